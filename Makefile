@@ -1,0 +1,48 @@
+# Front door of the build. `make test` and `make run` are the two commands of the README.
+JOBS ?= $(shell nproc)
+GEN := -G Ninja
+DEBUG_DIR := build/debug
+TSAN_DIR := build/tsan
+RELEASE_DIR := build/release
+
+.PHONY: all deps test test-debug test-tsan run bench release clean format
+
+all: release
+
+deps:
+	@bash scripts/install-deps
+
+# A ThreadSanitizer build runs the threaded tests, then a Debug build with
+# AddressSanitizer + UndefinedBehaviorSanitizer runs every test.
+test: deps test-tsan test-debug
+
+test-debug:
+	cmake -S . -B $(DEBUG_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address
+	cmake --build $(DEBUG_DIR) -j $(JOBS)
+	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Only the threaded test programs (sources named *MTTest.cpp) are built here.
+test-tsan:
+	@if [ -n "$$(find tests -name '*MTTest.cpp' 2>/dev/null | head -1)" ]; then \
+	  cmake -S . -B $(TSAN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=thread && \
+	  cmake --build $(TSAN_DIR) -j $(JOBS) && \
+	  cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads; \
+	else echo "test-tsan: no threaded tests yet"; fi
+
+release: deps
+	cmake -S . -B $(RELEASE_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DZEPHAL_SANITIZE=none
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: release
+	@bash scripts/run
+
+bench: release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target benchmarks
+	@bash scripts/bench $(RELEASE_DIR)
+
+format:
+	@git ls-files '*.h' '*.cpp' '*.c' | xargs clang-format -i
+
+clean:
+	rm -rf build

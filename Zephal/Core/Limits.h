@@ -1,0 +1,34 @@
+#pragma once
+// Bounds applied to everything read from outside the process (presets, host chunks, skins,
+// model files, images, formulas, global settings). A count or size beyond a limit, a negative
+// one, or a non-finite range is refused: the reader answers false and keeps a valid default.
+
+#include <cstdint>
+
+namespace Zephal
+{
+namespace Core
+{
+namespace Limits
+{
+constexpr int kMaxNesting = 256;            // formula and XML nesting
+constexpr int kMaxIncludeDepth = 32;        // skin includes
+constexpr int kMaxDefineChain = 64;         // chained defines
+constexpr int64_t kMaxTemplateReplay = 1000000; // elements replayed from templates
+constexpr int kMaxRepeatCount = 100000;     // REPEAT count
+constexpr int kMaxStoredItems = 65536;      // stored item counts
+constexpr int kMaxStoredFunctions = 4096;   // stored function lists
+constexpr int kMaxLookupTableValues = 1 << 20; // lookup-table values
+constexpr int kMaxImageEdge = 16384;        // bitmap and PNG edge
+constexpr int kMax3DSamplesPerAxis = 1024;  // 3D samples per axis
+constexpr int kMax3DGridLines = 256;        // 3D grid lines
+constexpr int kMinTimerPeriodMs = 1;        // timer periods
+
+// True when a stored count may be accepted under the given limit.
+constexpr bool IsValidCount(int64_t count, int64_t limit = kMaxStoredItems)
+{
+    return count >= 0 && count <= limit;
+}
+} // namespace Limits
+} // namespace Core
+} // namespace Zephal
