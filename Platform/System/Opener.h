@@ -1,0 +1,68 @@
+#pragma once
+// Opens a file or an address with the user's default application, the way a desktop does:
+// "xdg-open" is started with the text as its one argument, directly, never through a shell.
+// Tests put an opener of their own in place, which records the request and launches nothing.
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace System
+{
+
+class IOpener
+{
+public:
+    // Hands one text (a path or an address) to the default application; true when started.
+    virtual bool Open(const char* text) = 0;
+    virtual ~IOpener() = default;
+};
+
+// Whether a text may be handed to an opener: not null, not empty, not beginning with "-"
+// (which the launched program would take for an option).
+bool IsOpenableText(const char* text);
+
+// Opens the text through the injected opener, or through "xdg-open". A text that is not
+// openable is refused (false) without reaching any opener.
+bool OpenWithDefaultApplication(const char* text);
+
+// Puts an opener in place of "xdg-open" (null restores it). Not owned; returns the previous
+// one (null: the default).
+IOpener* SetOpener(IOpener* opener);
+
+// The argument vector the default opener starts: the program name and the text, nothing else.
+std::vector<std::string> GetOpenerArguments(const char* text);
+
+// Injects an opener for the lifetime of the object.
+class CScopedOpener
+{
+public:
+    explicit CScopedOpener(IOpener& opener) : m_previous(SetOpener(&opener)) {}
+    ~CScopedOpener() { SetOpener(m_previous); }
+    CScopedOpener(const CScopedOpener&) = delete;
+    CScopedOpener& operator=(const CScopedOpener&) = delete;
+
+private:
+    IOpener* m_previous;
+};
+
+// An opener that only records what it was asked to open.
+class CRecordingOpener : public IOpener
+{
+public:
+    bool Open(const char* text) override
+    {
+        m_requests.push_back(text ? text : "");
+        return m_answer;
+    }
+    const std::vector<std::string>& GetRequests() const { return m_requests; }
+    void SetAnswer(bool answer) { m_answer = answer; }
+
+private:
+    std::vector<std::string> m_requests;
+    bool m_answer = true;
+};
+
+} // namespace System
+} // namespace Platform

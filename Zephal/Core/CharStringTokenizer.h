@@ -1,0 +1,44 @@
+#pragma once
+// Walks a CCharString split at one separator character, forwards or backwards.
+//
+// Every separator bounds two tokens: adjacent separators, and separators at either end, give
+// empty tokens; an empty source gives none. The tokenizer is itself the string holding the
+// current token. Usual loop: First(), then while !IsEnd() read GetToken() and call Next().
+
+#include "Zephal/Core/CharString.h"
+
+namespace Zephal
+{
+namespace Core
+{
+
+class CCharStringTokenizer : public CCharString
+{
+public:
+    // The source must outlive the tokenizer and not change while it is walked. The tokenizer
+    // starts idle: call First or Last before reading.
+    CCharStringTokenizer(const CCharString& source, char separator);
+
+    void First();
+    void Next();
+    void Last();
+    void Previous();
+
+    const CCharString& GetToken() const { return *this; }
+    bool IsEnd() const { return m_end; }
+
+private:
+    void SetEnd();
+    void SetToken(const char* text, int count);
+
+    const CCharString* m_source;
+    char m_separator;
+    // Index in the source of the separator bounding the current token on the side of the
+    // walk (-1 before the text, length + 1 after the end).
+    int m_position;
+    int m_direction; // +1 forwards, -1 backwards, 0 idle or ended
+    bool m_end;
+};
+
+} // namespace Core
+} // namespace Zephal

@@ -1,0 +1,50 @@
+#include "Zephal/Core/EventProvider.h"
+
+namespace Zephal
+{
+namespace Core
+{
+
+CEventProvider::~CEventProvider() {}
+
+void CEventProvider::AddListener(ICommand* command)
+{
+    m_Listeners.Add(command);
+}
+
+void CEventProvider::AddListener(ICommand& command)
+{
+    AddListener(&command);
+}
+
+void CEventProvider::RemoveListener(ICommand*& command, bool deleteIt)
+{
+    if (command == nullptr)
+    {
+        return;
+    }
+    RemoveListener(command);
+    if (deleteIt)
+    {
+        delete command;
+        command = nullptr;
+    }
+}
+
+void CEventProvider::RemoveListener(ICommand* command)
+{
+    m_Listeners.Remove(command);
+}
+
+void CEventProvider::Notify() const
+{
+    RunListeners();
+}
+
+bool CEventProvider::RunListeners() const
+{
+    return m_Listeners.Run([](ICommand* command) { command->Execute(); });
+}
+
+} // namespace Core
+} // namespace Zephal

@@ -1,0 +1,46 @@
+#pragma once
+// Two read-only lists of functions seen as one: the first list's functions, then the second's.
+// The mux owns neither list and lives no longer than they do.
+
+#include "Zephal/Containers/ValueVector.h"
+#include "Zephal/Math/Function.h"
+
+namespace Zephal
+{
+namespace Math
+{
+class CConstFunctionValuesMux : public Containers::IConstValueVector<const IFunction&>
+{
+public:
+    typedef Containers::IConstValueVector<const IFunction&> FunctionValues;
+
+    CConstFunctionValuesMux(const FunctionValues* first, const FunctionValues* second)
+        : m_first(first), m_second(second)
+    {
+    }
+
+    int GetCount() const override { return CountOf(m_first) + CountOf(m_second); }
+    ~CConstFunctionValuesMux() override {}
+
+    // Indexes past the first list go to the second, unchecked. A missing (null) list counts as
+    // empty; an index that falls on no list answers the shared identity.
+    const IFunction& Get(int index) const override;
+
+    CConstFunctionValuesMux& SetSources(const FunctionValues* first, const FunctionValues* second)
+    {
+        m_first = first;
+        m_second = second;
+        return *this;
+    }
+
+private:
+    static int CountOf(const FunctionValues* values)
+    {
+        return values != nullptr ? values->GetCount() : 0;
+    }
+
+    const FunctionValues* m_first;
+    const FunctionValues* m_second;
+};
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,78 @@
+#include "Zephal/Math/FunctionsCombination.h"
+
+#include "Zephal/Runtime/ObjectsFactory.h"
+
+namespace Zephal
+{
+namespace Math
+{
+namespace
+{
+const Runtime::TClassRegistration<CBinaryFunctionsCombination, IBinaryFunction>
+    s_binaryRegistration;
+const Runtime::TClassRegistration<CFunctionsCombination, IFunction> s_registration;
+
+const IFunction* SharedIdentity()
+{
+    return &TFunction<&FunctionsLibrary::Identity>::Instance();
+}
+
+const IBinaryFunction* SharedAverage()
+{
+    return &TBinaryFunction<&FunctionsLibrary::Average>::Instance();
+}
+} // namespace
+
+CFunctionsCombination::CFunctionsCombination()
+    : TNFunctionsCombination<IFunction>(SharedIdentity(), SharedIdentity(), SharedAverage(), 0)
+{
+}
+
+CFunctionsCombination::CFunctionsCombination(const IFunction* func1, const IFunction* func2,
+                                             const IBinaryFunction* combineFunction, int owned)
+    : TNFunctionsCombination<IFunction>(func1, func2, combineFunction, owned)
+{
+}
+
+float CFunctionsCombination::Evaluate(float x) const
+{
+    // A missing member counts as the identity.
+    const float first = m_func1 != nullptr ? m_func1->Evaluate(x) : x;
+    const float second = m_func2 != nullptr ? m_func2->Evaluate(x) : x;
+    return Combine(first, second);
+}
+
+IFunction* CFunctionsCombination::CreateDefaultFunction() const
+{
+    return SharedIdentity()->Clone();
+}
+
+CBinaryFunctionsCombination::CBinaryFunctionsCombination()
+    : TNFunctionsCombination<IBinaryFunction>(SharedAverage(), SharedAverage(), SharedAverage(), 0)
+{
+}
+
+CBinaryFunctionsCombination::CBinaryFunctionsCombination(const IBinaryFunction* func1,
+                                                         const IBinaryFunction* func2,
+                                                         const IBinaryFunction* combineFunction,
+                                                         int owned)
+    : TNFunctionsCombination<IBinaryFunction>(func1, func2, combineFunction, owned)
+{
+}
+
+float CBinaryFunctionsCombination::Evaluate(float x, float y) const
+{
+    // A missing member counts as the average.
+    const float first =
+        m_func1 != nullptr ? m_func1->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
+    const float second =
+        m_func2 != nullptr ? m_func2->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
+    return Combine(first, second);
+}
+
+IBinaryFunction* CBinaryFunctionsCombination::CreateDefaultFunction() const
+{
+    return SharedAverage()->Clone();
+}
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,26 @@
+#include "Zephal/Math/FunctionsComposition.h"
+
+#include "Zephal/Runtime/ObjectsFactory.h"
+
+namespace Zephal
+{
+namespace Math
+{
+namespace
+{
+const Runtime::TClassRegistration<CFunctionsComposition, IFunction> s_registration;
+} // namespace
+
+float CFunctionsComposition::Evaluate(float x) const
+{
+    float value = x;
+    const int count = m_items.GetSize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_items[i] != nullptr)
+            value = m_items[i]->Evaluate(value);
+    }
+    return value;
+}
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,62 @@
+#pragma once
+// A keyed data stream held in memory. Each named value lives in its own typed cell; a value is
+// readable only as the type it was written with. The object is itself serializable, so a whole
+// memory data object can be stored inside any other stream and read back.
+
+#include <string>
+#include <unordered_map>
+
+#include "Zephal/Serialization/Serialize.h"
+
+namespace Zephal
+{
+namespace Serialization
+{
+class CDataBuffer;
+
+class CMemDataObject : public virtual IReadWriteDataStream, public virtual ISerializable
+{
+public:
+    CMemDataObject();
+    ~CMemDataObject() override;
+    CMemDataObject(const CMemDataObject&) = delete;
+    CMemDataObject& operator=(const CMemDataObject&) = delete;
+
+    bool ReadBool(const char* name, bool& value) const override;
+    bool ReadInt(const char* name, int& value) const override;
+    bool ReadFloat(const char* name, float& value) const override;
+    bool ReadDouble(const char* name, double& value) const override;
+    bool ReadString(const char* name, char*& text) const override;
+    bool ReadData(const char* name, void*& data, int& size) const override;
+    bool ReadObject(const char* name, IDeSerialize& object) const override;
+
+    virtual bool HasKey(const char* name) const;
+
+    bool WriteBool(const char* name, const bool& value) override;
+    bool WriteInt(const char* name, const int& value) override;
+    bool WriteFloat(const char* name, const float& value) override;
+    bool WriteDouble(const char* name, const double& value) override;
+    bool WriteString(const char* name, const char* text) override;
+    bool WriteData(const char* name, const void* data, int size) override;
+    bool WriteObject(const char* name, const ISerialize& object) override;
+
+    // Removes the entry of that name, if any; true in both cases.
+    virtual bool Remove(const char* name);
+    virtual void Clear();
+
+    // Stored form: int "ItemsCount", then per entry i the string "ItemName<i>" and the nested
+    // cell "Item<i>" ("type" and "value").
+    bool Serialize(IWriteDataStream& stream) const override;
+    bool DeSerialize(const IReadDataStream& stream) override;
+
+    int GetCount() const { return static_cast<int>(m_values.size()); }
+
+private:
+    const CDataBuffer* Find(const char* name) const;
+    void Insert(const char* name, CDataBuffer* buffer);
+
+    std::unordered_map<std::string, CDataBuffer*> m_values;
+};
+
+} // namespace Serialization
+} // namespace Zephal

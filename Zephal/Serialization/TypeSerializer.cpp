@@ -1,0 +1,43 @@
+#include "Zephal/Serialization/TypeSerializer.h"
+
+namespace Zephal
+{
+namespace Serialization
+{
+
+bool CTypeSerializer::Serialize(IWriteDataStream& stream) const
+{
+    const bool isNull = m_object == nullptr;
+    if (!stream.WriteBool("isNull", isNull))
+        return false;
+    if (isNull)
+        return true;
+    const char* classId = m_object->GetTypeId();
+    if (classId == nullptr)
+        return true; // stored as not null, without type and content
+    if (!stream.WriteString("type", classId))
+        return false;
+    return stream.WriteObject("content", *m_object);
+}
+
+namespace Detail
+{
+bool ReadPolymorphicType(const IReadDataStream& stream, char*& classId)
+{
+    bool isNull = true;
+    if (!stream.ReadBool("isNull", isNull))
+        return false;
+    if (isNull)
+        return false;
+    char* text = nullptr;
+    if (!stream.ReadString("type", text))
+        return false;
+    if (text == nullptr)
+        return false;
+    classId = text;
+    return true;
+}
+} // namespace Detail
+
+} // namespace Serialization
+} // namespace Zephal

@@ -1,0 +1,94 @@
+#pragma once
+// Polymorphic members: an object whose class is known only at run time is stored as
+//     "isNull"  bool    true when there is no object (then nothing else is written)
+//     "type"    string  the object's class identifier (GetTypeId)
+//     "content" object  the object's own values
+// and re-created through the runtime object registry when it is read back.
+
+#include "Zephal/Runtime/ObjectsFactory.h"
+#include "Zephal/Serialization/Serialize.h"
+
+namespace Zephal
+{
+namespace Serialization
+{
+
+// Writes one polymorphic member. The object is not owned and may be null. Copyable: vectors of
+// serializers hold it by value.
+class CTypeSerializer : public virtual ISerialize
+{
+public:
+    explicit CTypeSerializer(const ITypeSerializable* object = nullptr) : m_object(object) {}
+    CTypeSerializer(const CTypeSerializer&) = default;
+    CTypeSerializer& operator=(const CTypeSerializer&) = default;
+    ~CTypeSerializer() override {}
+
+    bool Serialize(IWriteDataStream& stream) const override;
+
+    const ITypeSerializable* GetObject() const { return m_object; }
+    void SetObject(const ITypeSerializable* object) { m_object = object; }
+
+private:
+    const ITypeSerializable* m_object;
+};
+
+// Shared reading steps of TRuntimeDeSerializer, independent of the interface.
+namespace Detail
+{
+// Reads "isNull" and "type". True with a new class identifier text (freed by the caller with
+// array delete) when a non-null member with a type is stored; false otherwise.
+bool ReadPolymorphicType(const IReadDataStream& stream, char*& classId);
+} // namespace Detail
+
+// Reads one polymorphic member whose interface is T (derived from ITypeSerializable): creates
+// an object of the stored class through the registry, seen as T, and lets it read "content".
+// The deserializer does not own the object: after a read the caller takes it (GetObject or
+// Detach) and deletes it. A read that does not produce a whole object answers false and leaves
+// no object, deleting whatever it created.
+template <class T> class TRuntimeDeSerializer : public virtual IDeSerialize
+{
+public:
+    TRuntimeDeSerializer() : m_object(nullptr) {}
+    TRuntimeDeSerializer(const TRuntimeDeSerializer&) = default;
+    TRuntimeDeSerializer& operator=(const TRuntimeDeSerializer&) = default;
+    ~TRuntimeDeSerializer() override {}
+
+    // A member stored as "isNull" true, naming an unregistered class, or whose content cannot
+    // be read, reads as unreadable: false and no object, so that the owner puts its default in
+    // place.
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        m_object = nullptr;
+        char* classId = nullptr;
+        if (!Detail::ReadPolymorphicType(stream, classId))
+            return false;
+        T* object =
+            static_cast<T*>(Runtime::CreateObject(classId, Runtime::TInterfaceIdOf<T>::Get()));
+        delete[] classId;
+        if (object == nullptr)
+            return false;
+        if (!stream.ReadObject("content", *object))
+        {
+            delete object;
+            return false;
+        }
+        m_object = object;
+        return true;
+    }
+
+    T* GetObject() const { return m_object; }
+
+    // Hands the object over to the caller and forgets it.
+    T* Detach()
+    {
+        T* object = m_object;
+        m_object = nullptr;
+        return object;
+    }
+
+private:
+    T* m_object;
+};
+
+} // namespace Serialization
+} // namespace Zephal

@@ -1,0 +1,219 @@
+#pragma once
+// Generic serializers of sequences. Each item is stored as a nested object under the item
+// name followed by its index in decimal (item0, item1, ...), and the count as an int under the
+// item name followed by "Count" (itemCount). Readers that take the count from the stream refuse
+// a negative count or one beyond the stored-items limit, and stop at the first item that
+// cannot be read.
+
+#include <type_traits>
+
+#include "Zephal/Core/CharString.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/Serialization/Serialize.h"
+
+namespace Zephal
+{
+namespace Serialization
+{
+
+// prefix followed by index in decimal, without sign or leading zeros for indexes >= 0.
+inline Core::CCharString MakeIndexedKey(const char* prefix, int index)
+{
+    Core::CCharString key(prefix);
+    Core::CCharString digits;
+    CoreUtilities::IntToString(index, digits);
+    key.AppendString(digits);
+    return key;
+}
+
+namespace Detail
+{
+// Items are held by value or by pointer; either way the object itself is written or read.
+template <class T> const ISerialize& AsSerialize(const T& item)
+{
+    return item;
+}
+template <class T> const ISerialize& AsSerialize(T* const& item)
+{
+    return *item;
+}
+template <class T> IDeSerialize& AsDeSerialize(T& item)
+{
+    return item;
+}
+template <class T> IDeSerialize& AsDeSerialize(T*& item)
+{
+    return *item;
+}
+} // namespace Detail
+
+// Writes a TDynamicVector (or any vector with GetSize and operator[]) of serializable items.
+template <class Vector> class TVectorSerializer : public virtual ISerialize
+{
+public:
+    // Neither the vector nor the item name is owned.
+    TVectorSerializer(const Vector& vector, const char* itemName)
+        : m_vector(&vector), m_itemName(itemName)
+    {
+    }
+
+    // The count, then every item even after a failure; true only when every write succeeded.
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        const int count = m_vector->GetSize();
+        Core::CCharString countKey(m_itemName);
+        countKey.Append("Count");
+        bool result = stream.WriteInt(countKey.GetString(), count);
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream.WriteObject(MakeIndexedKey(m_itemName, i).GetString(),
+                                    Detail::AsSerialize((*m_vector)[i])))
+                result = false;
+        }
+        return result;
+    }
+
+protected:
+    const Vector* m_vector;
+    const char* m_itemName;
+};
+
+// Reads as many items as the vector already holds (the stored count is not read); tries every
+// item and answers true only when each was read (true for an empty vector).
+template <class Vector> class TVectorDeSerializer : public virtual IDeSerialize
+{
+public:
+    TVectorDeSerializer(Vector& vector, const char* itemName)
+        : m_vector(&vector), m_itemName(itemName)
+    {
+    }
+
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        bool result = true;
+        const int count = m_vector->GetSize();
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream.ReadObject(MakeIndexedKey(m_itemName, i).GetString(),
+                                   Detail::AsDeSerialize((*m_vector)[i])))
+                result = false;
+        }
+        return result;
+    }
+
+protected:
+    Vector* m_vector;
+    const char* m_itemName;
+};
+
+// Reads the stored count first and sizes the vector to it (shrinking allowed), then the items.
+// A missing, negative or too large count answers false and leaves the vector as it was. Reading
+// stops at the first item that cannot be read; later elements keep their default state.
+template <class Vector> class TDynamicVectorDeSerializer : public TVectorDeSerializer<Vector>
+{
+public:
+    TDynamicVectorDeSerializer(Vector& vector, const char* itemName,
+                               int maxCount = Core::Limits::kMaxStoredItems)
+        : TVectorDeSerializer<Vector>(vector, itemName), m_maxCount(maxCount)
+    {
+    }
+
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        Core::CCharString countKey(this->m_itemName);
+        countKey.Append("Count");
+        int count = 0;
+        if (!stream.ReadInt(countKey.GetString(), count))
+            return false;
+        if (!Core::Limits::IsValidCount(count, m_maxCount))
+            return false;
+        this->m_vector->SetSize(count, true);
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream.ReadObject(MakeIndexedKey(this->m_itemName, i).GetString(),
+                                   Detail::AsDeSerialize((*this->m_vector)[i])))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    int m_maxCount;
+};
+
+// Writes a standard list (any container with size() and forward iteration) of serializable
+// items, in list order. Neither the list nor the item name is owned.
+template <class List> class TStdContainerSerializer : public virtual ISerialize
+{
+public:
+    TStdContainerSerializer(const List& list, const char* itemName)
+        : m_list(&list), m_itemName(itemName)
+    {
+    }
+
+    // Every item is written even after a failure; true only when all writes succeeded.
+    bool Serialize(IWriteDataStream& stream) const override
+    {
+        Core::CCharString countKey(m_itemName);
+        countKey.Append("Count");
+        const int count = static_cast<int>(m_list->size());
+        bool result = stream.WriteInt(countKey.GetString(), count);
+        int i = 0;
+        for (const auto& item : *m_list)
+        {
+            if (!stream.WriteObject(MakeIndexedKey(m_itemName, i).GetString(),
+                                    Detail::AsSerialize(item)))
+                result = false;
+            ++i;
+        }
+        return result;
+    }
+
+private:
+    const List* m_list;
+    const char* m_itemName;
+};
+
+// Appends the stored items to a standard list (the list is not cleared first). Each item is
+// read into a fresh default Item and a copy is appended when the read succeeded. A missing,
+// negative or too large count answers false; reading stops at the first item that cannot be
+// read, keeping the items appended before it.
+template <class Item, class List> class TStdContainerDeSerializer : public virtual IDeSerialize
+{
+    static_assert(!std::is_pointer<Item>::value, "items are read into default values");
+
+public:
+    TStdContainerDeSerializer(List& list, const char* itemName,
+                              int maxCount = Core::Limits::kMaxStoredItems)
+        : m_list(&list), m_itemName(itemName), m_maxCount(maxCount)
+    {
+    }
+
+    bool DeSerialize(const IReadDataStream& stream) override
+    {
+        Core::CCharString countKey(m_itemName);
+        countKey.Append("Count");
+        int count = 0;
+        if (!stream.ReadInt(countKey.GetString(), count))
+            return false;
+        if (!Core::Limits::IsValidCount(count, m_maxCount))
+            return false;
+        for (int i = 0; i < count; ++i)
+        {
+            Item item{};
+            if (!stream.ReadObject(MakeIndexedKey(m_itemName, i).GetString(), item))
+                return false;
+            m_list->push_back(item);
+        }
+        return true;
+    }
+
+private:
+    List* m_list;
+    const char* m_itemName;
+    int m_maxCount;
+};
+
+} // namespace Serialization
+} // namespace Zephal

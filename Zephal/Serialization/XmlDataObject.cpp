@@ -1,0 +1,937 @@
+#include "Zephal/Serialization/XmlDataObject.h"
+
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/Base64.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Zephal
+{
+namespace Serialization
+{
+namespace
+{
+const char kNameAttribute[] = "name";
+
+// TinyXML's white-space condensing is process-wide; values must keep their spaces, so it is
+// switched off once, before any document is parsed.
+void KeepWhiteSpace()
+{
+    static const bool once = (TiXmlBase::SetCondenseWhiteSpace(false), true);
+    (void)once;
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers, always in the C locale.
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+const char* SkipSpace(const char* p)
+{
+    while (IsSpace(*p))
+        ++p;
+    return p;
+}
+
+// Length of the longest integer prefix: an optional sign and at least one digit.
+size_t IntegerPrefix(const char* p)
+{
+    size_t i = (*p == '+' || *p == '-') ? 1 : 0;
+    const size_t digits = i;
+    while (IsDigit(p[i]))
+        ++i;
+    return i > digits ? i : 0;
+}
+
+// Length of the longest decimal prefix: sign, digits with an optional point (at least one
+// digit), and an exponent only when it has digits. No words (nan, inf) and no hexadecimal.
+size_t DecimalPrefix(const char* p)
+{
+    size_t i = (*p == '+' || *p == '-') ? 1 : 0;
+    size_t digits = 0;
+    while (IsDigit(p[i]))
+        ++i, ++digits;
+    if (p[i] == '.')
+    {
+        size_t j = i + 1;
+        while (IsDigit(p[j]))
+            ++j, ++digits;
+        if (digits > 0)
+            i = j;
+    }
+    if (digits == 0)
+        return 0;
+    if (p[i] == 'e' || p[i] == 'E')
+    {
+        size_t j = i + 1;
+        if (p[j] == '+' || p[j] == '-')
+            ++j;
+        if (IsDigit(p[j]))
+        {
+            while (IsDigit(p[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+bool ParseInt(const char* text, int& value)
+{
+    const char* p = SkipSpace(text);
+    const size_t length = IntegerPrefix(p);
+    if (length == 0)
+        return false;
+    if (*p == '+')
+        ++p;
+    const char* end = SkipSpace(text) + length;
+    int parsed = 0;
+    const std::from_chars_result result = std::from_chars(p, end, parsed);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseDouble(const char* text, double& value)
+{
+    const char* p = SkipSpace(text);
+    const size_t length = DecimalPrefix(p);
+    if (length == 0)
+        return false;
+    const std::string prefix(p, length);
+    const double parsed = strtod_l(prefix.c_str(), nullptr, CLocale());
+    if (!std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseFloat(const char* text, float& value)
+{
+    const char* p = SkipSpace(text);
+    const size_t length = DecimalPrefix(p);
+    if (length == 0)
+        return false;
+    const std::string prefix(p, length);
+    // Straight to float: rounding through a double first could land on the wrong float.
+    const float parsed = strtof_l(prefix.c_str(), nullptr, CLocale());
+    if (!std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+// Shortest of plain and exponential notation with the given significant digits, as the C
+// library's g conversion writes it in the C locale.
+bool FormatDouble(double value, int precision, char (&buffer)[64])
+{
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value,
+                                                      std::chars_format::general, precision);
+    if (result.ec != std::errc())
+        return false;
+    *result.ptr = '\0';
+    return true;
+}
+
+bool FormatInt(int value, char (&buffer)[64])
+{
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value);
+    if (result.ec != std::errc())
+        return false;
+    *result.ptr = '\0';
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Names.
+
+bool IsNameStartByte(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+bool IsNameByte(unsigned char c)
+{
+    return IsNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+bool IsValidMode(int mode)
+{
+    return mode >= 0 && mode <= 2;
+}
+
+// ---------------------------------------------------------------------------------------
+// Nesting check before parsing: the parser recurses once per element level, so a document
+// nested deeper than the limit is refused before it reaches the parser. The scan follows the
+// parser's view of markup: comments, CDATA sections, declarations and other "<!" / "<?" nodes
+// are skipped whole, quoted attribute values may hold ">" and "/", and "/>" closes a tag.
+
+bool StartsWith(const char* p, const char* end, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
+const char* SkipPast(const char* p, const char* end, const char* terminator)
+{
+    const size_t n = std::strlen(terminator);
+    for (; p < end; ++p)
+    {
+        if (static_cast<size_t>(end - p) >= n && std::memcmp(p, terminator, n) == 0)
+            return p + n;
+    }
+    return end;
+}
+
+// Scans an element's start tag from just after its name start; sets selfClosing.
+const char* SkipStartTag(const char* p, const char* end, bool& selfClosing)
+{
+    selfClosing = false;
+    while (p < end)
+    {
+        const char c = *p;
+        if (c == '>')
+            return p + 1;
+        if (c == '/' && p + 1 < end && p[1] == '>')
+        {
+            selfClosing = true;
+            return p + 2;
+        }
+        if (c == '=')
+        {
+            ++p;
+            while (p < end && IsSpace(*p))
+                ++p;
+            if (p < end && (*p == '"' || *p == '\''))
+            {
+                const char quote = *p++;
+                while (p < end && *p != quote)
+                    ++p;
+                if (p < end)
+                    ++p;
+            }
+            else
+            {
+                while (p < end && !IsSpace(*p) && *p != '/' && *p != '>')
+                    ++p;
+            }
+            continue;
+        }
+        ++p;
+    }
+    return end;
+}
+
+bool IsNestingWithinLimit(const char* p, const char* end, int limit)
+{
+    int depth = 0;
+    while (p < end)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (StartsWith(p, end, "<!--"))
+            p = SkipPast(p + 4, end, "-->");
+        else if (StartsWith(p, end, "<![CDATA["))
+            p = SkipPast(p + 9, end, "]]>");
+        else if (p + 1 < end && p[1] == '/')
+        {
+            if (depth > 0)
+                --depth;
+            p = SkipPast(p + 2, end, ">");
+        }
+        else if (p + 1 < end && IsNameStartByte(static_cast<unsigned char>(p[1])))
+        {
+            bool selfClosing = false;
+            p = SkipStartTag(p + 1, end, selfClosing);
+            if (!selfClosing && ++depth > limit)
+                return false;
+        }
+        else
+            p = SkipPast(p + 1, end, ">");
+    }
+    return true;
+}
+
+// The root element, the nested objects the streams allow, and the values in the deepest one.
+const int kMaxDocumentDepth = Core::Limits::kMaxNesting + 2;
+
+// ---------------------------------------------------------------------------------------
+// Printing. The document is printed here rather than by TinyXML because TinyXML's encoder
+// passes a text's "&#x" through as if it were a character reference, so a value holding those
+// characters would not read back as written. Here every ampersand is escaped; the layout is
+// TinyXML's own.
+
+void AppendEncoded(std::string& out, const std::string& text)
+{
+    for (const char ch : text)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            if (c < 32)
+            {
+                static const char kHex[] = "0123456789ABCDEF";
+                out += "&#x";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+                out += ';';
+            }
+            else
+                out += ch;
+        }
+    }
+}
+
+void AppendIndent(std::string& out, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        out += "    ";
+}
+
+void AppendDeclaration(std::string& out, const TiXmlDeclaration& declaration)
+{
+    out += "<?xml ";
+    const struct
+    {
+        const char* name;
+        const char* value;
+    } attributes[] = {{"version", declaration.Version()},
+                      {"encoding", declaration.Encoding()},
+                      {"standalone", declaration.Standalone()}};
+    for (const auto& attribute : attributes)
+    {
+        if (attribute.value && *attribute.value)
+        {
+            out += attribute.name;
+            out += "=\"";
+            out += attribute.value;
+            out += "\" ";
+        }
+    }
+    out += "?>";
+}
+
+void AppendStartTag(std::string& out, const TiXmlElement& element)
+{
+    out += '<';
+    out += element.ValueStr();
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute;
+         attribute = attribute->Next())
+    {
+        out += ' ';
+        AppendEncoded(out, attribute->NameTStr());
+        const bool hasDoubleQuote = attribute->ValueStr().find('"') != std::string::npos;
+        out += hasDoubleQuote ? "='" : "=\"";
+        AppendEncoded(out, attribute->ValueStr());
+        out += hasDoubleQuote ? '\'' : '"';
+    }
+}
+
+void AppendText(std::string& out, const TiXmlText& text)
+{
+    if (text.CDATA())
+    {
+        out += "<![CDATA[";
+        out += text.ValueStr();
+        out += "]]>";
+    }
+    else
+        AppendEncoded(out, text.ValueStr());
+}
+
+// Compact form: no white space added between nodes.
+void AppendCompact(std::string& out, const TiXmlNode& node)
+{
+    if (const TiXmlElement* element = node.ToElement())
+    {
+        AppendStartTag(out, *element);
+        if (!element->FirstChild())
+        {
+            out += " />";
+            return;
+        }
+        out += '>';
+        for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
+            AppendCompact(out, *child);
+        out += "</";
+        out += element->ValueStr();
+        out += '>';
+    }
+    else if (const TiXmlText* text = node.ToText())
+        AppendText(out, *text);
+    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+        AppendDeclaration(out, *declaration);
+    else if (node.ToComment())
+    {
+        out += "<!--";
+        out += node.ValueStr();
+        out += "-->";
+    }
+    else if (node.ToUnknown())
+    {
+        out += '<';
+        out += node.ValueStr();
+        out += '>';
+    }
+}
+
+// File form: one node per line, four spaces per level; an element whose only child is text
+// stays on one line.
+void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
+{
+    if (const TiXmlElement* element = node.ToElement())
+    {
+        AppendIndent(out, depth);
+        AppendStartTag(out, *element);
+        const TiXmlNode* first = element->FirstChild();
+        if (!first)
+            out += " />";
+        else if (first == element->LastChild() && first->ToText())
+        {
+            out += '>';
+            AppendText(out, *first->ToText());
+            out += "</";
+            out += element->ValueStr();
+            out += '>';
+        }
+        else
+        {
+            out += '>';
+            for (const TiXmlNode* child = first; child; child = child->NextSibling())
+            {
+                if (!child->ToText())
+                    out += '\n';
+                AppendIndented(out, *child, depth + 1);
+            }
+            out += '\n';
+            AppendIndent(out, depth);
+            out += "</";
+            out += element->ValueStr();
+            out += '>';
+        }
+    }
+    else if (const TiXmlText* text = node.ToText())
+    {
+        if (text->CDATA())
+        {
+            out += '\n';
+            AppendIndent(out, depth);
+        }
+        AppendText(out, *text);
+    }
+    else if (const TiXmlDeclaration* declaration = node.ToDeclaration())
+        AppendDeclaration(out, *declaration);
+    else if (node.ToComment())
+    {
+        AppendIndent(out, depth);
+        out += "<!--";
+        out += node.ValueStr();
+        out += "-->";
+    }
+    else if (node.ToUnknown())
+    {
+        AppendIndent(out, depth);
+        out += '<';
+        out += node.ValueStr();
+        out += '>';
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Files.
+
+bool ReadWholeFile(const char* path, std::string& content)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    char buffer[16384];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        content.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+// Line ends become "\n", as TinyXML does when it reads a file itself.
+void NormalizeLineEnds(std::string& text)
+{
+    std::string::size_type out = 0;
+    for (std::string::size_type i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\r')
+        {
+            text[out++] = '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        else
+            text[out++] = text[i];
+    }
+    text.resize(out);
+}
+
+bool WriteAll(int fd, const std::string& content)
+{
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(fd, p, left);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Writes beside the target and renames over it, so that the target is either the old file
+// or the whole new one.
+bool ReplaceFile(const char* path, const std::string& content)
+{
+    if (!path || !*path)
+        return false;
+
+    std::string target = path;
+    struct stat info;
+    // Replace what a symbolic link points to, not the link.
+    if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode))
+    {
+        if (char* resolved = ::realpath(path, nullptr))
+        {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    bool exists = false;
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &info) == 0)
+    {
+        if (!S_ISREG(info.st_mode))
+            return false;
+        exists = true;
+        mode = info.st_mode & 07777;
+    }
+
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    if (exists)
+        (void)::fchmod(fd, mode);
+
+    bool ok = WriteAll(fd, content);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+} // namespace
+
+// ===========================================================================================
+
+CXmlDocHolder::CXmlDocHolder(const char* rootName)
+{
+    m_document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
+    if (CXmlBaseDataObject::IsValidXmlName(rootName))
+        m_document.LinkEndChild(new TiXmlElement(rootName));
+}
+
+// ===========================================================================================
+
+CXmlBaseDataObject::CXmlBaseDataObject(TiXmlElement* element, int mode)
+    : m_element(element), m_mode(mode)
+{
+}
+
+CXmlBaseDataObject::~CXmlBaseDataObject() = default;
+
+bool CXmlBaseDataObject::IsValidXmlName(const char* name)
+{
+    if (!name || !IsNameStartByte(static_cast<unsigned char>(*name)))
+        return false;
+    for (const char* p = name + 1; *p; ++p)
+    {
+        if (!IsNameByte(static_cast<unsigned char>(*p)))
+            return false;
+    }
+    return true;
+}
+
+bool CXmlBaseDataObject::IsUsable() const
+{
+    return m_element && IsValidMode(m_mode);
+}
+
+const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
+{
+    for (const TiXmlElement* child = m_element->FirstChildElement(); child;
+         child = child->NextSiblingElement())
+    {
+        if (m_mode == 1)
+        {
+            const char* stored = child->Attribute(kNameAttribute);
+            if (stored && std::strcmp(stored, name) == 0)
+                return child;
+        }
+        else if (child->ValueStr() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+const char* CXmlBaseDataObject::FindText(const char* name) const
+{
+    if (m_mode == 2)
+        return m_element->Attribute(name);
+    const TiXmlElement* child = FindChild(name);
+    if (!child)
+        return nullptr;
+    const TiXmlNode* first = child->FirstChild();
+    if (!first || !first->ToText())
+        return nullptr;
+    return first->Value();
+}
+
+bool CXmlBaseDataObject::ReadBool(const char* name, bool& value) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    const char* text = FindText(name);
+    if (!text)
+        return false;
+    int number = 0;
+    if (ParseInt(text, number) && (number == 0 || number == 1))
+        value = number == 1;
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadInt(const char* name, int& value) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    const char* text = FindText(name);
+    if (!text)
+        return false;
+    ParseInt(text, value);
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadFloat(const char* name, float& value) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    const char* text = FindText(name);
+    if (!text)
+        return false;
+    ParseFloat(text, value);
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadDouble(const char* name, double& value) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    const char* text = FindText(name);
+    if (!text)
+        return false;
+    ParseDouble(text, value);
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadString(const char* name, char*& text) const
+{
+    if (!HasKey(name))
+        return false;
+    const char* found = FindText(name);
+    if (!found)
+        found = "";
+    const size_t length = std::strlen(found);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, found, length + 1);
+    text = copy;
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadData(const char* name, void*& data, int& size) const
+{
+    if (!HasKey(name))
+        return false;
+    // No text or a text of the wrong length gives null and leaves size alone.
+    data = DecodeBase64(FindText(name), size);
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& object) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    CNestingGuard guard;
+    if (!guard.IsAllowed())
+        return false;
+    const TiXmlElement* child = FindChild(name);
+    if (!child)
+        return false;
+    // The nested stream is only read through; the document stays unchanged.
+    const CXmlBaseDataObject nested(const_cast<TiXmlElement*>(child), m_mode);
+    return object.DeSerialize(nested);
+}
+
+bool CXmlBaseDataObject::HasKey(const char* name) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    if (m_mode == 2 && m_element->Attribute(name))
+        return true;
+    return FindChild(name) != nullptr;
+}
+
+bool CXmlBaseDataObject::CanWriteName(const char* name) const
+{
+    if (!IsUsable() || !name)
+        return false;
+    // In mode 1 the name is an attribute value, which may hold any text.
+    return m_mode == 1 || IsValidXmlName(name);
+}
+
+TiXmlElement* CXmlBaseDataObject::AppendChild(const char* name, const char* typeName)
+{
+    if (!CanWriteName(name))
+        return nullptr;
+    Remove(name);
+    TiXmlElement* child = new TiXmlElement(m_mode == 1 ? typeName : name);
+    if (m_mode == 1)
+        child->SetAttribute(kNameAttribute, name);
+    m_element->LinkEndChild(child);
+    return child;
+}
+
+bool CXmlBaseDataObject::WriteTyped(const char* name, const char* typeName, const char* text)
+{
+    if (!CanWriteName(name))
+        return false;
+    if (m_mode == 2)
+    {
+        Remove(name);
+        m_element->SetAttribute(name, text);
+        return true;
+    }
+    TiXmlElement* child = AppendChild(name, typeName);
+    child->LinkEndChild(new TiXmlText(text));
+    return true;
+}
+
+bool CXmlBaseDataObject::WriteBool(const char* name, const bool& value)
+{
+    return WriteTyped(name, "BOOL", value ? "1" : "0");
+}
+
+bool CXmlBaseDataObject::WriteInt(const char* name, const int& value)
+{
+    char text[64];
+    return FormatInt(value, text) && WriteTyped(name, "INTEGER", text);
+}
+
+bool CXmlBaseDataObject::WriteFloat(const char* name, const float& value)
+{
+    char text[64];
+    return FormatDouble(static_cast<double>(value), 11, text) && WriteTyped(name, "FLOAT", text);
+}
+
+bool CXmlBaseDataObject::WriteDouble(const char* name, const double& value)
+{
+    char text[64];
+    return FormatDouble(value, 20, text) && WriteTyped(name, "DOUBLE", text);
+}
+
+bool CXmlBaseDataObject::WriteString(const char* name, const char* text)
+{
+    return WriteTyped(name, "STRING", text ? text : "");
+}
+
+bool CXmlBaseDataObject::WriteData(const char* name, const void* data, int size)
+{
+    if (size < 0 || (size > 0 && !data))
+        return false;
+    if (!CanWriteName(name))
+        return false;
+    char* text = EncodeBase64(static_cast<const unsigned char*>(data), static_cast<unsigned>(size));
+    const bool written = WriteTyped(name, "DATA", text);
+    delete[] text;
+    return written;
+}
+
+bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
+{
+    if (!CanWriteName(name))
+        return false;
+    CNestingGuard guard;
+    if (!guard.IsAllowed())
+        return false;
+    TiXmlElement* child = AppendChild(name, "OBJECT");
+    CXmlBaseDataObject nested(child, m_mode);
+    return object.Serialize(nested);
+}
+
+bool CXmlBaseDataObject::Remove(const char* name)
+{
+    if (!IsUsable() || !name)
+        return false;
+    if (m_mode == 2)
+        m_element->RemoveAttribute(name);
+    if (const TiXmlElement* child = FindChild(name))
+        m_element->RemoveChild(const_cast<TiXmlElement*>(child));
+    return true;
+}
+
+void CXmlBaseDataObject::Clear()
+{
+    if (!IsUsable())
+        return;
+    m_element->Clear();
+    if (m_mode == 2)
+    {
+        while (const TiXmlAttribute* attribute = m_element->FirstAttribute())
+        {
+            const std::string attributeName = attribute->NameTStr();
+            m_element->RemoveAttribute(attributeName.c_str());
+        }
+    }
+}
+
+// ===========================================================================================
+
+CXmlDataObject::CXmlDataObject(const char* rootName, int mode)
+    : CXmlDocHolder(rootName), CXmlBaseDataObject(nullptr, mode)
+{
+    m_element = m_document.FirstChildElement();
+}
+
+CXmlDataObject::~CXmlDataObject() = default;
+
+bool CXmlDataObject::SaveToFile(const char* path)
+{
+    std::string content;
+    for (const TiXmlNode* node = m_document.FirstChild(); node; node = node->NextSibling())
+    {
+        AppendIndented(content, *node, 0);
+        content += '\n';
+    }
+    return ReplaceFile(path, content);
+}
+
+bool CXmlDataObject::LoadFromFile(const char* path)
+{
+    m_element = nullptr;
+    m_document.Clear();
+    m_document.ClearError();
+    std::string content;
+    if (!path || !ReadWholeFile(path, content))
+        return false;
+    if (!IsNestingWithinLimit(content.data(), content.data() + content.size(), kMaxDocumentDepth))
+        return false;
+    NormalizeLineEnds(content);
+    KeepWhiteSpace();
+    m_document.Parse(content.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (!m_document.Error())
+        m_element = m_document.FirstChildElement();
+    if (!m_element)
+        m_document.Clear();
+    return m_element != nullptr;
+}
+
+bool CXmlDataObject::LoadFromMemory(const char* data, int size)
+{
+    m_element = nullptr;
+    m_document.Clear();
+    m_document.ClearError();
+    if (!data || size <= 0)
+        return false;
+    if (!IsNestingWithinLimit(data, data + size, kMaxDocumentDepth))
+        return false;
+    KeepWhiteSpace();
+    std::istringstream in(std::string(data, static_cast<size_t>(size)));
+    in >> m_document;
+    // A document whose root element was read is taken even if TinyXML noted a problem in it.
+    if (!in.fail())
+        m_element = m_document.FirstChildElement();
+    if (!m_element)
+        m_document.Clear();
+    return m_element != nullptr;
+}
+
+bool CXmlDataObject::SaveToString(char*& text)
+{
+    std::string content;
+    for (const TiXmlNode* node = m_document.FirstChild(); node; node = node->NextSibling())
+        AppendCompact(content, *node);
+    char* copy = new char[content.size() + 1];
+    std::memcpy(copy, content.c_str(), content.size() + 1);
+    text = copy;
+    return true;
+}
+} // namespace Serialization
+} // namespace Zephal

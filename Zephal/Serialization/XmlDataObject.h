@@ -1,0 +1,119 @@
+#pragma once
+// The keyed, typed data stream laid over an XML document: every stored document of the system
+// (instance state, presets, preset banks, global settings) takes its text form through it.
+//
+// Three layouts (modes) map a named value N written by the stream of element E:
+//   mode 0: child element N holding the value's text (a nested object: child element N);
+//   mode 1: child element named after the type ("BOOL", "INTEGER", "FLOAT", "DOUBLE",
+//           "STRING", "DATA", "OBJECT") with the attribute "name" = N;
+//   mode 2: attribute N of E (a nested object: child element N).
+// Numbers are written and read in the C locale whatever the process locale is; data blocks
+// are stored as Base64 text.
+
+#include "Zephal/Serialization/Serialize.h"
+
+#include <tinyxml.h>
+
+namespace Zephal
+{
+namespace Serialization
+{
+// Owns the document: a declaration (version "1.0", encoding "utf-8") and one root element.
+class CXmlDocHolder
+{
+public:
+    // A null root name, or one that is not a valid XML element name, gives a document without
+    // a root element (every stream operation over it then fails).
+    explicit CXmlDocHolder(const char* rootName);
+    CXmlDocHolder(const CXmlDocHolder&) = delete;
+    CXmlDocHolder& operator=(const CXmlDocHolder&) = delete;
+
+protected:
+    TiXmlDocument m_document;
+};
+
+// The stream over one element. It owns nothing: the element belongs to its document. Without
+// an element (or with a mode other than 0, 1 or 2) every read, write, HasKey and Remove answers
+// false and Clear does nothing.
+class CXmlBaseDataObject : public virtual IReadWriteDataStream
+{
+public:
+    CXmlBaseDataObject(TiXmlElement* element, int mode);
+
+    // Numbers: the longest valid prefix of the text (leading white space skipped) is taken;
+    // when no number can be read the destination keeps its value and the read still answers
+    // true. A bool is read as an integer: 0 false, 1 true, anything else leaves it.
+    bool ReadBool(const char* name, bool& value) const override;
+    bool ReadInt(const char* name, int& value) const override;
+    bool ReadFloat(const char* name, float& value) const override;
+    bool ReadDouble(const char* name, double& value) const override;
+    // True when the key exists: a new copy of its text, or a new empty text when it has none.
+    bool ReadString(const char* name, char*& text) const override;
+    // True when the key exists. The text is Base64-decoded into a new array; with no text, or
+    // a text whose length is not a multiple of 4, data becomes null and size is left as it was.
+    bool ReadData(const char* name, void*& data, int& size) const override;
+    bool ReadObject(const char* name, IDeSerialize& object) const override;
+    ~CXmlBaseDataObject() override;
+
+    virtual bool HasKey(const char* name) const;
+
+    // Every write removes the old value of the name first, so a name written again moves to
+    // the end. In modes 0 and 2 a name that is not a valid XML name is refused (false), since
+    // the document could not be read back.
+    bool WriteBool(const char* name, const bool& value) override;
+    bool WriteInt(const char* name, const int& value) override;
+    bool WriteFloat(const char* name, const float& value) override;
+    bool WriteDouble(const char* name, const double& value) override;
+    // A null text is stored as the empty text.
+    bool WriteString(const char* name, const char* text) override;
+    bool WriteData(const char* name, const void* data, int size) override;
+    // The element stays in the document whatever the object's Serialize answers.
+    bool WriteObject(const char* name, const ISerialize& object) override;
+
+    // Removes the first child for the name (and in mode 2 the attribute). True whether or not
+    // anything was there.
+    virtual bool Remove(const char* name);
+    // Removes every child node (and in mode 2 every attribute) of the element.
+    virtual void Clear();
+
+    // True when name can be read back as an element or attribute name.
+    static bool IsValidXmlName(const char* name);
+
+protected:
+    TiXmlElement* m_element;
+    int m_mode;
+
+private:
+    bool IsUsable() const;
+    const TiXmlElement* FindChild(const char* name) const;
+    // The text stored under the name (attribute in mode 2, else the child's first child when
+    // it is a text node), or null.
+    const char* FindText(const char* name) const;
+    bool CanWriteName(const char* name) const;
+    // Removes the old value and appends a new child for the name in this mode; null on refusal.
+    TiXmlElement* AppendChild(const char* name, const char* typeName);
+    bool WriteTyped(const char* name, const char* typeName, const char* text);
+};
+
+// A whole document with its root stream.
+class CXmlDataObject : private CXmlDocHolder, public CXmlBaseDataObject
+{
+public:
+    CXmlDataObject(const char* rootName, int mode);
+    ~CXmlDataObject() override;
+
+    // Writes the indented text form to a temporary file beside path and renames it over path.
+    // False (with any previous file left as it was) when anything fails.
+    bool SaveToFile(const char* path);
+    // Replaces the whole document with the file's; the stream then works on its first element,
+    // whatever its name. False, with an empty document and no element, when the file cannot
+    // be read or parsed, holds no element, or nests elements deeper than the limit.
+    bool LoadFromFile(const char* path);
+    // The same from exactly size bytes at data.
+    bool LoadFromMemory(const char* data, int size);
+    // The compact text form, as a new NUL-terminated array that the caller frees with array
+    // delete.
+    bool SaveToString(char*& text);
+};
+} // namespace Serialization
+} // namespace Zephal

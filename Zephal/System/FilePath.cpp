@@ -1,0 +1,157 @@
+#include "Zephal/System/FilePath.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Zephal
+{
+namespace System
+{
+namespace
+{
+char* NewCopy(const char* text, int length)
+{
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, static_cast<size_t>(length));
+    copy[length] = '\0';
+    return copy;
+}
+
+char* NewCopy(const char* text)
+{
+    return NewCopy(text, Core::CCharString::TextLength(text));
+}
+
+void NormalizeText(Core::CCharString& path)
+{
+    path.Replace("\\", "/");
+    const char* text = path.GetString();
+    const int length = path.GetLength();
+
+    Core::CCharString result;
+    const int firstSlash = path.FindChar('/', 0);
+    if (firstSlash < 0)
+        return; // no separator at all: nothing to collapse
+    // Everything up to and including the first "/" is kept as it is.
+    result.AppendChars(text, firstSlash + 1);
+    int start = firstSlash + 1;
+    for (;;)
+    {
+        const int next = path.FindChar('/', start);
+        if (next < 0 || next >= length)
+            break;
+        if (next > start)
+            result.AppendChars(text + start, next - start + 1);
+        start = next + 1;
+    }
+    result.Append(text + start);
+    path = result;
+}
+} // namespace
+
+CFilePath::CFilePath(const char* text) : m_path(text) {}
+
+CFilePath::~CFilePath() {}
+
+void CFilePath::Attach(char* text)
+{
+    m_path.Attach(text);
+}
+
+char* CFilePath::Detach()
+{
+    return m_path.Detach();
+}
+
+void CFilePath::AppendComponent(const char* component)
+{
+    const int length = m_path.GetLength();
+    if (length > 0 && m_path.GetString()[length - 1] != '/')
+        m_path.Append("/");
+    m_path.Append(component);
+}
+
+void CFilePath::InsertBeforeExtension(const char* text)
+{
+    const int dot = m_path.ReverseFindChar('.');
+    if (dot >= 0)
+        m_path.Insert(text, dot);
+}
+
+void CFilePath::Normalize()
+{
+    NormalizeText(m_path);
+}
+
+char* CFilePath::GetFileName() const
+{
+    const char* text = m_path.GetString();
+    const int slash = m_path.ReverseFindChar('/');
+    return NewCopy(slash >= 0 ? text + slash + 1 : text);
+}
+
+char* CFilePath::GetFileNameWithoutExtension() const
+{
+    const char* text = m_path.GetString();
+    const int slash = m_path.ReverseFindChar('/');
+    const char* name = slash >= 0 ? text + slash + 1 : text;
+    const char* dot = std::strrchr(name, '.');
+    return dot ? NewCopy(name, static_cast<int>(dot - name)) : NewCopy(name);
+}
+
+char* CFilePath::GetExtension() const
+{
+    const int dot = m_path.ReverseFindChar('.');
+    return NewCopy(dot >= 0 ? m_path.GetString() + dot : "");
+}
+
+char* CFilePath::GetFolder() const
+{
+    const int slash = m_path.ReverseFindChar('/');
+    return NewCopy(m_path.GetString(), slash >= 0 ? slash + 1 : 0);
+}
+
+bool CFilePath::MakeRelativeTo(const char* baseFolder)
+{
+    Normalize();
+    if (!baseFolder || !*baseFolder)
+        return false;
+    // The folder ends with exactly one "/", so that "/a/b" never matches "/a/bc/x". Folders
+    // that differ only in letter case are different folders here.
+    Core::CCharString base(baseFolder);
+    base.Append("/");
+    NormalizeText(base);
+    if (m_path.Find(base.GetString(), 0) != 0)
+        return false;
+    Core::CCharString relative(m_path.GetString() + base.GetLength());
+    m_path = relative;
+    return true;
+}
+
+bool CFilePath::MakeAbsolute(const char* baseFolder)
+{
+    if (m_path.GetLength() > 0 && m_path.GetString()[0] == '/')
+        return false;
+    CFilePath joined(baseFolder);
+    joined.Normalize();
+    joined.AppendComponent(m_path.GetString());
+    m_path = joined.m_path;
+    return true;
+}
+
+bool CFilePath::Exists(const char* path)
+{
+    return path && access(path, F_OK) == 0;
+}
+
+bool CFilePath::CreateFolder(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    return mkdir(path, S_IRWXU) == 0 || errno == EEXIST;
+}
+
+} // namespace System
+} // namespace Zephal
