@@ -63,7 +63,8 @@ public:
     bool IsRunning() const { return m_Running.load(); }
     bool IsLoopThread() const { return m_LoopThread.IsCurrentThread(); }
 
-    // The coarse timers: a serializer over this loop's own timers.
+    // The coarse timers: a serializer over this loop's own timers. The serializer takes no lock:
+    // add and remove its timers from the loop thread (from commands the loop runs).
     ITimerProvider& GetTimerProvider() { return m_TimerSerializer; }
     CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
 
@@ -116,7 +117,7 @@ private:
     int m_WaitTime;
     CTimerSerializer m_TimerSerializer;
     std::atomic<ThreadHandle> m_LoopThreadHandle;
-    CTimerEntry* m_RunningEntry; // guarded by the timer lock
+    CTimerEntry* m_RunningEntry;  // guarded by the timer lock
     CCriticalSection m_StartLock; // serialises Start and Stop
 };
 

@@ -62,8 +62,8 @@ private:
     std::atomic<EntryFunction> m_Entry;
     CCriticalSection m_Lock;
 
-    std::mutex m_StateMutex;    // guards m_Handle and m_HasHandle
-    bool m_HasHandle;           // a thread has been created and neither joined nor detached
+    std::mutex m_StateMutex;          // guards m_Handle and m_HasHandle
+    bool m_HasHandle;                 // a thread has been created and neither joined nor detached
     std::atomic<ThreadHandle> m_Self; // the running thread's handle, 0 when none runs
     std::atomic<bool> m_Running;
 };

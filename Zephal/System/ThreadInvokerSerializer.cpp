@@ -17,8 +17,7 @@ int RaisePeriod(int ms)
 } // namespace
 
 CThreadInvokerSerializer::CThreadInvokerSerializer(IThreadInvoker* synchronousInvoker,
-                                                   ITimerProvider* timerProvider,
-                                                   int refreshTimeMs)
+                                                   ITimerProvider* timerProvider, int refreshTimeMs)
     : m_TimerProvider(timerProvider), m_SynchronousInvoker(synchronousInvoker),
       m_RefreshTime(RaisePeriod(refreshTimeMs)), m_Running(false)
 {

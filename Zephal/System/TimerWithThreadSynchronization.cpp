@@ -31,8 +31,7 @@ private:
 
 CTimerWithThreadSynchronization::CThreadSyncCommandAdapter::CThreadSyncCommandAdapter(
     Core::ICommand* target, CTimerWithThreadSynchronization* owner)
-    : m_Target(target), m_Owner(owner), m_Ready(true), m_Skipped(0),
-      m_Liveness(owner->m_Liveness)
+    : m_Target(target), m_Owner(owner), m_Ready(true), m_Skipped(0), m_Liveness(owner->m_Liveness)
 {
 }
 

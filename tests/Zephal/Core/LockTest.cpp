@@ -18,7 +18,8 @@ public:
 TEST(AutoLock, EveryPathOutOfTheScopeReleases)
 {
     CRecordingLock lock;
-    auto leaveEarly = [&](bool early) {
+    auto leaveEarly = [&](bool early)
+    {
         Core::CAutoLock guard(lock);
         EXPECT_EQ(1, lock.depth);
         if (early)

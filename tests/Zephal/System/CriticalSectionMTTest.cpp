@@ -19,16 +19,18 @@ TEST(CriticalSectionMT, RecursiveHoldIsReleasedOnlyByTheLastUnlock)
     std::atomic<bool> freeAfterFirst{true};
     std::atomic<bool> freeAfterSecond{false};
 
-    std::thread holder([&]() {
-        section.Lock();
-        section.Lock();
-        takenTwice.Set();
-        section.Unlock();
-        releasedOnce.Set();
-        checkedOnce.Wait(-1);
-        section.Unlock();
-        releasedTwice.Set();
-    });
+    std::thread holder(
+        [&]()
+        {
+            section.Lock();
+            section.Lock();
+            takenTwice.Set();
+            section.Unlock();
+            releasedOnce.Set();
+            checkedOnce.Wait(-1);
+            section.Unlock();
+            releasedTwice.Set();
+        });
 
     takenTwice.Wait(-1);
     releasedOnce.Wait(-1);
@@ -49,7 +51,8 @@ TEST(CriticalSectionMT, AutoLockSerialisesACounter)
 {
     CCriticalSection section;
     int counter = 0;
-    auto work = [&]() {
+    auto work = [&]()
+    {
         for (int i = 0; i < 10000; ++i)
         {
             Core::CAutoLock lock(section);

@@ -17,12 +17,14 @@ TEST(MTEventProvider, ListenerMayAddAListenerFromInsideNotify)
 {
     CMTEventProvider provider;
     CCountingCommand added;
-    CFunctionCommand adder([&]() {
-        if (provider.GetListenersCount() == 1)
+    CFunctionCommand adder(
+        [&]()
         {
-            provider.AddListener(&added);
-        }
-    });
+            if (provider.GetListenersCount() == 1)
+            {
+                provider.AddListener(&added);
+            }
+        });
     provider.AddListener(&adder);
     provider.Notify();
     EXPECT_EQ(1, added.GetCount());
@@ -39,11 +41,13 @@ TEST(MTEventProviderMT, OtherThreadsWaitUntilThePassHasEnded)
     CEvent entered(false);
     CEvent release(false);
     std::atomic<bool> passEnded{false};
-    CFunctionCommand blocking([&]() {
-        entered.Set();
-        release.Wait(-1);
-        passEnded = true;
-    });
+    CFunctionCommand blocking(
+        [&]()
+        {
+            entered.Set();
+            release.Wait(-1);
+            passEnded = true;
+        });
     provider.AddListener(&blocking);
     std::thread notifier([&]() { provider.Notify(); });
     entered.Wait(-1);
@@ -51,11 +55,13 @@ TEST(MTEventProviderMT, OtherThreadsWaitUntilThePassHasEnded)
     CCountingCommand late;
     std::atomic<bool> addReturned{false};
     std::atomic<bool> passEndedWhenAdded{false};
-    std::thread adder([&]() {
-        provider.AddListener(&late);
-        passEndedWhenAdded = passEnded.load();
-        addReturned = true;
-    });
+    std::thread adder(
+        [&]()
+        {
+            provider.AddListener(&late);
+            passEndedWhenAdded = passEnded.load();
+            addReturned = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     release.Set();
     notifier.join();
@@ -71,14 +77,16 @@ TEST(MTEventProviderMT, ConcurrentNotifyAddAndRemove)
     CCountingCommand counted;
     provider.AddListener(&counted);
     std::atomic<bool> stop{false};
-    std::thread churn([&]() {
-        CCountingCommand temporary;
-        while (!stop.load())
+    std::thread churn(
+        [&]()
         {
-            provider.AddListener(&temporary);
-            provider.RemoveListener(&temporary);
-        }
-    });
+            CCountingCommand temporary;
+            while (!stop.load())
+            {
+                provider.AddListener(&temporary);
+                provider.RemoveListener(&temporary);
+            }
+        });
     for (int i = 0; i < 2000; ++i)
     {
         provider.Notify();

@@ -61,10 +61,12 @@ TEST(MessageLoopMT, SynchronousInvokeGoesAheadOfWaitingPosts)
     CMessageLoopThread loop;
     CRecorder order;
     CEvent gate(false);
-    CFunctionCommand blocker([&]() {
-        gate.Wait(-1);
-        order.Add("X");
-    });
+    CFunctionCommand blocker(
+        [&]()
+        {
+            gate.Wait(-1);
+            order.Add("X");
+        });
     CFunctionCommand a([&]() { order.Add("A"); });
     CFunctionCommand b([&]() { order.Add("B"); });
     CFunctionCommand c([&]() { order.Add("C"); });
@@ -91,14 +93,16 @@ TEST(MessageLoopMT, InvokeFromALoopCommandRunsInline)
     CRecorder order;
     std::atomic<bool> innerDestroyed{false};
     std::atomic<bool> onLoopThread{false};
-    CFunctionCommand outer([&]() {
-        onLoopThread = loop.IsLoopThread();
-        order.Add("(");
-        CCountingCommand* inner = new CCountingCommand(&innerDestroyed);
-        loop.Invoke(inner, 1);
-        order.Add(innerDestroyed.load() ? "deleted" : "alive");
-        order.Add(")");
-    });
+    CFunctionCommand outer(
+        [&]()
+        {
+            onLoopThread = loop.IsLoopThread();
+            order.Add("(");
+            CCountingCommand* inner = new CCountingCommand(&innerDestroyed);
+            loop.Invoke(inner, 1);
+            order.Add(innerDestroyed.load() ? "deleted" : "alive");
+            order.Add(")");
+        });
     EXPECT_TRUE(loop.Invoke(&outer, 0));
     EXPECT_TRUE(onLoopThread.load());
     EXPECT_EQ("(deleted)", order.Get());
@@ -123,10 +127,12 @@ TEST(MessageLoopMT, StopFromALoopCommandReturnsAndPostsWaitForTheNextStart)
 {
     CMessageLoopThread loop;
     std::atomic<bool> stopReturned{false};
-    CFunctionCommand stopper([&]() {
-        loop.Stop();
-        stopReturned = true;
-    });
+    CFunctionCommand stopper(
+        [&]()
+        {
+            loop.Stop();
+            stopReturned = true;
+        });
     loop.InvokeAsync(&stopper, 0);
     ASSERT_TRUE(WaitUntil([&]() { return !loop.IsAlive(); }));
     EXPECT_TRUE(stopReturned.load());
@@ -161,10 +167,12 @@ TEST(MessageLoopMT, WaitingSynchronousRequestFailsWhenTheLoopStops)
 {
     CMessageLoopThread loop;
     CEvent gate(false);
-    CFunctionCommand blocker([&]() {
-        gate.Wait(-1);
-        loop.Stop();
-    });
+    CFunctionCommand blocker(
+        [&]()
+        {
+            gate.Wait(-1);
+            loop.Stop();
+        });
     CCountingCommand request;
     loop.InvokeAsync(&blocker, 0);
     ASSERT_TRUE(WaitUntil([&]() { return loop.GetPostedCount() == 0; }));
@@ -190,10 +198,12 @@ TEST(MessageLoopMT, DestroyingTheLoopReleasesAWaitingSynchronousRequest)
         ASSERT_TRUE(WaitUntil([&]() { return loop.GetPostedCount() == 0; }));
         other = std::thread([&]() { result = loop.Invoke(&request, 0) ? 1 : 0; });
         ASSERT_TRUE(WaitUntil([&]() { return loop.GetPostedCount() == 1; }));
-        std::thread opener([&]() {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            gate.Set();
-        });
+        std::thread opener(
+            [&]()
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                gate.Set();
+            });
         opener.detach();
     }
     other.join();
@@ -220,12 +230,15 @@ TEST_F(MessageLoopTimersMT, PeriodCountsFromEachStart)
     CMessageLoopThread loop;
     std::mutex mutex;
     std::vector<uint64_t> starts;
-    CFunctionCommand timer([&]() {
-        std::lock_guard<std::mutex> guard(mutex);
-        starts.push_back(NowMs() - 1000);
-        m_Clock.AdvanceMilliseconds(5); // the command takes 5 ms
-    });
-    auto count = [&]() {
+    CFunctionCommand timer(
+        [&]()
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            starts.push_back(NowMs() - 1000);
+            m_Clock.AdvanceMilliseconds(5); // the command takes 5 ms
+        });
+    auto count = [&]()
+    {
         std::lock_guard<std::mutex> guard(mutex);
         return starts.size();
     };
@@ -249,18 +262,20 @@ TEST_F(MessageLoopTimersMT, ALongCommandRunsAgainAsSoonAsItReturns)
     std::mutex mutex;
     std::vector<uint64_t> starts;
     CEvent done(false);
-    CFunctionCommand timer([&]() {
-        std::lock_guard<std::mutex> guard(mutex);
-        starts.push_back(NowMs() - 1000);
-        if (starts.size() < 4)
+    CFunctionCommand timer(
+        [&]()
         {
-            m_Clock.AdvanceMilliseconds(30); // the command takes 30 ms
-        }
-        else
-        {
-            done.Set();
-        }
-    });
+            std::lock_guard<std::mutex> guard(mutex);
+            starts.push_back(NowMs() - 1000);
+            if (starts.size() < 4)
+            {
+                m_Clock.AdvanceMilliseconds(30); // the command takes 30 ms
+            }
+            else
+            {
+                done.Set();
+            }
+        });
     loop.AddTimer(20, &timer);
     m_Clock.AdvanceMilliseconds(20);
     Kick(loop);
@@ -280,12 +295,14 @@ TEST_F(MessageLoopTimersMT, AddingACommandAgainChangesItsPeriod)
     CMessageLoopThread loop;
     std::atomic<int> runs{0};
     std::atomic<uint64_t> firstRun{0};
-    CFunctionCommand timer([&]() {
-        if (runs++ == 0)
+    CFunctionCommand timer(
+        [&]()
         {
-            firstRun = NowMs() - 1000;
-        }
-    });
+            if (runs++ == 0)
+            {
+                firstRun = NowMs() - 1000;
+            }
+        });
     loop.AddTimer(50, &timer);
     m_Clock.AdvanceMilliseconds(10);
     loop.AddTimer(20, &timer); // restarts the count: due at 30
@@ -305,13 +322,15 @@ TEST_F(MessageLoopTimersMT, ACommandMayRemoveItsOwnTimer)
     CEvent removed(false);
     Core::ICommand* self = nullptr;
     CCountingCommand other;
-    CFunctionCommand timer([&]() {
-        Core::ICommand* pointer = self;
-        loop.RemoveTimer(pointer, false);
-        Core::ICommand* otherPointer = &other;
-        loop.RemoveTimer(otherPointer, false);
-        removed.Set();
-    });
+    CFunctionCommand timer(
+        [&]()
+        {
+            Core::ICommand* pointer = self;
+            loop.RemoveTimer(pointer, false);
+            Core::ICommand* otherPointer = &other;
+            loop.RemoveTimer(otherPointer, false);
+            removed.Set();
+        });
     self = &timer;
     loop.AddTimer(10, &timer);
     loop.AddTimer(10, &other);
@@ -330,23 +349,27 @@ TEST_F(MessageLoopTimersMT, RemovingFromAnotherThreadWaitsForTheRunningCommand)
     CEvent gate(false);
     std::atomic<bool> finished{false};
     CCountingCommand added;
-    CFunctionCommand timer([&]() {
-        started.Set();
-        gate.Wait(-1);
-        // Adding a timer while another thread removes this one must not deadlock.
-        loop.AddTimer(1000, &added);
-        finished = true;
-    });
+    CFunctionCommand timer(
+        [&]()
+        {
+            started.Set();
+            gate.Wait(-1);
+            // Adding a timer while another thread removes this one must not deadlock.
+            loop.AddTimer(1000, &added);
+            finished = true;
+        });
     loop.AddTimer(10, &timer);
     m_Clock.AdvanceMilliseconds(10);
     Kick(loop);
     ASSERT_TRUE(started.Wait(10000));
     std::atomic<bool> finishedWhenRemoved{false};
-    std::thread remover([&]() {
-        Core::ICommand* pointer = &timer;
-        loop.RemoveTimer(pointer, false);
-        finishedWhenRemoved = finished.load();
-    });
+    std::thread remover(
+        [&]()
+        {
+            Core::ICommand* pointer = &timer;
+            loop.RemoveTimer(pointer, false);
+            finishedWhenRemoved = finished.load();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     gate.Set();
     remover.join();
@@ -390,20 +413,24 @@ TEST_F(MessageLoopTimersMT, TheSerializerTicksOnTheLoop)
     CFunctionCommand timer([&]() { ran.Set(); });
     // The serializer belongs to the loop thread: it is used there only.
     int basePeriod = 0;
-    CFunctionCommand add([&]() {
-        loop.GetTimerProvider().AddTimer(25, &timer); // 30 ms, base 30
-        basePeriod = loop.GetTimerSerializer().GetBasePeriod();
-    });
+    CFunctionCommand add(
+        [&]()
+        {
+            loop.GetTimerProvider().AddTimer(25, &timer); // 30 ms, base 30
+            basePeriod = loop.GetTimerSerializer().GetBasePeriod();
+        });
     ASSERT_TRUE(loop.Invoke(&add, 0));
     EXPECT_EQ(30, basePeriod);
     EXPECT_EQ(1, loop.GetTimersCount());
     m_Clock.AdvanceMilliseconds(30);
     Kick(loop);
     ASSERT_TRUE(ran.Wait(10000));
-    CFunctionCommand remove([&]() {
-        Core::ICommand* pointer = &timer;
-        loop.GetTimerProvider().RemoveTimer(pointer, false);
-    });
+    CFunctionCommand remove(
+        [&]()
+        {
+            Core::ICommand* pointer = &timer;
+            loop.GetTimerProvider().RemoveTimer(pointer, false);
+        });
     ASSERT_TRUE(loop.Invoke(&remove, 0));
     EXPECT_EQ(0, loop.GetTimersCount());
 }

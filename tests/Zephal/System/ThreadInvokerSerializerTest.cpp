@@ -26,10 +26,12 @@ TEST(ThreadInvokerSerializer, QueuedCommandsRunTogetherInOrderAtTheNextTick)
     std::string order;
     CFunctionCommand c([&]() { order += "C"; });
     CFunctionCommand d([&]() { order += "D"; });
-    CFunctionCommand a([&]() {
-        order += "A";
-        invoker.InvokeAsync(&d, 0);
-    });
+    CFunctionCommand a(
+        [&]()
+        {
+            order += "A";
+            invoker.InvokeAsync(&d, 0);
+        });
     CFunctionCommand b([&]() { order += "B"; });
     EXPECT_TRUE(invoker.InvokeAsync(&a, 0));
     invoker.InvokeAsync(&b, 0);

@@ -79,14 +79,18 @@ TEST(ThreadMT, DestroyingARunningThreadWaitsForIt)
 {
     CEvent gate(false);
     std::atomic<bool> finished{false};
-    CFunctionCommand command([&]() {
-        gate.Wait(-1);
-        finished = true;
-    });
-    std::thread opener([&]() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        gate.Set();
-    });
+    CFunctionCommand command(
+        [&]()
+        {
+            gate.Wait(-1);
+            finished = true;
+        });
+    std::thread opener(
+        [&]()
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.Set();
+        });
     {
         CCommandThread thread(&command, 0, true);
     }
@@ -127,7 +131,8 @@ TEST(ThreadMT, JoinThreadWaitsForAPlainHandle)
 {
     std::atomic<bool> ran{false};
     pthread_t handle;
-    auto body = [](void* flag) -> void* {
+    auto body = [](void* flag) -> void*
+    {
         static_cast<std::atomic<bool>*>(flag)->store(true);
         return nullptr;
     };

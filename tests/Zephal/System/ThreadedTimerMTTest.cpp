@@ -83,21 +83,25 @@ TEST(ThreadedTimerMT, CommandsRunOnTheInvokersLoop)
     CMessageLoopThread ui;
     std::atomic<int> runs{0};
     std::atomic<bool> onUiThread{true};
-    Zephal::Testing::CFunctionCommand command([&]() {
-        if (!ui.IsLoopThread())
+    Zephal::Testing::CFunctionCommand command(
+        [&]()
         {
-            onUiThread = false;
-        }
-        ++runs;
-    });
+            if (!ui.IsLoopThread())
+            {
+                onUiThread = false;
+            }
+            ++runs;
+        });
     CThreadedTimer timer(&ui, true);
     timer.AddTimer(1, &command);
     ASSERT_TRUE(WaitUntil([&]() { return runs.load() >= 3; }));
     // Timers belong to the invoker's thread: remove it there.
-    Zephal::Testing::CFunctionCommand removal([&]() {
-        Core::ICommand* pointer = &command;
-        timer.RemoveTimer(pointer, false);
-    });
+    Zephal::Testing::CFunctionCommand removal(
+        [&]()
+        {
+            Core::ICommand* pointer = &command;
+            timer.RemoveTimer(pointer, false);
+        });
     EXPECT_TRUE(ui.Invoke(&removal, 0));
     EXPECT_TRUE(onUiThread.load());
     timer.Enable(false);

@@ -12,7 +12,7 @@ using Zephal::Testing::CManualTimerProvider;
 
 TEST(TimerSerializer, RoundsPeriodsUpToMultiplesOfTen)
 {
-    const int cases[][2] = {{-5, 10}, {0, 10}, {5, 10}, {9, 10}, {10, 10},
+    const int cases[][2] = {{-5, 10}, {0, 10},  {5, 10},  {9, 10}, {10, 10},
                             {11, 20}, {25, 30}, {40, 40}, {41, 50}};
     for (const auto& c : cases)
     {
@@ -93,13 +93,15 @@ TEST(TimerSerializer, ACommandMayRemoveItselfAndOthersDuringATick)
     CCountingCommand later;
     Core::ICommand* self = nullptr;
     CCountingCommand appended;
-    CFunctionCommand first([&]() {
-        Core::ICommand* pointer = self;
-        serializer.RemoveTimer(pointer, false);
-        Core::ICommand* laterPointer = &later;
-        serializer.RemoveTimer(laterPointer, false);
-        serializer.AddTimer(10, &appended);
-    });
+    CFunctionCommand first(
+        [&]()
+        {
+            Core::ICommand* pointer = self;
+            serializer.RemoveTimer(pointer, false);
+            Core::ICommand* laterPointer = &later;
+            serializer.RemoveTimer(laterPointer, false);
+            serializer.AddTimer(10, &appended);
+        });
     self = &first;
     serializer.AddTimer(10, &first);
     serializer.AddTimer(10, &later);
@@ -114,7 +116,9 @@ TEST(TimerSerializer, ACommandMayRemoveItselfAndOthersDuringATick)
 
 TEST(TimerSerializer, EnableMovesTheRegistrationAndNotifies)
 {
+    // Providers outlive the serializer, which takes itself out of its base when destroyed.
     CManualTimerProvider base;
+    CManualTimerProvider other;
     CTimerSerializer serializer(base);
     CCountingCommand changed;
     serializer.GetEnableChangedEvent().AddListener(&changed);
@@ -129,19 +133,33 @@ TEST(TimerSerializer, EnableMovesTheRegistrationAndNotifies)
     serializer.Enable(false);
     EXPECT_EQ(3, changed.GetCount());
 
-    CManualTimerProvider other;
     serializer.SetTimerProvider(&other);
     EXPECT_TRUE(serializer.IsEnabled());
     EXPECT_FALSE(base.HasTimer(serializer.GetTickCommand()));
     EXPECT_EQ(20, other.GetPeriod(serializer.GetTickCommand()));
 
     other.Tick();
-    serializer.ResetCounters();
-    other.Tick();
-    EXPECT_EQ(0, command.GetCount());
-    other.Tick();
     EXPECT_EQ(1, command.GetCount());
     serializer.GetEnableChangedEvent().RemoveListener(&changed);
+}
+
+TEST(TimerSerializer, ResetCountersStartsEveryCountAgain)
+{
+    CManualTimerProvider base;
+    CTimerSerializer serializer(base);
+    CCountingCommand ten;
+    CCountingCommand thirty;
+    serializer.AddTimer(10, &ten);
+    serializer.AddTimer(30, &thirty);
+    base.Tick();
+    base.Tick();
+    serializer.ResetCounters();
+    base.Tick();
+    base.Tick();
+    EXPECT_EQ(0, thirty.GetCount());
+    base.Tick();
+    EXPECT_EQ(1, thirty.GetCount());
+    EXPECT_EQ(5, ten.GetCount());
 }
 
 TEST(TimerSerializer, DestructionUnregistersFromTheBase)

@@ -44,12 +44,14 @@ TEST(TimerWithThreadSynchronization, ATickDuringTheTargetsRunPostsAgain)
     CQueueThreadInvoker invoker;
     CTimerWithThreadSynchronization timer(&base, &invoker);
     int runs = 0;
-    CFunctionCommand target([&]() {
-        if (++runs == 1)
+    CFunctionCommand target(
+        [&]()
         {
-            base.Tick();
-        }
-    });
+            if (++runs == 1)
+            {
+                base.Tick();
+            }
+        });
     timer.AddTimer(10, &target);
     base.Tick();
     EXPECT_EQ(1, invoker.RunOne());

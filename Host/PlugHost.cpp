@@ -1,0 +1,815 @@
+// plughost: a small command-line host for plug-in modules. It loads one or more modules side
+// by side, names them, lists their effect types and controls, creates instances, renders a
+// sound file or a generated signal through them in blocks on an audio thread, sets controls,
+// queues MIDI CC, saves and restores the state chunk, and prints the output controls as the
+// rendering runs.
+
+#include "Platform/HostSDK/FourCharCode.h"
+#include "Platform/HostSDK/HostInterface.h"
+#include "Platform/HostSDK/PluginModule.h"
+
+#include <sndfile.h>
+
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Platform::HostSDK::CPluginModule;
+
+namespace
+{
+
+const char* const kUsage =
+    "Usage: plughost [options] MODULE [MODULE...]\n"
+    "\n"
+    "Loads plug-in modules (side by side in one process), names them and renders audio\n"
+    "through their instances in blocks on an audio thread.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help             show this text\n"
+    "  --list                 print names, effect types and controls, then stop\n"
+    "  --type N               effect type index to instantiate (default 0)\n"
+    "  --instances N          instances per module (default 1)\n"
+    "  --input FILE           render this sound file (WAV or another libsndfile format)\n"
+    "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
+    "                         (default sine)\n"
+    "  --frequency HZ         frequency of the sine (default 1000)\n"
+    "  --amplitude A          peak amplitude of the generated signal (default 0.5)\n"
+    "  --seconds S            length of the generated signal (default 1)\n"
+    "  --rate HZ              sample rate of the generated signal (default 44100)\n"
+    "  --block N              block size in samples (default 512)\n"
+    "  --output FILE          write the first instance's output as a WAV file\n"
+    "  --set INDEX=TEXT       set control INDEX (from 1) as the host does; TEXT is read by the\n"
+    "                         control (\"raw:N\" gives the 32-bit control value N)\n"
+    "  --cc CH:NUM:VAL        queue a MIDI control change (channel 1-16, number and value\n"
+    "                         0-127) before rendering; repeatable\n"
+    "  --cc-count N           queue each --cc N times (default 1)\n"
+    "  --load-chunk FILE      restore the state chunk from FILE before rendering\n"
+    "  --save-chunk FILE      save the state chunk to FILE after rendering\n"
+    "  --chunk ID             four-character id of the state chunk (default: the first one\n"
+    "                         the plug-in registers)\n"
+    "  --print-every N        print the output controls every N blocks (default 20; 0: at the\n"
+    "                         end only)\n"
+    "  --verbose              also print control gestures and the plug-ins' log lines\n"
+    "\n"
+    "With several modules (or instances), each instance renders the same input. Output controls\n"
+    "are the controls whose names begin with \"OUT:\".\n";
+
+struct SOptions
+{
+    std::vector<std::string> modules;
+    bool list = false;
+    int type = 0;
+    int instances = 1;
+    std::string input;
+    std::string signal = "sine";
+    double frequency = 1000.0;
+    double amplitude = 0.5;
+    double seconds = 1.0;
+    int rate = 44100;
+    int block = 512;
+    std::string output;
+    std::vector<std::pair<int, std::string>> sets;
+    std::vector<PlugSDK_MIDIEventRecord> ccs;
+    int ccCount = 1;
+    std::string loadChunk;
+    std::string saveChunk;
+    std::string chunkID;
+    int printEvery = 20;
+    bool verbose = false;
+};
+
+// Host state shared with the plug-ins' callbacks (which may run on the audio thread).
+struct SHost
+{
+    std::mutex lock;
+    std::deque<std::string> lines;
+    std::condition_variable wake;
+    bool verbose = false;
+    std::atomic<long> touches{0};
+    std::atomic<long> releases{0};
+    std::atomic<long> changes{0};
+
+    void Print(std::string line)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.push_back(std::move(line));
+        wake.notify_one();
+    }
+};
+
+struct SInstance
+{
+    CPluginModule* module = nullptr;
+    PlugSDK_Instance* instance = nullptr;
+    int32_t token = 0;
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    std::vector<int32_t> outputControls;
+    std::vector<std::vector<float>> outBuffers;
+};
+
+void OnTouched(void* c, int32_t token, int32_t index)
+{
+    SHost* host = static_cast<SHost*>(c);
+    ++host->touches;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] touch " + std::to_string(index));
+}
+
+void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
+{
+    SHost* host = static_cast<SHost*>(c);
+    ++host->changes;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] value " + std::to_string(index) + " " +
+                    std::to_string(value));
+}
+
+void OnReleased(void* c, int32_t token, int32_t index)
+{
+    SHost* host = static_cast<SHost*>(c);
+    ++host->releases;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] release " + std::to_string(index));
+}
+
+int32_t OnMessage(void* c, int32_t token, const void*, int32_t length)
+{
+    SHost* host = static_cast<SHost*>(c);
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] message of " + std::to_string(length) +
+                    " bytes");
+    return PlugSDK_NoError;
+}
+
+void OnLog(void* c, int32_t token, const char* text)
+{
+    SHost* host = static_cast<SHost*>(c);
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] log: " + text);
+}
+
+bool ParseInt(const char* text, int minimum, int maximum, int* value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < minimum || v > maximum)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool ParseDouble(const char* text, double minimum, double maximum, double* value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    double v = std::strtod(text, &end); // the process runs in the C locale
+    if (*end != '\0' || !std::isfinite(v) || v < minimum || v > maximum)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool ParseCC(const char* text, PlugSDK_MIDIEventRecord* event)
+{
+    int channel = 0, number = 0, value = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d:%d%c", &channel, &number, &value, &tail) != 3 || channel < 1 ||
+        channel > 16 || number < 0 || number > 127 || value < 0 || value > 127)
+        return false;
+    *event = PlugSDK_MIDIEventRecord{};
+    event->length = 3;
+    event->data[0] = static_cast<uint8_t>(0xB0 + channel - 1);
+    event->data[1] = static_cast<uint8_t>(number);
+    event->data[2] = static_cast<uint8_t>(value);
+    return true;
+}
+
+// 0 on success, 1 to stop successfully (--help), 2 on a usage error.
+int ParseArguments(int argc, char** argv, SOptions& o)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char*
+        {
+            if (i + 1 >= argc)
+            {
+                std::fprintf(stderr, "plughost: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        const char* v = nullptr;
+        bool ok = true;
+        if (a == "-h" || a == "--help")
+        {
+            std::fputs(kUsage, stdout);
+            return 1;
+        }
+        else if (a == "--list")
+            o.list = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--type")
+            ok = (v = value("--type")) && ParseInt(v, 0, 1000, &o.type);
+        else if (a == "--instances")
+            ok = (v = value("--instances")) && ParseInt(v, 1, 64, &o.instances);
+        else if (a == "--input")
+            ok = (v = value("--input")) != nullptr && (o.input = v, true);
+        else if (a == "--signal")
+        {
+            ok = (v = value("--signal")) != nullptr;
+            if (ok)
+            {
+                o.signal = v;
+                ok = o.signal == "sine" || o.signal == "noise" || o.signal == "silence";
+            }
+        }
+        else if (a == "--frequency")
+            ok = (v = value("--frequency")) && ParseDouble(v, 0.0, 1e6, &o.frequency);
+        else if (a == "--amplitude")
+            ok = (v = value("--amplitude")) && ParseDouble(v, 0.0, 100.0, &o.amplitude);
+        else if (a == "--seconds")
+            ok = (v = value("--seconds")) && ParseDouble(v, 0.0, 3600.0, &o.seconds);
+        else if (a == "--rate")
+            ok = (v = value("--rate")) && ParseInt(v, 1000, 768000, &o.rate);
+        else if (a == "--block")
+            ok = (v = value("--block")) && ParseInt(v, 1, 65536, &o.block);
+        else if (a == "--output")
+            ok = (v = value("--output")) != nullptr && (o.output = v, true);
+        else if (a == "--set")
+        {
+            ok = (v = value("--set")) != nullptr;
+            const char* eq = ok ? std::strchr(v, '=') : nullptr;
+            int index = 0;
+            ok = ok && eq != nullptr && ParseInt(std::string(v, eq).c_str(), 1, 1 << 20, &index);
+            if (ok)
+                o.sets.emplace_back(index, std::string(eq + 1));
+        }
+        else if (a == "--cc")
+        {
+            PlugSDK_MIDIEventRecord event;
+            ok = (v = value("--cc")) && ParseCC(v, &event);
+            if (ok)
+                o.ccs.push_back(event);
+        }
+        else if (a == "--cc-count")
+            ok = (v = value("--cc-count")) && ParseInt(v, 1, 100000, &o.ccCount);
+        else if (a == "--load-chunk")
+            ok = (v = value("--load-chunk")) != nullptr && (o.loadChunk = v, true);
+        else if (a == "--save-chunk")
+            ok = (v = value("--save-chunk")) != nullptr && (o.saveChunk = v, true);
+        else if (a == "--chunk")
+            ok = (v = value("--chunk")) != nullptr && std::strlen(v) == 4 && (o.chunkID = v, true);
+        else if (a == "--print-every")
+            ok = (v = value("--print-every")) && ParseInt(v, 0, 1 << 20, &o.printEvery);
+        else if (!a.empty() && a[0] == '-')
+        {
+            std::fprintf(stderr, "plughost: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+        else
+            o.modules.push_back(a);
+        if (!ok)
+        {
+            std::fprintf(stderr, "plughost: bad value for %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    if (o.modules.empty())
+    {
+        std::fprintf(stderr, "plughost: no module given (see --help)\n");
+        return 2;
+    }
+    return 0;
+}
+
+std::string CodeText(uint32_t code)
+{
+    char text[5] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                    static_cast<char>(code >> 8), static_cast<char>(code), 0};
+    for (int i = 0; i < 4; ++i)
+        if (text[i] < 32 || text[i] > 126)
+            text[i] = '?';
+    return text;
+}
+
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n')
+            c = '|';
+    return text;
+}
+
+int32_t ChannelsOfFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 5:
+        return 5;
+    case 6:
+        return 6;
+    case 8:
+        return 7;
+    case 10:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+void PrintModule(const CPluginModule& module)
+{
+    const auto& api = module.Api();
+    uint32_t manufacturer = 0;
+    int32_t version = 0;
+    char text[512];
+    api.PlugSDK_GetManufacturer(module.GetGroup(), text, sizeof(text), &manufacturer);
+    std::printf("module %s\n  manufacturer: %s ('%s')\n", module.GetPath().c_str(),
+                OneLine(text).c_str(), CodeText(manufacturer).c_str());
+    api.PlugSDK_GetPluginNames(module.GetGroup(), text, sizeof(text), &version);
+    std::printf("  names: %s (version %d)\n", OneLine(text).c_str(), version);
+    int32_t types = api.PlugSDK_GetEffectTypeCount(module.GetGroup());
+    for (int32_t t = 0; t < types; ++t)
+    {
+        PlugSDK_EffectTypeInfo info;
+        if (api.PlugSDK_GetEffectTypeInfo(module.GetGroup(), t, &info) != PlugSDK_NoError)
+            continue;
+        std::printf("  effect type %d: '%s' \"%s\" classification %d, formats %d/%d, "
+                    "capabilities",
+                    t, CodeText(info.pluginTypeID).c_str(), OneLine(info.names).c_str(),
+                    info.classification, info.inputFormat, info.outputFormat);
+        for (int32_t c = 0; c < info.capabilityCount && c < 16; ++c)
+            std::printf(" %d", info.capabilities[c]);
+        std::printf("\n");
+    }
+}
+
+void PrintControls(const SInstance& s)
+{
+    const auto& api = s.module->Api();
+    int32_t count = api.PlugSDK_GetControlCount(s.instance);
+    for (int32_t i = 1; i <= count; ++i)
+    {
+        PlugSDK_ControlInfo info;
+        char value[64] = "";
+        if (api.PlugSDK_GetControlInfo(s.instance, i, &info) != PlugSDK_NoError)
+            continue;
+        api.PlugSDK_GetControlValueText(s.instance, i, info.value, value, sizeof(value));
+        std::printf("  control %d '%s' \"%s\" = %s (%d)%s%s, steps %d\n", i,
+                    CodeText(info.id).c_str(), info.name, value, info.value,
+                    info.isMasterBypass ? ", master bypass" : "",
+                    info.continuous ? ", continuous" : "", info.numSteps);
+    }
+    int32_t chunks = api.PlugSDK_GetChunkCount(s.instance);
+    for (int32_t c = 0; c < chunks; ++c)
+    {
+        uint32_t id = 0;
+        char name[128] = "";
+        api.PlugSDK_GetChunkInfo(s.instance, c, &id, name, sizeof(name));
+        std::printf("  chunk '%s' \"%s\"\n", CodeText(id).c_str(), name);
+    }
+}
+
+std::string OutputControlsLine(const SInstance& s, long block)
+{
+    const auto& api = s.module->Api();
+    std::string line = "[" + std::to_string(s.token) + "] block " + std::to_string(block) + ":";
+    for (int32_t index : s.outputControls)
+    {
+        PlugSDK_ControlInfo info;
+        char value[64] = "";
+        if (api.PlugSDK_GetControlInfo(s.instance, index, &info) != PlugSDK_NoError)
+            continue;
+        api.PlugSDK_GetControlValueText(s.instance, index, info.value, value, sizeof(value));
+        line += std::string(" ") + info.name + "=" + value;
+    }
+    return line;
+}
+
+uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
+{
+    if (text.size() == 4)
+        return Platform::HostSDK::MakeFourCharCode(text[0], text[1], text[2], text[3]);
+    uint32_t id = 0;
+    s.module->Api().PlugSDK_GetChunkInfo(s.instance, 0, &id, nullptr, 0);
+    return id;
+}
+
+bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path)
+{
+    const auto& api = s.module->Api();
+    uint32_t id = ChunkIDOf(s, idText);
+    int32_t size = 0;
+    int32_t status = api.PlugSDK_GetChunkSize(s.instance, id, &size);
+    if (status != PlugSDK_NoError)
+    {
+        std::fprintf(stderr, "plughost: chunk '%s' has no size (status %d)\n", CodeText(id).c_str(),
+                     status);
+        return false;
+    }
+    std::vector<unsigned char> record(static_cast<size_t>(size));
+    status = api.PlugSDK_GetChunk(s.instance, id, record.data(), size);
+    if (status != PlugSDK_NoError)
+    {
+        std::fprintf(stderr, "plughost: cannot get chunk '%s' (status %d)\n", CodeText(id).c_str(),
+                     status);
+        return false;
+    }
+    int32_t written = 0;
+    std::memcpy(&written, record.data(), sizeof(written));
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file != nullptr && std::fwrite(record.data(), 1, static_cast<size_t>(written),
+                                             file) == static_cast<size_t>(written);
+    if (file != nullptr && std::fclose(file) != 0)
+        ok = false;
+    if (!ok)
+        std::fprintf(stderr, "plughost: cannot write %s\n", path.c_str());
+    else
+        std::printf("[%d] saved chunk '%s' (%d bytes) to %s\n", s.token, CodeText(id).c_str(),
+                    written, path.c_str());
+    return ok;
+}
+
+bool LoadChunk(const SInstance& s, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "plughost: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::vector<unsigned char> record;
+    unsigned char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && record.size() < (64u << 20))
+        record.insert(record.end(), buffer, buffer + n);
+    std::fclose(file);
+    if (record.size() < 56)
+    {
+        std::fprintf(stderr, "plughost: %s is not a chunk record\n", path.c_str());
+        return false;
+    }
+    uint32_t id = 0;
+    std::memcpy(&id, record.data() + 20, sizeof(id));
+    int32_t status = s.module->Api().PlugSDK_SetChunk(s.instance, id, record.data(),
+                                                      static_cast<int32_t>(record.size()));
+    if (status != PlugSDK_NoError)
+    {
+        std::fprintf(stderr, "plughost: the plug-in refused chunk %s (status %d)\n", path.c_str(),
+                     status);
+        return false;
+    }
+    std::printf("[%d] restored chunk '%s' from %s\n", s.token, CodeText(id).c_str(), path.c_str());
+    return true;
+}
+
+// The input, channel by channel.
+struct SInput
+{
+    int rate = 44100;
+    std::vector<std::vector<float>> channels;
+    long frames = 0;
+};
+
+bool ReadInput(const SOptions& o, int32_t wantedChannels, SInput& in)
+{
+    if (!o.input.empty())
+    {
+        SF_INFO info = {};
+        SNDFILE* file = sf_open(o.input.c_str(), SFM_READ, &info);
+        if (file == nullptr)
+        {
+            std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
+                         sf_strerror(nullptr));
+            return false;
+        }
+        const sf_count_t maxFrames = 3600LL * 768000LL;
+        if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.frames > maxFrames)
+        {
+            std::fprintf(stderr, "plughost: %s has an unusable format\n", o.input.c_str());
+            sf_close(file);
+            return false;
+        }
+        std::vector<float> interleaved(static_cast<size_t>(info.frames) *
+                                       static_cast<size_t>(info.channels));
+        sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
+        sf_close(file);
+        in.rate = info.samplerate;
+        in.frames = static_cast<long>(got);
+        in.channels.assign(static_cast<size_t>(info.channels),
+                           std::vector<float>(static_cast<size_t>(in.frames)));
+        for (long f = 0; f < in.frames; ++f)
+            for (int c = 0; c < info.channels; ++c)
+                in.channels[static_cast<size_t>(c)][static_cast<size_t>(f)] =
+                    interleaved[static_cast<size_t>(f) * static_cast<size_t>(info.channels) +
+                                static_cast<size_t>(c)];
+        return true;
+    }
+    in.rate = o.rate;
+    in.frames = static_cast<long>(std::lround(o.seconds * o.rate));
+    int32_t channels = wantedChannels > 0 ? wantedChannels : 2;
+    in.channels.assign(static_cast<size_t>(channels),
+                       std::vector<float>(static_cast<size_t>(in.frames), 0.0f));
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (long f = 0; f < in.frames; ++f)
+    {
+        float v = 0.0f;
+        if (o.signal == "sine")
+            v = static_cast<float>(o.amplitude * std::sin(2.0 * M_PI * o.frequency * f / o.rate));
+        else if (o.signal == "noise")
+            v = static_cast<float>(o.amplitude) * noise(random);
+        for (auto& channel : in.channels)
+            channel[static_cast<size_t>(f)] = v;
+    }
+    return true;
+}
+
+bool WriteOutput(const std::string& path, const SInstance& s, int rate, long frames)
+{
+    SF_INFO info = {};
+    info.samplerate = rate;
+    info.channels = s.outputs;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    if (s.outputs < 1)
+        return false;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    std::vector<float> interleaved(static_cast<size_t>(frames) * static_cast<size_t>(s.outputs));
+    for (long f = 0; f < frames; ++f)
+        for (int32_t c = 0; c < s.outputs; ++c)
+            interleaved[static_cast<size_t>(f) * static_cast<size_t>(s.outputs) +
+                        static_cast<size_t>(c)] =
+                s.outBuffers[static_cast<size_t>(c)][static_cast<size_t>(f)];
+    bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
+    sf_close(file);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    SOptions o;
+    int parsed = ParseArguments(argc, argv, o);
+    if (parsed != 0)
+        return parsed == 1 ? 0 : 2;
+
+    SHost host;
+    host.verbose = o.verbose;
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    services.context = &host;
+    services.controlTouched = OnTouched;
+    services.controlChanged = OnChanged;
+    services.controlReleased = OnReleased;
+    services.postMessage = OnMessage;
+    services.logMessage = OnLog;
+
+    std::vector<std::unique_ptr<CPluginModule>> modules;
+    for (const std::string& path : o.modules)
+    {
+        auto module = std::make_unique<CPluginModule>();
+        std::string error;
+        if (!module->Load(path.c_str(), &services, &error))
+        {
+            std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+        PrintModule(*module);
+        modules.push_back(std::move(module));
+    }
+
+    // Instances: the channel counts come from the type's formats, else from the input.
+    std::vector<SInstance> instances;
+    int32_t token = 0;
+    int32_t maxInputs = 0;
+    int exitCode = 0;
+    SInput input;
+    for (auto& module : modules)
+    {
+        PlugSDK_EffectTypeInfo type;
+        if (module->Api().PlugSDK_GetEffectTypeInfo(module->GetGroup(), o.type, &type) !=
+            PlugSDK_NoError)
+        {
+            std::fprintf(stderr, "plughost: %s has no effect type %d\n", module->GetPath().c_str(),
+                         o.type);
+            return 1;
+        }
+        for (int i = 0; i < o.instances; ++i)
+        {
+            SInstance s;
+            s.module = module.get();
+            s.token = ++token;
+            s.inputs = ChannelsOfFormat(type.inputFormat);
+            s.outputs = ChannelsOfFormat(type.outputFormat);
+            if (s.inputs == 0)
+                s.inputs = 2;
+            if (s.outputs == 0)
+                s.outputs = s.inputs;
+            PlugSDK_InstanceSetup setup = {s.token, o.input.empty() ? o.rate : 0, s.inputs,
+                                           s.outputs, 1};
+            s.instance = module->Api().PlugSDK_CreateInstance(module->GetGroup(), o.type, &setup);
+            if (s.instance == nullptr)
+            {
+                std::fprintf(stderr, "plughost: %s could not create an instance\n",
+                             module->GetPath().c_str());
+                exitCode = 1;
+                break;
+            }
+            int32_t count = module->Api().PlugSDK_GetControlCount(s.instance);
+            for (int32_t c = 1; c <= count; ++c)
+            {
+                PlugSDK_ControlInfo info;
+                if (module->Api().PlugSDK_GetControlInfo(s.instance, c, &info) == PlugSDK_NoError &&
+                    std::strncmp(info.name, "OUT:", 4) == 0)
+                    s.outputControls.push_back(c);
+            }
+            maxInputs = std::max(maxInputs, s.inputs);
+            std::printf("instance [%d] of %s: %d in, %d out\n", s.token, module->GetPath().c_str(),
+                        s.inputs, s.outputs);
+            if (o.list)
+                PrintControls(s);
+            instances.push_back(std::move(s));
+        }
+    }
+
+    auto destroyAll = [&]()
+    {
+        for (SInstance& s : instances)
+            s.module->Api().PlugSDK_DestroyInstance(s.instance);
+        instances.clear();
+    };
+    if (exitCode != 0 || o.list)
+    {
+        destroyAll();
+        return exitCode;
+    }
+
+    if (!ReadInput(o, maxInputs, input))
+    {
+        destroyAll();
+        return 1;
+    }
+
+    // Main-thread set-up: sample rate, chunk, controls, MIDI.
+    for (SInstance& s : instances)
+    {
+        const auto& api = s.module->Api();
+        api.PlugSDK_SetSampleRate(s.instance, input.rate);
+        if (!o.loadChunk.empty() && !LoadChunk(s, o.loadChunk))
+            exitCode = 1;
+        for (const auto& set : o.sets)
+        {
+            int32_t value = 0;
+            int32_t status;
+            if (set.second.compare(0, 4, "raw:") == 0)
+            {
+                char* end = nullptr;
+                long long raw = std::strtoll(set.second.c_str() + 4, &end, 10);
+                status = (*end != '\0' || raw < INT32_MIN || raw > INT32_MAX)
+                             ? PlugSDK_ErrBadArgument
+                             : PlugSDK_NoError;
+                value = static_cast<int32_t>(raw);
+            }
+            else
+                status = api.PlugSDK_GetControlValueFromText(s.instance, set.first,
+                                                             set.second.c_str(), &value);
+            if (status == PlugSDK_NoError)
+                status = api.PlugSDK_SetControlValue(s.instance, set.first, value);
+            if (status != PlugSDK_NoError)
+            {
+                std::fprintf(stderr, "plughost: cannot set control %d (status %d)\n", set.first,
+                             status);
+                exitCode = 1;
+            }
+        }
+        if (!o.ccs.empty())
+        {
+            std::vector<PlugSDK_MIDIEventRecord> events;
+            for (int n = 0; n < o.ccCount; ++n)
+                events.insert(events.end(), o.ccs.begin(), o.ccs.end());
+            int32_t queued = api.PlugSDK_QueueMIDIInput(s.instance, events.data(),
+                                                        static_cast<int32_t>(events.size()));
+            std::printf("[%d] queued %d of %zu MIDI events\n", s.token, queued < 0 ? 0 : queued,
+                        events.size());
+        }
+        s.outBuffers.assign(static_cast<size_t>(s.outputs),
+                            std::vector<float>(static_cast<size_t>(input.frames), 0.0f));
+    }
+
+    // The audio thread renders every instance block by block; the main thread prints.
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]()
+        {
+            std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
+            std::vector<float> scratch(static_cast<size_t>(o.block), 0.0f);
+            long block = 0;
+            for (long start = 0; start < input.frames; start += o.block, ++block)
+            {
+                int32_t n = static_cast<int32_t>(std::min<long>(o.block, input.frames - start));
+                for (SInstance& s : instances)
+                {
+                    std::vector<float*> ins(static_cast<size_t>(s.inputs));
+                    std::vector<float*> outs(static_cast<size_t>(s.outputs));
+                    for (int32_t c = 0; c < s.inputs; ++c)
+                        ins[static_cast<size_t>(c)] =
+                            c < static_cast<int32_t>(input.channels.size())
+                                ? input.channels[static_cast<size_t>(c)].data() + start
+                                : silence.data();
+                    for (int32_t c = 0; c < s.outputs; ++c)
+                        outs[static_cast<size_t>(c)] =
+                            s.outBuffers[static_cast<size_t>(c)].data() + start;
+                    s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
+                    if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
+                        host.Print(OutputControlsLine(s, block));
+                }
+            }
+            for (SInstance& s : instances)
+                if (!s.outputControls.empty())
+                    host.Print(OutputControlsLine(s, block) + " (end)");
+            done = true;
+            std::lock_guard<std::mutex> guard(host.lock);
+            host.wake.notify_one();
+        });
+    for (;;)
+    {
+        std::unique_lock<std::mutex> guard(host.lock);
+        host.wake.wait(guard, [&]() { return !host.lines.empty() || done.load(); });
+        while (!host.lines.empty())
+        {
+            std::printf("%s\n", host.lines.front().c_str());
+            host.lines.pop_front();
+        }
+        if (done.load())
+            break;
+    }
+    audio.join();
+    for (const std::string& line : host.lines)
+        std::printf("%s\n", line.c_str());
+    host.lines.clear();
+
+    for (SInstance& s : instances)
+    {
+        PlugSDK_MIDIEventRecord events[256];
+        int32_t total = 0, n;
+        PlugSDK_MIDIEventRecord last = {};
+        while ((n = s.module->Api().PlugSDK_ReadMIDIOutput(s.instance, events, 256)) > 0)
+        {
+            total += n;
+            last = events[n - 1];
+        }
+        if (total > 0)
+            std::printf("[%d] MIDI out: %d events, last %02X %02X %02X\n", s.token, total,
+                        last.data[0], last.data[1], last.data[2]);
+    }
+    std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
+                host.touches.load(), host.changes.load(), host.releases.load());
+
+    if (!o.output.empty() && !instances.empty())
+    {
+        if (WriteOutput(o.output, instances.front(), input.rate, input.frames))
+            std::printf("wrote %s\n", o.output.c_str());
+        else
+            exitCode = 1;
+    }
+    if (!o.saveChunk.empty() && !instances.empty() &&
+        !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
+        exitCode = 1;
+
+    destroyAll();
+    modules.clear();
+    return exitCode;
+}

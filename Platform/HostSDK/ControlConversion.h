@@ -1,0 +1,25 @@
+#pragma once
+// Conversion between a parameter value and a 32-bit control value: the parameter's range maps
+// linearly onto INT32_MIN .. INT32_MAX (the minimum to INT32_MIN, the maximum to INT32_MAX),
+// in double precision. A range written backwards (minimum above maximum) works the same way.
+//
+// Defined for every input:
+// - a value outside the range is clamped into it; +/- infinity goes to the nearer bound;
+// - a NaN value converts as the range's minimum;
+// - an empty range (minimum == maximum) converts every value to INT32_MIN and every control
+//   value back to the minimum;
+// - a range with a non-finite bound is treated as empty: to control INT32_MIN, back to the
+//   minimum when finite, else the maximum when finite, else 0.
+
+#include <cstdint>
+
+namespace Platform
+{
+namespace HostSDK
+{
+
+int32_t ParamValueToControl(double value, double minimum, double maximum);
+double ControlToParamValue(int32_t control, double minimum, double maximum);
+
+} // namespace HostSDK
+} // namespace Platform

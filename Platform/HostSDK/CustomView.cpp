@@ -1,0 +1,13 @@
+#include "Platform/HostSDK/CustomView.h"
+
+namespace Platform
+{
+namespace HostSDK
+{
+
+CCustomView::CCustomView() : m_rect{0, 0, 0, 0} {}
+CCustomView::~CCustomView() = default;
+void CCustomView::Draw(const SViewRect&) {}
+
+} // namespace HostSDK
+} // namespace Platform

@@ -1,0 +1,91 @@
+#pragma once
+// A host control of an effect process. The host shows and automates controls through these
+// hooks; a plug-in derives one class per kind of control. The control's current value (32-bit
+// control units) is kept here and may be read and written from any thread.
+
+#include <atomic>
+#include <cstdint>
+
+namespace Platform
+{
+namespace HostSDK
+{
+
+class CEffectProcess;
+
+class CPluginControl
+{
+public:
+    CPluginControl();
+    virtual ~CPluginControl();
+    CPluginControl(const CPluginControl&) = delete;
+    CPluginControl& operator=(const CPluginControl&) = delete;
+
+    // Hooks, in the order the host's control table has them.
+    virtual uint32_t GetID() const;
+    virtual int32_t GetDefaultValue() const;
+    virtual void SetDefaultValue(int32_t value);
+    // Number of distinct positions; -1 for a continuous control.
+    virtual int32_t GetNumSteps() const;
+    // A typed text as a control value.
+    virtual int32_t ConvertStringToValue(const char* text) const;
+    // Whether a character may be typed into a value field.
+    virtual bool IsCharAccepted(char c) const;
+    // The name, copied into buffer (NUL-terminated, cut to length - 1 characters).
+    virtual void GetNameOfLength(char* buffer, int32_t length) const;
+    virtual int32_t GetTaper() const;
+    virtual int32_t GetOrientation() const;
+    virtual bool IsContinuous() const;
+    // The value as text, copied into buffer like the name.
+    virtual void GetValueString(char* buffer, int32_t length, int32_t value) const;
+    virtual bool IsAutomatable() const;
+
+    // The current value in control units.
+    int32_t GetValue() const { return m_value.load(std::memory_order_acquire); }
+    void SetValue(int32_t value) { m_value.store(value, std::memory_order_release); }
+
+    // Copies text into a host buffer: cut to length - 1 characters and terminated; a null
+    // buffer or a length below 1 receives nothing; a null text gives "".
+    static void CopyText(const char* text, char* buffer, int32_t length);
+
+private:
+    friend class CEffectProcess;
+    std::atomic<int32_t> m_value;
+    std::atomic<int32_t> m_touches; // nesting depth of touches (see CEffectProcess)
+};
+
+// An on/off control (the master bypass, for instance): value 0 is off, 1 is on.
+class CPluginControl_OnOff : public CPluginControl
+{
+public:
+    // names: lines of decreasing length ("Bypass\nByp"); offText/onText may be null ("off",
+    // "on").
+    CPluginControl_OnOff(uint32_t id, const char* names, int32_t defaultValue, int32_t automatable,
+                         const char* offText, const char* onText);
+    ~CPluginControl_OnOff() override;
+
+    uint32_t GetID() const override { return m_id; }
+    int32_t GetDefaultValue() const override { return m_default; }
+    void SetDefaultValue(int32_t value) override { m_default = value > 0 ? 1 : 0; }
+    int32_t GetNumSteps() const override { return 2; }
+    int32_t ConvertStringToValue(const char* text) const override;
+    void GetNameOfLength(char* buffer, int32_t length) const override;
+    bool IsContinuous() const override { return false; }
+    void GetValueString(char* buffer, int32_t length, int32_t value) const override;
+    bool IsAutomatable() const override { return m_automatable; }
+
+private:
+    uint32_t m_id;
+    char* m_names;
+    int32_t m_default;
+    bool m_automatable;
+    char* m_offText;
+    char* m_onText;
+};
+
+// Picks, from names given as lines, the first line that fits in length - 1 characters (the
+// last line cut when none fits) and copies it like CopyText.
+void CopyNameOfLength(const char* names, char* buffer, int32_t length);
+
+} // namespace HostSDK
+} // namespace Platform

@@ -1,0 +1,88 @@
+#pragma once
+// Host side: one plug-in module opened with dlopen(RTLD_NOW | RTLD_LOCAL), its entry points
+// and C interface resolved, its process group made. Two modules (even two that export the
+// same names) live side by side in one process.
+
+#include "Platform/HostSDK/HostInterface.h"
+
+#include <string>
+
+namespace Platform
+{
+namespace HostSDK
+{
+
+// The C interface functions, resolved by name.
+#define PLUGSDK_FUNCTIONS(X)                                                                       \
+    X(NewMachOPlugIn)                                                                              \
+    X(CloseMachOPlugIn)                                                                            \
+    X(PlugSDK_GetInterfaceVersion)                                                                 \
+    X(PlugSDK_GetManufacturer)                                                                     \
+    X(PlugSDK_GetPluginNames)                                                                      \
+    X(PlugSDK_GetEffectTypeCount)                                                                  \
+    X(PlugSDK_GetEffectTypeInfo)                                                                   \
+    X(PlugSDK_CreateInstance)                                                                      \
+    X(PlugSDK_DestroyInstance)                                                                     \
+    X(PlugSDK_GetControlCount)                                                                     \
+    X(PlugSDK_GetControlInfo)                                                                      \
+    X(PlugSDK_GetControlValue)                                                                     \
+    X(PlugSDK_SetControlValue)                                                                     \
+    X(PlugSDK_GetControlValueText)                                                                 \
+    X(PlugSDK_GetControlValueFromText)                                                             \
+    X(PlugSDK_SetSampleRate)                                                                       \
+    X(PlugSDK_GetLatency)                                                                          \
+    X(PlugSDK_Render)                                                                              \
+    X(PlugSDK_QueueMIDIInput)                                                                      \
+    X(PlugSDK_GetQueuedMIDIInputCount)                                                             \
+    X(PlugSDK_ReadMIDIOutput)                                                                      \
+    X(PlugSDK_GetChunkCount)                                                                       \
+    X(PlugSDK_GetChunkInfo)                                                                        \
+    X(PlugSDK_GetChunkSize)                                                                        \
+    X(PlugSDK_GetChunk)                                                                            \
+    X(PlugSDK_SetChunk)                                                                            \
+    X(PlugSDK_CompareChunk)                                                                        \
+    X(PlugSDK_OpenView)                                                                            \
+    X(PlugSDK_AttachView)                                                                          \
+    X(PlugSDK_GetViewRect)                                                                         \
+    X(PlugSDK_CloseView)
+
+struct SPlugSDKFunctions
+{
+#define PLUGSDK_MEMBER(name) decltype(&::name) name = nullptr;
+    PLUGSDK_FUNCTIONS(PLUGSDK_MEMBER)
+#undef PLUGSDK_MEMBER
+};
+
+class CPluginModule
+{
+public:
+    CPluginModule();
+    ~CPluginModule(); // closes the module
+    CPluginModule(const CPluginModule&) = delete;
+    CPluginModule& operator=(const CPluginModule&) = delete;
+
+    // Opens the module, resolves every function and calls NewMachOPlugIn with the services
+    // (which must outlive the module). False with a message in error on any failure; the
+    // module is closed again then.
+    bool Load(const char* path, const PlugSDK_HostServices* services, std::string* error);
+    // Deletes the group (CloseMachOPlugIn) and closes the module. Instances must be gone.
+    void Close();
+
+    bool IsLoaded() const { return m_group != nullptr; }
+    const std::string& GetPath() const { return m_path; }
+    PlugSDK_Group* GetGroup() const { return m_group; }
+    const SPlugSDKFunctions& Api() const { return m_api; }
+
+    // Convenience texts of the group.
+    std::string GetPluginNames() const;
+    std::string GetManufacturerNames() const;
+
+private:
+    void* m_handle = nullptr;
+    std::string m_path;
+    PlugSDK_Group* m_group = nullptr;
+    SPlugSDKFunctions m_api;
+};
+
+} // namespace HostSDK
+} // namespace Platform

@@ -1,0 +1,661 @@
+#pragma once
+// The spectrum engine of the mono analyzer: a bank of staggered, Hann-windowed real FFTs over
+// one input channel, a smoothed power spectrum (attack and release) and three curves built from
+// it in dB over frequency: the instant spectrum, a peak hold that falls at a set rate and a
+// running average since the last reset. It also finds the spectral centre of gravity and the
+// lowest and highest frequency above the floor.
+//
+// Frames: nA analyzers share the N-sample frame length; analyzer k starts k * N / nA samples
+// after analyzer 0, so a new frame completes every N / nA samples. After a size change or a
+// Reset every frame is further delayed by N * phase samples, the phase being a fraction of a
+// frame drawn at random by the owner (so that two analyzers do not compute in the same block).
+// Samples are floats (TSample documents the stream type); TValue is the type of the smoothed
+// powers and TTable the lookup table of the curves.
+//
+// Levels are powers inside the engine; the tables hold 10 log10 of power. Table point i stands
+// for FFT bin i; the tables span x = 0 .. M * fs / (N - 1), the same mapping the frequency
+// detection uses.
+//
+// Everything here runs on the thread that processes the filter; nothing takes a lock and
+// nothing allocates outside Setup.
+
+#include "Zephal/Audio/DSP/AudioStream.h"
+#include "Zephal/Audio/DSP/FFT.h"
+#include "Zephal/Audio/DSP/ParamsValues.h"
+#include "Zephal/Core/DynamicVector.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Math/FunctionsLibrary.h"
+#include "Zephal/Math/LUTFunction.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace DSP
+{
+namespace Algorithm
+{
+
+template <class TSample, class TValue, class TTable> class TFFTAnalyzer
+{
+public:
+    typedef Math::TLUTFunction<TTable> CSpectrumFunction;
+
+    // Frame sizes and analyzer counts the engine accepts.
+    static constexpr int kMinFFTSize = 4;
+    static constexpr int kMaxFFTSize = 1 << 16;
+    static constexpr int kMaxAnalyzers = 64;
+    // More points than a lookup table may hold are never made.
+    static constexpr int kMaxPoints = Core::Limits::kMaxLookupTableValues;
+
+    // One analysis frame.
+    class CFFTLocalData
+    {
+    public:
+        typedef Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> CFrame;
+
+        CFFTLocalData() : position(0), data(nullptr) {}
+        CFFTLocalData(const CFFTLocalData& other)
+            : frame(other.frame), position(other.position), data(frame.GetData())
+        {
+        }
+        CFFTLocalData& operator=(const CFFTLocalData& other)
+        {
+            if (this != &other)
+            {
+                frame = other.frame;
+                position = other.position;
+                data = frame.GetData();
+            }
+            return *this;
+        }
+
+        // Resizes the frame (releasing memory when it shrinks) and refreshes the cached data.
+        void SetSize(int n)
+        {
+            frame.SetSize(n, true);
+            data = frame.GetData();
+        }
+
+        CFrame frame;
+        // Next sample to write; negative while the frame waits for its first sample.
+        int32_t position;
+        double* data;
+    };
+
+    TFFTAnalyzer()
+        : m_shrink(true), m_phase(0.0f), m_spectrum(1), m_averageCount(0), m_attack(0.0f),
+          m_release(0.0f), m_releaseSamples(0.0f), m_size(0), m_floor(-120.0f),
+          m_absoluteThreshold(1e-6f), m_relativeThreshold(0.0f), m_peakFall(0.0f),
+          m_slopeExponent(0.0f), m_offsetGain(1.0f), m_absoluteThresholdOn(false),
+          m_relativeThresholdOn(false), m_curvesDirty(true), m_valuesDirty(true),
+          m_samplesSinceUpdate(0), m_analyzers(1), m_window(1), m_windowNormalizer(0.0),
+          m_slopeFactors(1), m_powerScale(0.0), m_centerFrequency(0.0f), m_minFrequency(0.0f),
+          m_maxFrequency(0.0f)
+    {
+    }
+
+    TFFTAnalyzer(const TFFTAnalyzer&) = delete;
+    TFFTAnalyzer& operator=(const TFFTAnalyzer&) = delete;
+
+    // Sizes the engine: sample rate, frame length N (a power of two), attack and release in
+    // samples, analyzer count nA and the highest frequency shown. A rate that is not a finite
+    // positive number or an N that is not a power of two in [kMinFFTSize, kMaxFFTSize] leaves
+    // the engine as it is; nA is brought into [1, kMaxAnalyzers].
+    void Setup(double sampleRate, int n, float attack, float release, int analyzers,
+               float maxFrequency)
+    {
+        if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
+            return;
+        if (!(maxFrequency > 0.0f) || !std::isfinite(maxFrequency))
+            return;
+        if (n < kMinFFTSize || n > kMaxFFTSize || (n & (n - 1)) != 0)
+            return;
+        if (analyzers < 1)
+            analyzers = 1;
+        if (analyzers > kMaxAnalyzers)
+            analyzers = kMaxAnalyzers;
+
+        bool sizeChanged = false;
+        if (analyzers != m_analyzers.GetSize() || n != m_size)
+        {
+            m_curvesDirty = true;
+            m_valuesDirty = true;
+            sizeChanged = n != m_size;
+            m_size = n;
+            m_analyzers.SetSize(analyzers, m_shrink);
+            for (int k = 0; k < analyzers; ++k)
+            {
+                m_analyzers[k].SetSize(n);
+                m_analyzers[k].position = -static_cast<int32_t>(Stagger(k, n, analyzers));
+            }
+            if (n != m_fft.GetCount())
+                m_fft.SetCount(n);
+            if (n != m_window.GetSize())
+                BuildWindow(n);
+        }
+
+        const double points = std::trunc(static_cast<double>(n) * maxFrequency / sampleRate + 0.5);
+        int count = 1;
+        if (!(points < static_cast<double>(kMaxPoints)))
+            count = kMaxPoints;
+        else if (points > 0.0)
+            count = static_cast<int>(points) + 1;
+        const float max = static_cast<float>(count) *
+                          (static_cast<float>(sampleRate) / static_cast<float>(n - 1));
+        if (count != m_instant.GetTable().GetCount())
+        {
+            m_curvesDirty = true;
+            m_valuesDirty = true;
+            ResizeTable(m_instant.GetTable(), count, max);
+            ResizeTable(m_peak.GetTable(), count, max);
+            ResizeTable(m_average.GetTable(), count, max);
+            m_spectrum.SetSize(count, m_shrink);
+            for (int i = 0; i < count; ++i)
+                m_spectrum[i] = TValue(0);
+            m_averageCount = 0;
+            BuildSlopeFactors();
+        }
+        else if (max != m_instant.GetTable().GetMax())
+        {
+            // A new rate with the same number of points still moves every point's frequency.
+            m_instant.GetTable().SetMax(max);
+            m_peak.GetTable().SetMax(max);
+            m_average.GetTable().SetMax(max);
+            m_curvesDirty = true;
+            m_valuesDirty = true;
+        }
+
+        m_releaseSamples = release;
+        m_release = Coefficient(n, release * 0.5f * static_cast<float>(analyzers));
+        m_attack = Coefficient(n, static_cast<float>(analyzers) * attack * 0.5f);
+
+        if (sizeChanged)
+        {
+            ClearSpectrum();
+            RestartFrames();
+            m_samplesSinceUpdate = 0;
+            m_curvesDirty = true;
+            m_averageCount = 0;
+            CopyTable(m_instant.GetTable(), m_peak.GetTable());
+        }
+    }
+
+    // Clears the spectrum and restarts every frame (staggered, then delayed by the phase).
+    // The tables keep their points.
+    void Reset()
+    {
+        ClearSpectrum();
+        RestartFrames();
+        m_samplesSinceUpdate = 0;
+        m_curvesDirty = true;
+        m_averageCount = 0;
+    }
+
+    // Feeds the samples of input stream 0 to the analyzers; the outputs are not touched. A
+    // stream shorter than the block is read up to its end; a stream without a buffer reads 0.
+    void ProcessBlock(const IAudioStreams* inputs, IAudioStreams*, int32_t samplesCount,
+                      const IParamsVariations*)
+    {
+        if (inputs == nullptr || inputs->GetCount() < 1 || samplesCount <= 0)
+            return;
+        const IAudioStream* stream = inputs->Get(0);
+        if (stream == nullptr)
+            return;
+        int n = samplesCount;
+        if (stream->GetSamplesCount() < n)
+            n = stream->GetSamplesCount();
+        if (n <= 0)
+            return;
+        AddSamplesSinceUpdate(n);
+        const int analyzers = m_analyzers.GetSize();
+        if (analyzers == 0)
+            return;
+        const float* buffer = stream->GetBuffer();
+        const int stride = stream->GetStride();
+        const double* window = m_window.GetData();
+        for (int j = 0; j < n; ++j)
+        {
+            const double x =
+                buffer != nullptr
+                    ? static_cast<double>(buffer[static_cast<std::ptrdiff_t>(j) * stride])
+                    : 0.0;
+            for (int k = 0; k < analyzers; ++k)
+            {
+                CFFTLocalData& local = m_analyzers[k];
+                int32_t p = local.position;
+                if (p >= 0)
+                    local.data[p] = x * window[p];
+                ++p;
+                if (p == m_size)
+                {
+                    p = 0;
+                    Analyze(local.data);
+                }
+                local.position = p;
+            }
+        }
+    }
+
+    // Rebuilds the three tables when the curves are dirty (and then marks the output values
+    // for the next UpdateFrequencies); true when it did.
+    bool UpdateOutputCurves()
+    {
+        if (!m_curvesDirty)
+            return false;
+        m_curvesDirty = false;
+
+        const int count = m_instant.GetTable().GetCount();
+        const float floor = m_floor;
+        float threshold = Math::FunctionsLibrary::FromdB(2.0f * floor);
+        if (m_absoluteThresholdOn && m_absoluteThreshold > threshold)
+            threshold = m_absoluteThreshold;
+        if (m_relativeThresholdOn)
+        {
+            TValue loudest = TValue(1e-12f);
+            for (int i = 0; i < count; ++i)
+                if (m_spectrum[i] > loudest)
+                    loudest = m_spectrum[i];
+            const float level =
+                2.0f * floor +
+                (Math::FunctionsLibrary::TodB(loudest) - 2.0f * floor) * m_relativeThreshold;
+            const float relative = Math::FunctionsLibrary::FromdB(level);
+            if (relative > threshold)
+                threshold = relative;
+        }
+
+        TTable& instant = m_instant.GetTable();
+        TTable& peak = m_peak.GetTable();
+        TTable& average = m_average.GetTable();
+        const float fall = static_cast<float>(m_samplesSinceUpdate) * m_peakFall;
+        const float weight = static_cast<float>(m_averageCount);
+        const float scale = 1.0f / static_cast<float>(static_cast<double>(m_averageCount) + 1.0);
+        const bool sloped = m_slopeExponent != 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            float p = static_cast<float>(m_spectrum[i]) * m_offsetGain;
+            if (i > 0 && sloped)
+                p = static_cast<float>(static_cast<double>(p) * m_slopeFactors[i]);
+            const float v = p >= threshold ? Math::FunctionsLibrary::TodB(p) * 0.5f : floor;
+            float held = peak.GetValue(i) - fall;
+            if (v > held || held != held)
+                held = v;
+            const float mean = (weight * average.GetValue(i) + v) * scale;
+            peak.SetValue(i, held);
+            average.SetValue(i, mean);
+            instant.SetValue(i, v);
+        }
+
+        m_samplesSinceUpdate = 0;
+        if (m_averageCount < std::numeric_limits<int32_t>::max())
+            ++m_averageCount;
+        // The output values are computed before the curves at each refresh: have them follow
+        // these curves at the next one, even when no new frame comes.
+        m_valuesDirty = true;
+        return true;
+    }
+
+    // Samples after which silent input no longer changes the curves: two frames plus the
+    // longer of six release times (the release brings the level down 120 dB) and the time the
+    // peak needs to fall from 0 dB to the floor.
+    int32_t GetTailSamples() const
+    {
+        const float absFloor = std::fabs(m_floor);
+        const double release = std::trunc(static_cast<double>(m_releaseSamples * absFloor * 0.05f));
+        double fall = 0.0;
+        if (m_peakFall > 1e-5f)
+            fall = std::trunc(static_cast<double>(absFloor / m_peakFall));
+        const double tail = 2.0 * m_size + (release > fall ? release : fall);
+        if (!(tail < static_cast<double>(std::numeric_limits<int32_t>::max())))
+            return std::numeric_limits<int32_t>::max();
+        return tail > 0.0 ? static_cast<int32_t>(tail) : 0;
+    }
+
+    // Recomputes the centre, minimum and maximum frequency from the instant table when the
+    // values are dirty; true when it did.
+    bool UpdateFrequencies()
+    {
+        if (!m_valuesDirty)
+            return false;
+        m_valuesDirty = false;
+        const TTable& table = m_instant.GetTable();
+        const int count = table.GetCount();
+        const double xmin = table.GetMin();
+        if (count < 1)
+        {
+            m_centerFrequency = m_minFrequency = m_maxFrequency = static_cast<float>(xmin);
+            return true;
+        }
+        double weights = 0.0;
+        double moments = 0.0;
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = table.GetValue(i);
+            const float power = Math::FunctionsLibrary::FromdB(2.0f * v);
+            weights += power;
+            moments += static_cast<double>(i) * power;
+            if (v > m_floor)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        const double center = weights != 0.0 ? moments / weights : 0.0;
+        m_centerFrequency = PositionToFrequency(center);
+        m_minFrequency = PositionToFrequency(first >= 0 ? first : 0);
+        if (last >= 0)
+        {
+            m_maxFrequency = PositionToFrequency(last);
+        }
+        else
+        {
+            m_maxFrequency = static_cast<float>(xmin);
+            m_centerFrequency = static_cast<float>(xmin);
+        }
+        return true;
+    }
+
+    // The frequency of a (fractional) table position: j / (M - 1) of the table's range. A
+    // table of fewer than two points maps every position to its start.
+    float PositionToFrequency(double position) const
+    {
+        const TTable& table = m_instant.GetTable();
+        const double xmin = table.GetMin();
+        const double xmax = table.GetMax();
+        const int count = table.GetCount();
+        if (count < 2)
+            return static_cast<float>(xmin);
+        return static_cast<float>(position / static_cast<double>(count - 1) * (xmax - xmin) + xmin);
+    }
+
+    // Settings. Each setter that changes a value marks what has to be recomputed.
+
+    // Power below which a bin shows as the floor; switches the absolute threshold on.
+    void SetAbsoluteThreshold(float power)
+    {
+        if (power != m_absoluteThreshold)
+        {
+            m_absoluteThreshold = power;
+            SetDirty();
+        }
+        if (!m_absoluteThresholdOn)
+        {
+            m_absoluteThresholdOn = true;
+            m_curvesDirty = true;
+        }
+    }
+
+    // Fraction of the way from the floor to the loudest bin (in dB) below which a bin shows
+    // as the floor; switches the relative threshold on.
+    void SetRelativeThreshold(float fraction)
+    {
+        if (fraction != m_relativeThreshold)
+        {
+            m_relativeThreshold = fraction;
+            SetDirty();
+        }
+        if (!m_relativeThresholdOn)
+        {
+            m_relativeThresholdOn = true;
+            m_curvesDirty = true;
+        }
+    }
+
+    // Bin i's power is multiplied by i to this exponent.
+    void SetSlopeExponent(float exponent)
+    {
+        if (exponent != m_slopeExponent)
+        {
+            m_slopeExponent = exponent;
+            BuildSlopeFactors();
+            SetDirty();
+        }
+    }
+
+    void SetOffsetGain(float gain)
+    {
+        if (gain != m_offsetGain)
+        {
+            m_offsetGain = gain;
+            SetDirty();
+        }
+    }
+
+    // dB per sample; takes effect at the next curve update.
+    void SetPeakFall(float fall) { m_peakFall = fall; }
+
+    // The peak hold restarts from the instant values.
+    void ResetPeak()
+    {
+        CopyTable(m_instant.GetTable(), m_peak.GetTable());
+        m_curvesDirty = true;
+    }
+
+    // The average restarts from the instant values, counting as one update.
+    void ResetAverage()
+    {
+        CopyTable(m_instant.GetTable(), m_average.GetTable());
+        m_averageCount = 1;
+        m_curvesDirty = true;
+    }
+
+    // Marks the curves and the output values for recomputation.
+    void SetDirty()
+    {
+        m_curvesDirty = true;
+        m_valuesDirty = true;
+    }
+
+    // The frame offset as a fraction of a frame, limited to [0, 1] (NaN gives 0). It applies at
+    // the next size change or Reset.
+    void SetPhase(float phase)
+    {
+        if (!(phase > 0.0f))
+            phase = 0.0f;
+        if (phase > 1.0f)
+            phase = 1.0f;
+        m_phase = phase;
+    }
+    float GetPhase() const { return m_phase; }
+
+    CSpectrumFunction& GetInstant() { return m_instant; }
+    const CSpectrumFunction& GetInstant() const { return m_instant; }
+    CSpectrumFunction& GetPeak() { return m_peak; }
+    const CSpectrumFunction& GetPeak() const { return m_peak; }
+    CSpectrumFunction& GetAverage() { return m_average; }
+    const CSpectrumFunction& GetAverage() const { return m_average; }
+
+    int GetFFTSize() const { return m_size; }
+    int GetAnalyzersCount() const { return m_analyzers.GetSize(); }
+    int GetPointsCount() const { return m_instant.GetTable().GetCount(); }
+    // Write position of analyzer k (no bounds check).
+    int32_t GetPosition(int k) const { return m_analyzers[k].position; }
+    // Smoothed power of bin i (no bounds check).
+    TValue GetPower(int i) const { return m_spectrum[i]; }
+    int32_t GetAverageCount() const { return m_averageCount; }
+    float GetAttackCoefficient() const { return m_attack; }
+    float GetReleaseCoefficient() const { return m_release; }
+    float GetReleaseSamples() const { return m_releaseSamples; }
+    float GetFloor() const { return m_floor; }
+    float GetAbsoluteThreshold() const { return m_absoluteThreshold; }
+    float GetRelativeThreshold() const { return m_relativeThreshold; }
+    float GetSlopeExponent() const { return m_slopeExponent; }
+    float GetOffsetGain() const { return m_offsetGain; }
+    float GetPeakFall() const { return m_peakFall; }
+    bool IsCurvesDirty() const { return m_curvesDirty; }
+    bool IsValuesDirty() const { return m_valuesDirty; }
+    int32_t GetSamplesSinceUpdate() const { return m_samplesSinceUpdate; }
+    float GetCenterFrequency() const { return m_centerFrequency; }
+    float GetMinFrequency() const { return m_minFrequency; }
+    float GetMaxFrequency() const { return m_maxFrequency; }
+
+private:
+    static int Stagger(int k, int n, int analyzers)
+    {
+        return static_cast<int>(static_cast<int64_t>(k) * n / analyzers);
+    }
+
+    static double MinusLn10()
+    {
+        static const double value = -std::log(10.0);
+        return value;
+    }
+
+    // Per-frame smoothing factor: after half the time the gap has shrunk to a tenth.
+    static float Coefficient(int n, float divisor)
+    {
+        if (divisor == 0.0f)
+            return 0.0f;
+        const float c =
+            static_cast<float>(std::exp(static_cast<double>(n) * MinusLn10() / divisor));
+        // A negative or non-finite time would make the smoothing diverge: no smoothing then.
+        return c >= 0.0f && c <= 1.0f ? c : 0.0f;
+    }
+
+    void BuildWindow(int n)
+    {
+        m_window.SetSize(n, m_shrink);
+        const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(n - 1);
+        m_windowNormalizer = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            m_window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+            m_windowNormalizer += 1.0;
+        }
+        m_powerScale = 4.0 / (m_windowNormalizer * m_windowNormalizer);
+    }
+
+    // i to the slope exponent for every point, so that a curve update needs no pow.
+    void BuildSlopeFactors()
+    {
+        const int count = m_instant.GetTable().GetCount();
+        m_slopeFactors.SetSize(count, m_shrink);
+        const double exponent = m_slopeExponent;
+        for (int i = 0; i < count; ++i)
+            m_slopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
+    }
+
+    void ResizeTable(TTable& table, int count, float max)
+    {
+        table.SetCount(count);
+        table.SetMin(0.0f);
+        table.SetMax(max);
+        for (int i = 0; i < count; ++i)
+            table.SetValue(i, m_floor);
+    }
+
+    static void CopyTable(const TTable& from, TTable& to)
+    {
+        const int count = from.GetCount() < to.GetCount() ? from.GetCount() : to.GetCount();
+        if (count <= 0)
+            return;
+        std::memcpy(to.GetValues(), from.GetValues(), sizeof(*from.GetValues()) * count);
+        to.UpdateGuards();
+    }
+
+    void ClearSpectrum()
+    {
+        const int count = m_spectrum.GetSize();
+        for (int i = 0; i < count; ++i)
+            m_spectrum[i] = TValue(0);
+    }
+
+    void RestartFrames()
+    {
+        const int analyzers = m_analyzers.GetSize();
+        for (int k = 0; k < analyzers; ++k)
+        {
+            const int length = m_analyzers[k].frame.GetSize();
+            const int delay = static_cast<int>(static_cast<float>(length) * m_phase);
+            m_analyzers[k].position = -static_cast<int32_t>(Stagger(k, length, analyzers)) - delay;
+        }
+    }
+
+    void AddSamplesSinceUpdate(int n)
+    {
+        if (m_samplesSinceUpdate < std::numeric_limits<int32_t>::max() - n)
+            m_samplesSinceUpdate += n;
+        else
+            m_samplesSinceUpdate = std::numeric_limits<int32_t>::max();
+    }
+
+    // One completed frame: transform it and fold its power into the smoothed spectrum.
+    void Analyze(double* a)
+    {
+        m_curvesDirty = true;
+        m_valuesDirty = true;
+        rdft(m_size, 1, a, m_fft.GetWorkArea(), m_fft.GetTable());
+        const int half = m_size / 2;
+        int bins = half + 1;
+        if (m_spectrum.GetSize() < bins)
+            bins = m_spectrum.GetSize();
+        for (int i = 0; i < bins; ++i)
+        {
+            float squares;
+            if (i == 0)
+                squares = static_cast<float>(a[0] * a[0]);
+            else if (i == half)
+                squares = static_cast<float>(a[1] * a[1]);
+            else
+                squares = static_cast<float>(a[2 * i] * a[2 * i] + a[2 * i + 1] * a[2 * i + 1]);
+            const TValue power = static_cast<TValue>(static_cast<double>(squares) * m_powerScale);
+            const TValue s = m_spectrum[i];
+            const float c = power < s ? m_release : m_attack;
+            TValue smoothed = static_cast<TValue>((s - power) * c + power);
+            // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
+            // or infinite input sample) would never leave the bin again.
+            if (std::fpclassify(smoothed) != FP_NORMAL)
+                smoothed = TValue(0);
+            m_spectrum[i] = smoothed;
+        }
+    }
+
+    bool m_shrink;
+    float m_phase;
+    Core::TDynamicVector<TValue, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_spectrum;
+    CSpectrumFunction m_instant;
+    CSpectrumFunction m_peak;
+    CSpectrumFunction m_average;
+    int32_t m_averageCount;
+    float m_attack;
+    float m_release;
+    float m_releaseSamples;
+    int32_t m_size;
+    float m_floor;
+    float m_absoluteThreshold;
+    float m_relativeThreshold;
+    float m_peakFall;
+    float m_slopeExponent;
+    float m_offsetGain;
+    bool m_absoluteThresholdOn;
+    bool m_relativeThresholdOn;
+    bool m_curvesDirty;
+    bool m_valuesDirty;
+    int32_t m_samplesSinceUpdate;
+    Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+        m_analyzers;
+    TFFT<double> m_fft;
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_window;
+    double m_windowNormalizer;
+    // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_slopeFactors;
+    double m_powerScale;
+    // Detected frequencies, in Hz.
+    float m_centerFrequency;
+    float m_minFrequency;
+    float m_maxFrequency;
+};
+
+} // namespace Algorithm
+} // namespace DSP
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,91 @@
+#pragma once
+// The real discrete Fourier transform of the analyzer, computed in place.
+//
+// A frame a of N real samples (N a power of two, at least 4) becomes its spectrum, packed as
+//     a[0]      = R[0],  the sum of the samples;
+//     a[1]      = R[N/2], their alternating sum;
+//     a[2k]     = R[k] = sum_j a[j] cos(2 pi j k / N),  0 < k < N/2;
+//     a[2k + 1] = I[k] = sum_j a[j] sin(2 pi j k / N),  0 < k < N/2.
+//
+// The N samples are taken as N/2 complex points (even samples real, odd ones imaginary),
+// transformed by a split-radix decimation-in-frequency FFT whose output is put back in order by
+// a bit-reversal permutation, and the two interleaved half spectra are then separated into the
+// spectrum of the real frame.
+//
+// The work tables belong to the caller and are built on the first transform of a size:
+//     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
+//     ip: trunc(sqrt(N)) + 2 ints - ip[0] and ip[1] record the sizes of the tables built so far
+//         (ip[0] = 0 asks for a rebuild), the rest holds the bit-reversal table.
+// A transform allocates nothing; with tables built for its size it costs O(N log N).
+
+#include "Zephal/Containers/Vector.h"
+#include "Zephal/Core/DynamicVector.h"
+
+#include <cmath>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace DSP
+{
+namespace Algorithm
+{
+
+// isgn = +1: the forward transform above. isgn = -1: its inverse scaled by N/2 (the packed
+// spectrum back to N/2 times the frame). ip and w hold at least trunc(sqrt(N)) + 2 and N
+// entries. A size that is not a power of two of at least 4 leaves a untouched.
+void rdft(int n, int isgn, double* a, int* ip, double* w);
+
+// Holds the work tables of the transform for one size N.
+template <class T> class TFFT : public virtual Containers::ICount
+{
+public:
+    TFFT() : m_size(0), m_table(1), m_work(1) { ResizeTables(0); }
+    ~TFFT() override {}
+
+    TFFT(const TFFT&) = delete;
+    TFFT& operator=(const TFFT&) = delete;
+
+    int GetCount() const override { return m_size; }
+
+    // A new size resizes the tables (kept entries are copied) and asks the next transform to
+    // rebuild them; the current size changes nothing. A negative size counts as 0.
+    void SetCount(int n) override
+    {
+        if (n < 0)
+            n = 0;
+        if (n == m_size)
+            return;
+        m_size = n;
+        ResizeTables(n);
+    }
+
+    // In-place forward transform of a frame of GetCount() samples.
+    void Forward(T* a) { rdft(m_size, 1, a, m_work.GetData(), m_table.GetData()); }
+
+    // In-place inverse of Forward, scaled by GetCount() / 2.
+    void Backward(T* a) { rdft(m_size, -1, a, m_work.GetData(), m_table.GetData()); }
+
+    // The tables as rdft takes them.
+    T* GetTable() { return m_table.GetData(); }
+    int* GetWorkArea() { return m_work.GetData(); }
+
+private:
+    void ResizeTables(int n)
+    {
+        m_work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
+        m_table.SetSize(n, false);
+        m_work[0] = 0;
+        m_work[1] = 0;
+    }
+
+    int m_size;
+    Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_table;
+    Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_work;
+};
+
+} // namespace Algorithm
+} // namespace DSP
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,182 @@
+#pragma once
+// The hand-off of the filter's outputs from the audio thread to the other threads.
+//
+// Each output has one holder (TMTCaptureObjectFactory) that owns a private copy of the value
+// last published, guarded by an external lock (the instance's outputs lock, shared by all
+// holders of an instance). Readers, on any thread, take their own copy with GetValue and
+// learn of publications through the thread-safe value-changed event.
+//
+// The publisher (the audio thread) follows one contract, so that a notified reader always
+// reads a complete value:
+//   1. take the outputs lock once for the whole publication;
+//   2. store every changed value (Store, which neither locks nor notifies);
+//   3. only then notify each holder that got a new value (NotifyValueChanged);
+//   4. release the lock.
+// Listeners run on the publishing thread with the outputs lock and the event's own lock held
+// (always in that order): they must only record the change, never block or call back.
+
+#include <atomic>
+
+#include "Zephal/Audio/Plugin/CaptureObjectFactory.h"
+#include "Zephal/Containers/ValueVector.h"
+#include "Zephal/Containers/Vector.h"
+#include "Zephal/Core/Lock.h"
+#include "Zephal/CoreUtilities/Collection.h"
+#include "Zephal/System/MTEventProvider.h"
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+template <class Value, class Info>
+class TMTCaptureObjectFactory : public virtual TICaptureObjectFactory<Value, Info>,
+                                public virtual Core::ILock
+{
+public:
+    typedef typename TValueFactoryTraits<Value>::Result Result;
+
+    TMTCaptureObjectFactory() : m_Lock(nullptr), m_Info(nullptr), m_Capturing(false) {}
+    // Copies the info and lock pointers and a copy of the stored value; listeners and the
+    // capture state are not copied.
+    TMTCaptureObjectFactory(const TMTCaptureObjectFactory& other)
+        : Core::IValueChangedEventProvider(), TIConstValueFactory<Value>(),
+          TIValueFactory<Value>(), Core::IConstCapture(), Core::ICapture(),
+          TIConstCaptureValueFactory<Value>(), TICaptureValueFactory<Value>(),
+          TIConstCaptureObjectFactory<Value, Info>(), TICaptureObjectFactory<Value, Info>(),
+          Core::ILock(), m_Lock(other.m_Lock), m_Info(other.m_Info), m_Capturing(false)
+    {
+        Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(other));
+        m_Stored = other.m_Stored;
+    }
+    TMTCaptureObjectFactory& operator=(const TMTCaptureObjectFactory& other)
+    {
+        if (this != &other)
+        {
+            m_Info = other.m_Info;
+            m_Lock = other.m_Lock;
+            Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(other));
+            m_Stored = other.m_Stored;
+        }
+        return *this;
+    }
+    // The events go first, then the stored value.
+    ~TMTCaptureObjectFactory() override {}
+
+    Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
+
+    // A new copy of the stored value, taken under the lock; the caller owns it.
+    Result GetValue() const override
+    {
+        Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(*this));
+        return m_Stored.GetValue();
+    }
+
+    const Info* GetInfo() const override { return m_Info; }
+    Info* GetInfo() override { return m_Info; }
+
+    // The external lock, when one is set; without one the holder does not lock at all.
+    void Lock() override
+    {
+        if (m_Lock != nullptr)
+            m_Lock->Lock();
+    }
+    void Unlock() override
+    {
+        if (m_Lock != nullptr)
+            m_Lock->Unlock();
+    }
+
+    // Stores a copy under the lock, then notifies outside it, always (an equal text too).
+    void SetValue(Value value) override
+    {
+        {
+            Core::CAutoLock guard(*this);
+            m_Stored.Store(value);
+        }
+        m_ValueChangedEvent.Notify();
+    }
+
+    void BeginCapture() override
+    {
+        if (!m_Capturing.exchange(true))
+            m_BeginCaptureEvent.Notify();
+    }
+    void EndCapture() override
+    {
+        if (m_Capturing.exchange(false))
+            m_EndCaptureEvent.Notify();
+    }
+    bool IsCaptured() const override { return m_Capturing.load(); }
+    Core::IEventProvider& GetBeginCaptureEvent() override { return m_BeginCaptureEvent; }
+    Core::IEventProvider& GetEndCaptureEvent() override { return m_EndCaptureEvent; }
+
+    // Owner side. The collection sets both once, before any reader exists.
+    void SetInfo(Info* info) { m_Info = info; }
+    void SetLock(Core::ILock* lock) { m_Lock = lock; }
+
+    // Publication, with the outputs lock already held by the caller: stores a copy without
+    // notifying; answers whether the stored value changed (texts: only when they differ).
+    bool Store(Value value) { return m_Stored.Store(value); }
+    // Publication, after every store: tells the readers.
+    void NotifyValueChanged() { m_ValueChangedEvent.Notify(); }
+    // Publication, with the lock held: whether the stored text equals the given one.
+    template <class V> bool IsStoredEqual(V text) const
+    {
+        return TValueFactoryTraits<Value>::Equals(text, m_Stored.GetStored());
+    }
+
+private:
+    // Declared first so that it is destroyed last, after the events.
+    TValueFactory<Value, Core::CEventProvider> m_Stored;
+    Core::ILock* m_Lock;
+    Info* m_Info;
+    System::CMTEventProvider m_ValueChangedEvent;
+    System::CMTEventProvider m_BeginCaptureEvent;
+    System::CMTEventProvider m_EndCaptureEvent;
+    std::atomic<bool> m_Capturing;
+};
+
+// The holders of one kind of output, by value, one per output of the filter; readers see them
+// as a read-only vector of value sources. The count is fixed at construction.
+template <class Value, class Info>
+class TConstMTCaptureObjectFactories
+    : public CoreUtilities::TDynamicCollection<
+          TMTCaptureObjectFactory<Value, Info>, TIConstCaptureObjectFactory<Value, Info>,
+          Containers::IVector<TIConstCaptureObjectFactory<Value, Info>>,
+          Core::TDynamicVector<TMTCaptureObjectFactory<Value, Info>, Core::CStepGrowthStrategy,
+                               Core::TEqualOperatorCopier>>
+{
+public:
+    typedef TMTCaptureObjectFactory<Value, Info> Holder;
+
+    // One holder per item of infos, each with the info, a first copy of the value of the same
+    // index (read only here; a missing value leaves the holder empty) and the shared lock.
+    // Neither vector is retained.
+    TConstMTCaptureObjectFactories(const Containers::IConstVector<Info>& infos,
+                                   const Containers::IConstValueVector<Value>& values,
+                                   Core::ILock* lock)
+    {
+        const int count = infos.GetCount();
+        this->m_Items.SetSize(count > 0 ? count : 0, true);
+        const int valuesCount = values.GetCount();
+        for (int i = 0; i < this->m_Items.GetSize(); ++i)
+        {
+            Holder& holder = this->m_Items[i];
+            holder.SetInfo(const_cast<Info*>(infos.Get(i)));
+            if (i < valuesCount)
+                holder.Store(values.Get(i));
+            holder.SetLock(lock);
+        }
+    }
+    ~TConstMTCaptureObjectFactories() override {}
+
+    // The owner's access to a holder, for publication.
+    Holder& GetHolder(int index) { return this->m_Items[index]; }
+};
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,56 @@
+#pragma once
+// CParamTextControl: a parameter text viewer over a mutable parameter that also takes text.
+//
+// Entered text is read as a number in the C locale (whatever follows the number, a unit for
+// instance, is ignored), clamped to the parameter's range and written to the parameter; the
+// shown text is then rendered again from the parameter's actual value, so an unreadable entry
+// reverts to the parameter's text. A native edit box opens the parameter's gesture with
+// BeginCapture when editing starts, and calls SetValue then EndCapture when it ends.
+
+#include "Zephal/Core/Connect.h"
+#include "Zephal/DataModel/Controls/ParamTextViewer.h"
+#include "Zephal/DataModel/Objects/CaptureObject.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Controls
+{
+
+class IParamTextControl : public virtual IParamTextViewer,
+                          public virtual TICaptureValue<const char*>
+{
+public:
+    ~IParamTextControl() override {}
+
+    virtual IParamObject& GetWritableParam() const = 0;
+};
+
+class CParamTextControl : public CBaseParamTextViewer,
+                          public virtual IParamTextControl,
+                          public virtual Core::TIConnect<IParamObject>
+{
+public:
+    // The parameter must outlive the control or be replaced first.
+    explicit CParamTextControl(IParamObject& param);
+    ~CParamTextControl() override;
+
+    void Connect(IParamObject& param) override;
+    // The parameter's own gesture.
+    void BeginCapture() override;
+    // Text entry: the number read from the start of text (C locale), clamped to the range
+    // (a NaN reads as the maximum), is written to the parameter; text without a number leaves
+    // the parameter alone. The entered text is shown and notified, then replaced by the
+    // parameter's own text (notified again when it differs).
+    void SetValue(const char* text) override;
+    void EndCapture() override;
+    IParamObject& GetWritableParam() const override;
+
+private:
+    IParamObject* m_WritableParam;
+};
+
+} // namespace Controls
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,41 @@
+#pragma once
+// CStringControl: a string viewer over a mutable string that also writes it. Editing is
+// bracketed in the control's own gesture, which also opens the string's (a native edit box
+// calls BeginCapture when editing starts, SetValue then EndCapture when it ends).
+
+#include "Zephal/Core/Connect.h"
+#include "Zephal/DataModel/Controls/StringViewer.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Controls
+{
+
+class CStringControl : public CBaseStringViewer,
+                       public virtual IStringObject,
+                       public virtual Core::TIConnect<IStringObject>
+{
+public:
+    // The string must outlive the control or be replaced first.
+    explicit CStringControl(IStringObject& string);
+    ~CStringControl() override;
+
+    // Writes the string; its own value-changed rule applies, relayed to the control's event.
+    void SetValue(const char* text) override;
+    // Transitions only: the control's flag and event first, then the string's gesture.
+    void BeginCapture() override;
+    void EndCapture() override;
+    // Follows another string; an open gesture is not closed.
+    void Connect(IStringObject& string) override;
+
+    IStringObject& GetWritableString() const { return *m_WritableString; }
+
+private:
+    IStringObject* m_WritableString;
+};
+
+} // namespace Controls
+} // namespace DataModel
+} // namespace Zephal

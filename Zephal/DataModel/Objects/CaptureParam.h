@@ -1,0 +1,61 @@
+#pragma once
+// CCaptureParam: the plain mutable parameter. A float kept within the range of its own
+// description record, with the value-changed event, the edit gesture and a value-set event
+// that fires on every write, changed or not.
+
+#include "Zephal/Core/EventProvider.h"
+#include "Zephal/DataModel/Objects/CaptureObject.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+
+class CCaptureParam : public virtual TICaptureObject<float, IConstParamInfo>
+{
+public:
+    // Value 0, not captured; the record is the empty real record (range 0..0, so every value
+    // reads 0 until the owner sets a range through GetInfo).
+    CCaptureParam();
+    // A value object is observed by identity: copies would not carry its listeners.
+    CCaptureParam(const CCaptureParam&) = delete;
+    CCaptureParam& operator=(const CCaptureParam&) = delete;
+    ~CCaptureParam() override;
+
+    Core::IEventProvider& GetValueChangedEvent() override;
+    float GetValue() const override;
+    // The own record; through the object itself it is writable in place.
+    const CParamInfo& GetInfo() const override;
+    CParamInfo& GetInfo() override;
+
+    // Clamps to the record's range (minimum first, maximum last, so a NaN reads as the
+    // maximum), stores and notifies value-changed only when the value differs, then notifies
+    // value-set in every case. The clamp applies here only: a later range change does not
+    // move the stored value.
+    void SetValue(float value) override;
+
+    void BeginCapture() override;
+    void EndCapture() override;
+    Core::IEventProvider& GetBeginCaptureEvent() override;
+    Core::IEventProvider& GetEndCaptureEvent() override;
+    bool IsCaptured() const override;
+
+    // Fired after every SetValue, after the value-changed event when there is one.
+    Core::IEventProvider& GetValueSetEvent();
+
+private:
+    CParamInfo m_Info;
+    float m_Value;
+    bool m_Captured;
+    Core::CEventProvider m_ValueChangedEvent;
+    Core::CEventProvider m_BeginCaptureEvent;
+    Core::CEventProvider m_EndCaptureEvent;
+    Core::CEventProvider m_ValueSetEvent;
+};
+
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

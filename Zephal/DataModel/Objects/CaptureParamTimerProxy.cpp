@@ -1,0 +1,29 @@
+#include "Zephal/DataModel/Objects/CaptureParamTimerProxy.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+
+CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(TIConstCaptureParamObject& source,
+                                                           System::ITimerProvider& timerProvider)
+    : TIConstCaptureObjectTimerProxy<TIConstCaptureParamObject>(source, timerProvider)
+{
+}
+
+CConstCaptureParamTimerProxy::~CConstCaptureParamTimerProxy() {}
+
+CCaptureParamTimerProxy::CCaptureParamTimerProxy(TICaptureParamObject& source,
+                                                 System::ITimerProvider& timerProvider)
+    : TICaptureObjectTimerProxy<TICaptureParamObject, CConstCaptureParamTimerProxy>(source,
+                                                                                    timerProvider)
+{
+}
+
+CCaptureParamTimerProxy::~CCaptureParamTimerProxy() {}
+
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,35 @@
+#pragma once
+// The parameter timer proxies: the plug-in's input parameters are shown to the skin model
+// through the writable form, its output values through the read-only one, each ticking on the
+// model's timer provider.
+
+#include "Zephal/DataModel/Objects/CaptureObjectTimerProxy.h"
+#include "Zephal/DataModel/Objects/CaptureParamLink.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+
+class CConstCaptureParamTimerProxy
+    : public TIConstCaptureObjectTimerProxy<TIConstCaptureParamObject>
+{
+public:
+    CConstCaptureParamTimerProxy(TIConstCaptureParamObject& source,
+                                 System::ITimerProvider& timerProvider);
+    ~CConstCaptureParamTimerProxy() override;
+};
+
+class CCaptureParamTimerProxy
+    : public TICaptureObjectTimerProxy<TICaptureParamObject, CConstCaptureParamTimerProxy>
+{
+public:
+    CCaptureParamTimerProxy(TICaptureParamObject& source, System::ITimerProvider& timerProvider);
+    ~CCaptureParamTimerProxy() override;
+};
+
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

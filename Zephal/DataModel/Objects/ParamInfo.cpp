@@ -1,0 +1,233 @@
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+
+#include <cstring>
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+
+namespace
+{
+
+char* CopyText(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+// Ordered comparison: equal values, and a NaN on either side, are no change.
+bool Differs(float stored, float value)
+{
+    return value < stored || value > stored;
+}
+
+} // namespace
+
+IParamValueToText* CParamInfo::NewDefaultValueToText(int type)
+{
+    bool integral = type == kBoolean || type == kInteger || type == kButton;
+    return new CParamValueToText(integral ? "%.0f" : "%.2f", false, "{value}");
+}
+
+CParamInfo::CParamInfo() : CParamInfo(kReal, 0.0f, 0.0f, 0.0f, "", "", "", nullptr, true) {}
+
+CParamInfo::CParamInfo(int type, float min, float max, float defaultValue, const char* name,
+                       const char* unit, const char* description, IParamValueToText* valueToText,
+                       bool owned)
+    : m_Type(type), m_Name(CopyText(name)), m_Unit(CopyText(unit)),
+      m_Description(CopyText(description)), m_Min(min), m_Max(max), m_Default(defaultValue),
+      m_ValueToText(), m_ChangedEvent()
+{
+    if (valueToText == nullptr)
+        m_ValueToText.Set(NewDefaultValueToText(type), 1);
+    else
+        m_ValueToText.Set(valueToText, owned ? 1 : 0);
+}
+
+CParamInfo::CParamInfo(const CParamInfo& other)
+    : IConstObjectInfo(), IConstParamInfo(), IObjectInfo(), IParamInfo(), m_Type(other.m_Type),
+      m_Name(CopyText(other.m_Name)), m_Unit(CopyText(other.m_Unit)),
+      m_Description(CopyText(other.m_Description)), m_Min(other.m_Min), m_Max(other.m_Max),
+      m_Default(other.m_Default), m_ValueToText(), m_ChangedEvent()
+{
+    const IParamValueToText* source = other.m_ValueToText.Get();
+    m_ValueToText.Set(source != nullptr ? source->Clone() : NewDefaultValueToText(m_Type), 1);
+}
+
+CParamInfo::CParamInfo(const IConstParamInfo& other)
+    : m_Type(other.GetType()), m_Name(CopyText(other.GetName())), m_Unit(CopyText(other.GetUnit())),
+      m_Description(CopyText(other.GetDescription())), m_Min(other.GetMin()), m_Max(other.GetMax()),
+      m_Default(other.GetDefault()), m_ValueToText(), m_ChangedEvent()
+{
+    const IParamValueToText* source = other.GetValueToText();
+    m_ValueToText.Set(source != nullptr ? source->Clone() : NewDefaultValueToText(m_Type), 1);
+}
+
+CParamInfo::~CParamInfo()
+{
+    delete[] m_Name;
+    delete[] m_Unit;
+    delete[] m_Description;
+    m_Name = m_Unit = m_Description = nullptr;
+}
+
+CParamInfo& CParamInfo::operator=(const CParamInfo& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+CParamInfo& CParamInfo::operator=(const IConstParamInfo& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+const char* CParamInfo::GetName() const
+{
+    return m_Name;
+}
+
+const char* CParamInfo::GetDescription() const
+{
+    return m_Description;
+}
+
+Zephal::Core::IEventProvider& CParamInfo::GetChangedEvent() const
+{
+    return m_ChangedEvent;
+}
+
+int CParamInfo::GetType() const
+{
+    return m_Type;
+}
+
+const char* CParamInfo::GetUnit() const
+{
+    return m_Unit;
+}
+
+IParamValueToText* CParamInfo::GetValueToText() const
+{
+    return const_cast<IParamValueToText*>(m_ValueToText.Get());
+}
+
+float CParamInfo::GetMin() const
+{
+    return m_Min;
+}
+
+float CParamInfo::GetDefault() const
+{
+    return m_Default;
+}
+
+float CParamInfo::GetMax() const
+{
+    return m_Max;
+}
+
+void CParamInfo::SetType(int type)
+{
+    if (type == m_Type)
+        return;
+    m_Type = type;
+    Notify();
+}
+
+void CParamInfo::SetMin(float min)
+{
+    if (!Differs(m_Min, min))
+        return;
+    m_Min = min;
+    Notify();
+}
+
+void CParamInfo::SetDefault(float value)
+{
+    if (!Differs(m_Default, value))
+        return;
+    m_Default = value;
+    Notify();
+}
+
+void CParamInfo::SetMax(float max)
+{
+    if (!Differs(m_Max, max))
+        return;
+    m_Max = max;
+    Notify();
+}
+
+void CParamInfo::SetName(const char* name)
+{
+    ReplaceText(m_Name, name);
+    Notify();
+}
+
+void CParamInfo::SetUnit(const char* unit)
+{
+    ReplaceText(m_Unit, unit);
+    Notify();
+}
+
+void CParamInfo::SetDescription(const char* description)
+{
+    ReplaceText(m_Description, description);
+    Notify();
+}
+
+void CParamInfo::SetValueToText(IParamValueToText* valueToText, bool owned)
+{
+    // TOwnership::Set keeps the object when it is the one already held (only the flag
+    // changes), so re-installing the current converter never frees it.
+    if (valueToText == nullptr)
+        m_ValueToText.Set(NewDefaultValueToText(m_Type), 1);
+    else
+        m_ValueToText.Set(valueToText, owned ? 1 : 0);
+    Notify();
+}
+
+void CParamInfo::CopyFrom(const IConstParamInfo& source)
+{
+    // Everything is copied before anything is released: source may be this record.
+    const IParamValueToText* sourceConverter = source.GetValueToText();
+    IParamValueToText* converter = sourceConverter != nullptr
+                                       ? sourceConverter->Clone()
+                                       : NewDefaultValueToText(source.GetType());
+    ReplaceText(m_Description, source.GetDescription());
+    m_Default = source.GetDefault();
+    m_Max = source.GetMax();
+    m_Min = source.GetMin();
+    ReplaceText(m_Name, source.GetName());
+    m_Type = source.GetType();
+    ReplaceText(m_Unit, source.GetUnit());
+    m_ValueToText.Set(converter, 1);
+    Notify();
+}
+
+void CParamInfo::ReplaceText(char*& text, const char* value)
+{
+    char* copy = CopyText(value);
+    delete[] text;
+    text = copy;
+}
+
+void CParamInfo::Notify() const
+{
+    m_ChangedEvent.Notify();
+}
+
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

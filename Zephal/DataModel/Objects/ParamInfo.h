@@ -1,0 +1,134 @@
+#pragma once
+// The description record of a float value (a parameter): what the number means and how to
+// show it. Type code, name, unit, description, range, default and the value-to-text converter
+// that renders values of the parameter. Every change of a field is announced on the record's
+// change event. The record does no validation: it stores what it is given (a maximum below
+// the minimum included).
+
+#include "Zephal/Core/EventProvider.h"
+#include "Zephal/Core/Ownership.h"
+#include "Zephal/CoreUtilities/ObjectInfo.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+
+// Turns a value into display text.
+class IParamValueToText
+{
+public:
+    // Stores in *text a new text (allocated with new[]) that the caller frees with delete[].
+    virtual void ValueToText(float value, char** text) const = 0;
+    // A new copy owned by the caller.
+    virtual IParamValueToText* Clone() const = 0;
+    virtual ~IParamValueToText() {}
+};
+
+class IConstParamInfo : public virtual IConstObjectInfo
+{
+public:
+    // Type codes.
+    enum
+    {
+        kBoolean = 0,
+        kInteger = 1, // also enumerations
+        kReal = 2,
+        kButton = 3 // two-position button, range 0 to 1
+    };
+
+    virtual int GetType() const = 0;
+    // Null when none was given.
+    virtual const char* GetUnit() const = 0;
+    // Never null for a CParamInfo; owned by the record.
+    virtual IParamValueToText* GetValueToText() const = 0;
+    virtual float GetMin() const = 0;
+    virtual float GetDefault() const = 0;
+    virtual float GetMax() const = 0;
+};
+
+class IParamInfo : public virtual IConstParamInfo, public virtual IObjectInfo
+{
+public:
+    virtual void SetType(int type) = 0;
+    virtual void SetUnit(const char* unit) = 0;
+    virtual void SetMin(float min) = 0;
+    virtual void SetDefault(float value) = 0;
+    virtual void SetMax(float max) = 0;
+    // Takes the converter; with owned the record deletes it when it is replaced or destroyed.
+    // With owned false the caller keeps the object alive while the record uses it.
+    virtual void SetValueToText(IParamValueToText* valueToText, bool owned) = 0;
+    // Takes every field of source (the converter as an owned clone), then notifies once.
+    virtual void CopyFrom(const IConstParamInfo& source) = 0;
+};
+
+class CParamInfo : public virtual IParamInfo
+{
+public:
+    // The usual empty record: real, range 0..0, default 0, empty texts, default converter.
+    CParamInfo();
+    // Texts are copied (null stays null). Without a converter the record makes and owns a
+    // default one: "{value}", no unit prefixes, "%.0f" for types 0, 1 and 3, "%.2f" otherwise.
+    CParamInfo(int type, float min, float max, float defaultValue, const char* name,
+               const char* unit, const char* description, IParamValueToText* valueToText = nullptr,
+               bool owned = true);
+    // Copies every field; the converter is an owned clone; the change event starts empty.
+    CParamInfo(const CParamInfo& other);
+    explicit CParamInfo(const IConstParamInfo& other);
+    ~CParamInfo() override;
+
+    // Both are CopyFrom: the target keeps its listeners and notifies once.
+    CParamInfo& operator=(const CParamInfo& other);
+    CParamInfo& operator=(const IConstParamInfo& other);
+
+    const char* GetName() const override;
+    const char* GetDescription() const override;
+    Zephal::Core::IEventProvider& GetChangedEvent() const override;
+
+    int GetType() const override;
+    const char* GetUnit() const override;
+    IParamValueToText* GetValueToText() const override;
+    float GetMin() const override;
+    float GetDefault() const override;
+    float GetMax() const override;
+
+    // Numbers notify only when the value differs (an equal value or a NaN changes nothing).
+    void SetType(int type) override;
+    void SetMin(float min) override;
+    void SetDefault(float value) override;
+    void SetMax(float max) override;
+    // Texts are replaced and always notify, even when unchanged.
+    void SetName(const char* name) override;
+    void SetUnit(const char* unit) override;
+    void SetDescription(const char* description) override;
+    // Always notifies. Giving the converter already held only changes the ownership flag; a
+    // null converter puts a new default one in place, so the record always has one.
+    void SetValueToText(IParamValueToText* valueToText, bool owned) override;
+    // Safe with the record itself as source.
+    void CopyFrom(const IConstParamInfo& source) override;
+
+    // The default converter for a type code (a new object owned by the caller).
+    static IParamValueToText* NewDefaultValueToText(int type);
+
+private:
+    // Replaces *text by a copy of value (null stays null); the copy is made before the old
+    // text goes, so value may be the text itself.
+    static void ReplaceText(char*& text, const char* value);
+    void Notify() const;
+
+    int m_Type;
+    char* m_Name;
+    char* m_Unit;
+    char* m_Description;
+    float m_Min;
+    float m_Max;
+    float m_Default;
+    Zephal::Core::TOwnership<IParamValueToText> m_ValueToText;
+    mutable Zephal::Core::CEventProvider m_ChangedEvent;
+};
+
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,16 @@
+#include "Zephal/Math/DeprecatedCircularLUTFunction.h"
+
+#include "Zephal/Runtime/ObjectsFactory.h"
+
+namespace Zephal
+{
+namespace Math
+{
+template class TDeprecatedCircularLUTFunction<CConstrainedSplineLookupTable>;
+
+namespace
+{
+const Runtime::TClassRegistration<CDeprecatedCircularLUTFunction, IFunction> s_registration;
+} // namespace
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,32 @@
+#pragma once
+// The way in from formula texts (skin and model attributes) to function objects. Each entry
+// point parses the formula, builds a new tree of function objects that computes it and hands it
+// to the caller, or returns null for a null formula, a syntax error, a construct that is not
+// built (the "%" operator, quoted strings, dates, unknown names in the plain forms, calls with
+// no or more than two arguments) or nesting deeper than the formula nesting limit. Nothing is
+// logged: the caller reports the failure. Every entry point may run on any thread at once.
+
+#include "Zephal/Math/Function.h"
+#include "Zephal/Math/ParametrizedFunction.h"
+
+namespace Zephal
+{
+namespace Math
+{
+// A formula without variables; "pi", "true" and "false" are its only names.
+IConstant* CreateConstantFromFormula(const char* formula);
+// A formula of the one variable named variable (null: no variable).
+IFunction* CreateFunctionFromFormula(const char* formula, const char* variable);
+
+// The parametrized forms: every name that is not "pi", a variable or a library function
+// becomes a parameter of the result (a constant parameter, a function parameter for a
+// one-argument call, a binary function parameter for a two-argument call other than "min" and
+// "max").
+TIParametrizedFunction<IConstant>* CreateParametrizedConstantFromFormula(const char* formula);
+TIParametrizedFunction<IFunction>* CreateParametrizedFunctionFromFormula(const char* formula,
+                                                                         const char* variable);
+TIParametrizedFunction<IBinaryFunction>*
+CreateParametrizedBinaryFunctionFromFormula(const char* formula, const char* xVariable,
+                                            const char* yVariable);
+} // namespace Math
+} // namespace Zephal

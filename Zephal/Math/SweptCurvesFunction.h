@@ -1,0 +1,104 @@
+#pragma once
+// The recent time history of a whole curve, seen as a surface z = f(t, x): t is a time offset in
+// seconds relative to the newest stored curve (0 is "now", negative values look back), x the
+// point at which the stored curves are evaluated. Between two stored moments the two curves are
+// blended linearly in time, point by point in x; at or before the oldest stored moment, and
+// whenever the history has nothing to say, the default curve answers.
+//
+// The history keeps a clone of every curve it is given, stamped with its time, in a ring whose
+// size is a power of two (see SweptValues.h for the ring's rules). It owns every curve it holds,
+// the default curve included.
+//
+// Stored form:
+//     "version"         int     1
+//     "values"          object  "valueCount" (= capacity), then "value0" ... as polymorphic
+//                               members; a slot without a curve is a null member
+//     "times"           object  "timeCount", then "time0" ... as floats
+//     "currentIndex", "mask", "pointsCount"   int
+//     "duration", "pointsPerSecond"           float
+//     "defaultValue"    polymorphic member: the default curve
+// A stored history that breaks the ring's rules is refused and leaves an empty history whose
+// default curve is the constant 0.
+//
+// No lock: calls on one history must not overlap.
+
+#include <cstdint>
+
+#include "Zephal/Core/DynamicVector.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Math/Function.h"
+#include "Zephal/Runtime/ClassIds.h"
+
+namespace Zephal
+{
+namespace Math
+{
+class CSweptCurvesFunction : public virtual IBinaryFunction
+{
+public:
+    typedef Core::TDynamicVector<IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+        CurvesVector;
+    typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+        FloatVector;
+
+    // The largest ring: the stored function-list limit.
+    static constexpr int kMaxCapacity = Core::Limits::kMaxStoredFunctions;
+
+    static const char* GetClassId() { return Runtime::ClassIds::kCSweptCurvesFunction; }
+
+    // Empty and without storage; the default curve is the constant 0.
+    CSweptCurvesFunction();
+    // Deep copy: every curve, the default one included, is cloned.
+    CSweptCurvesFunction(const CSweptCurvesFunction& other);
+    CSweptCurvesFunction& operator=(const CSweptCurvesFunction&) = delete;
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    ~CSweptCurvesFunction() override;
+    const char* GetTypeId() const override { return GetClassId(); }
+    float Evaluate(float t, float x) const override;
+    IBinaryFunction* Clone() const override { return new CSweptCurvesFunction(*this); }
+    // Refuses (false, empty history without storage, constant-0 default) a stored history whose
+    // lists differ in size, whose size is not mask + 1, not a power of two of at least 2 or
+    // beyond kMaxCapacity, whose newest slot or point count lies outside the ring, or whose
+    // valid window lacks a curve or is not in strictly increasing time order. A missing or
+    // unreadable default curve is replaced by the constant 0 (and the read answers false).
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+    // Deletes every stored curve, then sizes the ring (capped at kMaxCapacity) and empties it.
+    // The default curve stays.
+    void SetCapacity(int n);
+
+    // Stores a clone of the curve; the caller keeps its own. False, and nothing changes, when the
+    // time is not strictly later than the newest curve's (NaN included) or when the ring has no
+    // storage yet.
+    bool AddCurve(float time, const IFunction& curve);
+
+    // Replaces the default curve by a clone of the argument.
+    void SetDefaultCurve(const IFunction& curve);
+    const IFunction& GetDefaultCurve() const { return *m_defaultValue; }
+
+    void SetDuration(float seconds) { m_duration = seconds; }
+    float GetDuration() const { return m_duration; }
+
+    int GetCapacity() const { return m_times.GetSize(); }
+    int GetPointsCount() const { return m_pointsCount; }
+    int GetCurrentIndex() const { return m_currentIndex; }
+    float GetPointsPerSecond() const { return m_pointsPerSecond; }
+
+private:
+    // Deletes every curve of the ring and empties both vectors.
+    void ReleaseCurves();
+    void MakeEmpty();
+
+    IFunction* m_defaultValue;
+    CurvesVector m_values;
+    FloatVector m_times;
+    int32_t m_currentIndex;
+    int32_t m_mask;
+    int32_t m_pointsCount;
+    float m_duration;
+    float m_pointsPerSecond;
+};
+
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,115 @@
+#pragma once
+// The recent time history of one float quantity, kept in a fixed-size ring and seen as a curve:
+// x is a time offset in seconds relative to the newest point (0 is "now", negative values look
+// back). Between two stored points the curve is interpolated linearly; at or before the oldest
+// point, and whenever the history has nothing to say, it answers its default value.
+//
+// The ring size is a power of two so that positions are reduced with a mask. Points are added
+// with strictly increasing times (seconds on any monotonic base the owner chooses). The owner
+// sizes the ring with SetCapacity before the first AddValue; a later SetCapacity empties it.
+//
+// Stored form:
+//     "version"         int     1
+//     "values"          object  "valueCount" (= capacity), then "value0" ... as floats
+//     "times"           object  "timeCount", then "time0" ... as floats
+//     "currentIndex"    int     ring slot of the newest point, -1 when empty
+//     "mask"            int     capacity - 1
+//     "pointsCount"     int     number of valid points
+//     "duration"        float   the owner's display span in seconds
+//     "pointsPerSecond" float   mean rate of the stored points
+//     "defaultValue"    float
+// A stored history that breaks the ring's rules is refused and leaves an empty history.
+//
+// No lock: calls on one history must not overlap.
+
+#include <cstdint>
+
+#include "Zephal/Core/DynamicVector.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Math/Function.h"
+#include "Zephal/Runtime/ClassIds.h"
+
+namespace Zephal
+{
+namespace Math
+{
+namespace Detail
+{
+// The search shared by the swept histories. times is the ring (mask + 1 entries), currentIndex
+// the newest slot, pointsCount >= 2 valid points with strictly increasing times. Finds the
+// unreduced position j of the point just before newest time + x (x < 0), starting where the mean
+// rate predicts. False when the target lies at or before the oldest point (or is not a number).
+bool FindSweptInterval(const float* times, int mask, int currentIndex, int pointsCount,
+                       float pointsPerSecond, float x, int& position);
+
+// The capacity for a requested size: n itself when it is a power of two of at least 2, 1 for 0
+// and negative n, otherwise the next power of two above n; never more than limit (a power of
+// two).
+int SweptCapacity(int n, int limit);
+
+// True when capacity is a power of two, at least 2 and at most limit.
+bool IsValidSweptCapacity(int capacity, int limit);
+} // namespace Detail
+
+class CSweptValues : public virtual IFunction
+{
+public:
+    typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+        FloatVector;
+
+    // The largest ring: the stored-items limit.
+    static constexpr int kMaxCapacity = Core::Limits::kMaxStoredItems;
+
+    static const char* GetClassId() { return Runtime::ClassIds::kCSweptValues; }
+
+    // Empty and without storage: default 0, no capacity until SetCapacity or a load.
+    CSweptValues();
+    CSweptValues(const CSweptValues& other);
+    CSweptValues& operator=(const CSweptValues& other);
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    ~CSweptValues() override;
+    const char* GetTypeId() const override { return GetClassId(); }
+    float Evaluate(float x) const override;
+    IFunction* Clone() const override { return new CSweptValues(*this); }
+    // Refuses (false, empty history without storage, default 0) a stored history whose arrays
+    // differ in size, whose size is not mask + 1, not a power of two of at least 2 or beyond
+    // kMaxCapacity, whose newest slot or point count lies outside the ring, or whose valid
+    // points are not in strictly increasing time order.
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+    // Sizes the ring (see Detail::SweptCapacity, capped at kMaxCapacity) and empties it; every
+    // value entry becomes 0. Duration, rate and default are kept.
+    void SetCapacity(int n);
+
+    // Appends a point. False, and nothing changes, when the time is not strictly later than the
+    // newest point's (NaN included) or when the ring has no storage yet.
+    bool AddValue(float time, float value);
+
+    void SetDuration(float seconds) { m_duration = seconds; }
+    float GetDuration() const { return m_duration; }
+    void SetDefaultValue(float value) { m_defaultValue = value; }
+    float GetDefaultValue() const { return m_defaultValue; }
+
+    int GetCapacity() const { return m_times.GetSize(); }
+    int GetPointsCount() const { return m_pointsCount; }
+    int GetCurrentIndex() const { return m_currentIndex; }
+    float GetPointsPerSecond() const { return m_pointsPerSecond; }
+    // The value stored in a ring slot (0 outside the ring).
+    float GetSlotValue(int slot) const;
+
+private:
+    void MakeEmpty();
+
+    float m_defaultValue;
+    FloatVector m_values;
+    FloatVector m_times;
+    int32_t m_currentIndex;
+    int32_t m_mask;
+    int32_t m_pointsCount;
+    float m_duration;
+    float m_pointsPerSecond;
+};
+
+} // namespace Math
+} // namespace Zephal

@@ -1,0 +1,69 @@
+#pragma once
+// Shared pieces of the benchmark program: the result table, clocks, the heap-allocation
+// counter and deterministic test signals.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Bench
+{
+
+// One line of the result table.
+struct SRow
+{
+    std::string group;
+    std::string item;
+    std::string ours;
+    std::string reference;
+    std::string ratio;
+    std::string target;
+    std::string met; // "yes", "no" or empty when the line has no target
+};
+
+class CTable
+{
+public:
+    void Add(const SRow& row) { m_rows.push_back(row); }
+    // Prints the table as Markdown, columns padded to their widest cell.
+    void Print() const;
+
+private:
+    std::vector<SRow> m_rows;
+};
+
+// printf into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Seconds of CPU time of the calling thread, and of the monotonic wall clock.
+double ThreadSeconds();
+double WallSeconds();
+
+// Heap allocations made through operator new since the program started (the bench program
+// replaces the global operator new to count them).
+uint64_t AllocationCount();
+
+// A small deterministic generator (64-bit linear congruential, high bits): the same numbers on
+// every platform and library.
+class CRandom
+{
+public:
+    explicit CRandom(uint64_t seed) : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL)
+    {
+    }
+    // Uniform in [-1, 1).
+    double Next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(m_state >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+    }
+
+private:
+    uint64_t m_state;
+};
+
+// The table sections, each adding its lines.
+void RunFFTBenchmarks(CTable& table);
+void RunAnalyzerBenchmarks(CTable& table);
+
+} // namespace Bench

@@ -1,0 +1,182 @@
+// The benchmark program: our FFT and analyzer measured against references built on FFTW.
+// It prints one table; the figures are measurements, not pass/fail tests.
+
+#include "Bench.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+// --------------------------------------------------------------------------------------------
+// Every operator new of the program goes through here, so that the analyzer benchmark can
+// count the heap allocations of its steady-state blocks.
+namespace
+{
+std::atomic<uint64_t> g_allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size != 0 ? size : 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* AllocateAligned(std::size_t size, std::size_t alignment)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (alignment < sizeof(void*))
+        alignment = sizeof(void*);
+    void* p = nullptr;
+    if (posix_memalign(&p, alignment, size != 0 ? size : 1) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size != 0 ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return AllocateAligned(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+// --------------------------------------------------------------------------------------------
+namespace Bench
+{
+
+uint64_t AllocationCount()
+{
+    return g_allocations.load(std::memory_order_relaxed);
+}
+
+double ThreadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double WallSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string Format(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return buffer;
+}
+
+void CTable::Print() const
+{
+    const SRow header = {"Group", "Case", "Ours", "Reference", "Ours/ref", "Target", "Met"};
+    std::vector<SRow> rows;
+    rows.push_back(header);
+    rows.insert(rows.end(), m_rows.begin(), m_rows.end());
+    std::size_t width[7] = {0, 0, 0, 0, 0, 0, 0};
+    for (const SRow& row : rows)
+    {
+        const std::string* cells[7] = {&row.group,  &row.item,   &row.ours, &row.reference,
+                                       &row.ratio, &row.target, &row.met};
+        for (int c = 0; c < 7; ++c)
+            if (cells[c]->size() > width[c])
+                width[c] = cells[c]->size();
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        const SRow& row = rows[r];
+        const std::string* cells[7] = {&row.group,  &row.item,   &row.ours, &row.reference,
+                                       &row.ratio, &row.target, &row.met};
+        std::string line = "|";
+        for (int c = 0; c < 7; ++c)
+        {
+            std::string cell = *cells[c];
+            cell.resize(width[c], ' ');
+            line += " " + cell + " |";
+        }
+        std::printf("%s\n", line.c_str());
+        if (r == 0)
+        {
+            std::string rule = "|";
+            for (int c = 0; c < 7; ++c)
+                rule += std::string(width[c] + 2, '-') + "|";
+            std::printf("%s\n", rule.c_str());
+        }
+    }
+}
+
+} // namespace Bench
+
+int main()
+{
+    const double start = Bench::WallSeconds();
+    Bench::CTable table;
+    Bench::RunFFTBenchmarks(table);
+    Bench::RunAnalyzerBenchmarks(table);
+    table.Print();
+    std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
+    return 0;
+}

@@ -1,0 +1,300 @@
+#include "Zephal/Audio/DSP/FFT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using Zephal::Audio::DSP::Algorithm::rdft;
+using Zephal::Audio::DSP::Algorithm::TFFT;
+
+namespace
+{
+const long double kTwoPi = 6.283185307179586476925286766559L;
+
+std::vector<double> Random(int n, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(n);
+    for (double& v : x)
+        v = uniform(generator);
+    return x;
+}
+
+std::vector<double> Transform(const std::vector<double>& x)
+{
+    TFFT<double> fft;
+    fft.SetCount(static_cast<int>(x.size()));
+    std::vector<double> a = x;
+    fft.Forward(a.data());
+    return a;
+}
+
+// Bin k of the packed spectrum: R[k] and I[k] in long double.
+void ReferenceBin(const std::vector<double>& x, int k, long double& re, long double& im)
+{
+    const int n = static_cast<int>(x.size());
+    re = 0.0L;
+    im = 0.0L;
+    for (int j = 0; j < n; ++j)
+    {
+        const long double angle = kTwoPi * static_cast<long double>((int64_t(j) * k) % n) / n;
+        re += x[j] * std::cos(angle);
+        im += x[j] * std::sin(angle);
+    }
+}
+
+// The whole packed spectrum, from a long-double transform.
+std::vector<long double> Reference(const std::vector<double>& x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<long double> cosines(n), sines(n);
+    for (int j = 0; j < n; ++j)
+    {
+        cosines[j] = std::cos(kTwoPi * j / n);
+        sines[j] = std::sin(kTwoPi * j / n);
+    }
+    std::vector<long double> packed(n);
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        long double re = 0.0L, im = 0.0L;
+        for (int j = 0; j < n; ++j)
+        {
+            const int index = static_cast<int>((int64_t(j) * k) % n);
+            re += x[j] * cosines[index];
+            im += x[j] * sines[index];
+        }
+        if (k == 0)
+            packed[0] = re;
+        else if (k == n / 2)
+            packed[1] = re;
+        else
+        {
+            packed[2 * k] = re;
+            packed[2 * k + 1] = im;
+        }
+    }
+    return packed;
+}
+
+template <class A, class B>
+double RelativeRmsError(const std::vector<A>& got, const std::vector<B>& want)
+{
+    long double error = 0.0L, norm = 0.0L;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        const long double d = static_cast<long double>(got[i]) - static_cast<long double>(want[i]);
+        error += d * d;
+        norm += static_cast<long double>(want[i]) * want[i];
+    }
+    return static_cast<double>(std::sqrt(error / norm));
+}
+
+std::vector<int> Sizes(int from, int to)
+{
+    std::vector<int> sizes;
+    for (int n = from; n <= to; n *= 2)
+        sizes.push_back(n);
+    return sizes;
+}
+} // namespace
+
+TEST(FFT, ConstantFrameGivesOnlyTheSum)
+{
+    for (int n : Sizes(4, 16384))
+    {
+        const std::vector<double> a = Transform(std::vector<double>(n, 0.75));
+        EXPECT_NEAR(a[0], 0.75 * n, 1e-12 * n) << n;
+        double largest = 0.0;
+        for (int i = 1; i < n; ++i)
+            largest = std::max(largest, std::fabs(a[i]));
+        EXPECT_LT(largest, 1e-12 * n) << n;
+    }
+}
+
+TEST(FFT, CosinesAndSinesLandInTheirBins)
+{
+    for (int n : Sizes(4, 16384))
+    {
+        for (int m : {1, n / 4, n / 2 - 1, n / 3 + 1})
+        {
+            if (m <= 0 || m >= n / 2)
+                continue;
+            std::vector<double> c(n), s(n);
+            for (int j = 0; j < n; ++j)
+            {
+                const long double angle = kTwoPi * ((int64_t(m) * j) % n) / n;
+                c[j] = static_cast<double>(std::cos(angle));
+                s[j] = static_cast<double>(std::sin(angle));
+            }
+            const std::vector<double> a = Transform(c);
+            const std::vector<double> b = Transform(s);
+            for (int i = 0; i < n; ++i)
+            {
+                EXPECT_NEAR(a[i], i == 2 * m ? n / 2.0 : 0.0, 1e-11 * n)
+                    << n << " " << m << " " << i;
+                EXPECT_NEAR(b[i], i == 2 * m + 1 ? n / 2.0 : 0.0, 1e-11 * n)
+                    << n << " " << m << " " << i;
+            }
+        }
+        // The alternating frame lands in a[1].
+        std::vector<double> alternating(n);
+        for (int j = 0; j < n; ++j)
+            alternating[j] = (j & 1) ? -1.0 : 1.0;
+        const std::vector<double> a = Transform(alternating);
+        EXPECT_NEAR(a[1], n, 1e-12 * n);
+        EXPECT_NEAR(a[0], 0.0, 1e-12 * n);
+    }
+}
+
+TEST(FFT, MatchesALongDoubleTransformForSmallSizes)
+{
+    for (int n : Sizes(4, 2048))
+    {
+        const std::vector<double> x = Random(n, 1000u + n);
+        EXPECT_LE(RelativeRmsError(Transform(x), Reference(x)), 1e-13) << n;
+    }
+}
+
+TEST(FFT, LargeSizesMatchOnImpulsesSampledBinsEnergyAndLinearity)
+{
+    std::mt19937 generator(7u);
+    for (int n : Sizes(4096, 16384))
+    {
+        // An impulse at j0 has the closed form R[k] = cos(2 pi j0 k / n), I[k] = sin(...).
+        for (int j0 : {0, 1, n / 2 + 3, n - 1, static_cast<int>(generator() % n)})
+        {
+            std::vector<double> x(n, 0.0);
+            x[j0] = 1.0;
+            std::vector<long double> expected(n);
+            for (int k = 0; k <= n / 2; ++k)
+            {
+                const long double angle = kTwoPi * ((int64_t(j0) * k) % n) / n;
+                if (k == 0)
+                    expected[0] = std::cos(angle);
+                else if (k == n / 2)
+                    expected[1] = std::cos(angle);
+                else
+                {
+                    expected[2 * k] = std::cos(angle);
+                    expected[2 * k + 1] = std::sin(angle);
+                }
+            }
+            EXPECT_LE(RelativeRmsError(Transform(x), expected), 1e-13) << n << " " << j0;
+        }
+
+        const std::vector<double> x = Random(n, 11u + n);
+        const std::vector<double> y = Random(n, 29u + n);
+        const std::vector<double> fx = Transform(x);
+        const std::vector<double> fy = Transform(y);
+
+        // Bins of a random frame, against the long-double sums.
+        std::vector<double> got;
+        std::vector<long double> want;
+        for (int k : {1, 2, 17, n / 4, n / 2 - 1, static_cast<int>(1 + generator() % (n / 2 - 1))})
+        {
+            long double re, im;
+            ReferenceBin(x, k, re, im);
+            got.push_back(fx[2 * k]);
+            got.push_back(fx[2 * k + 1]);
+            want.push_back(re);
+            want.push_back(im);
+        }
+        EXPECT_LE(RelativeRmsError(got, want), 1e-13) << n;
+
+        // Energy: |X0|^2 + |X(n/2)|^2 + 2 sum (R^2 + I^2) = n sum x^2.
+        long double energy = 0.0L, spectrum = 0.0L;
+        for (double v : x)
+            energy += static_cast<long double>(v) * v;
+        spectrum =
+            static_cast<long double>(fx[0]) * fx[0] + static_cast<long double>(fx[1]) * fx[1];
+        for (int i = 2; i < n; ++i)
+            spectrum += 2.0L * fx[i] * fx[i];
+        EXPECT_NEAR(static_cast<double>(spectrum / (n * energy)), 1.0, 1e-13) << n;
+
+        // Linearity.
+        std::vector<double> mix(n);
+        std::vector<double> expected(n);
+        for (int i = 0; i < n; ++i)
+        {
+            mix[i] = 0.5 * x[i] - 2.0 * y[i];
+            expected[i] = 0.5 * fx[i] - 2.0 * fy[i];
+        }
+        EXPECT_LE(RelativeRmsError(Transform(mix), expected), 1e-13) << n;
+    }
+}
+
+TEST(FFT, BackwardUndoesForwardUpToHalfTheSize)
+{
+    for (int n : Sizes(4, 16384))
+    {
+        TFFT<double> fft;
+        fft.SetCount(n);
+        const std::vector<double> x = Random(n, 3u + n);
+        std::vector<double> a = x;
+        fft.Forward(a.data());
+        fft.Backward(a.data());
+        for (double& v : a)
+            v *= 2.0 / n;
+        EXPECT_LE(RelativeRmsError(a, x), 1e-13) << n;
+    }
+}
+
+TEST(FFT, TablesAreBuiltOncePerSize)
+{
+    TFFT<double> fft;
+    EXPECT_EQ(fft.GetCount(), 0);
+    fft.SetCount(64);
+    EXPECT_EQ(fft.GetCount(), 64);
+    EXPECT_EQ(fft.GetWorkArea()[0], 0);
+    const std::vector<double> x = Random(64, 5u);
+    std::vector<double> first = x;
+    fft.Forward(first.data());
+    EXPECT_NE(fft.GetWorkArea()[0], 0);
+    const int built = fft.GetWorkArea()[0];
+
+    // The same size keeps the tables; another size rebuilds them at the next transform.
+    fft.SetCount(64);
+    EXPECT_EQ(fft.GetWorkArea()[0], built);
+    std::vector<double> second = x;
+    fft.Forward(second.data());
+    EXPECT_EQ(first, second);
+
+    fft.SetCount(256);
+    EXPECT_EQ(fft.GetWorkArea()[0], 0);
+    const std::vector<double> y = Random(256, 6u);
+    std::vector<double> a = y;
+    fft.Forward(a.data());
+    EXPECT_LE(RelativeRmsError(a, Reference(y)), 1e-13);
+    fft.SetCount(64);
+    std::vector<double> third = x;
+    fft.Forward(third.data());
+    EXPECT_EQ(first, third);
+
+    // The transform runs on tables handed in directly, too.
+    std::vector<double> table(64);
+    std::vector<int> work(10, 0);
+    std::vector<double> direct = x;
+    rdft(64, 1, direct.data(), work.data(), table.data());
+    EXPECT_EQ(direct, first);
+}
+
+TEST(FFT, SizesThatAreNotPowersOfTwoLeaveTheFrameAlone)
+{
+    std::vector<double> table(64, 0.0);
+    std::vector<int> work(10, 0);
+    for (int n : {-8, 0, 1, 2, 3, 6, 12, 48})
+    {
+        std::vector<double> a(64, 1.0);
+        rdft(n, 1, a.data(), work.data(), table.data());
+        EXPECT_EQ(a, std::vector<double>(64, 1.0)) << n;
+    }
+    TFFT<double> fft;
+    fft.SetCount(-4);
+    EXPECT_EQ(fft.GetCount(), 0);
+    double frame[1] = {2.0};
+    fft.Forward(frame);
+    EXPECT_EQ(frame[0], 2.0);
+}

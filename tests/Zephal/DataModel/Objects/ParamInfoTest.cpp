@@ -1,0 +1,238 @@
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include "Support/FunctionCommand.h"
+#include "Zephal/CoreUtilities/Collection.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+using Zephal::DataModel::Objects::CEnumToText;
+using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::DataModel::Objects::CParamValueToText;
+using Zephal::DataModel::Objects::IConstParamInfo;
+using Zephal::DataModel::Objects::IParamValueToText;
+using Zephal::Testing::CCountingCommand;
+
+std::string Text(const IParamValueToText* converter, float value)
+{
+    char* text = nullptr;
+    converter->ValueToText(value, &text);
+    std::string result = text != nullptr ? text : "<null>";
+    delete[] text;
+    return result;
+}
+
+// Counts the change events of a record for the lifetime of the test.
+class CEventCount
+{
+public:
+    explicit CEventCount(const Zephal::DataModel::IConstObjectInfo& info) : m_Info(info)
+    {
+        m_Info.GetChangedEvent().AddListener(m_Command);
+    }
+    ~CEventCount() { m_Info.GetChangedEvent().RemoveListener(&m_Command); }
+    int Get() const { return m_Command.GetCount(); }
+
+private:
+    const Zephal::DataModel::IConstObjectInfo& m_Info;
+    CCountingCommand m_Command;
+};
+
+TEST(ParamInfoTest, DefaultConverterFollowsType)
+{
+    struct Case
+    {
+        int type;
+        const char* text;
+    };
+    const Case cases[] = {{0, "3"}, {1, "3"}, {2, "3.00"}, {3, "3"}, {7, "3.00"}};
+    for (const Case& c : cases)
+    {
+        CParamInfo info(c.type, 0.0f, 10.0f, 0.0f, "n", "u", "d");
+        ASSERT_NE(nullptr, info.GetValueToText());
+        EXPECT_EQ(c.text, Text(info.GetValueToText(), 3.0f)) << "type " << c.type;
+    }
+}
+
+TEST(ParamInfoTest, ConstructorStoresFieldsAndKeepsNullTexts)
+{
+    CParamInfo info(1, -2.0f, 5.0f, 1.0f, "Gain", nullptr, "help");
+    EXPECT_EQ(1, info.GetType());
+    EXPECT_EQ(-2.0f, info.GetMin());
+    EXPECT_EQ(5.0f, info.GetMax());
+    EXPECT_EQ(1.0f, info.GetDefault());
+    EXPECT_STREQ("Gain", info.GetName());
+    EXPECT_EQ(nullptr, info.GetUnit());
+    EXPECT_STREQ("help", info.GetDescription());
+
+    CParamInfo empty;
+    EXPECT_EQ(IConstParamInfo::kReal, empty.GetType());
+    EXPECT_STREQ("", empty.GetName());
+    EXPECT_STREQ("", empty.GetUnit());
+    EXPECT_EQ("1.50", Text(empty.GetValueToText(), 1.5f));
+
+    // No validation: a maximum below the minimum is kept as given.
+    CParamInfo reversed(2, 10.0f, 1.0f, 20.0f, "", "", "");
+    EXPECT_EQ(10.0f, reversed.GetMin());
+    EXPECT_EQ(1.0f, reversed.GetMax());
+    EXPECT_EQ(20.0f, reversed.GetDefault());
+}
+
+TEST(ParamInfoTest, NumberSettersFireOnlyOnChange)
+{
+    CParamInfo info(2, 0.0f, 1.0f, 0.5f, "", "", "");
+    CEventCount events(info);
+
+    info.SetMin(0.0f);
+    info.SetMax(1.0f);
+    info.SetDefault(0.5f);
+    info.SetType(2);
+    info.SetMin(std::nanf(""));
+    info.SetMax(std::nanf(""));
+    EXPECT_EQ(0, events.Get());
+    EXPECT_EQ(0.0f, info.GetMin());
+    EXPECT_EQ(1.0f, info.GetMax());
+
+    info.SetMin(-1.0f);
+    info.SetMax(2.0f);
+    info.SetDefault(1.0f);
+    info.SetType(1);
+    EXPECT_EQ(4, events.Get());
+    EXPECT_EQ(-1.0f, info.GetMin());
+    EXPECT_EQ(2.0f, info.GetMax());
+    EXPECT_EQ(1.0f, info.GetDefault());
+    EXPECT_EQ(1, info.GetType());
+}
+
+TEST(ParamInfoTest, TextSettersAlwaysFireAndSurviveTheirOwnText)
+{
+    CParamInfo info(2, 0.0f, 1.0f, 0.0f, "Frequency", "Hz", "Centre");
+    CEventCount events(info);
+
+    info.SetName(info.GetName());
+    EXPECT_EQ(1, events.Get());
+    EXPECT_STREQ("Frequency", info.GetName());
+
+    info.SetUnit(info.GetUnit());
+    info.SetDescription(info.GetDescription());
+    EXPECT_EQ(3, events.Get());
+    EXPECT_STREQ("Hz", info.GetUnit());
+    EXPECT_STREQ("Centre", info.GetDescription());
+
+    info.SetUnit(nullptr);
+    EXPECT_EQ(4, events.Get());
+    EXPECT_EQ(nullptr, info.GetUnit());
+}
+
+TEST(ParamInfoTest, CopyFromTakesEverythingAndFiresOnce)
+{
+    CParamInfo source(1, 1.0f, 3.0f, 2.0f, "Mode", "", "Pick one", new CEnumToText("A;B;C", 1),
+                      true);
+    CParamInfo target;
+    CEventCount events(target);
+
+    target.CopyFrom(source);
+    EXPECT_EQ(1, events.Get());
+    EXPECT_EQ(1, target.GetType());
+    EXPECT_EQ(1.0f, target.GetMin());
+    EXPECT_EQ(3.0f, target.GetMax());
+    EXPECT_EQ(2.0f, target.GetDefault());
+    EXPECT_STREQ("Mode", target.GetName());
+    EXPECT_STREQ("Pick one", target.GetDescription());
+    EXPECT_NE(source.GetValueToText(), target.GetValueToText());
+    EXPECT_EQ("B", Text(target.GetValueToText(), 2.0f));
+
+    // From an equal record, and from itself: still exactly one event, and a fresh clone.
+    IParamValueToText* before = target.GetValueToText();
+    target.CopyFrom(source);
+    EXPECT_EQ(2, events.Get());
+    target.CopyFrom(target);
+    EXPECT_EQ(3, events.Get());
+    EXPECT_STREQ("Mode", target.GetName());
+    EXPECT_EQ("C", Text(target.GetValueToText(), 3.0f));
+    (void)before;
+
+    // Assignment is CopyFrom.
+    target = CParamInfo(2, 0.0f, 9.0f, 4.0f, "Other", "dB", "");
+    EXPECT_EQ(4, events.Get());
+    EXPECT_STREQ("dB", target.GetUnit());
+}
+
+TEST(ParamInfoTest, UnownedConverterIsReplacedByAnOwnedCloneOnCopyFrom)
+{
+    CParamValueToText external("%.1f", false, "{value} x");
+    CParamInfo info;
+    CEventCount events(info);
+    info.SetValueToText(&external, false);
+    EXPECT_EQ(1, events.Get());
+    EXPECT_EQ(&external, info.GetValueToText());
+
+    CParamInfo source(2, 0.0f, 1.0f, 0.0f, "", "", "",
+                      new CParamValueToText("%.3f", false, "{value}"), true);
+    info.CopyFrom(source);
+    EXPECT_NE(&external, info.GetValueToText());
+    EXPECT_EQ("0.500", Text(info.GetValueToText(), 0.5f));
+    // The external converter is untouched and still usable.
+    EXPECT_EQ("0.5 x", Text(&external, 0.5f));
+}
+
+TEST(ParamInfoTest, SettingTheHeldConverterAgainKeepsIt)
+{
+    CParamInfo info;
+    IParamValueToText* held = info.GetValueToText();
+    info.SetValueToText(held, true);
+    EXPECT_EQ(held, info.GetValueToText());
+    EXPECT_EQ("2.00", Text(info.GetValueToText(), 2.0f));
+
+    // A null converter puts a default one back: the record always has one.
+    info.SetValueToText(nullptr, true);
+    ASSERT_NE(nullptr, info.GetValueToText());
+    EXPECT_EQ("2.00", Text(info.GetValueToText(), 2.0f));
+}
+
+TEST(ParamInfoTest, CopiesOwnCloneAndStartWithoutListeners)
+{
+    CParamInfo original(0, 0.0f, 1.0f, 1.0f, "On", nullptr, "desc");
+    CEventCount events(original);
+
+    CParamInfo copy(original);
+    EXPECT_NE(original.GetValueToText(), copy.GetValueToText());
+    EXPECT_STREQ("On", copy.GetName());
+    EXPECT_EQ(nullptr, copy.GetUnit());
+    copy.SetName("Changed");
+    EXPECT_EQ(0, events.Get());
+
+    const IConstParamInfo& asInterface = original;
+    CParamInfo fromInterface(asInterface);
+    EXPECT_EQ(0, fromInterface.GetType());
+    EXPECT_EQ(1.0f, fromInterface.GetDefault());
+    EXPECT_NE(original.GetValueToText(), fromInterface.GetValueToText());
+    EXPECT_EQ("1", Text(fromInterface.GetValueToText(), 1.0f));
+}
+
+TEST(ParamInfoTest, CollectionsHoldEmptyRecordsAndCopyForeignOnes)
+{
+    Zephal::CoreUtilities::TCollection<CParamInfo, IConstParamInfo> fixed(2);
+    EXPECT_EQ("0.00", Text(fixed.Get(1)->GetValueToText(), 0.0f));
+
+    Zephal::CoreUtilities::TDynamicCollection<CParamInfo, IConstParamInfo> items;
+    items.GetItems().SetSize(1, true);
+    items.GetItems()[0].SetName("kept");
+    items.GetItems().SetSize(3, true);
+    EXPECT_STREQ("kept", items.Get(0)->GetName());
+
+    Zephal::CoreUtilities::TCollection<CParamInfo, IConstParamInfo> source(1);
+    items.AssignFrom(source);
+    EXPECT_EQ(1, items.GetCount());
+    EXPECT_STREQ("", items.Get(0)->GetName());
+    EXPECT_NE(source.Get(0)->GetValueToText(), items.Get(0)->GetValueToText());
+}
+
+} // namespace

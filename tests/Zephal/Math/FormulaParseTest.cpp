@@ -1,0 +1,253 @@
+#include "Zephal/Math/FormulaParse.h"
+
+#include "Zephal/Core/Limits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Last: the generated header defines a macro per token type.
+#include "Zephal/SkinEngine/FormulaParser.h"
+
+using Zephal::Math::CFormulaParse;
+
+extern "C" pANTLR3_UINT8 FormulaParserTokenNames[];
+
+namespace
+{
+std::string TextOf(pANTLR3_BASE_TREE node)
+{
+    pANTLR3_STRING text = node->getText(node);
+    return text != nullptr && text->chars != nullptr ? reinterpret_cast<const char*>(text->chars)
+                                                     : std::string();
+}
+
+// The tree as "TYPE(children)", with the text of literals and identifiers as "TYPE:text".
+std::string Shape(pANTLR3_BASE_TREE node)
+{
+    const ANTLR3_UINT32 type = node->getType(node);
+    std::string shape = reinterpret_cast<const char*>(FormulaParserTokenNames[type]);
+    switch (type)
+    {
+    case INTEGER:
+    case FLOAT:
+    case STRING:
+    case DATETIME:
+    case BOOLEAN:
+    case IDENT:
+        shape += ":" + TextOf(node);
+        break;
+    default:
+        break;
+    }
+    const ANTLR3_UINT32 count = node->getChildCount(node);
+    if (count > 0)
+    {
+        shape += "(";
+        for (ANTLR3_UINT32 i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                shape += " ";
+            shape += Shape(static_cast<pANTLR3_BASE_TREE>(node->getChild(node, i)));
+        }
+        shape += ")";
+    }
+    return shape;
+}
+
+std::string ShapeOf(const char* formula)
+{
+    CFormulaParse parse(formula);
+    return parse.GetTree() != nullptr ? Shape(parse.GetTree()) : "<error>";
+}
+} // namespace
+
+TEST(FormulaParse, TokenNameTableMatchesTheTokenConstants)
+{
+    const struct
+    {
+        int type;
+        const char* name;
+    } tokens[] = {
+        {PARAM, "PARAM"},
+        {NEGATE, "NEGATE"},
+        {STRING, "STRING"},
+        {OR, "OR"},
+        {AND, "AND"},
+        {EQUALS, "EQUALS"},
+        {NOTEQUALS, "NOTEQUALS"},
+        {LTH, "LTH"},
+        {LTEQ, "LTEQ"},
+        {GT, "GT"},
+        {GTEQ, "GTEQ"},
+        {PLUS, "PLUS"},
+        {MINUS, "MINUS"},
+        {MULT, "MULT"},
+        {DIV, "DIV"},
+        {MOD, "MOD"},
+        {POW, "POW"},
+        {NOT, "NOT"},
+        {INTEGER, "INTEGER"},
+        {FLOAT, "FLOAT"},
+        {DATETIME, "DATETIME"},
+        {BOOLEAN, "BOOLEAN"},
+        {IDENT, "IDENT"},
+        {EscapeSequence, "EscapeSequence"},
+        {UnicodeEscape, "UnicodeEscape"},
+        {HexDigit, "HexDigit"},
+        {WS, "WS"},
+        {T__31, "'('"},
+        {T__32, "')'"},
+        {T__33, "','"},
+    };
+    // The table above is in the order of the token numbers, which start after the four
+    // reserved types: stored and printed numbers must never shift when the grammar changes.
+    int expectedType = 4;
+    for (const auto& token : tokens)
+    {
+        EXPECT_EQ(token.type, expectedType++) << token.name;
+        EXPECT_STREQ(reinterpret_cast<const char*>(FormulaParserTokenNames[token.type]),
+                     token.name);
+    }
+    EXPECT_STREQ(reinterpret_cast<const char*>(FormulaParserTokenNames[0]), "<invalid>");
+}
+
+TEST(FormulaParse, Trees)
+{
+    const struct
+    {
+        const char* formula;
+        const char* shape;
+    } cases[] = {
+        {"not x and y", "AND(NOT(PARAM(IDENT:x)) PARAM(IDENT:y))"},
+        {"-x^2", "POW(NEGATE(PARAM(IDENT:x)) INTEGER:2)"},
+        {"2^-1", "POW(INTEGER:2 NEGATE(INTEGER:1))"},
+        {"a or b", "OR(PARAM(IDENT:a) PARAM(IDENT:b))"},
+        {"a || b", "OR(PARAM(IDENT:a) PARAM(IDENT:b))"},
+        {"a && b", "AND(PARAM(IDENT:a) PARAM(IDENT:b))"},
+        {"order", "PARAM(IDENT:order)"},
+        {"nothing + andy", "PLUS(PARAM(IDENT:nothing) PARAM(IDENT:andy))"},
+        {"x = 1", "EQUALS(PARAM(IDENT:x) INTEGER:1)"},
+        {"x == 1", "EQUALS(PARAM(IDENT:x) INTEGER:1)"},
+        {"x <> 1", "NOTEQUALS(PARAM(IDENT:x) INTEGER:1)"},
+        {"x != 1", "NOTEQUALS(PARAM(IDENT:x) INTEGER:1)"},
+        {"x <= 1 >= 2", "GTEQ(LTEQ(PARAM(IDENT:x) INTEGER:1) INTEGER:2)"},
+        {"a < b < c", "LTH(LTH(PARAM(IDENT:a) PARAM(IDENT:b)) PARAM(IDENT:c))"},
+        {"1 + 2 * 3", "PLUS(INTEGER:1 MULT(INTEGER:2 INTEGER:3))"},
+        {"(1 + 2) * 3", "MULT(PLUS(INTEGER:1 INTEGER:2) INTEGER:3)"},
+        {"8 - 3 - 2", "MINUS(MINUS(INTEGER:8 INTEGER:3) INTEGER:2)"},
+        {"2^3^2", "POW(POW(INTEGER:2 INTEGER:3) INTEGER:2)"},
+        {"6 / 3 % 2", "MOD(DIV(INTEGER:6 INTEGER:3) INTEGER:2)"},
+        {"-(-x)", "NEGATE(NEGATE(PARAM(IDENT:x)))"},
+        {"!(!x)", "NOT(NOT(PARAM(IDENT:x)))"},
+        {"f()", "IDENT:f"},
+        {"max(a, b, c)", "IDENT:max(PARAM(IDENT:a) PARAM(IDENT:b) PARAM(IDENT:c))"},
+        {"sin(-x)", "IDENT:sin(NEGATE(PARAM(IDENT:x)))"},
+        {".5", "FLOAT:.5"},
+        {"007", "INTEGER:007"},
+        {"dsp.output1 * 2", "MULT(PARAM(IDENT:dsp.output1) INTEGER:2)"},
+        {"a..b + x.1 + $v_2", "PLUS(PLUS(PARAM(IDENT:a..b) PARAM(IDENT:x.1)) PARAM(IDENT:$v_2))"},
+        {"'it\\'s'", "STRING:'it\\'s'"},
+        {"'\\u00e9\\n'", "STRING:'\\u00e9\\n'"},
+        {"#2020-01-01 'x'#", "DATETIME:#2020-01-01 'x'#"},
+        {"true", "BOOLEAN:true"},
+        {"True", "PARAM(IDENT:True)"},
+        {"trueValue", "PARAM(IDENT:trueValue)"},
+        {" \t\r\n\f1", "INTEGER:1"},
+        {"x ?", "PARAM(IDENT:x)"}, // the '?' is reported and dropped
+        {"x\v", "PARAM(IDENT:x)"}, // so is a vertical tab
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShapeOf(c.formula), c.shape) << c.formula;
+}
+
+TEST(FormulaParse, TokenTextIsKept)
+{
+    CFormulaParse parse("a || b");
+    ASSERT_NE(parse.GetTree(), nullptr);
+    EXPECT_EQ(TextOf(parse.GetTree()), "||");
+    CFormulaParse negate("-x");
+    ASSERT_NE(negate.GetTree(), nullptr);
+    EXPECT_EQ(TextOf(negate.GetTree()), "NEGATE");
+}
+
+TEST(FormulaParse, SyntaxErrorsGiveNoTree)
+{
+    const char* errors[] = {
+        "1.5.2", "--x", "!!x", "not not x", "-!x", "a b",  "a not b", "f(1,)", "(1",  "1)",  "",
+        "   ",   "1 2", "a)",  "2 ? 3",     "2 *", "'abc", "#2020",   "1.",    "1.x", "1e5",
+    };
+    for (const char* formula : errors)
+    {
+        CFormulaParse parse(formula);
+        EXPECT_EQ(parse.GetTree(), nullptr) << formula;
+    }
+    CFormulaParse none(nullptr);
+    EXPECT_EQ(none.GetTree(), nullptr);
+}
+
+TEST(FormulaParse, NestingDepth)
+{
+    const int limit = Zephal::Core::Limits::kMaxNesting;
+    const struct
+    {
+        const char* formula;
+        int depth;
+    } cases[] = {
+        {"1 + 2", 0},
+        {"(1)", 1},
+        {"((1) + (2))", 2},
+        {"-x", 1},
+        {"a - b", 0},
+        {"-(x)", 2},
+        {"not (x)", 2},
+        {"!(x) != (y)", 2},
+        {"f(g(x), -1)", 2},
+        {"-sin(x)", 2},
+        {"not f (-g(x))", 4},
+        {"'((((' + (1)", 1},
+        {"#((#", 0},
+        {"x - -(1)", 2},
+        {"1 or not x", 1},
+        {"(1 ) ) (", 1},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFormulaParse::GetNestingDepth(c.formula, limit), c.depth) << c.formula;
+    EXPECT_EQ(CFormulaParse::GetNestingDepth(nullptr, limit), 0);
+}
+
+TEST(FormulaParse, NestingBeyondTheLimitIsRefusedBeforeParsing)
+{
+    const int limit = Zephal::Core::Limits::kMaxNesting;
+    const auto nested = [](const std::string& open, int levels)
+    {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open + "(";
+        text += "1";
+        text += std::string(static_cast<size_t>(levels), ')');
+        return text;
+    };
+
+    EXPECT_NE(CFormulaParse(nested("", limit).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("", limit + 1).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("", 10000).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(std::string(10000, '(').c_str()).GetTree(), nullptr);
+    EXPECT_NE(CFormulaParse(nested("-", limit / 2).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("-", limit / 2 + 1).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("not ", limit / 2 + 1).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("f", 10000).c_str()).GetTree(), nullptr);
+
+    // Parentheses inside a quoted string are not nesting.
+    const std::string quoted = "'" + std::string(10000, '(') + "'";
+    EXPECT_NE(CFormulaParse(quoted.c_str()).GetTree(), nullptr);
+}
+
+TEST(FormulaParse, LongOperatorChainsParse)
+{
+    std::string chain = "1";
+    for (int i = 0; i < 20000; ++i)
+        chain += "+1";
+    EXPECT_NE(CFormulaParse(chain.c_str()).GetTree(), nullptr);
+}
