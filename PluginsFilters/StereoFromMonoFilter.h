@@ -51,8 +51,7 @@ template <class F> class TStereoFromMonoFilter : public virtual IFilter
 public:
     typedef TMonoToStereoInfo<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>
         CStereoParamInfos;
-    typedef TMonoToStereoInfo<DataModel::Objects::CStringInfo,
-                              DataModel::Objects::IConstStringInfo>
+    typedef TMonoToStereoInfo<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo>
         CStereoStringInfos;
     typedef TMonoToStereoInfo<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo>
         CStereoCurveInfos;
@@ -212,10 +211,7 @@ public:
     ISurfaceInfos& GetOutputSurfaceInfos() override { return m_OutputSurfaceInfos; }
     const ISurfaces& GetOutputSurfaces() const override { return m_OutputSurfaces; }
     IDirtyFlags& GetOutputSurfacesDirty() override { return m_SurfacesDirty; }
-    const ILegacyPresets& GetLegacyPresets() const override
-    {
-        return m_Left.F::GetLegacyPresets();
-    }
+    const ILegacyPresets& GetLegacyPresets() const override { return m_Left.F::GetLegacyPresets(); }
 
     // The filter of channel 0 and of channel 1.
     F& GetLeft() { return m_Left; }

@@ -16,10 +16,10 @@ using Zephal::Math::CFunctionsCombination;
 namespace
 {
 
-const char* const kCombinedCurveNames[CStereoQuorvanePro::kCurvesCount -
-                                      CStereoQuorvanePro::kAvgCurvesStart] = {
-    "Avg Instant Spectrum", "Avg Peak Spectrum", "Avg Averaged Spectrum",
-    "Max Instant Spectrum", "Max Peak Spectrum", "Max Average Spectrum"};
+const char* const
+    kCombinedCurveNames[CStereoQuorvanePro::kCurvesCount - CStereoQuorvanePro::kAvgCurvesStart] = {
+        "Avg Instant Spectrum", "Avg Peak Spectrum", "Avg Averaged Spectrum",
+        "Max Instant Spectrum", "Max Peak Spectrum", "Max Average Spectrum"};
 
 // The 12 curve infos, built once per process on first use and destroyed at exit: the left and
 // right analyzer's infos, then the combined curves on the mono curves' axes.
@@ -35,14 +35,12 @@ struct CCurveTable
         items.SetSize(CStereoQuorvanePro::kCurvesCount, true);
         for (int i = 0; i < CStereoQuorvanePro::kAvgCurvesStart; ++i)
             items[i] = *perChannel.Get(i);
-        for (int i = CStereoQuorvanePro::kAvgCurvesStart; i < CStereoQuorvanePro::kCurvesCount;
-             ++i)
+        for (int i = CStereoQuorvanePro::kAvgCurvesStart; i < CStereoQuorvanePro::kCurvesCount; ++i)
         {
-            const IConstCurveInfo& source =
-                *mono.Get((i - CStereoQuorvanePro::kAvgCurvesStart) %
-                          CStereoQuorvanePro::kMonoCurvesCount);
-            items[i] = CCurveInfo(kCombinedCurveNames[i - CStereoQuorvanePro::kAvgCurvesStart],
-                                  "", source.GetXInfo(), source.GetYInfo(), nullptr);
+            const IConstCurveInfo& source = *mono.Get((i - CStereoQuorvanePro::kAvgCurvesStart) %
+                                                      CStereoQuorvanePro::kMonoCurvesCount);
+            items[i] = CCurveInfo(kCombinedCurveNames[i - CStereoQuorvanePro::kAvgCurvesStart], "",
+                                  source.GetXInfo(), source.GetYInfo(), nullptr);
         }
     }
 };

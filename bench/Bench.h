@@ -48,7 +48,8 @@ uint64_t AllocationCount();
 class CRandom
 {
 public:
-    explicit CRandom(uint64_t seed) : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL)
+    explicit CRandom(uint64_t seed)
+        : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL)
     {
     }
     // Uniform in [-1, 1).

@@ -83,14 +83,18 @@ SSpeed MeasureSpeed(int n)
     speed.fftw = 1e30;
     for (int round = 0; round < 2; ++round)
     {
-        speed.ours = std::min(speed.ours, BestSecondsPerCall([&] {
-                                  std::memcpy(a, x.data(), sizeof(double) * n);
-                                  fft.Forward(a);
-                              }));
-        speed.fftw = std::min(speed.fftw, BestSecondsPerCall([&] {
-                                  std::memcpy(in, x.data(), sizeof(double) * n);
-                                  fftw_execute(plan);
-                              }));
+        speed.ours = std::min(speed.ours, BestSecondsPerCall(
+                                              [&]
+                                              {
+                                                  std::memcpy(a, x.data(), sizeof(double) * n);
+                                                  fft.Forward(a);
+                                              }));
+        speed.fftw = std::min(speed.fftw, BestSecondsPerCall(
+                                              [&]
+                                              {
+                                                  std::memcpy(in, x.data(), sizeof(double) * n);
+                                                  fftw_execute(plan);
+                                              }));
     }
 
     fftw_destroy_plan(plan);
@@ -126,8 +130,7 @@ std::vector<double> MakeSignal(int signal, int n)
         break;
     case kWindowedNoise:
         for (int j = 0; j < n; ++j)
-            x[j] = random.Next() *
-                   static_cast<double>(0.5L - 0.5L * std::cos(twoPi * j / (n - 1)));
+            x[j] = random.Next() * static_cast<double>(0.5L - 0.5L * std::cos(twoPi * j / (n - 1)));
         break;
     case kImpulses:
         x[0] = 1.0;
@@ -139,8 +142,8 @@ std::vector<double> MakeSignal(int signal, int n)
     {
         const int bin = n / 8 + 1;
         for (int j = 0; j < n; ++j)
-            x[j] = static_cast<double>(
-                std::sin(twoPi * static_cast<long double>((static_cast<int64_t>(j) * bin) % n) / n));
+            x[j] = static_cast<double>(std::sin(
+                twoPi * static_cast<long double>((static_cast<int64_t>(j) * bin) % n) / n));
         break;
     }
     case kOffBinSine:

@@ -139,7 +139,7 @@ void CTable::Print() const
     std::size_t width[7] = {0, 0, 0, 0, 0, 0, 0};
     for (const SRow& row : rows)
     {
-        const std::string* cells[7] = {&row.group,  &row.item,   &row.ours, &row.reference,
+        const std::string* cells[7] = {&row.group, &row.item,   &row.ours, &row.reference,
                                        &row.ratio, &row.target, &row.met};
         for (int c = 0; c < 7; ++c)
             if (cells[c]->size() > width[c])
@@ -148,7 +148,7 @@ void CTable::Print() const
     for (std::size_t r = 0; r < rows.size(); ++r)
     {
         const SRow& row = rows[r];
-        const std::string* cells[7] = {&row.group,  &row.item,   &row.ours, &row.reference,
+        const std::string* cells[7] = {&row.group, &row.item,   &row.ours, &row.reference,
                                        &row.ratio, &row.target, &row.met};
         std::string line = "|";
         for (int c = 0; c < 7; ++c)

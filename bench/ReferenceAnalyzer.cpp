@@ -12,7 +12,7 @@ CReferenceAnalyzer::CReferenceAnalyzer()
     : m_n(0), m_analyzers(0), m_points(0), m_attack(0.0f), m_release(0.0f),
       m_absoluteThreshold(0.0f), m_relativeThreshold(0.0f), m_slopeExponent(0.0f),
       m_offsetGain(1.0f), m_peakFall(0.0f), m_powerScale(0.0), m_samplesSinceUpdate(0),
-      m_averageCount(0), m_spectrumOut(nullptr), m_plan(nullptr)
+      m_averageCount(0), m_dirty(true), m_spectrumOut(nullptr), m_plan(nullptr)
 {
 }
 
@@ -50,9 +50,10 @@ void CReferenceAnalyzer::Setup(double fs, const float* v)
     const float nA = static_cast<float>(m_analyzers);
     const float releaseDivisor = releaseSamples * 0.5f * nA;
     const float attackDivisor = nA * attackSamples * 0.5f;
-    m_release = releaseSamples == 0.0f
-                    ? 0.0f
-                    : static_cast<float>(std::exp(m_n * -ln10 / static_cast<double>(releaseDivisor)));
+    m_release =
+        releaseSamples == 0.0f
+            ? 0.0f
+            : static_cast<float>(std::exp(m_n * -ln10 / static_cast<double>(releaseDivisor)));
     m_attack = attackSamples == 0.0f
                    ? 0.0f
                    : static_cast<float>(std::exp(m_n * -ln10 / static_cast<double>(attackDivisor)));
@@ -91,6 +92,7 @@ void CReferenceAnalyzer::Setup(double fs, const float* v)
     m_average.assign(m_points, kFloor);
     m_samplesSinceUpdate = 0;
     m_averageCount = 0;
+    m_dirty = true;
 }
 
 void CReferenceAnalyzer::Process(const float* x, int n, int stride)
@@ -122,7 +124,8 @@ void CReferenceAnalyzer::Process(const float* x, int n, int stride)
                     frame[i] = static_cast<double>(source[i]) * window[i];
             else
                 for (int i = 0; i < count; ++i)
-                    frame[i] = static_cast<double>(source[static_cast<long>(i) * stride]) * window[i];
+                    frame[i] =
+                        static_cast<double>(source[static_cast<long>(i) * stride]) * window[i];
             p += count;
             if (p == m_n)
             {
@@ -137,6 +140,7 @@ void CReferenceAnalyzer::Process(const float* x, int n, int stride)
 
 void CReferenceAnalyzer::Analyze(double* frame)
 {
+    m_dirty = true;
     fftw_execute_dft_r2c(m_plan, frame, m_spectrumOut);
     const int bins = std::min(m_n / 2 + 1, m_points);
     for (int i = 0; i < bins; ++i)
@@ -156,6 +160,9 @@ void CReferenceAnalyzer::Analyze(double* frame)
 
 void CReferenceAnalyzer::UpdateCurves()
 {
+    if (!m_dirty)
+        return;
+    m_dirty = false;
     const float floor = kFloor;
     float threshold = 1e-12f;
     threshold = std::max(threshold, m_absoluteThreshold);

@@ -42,7 +42,9 @@ public:
     // n samples read at the given stride.
     void Process(const float* x, int n, int stride);
 
-    // The output refresh: rebuilds the three curves.
+    // The output refresh: rebuilds the three curves when a frame completed since the last
+    // refresh (a refresh without a new frame changes nothing, not even the peak fall or the
+    // average count).
     void UpdateCurves();
 
     int GetFFTSize() const { return m_n; }
@@ -72,6 +74,7 @@ private:
     double m_powerScale;
     int m_samplesSinceUpdate;
     int m_averageCount;
+    bool m_dirty;
 
     std::vector<double*> m_frames; // fftw_malloc'ed, N each
     std::vector<int> m_positions;

@@ -17,8 +17,7 @@ const Runtime::TClassRegistration<CSweptCurvesFunction, IBinaryFunction> s_regis
 class CCurvesSerializer : public virtual Serialization::ISerialize
 {
 public:
-    explicit CCurvesSerializer(const CSweptCurvesFunction::CurvesVector& curves)
-        : m_curves(curves)
+    explicit CCurvesSerializer(const CSweptCurvesFunction::CurvesVector& curves) : m_curves(curves)
     {
     }
 

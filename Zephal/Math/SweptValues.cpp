@@ -85,8 +85,8 @@ public:
         bool result = stream.WriteInt(countKey.GetString(), count);
         for (int i = 0; i < count; ++i)
         {
-            if (!stream.WriteFloat(
-                    Serialization::MakeIndexedKey(m_itemName, i).GetString(), m_values[i]))
+            if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(),
+                                   m_values[i]))
                 result = false;
         }
         return result;
@@ -119,8 +119,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             float value = 0.0f;
-            if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(),
-                                  value))
+            if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(), value))
             {
                 m_values.SetSize(0, true);
                 return false;

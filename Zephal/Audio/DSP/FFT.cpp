@@ -1,6 +1,7 @@
 #include "Zephal/Audio/DSP/FFT.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Zephal
 {
@@ -114,87 +115,151 @@ void BitReverse(double* x, int m, const int* ip)
     }
 }
 
+// One complex number (re, im) in a vector register, so that the butterflies below work on whole
+// complex points. Every lane does exactly the operations the scalar formulas in the comments
+// name, in the same order, so the results are bit for bit those of the plain code.
+typedef double Complex2 __attribute__((vector_size(16)));
+typedef long long Index2 __attribute__((vector_size(16)));
+
+inline Complex2 Load(const double* p)
+{
+    Complex2 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store(double* p, Complex2 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// (x.re, y.im)
+inline Complex2 Blend(Complex2 x, Complex2 y)
+{
+    return __builtin_shuffle(x, y, Index2{0, 3});
+}
+
+// (re, im) -> (im, re)
+inline Complex2 Swap(Complex2 x)
+{
+    return __builtin_shuffle(x, Index2{1, 0});
+}
+
+// r1 - i r2 = (r1.re + r2.im, r1.im - r2.re) and r1 + i r2 = (r1.re - r2.im, r1.im + r2.re).
+inline void RotateSumDifference(Complex2 r1, Complex2 r2, Complex2& minus, Complex2& plus)
+{
+    const Complex2 s = Swap(r2);
+    const Complex2 sum = r1 + s;
+    const Complex2 difference = r1 - s;
+    minus = Blend(sum, difference);
+    plus = Blend(difference, sum);
+}
+
+// a times e^(-i angle), w = (cos, sin): (a.re cos + a.im sin, a.im cos - a.re sin).
+inline Complex2 MultiplyConjugate(Complex2 a, Complex2 w)
+{
+    const Complex2 c = __builtin_shuffle(w, Index2{0, 0});
+    const Complex2 s = __builtin_shuffle(w, Index2{1, 1});
+    const Complex2 ac = a * c;
+    const Complex2 as = Swap(a) * s;
+    return Blend(ac + as, ac - as);
+}
+
 // Split-radix decimation in frequency over n complex points (kernel e^(-2 pi i jk / n)),
 // leaving the result in bit-reversed order. The even outputs come from the half-length
 // transform of x[j] + x[j + n/2]; the outputs 4k + 1 and 4k + 3 from quarter-length transforms
 // of ((x[j] - x[j + n/2]) -/+ i (x[j + n/4] - x[j + 3n/4])) w^j, respectively w^3j. stride is
 // the step through the twiddle tables (m / n).
-void SplitRadix(double* x, int n, int stride, const double* w1, const double* w3)
+inline void Leaf2(double* x)
 {
-    if (n == 2)
-    {
-        const double re = x[0] - x[2];
-        const double im = x[1] - x[3];
-        x[0] += x[2];
-        x[1] += x[3];
-        x[2] = re;
-        x[3] = im;
-        return;
-    }
-    if (n == 4)
-    {
-        const double sumRe0 = x[0] + x[4];
-        const double sumIm0 = x[1] + x[5];
-        const double sumRe1 = x[2] + x[6];
-        const double sumIm1 = x[3] + x[7];
-        const double difRe0 = x[0] - x[4];
-        const double difIm0 = x[1] - x[5];
-        const double difRe1 = x[2] - x[6];
-        const double difIm1 = x[3] - x[7];
-        x[0] = sumRe0 + sumRe1; // X0
-        x[1] = sumIm0 + sumIm1;
-        x[2] = sumRe0 - sumRe1; // X2
-        x[3] = sumIm0 - sumIm1;
-        x[4] = difRe0 + difIm1; // X1 = d0 - i d1
-        x[5] = difIm0 - difRe1;
-        x[6] = difRe0 - difIm1; // X3 = d0 + i d1
-        x[7] = difIm0 + difRe1;
-        return;
-    }
+    const Complex2 a = Load(x);
+    const Complex2 b = Load(x + 2);
+    Store(x, a + b);
+    Store(x + 2, a - b);
+}
 
+inline void Leaf4(double* x)
+{
+    const Complex2 a0 = Load(x);
+    const Complex2 a1 = Load(x + 2);
+    const Complex2 a2 = Load(x + 4);
+    const Complex2 a3 = Load(x + 6);
+    const Complex2 sum0 = a0 + a2;
+    const Complex2 sum1 = a1 + a3;
+    Complex2 x1;
+    Complex2 x3;
+    // X1 = d0 - i d1, X3 = d0 + i d1
+    RotateSumDifference(a0 - a2, a1 - a3, x1, x3);
+    Store(x, sum0 + sum1);     // X0
+    Store(x + 2, sum0 - sum1); // X2
+    Store(x + 4, x1);
+    Store(x + 6, x3);
+}
+
+// The butterflies of one split-radix step over n >= 8 points; the three shorter transforms
+// follow.
+inline void Butterflies(double* x, int n, int stride, const double* w1, const double* w3)
+{
     const int quarter = n / 4;
     double* p0 = x;
     double* p1 = x + 2 * quarter;
     double* p2 = x + 4 * quarter;
     double* p3 = x + 6 * quarter;
-    for (int j = 0; j < quarter; ++j)
+    {
+        const Complex2 a0 = Load(p0);
+        const Complex2 a1 = Load(p1);
+        const Complex2 a2 = Load(p2);
+        const Complex2 a3 = Load(p3);
+        Store(p0, a0 + a2);
+        Store(p1, a1 + a3);
+        Complex2 a;
+        Complex2 b;
+        RotateSumDifference(a0 - a2, a1 - a3, a, b);
+        Store(p2, a);
+        Store(p3, b);
+    }
+    const int step = 2 * stride;
+    for (int j = 1, t = step; j < quarter; ++j, t += step)
     {
         const int k = 2 * j;
-        const double r1Re = p0[k] - p2[k];
-        const double r1Im = p0[k + 1] - p2[k + 1];
-        const double r2Re = p1[k] - p3[k];
-        const double r2Im = p1[k + 1] - p3[k + 1];
-        p0[k] += p2[k];
-        p0[k + 1] += p2[k + 1];
-        p1[k] += p3[k];
-        p1[k + 1] += p3[k + 1];
-        // r1 - i r2 and r1 + i r2
-        const double aRe = r1Re + r2Im;
-        const double aIm = r1Im - r2Re;
-        const double bRe = r1Re - r2Im;
-        const double bIm = r1Im + r2Re;
-        if (j == 0)
-        {
-            p2[0] = aRe;
-            p2[1] = aIm;
-            p3[0] = bRe;
-            p3[1] = bIm;
-            continue;
-        }
-        const int t = 2 * j * stride;
-        const double c1 = w1[t];
-        const double s1 = w1[t + 1];
-        const double c3 = w3[t];
-        const double s3 = w3[t + 1];
-        // times e^(-i angle) = (cos, -sin)
-        p2[k] = aRe * c1 + aIm * s1;
-        p2[k + 1] = aIm * c1 - aRe * s1;
-        p3[k] = bRe * c3 + bIm * s3;
-        p3[k + 1] = bIm * c3 - bRe * s3;
+        const Complex2 a0 = Load(p0 + k);
+        const Complex2 a1 = Load(p1 + k);
+        const Complex2 a2 = Load(p2 + k);
+        const Complex2 a3 = Load(p3 + k);
+        Store(p0 + k, a0 + a2);
+        Store(p1 + k, a1 + a3);
+        Complex2 a;
+        Complex2 b;
+        RotateSumDifference(a0 - a2, a1 - a3, a, b);
+        Store(p2 + k, MultiplyConjugate(a, Load(w1 + t)));
+        Store(p3 + k, MultiplyConjugate(b, Load(w3 + t)));
     }
+}
+
+void SplitRadix(double* x, int n, int stride, const double* w1, const double* w3)
+{
+    if (n == 2)
+    {
+        Leaf2(x);
+        return;
+    }
+    if (n == 4)
+    {
+        Leaf4(x);
+        return;
+    }
+    Butterflies(x, n, stride, w1, w3);
+    if (n == 8)
+    {
+        Leaf4(x);
+        Leaf2(x + 8);
+        Leaf2(x + 12);
+        return;
+    }
+    const int quarter = n / 4;
     SplitRadix(x, n / 2, stride * 2, w1, w3);
-    SplitRadix(p2, quarter, stride * 4, w1, w3);
-    SplitRadix(p3, quarter, stride * 4, w1, w3);
+    SplitRadix(x + 4 * quarter, quarter, stride * 4, w1, w3);
+    SplitRadix(x + 6 * quarter, quarter, stride * 4, w1, w3);
 }
 
 // The complex transform of m points, in natural order.
@@ -215,22 +280,24 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     // The packing keeps R = Re X and I = -Im X.
     const double* c = w + n / 2;
     const int last = n / 4;
+    const Complex2 half = {0.5, 0.5};
+    const Complex2 conjugate = {1.0, -1.0};
     for (int k = 1; k < last; ++k)
     {
         double* p = a + 2 * k;
         double* q = a + 2 * (m - k);
-        const double eRe = 0.5 * (p[0] + q[0]);
-        const double eIm = 0.5 * (p[1] - q[1]);
-        const double oRe = 0.5 * (p[1] + q[1]);
-        const double oIm = 0.5 * (q[0] - p[0]);
-        const double cs = c[k];
-        const double sn = c[last - k];
-        const double tRe = cs * oRe + sn * oIm;
-        const double tIm = cs * oIm - sn * oRe;
-        p[0] = eRe + tRe;
-        p[1] = -(eIm + tIm);
-        q[0] = eRe - tRe;
-        q[1] = eIm - tIm;
+        const Complex2 zp = Load(p);
+        const Complex2 zq = Load(q);
+        const Complex2 sum = zp + zq;
+        const Complex2 difference = zp - zq;
+        // E = (p.re + q.re, p.im - q.im) / 2, O = (p.im + q.im, q.re - p.re) / 2
+        const Complex2 e = half * Blend(sum, difference);
+        const Complex2 o = half * Blend(Swap(sum), -Swap(difference));
+        // T = w^k O = (cos o.re + sin o.im, cos o.im - sin o.re)
+        const Complex2 t = MultiplyConjugate(o, Complex2{c[k], c[last - k]});
+        // R = Re X and I = -Im X: p = conj(E + T), q = E - T
+        Store(p, conjugate * (e + t));
+        Store(q, e - t);
     }
     // The middle bin (k = n / 4) already holds R and I. Bins 0 and n / 2 are real.
     const double re = a[0];

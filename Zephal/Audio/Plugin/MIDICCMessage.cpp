@@ -29,7 +29,7 @@ void CMIDICCMessage::SetValue(int value)
         m_ChangedEvent.Notify();
 }
 
-void CMIDICCMessage::CopyFrom(IConstMIDICCMessage& source, bool force)
+void CMIDICCMessage::CopyFrom(const IConstMIDICCMessage& source, bool force)
 {
     const int value = source.GetValue();
     const int number = source.GetNumber();

@@ -37,7 +37,7 @@ public:
     virtual void SetNumber(int number) = 0;
     virtual void SetValue(int value) = 0;
     // Takes the source's three values and fires once; without force only when one differs.
-    virtual void CopyFrom(IConstMIDICCMessage& source, bool force) = 0;
+    virtual void CopyFrom(const IConstMIDICCMessage& source, bool force) = 0;
 };
 
 class CMIDICCMessage : public virtual IMIDICCMessage
@@ -58,7 +58,7 @@ public:
     void SetChannel(int channel) override;
     void SetNumber(int number) override;
     void SetValue(int value) override;
-    void CopyFrom(IConstMIDICCMessage& source, bool force) override;
+    void CopyFrom(const IConstMIDICCMessage& source, bool force) override;
 
 private:
     std::atomic<int> m_Channel;

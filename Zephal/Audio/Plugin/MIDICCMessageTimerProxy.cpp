@@ -9,8 +9,8 @@ namespace Audio
 namespace Plugin
 {
 
-CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(
-    IConstMIDICCMessage& source, System::ITimerProvider& timerProvider)
+CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage& source,
+                                                             System::ITimerProvider& timerProvider)
     : m_Pending(false), m_Source(source), m_TimerProvider(timerProvider),
       m_SourceListener(this, &CConstMIDICCMessageTimerProxy::OnSourceChanged),
       m_TimerCommand(this, &CConstMIDICCMessageTimerProxy::OnTimer),

@@ -27,7 +27,7 @@ class CConstMIDICCMessageTimerProxy : public virtual IConstMIDICCMessage,
                                       public virtual Core::IRefreshTime
 {
 public:
-    static const int kDefaultRefreshTimeMs = 50;
+    static constexpr int kDefaultRefreshTimeMs = 50;
 
     // Listens to the source and ticks every 50 ms on the provider.
     CConstMIDICCMessageTimerProxy(IConstMIDICCMessage& source,

@@ -171,8 +171,8 @@ bool CMIDICCSetting::Serialize(Serialization::IWriteDataStream& stream) const
     result = stream.WriteInt("version", kRecordVersion) && result;
     result = stream.WriteInt("number", number) && result;
     result = stream.WriteBool("enabled", enabled) && result;
-    const char* curveName = curve >= 0 ? Math::GetCurveName(static_cast<unsigned int>(curve))
-                                       : nullptr;
+    const char* curveName =
+        curve >= 0 ? Math::GetCurveName(static_cast<unsigned int>(curve)) : nullptr;
     if (curveName != nullptr)
         result = stream.WriteString("curve", curveName) && result;
     else

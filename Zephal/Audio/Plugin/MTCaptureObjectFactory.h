@@ -41,13 +41,10 @@ public:
     TMTCaptureObjectFactory() : m_Lock(nullptr), m_Info(nullptr), m_Capturing(false) {}
     // Copies the info and lock pointers and a copy of the stored value; listeners and the
     // capture state are not copied.
-    TMTCaptureObjectFactory(const TMTCaptureObjectFactory& other)
-        : Core::IValueChangedEventProvider(), TIConstValueFactory<Value>(),
-          TIValueFactory<Value>(), Core::IConstCapture(), Core::ICapture(),
-          TIConstCaptureValueFactory<Value>(), TICaptureValueFactory<Value>(),
-          TIConstCaptureObjectFactory<Value, Info>(), TICaptureObjectFactory<Value, Info>(),
-          Core::ILock(), m_Lock(other.m_Lock), m_Info(other.m_Info), m_Capturing(false)
+    TMTCaptureObjectFactory(const TMTCaptureObjectFactory& other) : TMTCaptureObjectFactory()
     {
+        m_Lock = other.m_Lock;
+        m_Info = other.m_Info;
         Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(other));
         m_Stored = other.m_Stored;
     }

@@ -28,7 +28,10 @@ template <class T> struct TValueFactoryTraits<T const&>
     typedef T* Result;
 
     static Stored Copy(T const& value) { return value.Clone(); }
-    static Result CopyStored(Stored stored) { return stored != nullptr ? stored->Clone() : nullptr; }
+    static Result CopyStored(Stored stored)
+    {
+        return stored != nullptr ? stored->Clone() : nullptr;
+    }
     static void Free(Stored stored) { delete stored; }
 };
 

@@ -37,18 +37,17 @@ private:
 
 void WriteFloats(CMemDataObject& stream, const char* key, const char* item, int count)
 {
-    stream.WriteObject(key, CKeysWriter(
-                                [&](IWriteDataStream& list)
-                                {
-                                    std::string countKey = std::string(item) + "Count";
-                                    list.WriteInt(countKey.c_str(), count);
-                                    // Counts beyond the limit are refused before any item.
-                                    for (int i = 0; i < count && i < 1024; ++i)
-                                        list.WriteFloat(Zephal::Serialization::MakeIndexedKey(
-                                                            item, i)
-                                                            .GetString(),
-                                                        static_cast<float>(i + 1));
-                                }));
+    stream.WriteObject(
+        key, CKeysWriter(
+                 [&](IWriteDataStream& list)
+                 {
+                     std::string countKey = std::string(item) + "Count";
+                     list.WriteInt(countKey.c_str(), count);
+                     // Counts beyond the limit are refused before any item.
+                     for (int i = 0; i < count && i < 1024; ++i)
+                         list.WriteFloat(Zephal::Serialization::MakeIndexedKey(item, i).GetString(),
+                                         static_cast<float>(i + 1));
+                 }));
 }
 
 // A stored history with count ring slots at times 1, 2, ... and values 1, 2, ...
@@ -82,8 +81,17 @@ TEST(SweptValues, SetCapacityRoundsToAPowerOfTwoAndEmpties)
     {
         int requested;
         int capacity;
-    } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {-1, 1}, {9, 16},
-                 {65536, 65536}, {65537, 65536}, {std::numeric_limits<int>::max(), 65536}};
+    } cases[] = {{0, 1},
+                 {1, 2},
+                 {2, 2},
+                 {3, 4},
+                 {5, 8},
+                 {8, 8},
+                 {-1, 1},
+                 {9, 16},
+                 {65536, 65536},
+                 {65537, 65536},
+                 {std::numeric_limits<int>::max(), 65536}};
     for (const auto& c : cases)
     {
         CSweptValues history;
@@ -175,7 +183,7 @@ TEST(SweptValues, CloneIsIndependent)
     history.AddValue(3.0f, 100.0f);
     EXPECT_EQ(clone->Evaluate(0.0f), 20.0f);
     EXPECT_EQ(clone->Evaluate(-0.5f), 15.0f);
-    EXPECT_EQ(static_cast<CSweptValues&>(*clone).GetDuration(), 2.0f);
+    EXPECT_EQ(dynamic_cast<CSweptValues&>(*clone).GetDuration(), 2.0f);
 }
 
 TEST(SweptValues, RoundTripsThroughADataObject)

@@ -1,0 +1,18 @@
+#pragma once
+// The filter of the stereo plug-in: the stereo analyzer behind the mid-side/left-right
+// wrapper, with "Stereo Mode" as the last of its 21 input parameters.
+
+#include "PluginsFilters/MSLRFromStereoFilter.h"
+#include "PluginsFilters/StereoQuorvanePro.h"
+
+namespace PluginsFilters
+{
+
+class CMSLRQuorvanePro : public Zephal::Audio::DSP::TMSLRFromStereoFilter<CStereoQuorvanePro>
+{
+public:
+    CMSLRQuorvanePro();
+    ~CMSLRQuorvanePro() override;
+};
+
+} // namespace PluginsFilters

@@ -1,0 +1,354 @@
+#pragma once
+// A stereo filter S behind a 2 x 2 matrix: before S runs, its two input channels are mixed by
+// a coefficient t taken per sample from the mode parameter's variations (t = -1 passes left
+// and right through, t = 0 gives mid and side); after it, S's audio outputs, when it has any,
+// pass through the inverse matrix so that audio leaves as left and right again. The mode
+// parameter is the wrapper's own: it is removed from the values and variations S receives.
+//
+// S's output records are published with the channel labels "(L)" and "(R)" replaced, since in
+// mid-side mode S's channels are no longer left and right. Everything else is S's.
+//
+// Derived classes give the own parameter its record and say, through SetMidSideTerm, how a
+// value vector sets the mode terms.
+
+#include "PluginsFilters/StereoToMidSideInfo.h"
+#include "Zephal/Audio/DSP/Filter.h"
+#include "Zephal/Containers/VectorMux.h"
+#include "Zephal/CoreUtilities/Collection.h"
+
+#include <cstdint>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace DSP
+{
+
+template <class S> class TMidSideFromStereoFilterBase : public virtual IFilter
+{
+public:
+    typedef TStereoToMidSideInfo<DataModel::Objects::CParamInfo,
+                                 DataModel::Objects::IConstParamInfo, IParamInfos>
+        CMSParamInfos;
+    typedef TStereoToMidSideInfo<DataModel::Objects::CStringInfo,
+                                 DataModel::Objects::IConstStringInfo, IStringInfos>
+        CMSStringInfos;
+    typedef TStereoToMidSideInfo<DataModel::Objects::CCurveInfo,
+                                 DataModel::Objects::IConstCurveInfo, ICurveInfos>
+        CMSCurveInfos;
+    typedef TStereoToMidSideInfo<DataModel::Objects::CSurfaceInfo,
+                                 DataModel::Objects::IConstSurfaceInfo, ISurfaceInfos>
+        CMSSurfaceInfos;
+    typedef Containers::TVectorMux<DataModel::Objects::IConstParamInfo, IParamInfos> CInputsMux;
+    typedef CoreUtilities::TCollection<DataModel::Objects::CParamInfo,
+                                       DataModel::Objects::IConstParamInfo, IParamInfos>
+        COwnParams;
+
+    // modeLast: the own parameter comes after S's parameters (else before them).
+    TMidSideFromStereoFilterBase(const char* firstSuffix, const char* secondSuffix, bool modeLast)
+        : m_ModeIndex(0), m_Inner(),
+          m_InputInfos(AsConst(m_Inner).GetInputParamInfos(), firstSuffix, secondSuffix),
+          m_OutputParamInfos(AsConst(m_Inner).GetOutputParamInfos(), firstSuffix, secondSuffix),
+          m_OutputStringInfos(AsConst(m_Inner).GetOutputStringInfos(), firstSuffix, secondSuffix),
+          m_OutputCurveInfos(AsConst(m_Inner).GetOutputCurveInfos(), firstSuffix, secondSuffix),
+          m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), firstSuffix, secondSuffix),
+          m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(modeLast)
+    {
+        Finish();
+    }
+
+    // The inner filter is copied; the records are rebuilt from the copy with the source's
+    // suffixes. The mode terms start at left-right until Initialize or UpdateParameters.
+    TMidSideFromStereoFilterBase(const TMidSideFromStereoFilterBase& other)
+        : IFilter(), m_ModeIndex(0), m_Inner(other.m_Inner),
+          m_InputInfos(AsConst(m_Inner).GetInputParamInfos(), other.FirstSuffix(),
+                       other.SecondSuffix()),
+          m_OutputParamInfos(AsConst(m_Inner).GetOutputParamInfos(), other.FirstSuffix(),
+                             other.SecondSuffix()),
+          m_OutputStringInfos(AsConst(m_Inner).GetOutputStringInfos(), other.FirstSuffix(),
+                              other.SecondSuffix()),
+          m_OutputCurveInfos(AsConst(m_Inner).GetOutputCurveInfos(), other.FirstSuffix(),
+                             other.SecondSuffix()),
+          m_OutputSurfaceInfos(AsConst(m_Inner).GetOutputSurfaceInfos(), other.FirstSuffix(),
+                               other.SecondSuffix()),
+          m_AllInputs(&m_OwnParams, &m_InputInfos), m_OwnParams(1),
+          m_InnerVariations(), m_ModeTerms{-1.0f, 0.0f, 0.0f}, m_ModeLast(other.m_ModeLast)
+    {
+        Finish();
+    }
+
+    TMidSideFromStereoFilterBase& operator=(const TMidSideFromStereoFilterBase&) = delete;
+    ~TMidSideFromStereoFilterBase() override {}
+
+    const DataModel::Objects::IConstProductInfo& GetProductInfo() const override
+    {
+        return m_Inner.GetProductInfo();
+    }
+
+    void Initialize(double sampleRate, bool& resetParameters) override
+    {
+        m_Inner.Initialize(sampleRate, resetParameters);
+        if (!resetParameters)
+            return;
+        const int count = m_AllInputs.GetCount();
+        CParamsValues defaults(count);
+        for (int i = 0; i < count; ++i)
+            defaults.SetValue(i, AsConstInputs().Get(i)->GetDefault());
+        UpdateParameters(defaults);
+    }
+
+    void ReleaseResources() override
+    {
+        for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
+            m_ScratchInputs.GetItems()[k].SetSamplesCount(0, true);
+        m_Inner.ReleaseResources();
+    }
+
+    const IConstParamInfos& GetInputParamInfos() const override { return m_AllInputs; }
+    IParamInfos& GetInputParamInfos() override { return m_AllInputs; }
+
+    // S gets the values without the mode; the mode sets mode term 0.
+    void UpdateParameters(const IConstParamsValues& values) override
+    {
+        const int n = values.GetCount();
+        CConstParamsValuesDeMux inner(values, m_ModeLast ? 0 : 1, m_ModeLast ? n - 2 : n - 1);
+        m_Inner.UpdateParameters(inner);
+        SetMidSideTerm(values, 0);
+    }
+
+    const IProcessInfo& GetProcessInfo() const override { return m_Inner.GetProcessInfo(); }
+    int32_t GetTailSamples() const override { return m_Inner.GetTailSamples(); }
+    int32_t GetLatencySamples() const override { return m_Inner.GetLatencySamples(); }
+
+    void Process(const CProcessBlock& block) override
+    {
+        const int innerInputs = m_Inner.GetProcessInfo().GetInputs().GetCount();
+        const int innerOutputs = m_Inner.GetProcessInfo().GetOutputs().GetCount();
+        if (CountOf(block.inputs) < innerInputs || CountOf(block.outputs) < innerOutputs)
+            return;
+        const int n = block.samplesCount > 0 ? block.samplesCount : 0;
+        for (int k = 0; k < m_ScratchInputs.GetCount(); ++k)
+            m_ScratchInputs.GetItems()[k].SetSamplesCount(n);
+        if (innerInputs > 0)
+            EncodeMidSide(block.inputs, &m_ScratchInputs, n, block.variations);
+        BuildInnerVariations(block.variations);
+
+        CProcessBlock inner;
+        inner.inputs = &m_ScratchInputs;
+        inner.outputs = block.outputs;
+        inner.samplesCount = n;
+        inner.variations = &m_InnerVariations;
+        inner.passThrough = block.passThrough;
+        m_Inner.Process(inner);
+
+        if (innerOutputs > 0)
+            DecodeMidSide(block.outputs, block.outputs, n, block.variations);
+    }
+
+    // The silent input needs no matrix; the outputs are decoded as in Process.
+    bool ProcessSilence(const CProcessBlock& block) override
+    {
+        const int innerOutputs = m_Inner.GetProcessInfo().GetOutputs().GetCount();
+        if (CountOf(block.outputs) < innerOutputs)
+            return false;
+        BuildInnerVariations(block.variations);
+        CProcessBlock inner;
+        inner.inputs = block.inputs;
+        inner.outputs = block.outputs;
+        inner.samplesCount = block.samplesCount;
+        inner.variations = &m_InnerVariations;
+        inner.passThrough = block.passThrough;
+        const bool result = m_Inner.ProcessSilence(inner);
+        if (innerOutputs > 0)
+            DecodeMidSide(block.outputs, block.outputs, block.samplesCount, block.variations);
+        return result;
+    }
+
+    IOutputDataSync* GetOutputDataSync() override { return m_Inner.GetOutputDataSync(); }
+    void UpdateOutputs() override { m_Inner.UpdateOutputs(); }
+
+    const IConstParamInfos& GetOutputParamInfos() const override { return m_OutputParamInfos; }
+    IParamInfos& GetOutputParamInfos() override { return m_OutputParamInfos; }
+    const IParamsValues& GetOutputParamValues() const override
+    {
+        return m_Inner.GetOutputParamValues();
+    }
+    const IConstStringInfos& GetOutputStringInfos() const override { return m_OutputStringInfos; }
+    IStringInfos& GetOutputStringInfos() override { return m_OutputStringInfos; }
+    const IStringValues& GetOutputStringValues() const override
+    {
+        return m_Inner.GetOutputStringValues();
+    }
+    const IConstCurveInfos& GetOutputCurveInfos() const override { return m_OutputCurveInfos; }
+    ICurveInfos& GetOutputCurveInfos() override { return m_OutputCurveInfos; }
+    const ICurves& GetOutputCurves() const override { return m_Inner.GetOutputCurves(); }
+    IDirtyFlags& GetOutputCurvesDirty() override { return m_Inner.GetOutputCurvesDirty(); }
+    const IConstSurfaceInfos& GetOutputSurfaceInfos() const override
+    {
+        return m_OutputSurfaceInfos;
+    }
+    ISurfaceInfos& GetOutputSurfaceInfos() override { return m_OutputSurfaceInfos; }
+    const ISurfaces& GetOutputSurfaces() const override { return m_Inner.GetOutputSurfaces(); }
+    IDirtyFlags& GetOutputSurfacesDirty() override { return m_Inner.GetOutputSurfacesDirty(); }
+    const ILegacyPresets& GetLegacyPresets() const override { return m_Inner.GetLegacyPresets(); }
+
+    // Sets mode term k (0 to 2) from a value vector laid out like the wrapper's inputs.
+    virtual void SetMidSideTerm(const IConstParamsValues& values, int k) = 0;
+
+    // The matrix of the mode, per sample, from channels 0 and 1 of inputs to channels 0 and 1
+    // of outputs (the same vector for in place). With variations the mode terms are taken
+    // from them first; without, the terms in place are used. Vectors with fewer than two
+    // channels are left alone; an output channel that cannot be written is skipped.
+    void EncodeMidSide(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
+                       const IParamsVariations* variations)
+    {
+        Matrix(inputs, outputs, samplesCount, variations, false);
+    }
+    // The exact inverse of EncodeMidSide for every mode.
+    void DecodeMidSide(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
+                       const IParamsVariations* variations)
+    {
+        Matrix(inputs, outputs, samplesCount, variations, true);
+    }
+
+    S& GetInner() { return m_Inner; }
+    const S& GetInner() const { return m_Inner; }
+    int GetModeIndex() const { return m_ModeIndex; }
+    bool IsModeLast() const { return m_ModeLast; }
+    // Term 0 is the mode minus 1 (the coefficient t of the next sample), term 1 its step per
+    // sample, term 2 the step's step.
+    float GetModeTerm(int k) const { return m_ModeTerms[k]; }
+
+protected:
+    void SetModeTerm(int k, float value) { m_ModeTerms[k] = value; }
+    // Replaces the own parameter's record (by a copy).
+    void SetOwnParamInfo(const DataModel::Objects::CParamInfo& info)
+    {
+        m_OwnParams.SetItem(0, info);
+    }
+    const DataModel::Objects::IConstParamInfo& GetOwnParamInfo() const
+    {
+        return *AsConstOwn().Get(0);
+    }
+
+private:
+    static const IFilter& AsConst(const S& filter) { return filter; }
+    const IConstParamInfos& AsConstInputs() const { return m_AllInputs; }
+    const IConstParamInfos& AsConstOwn() const { return m_OwnParams; }
+    const char* FirstSuffix() const { return m_InputInfos.GetFirstSuffix(); }
+    const char* SecondSuffix() const { return m_InputInfos.GetSecondSuffix(); }
+
+    template <class V> static int CountOf(const V* streams)
+    {
+        return streams != nullptr ? streams->GetCount() : 0;
+    }
+
+    void Finish()
+    {
+        m_ScratchInputs.GetItems().SetSize(2, true);
+        if (m_ModeLast)
+        {
+            m_AllInputs.Swap();
+            m_ModeIndex = m_AllInputs.GetCount() - 1;
+        }
+    }
+
+    // S's variations: the block's without the mode parameter; none when the block has none
+    // or its terms carry no values.
+    void BuildInnerVariations(const IParamsVariations* variations)
+    {
+        m_InnerVariations.SetCount(0);
+        if (variations == nullptr || variations->GetCount() < 1)
+            return;
+        const int count = variations->Get(0).GetCount();
+        if (count < 1)
+            return;
+        m_InnerVariations.AssignFrom(variations, m_ModeLast ? 0 : 1, count - 1, false);
+        m_InnerVariations.Trim();
+    }
+
+    // The samples a stream can give or take from index 0 (a stride-0 stream any number).
+    static int Reach(const IAudioStream& stream)
+    {
+        return stream.GetStride() == 0 ? INT32_MAX : stream.GetSamplesCount();
+    }
+
+    void Matrix(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
+                const IParamsVariations* variations, bool decode)
+    {
+        int a = variations != nullptr ? variations->GetCount() : 0;
+        if (a > 3)
+            a = 3;
+        for (int k = 0; k < a; ++k)
+            SetMidSideTerm(variations->Get(k), k);
+        if (CountOf(inputs) < 2 || CountOf(outputs) < 2 || samplesCount <= 0)
+            return;
+
+        const IAudioStream& in0 = *inputs->Get(0);
+        const IAudioStream& in1 = *inputs->Get(1);
+        IAudioStream& out0 = *outputs->Get(0);
+        IAudioStream& out1 = *outputs->Get(1);
+        const float* x0 = in0.GetBuffer();
+        const float* x1 = in1.GetBuffer();
+        float* y0 = out0.GetBuffer();
+        float* y1 = out1.GetBuffer();
+        const int sx0 = in0.GetStride();
+        const int sx1 = in1.GetStride();
+        const int sy0 = out0.GetStride();
+        const int sy1 = out1.GetStride();
+
+        int n = samplesCount;
+        const int reaches[4] = {
+            x0 != nullptr ? Reach(in0) : INT32_MAX, x1 != nullptr ? Reach(in1) : INT32_MAX,
+            y0 != nullptr ? Reach(out0) : INT32_MAX, y1 != nullptr ? Reach(out1) : INT32_MAX};
+        for (int reach : reaches)
+            if (reach < n)
+                n = reach;
+
+        for (int s = 0; s < n; ++s)
+        {
+            const float t = m_ModeTerms[0];
+            for (int k = a - 2; k >= 0; --k)
+                m_ModeTerms[k] += m_ModeTerms[k + 1];
+            const float a0 = x0 != nullptr ? x0[s * sx0] : 0.0f;
+            const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
+            float b0;
+            float b1;
+            if (decode)
+            {
+                const float d = 1.0f / (t * t + 1.0f);
+                b0 = (a0 * (1.0f - t) - a1 * (1.0f + t)) * d;
+                b1 = (a0 * (1.0f + t) + a1 * (1.0f - t)) * d;
+            }
+            else
+            {
+                b0 = 0.5f * (a0 * (1.0f - t) + a1 * (1.0f + t));
+                b1 = 0.5f * (a1 * (1.0f - t) - a0 * (1.0f + t));
+            }
+            if (y0 != nullptr)
+                y0[s * sy0] = b0;
+            if (y1 != nullptr)
+                y1[s * sy1] = b1;
+        }
+    }
+
+    int m_ModeIndex;
+    S m_Inner;
+    CMSParamInfos m_InputInfos;
+    CMSParamInfos m_OutputParamInfos;
+    CMSStringInfos m_OutputStringInfos;
+    CMSCurveInfos m_OutputCurveInfos;
+    CMSSurfaceInfos m_OutputSurfaceInfos;
+    CInputsMux m_AllInputs;
+    COwnParams m_OwnParams;
+    CDynamicParamsVariations m_InnerVariations;
+    float m_ModeTerms[3];
+    CDynamicAudioStreams m_ScratchInputs;
+    bool m_ModeLast;
+};
+
+} // namespace DSP
+} // namespace Audio
+} // namespace Zephal

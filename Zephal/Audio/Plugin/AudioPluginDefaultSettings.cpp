@@ -1,0 +1,399 @@
+#include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+
+#include <cmath>
+
+#include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
+#include "Zephal/Serialization/VectorSerializer.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+#include "Zephal/System/FilePath.h"
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+namespace
+{
+const char* const kItemName = "item";
+
+typedef Serialization::TVectorSerializer<CMIDICCSettings::ItemVector> CMIDICCSettingsWriter;
+typedef Serialization::TVectorDeSerializer<CMIDICCSettings::ItemVector> CMIDICCSettingsReader;
+typedef Serialization::TVectorSerializer<CAutomationSettings::ItemVector> CAutomationWriter;
+typedef Serialization::TVectorDeSerializer<CAutomationSettings::ItemVector> CAutomationReader;
+
+char* NewCopy(const char* text)
+{
+    System::CFilePath copy(text);
+    char* result = copy.Detach();
+    if (result == nullptr)
+    {
+        result = new char[1];
+        result[0] = '\0';
+    }
+    return result;
+}
+
+Core::CCharString DataFolderOfThisModule()
+{
+    char* folder = nullptr;
+    GetDataFolderPath(folder);
+    Core::CCharString result(folder);
+    delete[] folder;
+    return result;
+}
+} // namespace
+
+CAudioPluginDefaultSettings::CAudioPluginDefaultSettings(const IAudioPluginDataPath& filePaths)
+    : CAudioPluginDefaultSettings(filePaths, DataFolderOfThisModule().GetString())
+{
+}
+
+CAudioPluginDefaultSettings::CAudioPluginDefaultSettings(const IAudioPluginDataPath& filePaths,
+                                                         const char* dataFolder)
+    : m_SkinFile(filePaths.GetDefaultSkinFile()), m_FilePaths(&filePaths), m_DataFolder(dataFolder),
+      m_OutputRefreshRate(kDefaultOutputRefreshRate),
+      m_DefaultOutputRefreshRate(kDefaultOutputRefreshRate)
+{
+}
+
+CAudioPluginDefaultSettings::~CAudioPluginDefaultSettings() {}
+
+bool CAudioPluginDefaultSettings::IsValidRate(double rate)
+{
+    return std::isfinite(rate) && rate > 0.0;
+}
+
+void CAudioPluginDefaultSettings::SetParamInfos(const IConstParamInfos& inputInfos,
+                                                const IConstParamInfos& outputInfos)
+{
+    {
+        Core::CAutoLock guard(m_InputCCLock);
+        m_InputParamInfos.AssignFrom(inputInfos);
+        m_InputCCSettings.GetItems().SetSize(m_InputParamInfos.GetCount(), true);
+        ResetInputCCSettings(m_InputCCSettings);
+    }
+    {
+        Core::CAutoLock guard(m_OutputCCLock);
+        m_OutputParamInfos.AssignFrom(outputInfos);
+        m_OutputCCSettings.GetItems().SetSize(m_OutputParamInfos.GetCount(), true);
+        ResetOutputCCSettings(m_OutputCCSettings);
+    }
+    {
+        Core::CAutoLock guard(m_AutomationLock);
+        m_AutomationSettings.GetItems().SetSize(m_OutputParamInfos.GetCount(), true);
+        ResetAutomationSettings(m_AutomationSettings);
+    }
+}
+
+// The info lists are set once, before the settings are shared, so the resets read them
+// without a lock (taking a list lock here would order it against the caller's locks).
+void CAudioPluginDefaultSettings::ResetInputCCSettings(IMIDICCSettings& settings) const
+{
+    const int infosCount = m_InputParamInfos.GetCount();
+    const int count = settings.GetCount() < infosCount ? settings.GetCount() : infosCount;
+    // Up to 128 parameters fit on one controller bank listening on any channel; more are
+    // spread over channels 1 to 16 in turn.
+    const bool spread = count > 128;
+    int channel = spread ? 1 : 0;
+    int number = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        IMIDICCSetting* setting = settings.Get(i);
+        const DataModel::Objects::IConstParamInfo* info = m_InputParamInfos.Get(i);
+        setting->SetChannel(channel);
+        setting->Enable(false);
+        setting->SetNumber(number);
+        setting->SetMin(info->GetMin());
+        setting->SetMax(info->GetMax());
+        if (!spread)
+        {
+            ++number;
+            continue;
+        }
+        if (++number > 127)
+        {
+            number = 0;
+            if (++channel > 16)
+                channel = 1;
+        }
+    }
+}
+
+void CAudioPluginDefaultSettings::ResetOutputCCSettings(IMIDICCSettings& settings) const
+{
+    const int infosCount = m_OutputParamInfos.GetCount();
+    const int count = settings.GetCount() < infosCount ? settings.GetCount() : infosCount;
+    int channel = 1;
+    int number = 1;
+    for (int i = 0; i < count; ++i)
+    {
+        IMIDICCSetting* setting = settings.Get(i);
+        const DataModel::Objects::IConstParamInfo* info = m_OutputParamInfos.Get(i);
+        setting->SetChannel(channel);
+        setting->Enable(false);
+        setting->SetNumber(number);
+        setting->SetMin(info->GetMin());
+        setting->SetMax(info->GetMax());
+        if (++number >= 128)
+        {
+            number = 0;
+            if (++channel >= 17)
+                channel = 1;
+        }
+    }
+}
+
+void CAudioPluginDefaultSettings::ResetAutomationSettings(IAutomationSettings& settings) const
+{
+    const int infosCount = m_OutputParamInfos.GetCount();
+    const int count = settings.GetCount() < infosCount ? settings.GetCount() : infosCount;
+    for (int i = 0; i < count; ++i)
+        settings.Get(i)->Enable(false);
+}
+
+void CAudioPluginDefaultSettings::SetSkinFile(const char* path)
+{
+    Core::CAutoLock guard(m_SkinLock);
+    m_SkinFile = path;
+}
+
+void CAudioPluginDefaultSettings::GetSkinFile(char*& path) const
+{
+    Core::CAutoLock guard(m_SkinLock);
+    path = NewCopy(m_SkinFile.GetString());
+}
+
+void CAudioPluginDefaultSettings::GetFactorySkinFile(char*& path) const
+{
+    path = NewCopy(m_FilePaths->GetDefaultSkinFile());
+}
+
+void CAudioPluginDefaultSettings::SetInputCCSettings(const IConstMIDICCSettings& source)
+{
+    Core::CAutoLock guard(m_InputCCLock);
+    CopyMIDICCSettings(source, m_InputCCSettings);
+    m_InputCCSettingsChangedEvent.Notify();
+}
+
+void CAudioPluginDefaultSettings::SetOutputCCSettings(const IConstMIDICCSettings& source)
+{
+    Core::CAutoLock guard(m_OutputCCLock);
+    CopyMIDICCSettings(source, m_OutputCCSettings);
+    m_OutputCCSettingsChangedEvent.Notify();
+}
+
+void CAudioPluginDefaultSettings::SetAutomationSettings(const IConstAutomationSettings& source)
+{
+    Core::CAutoLock guard(m_AutomationLock);
+    const int count = source.GetCount() < m_AutomationSettings.GetCount()
+                          ? source.GetCount()
+                          : m_AutomationSettings.GetCount();
+    for (int i = 0; i < count; ++i)
+        m_AutomationSettings.Get(i)->Enable(source.Get(i)->IsEnabled());
+    m_AutomationSettingsChangedEvent.Notify();
+}
+
+void CAudioPluginDefaultSettings::CopyInputCCSettingsTo(IMIDICCSettings& destination) const
+{
+    Core::CAutoLock guard(m_InputCCLock);
+    CopyMIDICCSettings(m_InputCCSettings, destination);
+}
+
+void CAudioPluginDefaultSettings::CopyOutputCCSettingsTo(IMIDICCSettings& destination) const
+{
+    Core::CAutoLock guard(m_OutputCCLock);
+    CopyMIDICCSettings(m_OutputCCSettings, destination);
+}
+
+void CAudioPluginDefaultSettings::CopyAutomationSettingsTo(IAutomationSettings& destination) const
+{
+    Core::CAutoLock guard(m_AutomationLock);
+    const int count = destination.GetCount() < m_AutomationSettings.GetCount()
+                          ? destination.GetCount()
+                          : m_AutomationSettings.GetCount();
+    for (int i = 0; i < count; ++i)
+        destination.Get(i)->Enable(m_AutomationSettings.Get(i)->IsEnabled());
+}
+
+void CAudioPluginDefaultSettings::SetOutputRefreshRate(double rate)
+{
+    if (!IsValidRate(rate))
+        return;
+    if (m_OutputRefreshRate.exchange(rate) != rate)
+        m_OutputRefreshRateChangedEvent.Notify();
+}
+
+double CAudioPluginDefaultSettings::GetOutputRefreshRate() const
+{
+    return m_OutputRefreshRate.load();
+}
+
+void CAudioPluginDefaultSettings::SetDefaultOutputRefreshRate(double rate)
+{
+    if (IsValidRate(rate))
+        m_DefaultOutputRefreshRate = rate;
+}
+
+double CAudioPluginDefaultSettings::GetDefaultOutputRefreshRate() const
+{
+    return m_DefaultOutputRefreshRate.load();
+}
+
+Core::IEventProvider& CAudioPluginDefaultSettings::GetInputCCSettingsChangedEvent()
+{
+    return m_InputCCSettingsChangedEvent;
+}
+
+Core::IEventProvider& CAudioPluginDefaultSettings::GetOutputCCSettingsChangedEvent()
+{
+    return m_OutputCCSettingsChangedEvent;
+}
+
+Core::IEventProvider& CAudioPluginDefaultSettings::GetAutomationSettingsChangedEvent()
+{
+    return m_AutomationSettingsChangedEvent;
+}
+
+Core::IEventProvider& CAudioPluginDefaultSettings::GetSkinFileChangedEvent()
+{
+    return m_SkinFileChangedEvent;
+}
+
+Core::IEventProvider& CAudioPluginDefaultSettings::GetOutputRefreshRateChangedEvent()
+{
+    return m_OutputRefreshRateChangedEvent;
+}
+
+bool CAudioPluginDefaultSettings::Load()
+{
+    const char* file = m_FilePaths->GetGlobalSettingsFile();
+    if (file == nullptr || file[0] == '\0')
+        return false;
+    Serialization::CXmlDataObject document("GlobalSettings", 0);
+    {
+        Core::CAutoLock guard(m_SkinLock);
+        m_SkinFile = m_FilePaths->GetDefaultSkinFile();
+    }
+    {
+        Core::CAutoLock guard(m_InputCCLock);
+        ResetInputCCSettings(m_InputCCSettings);
+    }
+    {
+        Core::CAutoLock guard(m_OutputCCLock);
+        ResetOutputCCSettings(m_OutputCCSettings);
+    }
+    {
+        Core::CAutoLock guard(m_AutomationLock);
+        ResetAutomationSettings(m_AutomationSettings);
+    }
+    m_OutputRefreshRate = m_DefaultOutputRefreshRate.load();
+    if (!System::CFilePath::Exists(file) || !document.LoadFromFile(file))
+        return false;
+    DeSerialize(document);
+    return true;
+}
+
+bool CAudioPluginDefaultSettings::Save()
+{
+    const char* file = m_FilePaths->GetGlobalSettingsFile();
+    if (file == nullptr || file[0] == '\0')
+        return false;
+    Serialization::CXmlDataObject document("GlobalSettings", 0);
+    if (!Serialize(document))
+        return false;
+    return document.SaveToFile(file);
+}
+
+bool CAudioPluginDefaultSettings::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    bool result = stream.WriteInt("version", kFileVersion);
+    {
+        Core::CAutoLock guard(m_SkinLock);
+        System::CFilePath skin(m_SkinFile.GetString());
+        skin.Normalize();
+        if (m_DataFolder.GetLength() > 0)
+            skin.MakeRelativeTo(m_DataFolder.GetString());
+        result = stream.WriteString("skinFile", skin.GetString()) && result;
+    }
+    {
+        Core::CAutoLock guard(m_InputCCLock);
+        CMIDICCSettingsWriter writer(m_InputCCSettings.GetItems(), kItemName);
+        result = stream.WriteObject("inputCCSettings", writer) && result;
+    }
+    {
+        Core::CAutoLock guard(m_OutputCCLock);
+        CMIDICCSettingsWriter writer(m_OutputCCSettings.GetItems(), kItemName);
+        result = stream.WriteObject("outputCCSettings", writer) && result;
+    }
+    {
+        Core::CAutoLock guard(m_AutomationLock);
+        CAutomationWriter writer(m_AutomationSettings.GetItems(), kItemName);
+        result = stream.WriteObject("outputAutomationSettings", writer) && result;
+    }
+    const double rate = m_OutputRefreshRate.load();
+    result = stream.WriteDouble("outputRefreshRate", rate) && result;
+    return result;
+}
+
+bool CAudioPluginDefaultSettings::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    int version = 0;
+    bool result = stream.ReadInt("version", version);
+
+    char* skin = nullptr;
+    if (stream.ReadString("skinFile", skin) && skin != nullptr)
+    {
+        System::CFilePath path(skin);
+        if (m_DataFolder.GetLength() > 0)
+            path.MakeAbsolute(m_DataFolder.GetString());
+        Core::CAutoLock guard(m_SkinLock);
+        m_SkinFile = path.GetString();
+    }
+    else
+    {
+        result = false;
+    }
+    delete[] skin;
+
+    {
+        Core::CAutoLock guard(m_InputCCLock);
+        CMIDICCSettingsReader reader(m_InputCCSettings.GetItems(), kItemName);
+        result = stream.ReadObject("inputCCSettings", reader) && result;
+    }
+    {
+        Core::CAutoLock guard(m_OutputCCLock);
+        CMIDICCSettingsReader reader(m_OutputCCSettings.GetItems(), kItemName);
+        result = stream.ReadObject("outputCCSettings", reader) && result;
+    }
+    {
+        Core::CAutoLock guard(m_AutomationLock);
+        if (version < 2)
+        {
+            ResetAutomationSettings(m_AutomationSettings);
+        }
+        else
+        {
+            CAutomationReader reader(m_AutomationSettings.GetItems(), kItemName);
+            result = stream.ReadObject("outputAutomationSettings", reader) && result;
+        }
+    }
+    if (version < 3)
+    {
+        m_OutputRefreshRate = m_DefaultOutputRefreshRate.load();
+    }
+    else
+    {
+        double rate = 0.0;
+        if (stream.ReadDouble("outputRefreshRate", rate) && IsValidRate(rate))
+            m_OutputRefreshRate = rate;
+        else
+            result = false;
+    }
+    return result;
+}
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,461 @@
+#include "PluginsFilters/MSLRQuorvanePro.h"
+
+#include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using PluginsFilters::CMSLRQuorvanePro;
+using PluginsFilters::CQuorvanePro;
+using PluginsFilters::CStereoQuorvanePro;
+using Zephal::Audio::DSP::CAudioStream;
+using Zephal::Audio::DSP::CAudioStreams;
+using Zephal::Audio::DSP::CBaseCoreDSPFilter;
+using Zephal::Audio::DSP::CDynamicParamsVariations;
+using Zephal::Audio::DSP::CParamsValues;
+using Zephal::Audio::DSP::CProcessBlock;
+using Zephal::Audio::DSP::IAudioStreams;
+using Zephal::Audio::DSP::IFilter;
+using Zephal::Audio::DSP::IParamsVariations;
+using Zephal::Audio::DSP::TMSLRFromStereoFilter;
+using Zephal::Audio::DSP::TStereoFromMonoFilter;
+using Zephal::Audio::DSP::TStereoToMidSideInfo;
+using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::DataModel::Objects::IConstParamInfo;
+
+const double kPi = 3.14159265358979323846;
+
+std::string Text(const IConstParamInfo& info, float value)
+{
+    char* text = nullptr;
+    info.GetValueToText()->ValueToText(value, &text);
+    std::string result = text != nullptr ? text : "";
+    delete[] text;
+    return result;
+}
+
+// A one-channel filter with one parameter ("Gain"), one input and one output. It passes its
+// input to its output unchanged and records what it received.
+class CProbeFilter : public CBaseCoreDSPFilter
+{
+public:
+    CProbeFilter()
+    {
+        m_InputParamInfos.GetItems().SetSize(1, true);
+        m_InputParamInfos.GetItems()[0] =
+            CParamInfo(IConstParamInfo::kReal, 0.0f, 10.0f, 1.0f, "Gain", "", "");
+        m_OutputParamInfos.GetItems().SetSize(1, true);
+        m_OutputParamInfos.GetItems()[0] =
+            CParamInfo(IConstParamInfo::kReal, 0.0f, 10.0f, 1.0f, "Level", "", "");
+    }
+    CProbeFilter(const CProbeFilter& other) : IFilter(), CBaseCoreDSPFilter(other) {}
+
+    IFilter* Clone() const override { return new CProbeFilter(*this); }
+    const Zephal::DataModel::Objects::IConstProductInfo& GetProductInfo() const override
+    {
+        static const Zephal::DataModel::Objects::CProductInfo info("Probe", "1", "", "");
+        return info;
+    }
+    const Zephal::Audio::DSP::IProcessInfo& GetProcessInfo() const override
+    {
+        static const Zephal::Audio::DSP::CProcessInfo info(1, 1);
+        return info;
+    }
+    void UpdateParameters(const Zephal::Audio::DSP::IConstParamsValues& values) override
+    {
+        parameters.assign(values.GetCount(), 0.0f);
+        for (int i = 0; i < values.GetCount(); ++i)
+            parameters[i] = values.Get(i);
+    }
+
+    std::vector<float> received;
+    std::vector<std::vector<float>> terms;
+    std::vector<float> parameters;
+    int blocks = 0;
+
+protected:
+    void ProcessBlock(const IAudioStreams* inputs, IAudioStreams* outputs, int32_t n,
+                      const IParamsVariations* variations) override
+    {
+        ++blocks;
+        received.clear();
+        terms.clear();
+        if (variations != nullptr)
+            for (int k = 0; k < variations->GetCount(); ++k)
+            {
+                terms.emplace_back();
+                for (int i = 0; i < variations->Get(k).GetCount(); ++i)
+                    terms.back().push_back(variations->Get(k).Get(i));
+            }
+        if (inputs->GetCount() < 1)
+            return;
+        const Zephal::Audio::DSP::IAudioStream& in = *inputs->Get(0);
+        for (int s = 0; s < n; ++s)
+            received.push_back(in.GetBuffer()[s * in.GetStride()]);
+        if (outputs->GetCount() < 1 || outputs->Get(0)->GetBuffer() == nullptr)
+            return;
+        for (int s = 0; s < n; ++s)
+            outputs->Get(0)->GetBuffer()[s * outputs->Get(0)->GetStride()] = received[s];
+    }
+};
+
+typedef TStereoFromMonoFilter<CProbeFilter> CProbeStereo;
+typedef TMSLRFromStereoFilter<CProbeStereo> CProbeWrapper;
+
+// A two-channel block over the given samples (outputs written in place of out).
+struct SBlock
+{
+    std::vector<float> in[2];
+    std::vector<float> out[2];
+    CAudioStream inStreams[2];
+    CAudioStream outStreams[2];
+    CAudioStreams inputs;
+    CAudioStreams outputs;
+    CProcessBlock block;
+
+    SBlock(std::vector<float> left, std::vector<float> right, int channels = 2)
+        : in{left, right}, out{std::vector<float>(left.size()), std::vector<float>(left.size())},
+          inStreams{CAudioStream(in[0].data(), static_cast<int>(left.size())),
+                    CAudioStream(in[1].data(), static_cast<int>(left.size()))},
+          outStreams{CAudioStream(out[0].data(), static_cast<int>(left.size())),
+                     CAudioStream(out[1].data(), static_cast<int>(left.size()))},
+          inputs(channels, inStreams), outputs(channels, outStreams)
+    {
+        block.inputs = &inputs;
+        block.outputs = &outputs;
+        block.samplesCount = static_cast<int>(left.size());
+    }
+};
+
+void SetValues(IFilter& filter, std::vector<float> values)
+{
+    filter.UpdateParameters(CParamsValues(static_cast<int>(values.size()), values.data()));
+}
+
+TEST(StereoToMidSideInfoTest, RelabelsTheFirstChannelLabel)
+{
+    CBaseCoreDSPFilter::CParamInfos source;
+    const char* const names[] = {"Center Freq (L)", "Center Freq (R)",      "A (L) (L)",
+                                 "(R) and (L)",     "Max Instant Spectrum", ""};
+    const char* const expected[] = {"Center Freq (1)", "Center Freq (2)",      "A (1) (L)",
+                                    "(R) and (1)",     "Max Instant Spectrum", ""};
+    source.GetItems().SetSize(6, true);
+    for (int i = 0; i < 6; ++i)
+        source.GetItems()[i] =
+            CParamInfo(IConstParamInfo::kReal, 1.0f, 5.0f, 2.0f, names[i], "Hz", "d");
+    TStereoToMidSideInfo<CParamInfo, IConstParamInfo> infos(source, "(1)", "(2)");
+    ASSERT_EQ(6, infos.GetCount());
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_STREQ(expected[i], infos.Get(i)->GetName());
+        EXPECT_EQ(5.0f, infos.Get(i)->GetMax());
+        EXPECT_STREQ("Hz", infos.Get(i)->GetUnit());
+    }
+}
+
+TEST(MSLRQuorvaneProTest, DeclaresTwentyOneInputsWithTheModeLast)
+{
+    CMSLRQuorvanePro filter;
+    const IFilter::IConstParamInfos& inputs = filter.GetInputParamInfos();
+    ASSERT_EQ(21, inputs.GetCount());
+    EXPECT_EQ(20, filter.GetModeIndex());
+    EXPECT_STREQ("Precision", inputs.Get(0)->GetName());
+    const IConstParamInfo& mode = *inputs.Get(20);
+    EXPECT_STREQ("Stereo Mode", mode.GetName());
+    EXPECT_STREQ("", mode.GetUnit());
+    EXPECT_STREQ("Left-Right or Mid-Side", mode.GetDescription());
+    EXPECT_EQ(IConstParamInfo::kBoolean, mode.GetType());
+    EXPECT_EQ(0.0f, mode.GetMin());
+    EXPECT_EQ(1.0f, mode.GetMax());
+    EXPECT_EQ(0.0f, mode.GetDefault());
+    EXPECT_EQ("Stereo", Text(mode, 0.0f));
+    EXPECT_EQ("Mid-Side", Text(mode, 1.0f));
+
+    const IFilter::IConstParamInfos& outputs = filter.GetOutputParamInfos();
+    ASSERT_EQ(27, outputs.GetCount());
+    EXPECT_STREQ("Center Freq (1)", outputs.Get(0)->GetName());
+    EXPECT_STREQ("Center Freq (2)", outputs.Get(9)->GetName());
+    EXPECT_STREQ("Trans. Max Pitch (2)", outputs.Get(17)->GetName());
+    EXPECT_STREQ("Center Freq ", outputs.Get(18)->GetName());
+    const IFilter::IConstCurveInfos& curves = filter.GetOutputCurveInfos();
+    ASSERT_EQ(12, curves.GetCount());
+    EXPECT_STREQ("Instant Spectrum (1)", curves.Get(0)->GetName());
+    EXPECT_STREQ("Average Spectrum (2)", curves.Get(5)->GetName());
+    EXPECT_STREQ("Max Instant Spectrum", curves.Get(9)->GetName());
+    EXPECT_STREQ("Frequency", curves.Get(0)->GetXInfo().GetName());
+    EXPECT_EQ(0, filter.GetOutputStringInfos().GetCount());
+    EXPECT_EQ(0, filter.GetOutputSurfaceInfos().GetCount());
+    EXPECT_EQ(27, filter.GetOutputParamValues().GetCount());
+    EXPECT_EQ(12, filter.GetOutputCurves().GetCount());
+    EXPECT_EQ(nullptr, filter.GetOutputDataSync());
+    EXPECT_STREQ("Stereo Quorvane Pro", filter.GetProductInfo().GetName());
+    EXPECT_EQ(2, filter.GetProcessInfo().GetInputs().GetCount());
+
+    // Placed first, the mode is input 0.
+    TMSLRFromStereoFilter<CStereoQuorvanePro> first(false);
+    EXPECT_EQ(0, first.GetModeIndex());
+    EXPECT_STREQ("Stereo Mode", first.GetInputParamInfos().Get(0)->GetName());
+    EXPECT_STREQ("Precision", first.GetInputParamInfos().Get(1)->GetName());
+}
+
+TEST(MSLRQuorvaneProTest, CloneHasItsOwnInnerFilterAndRecords)
+{
+    CMSLRQuorvanePro filter;
+    bool reset = true;
+    filter.Initialize(44100.0, reset);
+    EXPECT_EQ(-1.0f, filter.GetModeTerm(0));
+    std::unique_ptr<IFilter> clone(filter.Clone());
+    auto& copy = dynamic_cast<TMSLRFromStereoFilter<CStereoQuorvanePro>&>(*clone);
+    EXPECT_EQ(20, copy.GetModeIndex());
+    EXPECT_TRUE(copy.IsModeLast());
+    EXPECT_STREQ("Stereo Mode", copy.GetInputParamInfos().Get(20)->GetName());
+    EXPECT_EQ("Mid-Side", Text(*copy.GetInputParamInfos().Get(20), 1.0f));
+    EXPECT_STREQ("Max Spectrum (2)", copy.GetOutputCurveInfos().Get(4)->GetName());
+    EXPECT_NE(filter.GetOutputCurveInfos().Get(4), copy.GetOutputCurveInfos().Get(4));
+    EXPECT_EQ(&copy.GetInner().GetLeft().GetEngine().GetInstant(), &copy.GetOutputCurves().Get(0));
+    EXPECT_EQ(&copy.GetInner().GetRight().GetEngine().GetInstant(), &copy.GetOutputCurves().Get(3));
+    EXPECT_EQ(&copy.GetInner().GetOutputCurvesDirty(), &copy.GetOutputCurvesDirty());
+}
+
+TEST(MSLRFromStereoFilterTest, MatrixOfTheMode)
+{
+    struct SCase
+    {
+        float mode;
+        float left;
+        float right;
+        float inner0;
+        float inner1;
+    };
+    const SCase cases[] = {
+        {0.0f, 1.0f, 0.5f, 1.0f, 0.5f},    // left-right: unchanged
+        {1.0f, 1.0f, 0.5f, 0.75f, -0.25f}, // mid-side: (L + R) / 2, (R - L) / 2
+        {0.5f, 1.0f, 0.0f, 0.75f, -0.25f}, // t = -0.5
+        {7.0f, 1.0f, 0.5f, 0.75f, -0.25f}, // held to the range
+        {NAN, -2.0f, 3.0f, -2.0f, 3.0f},   // not a number: the default (left-right)
+    };
+    for (const SCase& c : cases)
+    {
+        CProbeWrapper wrapper(true);
+        bool reset = true;
+        wrapper.Initialize(44100.0, reset);
+        SetValues(wrapper, {2.0f, c.mode});
+        SBlock b({c.left, c.left, c.left}, {c.right, c.right, c.right});
+        wrapper.Process(b.block);
+        auto& inner = wrapper.GetInner();
+        ASSERT_EQ(3u, inner.GetLeft().received.size());
+        for (int s = 0; s < 3; ++s)
+        {
+            EXPECT_FLOAT_EQ(c.inner0, inner.GetLeft().received[s]) << c.mode;
+            EXPECT_FLOAT_EQ(c.inner1, inner.GetRight().received[s]) << c.mode;
+            // The inner filter's outputs leave as left and right again.
+            EXPECT_NEAR(c.left, b.out[0][s], 1e-6f) << c.mode;
+            EXPECT_NEAR(c.right, b.out[1][s], 1e-6f) << c.mode;
+        }
+        // Both channels got the parameters without the mode.
+        EXPECT_EQ(std::vector<float>{2.0f}, inner.GetLeft().parameters);
+        EXPECT_EQ(std::vector<float>{2.0f}, inner.GetRight().parameters);
+    }
+}
+
+TEST(MSLRFromStereoFilterTest, DecodeUndoesEncodeForEveryMode)
+{
+    CProbeWrapper wrapper(true);
+    std::vector<float> x0 = {1.0f, -0.3f, 0.7f, 0.0f, 0.25f, -1.0f};
+    std::vector<float> x1 = {0.5f, 0.9f, -0.6f, 1.0f, 0.0f, -0.125f};
+    for (float mode : {0.0f, 0.1f, 0.25f, 0.5f, 0.8f, 1.0f})
+    {
+        SetValues(wrapper, {1.0f, mode});
+        SBlock b(x0, x1);
+        wrapper.EncodeMidSide(&b.inputs, &b.outputs, 6, nullptr);
+        wrapper.DecodeMidSide(&b.outputs, &b.outputs, 6, nullptr);
+        for (int s = 0; s < 6; ++s)
+        {
+            EXPECT_NEAR(x0[s], b.out[0][s], 1e-6f) << mode;
+            EXPECT_NEAR(x1[s], b.out[1][s], 1e-6f) << mode;
+        }
+    }
+    // With a ramp the decode follows the same coefficients.
+    CDynamicParamsVariations ramp(2, 2);
+    ramp.GetTerm(0).SetValue(0, 1.0f);
+    ramp.GetTerm(0).SetValue(1, 0.0f);
+    ramp.GetTerm(1).SetValue(0, 0.0f);
+    ramp.GetTerm(1).SetValue(1, 0.2f);
+    SBlock b(x0, x1);
+    wrapper.EncodeMidSide(&b.inputs, &b.outputs, 6, &ramp);
+    EXPECT_NE(x0[1], b.out[0][1]);
+    wrapper.DecodeMidSide(&b.outputs, &b.outputs, 6, &ramp);
+    for (int s = 0; s < 6; ++s)
+        EXPECT_NEAR(x0[s], b.out[0][s], 1e-6f);
+}
+
+TEST(MSLRFromStereoFilterTest, ARampOfTheModeIsSmooth)
+{
+    CProbeWrapper wrapper(true);
+    bool reset = true;
+    wrapper.Initialize(44100.0, reset);
+    // Left 1, right 0: inner channel 0 is (1 - t) / 2.
+    SBlock first(std::vector<float>(100, 1.0f), std::vector<float>(100, 0.0f));
+    CDynamicParamsVariations ramp(2, 2);
+    ramp.GetTerm(0).SetValue(0, 1.0f);
+    ramp.GetTerm(0).SetValue(1, 0.0f);
+    ramp.GetTerm(1).SetValue(0, 0.0f);
+    ramp.GetTerm(1).SetValue(1, 0.01f);
+    first.block.variations = &ramp;
+    wrapper.Process(first.block);
+    const CProbeFilter& left = wrapper.GetInner().GetLeft();
+    ASSERT_EQ(100u, left.received.size());
+    for (int s = 0; s < 100; ++s)
+    {
+        const float t = -1.0f + 0.01f * s;
+        ASSERT_NEAR(0.5f * (1.0f - t), left.received[s], 1e-5f) << s;
+        ASSERT_NEAR(-0.5f * (1.0f + t), wrapper.GetInner().GetRight().received[s], 1e-5f) << s;
+        ASSERT_NEAR(1.0f, first.out[0][s], 1e-5f) << s;
+        ASSERT_NEAR(0.0f, first.out[1][s], 1e-5f) << s;
+    }
+    // The term that only ramped the mode is gone; the gain term stays.
+    EXPECT_EQ((std::vector<std::vector<float>>{{1.0f}}), left.terms);
+
+    SBlock second(std::vector<float>(100, 1.0f), std::vector<float>(100, 0.0f));
+    CDynamicParamsVariations after(1, 2);
+    after.GetTerm(0).SetValue(0, 1.0f);
+    after.GetTerm(0).SetValue(1, 1.0f);
+    second.block.variations = &after;
+    wrapper.Process(second.block);
+    for (int s = 0; s < 100; ++s)
+        ASSERT_FLOAT_EQ(0.5f, left.received[s]) << s;
+    // Without variations the mode stays where the last block left it.
+    SBlock third(std::vector<float>(4, 1.0f), std::vector<float>(4, 0.0f));
+    wrapper.Process(third.block);
+    EXPECT_FLOAT_EQ(0.5f, left.received[3]);
+    EXPECT_TRUE(left.terms.empty());
+}
+
+TEST(MSLRFromStereoFilterTest, InnerVariationsLoseTheModeWhereverItIs)
+{
+    struct SCase
+    {
+        bool modeLast;
+        std::vector<float> term0;
+        std::vector<float> term1;
+        std::vector<std::vector<float>> inner;
+    };
+    const SCase cases[] = {
+        {true, {3.0f, 1.0f}, {0.5f, 0.0f}, {{3.0f}, {0.5f}}},
+        {false, {1.0f, 3.0f}, {0.0f, 0.5f}, {{3.0f}, {0.5f}}},
+        {false, {1.0f, 3.0f}, {0.25f, 0.0f}, {{3.0f}}},
+        // Terms without values: nothing to strip and no terms for the inner filter.
+        {true, {}, {}, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        CProbeWrapper wrapper(c.modeLast);
+        CDynamicParamsVariations variations(2, static_cast<int>(c.term0.size()));
+        for (size_t i = 0; i < c.term0.size(); ++i)
+        {
+            variations.GetTerm(0).SetValue(static_cast<int>(i), c.term0[i]);
+            variations.GetTerm(1).SetValue(static_cast<int>(i), c.term1[i]);
+        }
+        SBlock b({0.5f, 0.5f}, {0.5f, 0.5f});
+        b.block.variations = &variations;
+        wrapper.Process(b.block);
+        EXPECT_EQ(c.inner, wrapper.GetInner().GetLeft().terms) << c.modeLast;
+        EXPECT_TRUE(std::isfinite(b.out[0][1]));
+    }
+}
+
+TEST(MSLRFromStereoFilterTest, BlocksThatDoNotFit)
+{
+    CProbeWrapper wrapper(true);
+    bool reset = true;
+    wrapper.Initialize(44100.0, reset);
+    // One input stream: nothing runs.
+    SBlock one({1.0f, 1.0f}, {1.0f, 1.0f}, 1);
+    wrapper.Process(one.block);
+    EXPECT_EQ(0, wrapper.GetInner().GetLeft().blocks);
+    EXPECT_EQ(0.0f, one.out[0][0]);
+    // No outputs: ProcessSilence answers false and runs nothing.
+    CProcessBlock silent;
+    silent.samplesCount = 2;
+    EXPECT_FALSE(wrapper.ProcessSilence(silent));
+    // Silence with outputs: decoded in place (zeros stay zeros).
+    SBlock two({0.0f, 0.0f}, {0.0f, 0.0f});
+    two.out[0][0] = 5.0f;
+    two.block.inputs = nullptr;
+    wrapper.ProcessSilence(two.block);
+    EXPECT_EQ(0.0f, two.out[0][0]);
+    wrapper.ReleaseResources();
+}
+
+// The stereo build end to end: a 1 kHz tone on the left only.
+struct SPeak
+{
+    float frequency;
+    float level;
+};
+
+SPeak Loudest(const CQuorvanePro& analyzer)
+{
+    const auto& engine = analyzer.GetEngine();
+    const auto& table = engine.GetInstant().GetTable();
+    int loudest = 0;
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (table.GetValue(i) > table.GetValue(loudest))
+            loudest = i;
+    return {engine.PositionToFrequency(loudest), table.GetValue(loudest)};
+}
+
+void RunToneOnTheLeft(CMSLRQuorvanePro& filter, float mode)
+{
+    filter.GetInner().GetLeft().SetFramePhase(0.0f);
+    filter.GetInner().GetRight().SetFramePhase(0.0f);
+    bool reset = true;
+    filter.Initialize(44100.0, reset);
+    std::vector<float> values(21);
+    for (int i = 0; i < 21; ++i)
+        values[i] = filter.GetInputParamInfos().Get(i)->GetDefault();
+    values[CQuorvanePro::kPrecision] = 5.0f; // 512-point frames
+    values[20] = mode;
+    SetValues(filter, values);
+    filter.GetInner().GetLeft().GetEngine().Reset();
+    filter.GetInner().GetRight().GetEngine().Reset();
+
+    std::vector<float> left(2048);
+    for (int j = 0; j < 2048; ++j)
+        left[j] = static_cast<float>(std::sin(2.0 * kPi * 1000.0 * j / 44100.0));
+    SBlock b(left, std::vector<float>(2048, 0.0f));
+    filter.Process(b.block);
+    filter.UpdateOutputs();
+}
+
+TEST(MSLRQuorvaneProTest, ToneOnTheLeftInBothModes)
+{
+    CMSLRQuorvanePro leftRight;
+    RunToneOnTheLeft(leftRight, 0.0f);
+    const SPeak left = Loudest(leftRight.GetInner().GetLeft());
+    EXPECT_NEAR(1000.0f, left.frequency, 100.0f);
+    const auto& right = leftRight.GetInner().GetRight().GetEngine();
+    for (int i = 0; i < right.GetPointsCount(); ++i)
+        ASSERT_EQ(right.GetFloor(), right.GetInstant().GetTable().GetValue(i)) << i;
+    const IFilter::ICurves& curves = leftRight.GetOutputCurves();
+    EXPECT_NEAR(left.level, curves.Get(0).Evaluate(left.frequency), 1e-3f);
+    EXPECT_EQ(right.GetFloor(), curves.Get(3).Evaluate(left.frequency));
+
+    CMSLRQuorvanePro midSide;
+    RunToneOnTheLeft(midSide, 1.0f);
+    const SPeak mid = Loudest(midSide.GetInner().GetLeft());
+    const SPeak side = Loudest(midSide.GetInner().GetRight());
+    EXPECT_EQ(left.frequency, mid.frequency);
+    EXPECT_EQ(left.frequency, side.frequency);
+    EXPECT_NEAR(left.level - 6.02f, mid.level, 0.1f);
+    EXPECT_NEAR(left.level - 6.02f, side.level, 0.1f);
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+#include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Platform/System/PreferencesFolder.h"
+#include "Support/FunctionCommand.h"
+#include "Zephal/Audio/Plugin/AudioPluginConfig.h"
+#include "Zephal/Serialization/MemDataObject.h"
+
+using namespace Zephal;
+using namespace Zephal::Audio::Plugin;
+using Zephal::DataModel::Objects::CParamInfo;
+
+namespace
+{
+
+typedef CAudioPluginDefaultSettings::CParamInfos CInfos;
+
+// count real parameters; parameter i ranges over -i .. i + 1.
+void FillInfos(CInfos& infos, int count)
+{
+    infos.GetItems().SetSize(count, true);
+    for (int i = 0; i < count; ++i)
+    {
+        infos.GetItems()[i].SetMin(-1.0f * i);
+        infos.GetItems()[i].SetMax(i + 1.0f);
+    }
+}
+
+// Paths with a settings file and a skin of our own.
+class CTestPaths : public CAudioPluginFilePathsBase
+{
+public:
+    CTestPaths(const std::string& settingsFile, const std::string& skinFile)
+    {
+        m_GlobalSettingsFile = settingsFile.c_str();
+        m_DefaultSkinFile = skinFile.c_str();
+    }
+};
+
+class AudioPluginDefaultSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/h21settingsXXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(nullptr, made);
+        m_Folder = made;
+        m_DataFolder = m_Folder + "/Analyzer data";
+        m_Paths.reset(
+            new CTestPaths(m_Folder + "/global.pref", m_DataFolder + "/Skins/default.xml"));
+        m_Settings.reset(new CAudioPluginDefaultSettings(*m_Paths, m_DataFolder.c_str()));
+        FillInfos(m_Inputs, 21);
+        FillInfos(m_Outputs, 9);
+        m_Settings->SetParamInfos(m_Inputs, m_Outputs);
+    }
+    void TearDown() override
+    {
+        m_Settings.reset();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+    void WriteFile(const std::string& text) { std::ofstream(m_Folder + "/global.pref") << text; }
+
+    std::string m_Folder;
+    std::string m_DataFolder;
+    std::unique_ptr<CTestPaths> m_Paths;
+    std::unique_ptr<CAudioPluginDefaultSettings> m_Settings;
+    CInfos m_Inputs;
+    CInfos m_Outputs;
+};
+
+} // namespace
+
+TEST_F(AudioPluginDefaultSettingsTest, DefaultMappings)
+{
+    CMIDICCSettings inputs;
+    inputs.GetItems().SetSize(21, true);
+    m_Settings->CopyInputCCSettingsTo(inputs);
+    for (int i = 0; i < 21; ++i)
+    {
+        EXPECT_EQ(0, inputs.Get(i)->GetChannel());
+        EXPECT_EQ(i, inputs.Get(i)->GetNumber());
+        EXPECT_FALSE(inputs.Get(i)->IsEnabled());
+        EXPECT_EQ(-1.0f * i, inputs.Get(i)->GetMin());
+        EXPECT_EQ(i + 1.0f, inputs.Get(i)->GetMax());
+    }
+    CMIDICCSettings outputs;
+    outputs.GetItems().SetSize(9, true);
+    m_Settings->CopyOutputCCSettingsTo(outputs);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(1, outputs.Get(i)->GetChannel());
+        EXPECT_EQ(i + 1, outputs.Get(i)->GetNumber());
+        EXPECT_FALSE(outputs.Get(i)->IsEnabled());
+    }
+    CAutomationSettings automation;
+    automation.GetItems().SetSize(9, true);
+    m_Settings->CopyAutomationSettingsTo(automation);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(automation.Get(i)->IsEnabled());
+    EXPECT_STREQ("{E3E4C470-BBE8-4383-BC84-49C4C2313F9E}", m_Settings->GetClassId());
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, ManyParametersSpreadOverChannels)
+{
+    CInfos inputs;
+    FillInfos(inputs, 130);
+    CInfos outputs;
+    FillInfos(outputs, 300);
+    m_Settings->SetParamInfos(inputs, outputs);
+
+    CMIDICCSettings in;
+    in.GetItems().SetSize(130, true);
+    m_Settings->CopyInputCCSettingsTo(in);
+    EXPECT_EQ(1, in.Get(0)->GetChannel());
+    EXPECT_EQ(0, in.Get(0)->GetNumber());
+    EXPECT_EQ(1, in.Get(127)->GetChannel());
+    EXPECT_EQ(127, in.Get(127)->GetNumber());
+    EXPECT_EQ(2, in.Get(128)->GetChannel());
+    EXPECT_EQ(0, in.Get(128)->GetNumber());
+    EXPECT_EQ(2, in.Get(129)->GetChannel());
+    EXPECT_EQ(1, in.Get(129)->GetNumber());
+
+    CMIDICCSettings out;
+    out.GetItems().SetSize(300, true);
+    m_Settings->CopyOutputCCSettingsTo(out);
+    EXPECT_EQ(1, out.Get(126)->GetChannel());
+    EXPECT_EQ(127, out.Get(126)->GetNumber());
+    EXPECT_EQ(2, out.Get(127)->GetChannel());
+    EXPECT_EQ(0, out.Get(127)->GetNumber());
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, RoundTripGivesTheSameSettings)
+{
+    CMIDICCSettings inputs;
+    inputs.GetItems().SetSize(21, true);
+    m_Settings->CopyInputCCSettingsTo(inputs);
+    inputs.Get(3)->Enable(true);
+    inputs.Get(3)->SetChannel(5);
+    inputs.Get(3)->SetCurve(12);
+    inputs.Get(20)->SetNumber(99);
+    m_Settings->SetInputCCSettings(inputs);
+    CMIDICCSettings outputs;
+    outputs.GetItems().SetSize(9, true);
+    m_Settings->CopyOutputCCSettingsTo(outputs);
+    outputs.Get(8)->SetMax(42.5f);
+    m_Settings->SetOutputCCSettings(outputs);
+    CAutomationSettings automation;
+    automation.GetItems().SetSize(9, true);
+    for (int i = 0; i < 9; ++i)
+        automation.Get(i)->Enable(i == 2);
+    m_Settings->SetAutomationSettings(automation);
+    m_Settings->SetOutputRefreshRate(25.0);
+    const std::string skin = m_DataFolder + "/Skins/dark.xml";
+    m_Settings->SetSkinFile(skin.c_str());
+    ASSERT_TRUE(m_Settings->Save());
+
+    // A skin inside the data folder is stored relative to it.
+    Serialization::CMemDataObject written;
+    ASSERT_TRUE(m_Settings->Serialize(written));
+    char* stored = nullptr;
+    ASSERT_TRUE(written.ReadString("skinFile", stored));
+    EXPECT_STREQ("Skins/dark.xml", stored);
+    delete[] stored;
+
+    CAudioPluginDefaultSettings reread(*m_Paths, m_DataFolder.c_str());
+    reread.SetParamInfos(m_Inputs, m_Outputs);
+    ASSERT_TRUE(reread.Load());
+    CMIDICCSettings in2;
+    in2.GetItems().SetSize(21, true);
+    reread.CopyInputCCSettingsTo(in2);
+    for (int i = 0; i < 21; ++i)
+    {
+        EXPECT_EQ(inputs.Get(i)->GetChannel(), in2.Get(i)->GetChannel()) << i;
+        EXPECT_EQ(inputs.Get(i)->GetNumber(), in2.Get(i)->GetNumber()) << i;
+        EXPECT_EQ(inputs.Get(i)->IsEnabled(), in2.Get(i)->IsEnabled()) << i;
+        EXPECT_EQ(inputs.Get(i)->GetCurve(), in2.Get(i)->GetCurve()) << i;
+        EXPECT_EQ(inputs.Get(i)->GetMin(), in2.Get(i)->GetMin()) << i;
+        EXPECT_EQ(inputs.Get(i)->GetMax(), in2.Get(i)->GetMax()) << i;
+    }
+    CMIDICCSettings out2;
+    out2.GetItems().SetSize(9, true);
+    reread.CopyOutputCCSettingsTo(out2);
+    EXPECT_EQ(42.5f, out2.Get(8)->GetMax());
+    CAutomationSettings automation2;
+    automation2.GetItems().SetSize(9, true);
+    reread.CopyAutomationSettingsTo(automation2);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(i == 2, automation2.Get(i)->IsEnabled()) << i;
+    EXPECT_EQ(25.0, reread.GetOutputRefreshRate());
+    char* skinFile = nullptr;
+    reread.GetSkinFile(skinFile);
+    EXPECT_EQ(skin, std::string(skinFile));
+    delete[] skinFile;
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, SkinOutsideTheDataFolderStaysAbsolute)
+{
+    m_Settings->SetSkinFile("/elsewhere/skin.xml");
+    Serialization::CMemDataObject written;
+    ASSERT_TRUE(m_Settings->Serialize(written));
+    char* stored = nullptr;
+    ASSERT_TRUE(written.ReadString("skinFile", stored));
+    EXPECT_STREQ("/elsewhere/skin.xml", stored);
+    delete[] stored;
+    ASSERT_TRUE(m_Settings->DeSerialize(written));
+    char* skin = nullptr;
+    m_Settings->GetSkinFile(skin);
+    EXPECT_STREQ("/elsewhere/skin.xml", skin);
+    delete[] skin;
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, VersionOneFileUsesDefaultsForNewerKeys)
+{
+    m_Settings->SetDefaultOutputRefreshRate(50.0);
+    WriteFile("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Whatever><version>1</version><skinFile>Skins/old.xml</skinFile>"
+              "<outputAutomationSettings><item0><version>1</version><enabled>true</enabled>"
+              "</item0></outputAutomationSettings>"
+              "<outputRefreshRate>10</outputRefreshRate></Whatever>\n");
+    ASSERT_TRUE(m_Settings->Load());
+    EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
+    CAutomationSettings automation;
+    automation.GetItems().SetSize(9, true);
+    m_Settings->CopyAutomationSettingsTo(automation);
+    EXPECT_FALSE(automation.Get(0)->IsEnabled());
+    char* skin = nullptr;
+    m_Settings->GetSkinFile(skin);
+    EXPECT_EQ(m_DataFolder + "/Skins/old.xml", std::string(skin));
+    delete[] skin;
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, BadRefreshRateKeepsTheDefault)
+{
+    WriteFile("<GlobalSettings><version>3</version><outputRefreshRate>-5</outputRefreshRate>"
+              "</GlobalSettings>");
+    ASSERT_TRUE(m_Settings->Load());
+    EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
+    // A file that does not parse leaves every default.
+    m_Settings->SetOutputRefreshRate(30.0);
+    WriteFile("<GlobalSettings><version>");
+    EXPECT_FALSE(m_Settings->Load());
+    EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
+}
+
+TEST_F(AudioPluginDefaultSettingsTest, EventsFireOnlyFromTheirSetters)
+{
+    int rate = 0;
+    int input = 0;
+    int skin = 0;
+    Testing::CFunctionCommand onRate([&rate] { ++rate; });
+    Testing::CFunctionCommand onInput([&input] { ++input; });
+    Testing::CFunctionCommand onSkin([&skin] { ++skin; });
+    m_Settings->GetOutputRefreshRateChangedEvent().AddListener(onRate);
+    m_Settings->GetInputCCSettingsChangedEvent().AddListener(onInput);
+    m_Settings->GetSkinFileChangedEvent().AddListener(onSkin);
+
+    m_Settings->SetOutputRefreshRate(m_Settings->GetOutputRefreshRate());
+    EXPECT_EQ(0, rate);
+    m_Settings->SetOutputRefreshRate(20.0);
+    EXPECT_EQ(1, rate);
+    m_Settings->SetOutputRefreshRate(std::nan(""));
+    m_Settings->SetOutputRefreshRate(0.0);
+    EXPECT_EQ(1, rate);
+    EXPECT_EQ(20.0, m_Settings->GetOutputRefreshRate());
+    m_Settings->SetSkinFile("/x.xml");
+    EXPECT_EQ(0, skin);
+
+    // A listener that copies the list again takes the same lock on the same thread.
+    CMIDICCSettings copy;
+    copy.GetItems().SetSize(21, true);
+    Testing::CFunctionCommand copier([this, &copy] { m_Settings->CopyInputCCSettingsTo(copy); });
+    m_Settings->GetInputCCSettingsChangedEvent().AddListener(copier);
+    CMIDICCSettings source;
+    source.GetItems().SetSize(1, true);
+    source.Get(0)->SetNumber(77);
+    m_Settings->SetInputCCSettings(source);
+    EXPECT_EQ(1, input);
+    EXPECT_EQ(77, copy.Get(0)->GetNumber());
+    // Loading fires nothing.
+    m_Settings->Load();
+    EXPECT_EQ(1, input);
+    EXPECT_EQ(1, rate);
+
+    m_Settings->GetInputCCSettingsChangedEvent().RemoveListener(&copier);
+    m_Settings->GetOutputRefreshRateChangedEvent().RemoveListener(&onRate);
+    m_Settings->GetInputCCSettingsChangedEvent().RemoveListener(&onInput);
+    m_Settings->GetSkinFileChangedEvent().RemoveListener(&onSkin);
+}
+
+TEST(AudioPluginDefaultSettingsNoPreferencesTest, NothingIsReadOrWritten)
+{
+    Platform::System::CScopedPreferencesFolder none(nullptr);
+    CAudioPluginConfig config(std::string("/A/B/Analyzer.so").c_str(), "/A/B/Analyzer data");
+    EXPECT_STREQ("", config.GetFilePaths().GetGlobalSettingsFile());
+    CInfos inputs;
+    FillInfos(inputs, 3);
+    CInfos outputs;
+    FillInfos(outputs, 1);
+    config.Initialize(inputs, outputs);
+    EXPECT_TRUE(config.IsInitialized());
+    CAudioPluginDefaultSettings& settings = config.GetDefaultSettings();
+    EXPECT_FALSE(settings.Save());
+    EXPECT_FALSE(settings.Load());
+    char* skin = nullptr;
+    settings.GetFactorySkinFile(skin);
+    EXPECT_STREQ("/A/B/Analyzer data/Skins/default.xml", skin);
+    delete[] skin;
+    EXPECT_FALSE(std::filesystem::exists("global.pref"));
+    // A second Initialize changes nothing.
+    CInfos more;
+    FillInfos(more, 10);
+    config.Initialize(more, more);
+    CMIDICCSettings in;
+    in.GetItems().SetSize(10, true);
+    settings.CopyInputCCSettingsTo(in);
+    EXPECT_EQ(0, in.Get(5)->GetNumber());
+    EXPECT_EQ(2, in.Get(2)->GetNumber());
+}
