@@ -117,6 +117,7 @@ public:
             return;
         if (n < kMinFFTSize || n > kMaxFFTSize || (n & (n - 1)) != 0)
             return;
+        LevelTables();
         if (analyzers < 1)
             analyzers = 1;
         if (analyzers > kMaxAnalyzers)
@@ -218,28 +219,47 @@ public:
         if (analyzers == 0)
             return;
         const float* buffer = stream->GetBuffer();
-        const int stride = stream->GetStride();
-        const double* window = m_window.GetData();
-        for (int j = 0; j < n; ++j)
+        const std::ptrdiff_t stride = stream->GetStride();
+        const int32_t size = m_size;
+        // The block goes in runs that end where the next frame completes, so that each
+        // analyzer copies a whole run at once and the frames are still transformed in the
+        // order the sample-by-sample feed would give (by time, then by analyzer).
+        int j = 0;
+        while (j < n)
         {
-            const double x =
-                buffer != nullptr
-                    ? static_cast<double>(buffer[static_cast<std::ptrdiff_t>(j) * stride])
-                    : 0.0;
+            int run = n - j;
+            for (int k = 0; k < analyzers; ++k)
+            {
+                const int32_t left = size - m_analyzers[k].position;
+                if (left < run)
+                    run = left;
+            }
             for (int k = 0; k < analyzers; ++k)
             {
                 CFFTLocalData& local = m_analyzers[k];
                 int32_t p = local.position;
-                if (p >= 0)
-                    local.data[p] = x * window[p];
-                ++p;
-                if (p == m_size)
+                int count = run;
+                int from = j;
+                if (p < 0)
                 {
-                    p = 0;
-                    Analyze(local.data);
+                    const int skip = -p < count ? -p : count;
+                    p += skip;
+                    count -= skip;
+                    from += skip;
+                }
+                if (count > 0)
+                {
+                    FillFrame(local.data + p, m_window.GetData() + p, buffer, from, stride, count);
+                    p += count;
+                    if (p == size)
+                    {
+                        p = 0;
+                        Analyze(local.data);
+                    }
                 }
                 local.position = p;
             }
+            j += run;
         }
     }
 
@@ -277,19 +297,30 @@ public:
         const float weight = static_cast<float>(m_averageCount);
         const float scale = 1.0f / static_cast<float>(static_cast<double>(m_averageCount) + 1.0);
         const bool sloped = m_slopeExponent != 0.0f;
-        for (int i = 0; i < count; ++i)
+        if (count > 0)
         {
-            float p = static_cast<float>(m_spectrum[i]) * m_offsetGain;
-            if (i > 0 && sloped)
-                p = static_cast<float>(static_cast<double>(p) * m_slopeFactors[i]);
-            const float v = p >= threshold ? Math::FunctionsLibrary::TodB(p) * 0.5f : floor;
-            float held = peak.GetValue(i) - fall;
-            if (v > held || held != held)
-                held = v;
-            const float mean = (weight * average.GetValue(i) + v) * scale;
-            peak.SetValue(i, held);
-            average.SetValue(i, mean);
-            instant.SetValue(i, v);
+            float* instantValues = instant.GetValues();
+            float* peakValues = peak.GetValues();
+            float* averageValues = average.GetValues();
+            const double* slopeFactors = m_slopeFactors.GetData();
+            const TValue* spectrum = m_spectrum.GetData();
+            const CLevelTables& tables = LevelTables();
+            for (int i = 0; i < count; ++i)
+            {
+                float p = static_cast<float>(spectrum[i]) * m_offsetGain;
+                if (i > 0 && sloped)
+                    p = static_cast<float>(static_cast<double>(p) * slopeFactors[i]);
+                const float v = p >= threshold ? PowerTodB(p, tables) * 0.5f : floor;
+                float held = peakValues[i] - fall;
+                if (v > held || held != held)
+                    held = v;
+                averageValues[i] = (weight * averageValues[i] + v) * scale;
+                peakValues[i] = held;
+                instantValues[i] = v;
+            }
+            instant.UpdateGuards();
+            peak.UpdateGuards();
+            average.UpdateGuards();
         }
 
         m_samplesSinceUpdate = 0;
@@ -336,13 +367,16 @@ public:
         double moments = 0.0;
         int first = -1;
         int last = -1;
+        const float* values = table.GetValues();
+        const CLevelTables& tables = LevelTables();
+        const float floor = m_floor;
         for (int i = 0; i < count; ++i)
         {
-            const float v = table.GetValue(i);
-            const float power = Math::FunctionsLibrary::FromdB(2.0f * v);
+            const float v = values[i];
+            const float power = dBToPower(2.0f * v, tables);
             weights += power;
             moments += static_cast<double>(i) * power;
-            if (v > m_floor)
+            if (v > floor)
             {
                 if (first < 0)
                     first = i;
@@ -588,6 +622,31 @@ private:
             m_samplesSinceUpdate = std::numeric_limits<int32_t>::max();
     }
 
+    // count windowed samples into a frame, from sample `from` of the stream (0 without a
+    // buffer).
+    static void FillFrame(double* frame, const double* window, const float* buffer, int from,
+                          std::ptrdiff_t stride, int count)
+    {
+        if (buffer == nullptr)
+        {
+            for (int i = 0; i < count; ++i)
+                frame[i] = 0.0 * window[i];
+        }
+        else if (stride == 1)
+        {
+            const float* x = buffer + from;
+            for (int i = 0; i < count; ++i)
+                frame[i] = static_cast<double>(x[i]) * window[i];
+        }
+        else
+        {
+            const float* x = buffer + static_cast<std::ptrdiff_t>(from) * stride;
+            for (int i = 0; i < count; ++i)
+                frame[i] =
+                    static_cast<double>(x[static_cast<std::ptrdiff_t>(i) * stride]) * window[i];
+        }
+    }
+
     // One completed frame: transform it and fold its power into the smoothed spectrum.
     void Analyze(double* a)
     {
@@ -598,26 +657,116 @@ private:
         int bins = half + 1;
         if (m_spectrum.GetSize() < bins)
             bins = m_spectrum.GetSize();
+        TValue* spectrum = m_spectrum.GetData();
+        const double powerScale = m_powerScale;
+        const float attack = m_attack;
+        const float release = m_release;
+        // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs.
         for (int i = 0; i < bins; ++i)
         {
-            float squares;
-            if (i == 0)
-                squares = static_cast<float>(a[0] * a[0]);
-            else if (i == half)
-                squares = static_cast<float>(a[1] * a[1]);
-            else
-                squares = static_cast<float>(a[2 * i] * a[2 * i] + a[2 * i + 1] * a[2 * i + 1]);
-            const TValue power = static_cast<TValue>(static_cast<double>(squares) * m_powerScale);
-            const TValue s = m_spectrum[i];
-            const float c = power < s ? m_release : m_attack;
-            TValue smoothed = static_cast<TValue>((s - power) * c + power);
+            const double re = i == 0 ? a[0] : (i == half ? a[1] : a[2 * i]);
+            const double im = i == 0 || i == half ? 0.0 : a[2 * i + 1];
+            const float squares =
+                static_cast<float>(i == 0 || i == half ? re * re : re * re + im * im);
+            const TValue power = static_cast<TValue>(static_cast<double>(squares) * powerScale);
+            const TValue s = spectrum[i];
+            const float c = power < s ? release : attack;
+            const TValue smoothed = static_cast<TValue>((s - power) * c + power);
             // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
             // or infinite input sample) would never leave the bin again.
-            if (std::fpclassify(smoothed) != FP_NORMAL)
-                smoothed = TValue(0);
-            m_spectrum[i] = smoothed;
+            const TValue magnitude = std::fabs(smoothed);
+            spectrum[i] = magnitude >= std::numeric_limits<TValue>::min() &&
+                                  magnitude <= std::numeric_limits<TValue>::max()
+                              ? smoothed
+                              : TValue(0);
         }
     }
+
+    struct CLevelTables
+    {
+        CLevelTables()
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const double c = 1.0 + i / 256.0;
+                inverse[i] = 1.0 / c;
+                logarithm[i] = std::log(c);
+                power[i] = std::exp2(i / 256.0);
+            }
+        }
+        double inverse[256];
+        double logarithm[256];
+        double power[256];
+    };
+
+    // Built on first use (Setup makes that first use).
+    static const CLevelTables& LevelTables()
+    {
+        static const CLevelTables tables;
+        return tables;
+    }
+
+    // 20 log10(x) rounded to float, as FunctionsLibrary::TodB gives it, from a table of the
+    // logarithms of 256 mantissa steps and a short series instead of a call to log10.
+    static float PowerTodB(float x, const CLevelTables& tables)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        const uint32_t exponentBits = bits >> 23;
+        // Zero, subnormal, negative, infinite and NaN: the library call.
+        if (exponentBits == 0 || exponentBits >= 255)
+            return Math::FunctionsLibrary::TodB(x);
+        const int index = static_cast<int>((bits >> 15) & 255);
+        const int e = static_cast<int>(exponentBits) - 127;
+        // x = 2^e (c + d), c = 1 + index / 256, d exact; ln x = e ln 2 + ln c + ln(1 + r),
+        // 0 <= r < 2^-8, where the series to r^6 is exact to double rounding.
+        const double r = static_cast<double>(bits & 0x7FFF) * 0x1p-23 * tables.inverse[index];
+        const double r2 = r * r;
+        const double series = (r + r2 * (-1.0 / 2 + r * (1.0 / 3))) +
+                              (r2 * r2) * ((-1.0 / 4 + r * (1.0 / 5)) + r2 * (-1.0 / 6));
+        const double ln = (e * kLn2High + tables.logarithm[index]) + (series + e * kLn2Low);
+        return static_cast<float>(ln * (20.0 / 2.30258509299404568402));
+    }
+
+    // FunctionsLibrary::FromdB (10 to the x / 20, rounded to float) from a table of 256
+    // fractional powers of two and a short series instead of a call to powf. Computed in
+    // double, so results below the normal floats and above them (0, subnormals, infinity)
+    // come out of the final rounding as from powf; NaN stays NaN.
+    static float dBToPower(float x, const CLevelTables& tables)
+    {
+        const float exponent = x * 0.05f;
+        // Far enough out that the float result is 0 or infinity, and inside the range of the
+        // scale built below.
+        float y = exponent;
+        if (y < -300.0f)
+            y = -300.0f;
+        if (y > 300.0f)
+            y = 300.0f;
+        // 10^y = 2^(y log2 10); y times the high part is exact (y has 24 bits, the high part
+        // 22).
+        const double high = static_cast<double>(y) * kLog2Of10High;
+        const double low = static_cast<double>(y) * kLog2Of10Low;
+        // Rounded to the nearest 1/256 by the usual add and subtract of 1.5 * 2^52; then
+        // 2^f = e^(f ln 2), |f ln 2| < 0.0014, where the series to the 4th power is exact to
+        // double rounding.
+        const double scaled = (high * 256.0 + 0x1.8p52) - 0x1.8p52;
+        const int k = static_cast<int>(scaled);
+        const double f = ((high - scaled * (1.0 / 256.0)) + low) * 0.69314718055994530942;
+        const double f2 = f * f;
+        const double series = (1.0 + f) + f2 * ((1.0 / 2 + f * (1.0 / 6)) + f2 * (1.0 / 24));
+        // 2^floor(k / 256) built from its bits (a normal double for |y| <= 300).
+        const uint64_t scaleBits = static_cast<uint64_t>((k >> 8) + 1023) << 52;
+        double scale;
+        std::memcpy(&scale, &scaleBits, sizeof(scale));
+        const float power = static_cast<float>(tables.power[k & 255] * series * scale);
+        return exponent == exponent ? power : exponent;
+    }
+
+    // ln 2 and log2 10 split so that a small integer or a float times the high part is exact.
+    static constexpr double kLn2High = 0x1.62e42fefa3800p-1;
+    static constexpr double kLn2Low = 0x1.ef35793c76730p-45;
+    static constexpr double kLog2Of10High = 0x1.a934f0p+1;
+    static constexpr double kLog2Of10Low = 0x1.2f346e2bf924bp-24;
 
     bool m_shrink;
     float m_phase;

@@ -425,11 +425,9 @@ void RunStereo(CTable& table, const std::vector<float>& mono, double fs, int blo
 #endif
 }
 
-} // namespace
-
-void RunAnalyzerBenchmarks(CTable& table)
+// Accuracy over signals, precisions, settings, rates and block sizes.
+void RunAccuracy(CTable& table)
 {
-    // ---- accuracy over signals, precisions, settings, rates and block sizes
     const double rates[3] = {44100.0, 48000.0, 96000.0};
     const int blockSizes[5] = {1, 64, 333, 512, 4096};
     SDifference d;
@@ -457,9 +455,11 @@ void RunAnalyzerBenchmarks(CTable& table)
                Format("%ld / %d", d.flips, d.mismatchedCases), "", "", "0 / 0",
                d.flips == 0 && d.mismatchedCases == 0 ? "yes" : "no"});
     (void)worst;
+}
 
-    // ---- CPU per second of audio, worst block, allocations: Precision 10 at 44.1 kHz,
-    // blocks of 512
+// CPU per second of audio, worst block, allocations: Precision 10 at 44.1 kHz, blocks of 512.
+void RunSpeed(CTable& table)
+{
     const double fs = 44100.0;
     const int blockSize = 512;
     const double deadline = blockSize / fs;
@@ -501,6 +501,15 @@ void RunAnalyzerBenchmarks(CTable& table)
                    "", "", "0", allocations == 0.0 ? "yes" : "no"});
     }
     RunStereo(table, x, fs, blockSize);
+}
+
+} // namespace
+
+void RunAnalyzerBenchmarks(CTable& table, bool accuracy)
+{
+    if (accuracy)
+        RunAccuracy(table);
+    RunSpeed(table);
 }
 
 } // namespace Bench

@@ -65,6 +65,7 @@ private:
 
 // The table sections, each adding its lines.
 void RunFFTBenchmarks(CTable& table);
-void RunAnalyzerBenchmarks(CTable& table);
+// accuracy = false skips the comparison of the curves (speed rows only).
+void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 
 } // namespace Bench

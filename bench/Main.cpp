@@ -170,12 +170,17 @@ void CTable::Print() const
 
 } // namespace Bench
 
-int main()
+// With an argument only a part runs, for profiling: "fft", "analyzer" or "speed" (the
+// analyzer's speed rows).
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     const double start = Bench::WallSeconds();
     Bench::CTable table;
-    Bench::RunFFTBenchmarks(table);
-    Bench::RunAnalyzerBenchmarks(table);
+    if (only.empty() || only == "fft")
+        Bench::RunFFTBenchmarks(table);
+    if (only.empty() || only == "analyzer" || only == "speed")
+        Bench::RunAnalyzerBenchmarks(table, only != "speed");
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

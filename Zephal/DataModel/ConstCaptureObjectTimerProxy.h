@@ -13,11 +13,12 @@
 // so a change announced during the read is published by a later call. Several changes between
 // two ticks give one read and one value-changed event.
 //
-// Source: any read side of a value factory over (Value, IInfo): GetValue answering an owned
-// copy (Function* for `F const&` values, char* for texts), GetInfo answering the record by
-// pointer (or reference), IsCaptured and the three events. The events may be notified on any
-// thread; they must then be thread-safe providers (the proxy adds and removes its listeners
-// from its own thread).
+// Source: the read side of a value factory over (Value, IInfo), TIConstCaptureObjectFactory:
+// GetValue answers an owned copy (Function* for `F const&` values, char* for texts), GetInfo
+// the record by pointer. The events may be notified on any thread; they must then be
+// thread-safe providers (the proxy adds and removes its listeners from its own thread).
+//
+// Owners hold and delete a proxy through its face, TIConstCaptureObjectTimerProxy.
 //
 // Threads: construction, destruction, OnTimer, Update, SetPaused and SetRefreshTime run on the
 // timer provider's thread. The source and the timer provider must outlive the proxy.
@@ -30,7 +31,9 @@
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Core/RefreshTime.h"
-#include "Zephal/DataModel/CaptureObjectProxy.h"
+#include "Zephal/DataModel/Objects/CaptureObjectFactory.h"
+#include "Zephal/DataModel/Objects/CaptureObjectProxy.h"
+#include "Zephal/DataModel/Objects/CaptureObjectTimerProxy.h"
 #include "Zephal/DataModel/Objects/CurveInfo.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 #include "Zephal/DataModel/Objects/SurfaceInfo.h"
@@ -82,27 +85,19 @@ template <> struct TDefaultInfo<Objects::IConstStringInfo>
     typedef Objects::CStringInfo Type;
 };
 
-template <class IInfo> IInfo* InfoPointer(IInfo* info)
-{
-    return info;
-}
-template <class IInfo> IInfo* InfoPointer(IInfo& info)
-{
-    return &info;
-}
-
 } // namespace Detail
 
-template <class Value, class IInfo, class Source>
+template <class Value, class IInfo>
 class TConstCaptureObjectTimerProxy
-    : public virtual TIConstCaptureObjectProxy<TIConstCaptureObject<Value, IInfo>>,
-      public virtual Core::IRefreshTime
+    : public virtual TIConstCaptureObjectTimerProxy<TIConstCaptureObject<Value, IInfo>>
 {
-    typedef TConstCaptureObjectTimerProxy<Value, IInfo, Source> Self;
+    typedef TConstCaptureObjectTimerProxy<Value, IInfo> Self;
     typedef Detail::TOwnedCopyTraits<Value> Traits;
     typedef typename Traits::Owned Owned;
 
 public:
+    typedef TIConstCaptureObjectFactory<Value, IInfo> Source;
+
     static const int kDefaultRefreshTimeMs = 50;
 
     // Subscribes to the source (begin, end, value), registers the timer command at 50 ms, takes
@@ -128,7 +123,7 @@ public:
         const bool captured = m_Source->IsCaptured();
         m_Captured = captured;
         m_SourceCaptured = captured;
-        if (Detail::InfoPointer(m_Source->GetInfo()) == nullptr)
+        if (m_Source->GetInfo() == nullptr)
         {
             m_DefaultInfo.reset(new typename Detail::TDefaultInfo<IInfo>::Type());
         }
@@ -158,7 +153,7 @@ public:
         {
             return *m_DefaultInfo;
         }
-        return *Detail::InfoPointer(static_cast<const Source*>(m_Source)->GetInfo());
+        return *static_cast<const Source*>(m_Source)->GetInfo();
     }
     IInfo& GetInfo() override
     {
@@ -166,7 +161,7 @@ public:
         {
             return *m_DefaultInfo;
         }
-        return *Detail::InfoPointer(m_Source->GetInfo());
+        return *m_Source->GetInfo();
     }
     Core::IEventProvider& GetBeginCaptureEvent() override { return m_BeginCaptureEvent; }
     Core::IEventProvider& GetEndCaptureEvent() override { return m_EndCaptureEvent; }

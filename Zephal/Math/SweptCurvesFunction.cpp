@@ -96,57 +96,6 @@ private:
     CSweptCurvesFunction::CurvesVector m_curves;
 };
 
-class CTimesSerializer : public virtual Serialization::ISerialize
-{
-public:
-    explicit CTimesSerializer(const CSweptCurvesFunction::FloatVector& times) : m_times(times) {}
-
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        const int count = m_times.GetSize();
-        bool result = stream.WriteInt("timeCount", count);
-        for (int i = 0; i < count; ++i)
-        {
-            if (!stream.WriteFloat(Serialization::MakeIndexedKey("time", i).GetString(),
-                                   m_times[i]))
-                result = false;
-        }
-        return result;
-    }
-
-private:
-    const CSweptCurvesFunction::FloatVector& m_times;
-};
-
-class CTimesDeSerializer : public virtual Serialization::IDeSerialize
-{
-public:
-    explicit CTimesDeSerializer(CSweptCurvesFunction::FloatVector& times) : m_times(times) {}
-
-    bool DeSerialize(const Serialization::IReadDataStream& stream) override
-    {
-        m_times.SetSize(0, true);
-        int count = 0;
-        if (!stream.ReadInt("timeCount", count) ||
-            !Core::Limits::IsValidCount(count, CSweptCurvesFunction::kMaxCapacity))
-            return false;
-        m_times.SetSize(count, true);
-        for (int i = 0; i < count; ++i)
-        {
-            float time = 0.0f;
-            if (!stream.ReadFloat(Serialization::MakeIndexedKey("time", i).GetString(), time))
-            {
-                m_times.SetSize(0, true);
-                return false;
-            }
-            m_times[i] = time;
-        }
-        return true;
-    }
-
-private:
-    CSweptCurvesFunction::FloatVector& m_times;
-};
 } // namespace
 
 CSweptCurvesFunction::CSweptCurvesFunction()
@@ -197,7 +146,7 @@ bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) co
 {
     bool result = stream.WriteInt("version", 1);
     result = stream.WriteObject("values", CCurvesSerializer(m_values)) && result;
-    result = stream.WriteObject("times", CTimesSerializer(m_times)) && result;
+    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_times, "time")) && result;
     result = stream.WriteInt("currentIndex", m_currentIndex) && result;
     result = stream.WriteInt("mask", m_mask) && result;
     result = stream.WriteInt("pointsCount", m_pointsCount) && result;
@@ -219,7 +168,7 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     bool result = stream.ReadObject("values", curves);
     if (result)
         curves.GiveTo(m_values);
-    CTimesDeSerializer times(m_times);
+    Detail::CSweptFloatsDeSerializer times(m_times, "time", kMaxCapacity);
     result = stream.ReadObject("times", times) && result;
     result = stream.ReadInt("currentIndex", m_currentIndex) && result;
     result = stream.ReadInt("mask", m_mask) && result;
@@ -230,23 +179,13 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     result = TMemberReader<IFunction>::Read(stream, "defaultValue", defaultCurve) && result;
     m_defaultValue = defaultCurve != nullptr ? defaultCurve : new CConstantFunction(0.0f);
 
-    const int capacity = m_times.GetSize();
-    bool valid = m_values.GetSize() == capacity &&
-                 Detail::IsValidSweptCapacity(capacity, kMaxCapacity) && m_mask == capacity - 1;
-    if (valid)
-    {
-        if (m_pointsCount == 0)
-            valid = m_currentIndex >= -1 && m_currentIndex <= m_mask;
-        else
-            valid = m_pointsCount > 0 && m_pointsCount <= capacity && m_currentIndex >= 0 &&
-                    m_currentIndex <= m_mask;
-    }
+    bool valid =
+        Detail::IsValidSweptRing(m_values.GetSize(), m_times.GetSize(), m_mask, m_currentIndex,
+                                 m_pointsCount, kMaxCapacity) &&
+        Detail::AreSweptTimesIncreasing(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount);
     for (int k = 0; valid && k < m_pointsCount; ++k)
     {
-        const int slot = (m_currentIndex - k) & m_mask;
-        if (m_values[slot] == nullptr)
-            valid = false;
-        else if (k > 0 && !(m_times[(slot + 1) & m_mask] > m_times[slot]))
+        if (m_values[(m_currentIndex - k) & m_mask] == nullptr)
             valid = false;
     }
     if (!valid)
@@ -277,23 +216,13 @@ void CSweptCurvesFunction::SetCapacity(int n)
 
 bool CSweptCurvesFunction::AddCurve(float time, const IFunction& curve)
 {
-    if (m_times.GetSize() == 0)
-        return false;
-    if (m_currentIndex != -1 && !(time > m_times[m_currentIndex & m_mask]))
+    int slot = 0;
+    if (!Detail::AdvanceSweptRing(m_times.GetData(), m_times.GetSize(), m_mask, m_currentIndex,
+                                  m_pointsCount, m_pointsPerSecond, time, slot))
         return false;
     IFunction* clone = curve.Clone();
-    m_currentIndex = (m_currentIndex + 1) & m_mask;
-    if (m_pointsCount < m_times.GetSize())
-        ++m_pointsCount;
-    delete m_values[m_currentIndex];
-    m_values[m_currentIndex] = clone;
-    m_times[m_currentIndex] = time;
-    if (m_pointsCount > 1)
-    {
-        const float oldestTime = m_times[(m_currentIndex + 1 - m_pointsCount) & m_mask];
-        m_pointsPerSecond =
-            static_cast<float>(m_pointsCount - 1) / (m_times[m_currentIndex] - oldestTime);
-    }
+    delete m_values[slot];
+    m_values[slot] = clone;
     return true;
 }
 

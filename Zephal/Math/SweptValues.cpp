@@ -62,78 +62,103 @@ bool IsValidSweptCapacity(int capacity, int limit)
 {
     return capacity >= 2 && capacity <= limit && (capacity & (capacity - 1)) == 0;
 }
+
+bool IsValidSweptRing(int valuesCount, int capacity, int mask, int currentIndex, int pointsCount,
+                      int limit)
+{
+    if (valuesCount != capacity || !IsValidSweptCapacity(capacity, limit) || mask != capacity - 1)
+        return false;
+    if (pointsCount == 0)
+        return currentIndex >= -1 && currentIndex <= mask;
+    return pointsCount > 0 && pointsCount <= capacity && currentIndex >= 0 && currentIndex <= mask;
+}
+
+bool AreSweptTimesIncreasing(const float* times, int mask, int currentIndex, int pointsCount)
+{
+    for (int k = 1; k < pointsCount; ++k)
+    {
+        const int older = (currentIndex - k) & mask;
+        const int newer = (currentIndex - k + 1) & mask;
+        if (!(times[newer] > times[older]))
+            return false;
+    }
+    return true;
+}
+
+bool AdvanceSweptRing(float* times, int capacity, int mask, int& currentIndex, int& pointsCount,
+                      float& pointsPerSecond, float time, int& slot)
+{
+    if (capacity == 0)
+        return false;
+    if (currentIndex != -1 && !(time > times[currentIndex & mask]))
+        return false;
+    currentIndex = (currentIndex + 1) & mask;
+    if (pointsCount < capacity)
+        ++pointsCount;
+    times[currentIndex] = time;
+    if (pointsCount > 1)
+    {
+        const float oldestTime = times[(currentIndex + 1 - pointsCount) & mask];
+        pointsPerSecond = static_cast<float>(pointsCount - 1) / (times[currentIndex] - oldestTime);
+    }
+    slot = currentIndex;
+    return true;
+}
+
+CSweptFloatsSerializer::CSweptFloatsSerializer(const SweptFloatVector& values, const char* itemName)
+    : m_values(values), m_itemName(itemName)
+{
+}
+
+bool CSweptFloatsSerializer::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    Core::CCharString countKey(m_itemName);
+    countKey.Append("Count");
+    const int count = m_values.GetSize();
+    bool result = stream.WriteInt(countKey.GetString(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(),
+                               m_values[i]))
+            result = false;
+    }
+    return result;
+}
+
+CSweptFloatsDeSerializer::CSweptFloatsDeSerializer(SweptFloatVector& values, const char* itemName,
+                                                   int maxCount)
+    : m_values(values), m_itemName(itemName), m_maxCount(maxCount)
+{
+}
+
+bool CSweptFloatsDeSerializer::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    m_values.SetSize(0, true);
+    Core::CCharString countKey(m_itemName);
+    countKey.Append("Count");
+    int count = 0;
+    if (!stream.ReadInt(countKey.GetString(), count) ||
+        !Core::Limits::IsValidCount(count, m_maxCount))
+        return false;
+    m_values.SetSize(count, true);
+    for (int i = 0; i < count; ++i)
+    {
+        float value = 0.0f;
+        if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(), value))
+        {
+            m_values.SetSize(0, true);
+            return false;
+        }
+        m_values[i] = value;
+    }
+    return true;
+}
 } // namespace Detail
 
 namespace
 {
 const Runtime::TClassRegistration<CSweptValues, IFunction> s_registration;
 
-// A float array stored as "<item>Count" and "<item>0", "<item>1", ... (floats).
-class CFloatsSerializer : public virtual Serialization::ISerialize
-{
-public:
-    CFloatsSerializer(const CSweptValues::FloatVector& values, const char* itemName)
-        : m_values(values), m_itemName(itemName)
-    {
-    }
-
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        Core::CCharString countKey(m_itemName);
-        countKey.Append("Count");
-        const int count = m_values.GetSize();
-        bool result = stream.WriteInt(countKey.GetString(), count);
-        for (int i = 0; i < count; ++i)
-        {
-            if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(),
-                                   m_values[i]))
-                result = false;
-        }
-        return result;
-    }
-
-private:
-    const CSweptValues::FloatVector& m_values;
-    const char* m_itemName;
-};
-
-// Reads such an array whole, or leaves the vector empty and answers false.
-class CFloatsDeSerializer : public virtual Serialization::IDeSerialize
-{
-public:
-    CFloatsDeSerializer(CSweptValues::FloatVector& values, const char* itemName, int maxCount)
-        : m_values(values), m_itemName(itemName), m_maxCount(maxCount)
-    {
-    }
-
-    bool DeSerialize(const Serialization::IReadDataStream& stream) override
-    {
-        m_values.SetSize(0, true);
-        Core::CCharString countKey(m_itemName);
-        countKey.Append("Count");
-        int count = 0;
-        if (!stream.ReadInt(countKey.GetString(), count) ||
-            !Core::Limits::IsValidCount(count, m_maxCount))
-            return false;
-        m_values.SetSize(count, true);
-        for (int i = 0; i < count; ++i)
-        {
-            float value = 0.0f;
-            if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(), value))
-            {
-                m_values.SetSize(0, true);
-                return false;
-            }
-            m_values[i] = value;
-        }
-        return true;
-    }
-
-private:
-    CSweptValues::FloatVector& m_values;
-    const char* m_itemName;
-    int m_maxCount;
-};
 } // namespace
 
 CSweptValues::CSweptValues()
@@ -171,8 +196,9 @@ CSweptValues::~CSweptValues() {}
 bool CSweptValues::Serialize(Serialization::IWriteDataStream& stream) const
 {
     bool result = stream.WriteInt("version", 1);
-    result = stream.WriteObject("values", CFloatsSerializer(m_values, "value")) && result;
-    result = stream.WriteObject("times", CFloatsSerializer(m_times, "time")) && result;
+    result =
+        stream.WriteObject("values", Detail::CSweptFloatsSerializer(m_values, "value")) && result;
+    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_times, "time")) && result;
     result = stream.WriteInt("currentIndex", m_currentIndex) && result;
     result = stream.WriteInt("mask", m_mask) && result;
     result = stream.WriteInt("pointsCount", m_pointsCount) && result;
@@ -189,9 +215,9 @@ bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
 
     int version = 0;
     bool result = stream.ReadInt("version", version);
-    CFloatsDeSerializer values(m_values, "value", kMaxCapacity);
+    Detail::CSweptFloatsDeSerializer values(m_values, "value", kMaxCapacity);
     result = stream.ReadObject("values", values) && result;
-    CFloatsDeSerializer times(m_times, "time", kMaxCapacity);
+    Detail::CSweptFloatsDeSerializer times(m_times, "time", kMaxCapacity);
     result = stream.ReadObject("times", times) && result;
     result = stream.ReadInt("currentIndex", m_currentIndex) && result;
     result = stream.ReadInt("mask", m_mask) && result;
@@ -200,24 +226,10 @@ bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
     result = stream.ReadFloat("pointsPerSecond", m_pointsPerSecond) && result;
     result = stream.ReadFloat("defaultValue", m_defaultValue) && result;
 
-    const int capacity = m_times.GetSize();
-    bool valid = m_values.GetSize() == capacity &&
-                 Detail::IsValidSweptCapacity(capacity, kMaxCapacity) && m_mask == capacity - 1;
-    if (valid)
-    {
-        if (m_pointsCount == 0)
-            valid = m_currentIndex >= -1 && m_currentIndex <= m_mask;
-        else
-            valid = m_pointsCount > 0 && m_pointsCount <= capacity && m_currentIndex >= 0 &&
-                    m_currentIndex <= m_mask;
-    }
-    for (int k = 1; valid && k < m_pointsCount; ++k)
-    {
-        const int older = (m_currentIndex - k) & m_mask;
-        const int newer = (m_currentIndex - k + 1) & m_mask;
-        if (!(m_times[newer] > m_times[older]))
-            valid = false;
-    }
+    const bool valid =
+        Detail::IsValidSweptRing(m_values.GetSize(), m_times.GetSize(), m_mask, m_currentIndex,
+                                 m_pointsCount, kMaxCapacity) &&
+        Detail::AreSweptTimesIncreasing(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount);
     if (!valid)
     {
         MakeEmpty();
@@ -255,21 +267,11 @@ void CSweptValues::SetCapacity(int n)
 
 bool CSweptValues::AddValue(float time, float value)
 {
-    if (m_times.GetSize() == 0)
+    int slot = 0;
+    if (!Detail::AdvanceSweptRing(m_times.GetData(), m_times.GetSize(), m_mask, m_currentIndex,
+                                  m_pointsCount, m_pointsPerSecond, time, slot))
         return false;
-    if (m_currentIndex != -1 && !(time > m_times[m_currentIndex & m_mask]))
-        return false;
-    m_currentIndex = (m_currentIndex + 1) & m_mask;
-    if (m_pointsCount < m_times.GetSize())
-        ++m_pointsCount;
-    m_values[m_currentIndex] = value;
-    m_times[m_currentIndex] = time;
-    if (m_pointsCount > 1)
-    {
-        const float oldestTime = m_times[(m_currentIndex + 1 - m_pointsCount) & m_mask];
-        m_pointsPerSecond =
-            static_cast<float>(m_pointsCount - 1) / (m_times[m_currentIndex] - oldestTime);
-    }
+    m_values[slot] = value;
     return true;
 }
 

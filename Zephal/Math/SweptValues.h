@@ -49,13 +49,57 @@ int SweptCapacity(int n, int limit);
 
 // True when capacity is a power of two, at least 2 and at most limit.
 bool IsValidSweptCapacity(int capacity, int limit);
+
+// True when a ring read back from storage keeps its rules: valuesCount values for capacity
+// times, a valid capacity (IsValidSweptCapacity), mask = capacity - 1, and the newest slot and
+// point count inside the ring (currentIndex -1 or any slot when the ring is empty).
+bool IsValidSweptRing(int valuesCount, int capacity, int mask, int currentIndex, int pointsCount,
+                      int limit);
+
+// True when the pointsCount valid points ending at currentIndex have strictly increasing times.
+bool AreSweptTimesIncreasing(const float* times, int mask, int currentIndex, int pointsCount);
+
+// Appends a point at time to the ring of capacity times: moves currentIndex to the next slot
+// (given in slot, whose value the caller then stores), counts the point up to capacity, stores
+// time and updates the mean rate. False, and nothing changes, when the ring has no storage or
+// time is not strictly later than the newest point's (NaN included).
+bool AdvanceSweptRing(float* times, int capacity, int mask, int& currentIndex, int& pointsCount,
+                      float& pointsPerSecond, float time, int& slot);
+
+typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+    SweptFloatVector;
+
+// A float array stored as "<item>Count" and "<item>0", "<item>1", ... (floats).
+class CSweptFloatsSerializer : public virtual Serialization::ISerialize
+{
+public:
+    CSweptFloatsSerializer(const SweptFloatVector& values, const char* itemName);
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+
+private:
+    const SweptFloatVector& m_values;
+    const char* m_itemName;
+};
+
+// Reads such an array whole (at most maxCount items), or leaves the vector empty and answers
+// false.
+class CSweptFloatsDeSerializer : public virtual Serialization::IDeSerialize
+{
+public:
+    CSweptFloatsDeSerializer(SweptFloatVector& values, const char* itemName, int maxCount);
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+private:
+    SweptFloatVector& m_values;
+    const char* m_itemName;
+    int m_maxCount;
+};
 } // namespace Detail
 
 class CSweptValues : public virtual IFunction
 {
 public:
-    typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
-        FloatVector;
+    typedef Detail::SweptFloatVector FloatVector;
 
     // The largest ring: the stored-items limit.
     static constexpr int kMaxCapacity = Core::Limits::kMaxStoredItems;

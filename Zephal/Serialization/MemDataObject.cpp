@@ -54,47 +54,56 @@ void CMemDataObject::Insert(const char* name, CDataBuffer* buffer)
     m_values.emplace(name, buffer);
 }
 
-bool CMemDataObject::ReadBool(const char* name, bool& value) const
+template <class... A> bool CMemDataObject::ReadCell(const char* name, A&... args) const
 {
     const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(value);
+    return buffer != nullptr && buffer->Get(args...);
+}
+
+template <class... A> bool CMemDataObject::WriteCell(const char* name, const A&... args)
+{
+    if (name == nullptr)
+        return false;
+    CDataBuffer* buffer = new CDataBuffer(0);
+    const bool stored = buffer->Set(args...);
+    Insert(name, buffer);
+    return stored;
+}
+
+bool CMemDataObject::ReadBool(const char* name, bool& value) const
+{
+    return ReadCell(name, value);
 }
 
 bool CMemDataObject::ReadInt(const char* name, int& value) const
 {
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CMemDataObject::ReadFloat(const char* name, float& value) const
 {
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CMemDataObject::ReadDouble(const char* name, double& value) const
 {
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CMemDataObject::ReadString(const char* name, char*& text) const
 {
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(text);
+    return ReadCell(name, text);
 }
 
 bool CMemDataObject::ReadData(const char* name, void*& data, int& size) const
 {
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(data, size);
+    return ReadCell(name, data, size);
 }
 
 bool CMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
 {
     // The cell's Get enters the nesting level.
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(object);
+    return ReadCell(name, object);
 }
 
 bool CMemDataObject::HasKey(const char* name) const
@@ -104,73 +113,38 @@ bool CMemDataObject::HasKey(const char* name) const
 
 bool CMemDataObject::WriteBool(const char* name, const bool& value)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    buffer->Set(value);
-    Insert(name, buffer);
-    return true;
+    return WriteCell(name, value);
 }
 
 bool CMemDataObject::WriteInt(const char* name, const int& value)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    buffer->Set(value);
-    Insert(name, buffer);
-    return true;
+    return WriteCell(name, value);
 }
 
 bool CMemDataObject::WriteFloat(const char* name, const float& value)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    buffer->Set(value);
-    Insert(name, buffer);
-    return true;
+    return WriteCell(name, value);
 }
 
 bool CMemDataObject::WriteDouble(const char* name, const double& value)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    buffer->Set(value);
-    Insert(name, buffer);
-    return true;
+    return WriteCell(name, value);
 }
 
 bool CMemDataObject::WriteString(const char* name, const char* text)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    const bool stored = buffer->Set(text);
-    Insert(name, buffer);
-    return stored;
+    return WriteCell(name, text);
 }
 
 bool CMemDataObject::WriteData(const char* name, const void* data, int size)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
-    const bool stored = buffer->Set(data, size);
-    Insert(name, buffer);
-    return stored;
+    return WriteCell(name, data, size);
 }
 
 bool CMemDataObject::WriteObject(const char* name, const ISerialize& object)
 {
-    if (name == nullptr)
-        return false;
-    CDataBuffer* buffer = new CDataBuffer(0);
     // Refused only when the nesting is too deep; the (empty) entry is kept either way.
-    const bool stored = buffer->Set(object);
-    Insert(name, buffer);
-    return stored;
+    return WriteCell(name, object);
 }
 
 bool CMemDataObject::Remove(const char* name)

@@ -54,6 +54,11 @@ public:
 private:
     const CDataBuffer* Find(const char* name) const;
     void Insert(const char* name, CDataBuffer* buffer);
+    // Every Read: the cell's Get of args, false when no cell has that name.
+    template <class... A> bool ReadCell(const char* name, A&... args) const;
+    // Every Write: false for a null name; otherwise a new cell set from args replaces any cell
+    // of that name (kept even when its Set refuses), and the answer is that Set's.
+    template <class... A> bool WriteCell(const char* name, const A&... args);
 
     std::unordered_map<std::string, CDataBuffer*> m_values;
 };

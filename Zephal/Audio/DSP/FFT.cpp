@@ -11,17 +11,24 @@ namespace DSP
 {
 namespace Algorithm
 {
+// The kernels are inlined into each instruction-set build of the passes, so the calling
+// convention of the 32-byte vectors below never matters.
+#define ZEPHAL_FFT_INLINE inline __attribute__((always_inline))
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace
 {
 // Layout of the tables for a real transform of n points, that is a complex transform of
 // m = n / 2 points:
-//     w[0, n/4)          (cos, sin) of 2 pi q / m for q < m / 4   (split-radix twiddles w^q)
+//     w[0, n/4)          (cos, sin) of 2 pi q / m for q < m / 4   (twiddles w^q)
 //     w[n/4, n/2)        (cos, sin) of 6 pi q / m for q < m / 4   (twiddles w^3q)
 //     w[n/2, 3n/4 + 1)   cos(2 pi k / n) for k <= n / 4           (separation of the half spectra;
 //                                                                  sin(2 pi k / n) is entry n/4 -
 //                                                                  k)
 //     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the two parts built
-//     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes
+//     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
+//                        the small transforms; from kTile^2 points on, the permutation is done in
+//                        tiles and needs no table)
 
 const double kTwoPi = 6.283185307179586476925286766559;
 
@@ -82,8 +89,10 @@ void BuildTables(int n, int* ip, double* w)
 }
 
 // Puts the m complex points of x in bit-reversed order. An index is split into its high half,
-// an optional middle bit and its low half; reversing it swaps the reversed halves.
-void BitReverse(double* x, int m, const int* ip)
+// an optional middle bit and its low half; reversing it swaps the reversed halves. Index i =
+// (high, mid, low) goes with j = (rev low, mid, rev high), and i < j exactly when high < rev low,
+// so each pair is visited once and the loops need no test.
+ZEPHAL_FFT_INLINE void BitReverse(double* x, int m, const int* ip)
 {
     const int bits = Log2(m);
     const int half = bits / 2;
@@ -91,25 +100,23 @@ void BitReverse(double* x, int m, const int* ip)
     const int count = 1 << half;
     const int highShift = half + (bits & 1);
     const int* reversed = ip + 2;
-    for (int high = 0; high < count; ++high)
+    for (int mid = 0; mid < middles; ++mid)
     {
-        for (int mid = 0; mid < middles; ++mid)
+        for (int low = 0; low < count; ++low)
         {
-            for (int low = 0; low < count; ++low)
+            const int r = reversed[low];
+            const int iBase = (mid << half) | low;
+            const int jBase = (r << highShift) | (mid << half);
+            for (int high = 0; high < r; ++high)
             {
-                const int i = (high << highShift) | (mid << half) | low;
-                const int j = (reversed[low] << highShift) | (mid << half) | reversed[high];
-                if (i < j)
-                {
-                    double* p = x + 2 * i;
-                    double* q = x + 2 * j;
-                    const double re = p[0];
-                    const double im = p[1];
-                    p[0] = q[0];
-                    p[1] = q[1];
-                    q[0] = re;
-                    q[1] = im;
-                }
+                double* p = x + 2 * ((high << highShift) | iBase);
+                double* q = x + 2 * (jBase | reversed[high]);
+                double re = p[0];
+                double im = p[1];
+                p[0] = q[0];
+                p[1] = q[1];
+                q[0] = re;
+                q[1] = im;
             }
         }
     }
@@ -121,32 +128,33 @@ void BitReverse(double* x, int m, const int* ip)
 typedef double Complex2 __attribute__((vector_size(16)));
 typedef long long Index2 __attribute__((vector_size(16)));
 
-inline Complex2 Load(const double* p)
+ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
 {
     Complex2 v;
     std::memcpy(&v, p, sizeof(v));
     return v;
 }
 
-inline void Store(double* p, Complex2 v)
+ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
 {
     std::memcpy(p, &v, sizeof(v));
 }
 
 // (x.re, y.im)
-inline Complex2 Blend(Complex2 x, Complex2 y)
+ZEPHAL_FFT_INLINE Complex2 Blend(Complex2 x, Complex2 y)
 {
     return __builtin_shuffle(x, y, Index2{0, 3});
 }
 
 // (re, im) -> (im, re)
-inline Complex2 Swap(Complex2 x)
+ZEPHAL_FFT_INLINE Complex2 Swap(Complex2 x)
 {
     return __builtin_shuffle(x, Index2{1, 0});
 }
 
 // r1 - i r2 = (r1.re + r2.im, r1.im - r2.re) and r1 + i r2 = (r1.re - r2.im, r1.im + r2.re).
-inline void RotateSumDifference(Complex2 r1, Complex2 r2, Complex2& minus, Complex2& plus)
+ZEPHAL_FFT_INLINE void RotateSumDifference(Complex2 r1, Complex2 r2, Complex2& minus,
+                                           Complex2& plus)
 {
     const Complex2 s = Swap(r2);
     const Complex2 sum = r1 + s;
@@ -156,7 +164,7 @@ inline void RotateSumDifference(Complex2 r1, Complex2 r2, Complex2& minus, Compl
 }
 
 // a times e^(-i angle), w = (cos, sin): (a.re cos + a.im sin, a.im cos - a.re sin).
-inline Complex2 MultiplyConjugate(Complex2 a, Complex2 w)
+ZEPHAL_FFT_INLINE Complex2 MultiplyConjugate(Complex2 a, Complex2 w)
 {
     const Complex2 c = __builtin_shuffle(w, Index2{0, 0});
     const Complex2 s = __builtin_shuffle(w, Index2{1, 1});
@@ -165,12 +173,7 @@ inline Complex2 MultiplyConjugate(Complex2 a, Complex2 w)
     return Blend(ac + as, ac - as);
 }
 
-// Split-radix decimation in frequency over n complex points (kernel e^(-2 pi i jk / n)),
-// leaving the result in bit-reversed order. The even outputs come from the half-length
-// transform of x[j] + x[j + n/2]; the outputs 4k + 1 and 4k + 3 from quarter-length transforms
-// of ((x[j] - x[j + n/2]) -/+ i (x[j + n/4] - x[j + 3n/4])) w^j, respectively w^3j. stride is
-// the step through the twiddle tables (m / n).
-inline void Leaf2(double* x)
+ZEPHAL_FFT_INLINE void Leaf2(double* x)
 {
     const Complex2 a = Load(x);
     const Complex2 b = Load(x + 2);
@@ -178,7 +181,7 @@ inline void Leaf2(double* x)
     Store(x + 2, a - b);
 }
 
-inline void Leaf4(double* x)
+ZEPHAL_FFT_INLINE void Leaf4(double* x)
 {
     const Complex2 a0 = Load(x);
     const Complex2 a1 = Load(x + 2);
@@ -196,93 +199,401 @@ inline void Leaf4(double* x)
     Store(x + 6, x3);
 }
 
-// The butterflies of one split-radix step over n >= 8 points; the three shorter transforms
-// follow.
-inline void Butterflies(double* x, int n, int stride, const double* w1, const double* w3)
+// Two complex numbers (re0, im0, re1, im1) in one vector: the butterflies of the passes below
+// work on two neighbouring indexes at once. Every lane does the same operations as the scalar
+// formulas in the comments, so the results do not depend on how wide the machine's registers
+// are (the AVX2 build of the transform gives the same bits as the SSE2 one).
+typedef double ComplexPair __attribute__((vector_size(32)));
+typedef long long IndexPair __attribute__((vector_size(32)));
+
+ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
-    const int quarter = n / 4;
+    ComplexPair v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+ZEPHAL_FFT_INLINE void StorePair(double* p, ComplexPair v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// Two (cos, sin) table entries, `stride` entries apart.
+ZEPHAL_FFT_INLINE ComplexPair LoadTwiddles(const double* p, int stride)
+{
+    const Complex2 first = Load(p);
+    const Complex2 second = Load(p + 2 * stride);
+    return __builtin_shufflevector(first, second, 0, 1, 2, 3);
+}
+
+ZEPHAL_FFT_INLINE ComplexPair SwapPair(ComplexPair x)
+{
+    return __builtin_shuffle(x, IndexPair{1, 0, 3, 2});
+}
+
+// (x.re, y.im) per complex number
+ZEPHAL_FFT_INLINE ComplexPair BlendPair(ComplexPair x, ComplexPair y)
+{
+    return __builtin_shuffle(x, y, IndexPair{0, 5, 2, 7});
+}
+
+ZEPHAL_FFT_INLINE void RotateSumDifference(ComplexPair r1, ComplexPair r2, ComplexPair& minus,
+                                           ComplexPair& plus)
+{
+    const ComplexPair s = SwapPair(r2);
+    const ComplexPair sum = r1 + s;
+    const ComplexPair difference = r1 - s;
+    minus = BlendPair(sum, difference);
+    plus = BlendPair(difference, sum);
+}
+
+// As above, with the sign of the sine folded into the product: a.im cos - a.re sin is
+// a.im cos + a.re (-sin), the same number, since negation is exact.
+ZEPHAL_FFT_INLINE ComplexPair MultiplyConjugate(ComplexPair a, ComplexPair w)
+{
+    const ComplexPair c = __builtin_shuffle(w, IndexPair{0, 0, 2, 2});
+    const ComplexPair s = __builtin_shuffle(w, -w, IndexPair{1, 5, 3, 7});
+    return a * c + SwapPair(a) * s;
+}
+
+// The table entry (cos, sin) of angle + pi / 2 from that of angle: (-sin, cos).
+ZEPHAL_FFT_INLINE Complex2 QuarterTurn(Complex2 w)
+{
+    return Complex2{-w[1], w[0]};
+}
+
+ZEPHAL_FFT_INLINE ComplexPair QuarterTurn(ComplexPair w)
+{
+    return __builtin_shuffle(w, -w, IndexPair{5, 0, 7, 2});
+}
+
+// Radix-2^2 decimation in frequency: one pass fuses two radix-2 passes, so the result is in
+// bit-reversed order as with plain radix 2. Over a block of L points (q = L / 4, W = e^(-2 pi i
+// / L)), for j < q with a_r = x[j + r q]:
+//     x[j]      = (a0 + a2) + (a1 + a3)
+//     x[j + q]  = ((a0 + a2) - (a1 + a3)) W^2j
+//     x[j + 2q] = ((a0 - a2) - i (a1 - a3)) W^j
+//     x[j + 3q] = ((a0 - a2) + i (a1 - a3)) W^3j
+// The tables hold W^j and W^3j (entries j m / L of the size-m tables); W^2j is entry 2j m / L of
+// the first table while that is below m / 4, and beyond a quarter turn of entry 2j m / L - m / 4.
+ZEPHAL_FFT_INLINE void ButterflyRegisters(ComplexPair& a0, ComplexPair& a1, ComplexPair& a2,
+                                          ComplexPair& a3, ComplexPair w1, ComplexPair w2,
+                                          ComplexPair w3)
+{
+    const ComplexPair s02 = a0 + a2;
+    const ComplexPair s13 = a1 + a3;
+    ComplexPair minus;
+    ComplexPair plus;
+    RotateSumDifference(a0 - a2, a1 - a3, minus, plus);
+    a0 = s02 + s13;
+    a1 = MultiplyConjugate(s02 - s13, w2);
+    a2 = MultiplyConjugate(minus, w1);
+    a3 = MultiplyConjugate(plus, w3);
+}
+
+ZEPHAL_FFT_INLINE void ButterflyPair(double* x, int q, ComplexPair w1, ComplexPair w2,
+                                     ComplexPair w3)
+{
     double* p0 = x;
-    double* p1 = x + 2 * quarter;
-    double* p2 = x + 4 * quarter;
-    double* p3 = x + 6 * quarter;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    ComplexPair a0 = LoadPair(p0);
+    ComplexPair a1 = LoadPair(p1);
+    ComplexPair a2 = LoadPair(p2);
+    ComplexPair a3 = LoadPair(p3);
+    ButterflyRegisters(a0, a1, a2, a3, w1, w2, w3);
+    StorePair(p0, a0);
+    StorePair(p1, a1);
+    StorePair(p2, a2);
+    StorePair(p3, a3);
+}
+
+// The vector of the first complex numbers of x and y, and that of their second ones.
+ZEPHAL_FFT_INLINE ComplexPair Lows(ComplexPair x, ComplexPair y)
+{
+    return __builtin_shuffle(x, y, IndexPair{0, 1, 4, 5});
+}
+
+ZEPHAL_FFT_INLINE ComplexPair Highs(ComplexPair x, ComplexPair y)
+{
+    return __builtin_shuffle(x, y, IndexPair{2, 3, 6, 7});
+}
+
+// Leaf2 on the blocks (x0, x1) and (x2, x3) held in v = (x0, x1) and u = (x2, x3).
+ZEPHAL_FFT_INLINE void Leaf2Pairs(ComplexPair& v, ComplexPair& u)
+{
+    const ComplexPair first = Lows(v, u);
+    const ComplexPair second = Highs(v, u);
+    const ComplexPair sum = first + second;
+    const ComplexPair difference = first - second;
+    v = Lows(sum, difference);
+    u = Highs(sum, difference);
+}
+
+// Leaf4 on the block (x0, x1, x2, x3) held in v = (x0, x1) and u = (x2, x3): the sums
+// (x0 + x2, x1 + x3) and differences d = (x0 - x2, x1 - x3) are combined crosswise, X0 and X2
+// from the sums, X1 = d0 - i d1 and X3 = d0 + i d1 from the differences.
+ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
+{
+    const ComplexPair sums = v + u;
+    const ComplexPair differences = v - u;
+    const ComplexPair first = Lows(sums, differences);             // (s0, d0)
+    const ComplexPair second = Highs(sums, SwapPair(differences)); // (s1, swapped d1)
+    const ComplexPair sum = first + second;
+    const ComplexPair difference = first - second;
+    v = Lows(sum, difference);                                     // (X0, X2)
+    u = __builtin_shuffle(sum, difference, IndexPair{2, 7, 6, 3}); // (X1, X3)
+}
+
+// One radix-4 pass over the blocks of L >= 16 points in x[0, count).
+ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
+                                  const double* w3)
+{
+    const int q = L / 4;
+    const int stride = m / L;
+    const int eighth = L / 8;
+    for (int block = 0; block < count; block += L)
     {
-        const Complex2 a0 = Load(p0);
-        const Complex2 a1 = Load(p1);
-        const Complex2 a2 = Load(p2);
-        const Complex2 a3 = Load(p3);
-        Store(p0, a0 + a2);
-        Store(p1, a1 + a3);
-        Complex2 a;
-        Complex2 b;
-        RotateSumDifference(a0 - a2, a1 - a3, a, b);
-        Store(p2, a);
-        Store(p3, b);
-    }
-    const int step = 2 * stride;
-    for (int j = 1, t = step; j < quarter; ++j, t += step)
-    {
-        const int k = 2 * j;
-        const Complex2 a0 = Load(p0 + k);
-        const Complex2 a1 = Load(p1 + k);
-        const Complex2 a2 = Load(p2 + k);
-        const Complex2 a3 = Load(p3 + k);
-        Store(p0 + k, a0 + a2);
-        Store(p1 + k, a1 + a3);
-        Complex2 a;
-        Complex2 b;
-        RotateSumDifference(a0 - a2, a1 - a3, a, b);
-        Store(p2 + k, MultiplyConjugate(a, Load(w1 + t)));
-        Store(p3 + k, MultiplyConjugate(b, Load(w3 + t)));
+        double* b = x + 2 * block;
+        int j = 0;
+        for (; j < eighth; j += 2)
+        {
+            const int t = j * stride;
+            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
+                          LoadTwiddles(w1 + 4 * t, 2 * stride), LoadTwiddles(w3 + 2 * t, stride));
+        }
+        for (; j < q; j += 2)
+        {
+            const int t = j * stride;
+            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
+                          QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride)),
+                          LoadTwiddles(w3 + 2 * t, stride));
+        }
     }
 }
 
-void SplitRadix(double* x, int n, int stride, const double* w1, const double* w3)
+// The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
+// of 16 then 4 points (even log2 m). The twiddles of the block size are the same for every
+// block.
+ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const double* w1,
+                                  const double* w3)
 {
-    if (n == 2)
+    if (L == 8)
     {
-        Leaf2(x);
+        // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
+        const int stride = m / 8;
+        const Complex2 one = {1.0, 0.0};
+        const Complex2 w = Load(w1 + 2 * stride);
+        const Complex2 wq = QuarterTurn(Load(w1));
+        const Complex2 w3s = Load(w3 + 2 * stride);
+        const ComplexPair t1 = {one[0], one[1], w[0], w[1]};
+        const ComplexPair t2 = {one[0], one[1], wq[0], wq[1]};
+        const ComplexPair t3 = {one[0], one[1], w3s[0], w3s[1]};
+        for (int block = 0; block < count; block += 8)
+        {
+            double* b = x + 2 * block;
+            ComplexPair a0 = LoadPair(b);
+            ComplexPair a1 = LoadPair(b + 4);
+            ComplexPair a2 = LoadPair(b + 8);
+            ComplexPair a3 = LoadPair(b + 12);
+            ButterflyRegisters(a0, a1, a2, a3, t1, t2, t3);
+            Leaf2Pairs(a0, a1);
+            Leaf2Pairs(a2, a3);
+            StorePair(b, a0);
+            StorePair(b + 4, a1);
+            StorePair(b + 8, a2);
+            StorePair(b + 12, a3);
+        }
+    }
+    else if (L == 16)
+    {
+        // Points 0, 1 | 4, 5 | 8, 9 | 12, 13 with the twiddles of j = 0, the others with j = 2.
+        const int stride = m / 16;
+        const int t = 2 * stride;
+        const ComplexPair u1 = LoadTwiddles(w1, stride);
+        const ComplexPair u2 = LoadTwiddles(w1, 2 * stride);
+        const ComplexPair u3 = LoadTwiddles(w3, stride);
+        const ComplexPair v1 = LoadTwiddles(w1 + 2 * t, stride);
+        const ComplexPair v2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
+        const ComplexPair v3 = LoadTwiddles(w3 + 2 * t, stride);
+        for (int block = 0; block < count; block += 16)
+        {
+            double* b = x + 2 * block;
+            ComplexPair a0 = LoadPair(b);
+            ComplexPair a1 = LoadPair(b + 4);
+            ComplexPair a2 = LoadPair(b + 8);
+            ComplexPair a3 = LoadPair(b + 12);
+            ComplexPair a4 = LoadPair(b + 16);
+            ComplexPair a5 = LoadPair(b + 20);
+            ComplexPair a6 = LoadPair(b + 24);
+            ComplexPair a7 = LoadPair(b + 28);
+            ButterflyRegisters(a0, a2, a4, a6, u1, u2, u3);
+            ButterflyRegisters(a1, a3, a5, a7, v1, v2, v3);
+            Leaf4Pairs(a0, a1);
+            Leaf4Pairs(a2, a3);
+            Leaf4Pairs(a4, a5);
+            Leaf4Pairs(a6, a7);
+            StorePair(b, a0);
+            StorePair(b + 4, a1);
+            StorePair(b + 8, a2);
+            StorePair(b + 12, a3);
+            StorePair(b + 16, a4);
+            StorePair(b + 20, a5);
+            StorePair(b + 24, a6);
+            StorePair(b + 28, a7);
+        }
+    }
+}
+
+// Passes are made over the whole array while the blocks are larger than this many points;
+// below, each block gets all its remaining passes while it is still in the cache.
+const int kCacheBlock = 2048;
+
+ZEPHAL_FFT_INLINE void ComplexPasses(double* x, int m, const double* w)
+{
+    const double* w1 = w;
+    const double* w3 = w + m / 2;
+    if (m <= 2)
+    {
+        if (m == 2)
+            Leaf2(x);
         return;
     }
-    if (n == 4)
+    if (m == 4)
     {
         Leaf4(x);
         return;
     }
-    Butterflies(x, n, stride, w1, w3);
-    if (n == 8)
+    int L = m;
+    for (; L > 16 && L > kCacheBlock; L /= 4)
+        Radix4Pass(x, m, L, m, w1, w3);
+    if (L <= 16)
     {
-        Leaf4(x);
-        Leaf2(x + 8);
-        Leaf2(x + 12);
+        LastPasses(x, m, L, m, w1, w3);
         return;
     }
-    const int quarter = n / 4;
-    SplitRadix(x, n / 2, stride * 2, w1, w3);
-    SplitRadix(x + 4 * quarter, quarter, stride * 4, w1, w3);
-    SplitRadix(x + 6 * quarter, quarter, stride * 4, w1, w3);
+    for (int block = 0; block < m; block += L)
+    {
+        double* b = x + 2 * block;
+        int l = L;
+        for (; l > 16; l /= 4)
+            Radix4Pass(b, L, l, m, w1, w3);
+        LastPasses(b, L, l, m, w1, w3);
+    }
+}
+
+// The bit-reversal permutation in tiles. An index of m = 2^bits points is split into its high
+// kTileBits bits h, a middle part and its low kTileBits bits l; its reverse is (rev l, rev middle,
+// rev h). The points of one middle value form a tile of kTile rows (one per h) of kTile
+// neighbouring points (one per l), and all go to the tile of the reversed middle value, point
+// (h, l) to row rev l, column rev h. So tiles are swapped in pairs through two small buffers,
+// and every row is read and written whole, which keeps the far-apart rows from evicting each
+// other from the cache as single-point swaps at power-of-two distances do.
+const int kTileBits = 3;
+const int kTile = 1 << kTileBits;
+const int kTileReverse[kTile] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+ZEPHAL_FFT_INLINE unsigned ReverseBits(unsigned x, int bits)
+{
+    x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
+    x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
+    x = ((x >> 4) & 0x0F0F0F0Fu) | ((x & 0x0F0F0F0Fu) << 4);
+    x = ((x >> 8) & 0x00FF00FFu) | ((x & 0x00FF00FFu) << 8);
+    x = (x >> 16) | (x << 16);
+    return bits == 0 ? 0 : x >> (32 - bits);
+}
+
+// Copies the tile whose rows start rowStride doubles apart into buffer, in its reversed order.
+ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buffer)
+{
+    for (int h = 0; h < kTile; ++h)
+    {
+        const double* row = tile + h * rowStride;
+        const int column = 2 * kTileReverse[h];
+        for (int l = 0; l < kTile; ++l)
+            Store(buffer + 2 * kTile * kTileReverse[l] + column, Load(row + 2 * l));
+    }
+}
+
+ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer)
+{
+    for (int r = 0; r < kTile; ++r)
+        for (int l = 0; l < kTile; l += 2)
+            StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * kTile * r + 2 * l));
+}
+
+ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
+{
+    const int bits = Log2(m);
+    const int middleBits = bits - 2 * kTileBits;
+    const int rowStride = 2 << (bits - kTileBits);
+    const int middles = 1 << middleBits;
+    alignas(32) double first[2 * kTile * kTile];
+    alignas(32) double second[2 * kTile * kTile];
+    for (int middle = 0; middle < middles; ++middle)
+    {
+        const int reversed =
+            static_cast<int>(ReverseBits(static_cast<unsigned>(middle), middleBits));
+        if (reversed < middle)
+            continue;
+        double* tileA = x + 2 * (middle << kTileBits);
+        GatherTile(tileA, rowStride, first);
+        if (reversed == middle)
+        {
+            PutTile(tileA, rowStride, first);
+            continue;
+        }
+        double* tileB = x + 2 * (reversed << kTileBits);
+        GatherTile(tileB, rowStride, second);
+        PutTile(tileB, rowStride, first);
+        PutTile(tileA, rowStride, second);
+    }
 }
 
 // The complex transform of m points, in natural order.
-void ComplexForward(double* x, int m, const int* ip, const double* w)
+ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
 {
-    SplitRadix(x, m, 1, w, w + m / 2);
-    BitReverse(x, m, ip);
+    ComplexPasses(x, m, w);
+    if (m >= kTile * kTile)
+        BitReverseTiled(x, m);
+    else
+        BitReverse(x, m, ip);
 }
 
-void RealForward(int n, double* a, const int* ip, const double* w)
+// a now holds Z, the transform of z[j] = a[2j] + i a[2j + 1]. With Zm = Z[m - k]:
+// E = (Z + conj Zm) / 2 and O = (Z - conj Zm) / 2i are the transforms of the even and of the
+// odd samples, and X[k] = E + w^k O, X[m - k] = conj(E - w^k O), w = e^(-2 pi i / n).
+// The packing keeps R = Re X and I = -Im X. Bins k and k + 1 are done together (their mirror
+// bins m - k - 1 and m - k are neighbours too), each lane as the single-bin code below does.
+ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
 {
     const int m = n / 2;
-    ComplexForward(a, m, ip, w);
-
-    // a now holds Z, the transform of z[j] = a[2j] + i a[2j + 1]. With Zm = Z[m - k]:
-    // E = (Z + conj Zm) / 2 and O = (Z - conj Zm) / 2i are the transforms of the even and of the
-    // odd samples, and X[k] = E + w^k O, X[m - k] = conj(E - w^k O), w = e^(-2 pi i / n).
-    // The packing keeps R = Re X and I = -Im X.
     const double* c = w + n / 2;
     const int last = n / 4;
+    int k = 1;
+    {
+        const ComplexPair half = {0.5, 0.5, 0.5, 0.5};
+        const ComplexPair conjugate = {1.0, -1.0, 1.0, -1.0};
+        for (; k + 1 < last; k += 2)
+        {
+            double* p = a + 2 * k;
+            double* q = a + 2 * (m - k - 1);
+            const ComplexPair zp = LoadPair(p);
+            const ComplexPair zq = __builtin_shuffle(LoadPair(q), IndexPair{2, 3, 0, 1});
+            const ComplexPair sum = zp + zq;
+            const ComplexPair difference = zp - zq;
+            const ComplexPair e = half * BlendPair(sum, difference);
+            const ComplexPair o = half * BlendPair(SwapPair(sum), -SwapPair(difference));
+            const ComplexPair t = MultiplyConjugate(
+                o, __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2));
+            StorePair(p, conjugate * (e + t));
+            StorePair(q, __builtin_shuffle(e - t, IndexPair{2, 3, 0, 1}));
+        }
+    }
     const Complex2 half = {0.5, 0.5};
     const Complex2 conjugate = {1.0, -1.0};
-    for (int k = 1; k < last; ++k)
+    for (; k < last; ++k)
     {
         double* p = a + 2 * k;
         double* q = a + 2 * (m - k);
@@ -304,6 +615,59 @@ void RealForward(int n, double* a, const int* ip, const double* w)
     const double im = a[1];
     a[0] = re + im;
     a[1] = re - im;
+}
+
+// The forward transform is built twice, for the baseline instruction set and for AVX2 (no FMA:
+// products and sums stay separately rounded, so both builds give the same bits), and the build
+// for the machine is chosen on first use.
+ZEPHAL_FFT_INLINE void RealForwardKernel(int n, double* a, const int* ip, const double* w)
+{
+    ComplexTransform(a, n / 2, ip, w);
+    SeparateHalves(n, a, w);
+}
+
+void RealForwardDefault(int n, double* a, const int* ip, const double* w)
+{
+    RealForwardKernel(n, a, ip, w);
+}
+
+__attribute__((target("avx2"))) void RealForwardAVX2(int n, double* a, const int* ip,
+                                                     const double* w)
+{
+    RealForwardKernel(n, a, ip, w);
+}
+
+void ComplexTransformDefault(double* x, int m, const int* ip, const double* w)
+{
+    ComplexTransform(x, m, ip, w);
+}
+
+__attribute__((target("avx2"))) void ComplexTransformAVX2(double* x, int m, const int* ip,
+                                                          const double* w)
+{
+    ComplexTransform(x, m, ip, w);
+}
+
+typedef void (*RealForwardFunction)(int, double*, const int*, const double*);
+typedef void (*ComplexTransformFunction)(double*, int, const int*, const double*);
+
+bool HasAVX2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void RealForward(int n, double* a, const int* ip, const double* w)
+{
+    static const RealForwardFunction forward = HasAVX2() ? RealForwardAVX2 : RealForwardDefault;
+    forward(n, a, ip, w);
+}
+
+void ComplexForward(double* x, int m, const int* ip, const double* w)
+{
+    static const ComplexTransformFunction transform =
+        HasAVX2() ? ComplexTransformAVX2 : ComplexTransformDefault;
+    transform(x, m, ip, w);
 }
 
 void RealBackward(int n, double* a, const int* ip, const double* w)

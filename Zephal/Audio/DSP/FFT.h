@@ -8,9 +8,12 @@
 //     a[2k + 1] = I[k] = sum_j a[j] sin(2 pi j k / N),  0 < k < N/2.
 //
 // The N samples are taken as N/2 complex points (even samples real, odd ones imaginary),
-// transformed by a split-radix decimation-in-frequency FFT whose output is put back in order by
-// a bit-reversal permutation, and the two interleaved half spectra are then separated into the
-// spectrum of the real frame.
+// transformed by a radix-2^2 decimation-in-frequency FFT (radix-4 passes, cache-sized blocks
+// finished in place, the last two passes done in registers) whose output is put back in order
+// by a bit-reversal permutation done in small tiles, and the two interleaved half spectra are
+// then separated into the spectrum of the real frame. All of it runs on two complex points per
+// vector; on a machine with AVX2 a build of it for that machine is chosen at run time, which
+// does the same operations lane by lane and so gives the same bits.
 //
 // The work tables belong to the caller and are built on the first transform of a size:
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;

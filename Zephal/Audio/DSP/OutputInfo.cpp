@@ -7,27 +7,14 @@ namespace Audio
 namespace DSP
 {
 
-COutputInfo::COutputInfo() : DataModel::CObjectInfo("Out", "") {}
+COutputInfo::COutputInfo() : TConnectionInfo("Out", "") {}
 
 COutputInfo::COutputInfo(const char* name, const char* description)
-    : DataModel::CObjectInfo(name, description)
-{
-}
-
-COutputInfo::COutputInfo(const COutputInfo& other)
-    : DataModel::IConstObjectInfo(), DataModel::IObjectInfo(),
-      IOutputInfo(), DataModel::CObjectInfo(other)
+    : TConnectionInfo(name, description)
 {
 }
 
 COutputInfo::~COutputInfo() {}
-
-COutputInfo& COutputInfo::operator=(const COutputInfo& other)
-{
-    if (this != &other)
-        CopyFrom(other);
-    return *this;
-}
 
 } // namespace DSP
 } // namespace Audio

@@ -2,7 +2,7 @@
 // The description of one audio output connection of a filter: a name, a description and a
 // changed event. The type only tells outputs apart from the other connections.
 
-#include "Zephal/CoreUtilities/ObjectInfo.h"
+#include "Zephal/Audio/DSP/ConnectionInfo.h"
 
 namespace Zephal
 {
@@ -15,17 +15,14 @@ class IOutputInfo : public virtual DataModel::IConstObjectInfo
 {
 };
 
-// A default output is named "Out", with an empty description.
-class COutputInfo : public DataModel::CObjectInfo, public virtual IOutputInfo
+// A default output is named "Out", with an empty description. Copies and assignment are those
+// of TConnectionInfo.
+class COutputInfo : public TConnectionInfo<IOutputInfo>
 {
 public:
     COutputInfo();
     explicit COutputInfo(const char* name, const char* description = nullptr);
-    COutputInfo(const COutputInfo& other);
     ~COutputInfo() override;
-
-    // Takes both texts through CopyFrom (one changed notification).
-    COutputInfo& operator=(const COutputInfo& other);
 };
 
 } // namespace DSP

@@ -9,7 +9,7 @@ namespace Objects
 
 CConstCaptureParamTimerProxy::CConstCaptureParamTimerProxy(TIConstCaptureParamObject& source,
                                                            System::ITimerProvider& timerProvider)
-    : TIConstCaptureObjectTimerProxy<TIConstCaptureParamObject>(source, timerProvider)
+    : TConstCaptureObjectTimerProxyBase<TIConstCaptureParamObject>(source, timerProvider)
 {
 }
 
@@ -17,8 +17,8 @@ CConstCaptureParamTimerProxy::~CConstCaptureParamTimerProxy() {}
 
 CCaptureParamTimerProxy::CCaptureParamTimerProxy(TICaptureParamObject& source,
                                                  System::ITimerProvider& timerProvider)
-    : TICaptureObjectTimerProxy<TICaptureParamObject, CConstCaptureParamTimerProxy>(source,
-                                                                                    timerProvider)
+    : TCaptureObjectTimerProxyBase<TICaptureParamObject, CConstCaptureParamTimerProxy>(
+          source, timerProvider)
 {
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The parameter timer proxies: the plug-in's input parameters are shown to the skin model
 // through the writable form, its output values through the read-only one, each ticking on the
-// model's timer provider.
+// model's timer provider. Both are held through the timer proxy faces
+// (TIConstCaptureObjectTimerProxy, TICaptureObjectTimerProxy).
 
-#include "Zephal/DataModel/Objects/CaptureObjectTimerProxy.h"
+#include "Zephal/DataModel/Objects/CaptureObjectTimerProxyBase.h"
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"
 
 namespace Zephal
@@ -14,7 +15,7 @@ namespace Objects
 {
 
 class CConstCaptureParamTimerProxy
-    : public TIConstCaptureObjectTimerProxy<TIConstCaptureParamObject>
+    : public TConstCaptureObjectTimerProxyBase<TIConstCaptureParamObject>
 {
 public:
     CConstCaptureParamTimerProxy(TIConstCaptureParamObject& source,
@@ -23,7 +24,7 @@ public:
 };
 
 class CCaptureParamTimerProxy
-    : public TICaptureObjectTimerProxy<TICaptureParamObject, CConstCaptureParamTimerProxy>
+    : public TCaptureObjectTimerProxyBase<TICaptureParamObject, CConstCaptureParamTimerProxy>
 {
 public:
     CCaptureParamTimerProxy(TICaptureParamObject& source, System::ITimerProvider& timerProvider);

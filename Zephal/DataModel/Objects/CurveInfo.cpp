@@ -1,8 +1,7 @@
 #include "Zephal/DataModel/Objects/CurveInfo.h"
 
+#include "Zephal/DataModel/Objects/InfoText.h"
 #include "Zephal/Math/Constant.h"
-
-#include <cstring>
 
 namespace Zephal
 {
@@ -14,24 +13,6 @@ namespace Objects
 namespace
 {
 
-char* CopyText(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
-// The copy is made before the old text goes: value may be the text itself.
-void ReplaceText(char*& text, const char* value)
-{
-    char* copy = CopyText(value);
-    delete[] text;
-    text = copy;
-}
-
 Zephal::Math::IFunction* CloneOrNull(const Zephal::Math::IFunction* function)
 {
     return function != nullptr ? function->Clone() : nullptr;
@@ -40,25 +21,27 @@ Zephal::Math::IFunction* CloneOrNull(const Zephal::Math::IFunction* function)
 } // namespace
 
 CCurveInfo::CCurveInfo(const char* name, const char* description)
-    : m_XInfo(), m_YInfo(), m_Name(CopyText(name)), m_Description(CopyText(description)),
-      m_ChangedEvent(), m_AxisListener(this, &CCurveInfo::OnAxisChanged),
-      m_DefaultFunction(nullptr), m_CachedDefault(nullptr)
+    : m_XInfo(), m_YInfo(), m_Name(InfoText::Copy(name)),
+      m_Description(InfoText::Copy(description)), m_ChangedEvent(),
+      m_AxisListener(this, &CCurveInfo::OnAxisChanged), m_DefaultFunction(nullptr),
+      m_CachedDefault(nullptr)
 {
     AttachAxisListener();
 }
 
 CCurveInfo::CCurveInfo(const char* name, const char* description, const IConstParamInfo& xInfo,
                        const IConstParamInfo& yInfo, const Zephal::Math::IFunction* defaultFunction)
-    : m_XInfo(xInfo), m_YInfo(yInfo), m_Name(CopyText(name)), m_Description(CopyText(description)),
-      m_ChangedEvent(), m_AxisListener(this, &CCurveInfo::OnAxisChanged),
+    : m_XInfo(xInfo), m_YInfo(yInfo), m_Name(InfoText::Copy(name)),
+      m_Description(InfoText::Copy(description)), m_ChangedEvent(),
+      m_AxisListener(this, &CCurveInfo::OnAxisChanged),
       m_DefaultFunction(CloneOrNull(defaultFunction)), m_CachedDefault(nullptr)
 {
     AttachAxisListener();
 }
 
 CCurveInfo::CCurveInfo(const IConstCurveInfo& other)
-    : m_XInfo(other.GetXInfo()), m_YInfo(other.GetYInfo()), m_Name(CopyText(other.GetName())),
-      m_Description(CopyText(other.GetDescription())), m_ChangedEvent(),
+    : m_XInfo(other.GetXInfo()), m_YInfo(other.GetYInfo()), m_Name(InfoText::Copy(other.GetName())),
+      m_Description(InfoText::Copy(other.GetDescription())), m_ChangedEvent(),
       m_AxisListener(this, &CCurveInfo::OnAxisChanged),
       m_DefaultFunction(other.GetDefaultFunction().Clone()), m_CachedDefault(nullptr)
 {
@@ -67,7 +50,7 @@ CCurveInfo::CCurveInfo(const IConstCurveInfo& other)
 
 CCurveInfo::CCurveInfo(const CCurveInfo& other)
     : IConstObjectInfo(), IConstCurveInfo(), m_XInfo(other.m_XInfo), m_YInfo(other.m_YInfo),
-      m_Name(CopyText(other.m_Name)), m_Description(CopyText(other.m_Description)),
+      m_Name(InfoText::Copy(other.m_Name)), m_Description(InfoText::Copy(other.m_Description)),
       m_ChangedEvent(), m_AxisListener(this, &CCurveInfo::OnAxisChanged),
       m_DefaultFunction(CloneOrNull(other.m_DefaultFunction)), m_CachedDefault(nullptr)
 {
@@ -133,13 +116,13 @@ const Zephal::Math::IFunction& CCurveInfo::GetDefaultFunction() const
 
 void CCurveInfo::SetName(const char* name)
 {
-    ReplaceText(m_Name, name);
+    InfoText::Replace(m_Name, name);
     Notify();
 }
 
 void CCurveInfo::SetDescription(const char* description)
 {
-    ReplaceText(m_Description, description);
+    InfoText::Replace(m_Description, description);
     Notify();
 }
 
@@ -160,8 +143,8 @@ void CCurveInfo::CopyFrom(const IConstCurveInfo& source)
     DetachAxisListener();
     m_XInfo.CopyFrom(source.GetXInfo());
     m_YInfo.CopyFrom(source.GetYInfo());
-    ReplaceText(m_Description, source.GetDescription());
-    ReplaceText(m_Name, source.GetName());
+    InfoText::Replace(m_Description, source.GetDescription());
+    InfoText::Replace(m_Name, source.GetName());
     delete m_CachedDefault;
     m_CachedDefault = nullptr;
     delete m_DefaultFunction;

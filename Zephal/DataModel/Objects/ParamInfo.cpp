@@ -1,8 +1,7 @@
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 
+#include "Zephal/DataModel/Objects/InfoText.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
-
-#include <cstring>
 
 namespace Zephal
 {
@@ -13,16 +12,6 @@ namespace Objects
 
 namespace
 {
-
-char* CopyText(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
-    std::memcpy(copy, text, size);
-    return copy;
-}
 
 // Ordered comparison: equal values, and a NaN on either side, are no change.
 bool Differs(float stored, float value)
@@ -43,8 +32,8 @@ CParamInfo::CParamInfo() : CParamInfo(kReal, 0.0f, 0.0f, 0.0f, "", "", "", nullp
 CParamInfo::CParamInfo(int type, float min, float max, float defaultValue, const char* name,
                        const char* unit, const char* description, IParamValueToText* valueToText,
                        bool owned)
-    : m_Type(type), m_Name(CopyText(name)), m_Unit(CopyText(unit)),
-      m_Description(CopyText(description)), m_Min(min), m_Max(max), m_Default(defaultValue),
+    : m_Type(type), m_Name(InfoText::Copy(name)), m_Unit(InfoText::Copy(unit)),
+      m_Description(InfoText::Copy(description)), m_Min(min), m_Max(max), m_Default(defaultValue),
       m_ValueToText(), m_ChangedEvent()
 {
     if (valueToText == nullptr)
@@ -55,8 +44,8 @@ CParamInfo::CParamInfo(int type, float min, float max, float defaultValue, const
 
 CParamInfo::CParamInfo(const CParamInfo& other)
     : IConstObjectInfo(), IConstParamInfo(), IObjectInfo(), IParamInfo(), m_Type(other.m_Type),
-      m_Name(CopyText(other.m_Name)), m_Unit(CopyText(other.m_Unit)),
-      m_Description(CopyText(other.m_Description)), m_Min(other.m_Min), m_Max(other.m_Max),
+      m_Name(InfoText::Copy(other.m_Name)), m_Unit(InfoText::Copy(other.m_Unit)),
+      m_Description(InfoText::Copy(other.m_Description)), m_Min(other.m_Min), m_Max(other.m_Max),
       m_Default(other.m_Default), m_ValueToText(), m_ChangedEvent()
 {
     const IParamValueToText* source = other.m_ValueToText.Get();
@@ -64,9 +53,10 @@ CParamInfo::CParamInfo(const CParamInfo& other)
 }
 
 CParamInfo::CParamInfo(const IConstParamInfo& other)
-    : m_Type(other.GetType()), m_Name(CopyText(other.GetName())), m_Unit(CopyText(other.GetUnit())),
-      m_Description(CopyText(other.GetDescription())), m_Min(other.GetMin()), m_Max(other.GetMax()),
-      m_Default(other.GetDefault()), m_ValueToText(), m_ChangedEvent()
+    : m_Type(other.GetType()), m_Name(InfoText::Copy(other.GetName())),
+      m_Unit(InfoText::Copy(other.GetUnit())),
+      m_Description(InfoText::Copy(other.GetDescription())), m_Min(other.GetMin()),
+      m_Max(other.GetMax()), m_Default(other.GetDefault()), m_ValueToText(), m_ChangedEvent()
 {
     const IParamValueToText* source = other.GetValueToText();
     m_ValueToText.Set(source != nullptr ? source->Clone() : NewDefaultValueToText(m_Type), 1);
@@ -171,19 +161,19 @@ void CParamInfo::SetMax(float max)
 
 void CParamInfo::SetName(const char* name)
 {
-    ReplaceText(m_Name, name);
+    InfoText::Replace(m_Name, name);
     Notify();
 }
 
 void CParamInfo::SetUnit(const char* unit)
 {
-    ReplaceText(m_Unit, unit);
+    InfoText::Replace(m_Unit, unit);
     Notify();
 }
 
 void CParamInfo::SetDescription(const char* description)
 {
-    ReplaceText(m_Description, description);
+    InfoText::Replace(m_Description, description);
     Notify();
 }
 
@@ -205,22 +195,15 @@ void CParamInfo::CopyFrom(const IConstParamInfo& source)
     IParamValueToText* converter = sourceConverter != nullptr
                                        ? sourceConverter->Clone()
                                        : NewDefaultValueToText(source.GetType());
-    ReplaceText(m_Description, source.GetDescription());
+    InfoText::Replace(m_Description, source.GetDescription());
     m_Default = source.GetDefault();
     m_Max = source.GetMax();
     m_Min = source.GetMin();
-    ReplaceText(m_Name, source.GetName());
+    InfoText::Replace(m_Name, source.GetName());
     m_Type = source.GetType();
-    ReplaceText(m_Unit, source.GetUnit());
+    InfoText::Replace(m_Unit, source.GetUnit());
     m_ValueToText.Set(converter, 1);
     Notify();
-}
-
-void CParamInfo::ReplaceText(char*& text, const char* value)
-{
-    char* copy = CopyText(value);
-    delete[] text;
-    text = copy;
 }
 
 void CParamInfo::Notify() const

@@ -113,9 +113,6 @@ public:
     static IParamValueToText* NewDefaultValueToText(int type);
 
 private:
-    // Replaces *text by a copy of value (null stays null); the copy is made before the old
-    // text goes, so value may be the text itself.
-    static void ReplaceText(char*& text, const char* value);
     void Notify() const;
 
     int m_Type;

@@ -1,6 +1,6 @@
 #include "Zephal/DataModel/Objects/SurfaceInfo.h"
 
-#include <cstring>
+#include "Zephal/DataModel/Objects/InfoText.h"
 
 namespace Zephal
 {
@@ -9,48 +9,27 @@ namespace DataModel
 namespace Objects
 {
 
-namespace
-{
-
-char* CopyText(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
-    std::memcpy(copy, text, size);
-    return copy;
-}
-
-// The copy is made before the old text goes: value may be the text itself.
-void ReplaceText(char*& text, const char* value)
-{
-    char* copy = CopyText(value);
-    delete[] text;
-    text = copy;
-}
-
-} // namespace
-
 CSurfaceInfo::CSurfaceInfo(const char* name, const char* description)
-    : m_XInfo(), m_YInfo(), m_ZInfo(), m_Name(CopyText(name)), m_Description(CopyText(description)),
-      m_ChangedEvent(), m_AxisListener(this, &CSurfaceInfo::OnAxisChanged)
+    : m_XInfo(), m_YInfo(), m_ZInfo(), m_Name(InfoText::Copy(name)),
+      m_Description(InfoText::Copy(description)), m_ChangedEvent(),
+      m_AxisListener(this, &CSurfaceInfo::OnAxisChanged)
 {
     AttachAxisListener();
 }
 
 CSurfaceInfo::CSurfaceInfo(const IConstSurfaceInfo& other)
     : m_XInfo(other.GetXInfo()), m_YInfo(other.GetYInfo()), m_ZInfo(other.GetZInfo()),
-      m_Name(CopyText(other.GetName())), m_Description(CopyText(other.GetDescription())),
-      m_ChangedEvent(), m_AxisListener(this, &CSurfaceInfo::OnAxisChanged)
+      m_Name(InfoText::Copy(other.GetName())),
+      m_Description(InfoText::Copy(other.GetDescription())), m_ChangedEvent(),
+      m_AxisListener(this, &CSurfaceInfo::OnAxisChanged)
 {
     AttachAxisListener();
 }
 
 CSurfaceInfo::CSurfaceInfo(const CSurfaceInfo& other)
     : IConstObjectInfo(), IConstSurfaceInfo(), m_XInfo(other.m_XInfo), m_YInfo(other.m_YInfo),
-      m_ZInfo(other.m_ZInfo), m_Name(CopyText(other.m_Name)),
-      m_Description(CopyText(other.m_Description)), m_ChangedEvent(),
+      m_ZInfo(other.m_ZInfo), m_Name(InfoText::Copy(other.m_Name)),
+      m_Description(InfoText::Copy(other.m_Description)), m_ChangedEvent(),
       m_AxisListener(this, &CSurfaceInfo::OnAxisChanged)
 {
     AttachAxisListener();
@@ -108,13 +87,13 @@ const IConstParamInfo& CSurfaceInfo::GetZInfo() const
 
 void CSurfaceInfo::SetName(const char* name)
 {
-    ReplaceText(m_Name, name);
+    InfoText::Replace(m_Name, name);
     Notify();
 }
 
 void CSurfaceInfo::SetDescription(const char* description)
 {
-    ReplaceText(m_Description, description);
+    InfoText::Replace(m_Description, description);
     Notify();
 }
 
@@ -140,8 +119,8 @@ void CSurfaceInfo::CopyFrom(const IConstSurfaceInfo& source)
     m_XInfo.CopyFrom(source.GetXInfo());
     m_YInfo.CopyFrom(source.GetYInfo());
     m_ZInfo.CopyFrom(source.GetZInfo());
-    ReplaceText(m_Description, source.GetDescription());
-    ReplaceText(m_Name, source.GetName());
+    InfoText::Replace(m_Description, source.GetDescription());
+    InfoText::Replace(m_Name, source.GetName());
     AttachAxisListener();
     Notify();
 }

@@ -30,15 +30,16 @@ const int kPublications = 50000;
 
 // A thread-safe value factory: the publisher stores under the lock, then notifies.
 class CPublishedCurve
+    : public virtual DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, IConstCurveInfo>
 {
 public:
-    Core::IEventProvider& GetValueChangedEvent() { return changed; }
-    Core::IEventProvider& GetBeginCaptureEvent() { return begun; }
-    Core::IEventProvider& GetEndCaptureEvent() { return ended; }
-    bool IsCaptured() const { return captured.load(); }
-    const IConstCurveInfo* GetInfo() const { return &info; }
-    IConstCurveInfo* GetInfo() { return &info; }
-    Math::IFunction* GetValue() const
+    Core::IEventProvider& GetValueChangedEvent() override { return changed; }
+    Core::IEventProvider& GetBeginCaptureEvent() override { return begun; }
+    Core::IEventProvider& GetEndCaptureEvent() override { return ended; }
+    bool IsCaptured() const override { return captured.load(); }
+    const IConstCurveInfo* GetInfo() const override { return &info; }
+    IConstCurveInfo* GetInfo() override { return &info; }
+    Math::IFunction* GetValue() const override
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
         return new Math::CConstantFunction(m_Value);
@@ -69,8 +70,7 @@ private:
     float m_Value = 0.0f;
 };
 
-typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstCurveInfo,
-                                                 CPublishedCurve>
+typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstCurveInfo>
     CCurveTimerProxy;
 
 void RunOn(System::CMessageLoop& loop, std::function<void()> work)

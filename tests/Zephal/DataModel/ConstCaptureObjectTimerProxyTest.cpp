@@ -3,6 +3,8 @@
 
 #include "Support/FunctionCommand.h"
 #include "Support/ManualTimerProvider.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Zephal/DataModel/Objects/CurveInfo.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 #include "Zephal/DataModel/Objects/SurfaceInfo.h"
@@ -14,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 using namespace Zephal;
 using DataModel::Objects::CCurveInfo;
@@ -29,15 +33,16 @@ namespace
 {
 
 // The read side of a value factory: every read hands out a new copy and is counted.
-template <class Owned, class Info> class TFakeFactory
+template <class Value, class Info>
+class TFakeFactory : public virtual DataModel::TIConstCaptureObjectFactory<Value, Info>
 {
 public:
-    Core::IEventProvider& GetValueChangedEvent() { return changed; }
-    Core::IEventProvider& GetBeginCaptureEvent() { return begun; }
-    Core::IEventProvider& GetEndCaptureEvent() { return ended; }
-    bool IsCaptured() const { return captured; }
-    const Info* GetInfo() const { return info; }
-    Info* GetInfo() { return info; }
+    Core::IEventProvider& GetValueChangedEvent() override { return changed; }
+    Core::IEventProvider& GetBeginCaptureEvent() override { return begun; }
+    Core::IEventProvider& GetEndCaptureEvent() override { return ended; }
+    bool IsCaptured() const override { return captured; }
+    const Info* GetInfo() const override { return info; }
+    Info* GetInfo() override { return info; }
 
     void Begin()
     {
@@ -58,11 +63,11 @@ public:
     mutable int reads = 0;
 };
 
-class CFakeCurveFactory : public TFakeFactory<Math::IFunction*, IConstCurveInfo>
+class CFakeCurveFactory : public TFakeFactory<const Math::IFunction&, IConstCurveInfo>
 {
 public:
     CFakeCurveFactory() { info = &ownInfo; }
-    Math::IFunction* GetValue() const
+    Math::IFunction* GetValue() const override
     {
         ++reads;
         return failCopies ? nullptr : new CConstantFunction(value);
@@ -77,10 +82,10 @@ public:
     CCurveInfo ownInfo;
 };
 
-class CFakeTextFactory : public TFakeFactory<char*, IConstStringInfo>
+class CFakeTextFactory : public TFakeFactory<const char*, IConstStringInfo>
 {
 public:
-    char* GetValue() const
+    char* GetValue() const override
     {
         ++reads;
         if (text.empty() && isNull)
@@ -101,11 +106,9 @@ public:
     bool isNull = false;
 };
 
-typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstCurveInfo,
-                                                 CFakeCurveFactory>
+typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstCurveInfo>
     CCurveTimerProxy;
-typedef DataModel::TConstCaptureObjectTimerProxy<const char*, IConstStringInfo, CFakeTextFactory>
-    CTextTimerProxy;
+typedef DataModel::TConstCaptureObjectTimerProxy<const char*, IConstStringInfo> CTextTimerProxy;
 
 class CRecorder
 {
@@ -295,4 +298,82 @@ TEST(ConstCaptureObjectTimerProxyText, SameTextStillFiresAndNullTextIsNull)
     CTextTimerProxy noInfo(&source, &timer);
     EXPECT_STREQ("", noInfo.GetInfo().GetDefault());
     proxy.GetValueChangedEvent().RemoveListener(&onChange);
+}
+
+// The skin model holds every timer proxy, parameter or curve, through the shared face: it sets
+// the period and asks for a publish through it, and deletes the proxy through it.
+TEST(TimerProxyFace, ParamAndCurveProxiesAreHeldAndDeletedThroughTheFace)
+{
+    typedef DataModel::TIConstCaptureObject<float, DataModel::Objects::IConstParamInfo> ParamFace;
+    typedef DataModel::TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo> CurveFace;
+    static_assert(
+        std::has_virtual_destructor<DataModel::TIConstCaptureObjectTimerProxy<CurveFace>>::value,
+        "owners delete timer proxies through the face");
+
+    Testing::CManualTimerProvider timer;
+    DataModel::Objects::CCaptureParam input;
+    input.GetInfo().SetMax(10.0f);
+    DataModel::Objects::CCaptureParam output;
+    output.GetInfo().SetMax(10.0f);
+    CFakeCurveFactory curve;
+
+    DataModel::TICaptureObjectTimerProxy<ParamFace>* writable =
+        new DataModel::Objects::CCaptureParamTimerProxy(input, timer);
+    DataModel::TIConstCaptureObjectTimerProxy<ParamFace>* params[] = {
+        writable, new DataModel::Objects::CConstCaptureParamTimerProxy(output, timer)};
+    DataModel::TIConstCaptureObjectTimerProxy<CurveFace>* curves =
+        new CCurveTimerProxy(&curve, &timer);
+    EXPECT_EQ(3, timer.GetTimersCount());
+
+    int changes = 0;
+    CFunctionCommand onChange([&] { ++changes; });
+    std::vector<DataModel::IProxyValueUpdate*> updates{params[0], params[1], curves};
+    std::vector<Core::IRefreshTime*> periods{params[0], params[1], curves};
+    for (DataModel::TIConstCaptureObjectTimerProxy<ParamFace>* param : params)
+    {
+        param->GetValueChangedEvent().AddListener(onChange);
+    }
+    curves->GetValueChangedEvent().AddListener(onChange);
+
+    for (Core::IRefreshTime* period : periods)
+    {
+        period->SetRefreshTime(20);
+        EXPECT_EQ(20, period->GetRefreshTime());
+    }
+    input.SetValue(3.0f);
+    output.SetValue(4.0f);
+    curve.Set(5.0f);
+    EXPECT_EQ(0, changes) << "the sources' listeners only take note";
+    for (DataModel::IProxyValueUpdate* update : updates)
+    {
+        update->Update();
+    }
+    EXPECT_EQ(3, changes);
+    EXPECT_EQ(3.0f, params[0]->GetValue());
+    EXPECT_EQ(4.0f, params[1]->GetValue());
+    EXPECT_EQ(5.0f, curves->GetValue().Evaluate(0.0f));
+    for (DataModel::IProxyValueUpdate* update : updates)
+    {
+        update->Update();
+    }
+    EXPECT_EQ(3, changes) << "nothing pending, nothing published";
+
+    // The writable face writes the source at once.
+    writable->SetValue(7.0f);
+    EXPECT_EQ(7.0f, input.GetValue());
+    EXPECT_EQ(4, changes);
+
+    for (DataModel::TIConstCaptureObjectTimerProxy<ParamFace>* param : params)
+    {
+        param->GetValueChangedEvent().RemoveListener(&onChange);
+        delete param;
+    }
+    curves->GetValueChangedEvent().RemoveListener(&onChange);
+    delete curves;
+    EXPECT_EQ(0, timer.GetTimersCount());
+    EXPECT_EQ(0, curve.changed.GetListenersCount());
+    input.SetValue(8.0f);
+    output.SetValue(9.0f);
+    timer.Tick();
+    EXPECT_EQ(4, changes);
 }

@@ -293,6 +293,24 @@ TEST(XmlDataObjectTest, StringsRoundTripThroughTextAndFile)
     }
 }
 
+// The stored text itself: markup characters as entities, control characters as two-digit
+// upper-case hexadecimal references, a double quote in an attribute under single quotes.
+TEST(XmlDataObjectTest, EscapedTextsAreWrittenAsEntitiesAndReferences)
+{
+    CXmlDataObject element("Root", 0);
+    ASSERT_TRUE(element.WriteString("s", "a\nb\t<&>\"'\x1f"));
+    EXPECT_EQ(SaveToString(element),
+              kDeclaration + "<Root><s>a&#x0A;b&#x09;&lt;&amp;&gt;&quot;&apos;&#x1F;</s></Root>");
+
+    CXmlDataObject attribute("Root", 2);
+    ASSERT_TRUE(attribute.WriteString("s", "say \"hi\"\r"));
+    EXPECT_EQ(SaveToString(attribute), kDeclaration + "<Root s='say &quot;hi&quot;&#x0D;' />");
+
+    CXmlDataObject back("Root", 2);
+    ReloadThroughString(attribute, back);
+    EXPECT_EQ(ReadText(back, "s"), "say \"hi\"\r");
+}
+
 TEST(XmlDataObjectTest, SpacesOnlyTextReadsBackEmptyExceptAsAnAttribute)
 {
     for (int mode = 0; mode <= 2; ++mode)

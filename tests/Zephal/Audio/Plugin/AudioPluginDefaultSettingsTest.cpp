@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform/System/PreferencesFolder.h"
 #include "Support/FunctionCommand.h"
@@ -325,4 +327,62 @@ TEST(AudioPluginDefaultSettingsNoPreferencesTest, NothingIsReadOrWritten)
     settings.CopyInputCCSettingsTo(in);
     EXPECT_EQ(0, in.Get(5)->GetNumber());
     EXPECT_EQ(2, in.Get(2)->GetNumber());
+}
+
+namespace
+{
+// Element names of an XML text at one nesting depth (1 = children of the root), in order.
+std::vector<std::string> ElementsAtDepth(const std::string& xml, int wanted)
+{
+    std::vector<std::string> names;
+    int depth = 0;
+    for (size_t p = xml.find('<'); p != std::string::npos; p = xml.find('<', p + 1))
+    {
+        const char next = p + 1 < xml.size() ? xml[p + 1] : '\0';
+        if (next == '?' || next == '!')
+            continue;
+        const size_t close = xml.find('>', p);
+        if (close == std::string::npos)
+            break;
+        if (next == '/')
+        {
+            --depth;
+            continue;
+        }
+        size_t end = p + 1;
+        while (end < close && xml[end] != ' ' && xml[end] != '/')
+            ++end;
+        if (depth == wanted)
+            names.push_back(xml.substr(p + 1, end - p - 1));
+        if (xml[close - 1] != '/')
+            ++depth;
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(AudioPluginDefaultSettingsTest, FileLayoutKeysInOrder)
+{
+    ASSERT_TRUE(m_Settings->Save());
+    std::ifstream file(m_Folder + "/global.pref");
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ((std::vector<std::string>{"GlobalSettings"}), ElementsAtDepth(xml, 0));
+    EXPECT_EQ((std::vector<std::string>{"version", "skinFile", "inputCCSettings",
+                                        "outputCCSettings", "outputAutomationSettings",
+                                        "outputRefreshRate"}),
+              ElementsAtDepth(xml, 1));
+    EXPECT_NE(std::string::npos, xml.find("<version>3</version>"));
+    // The factory skin lies in the data folder: it is stored relative to it.
+    EXPECT_NE(std::string::npos, xml.find("<skinFile>Skins/default.xml</skinFile>"));
+    // Lists: "itemCount" first, then "item0" ... in order (21 inputs, 9 outputs).
+    const std::vector<std::string> level2 = ElementsAtDepth(xml, 2);
+    ASSERT_EQ(1u + 21u + 1u + 9u + 1u + 9u, level2.size());
+    EXPECT_EQ("itemCount", level2[0]);
+    EXPECT_EQ("item0", level2[1]);
+    EXPECT_EQ("item20", level2[21]);
+    EXPECT_EQ("itemCount", level2[22]);
+    EXPECT_EQ("item8", level2[31]);
+    EXPECT_EQ("itemCount", level2[32]);
+    EXPECT_EQ("item8", level2[41]);
+    EXPECT_NE(std::string::npos, xml.find("<itemCount>21</itemCount>"));
 }

@@ -1,0 +1,105 @@
+// The plug-in's main file: the one place where the generic host adapter is tied to this
+// product. Built twice: QUORVANE_STEREO=1 gives the stereo plug-in (stereo analyzer with the
+// left-right / mid-side switch), QUORVANE_STEREO=0 the mono one.
+
+#include "Platform/HostSDK/FourCharCode.h"
+#include "Platform/HostSDK/ProcessGroup.h"
+#include "Zephal/Audio/DSP/Filter.h"
+#include "Zephal/Audio/DSP/ProcessInfo.h"
+#include "Zephal/Audio/Plugin/NullPluginGUI.h"
+#include "Zephal/CoreUtilities/ProductInfo.h"
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
+#include "ZephalExt/RTASPlugin/RTASProcessGroup.h"
+
+#if QUORVANE_STEREO
+#include "PluginsFilters/MSLRQuorvanePro.h"
+#else
+#include "PluginsFilters/QuorvanePro.h"
+#endif
+
+#include <mutex>
+
+using Zephal::Audio::DSP::CProcessInfo;
+using Zephal::Audio::DSP::IFilter;
+using Zephal::Audio::Plugin::IPluginGUI;
+using Zephal::DataModel::Objects::CProductInfo;
+
+namespace
+{
+
+#if QUORVANE_STEREO
+constexpr const char* kProductName = "Velmora's Quorvane Pro (Stereo)";
+constexpr uint32_t kPluginTypeID = Platform::HostSDK::MakeFourCharCode("qs7t");
+#else
+constexpr const char* kProductName = "Velmora's Quorvane Pro (Mono)";
+constexpr uint32_t kPluginTypeID = Platform::HostSDK::MakeFourCharCode("qm4n");
+#endif
+constexpr const char* kVersion = "1.95";
+constexpr const char* kRights = "Copyright (c) Velmora Audio. All rights reserved.";
+constexpr const char* kWebAddress = "https://www.velmora-audio.com";
+constexpr double kRefreshRate = 50.0;
+constexpr int32_t kGroupVersion = 1;
+
+// Built when the module is loaded, before any entry point can run; destroyed at unload.
+const CProductInfo g_ProductInfo(kProductName, kVersion, kRights, kWebAddress);
+
+IFilter* CreateFilter()
+{
+#if QUORVANE_STEREO
+    return new PluginsFilters::CMSLRQuorvanePro();
+#else
+    return new PluginsFilters::CQuorvanePro();
+#endif
+}
+
+// The editor is the do-nothing editor until the skinned one exists.
+IPluginGUI* CreatePluginGUI()
+{
+    return new Zephal::Audio::Plugin::CNullPluginGUI();
+}
+
+const CProductInfo* GetPluginProductInfo()
+{
+    return &g_ProductInfo;
+}
+
+uint32_t GetPluginTypeID()
+{
+    return kPluginTypeID;
+}
+
+double GetPluginRefreshRate()
+{
+    return kRefreshRate;
+}
+
+// The audio connections the host sees before any instance exists: those of a temporary
+// filter, kept until the module is unloaded.
+const CProcessInfo* GetStaticProcessInfo()
+{
+    IFilter* filter = CreateFilter();
+    bool reset = true;
+    filter->Initialize(44100.0, reset);
+    static const CProcessInfo info(filter->GetProcessInfo());
+    delete filter;
+    return &info;
+}
+
+Platform::HostSDK::CEffectProcess* CreatePluginProcess()
+{
+    IFilter* filter = CreateFilter();
+    IPluginGUI* gui = CreatePluginGUI();
+    return ZephalExt::RTASPlugin::NewRTASEffectProcess(filter, GetPluginRefreshRate(), gui,
+                                                       GetPluginProductInfo());
+}
+
+} // namespace
+
+Platform::HostSDK::CProcessGroup* Platform::HostSDK::CProcessGroup::CreateProcessGroup()
+{
+    static std::once_flag once;
+    static const CProcessInfo* processInfo = nullptr;
+    std::call_once(once, []() { processInfo = GetStaticProcessInfo(); });
+    return ZephalExt::RTASPlugin::NewRTASProcessGroup(
+        GetPluginTypeID(), CreatePluginProcess, GetPluginProductInfo(), processInfo, kGroupVersion);
+}

@@ -1,0 +1,575 @@
+#include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
+
+#include <cmath>
+
+#include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
+#include "Zephal/Audio/Plugin/AudioPluginXMLPresets.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/Math/CurveFunctionPair.h"
+#include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/Serialization/VectorSerializer.h"
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+namespace
+{
+
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::IConstParamInfo;
+
+// The master bypass: boolean, 0 to 1, off by default, shown as "Off"/"On".
+const CParamInfo& BypassInfo()
+{
+    static const CParamInfo info(IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, "Bypass", "", "",
+                                 new DataModel::Objects::CEnumToText("Off;On", 0), true);
+    return info;
+}
+
+const char* const kSettingItemName = "setting";
+
+// A settings list of the instance (items serializable through their concrete class) as
+// "settingCount" followed by "setting0", "setting1" ...
+template <class I> class TSettingsSerializer : public virtual Serialization::ISerializable
+{
+public:
+    explicit TSettingsSerializer(Containers::IVector<I>& settings) : m_Settings(settings) {}
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        const int count = m_Settings.GetCount();
+        bool result = stream.WriteInt("settingCount", count);
+        for (int i = 0; i < count; ++i)
+        {
+            const Serialization::ISerialize* item = dynamic_cast<const Serialization::ISerialize*>(
+                static_cast<const Containers::IVector<I>&>(m_Settings).Get(i));
+            if (item == nullptr ||
+                !stream.WriteObject(Serialization::MakeIndexedKey(kSettingItemName, i).GetString(),
+                                    *item))
+                result = false;
+        }
+        return result;
+    }
+
+    // Reads as many items as the list holds; the stored count is not read and the list keeps
+    // its size. An item without a key keeps its value.
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        bool result = true;
+        const int count = m_Settings.GetCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Serialization::IDeSerialize* item =
+                dynamic_cast<Serialization::IDeSerialize*>(m_Settings.Get(i));
+            if (item == nullptr ||
+                !stream.ReadObject(Serialization::MakeIndexedKey(kSettingItemName, i).GetString(),
+                                   *item))
+                result = false;
+        }
+        return result;
+    }
+
+private:
+    Containers::IVector<I>& m_Settings;
+};
+
+// Forwards to a reader and remembers whether the stream called it at all (the key existed).
+class CPresenceDeSerializer : public virtual Serialization::IDeSerialize
+{
+public:
+    explicit CPresenceDeSerializer(Serialization::IDeSerialize& target)
+        : m_Target(target), m_Called(false)
+    {
+    }
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        m_Called = true;
+        return m_Target.DeSerialize(stream);
+    }
+    bool WasCalled() const { return m_Called; }
+
+private:
+    Serialization::IDeSerialize& m_Target;
+    bool m_Called;
+};
+
+// Reads the nested object name into target; when the stream has no such key the target reads
+// an empty document instead (its defaults).
+void ReadObjectOrDefaults(const Serialization::IReadDataStream& stream, const char* name,
+                          Serialization::IDeSerialize& target)
+{
+    CPresenceDeSerializer reader(target);
+    stream.ReadObject(name, reader);
+    if (!reader.WasCalled())
+    {
+        Serialization::CMemDataObject empty;
+        target.DeSerialize(empty);
+    }
+}
+
+} // namespace
+
+CAudioPluginInternalsBase::CAudioPluginInternalsBase(
+    DSP::IFilter* filter, double defaultOutputRefreshRate, IPluginGUI* gui,
+    const DataModel::Objects::CProductInfo* productInfo, IStaticSettings* configuration)
+    : m_Filter(filter), m_GUI(gui), m_BypassManager(), m_BypassInfo(1, &BypassInfo()),
+      m_InputParamInfos(&m_BypassInfo,
+                        &static_cast<const DSP::IFilter*>(filter)->GetInputParamInfos()),
+      m_OutputParamInfos(&static_cast<const DSP::IFilter*>(filter)->GetOutputParamInfos()),
+      m_Connections(), m_Model(), m_ProductInfo(nullptr),
+      m_MIDIController(m_InputParamInfos.GetCount(), m_OutputParamInfos->GetCount()),
+      m_MIDIInputDefault(true), m_MIDIOutputDefault(true), m_AutomationOutputDefault(true),
+      m_FactoryPresetDocument("Presets", 0), m_ProgramName("User"), m_History(this),
+      m_Configuration(configuration), m_OutputsLock(),
+      m_OutputCurves(static_cast<const DSP::IFilter*>(filter)->GetOutputCurveInfos(),
+                     static_cast<const DSP::IFilter*>(filter)->GetOutputCurves(), &m_OutputsLock),
+      m_OutputStrings(static_cast<const DSP::IFilter*>(filter)->GetOutputStringInfos(),
+                      static_cast<const DSP::IFilter*>(filter)->GetOutputStringValues(),
+                      &m_OutputsLock),
+      m_OutputSurfaces(static_cast<const DSP::IFilter*>(filter)->GetOutputSurfaceInfos(),
+                       static_cast<const DSP::IFilter*>(filter)->GetOutputSurfaces(),
+                       &m_OutputsLock),
+      m_StringCount(0), m_StringChanged(nullptr), m_Listeners{nullptr, nullptr, nullptr, nullptr},
+      m_OwnOutputDataSync(), m_Presets(nullptr), m_HasXMLPresets(false)
+{
+    m_StringCount = m_OutputStrings.GetCount();
+    if (m_StringCount > 0)
+    {
+        m_StringChanged = new bool[m_StringCount];
+        for (int32_t i = 0; i < m_StringCount; ++i)
+            m_StringChanged[i] = false;
+    }
+
+    CAudioPluginDefaultSettings& settings = m_Configuration->GetDefaultSettings();
+    m_Listeners[0] = new CListener(this, &CAudioPluginInternalsBase::OnInputCCSettingsChanged);
+    settings.GetInputCCSettingsChangedEvent().AddListener(m_Listeners[0]);
+    m_Listeners[1] = new CListener(this, &CAudioPluginInternalsBase::OnOutputCCSettingsChanged);
+    settings.GetOutputCCSettingsChangedEvent().AddListener(m_Listeners[1]);
+    m_Listeners[2] = new CListener(this, &CAudioPluginInternalsBase::OnAutomationSettingsChanged);
+    settings.GetAutomationSettingsChangedEvent().AddListener(m_Listeners[2]);
+    m_Listeners[3] = new CListener(this, &CAudioPluginInternalsBase::OnOutputRefreshRateChanged);
+    settings.GetOutputRefreshRateChangedEvent().AddListener(m_Listeners[3]);
+
+    if (productInfo != nullptr)
+        m_ProductInfo = new DataModel::Objects::CProductInfo(*productInfo);
+
+    m_History.SetMaxSteps(kMaxHistorySteps);
+
+    settings.SetDefaultOutputRefreshRate(defaultOutputRefreshRate);
+    m_Configuration->Initialize(m_InputParamInfos, *m_OutputParamInfos);
+
+    settings.CopyInputCCSettingsTo(m_MIDIController.GetInputCCSettings());
+    settings.CopyOutputCCSettingsTo(m_MIDIController.GetOutputCCSettings());
+    settings.CopyAutomationSettingsTo(m_MIDIController.GetAutomationSettings());
+
+    const double refreshRate = settings.GetOutputRefreshRate();
+    m_OwnOutputDataSync.SetRefreshRate(refreshRate);
+    if (DSP::IOutputDataSync* filterSync = m_Filter->GetOutputDataSync())
+        filterSync->SetRefreshRate(refreshRate);
+
+    if (m_FactoryPresetDocument.LoadFromFile(
+            m_Configuration->GetFilePaths().GetFactoryPresetsFile()))
+    {
+        m_Presets = new CAudioPluginXMLPresets(*this);
+        m_HasXMLPresets = true;
+    }
+    else
+    {
+        m_Presets = new CAudioPluginLegacyPresets(*this);
+    }
+}
+
+CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
+{
+    if (m_GUI != nullptr)
+        m_GUI->SetConnections(nullptr);
+    m_Model.SetGUIConnections(nullptr);
+
+    delete m_GUI;
+    m_GUI = nullptr;
+    delete m_Filter;
+    m_Filter = nullptr;
+    delete m_ProductInfo;
+    m_ProductInfo = nullptr;
+    delete m_Presets;
+    m_Presets = nullptr;
+
+    CAudioPluginDefaultSettings& settings = m_Configuration->GetDefaultSettings();
+    Core::ICommand* listener = m_Listeners[0];
+    settings.GetInputCCSettingsChangedEvent().RemoveListener(listener, true);
+    listener = m_Listeners[1];
+    settings.GetOutputCCSettingsChangedEvent().RemoveListener(listener, true);
+    listener = m_Listeners[2];
+    settings.GetAutomationSettingsChangedEvent().RemoveListener(listener, true);
+    listener = m_Listeners[3];
+    settings.GetOutputRefreshRateChangedEvent().RemoveListener(listener, true);
+    for (CListener*& entry : m_Listeners)
+        entry = nullptr;
+
+    delete[] m_StringChanged;
+    m_StringChanged = nullptr;
+}
+
+void CAudioPluginInternalsBase::ConnectGUI(IInputParams* inputParams, IOutputParams* outputParams)
+{
+    m_Connections.SetProductInfo(&GetProductInfo());
+    m_Connections.SetProcessInfo(&m_Filter->GetProcessInfo());
+    m_Connections.SetInputParams(inputParams);
+    m_Connections.SetOutputParams(outputParams);
+    m_Connections.SetOutputCurves(&m_OutputCurves);
+    m_Connections.SetOutputStrings(&m_OutputStrings);
+    m_Connections.SetOutputSurfaces(&m_OutputSurfaces);
+    m_Connections.SetPluginModel(&m_Model);
+    m_Connections.SetState(this);
+    m_Connections.SetHistory(&m_History);
+    m_Connections.SetMIDIController(&m_MIDIController);
+    m_Connections.SetDefaultSettings(&m_Configuration->GetDefaultSettings());
+    m_Connections.SetMIDIInputDefault(&m_MIDIInputDefault);
+    m_Connections.SetMIDIOutputDefault(&m_MIDIOutputDefault);
+    m_Connections.SetAutomationOutputDefault(&m_AutomationOutputDefault);
+    m_Connections.SetPresets(m_Presets);
+    m_Connections.SetDataPath(&m_Configuration->GetFilePaths());
+
+    m_Model.SetGUIConnections(&m_Connections);
+    if (m_GUI != nullptr)
+        m_GUI->SetConnections(&m_Connections);
+}
+
+void CAudioPluginInternalsBase::DetachGUI()
+{
+    if (m_GUI != nullptr)
+        m_GUI->SetConnections(nullptr);
+    m_Model.SetGUIConnections(nullptr);
+}
+
+void CAudioPluginInternalsBase::SetSampleRate(double sampleRate, bool& resetParameters)
+{
+    m_OwnOutputDataSync.SetSampleRate(sampleRate);
+    m_BypassManager.SetSampleRate(sampleRate);
+    m_BypassManager.SetFadeTime(kBypassFadeTimeMs);
+    m_Filter->Initialize(sampleRate, resetParameters);
+}
+
+DSP::IOutputDataSync& CAudioPluginInternalsBase::GetOutputDataSync()
+{
+    if (DSP::IOutputDataSync* filterSync = m_Filter->GetOutputDataSync())
+        return *filterSync;
+    return m_OwnOutputDataSync;
+}
+
+void CAudioPluginInternalsBase::AddProcessedSamples(int32_t count)
+{
+    if (m_Filter->GetOutputDataSync() == nullptr)
+        m_OwnOutputDataSync.AddSamples(count);
+}
+
+void CAudioPluginInternalsBase::PublishOutputs()
+{
+    Core::CAutoLock guard(m_OutputsLock);
+    const DSP::IFilter& filter = *m_Filter;
+
+    const DSP::IFilter::ICurves& curves = filter.GetOutputCurves();
+    DSP::IFilter::IDirtyFlags& curvesDirty = m_Filter->GetOutputCurvesDirty();
+    int curveCount = m_OutputCurves.GetCount();
+    if (curves.GetCount() < curveCount)
+        curveCount = curves.GetCount();
+    if (curvesDirty.GetCount() < curveCount)
+        curveCount = curvesDirty.GetCount();
+
+    const DSP::IFilter::ISurfaces& surfaces = filter.GetOutputSurfaces();
+    DSP::IFilter::IDirtyFlags& surfacesDirty = m_Filter->GetOutputSurfacesDirty();
+    int surfaceCount = m_OutputSurfaces.GetCount();
+    if (surfaces.GetCount() < surfaceCount)
+        surfaceCount = surfaces.GetCount();
+    if (surfacesDirty.GetCount() < surfaceCount)
+        surfaceCount = surfacesDirty.GetCount();
+
+    const DSP::IFilter::IStringValues& strings = filter.GetOutputStringValues();
+    int stringCount = m_StringCount;
+    if (strings.GetCount() < stringCount)
+        stringCount = strings.GetCount();
+
+    // Store every changed value first, so that a notified reader always reads a complete set.
+    for (int i = 0; i < curveCount; ++i)
+    {
+        if (curvesDirty.Get(i)->IsDirty())
+            m_OutputCurves.GetHolder(i).Store(curves.Get(i));
+    }
+    for (int i = 0; i < surfaceCount; ++i)
+    {
+        if (surfacesDirty.Get(i)->IsDirty())
+            m_OutputSurfaces.GetHolder(i).Store(surfaces.Get(i));
+    }
+    for (int i = 0; i < stringCount; ++i)
+    {
+        COutputStrings::Holder& holder = m_OutputStrings.GetHolder(i);
+        const char* text = strings.Get(i);
+        m_StringChanged[i] = !holder.IsStoredEqual(text);
+        if (m_StringChanged[i])
+            holder.Store(text);
+    }
+
+    for (int i = 0; i < curveCount; ++i)
+    {
+        Core::IDirty* dirty = curvesDirty.Get(i);
+        if (dirty->IsDirty())
+        {
+            dirty->ClearDirty();
+            m_OutputCurves.GetHolder(i).NotifyValueChanged();
+        }
+    }
+    for (int i = 0; i < surfaceCount; ++i)
+    {
+        Core::IDirty* dirty = surfacesDirty.Get(i);
+        if (dirty->IsDirty())
+        {
+            dirty->ClearDirty();
+            m_OutputSurfaces.GetHolder(i).NotifyValueChanged();
+        }
+    }
+    for (int i = 0; i < stringCount; ++i)
+    {
+        if (m_StringChanged[i])
+        {
+            m_OutputStrings.GetHolder(i).NotifyValueChanged();
+            m_StringChanged[i] = false;
+        }
+    }
+}
+
+void CAudioPluginInternalsBase::Process(const DSP::CProcessBlock& block)
+{
+    m_BypassManager.Process(*m_Filter, block);
+}
+
+bool CAudioPluginInternalsBase::ProcessSilence(const DSP::CProcessBlock& block)
+{
+    return m_BypassManager.ProcessSilence(*m_Filter, block);
+}
+
+void CAudioPluginInternalsBase::SetBypass(bool bypassed)
+{
+    m_BypassManager.SetBypass(bypassed);
+}
+
+float CAudioPluginInternalsBase::GetInputParamValue(int index) const
+{
+    const IInputParams* params = m_Connections.GetInputParams();
+    if (params != nullptr && index >= 0 && index < params->GetCount())
+    {
+        if (const IInputParam* param = params->Get(index))
+            return param->GetValue();
+    }
+    if (index >= 0 && index < m_InputParamInfos.GetCount())
+        return m_InputParamInfos.Get(index)->GetDefault();
+    return 0.0f;
+}
+
+bool CAudioPluginInternalsBase::SetInputParamValue(int index, float value)
+{
+    IInputParams* params = m_Connections.GetInputParams();
+    if (params == nullptr || index < 0 || index >= params->GetCount())
+        return false;
+    IInputParam* param = params->Get(index);
+    if (param == nullptr)
+        return false;
+    param->SetValue(CInputParamsSerializer::ClampToInfo(value, param->GetInfo()));
+    return true;
+}
+
+int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
+{
+    IInputParams* params = m_Connections.GetInputParams();
+    if (params == nullptr)
+        return 0;
+    const float position = static_cast<float>(value & 0x7F) * 0.007874016f;
+    number &= 0x7F;
+    const Containers::IConstVector<IMIDICCSetting>& settings =
+        static_cast<const CMIDIController&>(m_MIDIController).GetInputCCSettings();
+    int count = settings.GetCount();
+    if (params->GetCount() < count)
+        count = params->GetCount();
+    int mapped = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        const IMIDICCSetting* setting = settings.Get(j);
+        if (!setting->IsEnabled() || setting->GetNumber() != number)
+            continue;
+        const int settingChannel = setting->GetChannel();
+        if (settingChannel != 0 && settingChannel != channel)
+            continue;
+        const Math::IFunction* curve = nullptr;
+        const Math::IFunction* inverse = nullptr;
+        Math::GetCurveFunctionPair(static_cast<unsigned int>(setting->GetCurve()), curve, inverse);
+        const float shaped = curve != nullptr ? curve->Evaluate(position) : position;
+        const float min = setting->GetMin();
+        const float max = setting->GetMax();
+        if (SetInputParamValue(j, min + (max - min) * shaped))
+            ++mapped;
+    }
+    return mapped;
+}
+
+const DataModel::Objects::IConstProductInfo& CAudioPluginInternalsBase::GetProductInfo() const
+{
+    if (m_ProductInfo != nullptr)
+        return *m_ProductInfo;
+    return m_Filter->GetProductInfo();
+}
+
+void CAudioPluginInternalsBase::SetProgramName(const char* name)
+{
+    m_ProgramName = name != nullptr ? name : "";
+}
+
+bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    bool result = true;
+    const int version = kStateVersion;
+    result &= stream.WriteInt("version", version);
+    result &= stream.WriteString("progName", m_ProgramName.GetString());
+
+    IInputParams* params = m_Connections.GetInputParams();
+    if (params != nullptr)
+    {
+        const IInputParam* bypass = params->GetCount() > 0 ? params->Get(0) : nullptr;
+        const float bypassValue = bypass != nullptr ? bypass->GetValue() : 0.0f;
+        result &= stream.WriteFloat("bypass", bypassValue);
+        CInputParamsSerializer inputParams(params);
+        result &= stream.WriteObject("inputParams", inputParams);
+    }
+
+    CMIDIController& controller = const_cast<CMIDIController&>(m_MIDIController);
+    const bool inputDefault = m_MIDIInputDefault.GetValue();
+    result &= stream.WriteBool("MIDIInputDefault", inputDefault);
+    if (!inputDefault)
+    {
+        TSettingsSerializer<IMIDICCSetting> list(controller.GetInputCCSettings());
+        result &= stream.WriteObject("MIDIInputSettings", list);
+    }
+    const bool outputDefault = m_MIDIOutputDefault.GetValue();
+    result &= stream.WriteBool("MIDIOutputDefault", outputDefault);
+    if (!outputDefault)
+    {
+        TSettingsSerializer<IMIDICCSetting> list(controller.GetOutputCCSettings());
+        result &= stream.WriteObject("MIDIOutputSettings", list);
+    }
+
+    // Without an editor there is no editor state to keep.
+    if (m_GUI != nullptr)
+        result &= stream.WriteObject("GUI", *m_GUI);
+    result &= stream.WriteObject("model", m_Model);
+
+    const bool automationDefault = m_AutomationOutputDefault.GetValue();
+    result &= stream.WriteBool("AutomationOutputDefault", automationDefault);
+    if (!automationDefault)
+    {
+        TSettingsSerializer<IAutomationSetting> list(controller.GetAutomationSettings());
+        result &= stream.WriteObject("AutomationOutputSettings", list);
+    }
+    return result;
+}
+
+bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    int version = 0;
+    stream.ReadInt("version", version);
+
+    char* name = nullptr;
+    if (stream.ReadString("progName", name))
+        m_ProgramName = name != nullptr ? name : "";
+    else
+        m_ProgramName = "Default";
+    delete[] name;
+
+    IInputParams* params = m_Connections.GetInputParams();
+    if (params != nullptr)
+    {
+        if (params->GetCount() > 0)
+        {
+            float bypass = 0.0f;
+            stream.ReadFloat("bypass", bypass);
+            if (IInputParam* bypassParam = params->Get(0))
+                bypassParam->SetValue(
+                    CInputParamsSerializer::ClampToInfo(bypass, bypassParam->GetInfo()));
+        }
+        CInputParamsSerializer inputParams(params);
+        ReadObjectOrDefaults(stream, "inputParams", inputParams);
+    }
+
+    CAudioPluginDefaultSettings& settings = m_Configuration->GetDefaultSettings();
+
+    settings.CopyInputCCSettingsTo(m_MIDIController.GetInputCCSettings());
+    bool inputDefault = true;
+    stream.ReadBool("MIDIInputDefault", inputDefault);
+    m_MIDIInputDefault.SetValue(inputDefault);
+    if (!inputDefault)
+    {
+        TSettingsSerializer<IMIDICCSetting> list(m_MIDIController.GetInputCCSettings());
+        stream.ReadObject("MIDIInputSettings", list);
+    }
+
+    settings.CopyOutputCCSettingsTo(m_MIDIController.GetOutputCCSettings());
+    bool outputDefault = true;
+    stream.ReadBool("MIDIOutputDefault", outputDefault);
+    m_MIDIOutputDefault.SetValue(outputDefault);
+    if (!outputDefault)
+    {
+        TSettingsSerializer<IMIDICCSetting> list(m_MIDIController.GetOutputCCSettings());
+        stream.ReadObject("MIDIOutputSettings", list);
+    }
+
+    if (m_GUI != nullptr)
+        ReadObjectOrDefaults(stream, "GUI", *m_GUI);
+    ReadObjectOrDefaults(stream, "model", m_Model);
+
+    settings.CopyAutomationSettingsTo(m_MIDIController.GetAutomationSettings());
+    m_AutomationOutputDefault.SetValue(true);
+    if (version > 1)
+    {
+        bool automationDefault = true;
+        stream.ReadBool("AutomationOutputDefault", automationDefault);
+        m_AutomationOutputDefault.SetValue(automationDefault);
+        if (!automationDefault)
+        {
+            TSettingsSerializer<IAutomationSetting> list(m_MIDIController.GetAutomationSettings());
+            stream.ReadObject("AutomationOutputSettings", list);
+        }
+    }
+    return true;
+}
+
+void CAudioPluginInternalsBase::OnInputCCSettingsChanged()
+{
+    if (m_MIDIInputDefault.GetValue())
+        m_Configuration->GetDefaultSettings().CopyInputCCSettingsTo(
+            m_MIDIController.GetInputCCSettings());
+}
+
+void CAudioPluginInternalsBase::OnOutputCCSettingsChanged()
+{
+    if (m_MIDIOutputDefault.GetValue())
+        m_Configuration->GetDefaultSettings().CopyOutputCCSettingsTo(
+            m_MIDIController.GetOutputCCSettings());
+}
+
+void CAudioPluginInternalsBase::OnAutomationSettingsChanged()
+{
+    if (m_AutomationOutputDefault.GetValue())
+        m_Configuration->GetDefaultSettings().CopyAutomationSettingsTo(
+            m_MIDIController.GetAutomationSettings());
+}
+
+void CAudioPluginInternalsBase::OnOutputRefreshRateChanged()
+{
+    GetOutputDataSync().SetRefreshRate(
+        m_Configuration->GetDefaultSettings().GetOutputRefreshRate());
+}
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

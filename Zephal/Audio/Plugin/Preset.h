@@ -1,0 +1,28 @@
+#pragma once
+// One entry of a preset bank: a name to list and a way to apply it to its instance. The factory
+// bank of an instance is a vector of these (XML presets or the filter's legacy presets).
+
+#include "Zephal/Containers/Vector.h"
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+class IPreset
+{
+public:
+    // Owned by the preset; never null (the empty text when the preset has no name).
+    virtual const char* GetName() = 0;
+    // Applies the preset to its instance; does nothing when the preset cannot be applied.
+    virtual void Load() = 0;
+    virtual ~IPreset() {}
+};
+
+typedef Containers::IVector<IPreset> IPresets;
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

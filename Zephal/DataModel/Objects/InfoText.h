@@ -1,0 +1,39 @@
+#pragma once
+// The owned C-string fields of the description records (names, units, descriptions): each is a
+// heap copy that the record deletes with delete[], and a null text stays null.
+
+#include <cstring>
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace Objects
+{
+namespace InfoText
+{
+
+// A new heap copy of text (delete[] by the caller), or null for a null text.
+inline char* Copy(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+// Replaces text by a copy of value. The copy is made before the old text goes: value may be
+// the text itself.
+inline void Replace(char*& text, const char* value)
+{
+    char* copy = Copy(value);
+    delete[] text;
+    text = copy;
+}
+
+} // namespace InfoText
+} // namespace Objects
+} // namespace DataModel
+} // namespace Zephal

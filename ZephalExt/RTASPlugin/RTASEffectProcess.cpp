@@ -1,0 +1,523 @@
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
+
+#include "Platform/HostSDK/PluginControl.h"
+#include "Zephal/Math/CurveFunctionPair.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+#include "ZephalExt/RTASPlugin/RTASPluginControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+using Platform::HostSDK::SFicPlugInChunk;
+using Zephal::Audio::DSP::CAudioStream;
+using Zephal::Audio::DSP::CAudioStreams;
+
+namespace
+{
+
+constexpr int32_t kChunkHeaderSize = Platform::HostSDK::kChunkHeaderSize;
+// A sample at most this loud counts as silence. The bound is the float nearest 1e-10 (a little
+// above it), so that samples a host hands over as 1e-10 count as silent too.
+constexpr double kSilenceThreshold = static_cast<double>(1e-10f);
+// 1/127 as the float the CC mapping multiplies by.
+constexpr float kOneOver127 = 0.007874016f;
+
+int32_t CountOf(const Zephal::Containers::IConstCount& vector)
+{
+    return vector.GetCount();
+}
+
+CAudioStream* NewStreams(int32_t count)
+{
+    if (count <= 0)
+        return nullptr;
+    CAudioStream* streams = new CAudioStream[static_cast<size_t>(count)];
+    for (int32_t i = 0; i < count; ++i)
+        streams[i].Set(nullptr, 0, 1);
+    return streams;
+}
+
+} // namespace
+
+int32_t OutputValueToMIDI(float x, float minimum, float maximum, int curve)
+{
+    double value = std::isnan(x) ? 0.0 : x;
+    double e = value - minimum;
+    if (minimum != maximum)
+        e /= static_cast<double>(maximum) - static_cast<double>(minimum);
+    if (std::isnan(e))
+        e = 0.0;
+    e = std::min(e, 1.0);
+    e = std::max(e, 0.0);
+    const Zephal::Math::IFunction* function = nullptr;
+    const Zephal::Math::IFunction* inverse = nullptr;
+    Zephal::Math::GetCurveFunctionPair(static_cast<unsigned int>(curve), function, inverse);
+    double k = function->Evaluate(static_cast<float>(e));
+    if (!(k >= 0.0)) // NaN and below 0
+        return 0;
+    double v = std::min(k * 127.0 + 0.5, 127.0);
+    return static_cast<int32_t>(v);
+}
+
+// --- Construction, controls, initialisation -------------------------------------------
+
+CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, double refreshRate,
+                                       Zephal::Audio::Plugin::IPluginGUI* gui,
+                                       const Zephal::DataModel::Objects::CProductInfo* productInfo)
+    : m_Core(filter, refreshRate, gui, productInfo), m_InputStreams(nullptr),
+      m_OutputStreams(nullptr), m_InputStreamsCount(0), m_OutputStreamsCount(0),
+      m_Variations(2, CountOf(m_Core.GetFilter().GetInputParamInfos())),
+      m_Values(CountOf(m_Core.GetFilter().GetInputParamInfos())), m_Ramp(true), m_SilentInput(0.0f),
+      m_SilentOutput(0.0f), m_MIDIInput(nullptr), m_MIDIOutput(nullptr), m_MIDIOpen(false),
+      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false)
+{
+    RegisterChunk(kStateChunkID, kStateChunkName, kStateChunkNumber);
+
+    const Zephal::Audio::DSP::IProcessInfo& process = m_Core.GetFilter().GetProcessInfo();
+    m_InputStreamsCount = std::max(0, process.GetInputs().GetCount());
+    m_OutputStreamsCount = std::max(0, process.GetOutputs().GetCount());
+    m_InputStreams = NewStreams(m_InputStreamsCount);
+    m_OutputStreams = NewStreams(m_OutputStreamsCount);
+
+    const int32_t n = CountOf(m_Core.GetInputParamInfos());
+    m_InputAdapters.Fill(this, m_Core.GetInputParamInfos(), 1);
+    m_OutputAdapters.Fill(this, m_Core.GetOutputParamInfos(), n + 1);
+
+    m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
+}
+
+CRTASEffectProcess::~CRTASEffectProcess()
+{
+    // The nodes go with the process whatever the SDK answers: a node left connected would
+    // point into a process that no longer exists.
+    if (m_MIDIOpen)
+        CloseMIDIConnection();
+    delete m_MIDIInput;
+    delete m_MIDIOutput;
+    m_MIDIInput = nullptr;
+    m_MIDIOutput = nullptr;
+    m_MIDIOpen = false;
+
+    m_Core.DetachGUI();
+
+    delete[] m_InputStreams;
+    delete[] m_OutputStreams;
+    m_InputStreams = nullptr;
+    m_OutputStreams = nullptr;
+}
+
+void CRTASEffectProcess::BuildHostControls()
+{
+    AddControl(new Platform::HostSDK::CPluginControl_OnOff(kBypassControlID, "Bypass\nByp", 0, 1,
+                                                           nullptr, nullptr));
+    SetMasterBypassControlIndex(1);
+
+    const auto& inputs = m_Core.GetInputParamInfos();
+    const auto& outputs = m_Core.GetOutputParamInfos();
+    const int32_t n = inputs.GetCount();
+    const int32_t m = outputs.GetCount();
+    for (int32_t i = 1; i < n; ++i)
+        AddControl(new CRTASPluginControl(inputs.Get(i), i + 1, false));
+    for (int32_t j = 0; j < m; ++j)
+        AddControl(new CRTASPluginControl(outputs.Get(j), n + 1 + j, true));
+
+    if (!OpenMIDIConnection())
+        return;
+    m_MIDIOpen = true;
+    const char* productName = m_Core.GetProductInfo().GetName();
+    std::string name = productName != nullptr ? productName : "";
+    m_MIDIInput = new Platform::HostSDK::CEffectMIDIOtherBufferedNode(this, kMIDINodeCapacity, 0,
+                                                                      name.c_str(), m_MIDIEvents);
+    if (!m_MIDIInput->Connect(0xFFFF, 1))
+    {
+        delete m_MIDIInput;
+        m_MIDIInput = nullptr;
+    }
+    if (m > 0)
+    {
+        std::string outputName = name + " Out";
+        m_MIDIOutput = new Platform::HostSDK::CEffectMIDIRTASBufferedOutputNode(
+            this, outputName.c_str(), kMIDINodeCapacity);
+        if (!m_MIDIOutput->Connect(0xFFFF))
+        {
+            delete m_MIDIOutput;
+            m_MIDIOutput = nullptr;
+        }
+    }
+}
+
+void CRTASEffectProcess::SyncInitialParameters()
+{
+    CEffectProcess::SyncInitialParameters();
+    for (int32_t i = 0; i < InputParamsCount(); ++i)
+    {
+        CRTASParamAdapter& adapter = m_InputAdapters.GetAdapter(i);
+        adapter.SetValue(adapter.GetInfo().GetDefault());
+    }
+    for (int32_t i = 0; i < OutputParamsCount(); ++i)
+    {
+        CRTASParamAdapter& adapter = m_OutputAdapters.GetAdapter(i);
+        adapter.SetValue(adapter.GetInfo().GetDefault());
+    }
+    bool reset = true;
+    m_Core.SetSampleRate(GetSampleRate(), reset);
+    for (int32_t i = 0; i < m_Values.GetCount() && i + 1 < InputParamsCount(); ++i)
+        m_Values.SetValue(i, m_InputAdapters.GetAdapter(i + 1).GetValue());
+}
+
+void CRTASEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
+{
+    const int32_t n = InputParamsCount();
+    const int32_t m = OutputParamsCount();
+    if (index == 1)
+        m_MasterBypass.store(value > 0, std::memory_order_release);
+    if (index >= 1 && index <= n)
+        m_InputAdapters.GetAdapter(index - 1).SetFromHost(value);
+    else if (index >= n + 1 && index <= n + m)
+        m_OutputAdapters.GetAdapter(index - n - 1).SetFromHost(value);
+    CEffectProcess::ApplyHostControlValue(index, value);
+}
+
+int32_t CRTASEffectProcess::OnHostSampleRate(int32_t rate)
+{
+    int32_t previous = GetSampleRate();
+    int32_t status = CEffectProcess::OnHostSampleRate(rate);
+    if (rate != previous)
+    {
+        bool reset = false;
+        m_Core.SetSampleRate(rate, reset);
+    }
+    return status;
+}
+
+int32_t CRTASEffectProcess::QueryLatency(int32_t* samples)
+{
+    if (samples != nullptr)
+        *samples = m_Core.GetFilter().GetLatencySamples();
+    return 0;
+}
+
+// --- Render path -----------------------------------------------------------------------
+
+void CRTASEffectProcess::UpdateRamps(int32_t frames)
+{
+    const int32_t count = m_Values.GetCount();
+    m_Variations.SetCount(2, false);
+    Zephal::Audio::DSP::CDynamicParamsValues& start = m_Variations.GetTerm(0);
+    Zephal::Audio::DSP::CDynamicParamsValues& step = m_Variations.GetTerm(1);
+    start.SetCount(count, false);
+    step.SetCount(count, false);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float current = m_Values.Get(i);
+        float target =
+            i + 1 < InputParamsCount() ? m_InputAdapters.GetAdapter(i + 1).GetValue() : current;
+        start.SetValue(i, target);
+        step.SetValue(i, 0.0f);
+        if (target != current && frames != 0)
+        {
+            start.SetValue(i, current);
+            m_Values.SetValue(i, target);
+            step.SetValue(i, static_cast<float>((static_cast<double>(target) - current) /
+                                                static_cast<double>(frames)));
+        }
+    }
+    m_Variations.Trim();
+    if (m_Variations.GetCount() < 2)
+    {
+        m_Variations.SetCount(m_Ramp ? 1 : 0, false);
+        m_Ramp = false;
+    }
+    else
+        m_Ramp = true;
+}
+
+void CRTASEffectProcess::MapMIDIInput(int32_t frames)
+{
+    if (m_MIDIInput == nullptr)
+        return;
+    if (m_MIDIInput->GetBlockPosition() != GetBlockPosition())
+        m_MIDIInput->SetBlockPosition(GetBlockPosition());
+    if (!m_MIDIInput->FetchEvents(frames))
+        return;
+    const int32_t events = std::min(m_MIDIInput->GetEventCount(), kMIDIEventBufferCount);
+    if (events <= 0)
+        return;
+    auto& settings = m_Core.GetMIDIController().GetInputCCSettings();
+    const int32_t settingsCount = std::min(settings.GetCount(), InputParamsCount());
+    bool anyCC = false;
+    Zephal::Audio::Plugin::CMIDICCMessage latest;
+    for (int32_t e = 0; e < events; ++e)
+    {
+        const uint8_t status = m_MIDIEvents[e].data[0];
+        if ((status & 0xF0) != 0xB0)
+            continue;
+        const int channel = (status & 0x0F) + 1;
+        const int number = m_MIDIEvents[e].data[1] & 0x7F;
+        const int value = m_MIDIEvents[e].data[2] & 0x7F;
+        latest.SetChannel(channel);
+        latest.SetNumber(number);
+        latest.SetValue(value);
+        anyCC = true;
+        for (int32_t j = 0; j < settingsCount; ++j)
+        {
+            const Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(j);
+            if (!setting->IsEnabled())
+                continue;
+            const int settingChannel = setting->GetChannel();
+            if ((settingChannel != 0 && settingChannel != channel) ||
+                setting->GetNumber() != number)
+                continue;
+            const Zephal::Math::IFunction* function = nullptr;
+            const Zephal::Math::IFunction* inverse = nullptr;
+            Zephal::Math::GetCurveFunctionPair(static_cast<unsigned int>(setting->GetCurve()),
+                                               function, inverse);
+            const float minimum = setting->GetMin();
+            const float maximum = setting->GetMax();
+            const float shaped = function->Evaluate(static_cast<float>(value) * kOneOver127);
+            m_InputAdapters.GetAdapter(j).SetValue(minimum + (maximum - minimum) * shaped);
+        }
+    }
+    if (anyCC)
+        m_Core.GetMIDIController().GetLastMessage().CopyFrom(latest, true);
+}
+
+void CRTASEffectProcess::PublishOutputValues()
+{
+    Zephal::Audio::DSP::IFilter& filter = m_Core.GetFilter();
+    filter.UpdateOutputs();
+    const Zephal::Audio::DSP::IParamsValues& values = filter.GetOutputParamValues();
+    auto& controller = m_Core.GetMIDIController();
+    auto& automation = controller.GetAutomationSettings();
+    auto& ccSettings = controller.GetOutputCCSettings();
+    const int32_t count = std::min(CountOf(filter.GetOutputParamInfos()), OutputParamsCount());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float x = values.Get(i);
+        CRTASParamAdapter& adapter = m_OutputAdapters.GetAdapter(i);
+        if (i < automation.GetCount() && automation.Get(i)->IsEnabled())
+            adapter.SetValue(x);
+        else
+            adapter.SetValueWithoutAutomation(x);
+        if (m_MIDIOutput == nullptr || i >= ccSettings.GetCount())
+            continue;
+        const Zephal::Audio::Plugin::IMIDICCSetting* setting = ccSettings.Get(i);
+        if (!setting->IsEnabled())
+            continue;
+        // A channel outside 1 .. 16 has no status byte of its own: nothing is sent.
+        const int channel = setting->GetChannel();
+        if (channel < 1 || channel > 16)
+            continue;
+        const int32_t v =
+            OutputValueToMIDI(x, setting->GetMin(), setting->GetMax(), setting->GetCurve());
+        m_MIDIOutput->SendEvent(0, 3, static_cast<uint8_t>(0xB0 + channel - 1),
+                                static_cast<uint8_t>(setting->GetNumber() & 0x7F),
+                                static_cast<uint8_t>(v & 0x7F));
+    }
+    m_Core.PublishOutputs();
+}
+
+void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int32_t frames)
+{
+    const int32_t n = std::max(0, frames);
+    MapMIDIInput(n);
+    UpdateRamps(n);
+    m_Core.GetBypassManager().SetBypass(IsMasterBypass());
+
+    const int32_t ki = m_InputStreamsCount;
+    const int32_t ko = m_OutputStreamsCount;
+    const int32_t hi = inputs != nullptr ? GetInputChannelCount() : 0;
+    const int32_t ho = outputs != nullptr ? GetOutputChannelCount() : 0;
+    const int32_t scanned = std::min(hi, ki);
+    for (int32_t c = 0; c < ki; ++c)
+    {
+        if (c < scanned && inputs[c] != nullptr)
+            m_InputStreams[c].Set(inputs[c], n, 1);
+        else
+            m_InputStreams[c].Set(&m_SilentInput, n, 0);
+    }
+    for (int32_t c = 0; c < ko; ++c)
+    {
+        if (c < std::min(ho, ko) && outputs[c] != nullptr)
+            m_OutputStreams[c].Set(outputs[c], n, 1);
+        else
+            m_OutputStreams[c].Set(&m_SilentOutput, n, 0);
+    }
+
+    bool silent = true;
+    for (int32_t c = 0; c < scanned && silent; ++c)
+    {
+        const float* samples = inputs[c];
+        if (samples == nullptr)
+            continue;
+        for (int32_t s = 0; s < n; ++s)
+            if (std::fabs(static_cast<double>(samples[s])) > kSilenceThreshold)
+            {
+                silent = false;
+                break;
+            }
+    }
+    m_LastBlockSilent = silent && ki > 0;
+
+    CAudioStreams inputStreams(ki, m_InputStreams, false);
+    CAudioStreams outputStreams(ko, m_OutputStreams, false);
+    Zephal::Audio::DSP::CProcessBlock block;
+    block.inputs = &inputStreams;
+    block.outputs = &outputStreams;
+    block.samplesCount = n;
+    block.variations = &m_Variations;
+    block.passThrough = 0;
+    if (m_LastBlockSilent)
+        m_Core.GetBypassManager().ProcessSilence(m_Core.GetFilter(), block);
+    else
+        m_Core.GetBypassManager().Process(m_Core.GetFilter(), block);
+
+    m_Core.AddProcessedSamples(n);
+
+    // A filter without audio outputs (the analyzers) leaves the signal as it came.
+    if (ko == 0)
+    {
+        for (int32_t c = 0; c < ho; ++c)
+        {
+            float* out = outputs[c];
+            if (out == nullptr || n == 0)
+                continue;
+            const float* in = c < hi ? inputs[c] : nullptr;
+            if (in == out)
+                continue;
+            if (in != nullptr)
+                std::memmove(out, in, static_cast<size_t>(n) * sizeof(float));
+            else
+                std::memset(out, 0, static_cast<size_t>(n) * sizeof(float));
+        }
+    }
+
+    Zephal::Audio::DSP::IOutputDataSync& clock = m_Core.GetOutputDataSync();
+    if (clock.IsDue())
+    {
+        clock.Restart();
+        PublishOutputValues();
+    }
+}
+
+// --- State chunk -----------------------------------------------------------------------
+
+char* CRTASEffectProcess::MakeStateText()
+{
+    Zephal::Serialization::CXmlDataObject document(kStateRootName, 0);
+    if (!m_Core.Serialize(document))
+        return nullptr;
+    char* text = nullptr;
+    if (!document.SaveToString(text))
+    {
+        delete[] text;
+        return nullptr;
+    }
+    return text;
+}
+
+int32_t CRTASEffectProcess::QueryStateChunkSize(uint32_t id, int32_t* size)
+{
+    if (id != kStateChunkID)
+        return CEffectProcess::QueryStateChunkSize(id, size);
+    if (size == nullptr)
+        return 0;
+    *size = 0;
+    char* text = MakeStateText();
+    if (text != nullptr)
+    {
+        size_t length = std::strlen(text);
+        if (length <= static_cast<size_t>(Platform::HostSDK::kMaxChunkSize - kChunkHeaderSize - 1))
+            *size = static_cast<int32_t>(length) + kChunkHeaderSize + 1;
+    }
+    delete[] text;
+    return 0;
+}
+
+int32_t CRTASEffectProcess::WriteStateChunk(uint32_t id, SFicPlugInChunk* chunk)
+{
+    if (id != kStateChunkID)
+        return CEffectProcess::WriteStateChunk(id, chunk);
+    if (chunk == nullptr)
+        return 0;
+    char* text = MakeStateText();
+    if (text != nullptr)
+    {
+        size_t length = std::strlen(text);
+        // FillChunk copies only within the room the host gave: a state that grew since the
+        // size query leaves the record untouched.
+        if (length < static_cast<size_t>(Platform::HostSDK::kMaxChunkSize))
+            FillChunk(chunk, text, static_cast<int32_t>(length) + 1);
+    }
+    delete[] text;
+    return 0;
+}
+
+int32_t CRTASEffectProcess::ReadStateChunk(uint32_t id, SFicPlugInChunk* chunk)
+{
+    if (id == kStateChunkID && chunk != nullptr && chunk->fSize >= kChunkHeaderSize + 1)
+    {
+        // Never read beyond the record the SDK handed over.
+        int32_t room = GetChunkCapacity(chunk);
+        if (room < 0 || chunk->fSize <= room)
+        {
+            Zephal::Serialization::CXmlDataObject document(kStateRootName, 0);
+            const char* data = reinterpret_cast<const char*>(chunk) + kChunkHeaderSize;
+            int32_t length = chunk->fSize - kChunkHeaderSize;
+            // The text ends at its NUL when there is one.
+            const void* end = std::memchr(data, 0, static_cast<size_t>(length));
+            if (end != nullptr)
+                length = static_cast<int32_t>(static_cast<const char*>(end) - data);
+            if (document.LoadFromMemory(data, length))
+                m_Core.DeSerialize(document);
+        }
+    }
+    return CEffectProcess::ReadStateChunk(id, chunk);
+}
+
+int32_t CRTASEffectProcess::CompareStateChunk(SFicPlugInChunk* chunk, uint8_t* equal)
+{
+    CEffectProcess::CompareStateChunk(chunk, equal);
+    if (equal == nullptr || *equal == 0 || chunk == nullptr || chunk->fChunkID != kStateChunkID)
+        return 0;
+    *equal = 0;
+    const int32_t size = chunk->fSize;
+    int32_t room = GetChunkCapacity(chunk);
+    if (size < kChunkHeaderSize + 1 || (room >= 0 && size > room))
+        return 0;
+    const char* stored = reinterpret_cast<const char*>(chunk) + kChunkHeaderSize;
+    if (stored[size - kChunkHeaderSize - 1] != '\0')
+        return 0;
+    char* current = MakeStateText();
+    if (current != nullptr)
+        *equal = std::strcmp(stored, current) == 0 ? 1 : 0;
+    delete[] current;
+    return 0;
+}
+
+// --- Creation --------------------------------------------------------------------------
+
+Platform::HostSDK::CEffectProcess*
+NewRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, double refreshRate,
+                     Zephal::Audio::Plugin::IPluginGUI* gui,
+                     const Zephal::DataModel::Objects::CProductInfo* productInfo)
+{
+    if (filter == nullptr)
+    {
+        delete gui;
+        return nullptr;
+    }
+    bool reset = true;
+    filter->Initialize(44100.0, reset);
+    return new CRTASEffectProcess(filter, refreshRate, gui, productInfo);
+}
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

@@ -1,0 +1,141 @@
+#pragma once
+// One plug-in instance as the host sees it. It owns the instance's plug-in core, mirrors every
+// core parameter on a numbered host control through parameter adapters, renders audio through
+// the core's bypass manager and filter, publishes the filter's outputs as host controls
+// (automation when enabled) and MIDI CC, maps incoming MIDI CC onto input parameters, and keeps
+// the instance state in the host's saved-state chunk.
+//
+// Host controls, numbered from 1: 1 the master bypass (on/off), 2 .. n the filter's input
+// parameters, n + 1 .. n + m its output parameters ("OUT:" + name), where n counts the core's
+// input parameters ("Bypass" included) and m the filter's output parameters.
+//
+// Threads: construction, controls, initialisation, control updates, sample-rate changes and
+// chunks on the host's main thread; ProcessAudioBlock on its audio thread. Values crossing
+// between them (master bypass flag, adapters' cached values, CC settings) are atomics.
+
+#include "Platform/HostSDK/EffectMIDIOtherBufferedNode.h"
+#include "Platform/HostSDK/EffectMIDIRTASBufferedOutputNode.h"
+#include "Platform/HostSDK/EffectProcessMIDI.h"
+#include "Platform/HostSDK/EffectProcessRTAS.h"
+#include "Platform/HostSDK/FourCharCode.h"
+#include "Zephal/Audio/DSP/AudioStream.h"
+#include "Zephal/Audio/DSP/Filter.h"
+#include "Zephal/Audio/DSP/ParamsValues.h"
+#include "Zephal/Audio/Plugin/AudioPluginInternals.h"
+#include "Zephal/Audio/Plugin/PluginGUI.h"
+#include "Zephal/CoreUtilities/ProductInfo.h"
+#include "ZephalExt/RTASPlugin/RTASParamsAdapter.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+// The instance state chunk.
+constexpr uint32_t kStateChunkID = Platform::HostSDK::MakeFourCharCode("kwtr");
+constexpr const char* kStateChunkName = "Velmora Audio Plugin State";
+constexpr int32_t kStateChunkNumber = -152;
+// Root element of the state document inside the chunk.
+constexpr const char* kStateRootName = "Preset";
+// The master bypass control.
+constexpr uint32_t kBypassControlID = Platform::HostSDK::MakeFourCharCode("bypa");
+// Events the SDK may write into the process's event buffer per block.
+constexpr int32_t kMIDIEventBufferCount = 1024;
+// Events the MIDI nodes hold.
+constexpr int32_t kMIDINodeCapacity = 8192;
+
+class CRTASEffectProcess : public Platform::HostSDK::CEffectProcessMIDI,
+                           public Platform::HostSDK::CEffectProcessRTAS
+{
+public:
+    // Takes ownership of the filter and of the editor (through the core); copies the product
+    // information. The filter must already be initialised (NewRTASEffectProcess does it).
+    CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, double refreshRate,
+                       Zephal::Audio::Plugin::IPluginGUI* gui,
+                       const Zephal::DataModel::Objects::CProductInfo* productInfo);
+    CRTASEffectProcess(const CRTASEffectProcess&) = delete;
+    CRTASEffectProcess& operator=(const CRTASEffectProcess&) = delete;
+    ~CRTASEffectProcess() override;
+
+    // --- SDK hooks -----------------------------------------------------------------------
+    void BuildHostControls() override;
+    void SyncInitialParameters() override;
+    void ApplyHostControlValue(int32_t index, int32_t value) override;
+    int32_t OnHostSampleRate(int32_t rate) override;
+    int32_t QueryLatency(int32_t* samples) override;
+    void ProcessAudioBlock(float** inputs, float** outputs, int32_t frames) override;
+    int32_t QueryStateChunkSize(uint32_t id, int32_t* size) override;
+    int32_t WriteStateChunk(uint32_t id, Platform::HostSDK::SFicPlugInChunk* chunk) override;
+    int32_t ReadStateChunk(uint32_t id, Platform::HostSDK::SFicPlugInChunk* chunk) override;
+    int32_t CompareStateChunk(Platform::HostSDK::SFicPlugInChunk* chunk, uint8_t* equal) override;
+
+    // --- Inside views (tests, the editor embedding) ----------------------------------------
+    Zephal::Audio::Plugin::CAudioPluginInternals& GetCore() { return m_Core; }
+    CRTASParamsAdapter& GetInputAdapters() { return m_InputAdapters; }
+    CConstRTASParamsAdapter& GetOutputAdapters() { return m_OutputAdapters; }
+    bool IsMasterBypass() const { return m_MasterBypass.load(std::memory_order_acquire); }
+    const Zephal::Audio::DSP::CDynamicParamsVariations& GetVariations() const
+    {
+        return m_Variations;
+    }
+    const Zephal::Audio::DSP::CParamsValues& GetValues() const { return m_Values; }
+    Platform::HostSDK::CEffectMIDIOtherBufferedNode* GetMIDIInputNode() const
+    {
+        return m_MIDIInput;
+    }
+    Platform::HostSDK::CEffectMIDIRTASBufferedOutputNode* GetMIDIOutputNode() const
+    {
+        return m_MIDIOutput;
+    }
+    // Counts of the last block: whether it took the silent path.
+    bool WasLastBlockSilent() const { return m_LastBlockSilent; }
+
+    // Steps of the render path (audio thread).
+    void MapMIDIInput(int32_t frames);
+    void PublishOutputValues();
+
+    // The state document as XML text (a new array the caller frees with delete[]), or null.
+    char* MakeStateText();
+
+private:
+    int32_t InputParamsCount() const { return m_InputAdapters.GetCount(); }
+    int32_t OutputParamsCount() const { return m_OutputAdapters.GetCount(); }
+    void UpdateRamps(int32_t frames);
+
+    Zephal::Audio::Plugin::CAudioPluginInternals m_Core;
+    CRTASParamsAdapter m_InputAdapters;
+    CConstRTASParamsAdapter m_OutputAdapters;
+    Zephal::Audio::DSP::CAudioStream* m_InputStreams;
+    Zephal::Audio::DSP::CAudioStream* m_OutputStreams;
+    int32_t m_InputStreamsCount;
+    int32_t m_OutputStreamsCount;
+    Zephal::Audio::DSP::CDynamicParamsVariations m_Variations;
+    Zephal::Audio::DSP::CParamsValues m_Values;
+    bool m_Ramp;
+    float m_SilentInput;
+    float m_SilentOutput;
+    Platform::HostSDK::CEffectMIDIOtherBufferedNode* m_MIDIInput;
+    Platform::HostSDK::CEffectMIDIRTASBufferedOutputNode* m_MIDIOutput;
+    bool m_MIDIOpen;
+    Platform::HostSDK::SMIDIEventRecord m_MIDIEvents[kMIDIEventBufferCount];
+    std::atomic<bool> m_MasterBypass;
+    bool m_LastBlockSilent;
+};
+
+// Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as
+// the SDK's effect process. Ownership of filter and editor passes to the instance.
+Platform::HostSDK::CEffectProcess*
+NewRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, double refreshRate,
+                     Zephal::Audio::Plugin::IPluginGUI* gui,
+                     const Zephal::DataModel::Objects::CProductInfo* productInfo);
+
+// The MIDI CC value (0 .. 127) sent for an output value x under a setting's range and curve:
+// the value is placed in the range (not divided when the range is empty), clamped to 0 .. 1,
+// shaped by the curve and scaled to 0 .. 127. NaN counts as 0.
+int32_t OutputValueToMIDI(float x, float minimum, float maximum, int curve);
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

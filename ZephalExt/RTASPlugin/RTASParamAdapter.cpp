@@ -1,0 +1,132 @@
+#include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include <cmath>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+namespace
+{
+
+// The record an unbound adapter answers (range 0..0).
+const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
+{
+    static const Zephal::DataModel::Objects::CParamInfo info;
+    return info;
+}
+
+} // namespace
+
+CRTASParamAdapter::CRTASParamAdapter()
+    : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
+      m_Value(0.0f)
+{
+}
+
+CRTASParamAdapter::~CRTASParamAdapter() {}
+
+void CRTASParamAdapter::Bind(Platform::HostSDK::CEffectProcess* process,
+                             const IConstParamInfos* infos, int32_t index, int32_t controlNumber)
+{
+    m_Process = process;
+    m_Infos = infos;
+    m_ParamIndex = index;
+    m_ControlNumber = controlNumber;
+    m_Value.store(GetInfo().GetDefault(), std::memory_order_release);
+}
+
+const IConstParamInfo& CRTASParamAdapter::GetInfo() const
+{
+    if (m_Infos == nullptr || m_ParamIndex < 0 || m_ParamIndex >= m_Infos->GetCount() ||
+        m_Infos->Get(m_ParamIndex) == nullptr)
+        return EmptyInfo();
+    return *m_Infos->Get(m_ParamIndex);
+}
+
+IConstParamInfo& CRTASParamAdapter::GetInfo()
+{
+    // The record is read-only through its interface; the mutable form only satisfies the
+    // value-object family.
+    return const_cast<IConstParamInfo&>(static_cast<const CRTASParamAdapter*>(this)->GetInfo());
+}
+
+int32_t CRTASParamAdapter::ToControl(double value, double minimum, double maximum)
+{
+    return Platform::HostSDK::CEffectProcess::ParamValueToControl(value, minimum, maximum);
+}
+
+float CRTASParamAdapter::FromControl(int32_t control, double minimum, double maximum)
+{
+    return static_cast<float>(
+        Platform::HostSDK::CEffectProcess::ControlToParamValue(control, minimum, maximum));
+}
+
+int32_t CRTASParamAdapter::GetControlValue() const
+{
+    const IConstParamInfo& info = GetInfo();
+    return ToControl(GetValue(), info.GetMin(), info.GetMax());
+}
+
+void CRTASParamAdapter::Change(float value, ESend send)
+{
+    float cached = m_Value.load(std::memory_order_acquire);
+    if (std::isnan(value) || value == cached)
+        return;
+    m_Value.store(value, std::memory_order_release);
+    if (m_Process != nullptr)
+    {
+        int32_t control = GetControlValue();
+        if (send == kSendAsEdit)
+            m_Process->SetControlValue(m_ControlNumber, control);
+        else
+            m_Process->UpdateControlValue(m_ControlNumber, control);
+    }
+    m_ValueChangedEvent.Notify();
+}
+
+void CRTASParamAdapter::SetValue(float value)
+{
+    Change(value, kSendAsEdit);
+}
+
+void CRTASParamAdapter::SetValueWithoutAutomation(float value)
+{
+    Change(value, kSendAsUpdate);
+}
+
+void CRTASParamAdapter::SetFromHost(int32_t controlValue)
+{
+    if (controlValue == GetControlValue())
+        return;
+    const IConstParamInfo& info = GetInfo();
+    m_Value.store(FromControl(controlValue, info.GetMin(), info.GetMax()),
+                  std::memory_order_release);
+    m_ValueChangedEvent.Notify();
+}
+
+void CRTASParamAdapter::BeginCapture()
+{
+    bool expected = false;
+    if (!m_Capturing.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+        return;
+    if (m_Process != nullptr)
+        m_Process->TouchControl(m_ControlNumber);
+    m_BeginCaptureEvent.Notify();
+}
+
+void CRTASParamAdapter::EndCapture()
+{
+    bool expected = true;
+    if (!m_Capturing.compare_exchange_strong(expected, false, std::memory_order_acq_rel))
+        return;
+    if (m_Process != nullptr)
+        m_Process->ReleaseControl(m_ControlNumber);
+    m_EndCaptureEvent.Notify();
+}
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

@@ -1,0 +1,95 @@
+#pragma once
+// One plug-in parameter seen from both sides: a framework value object (float value with a
+// parameter info, edit gestures and events) whose value is cached here and kept in step with
+// one numbered host control. Changes made on the plug-in side are sent to the host (as an edit
+// the host can record, or as a plain control update for outputs without automation); changes
+// made by the host come back through SetFromHost.
+//
+// Threads: SetValue runs on the main thread and on the audio thread (MIDI input, output step);
+// SetFromHost on the main thread. The cached value and the capturing flag are atomics; the
+// three events take their own locks and listeners run on the thread that made the change.
+
+#include "Platform/HostSDK/EffectProcess.h"
+#include "Zephal/Containers/Vector.h"
+#include "Zephal/DataModel/Objects/CaptureObject.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+#include "Zephal/System/MTEventProvider.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+typedef Zephal::DataModel::Objects::IConstParamInfo IConstParamInfo;
+typedef Zephal::Containers::IConstVector<IConstParamInfo> IConstParamInfos;
+typedef Zephal::DataModel::TICaptureObject<float, IConstParamInfo> ICaptureParam;
+typedef Zephal::DataModel::TIConstCaptureObject<float, IConstParamInfo> IConstCaptureParam;
+
+class CRTASParamAdapter : public virtual ICaptureParam
+{
+public:
+    // Unbound: no process, no infos, value 0. Fill binds it (see CRTASParamsAdapter).
+    CRTASParamAdapter();
+    CRTASParamAdapter(const CRTASParamAdapter&) = delete;
+    CRTASParamAdapter& operator=(const CRTASParamAdapter&) = delete;
+    ~CRTASParamAdapter() override;
+
+    // Binds the adapter to control number controlNumber of the process and to info index of
+    // infos (neither owned); the cached value becomes the info's default. No event fires.
+    void Bind(Platform::HostSDK::CEffectProcess* process, const IConstParamInfos* infos,
+              int32_t index, int32_t controlNumber);
+
+    float GetValue() const override { return m_Value.load(std::memory_order_acquire); }
+    // The change made on the plug-in side: cached, sent to the host as an edit (touch, value,
+    // release), then announced. An unchanged value (or a NaN) does nothing.
+    void SetValue(float value) override;
+    // The same, but the control is updated the way a host change would be: nothing is
+    // reported to the host as an edit (outputs without automation).
+    void SetValueWithoutAutomation(float value);
+    // A control value from the host; nothing happens when it equals the cached value in
+    // control units.
+    void SetFromHost(int32_t controlValue);
+
+    const IConstParamInfo& GetInfo() const override;
+    IConstParamInfo& GetInfo() override;
+
+    void BeginCapture() override;
+    void EndCapture() override;
+    bool IsCaptured() const override { return m_Capturing.load(std::memory_order_acquire); }
+    Zephal::Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
+    Zephal::Core::IEventProvider& GetBeginCaptureEvent() override { return m_BeginCaptureEvent; }
+    Zephal::Core::IEventProvider& GetEndCaptureEvent() override { return m_EndCaptureEvent; }
+
+    int32_t GetControlNumber() const { return m_ControlNumber; }
+    int32_t GetParamIndex() const { return m_ParamIndex; }
+    // The cached value in control units (the parameter's range mapped onto 32 bits).
+    int32_t GetControlValue() const;
+
+    // The conversions of a value of a parameter with the given range.
+    static int32_t ToControl(double value, double minimum, double maximum);
+    static float FromControl(int32_t control, double minimum, double maximum);
+
+private:
+    enum ESend
+    {
+        kSendAsEdit,
+        kSendAsUpdate
+    };
+    void Change(float value, ESend send);
+
+    int32_t m_ControlNumber;
+    int32_t m_ParamIndex;
+    Platform::HostSDK::CEffectProcess* m_Process;
+    const IConstParamInfos* m_Infos;
+    Zephal::System::CMTEventProvider m_ValueChangedEvent;
+    Zephal::System::CMTEventProvider m_BeginCaptureEvent;
+    Zephal::System::CMTEventProvider m_EndCaptureEvent;
+    std::atomic<bool> m_Capturing;
+    std::atomic<float> m_Value;
+};
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

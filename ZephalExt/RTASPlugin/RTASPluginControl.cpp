@@ -1,0 +1,166 @@
+#include "ZephalExt/RTASPlugin/RTASPluginControl.h"
+
+#include "Zephal/Core/CharString.h"
+#include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+
+#include <cmath>
+#include <string>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+namespace
+{
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int32_t LeadingNumberLength(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    int32_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t')
+        ++i;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    int32_t digits = 0;
+    while (IsDigit(text[i]))
+        ++i, ++digits;
+    if (text[i] == '.')
+    {
+        ++i;
+        while (IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    // An exponent counts only when it has digits.
+    if (text[i] == 'e' || text[i] == 'E')
+    {
+        int32_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-')
+            ++j;
+        if (IsDigit(text[j]))
+        {
+            while (IsDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+CRTASPluginControl::CRTASPluginControl(const Zephal::DataModel::Objects::IConstParamInfo* info,
+                                       int32_t controlNumber, bool output)
+    : m_Info(info), m_ControlNumber(controlNumber), m_Output(output)
+{
+    SetValue(GetDefaultValue());
+}
+
+CRTASPluginControl::~CRTASPluginControl() {}
+
+uint32_t CRTASPluginControl::GetID() const
+{
+    return static_cast<uint32_t>(m_ControlNumber);
+}
+
+int32_t CRTASPluginControl::GetDefaultValue() const
+{
+    if (m_Info == nullptr)
+        return 0;
+    return CRTASParamAdapter::ToControl(m_Info->GetDefault(), m_Info->GetMin(), m_Info->GetMax());
+}
+
+void CRTASPluginControl::SetDefaultValue(int32_t) {}
+
+int32_t CRTASPluginControl::GetNumSteps() const
+{
+    if (m_Info == nullptr)
+        return -1;
+    switch (m_Info->GetType())
+    {
+    case Zephal::DataModel::Objects::IConstParamInfo::kBoolean:
+    case Zephal::DataModel::Objects::IConstParamInfo::kButton:
+        return 2;
+    case Zephal::DataModel::Objects::IConstParamInfo::kInteger:
+    {
+        double span = std::fabs(std::trunc(static_cast<double>(m_Info->GetMax()) -
+                                           static_cast<double>(m_Info->GetMin())));
+        // A span that is not finite or too wide for the host counts as continuous.
+        if (!(span < 2147483647.0))
+            return -1;
+        return static_cast<int32_t>(span) + 1;
+    }
+    default:
+        return -1;
+    }
+}
+
+int32_t CRTASPluginControl::ConvertStringToValue(const char* text) const
+{
+    double value = 0.0;
+    int32_t length = LeadingNumberLength(text);
+    if (length > 0)
+    {
+        std::string number(text, static_cast<size_t>(length));
+        if (Zephal::Core::CCharString::ParseDouble(number.c_str(), &value) == 0)
+            value = 0.0;
+    }
+    if (m_Info == nullptr)
+        return 0;
+    return CRTASParamAdapter::ToControl(value, m_Info->GetMin(), m_Info->GetMax());
+}
+
+bool CRTASPluginControl::IsCharAccepted(char) const
+{
+    return true;
+}
+
+void CRTASPluginControl::GetNameOfLength(char* buffer, int32_t length) const
+{
+    std::string name = m_Output ? "OUT:" : "";
+    if (m_Info != nullptr && m_Info->GetName() != nullptr)
+        name += m_Info->GetName();
+    CopyText(name.c_str(), buffer, length);
+}
+
+int32_t CRTASPluginControl::GetTaper() const
+{
+    return 0;
+}
+
+int32_t CRTASPluginControl::GetOrientation() const
+{
+    return 0;
+}
+
+bool CRTASPluginControl::IsContinuous() const
+{
+    return m_Info != nullptr &&
+           m_Info->GetType() == Zephal::DataModel::Objects::IConstParamInfo::kReal;
+}
+
+void CRTASPluginControl::GetValueString(char* buffer, int32_t length, int32_t value) const
+{
+    char* text = nullptr;
+    if (m_Info != nullptr && m_Info->GetValueToText() != nullptr)
+        m_Info->GetValueToText()->ValueToText(
+            CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()), &text);
+    CopyText(text != nullptr ? text : "", buffer, length);
+    delete[] text;
+}
+
+bool CRTASPluginControl::IsAutomatable() const
+{
+    return true;
+}
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

@@ -1,0 +1,53 @@
+#pragma once
+// A host control over one plug-in parameter: answers the host's description hooks (id,
+// default, steps, name, value texts) from the parameter's info. Input controls carry the
+// parameter's name, output controls "OUT:" followed by it. Values are 32-bit control units
+// (the parameter's range mapped linearly; see CRTASParamAdapter).
+
+#include "Platform/HostSDK/PluginControl.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include <cstdint>
+
+namespace ZephalExt
+{
+namespace RTASPlugin
+{
+
+class CRTASPluginControl : public Platform::HostSDK::CPluginControl
+{
+public:
+    // The info is not owned and must outlive the control. The control's value starts at the
+    // info's default.
+    CRTASPluginControl(const Zephal::DataModel::Objects::IConstParamInfo* info,
+                       int32_t controlNumber, bool output);
+    ~CRTASPluginControl() override;
+
+    uint32_t GetID() const override;
+    int32_t GetDefaultValue() const override;
+    void SetDefaultValue(int32_t value) override;
+    int32_t GetNumSteps() const override;
+    int32_t ConvertStringToValue(const char* text) const override;
+    bool IsCharAccepted(char c) const override;
+    void GetNameOfLength(char* buffer, int32_t length) const override;
+    int32_t GetTaper() const override;
+    int32_t GetOrientation() const override;
+    bool IsContinuous() const override;
+    void GetValueString(char* buffer, int32_t length, int32_t value) const override;
+    bool IsAutomatable() const override;
+
+    bool IsOutput() const { return m_Output; }
+    int32_t GetControlNumber() const { return m_ControlNumber; }
+
+private:
+    const Zephal::DataModel::Objects::IConstParamInfo* m_Info;
+    int32_t m_ControlNumber;
+    bool m_Output;
+};
+
+// The length of the decimal number at the start of text (optional spaces and sign, digits
+// with an optional fraction and exponent); 0 when the text does not begin with one.
+int32_t LeadingNumberLength(const char* text);
+
+} // namespace RTASPlugin
+} // namespace ZephalExt

@@ -1,0 +1,145 @@
+#include "Zephal/Audio/Plugin/AudioPluginXMLPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PluginCoreTestSupport.h"
+#include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
+
+using namespace Zephal;
+using namespace Zephal::Audio::Plugin;
+using Zephal::Testing::CTempPluginFolder;
+using Zephal::Testing::CTestFilter;
+using Zephal::Testing::CTestHostParams;
+using Zephal::Testing::CTestPluginConfig;
+
+namespace
+{
+
+std::string Preset(const char* name, float size)
+{
+    std::string text = "<version>2</version>";
+    if (name != nullptr)
+        text += std::string("<progName>") + name + "</progName>";
+    text += "<inputParams><paramCount>3</paramCount><param2>" + std::to_string(size) +
+            "</param2></inputParams>";
+    return text;
+}
+
+class AudioPluginXMLPresetsTest : public ::testing::Test
+{
+protected:
+    AudioPluginXMLPresetsTest()
+        : m_Config(m_Folder.GetPath(), (m_Folder.GetPath() + "/data").c_str())
+    {
+    }
+
+    CAudioPluginInternalsBase* NewCore()
+    {
+        return new CAudioPluginInternalsBase(new CTestFilter(), 50.0, new CNullPluginGUI(), nullptr,
+                                             &m_Config);
+    }
+
+    CTempPluginFolder m_Folder;
+    CTestPluginConfig m_Config;
+};
+
+} // namespace
+
+TEST_F(AudioPluginXMLPresetsTest, MissingFileGivesAnEmptyLegacyBank)
+{
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+    EXPECT_FALSE(core->HasXMLPresets());
+    EXPECT_NE(nullptr, dynamic_cast<CAudioPluginLegacyPresets*>(&core->GetPresets()));
+    EXPECT_EQ(0, core->GetPresets().GetCount());
+}
+
+TEST_F(AudioPluginXMLPresetsTest, UnparsableFileGivesAnEmptyLegacyBank)
+{
+    m_Folder.WriteFile("factory.presets", "<Presets><PresetCount>1</Presets");
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+    EXPECT_FALSE(core->HasXMLPresets());
+    EXPECT_EQ(0, core->GetPresets().GetCount());
+}
+
+TEST_F(AudioPluginXMLPresetsTest, BankListsThePresetsInOrderAndLoadsThem)
+{
+    m_Folder.WriteFile("factory.presets",
+                       "<?xml version=\"1.0\"?><Presets><PresetCount>3</PresetCount>"
+                       "<Preset0>" +
+                           Preset("Bright", 10.0f) +
+                           "</Preset0>"
+                           "<Preset1>" +
+                           Preset("Dark", 42.0f) +
+                           "</Preset1>"
+                           "<Preset2>" +
+                           Preset(nullptr, 77.0f) + "</Preset2></Presets>");
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+    ASSERT_TRUE(core->HasXMLPresets());
+    IPresets& bank = core->GetPresets();
+    ASSERT_EQ(3, bank.GetCount());
+    EXPECT_STREQ("Bright", bank.Get(0)->GetName());
+    EXPECT_STREQ("Dark", bank.Get(1)->GetName());
+    EXPECT_STREQ("Dark", bank.Get(1)->GetName()); // read again, same text
+    EXPECT_STREQ("", bank.Get(2)->GetName());
+
+    CTestHostParams host(*core);
+    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+    bank.Get(1)->Load();
+    EXPECT_STREQ("Dark", core->GetProgramName());
+    EXPECT_EQ(42.0f, core->GetInputParamValue(3));
+    EXPECT_EQ(0.5f, core->GetInputParamValue(1)); // missing value: default
+    bank.Get(2)->Load();
+    EXPECT_STREQ("Default", core->GetProgramName());
+    EXPECT_EQ(77.0f, core->GetInputParamValue(3));
+    core->DetachGUI();
+}
+
+TEST_F(AudioPluginXMLPresetsTest, CountIsHeldToTheElementsPresent)
+{
+    struct Case
+    {
+        const char* body;
+        int count;
+    } cases[] = {
+        {"<PresetCount>5</PresetCount><Preset0/><Preset1/><Preset2/>", 3},
+        {"<PresetCount>3</PresetCount><Preset0/><Preset2/>", 2},
+        {"<PresetCount>-4</PresetCount><Preset0/>", 0},
+        {"<PresetCount>2147483647</PresetCount><Preset0/>", 1},
+        {"<Preset0/>", 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Folder.WriteFile("factory.presets", std::string("<Presets>") + c.body + "</Presets>");
+        std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+        ASSERT_TRUE(core->HasXMLPresets()) << c.body;
+        EXPECT_EQ(c.count, core->GetPresets().GetCount()) << c.body;
+    }
+    // The presets keep their own indexes: a gap is skipped, not renumbered.
+    m_Folder.WriteFile("factory.presets", "<Presets><PresetCount>3</PresetCount>"
+                                          "<Preset0><progName>A</progName></Preset0>"
+                                          "<Preset2><progName>C</progName></Preset2></Presets>");
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+    ASSERT_EQ(2, core->GetPresets().GetCount());
+    EXPECT_STREQ("C", core->GetPresets().Get(1)->GetName());
+}
+
+TEST(AudioPluginXMLPresetTest, DefaultPresetDoesNothing)
+{
+    CAudioPluginXMLPreset preset;
+    EXPECT_STREQ("", preset.GetName());
+    preset.Load();
+}
+
+TEST(ProgramNameDeSerializerTest, ReadsOnlyTheName)
+{
+    Serialization::CXmlDataObject document("Preset", 0);
+    CProgramNameDeSerializer reader;
+    EXPECT_FALSE(reader.DeSerialize(document));
+    EXPECT_STREQ("", reader.GetName());
+    document.WriteString("progName", "Warm");
+    EXPECT_TRUE(reader.DeSerialize(document));
+    EXPECT_STREQ("Warm", reader.GetName());
+}

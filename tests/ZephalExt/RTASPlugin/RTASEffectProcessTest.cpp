@@ -1,0 +1,404 @@
+#include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
+
+#include "Platform/HostSDK/HostServices.h"
+#include "Platform/HostSDK/PluginControl.h"
+#include "PluginsFilters/QuorvanePro.h"
+#include "Zephal/Audio/Plugin/NullPluginGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace ZephalExt::RTASPlugin;
+using Zephal::DataModel::Objects::CProductInfo;
+
+namespace
+{
+
+struct SHostCounts
+{
+    int touches = 0, changes = 0, releases = 0;
+};
+SHostCounts g_Host;
+
+void OnTouched(void*, int32_t, int32_t)
+{
+    ++g_Host.touches;
+}
+void OnChanged(void*, int32_t, int32_t, int32_t)
+{
+    ++g_Host.changes;
+}
+void OnReleased(void*, int32_t, int32_t)
+{
+    ++g_Host.releases;
+}
+
+// The global settings of the test program live in a folder of their own.
+void UsePrivatePreferences()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::string folder = testing::TempDir() + "rtas_prefs_" + std::to_string(getpid());
+    mkdir(folder.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+class RTASEffectProcessTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UsePrivatePreferences();
+        PlugSDK_HostServices services = {};
+        services.version = PLUGSDK_INTERFACE_VERSION;
+        services.controlTouched = OnTouched;
+        services.controlChanged = OnChanged;
+        services.controlReleased = OnReleased;
+        Platform::HostSDK::SetHostServices(&services);
+        g_Host = SHostCounts();
+    }
+    void TearDown() override { Platform::HostSDK::SetHostServices(nullptr); }
+
+    // A mono analyzer instance set up as the SDK does it, on a track of the given width.
+    static std::unique_ptr<CRTASEffectProcess> NewInstance(int channels = 1, int midi = 1)
+    {
+        static const CProductInfo product("Velmora's Quorvane Pro (Mono)", "1.95", "", "");
+        Platform::HostSDK::CEffectProcess* made =
+            NewRTASEffectProcess(new PluginsFilters::CQuorvanePro(), 50.0,
+                                 new Zephal::Audio::Plugin::CNullPluginGUI(), &product);
+        std::unique_ptr<CRTASEffectProcess> process(dynamic_cast<CRTASEffectProcess*>(made));
+        PlugSDK_InstanceSetup setup = {7, 44100, channels, channels, midi};
+        process->HostSetup(nullptr, 0, setup);
+        process->BuildHostControls();
+        process->SyncInitialParameters();
+        return process;
+    }
+
+    static void Render(CRTASEffectProcess& process, std::vector<float>& in, std::vector<float>& out)
+    {
+        float* inputs[1] = {in.data()};
+        float* outputs[1] = {out.data()};
+        process.HostRender(inputs, outputs, static_cast<int32_t>(in.size()));
+    }
+
+    static std::vector<unsigned char> GetChunk(CRTASEffectProcess& process)
+    {
+        int32_t size = 0;
+        EXPECT_EQ(0, process.HostQueryChunkSize(kStateChunkID, &size));
+        std::vector<unsigned char> record(static_cast<size_t>(size));
+        EXPECT_EQ(0, process.HostGetChunk(kStateChunkID, record.data(), size));
+        return record;
+    }
+};
+
+int32_t SizeOf(const std::vector<unsigned char>& record)
+{
+    int32_t size = 0;
+    std::memcpy(&size, record.data(), sizeof(size));
+    return size;
+}
+
+} // namespace
+
+TEST_F(RTASEffectProcessTest, ControlsMirrorTheParameters)
+{
+    auto process = NewInstance();
+    const int32_t n = 1 + PluginsFilters::CQuorvanePro::kInputsCount;
+    const int32_t m = PluginsFilters::CQuorvanePro::kOutputsCount;
+    ASSERT_EQ(n + m, process->GetControlCount());
+    EXPECT_EQ(1, process->GetMasterBypassControlIndex());
+    EXPECT_EQ(kBypassControlID, process->GetControl(1)->GetID());
+    char name[64];
+    process->GetControl(n + 1)->GetNameOfLength(name, sizeof(name));
+    EXPECT_STREQ("OUT:Center Freq", name);
+    process->GetControl(2)->GetNameOfLength(name, sizeof(name));
+    EXPECT_STREQ("Precision", name);
+    EXPECT_EQ(n, process->GetInputAdapters().GetCount());
+    EXPECT_EQ(m, process->GetOutputAdapters().GetCount());
+    EXPECT_EQ(n + 1, process->GetOutputAdapters().GetAdapter(0).GetControlNumber());
+    EXPECT_EQ(process->GetCore().GetFilter().GetLatencySamples(),
+              [&]()
+              {
+                  int32_t s = -1;
+                  process->QueryLatency(&s);
+                  return s;
+              }());
+}
+
+TEST_F(RTASEffectProcessTest, MasterBypassFollowsControlOne)
+{
+    auto process = NewInstance();
+    const int32_t cases[][2] = {{1, 1}, {0, 0}, {5000, 1}, {-5, 0}, {INT32_MAX, 1}};
+    for (const auto& c : cases)
+    {
+        process->HostSetControlValue(1, c[0]);
+        EXPECT_EQ(c[1] != 0, process->IsMasterBypass()) << c[0];
+    }
+    // From the plug-in side (a preset, MIDI): the host hears an edit and its echo engages
+    // the bypass.
+    process->HostSetControlValue(1, 0);
+    process->GetInputAdapters().GetAdapter(0).SetValue(1.0f);
+    EXPECT_TRUE(process->IsMasterBypass());
+    EXPECT_EQ(1, g_Host.touches);
+    EXPECT_EQ(1, g_Host.changes);
+    EXPECT_EQ(1, g_Host.releases);
+}
+
+TEST_F(RTASEffectProcessTest, MonoOutputIsTheInputExactly)
+{
+    auto process = NewInstance();
+    std::vector<float> in(512), out(512, 7.0f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(0.01f * static_cast<float>(i)) * 0.5f + 1e-7f * static_cast<float>(i);
+    Render(*process, in, out);
+    EXPECT_EQ(0, std::memcmp(in.data(), out.data(), in.size() * sizeof(float)));
+    // In place: the buffer stays as it is.
+    std::vector<float> same = in;
+    float* buffers[1] = {same.data()};
+    process->HostRender(buffers, buffers, static_cast<int32_t>(same.size()));
+    EXPECT_EQ(0, std::memcmp(in.data(), same.data(), in.size() * sizeof(float)));
+}
+
+TEST_F(RTASEffectProcessTest, SilenceTest)
+{
+    auto process = NewInstance();
+    std::vector<float> in(256, 1e-10f), out(256);
+    in[3] = -1e-10f;
+    Render(*process, in, out);
+    EXPECT_TRUE(process->WasLastBlockSilent());
+    in[100] = 2e-10f;
+    Render(*process, in, out);
+    EXPECT_FALSE(process->WasLastBlockSilent());
+}
+
+TEST_F(RTASEffectProcessTest, ParameterChangesRampOverOneBlock)
+{
+    auto process = NewInstance();
+    std::vector<float> in(256, 0.0f), out(256);
+    Render(*process, in, out); // the first block passes the values
+    Render(*process, in, out);
+    EXPECT_EQ(0, process->GetVariations().GetCount());
+
+    const int index = PluginsFilters::CQuorvanePro::kRelease;
+    CRTASParamAdapter& adapter = process->GetInputAdapters().GetAdapter(index + 1);
+    const float before = adapter.GetValue();
+    const float after = before + 100.0f;
+    adapter.SetValue(after);
+    Render(*process, in, out);
+    ASSERT_EQ(2, process->GetVariations().GetCount());
+    EXPECT_EQ(before, process->GetVariations().Get(0).Get(index));
+    EXPECT_EQ(static_cast<float>((static_cast<double>(after) - before) / 256.0),
+              process->GetVariations().Get(1).Get(index));
+    EXPECT_EQ(after, process->GetValues().Get(index));
+    Render(*process, in, out);
+    ASSERT_EQ(1, process->GetVariations().GetCount());
+    EXPECT_EQ(after, process->GetVariations().Get(0).Get(index));
+    Render(*process, in, out);
+    EXPECT_EQ(0, process->GetVariations().GetCount());
+}
+
+TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
+{
+    struct SCase
+    {
+        int settingChannel;
+        float expected;
+    } cases[] = {{0, 10.0f}, {3, 10.0f}, {2, -1.0f}};
+    for (const SCase& c : cases)
+    {
+        auto process = NewInstance();
+        ASSERT_NE(nullptr, process->GetMIDIInputNode());
+        auto& settings = process->GetCore().GetMIDIController().GetInputCCSettings();
+        for (int j = 0; j < settings.GetCount(); ++j)
+            settings.Get(j)->Enable(false);
+        Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(10);
+        setting->SetChannel(c.settingChannel);
+        setting->SetNumber(7);
+        setting->SetMin(0.0f);
+        setting->SetMax(10.0f);
+        setting->SetCurve(6); // linear
+        setting->Enable(true);
+        CRTASParamAdapter& adapter = process->GetInputAdapters().GetAdapter(10);
+        const float before = adapter.GetValue();
+
+        PlugSDK_MIDIEventRecord events[2] = {{0, 3, {0x92, 60, 100, 0}, 0}, // a note: skipped
+                                             {0, 3, {0xB2, 7, 127, 0}, 0}};
+        ASSERT_EQ(2, process->HostQueueMIDIInput(events, 2));
+        std::vector<float> in(64, 0.0f), out(64);
+        Render(*process, in, out);
+        EXPECT_EQ(c.expected < 0 ? before : c.expected, adapter.GetValue()) << c.settingChannel;
+        auto& last = process->GetCore().GetMIDIController().GetLastMessage();
+        EXPECT_EQ(3, last.GetChannel());
+        EXPECT_EQ(7, last.GetNumber());
+        EXPECT_EQ(127, last.GetValue());
+    }
+}
+
+TEST_F(RTASEffectProcessTest, OutputValuesToMIDI)
+{
+    struct SCase
+    {
+        float x, minimum, maximum;
+        int32_t expected;
+    } cases[] = {
+        {0.0f, 0.0f, 100.0f, 0},  {100.0f, 0.0f, 100.0f, 127},      {500.0f, 0.0f, 100.0f, 127},
+        {-5.0f, 0.0f, 100.0f, 0}, {50.0f, 0.0f, 100.0f, 64},        {5.5f, 5.0f, 5.0f, 64},
+        {9.0f, 5.0f, 5.0f, 127},  {std::nanf(""), -1.0f, 1.0f, 64}, {INFINITY, 0.0f, 1.0f, 127},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.expected, OutputValueToMIDI(c.x, c.minimum, c.maximum, 6)) << c.x;
+}
+
+TEST_F(RTASEffectProcessTest, OutputStepSendsCCOnValidChannelsOnly)
+{
+    struct SCase
+    {
+        int channel;
+        bool sent;
+    } cases[] = {{16, true}, {1, true}, {0, false}, {17, false}};
+    for (const SCase& c : cases)
+    {
+        auto process = NewInstance();
+        ASSERT_NE(nullptr, process->GetMIDIOutputNode());
+        auto& settings = process->GetCore().GetMIDIController().GetOutputCCSettings();
+        for (int j = 0; j < settings.GetCount(); ++j)
+            settings.Get(j)->Enable(false);
+        settings.Get(0)->SetChannel(c.channel);
+        settings.Get(0)->SetNumber(20);
+        settings.Get(0)->Enable(true);
+        process->PublishOutputValues();
+        PlugSDK_MIDIEventRecord events[8];
+        int32_t read = process->HostReadMIDIOutput(events, 8);
+        if (settings.Get(0)->GetChannel() != c.channel)
+            continue; // the setting refused the channel itself
+        ASSERT_EQ(c.sent ? 1 : 0, read) << c.channel;
+        if (c.sent)
+        {
+            EXPECT_EQ(0xB0 + c.channel - 1, events[0].data[0]);
+            EXPECT_EQ(20, events[0].data[1]);
+            EXPECT_LE(events[0].data[2], 127);
+        }
+    }
+}
+
+TEST_F(RTASEffectProcessTest, StateChunkRoundTrip)
+{
+    auto process = NewInstance();
+    std::vector<unsigned char> record = GetChunk(*process);
+    const int32_t size = SizeOf(record);
+    ASSERT_GT(size, 57);
+    EXPECT_EQ(static_cast<size_t>(size), record.size());
+    const char* text = reinterpret_cast<const char*>(record.data()) + 56;
+    EXPECT_EQ(static_cast<size_t>(size - 57), std::strlen(text));
+    EXPECT_EQ(0, record[static_cast<size_t>(size - 1)]);
+    EXPECT_EQ(0, std::strncmp(text, "<?xml", 5));
+
+    // A changed instance, then the chunk restored into a fresh one.
+    CRTASParamAdapter& release =
+        process->GetInputAdapters().GetAdapter(1 + PluginsFilters::CQuorvanePro::kRelease);
+    release.SetValue(release.GetValue() + 50.0f);
+    record = GetChunk(*process);
+    auto other = NewInstance();
+    uint8_t equal = 1;
+    EXPECT_EQ(0,
+              other->HostCompareChunk(record.data(), static_cast<int32_t>(record.size()), &equal));
+    EXPECT_EQ(0, equal);
+    EXPECT_EQ(
+        0, other->HostSetChunk(kStateChunkID, record.data(), static_cast<int32_t>(record.size())));
+    EXPECT_EQ(release.GetValue(), other->GetInputAdapters()
+                                      .GetAdapter(1 + PluginsFilters::CQuorvanePro::kRelease)
+                                      .GetValue());
+    EXPECT_EQ(0,
+              other->HostCompareChunk(record.data(), static_cast<int32_t>(record.size()), &equal));
+    EXPECT_EQ(1, equal);
+    other->GetInputAdapters().GetAdapter(2).SetValue(
+        other->GetInputAdapters().GetAdapter(2).GetValue() + 1.0f);
+    other->HostCompareChunk(record.data(), static_cast<int32_t>(record.size()), &equal);
+    EXPECT_EQ(0, equal);
+}
+
+TEST_F(RTASEffectProcessTest, DamagedChunksAreIgnored)
+{
+    auto process = NewInstance();
+    std::vector<unsigned char> record = GetChunk(*process);
+    auto& adapter = process->GetInputAdapters().GetAdapter(2);
+    const float value = adapter.GetValue();
+
+    // Header only: the set hook ignores it, the SDK's own handling answers.
+    std::vector<unsigned char> header(record.begin(), record.begin() + 56);
+    int32_t headerSize = 56;
+    std::memcpy(header.data(), &headerSize, sizeof(headerSize));
+    adapter.SetValue(value + 1.0f);
+    EXPECT_EQ(0, process->HostSetChunk(kStateChunkID, header.data(), 56));
+    EXPECT_EQ(value + 1.0f, adapter.GetValue());
+
+    // Text without its final NUL compares unequal; unparsable text changes nothing.
+    adapter.SetValue(value);
+    std::vector<unsigned char> cut = record;
+    cut.back() = '>';
+    uint8_t equal = 1;
+    process->HostCompareChunk(cut.data(), static_cast<int32_t>(cut.size()), &equal);
+    EXPECT_EQ(0, equal);
+    std::vector<unsigned char> garbage = record;
+    std::memset(garbage.data() + 56, 'x', garbage.size() - 57);
+    adapter.SetValue(value + 2.0f);
+    EXPECT_EQ(0, process->HostSetChunk(kStateChunkID, garbage.data(),
+                                       static_cast<int32_t>(garbage.size())));
+    EXPECT_EQ(value + 2.0f, adapter.GetValue());
+}
+
+TEST_F(RTASEffectProcessTest, WithoutMIDIThereAreNoNodes)
+{
+    auto process = NewInstance(1, 0);
+    EXPECT_EQ(nullptr, process->GetMIDIInputNode());
+    EXPECT_EQ(nullptr, process->GetMIDIOutputNode());
+    std::vector<float> in(64, 0.25f), out(64);
+    Render(*process, in, out);
+    EXPECT_EQ(in, out);
+}
+
+TEST_F(RTASEffectProcessTest, OutputStepMasksTheDataBytesAndSendsTheScaledValue)
+{
+    struct SCase
+    {
+        int number;
+        float minimum, maximum;
+        int expectedNumber, expectedValue;
+    } cases[] = {
+        {200, 10.0f, 22000.0f, 72, 0},  // number masked to 7 bits; 0 Hz is below the minimum
+        {127, -100.0f, 0.0f, 127, 127}, // 0 Hz at the maximum
+        {5, -1.0f, 1.0f, 5, 64},        // 0 half way: 63.5 + 0.5
+    };
+    for (const SCase& c : cases)
+    {
+        auto process = NewInstance();
+        auto& settings = process->GetCore().GetMIDIController().GetOutputCCSettings();
+        for (int j = 0; j < settings.GetCount(); ++j)
+            settings.Get(j)->Enable(false);
+        Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(0); // "Center Freq"
+        setting->SetChannel(2);
+        setting->SetNumber(c.number);
+        setting->SetMin(c.minimum);
+        setting->SetMax(c.maximum);
+        setting->SetCurve(6);
+        setting->Enable(true);
+        process->PublishOutputValues(); // silence so far: the centre frequency reads 0 Hz
+        ASSERT_EQ(0.0f, process->GetCore().GetFilter().GetOutputParamValues().Get(0));
+        PlugSDK_MIDIEventRecord events[8];
+        ASSERT_EQ(1, process->HostReadMIDIOutput(events, 8)) << c.number;
+        EXPECT_EQ(3, events[0].length);
+        EXPECT_EQ(0xB1, events[0].data[0]);
+        EXPECT_EQ(c.expectedNumber, events[0].data[1]) << c.number;
+        EXPECT_EQ(c.expectedValue, events[0].data[2]) << c.number;
+    }
+}

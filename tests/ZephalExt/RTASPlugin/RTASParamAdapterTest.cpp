@@ -1,0 +1,174 @@
+#include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+#include "ZephalExt/RTASPlugin/RTASParamsAdapter.h"
+
+#include "Platform/HostSDK/PluginControl.h"
+#include "Zephal/CoreUtilities/Collection.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::DataModel::Objects::IConstParamInfo;
+using ZephalExt::RTASPlugin::CRTASParamAdapter;
+using ZephalExt::RTASPlugin::CRTASParamsAdapter;
+
+namespace
+{
+
+typedef Zephal::CoreUtilities::TCollection<CParamInfo, IConstParamInfo> CInfos;
+
+// A process that records what reaches the host side of its controls.
+class CRecordingProcess : public Platform::HostSDK::CEffectProcess
+{
+public:
+    explicit CRecordingProcess(int controls)
+    {
+        for (int i = 0; i < controls; ++i)
+            AddControl(new Platform::HostSDK::CPluginControl());
+    }
+    void ApplyHostControlValue(int32_t index, int32_t value) override
+    {
+        updates.push_back({index, value});
+        if (echo)
+            echo(index, value);
+        CEffectProcess::ApplyHostControlValue(index, value);
+    }
+    std::vector<std::pair<int32_t, int32_t>> updates;
+    std::function<void(int32_t, int32_t)> echo;
+};
+
+struct SCounter : Zephal::Core::ICommand
+{
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+void SetRange(CParamInfo& info, float minimum, float maximum, float value)
+{
+    info.SetMin(minimum);
+    info.SetMax(maximum);
+    info.SetDefault(value);
+}
+
+} // namespace
+
+TEST(RTASParamAdapterTest, ConversionTable)
+{
+    struct SCase
+    {
+        double value, minimum, maximum;
+        int32_t control;
+    } cases[] = {
+        {0.0, 0.0, 100.0, INT32_MIN},   {100.0, 0.0, 100.0, INT32_MAX}, {50.0, 0.0, 100.0, 0},
+        {150.0, 0.0, 100.0, INT32_MAX}, {10.0, 10.0, 0.0, INT32_MIN}, // a range written backwards
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.control, CRTASParamAdapter::ToControl(c.value, c.minimum, c.maximum))
+            << c.value;
+    EXPECT_NEAR(50.0f, CRTASParamAdapter::FromControl(0, 0.0, 100.0), 1e-4f);
+}
+
+TEST(RTASParamAdapterTest, FillBindsControlsAndDefaults)
+{
+    CInfos infos(3);
+    SetRange(*dynamic_cast<CParamInfo*>(infos.Get(1)), 0.0f, 100.0f, 25.0f);
+    CRecordingProcess process(5);
+    CRTASParamsAdapter adapters;
+    adapters.Fill(&process, infos, 3);
+    ASSERT_EQ(3, adapters.GetCount());
+    EXPECT_EQ(4, adapters.GetAdapter(1).GetControlNumber());
+    EXPECT_EQ(1, adapters.GetAdapter(1).GetParamIndex());
+    EXPECT_EQ(25.0f, adapters.Get(1)->GetValue());
+    EXPECT_EQ(infos.Get(1), &adapters.Get(1)->GetInfo());
+    EXPECT_TRUE(process.updates.empty());
+}
+
+TEST(RTASParamAdapterTest, SetValueSendsAnEditAndNotifiesOnce)
+{
+    CInfos infos(1);
+    SetRange(*dynamic_cast<CParamInfo*>(infos.Get(0)), 0.0f, 100.0f, 0.0f);
+    CRecordingProcess process(1);
+    CRTASParamsAdapter adapters;
+    adapters.Fill(&process, infos, 1);
+    CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+    process.echo = [&](int32_t, int32_t value) { adapter.SetFromHost(value); };
+    SCounter changed;
+    adapter.GetValueChangedEvent().AddListener(changed);
+
+    adapter.SetValue(50.0f);
+    EXPECT_EQ(50.0f, adapter.GetValue());
+    ASSERT_EQ(1u, process.updates.size()); // the host's echo, which finds no change
+    EXPECT_EQ(0, process.updates[0].second);
+    EXPECT_EQ(1, changed.count);
+    EXPECT_EQ(0, process.GetTouchDepth(1));
+
+    adapter.SetValue(50.0f); // unchanged
+    adapter.SetValue(std::nanf(""));
+    EXPECT_EQ(1, changed.count);
+    EXPECT_EQ(1u, process.updates.size());
+
+    adapter.SetValue(150.0f); // out of range: cached as given, sent clamped
+    EXPECT_EQ(150.0f, adapter.GetValue());
+    EXPECT_EQ(INT32_MAX, process.updates.back().second);
+    adapter.GetValueChangedEvent().RemoveListener(&changed);
+}
+
+TEST(RTASParamAdapterTest, SetFromHostIgnoresTheSameControlValue)
+{
+    CInfos infos(1);
+    SetRange(*dynamic_cast<CParamInfo*>(infos.Get(0)), 0.0f, 100.0f, 50.0f);
+    CRTASParamsAdapter adapters;
+    adapters.Fill(nullptr, infos, 1);
+    CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+    SCounter changed;
+    adapter.GetValueChangedEvent().AddListener(changed);
+    adapter.SetFromHost(0);
+    EXPECT_EQ(0, changed.count);
+    adapter.SetFromHost(INT32_MAX);
+    EXPECT_EQ(1, changed.count);
+    EXPECT_FLOAT_EQ(100.0f, adapter.GetValue());
+    adapter.GetValueChangedEvent().RemoveListener(&changed);
+}
+
+TEST(RTASParamAdapterTest, WithoutAutomationUpdatesTheControlSilently)
+{
+    CInfos infos(1);
+    SetRange(*dynamic_cast<CParamInfo*>(infos.Get(0)), 0.0f, 1.0f, 0.0f);
+    CRecordingProcess process(1);
+    CRTASParamsAdapter adapters;
+    adapters.Fill(&process, infos, 1);
+    adapters.GetAdapter(0).SetValueWithoutAutomation(1.0f);
+    ASSERT_EQ(1u, process.updates.size());
+    EXPECT_EQ(INT32_MAX, process.updates[0].second);
+    int32_t value = 0;
+    process.GetControlValue(1, &value);
+    EXPECT_EQ(INT32_MAX, value);
+}
+
+TEST(RTASParamAdapterTest, CaptureTouchesOnTransitionsOnly)
+{
+    CInfos infos(1);
+    CRecordingProcess process(1);
+    CRTASParamsAdapter adapters;
+    adapters.Fill(&process, infos, 1);
+    CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+    SCounter begun, ended;
+    adapter.GetBeginCaptureEvent().AddListener(begun);
+    adapter.GetEndCaptureEvent().AddListener(ended);
+    adapter.EndCapture(); // without a begin: nothing
+    EXPECT_EQ(0, ended.count);
+    adapter.BeginCapture();
+    adapter.BeginCapture();
+    EXPECT_TRUE(adapter.IsCaptured());
+    EXPECT_EQ(1, process.GetTouchDepth(1));
+    EXPECT_EQ(1, begun.count);
+    adapter.EndCapture();
+    EXPECT_EQ(0, process.GetTouchDepth(1));
+    EXPECT_EQ(1, ended.count);
+    adapter.GetBeginCaptureEvent().RemoveListener(&begun);
+    adapter.GetEndCaptureEvent().RemoveListener(&ended);
+}

@@ -1,0 +1,100 @@
+#include "ZephalExt/RTASPlugin/RTASPluginControl.h"
+
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::DataModel::Objects::IConstParamInfo;
+using ZephalExt::RTASPlugin::CRTASPluginControl;
+using ZephalExt::RTASPlugin::LeadingNumberLength;
+
+namespace
+{
+
+CParamInfo MakeInfo(int type, float minimum, float maximum, float value, const char* name)
+{
+    CParamInfo info;
+    info.SetType(type);
+    info.SetMin(minimum);
+    info.SetMax(maximum);
+    info.SetDefault(value);
+    info.SetName(name);
+    return info;
+}
+
+} // namespace
+
+TEST(RTASPluginControlTest, StepsByType)
+{
+    struct SCase
+    {
+        int type;
+        float minimum, maximum;
+        int32_t steps;
+        bool continuous;
+    } cases[] = {
+        {IConstParamInfo::kInteger, -2.0f, 5.0f, 8, false},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 2, false},
+        {IConstParamInfo::kButton, 0.0f, 1.0f, 2, false},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, -1, true},
+    };
+    for (const SCase& c : cases)
+    {
+        CParamInfo info = MakeInfo(c.type, c.minimum, c.maximum, c.minimum, "P");
+        CRTASPluginControl control(&info, 2, false);
+        EXPECT_EQ(c.steps, control.GetNumSteps()) << c.type;
+        EXPECT_EQ(c.continuous, control.IsContinuous()) << c.type;
+    }
+}
+
+TEST(RTASPluginControlTest, NamesIdAndDefault)
+{
+    CParamInfo info = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 100.0f, "Center Freq");
+    CRTASPluginControl input(&info, 3, false);
+    CRTASPluginControl output(&info, 9, true);
+    char name[64];
+    input.GetNameOfLength(name, sizeof(name));
+    EXPECT_STREQ("Center Freq", name);
+    output.GetNameOfLength(name, sizeof(name));
+    EXPECT_STREQ("OUT:Center Freq", name);
+    output.GetNameOfLength(name, 7); // cut to length - 1
+    EXPECT_STREQ("OUT:Ce", name);
+    output.GetNameOfLength(nullptr, 10); // nothing to write into
+    EXPECT_EQ(9u, output.GetID());
+    EXPECT_EQ(INT32_MAX, input.GetDefaultValue());
+    EXPECT_EQ(INT32_MAX, input.GetValue());
+}
+
+TEST(RTASPluginControlTest, TypedTextsReadTheLeadingNumber)
+{
+    CParamInfo info = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 0.0f, "P");
+    CRTASPluginControl control(&info, 2, false);
+    EXPECT_EQ(INT32_MIN, control.ConvertStringToValue("not a number"));
+    EXPECT_EQ(CRTASPluginControl(&info, 2, false).ConvertStringToValue("12"),
+              control.ConvertStringToValue("12dB"));
+    EXPECT_EQ(INT32_MAX, control.ConvertStringToValue("1e9"));
+    EXPECT_EQ(INT32_MIN, control.ConvertStringToValue(nullptr));
+    struct SCase
+    {
+        const char* text;
+        int32_t length;
+    } cases[] = {{"12abc", 2}, {"-3.5e2x", 6}, {"1e", 1}, {".5", 2},
+                 {"nan", 0},   {"inf", 0},     {"+", 0},  {" 7", 2}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.length, LeadingNumberLength(c.text)) << c.text;
+}
+
+TEST(RTASPluginControlTest, ValueTextUsesTheInfo)
+{
+    CParamInfo info = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 0.0f, "P");
+    CRTASPluginControl control(&info, 2, false);
+    char text[32];
+    control.GetValueString(text, sizeof(text), INT32_MAX);
+    EXPECT_NE(nullptr, std::strstr(text, "100"));
+    control.GetValueString(text, 1, INT32_MAX);
+    EXPECT_STREQ("", text);
+}
