@@ -25,7 +25,12 @@ namespace
 //     w[n/2, 3n/4 + 1)   cos(2 pi k / n) for k <= n / 4           (separation of the half spectra;
 //                                                                  sin(2 pi k / n) is entry n/4 -
 //                                                                  k)
-//     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the two parts built
+//     w[3n/4 + 4, n)     the twiddles of the passes over blocks of L points, m / 4 >= L > 16,
+//                        one pass after the other from the largest blocks down, each in the
+//                        order the pass reads them: per pair of indexes j, j + 1 the pairs
+//                        W^j, W^2j and W^3j (1.5 L doubles a pass; they add up to less than
+//                        n / 4 - 4)
+//     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the parts built
 //     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
 //                        the small transforms; from kTile^2 points on, the permutation is done in
 //                        tiles and needs no table)
@@ -346,11 +351,67 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     u = __builtin_shuffle(sum, difference, IndexPair{2, 7, 6, 3}); // (X1, X3)
 }
 
-// One radix-4 pass over the blocks of L >= 16 points in x[0, count).
+// Where the twiddles of the pass over blocks of L < m points start in w.
+int PassTableOffset(int m, int L)
+{
+    int offset = 3 * m / 2 + 4;
+    for (int l = m / 4; l > L; l /= 4)
+        offset += 3 * l / 2;
+    return offset;
+}
+
+// The twiddles of the passes over blocks smaller than m, copied from the first tables in the
+// order the passes read them.
+void BuildPassTables(int m, double* w)
+{
+    const double* w1 = w;
+    const double* w3 = w + m / 2;
+    for (int L = m / 4; L > 16; L /= 4)
+    {
+        double* table = w + PassTableOffset(m, L);
+        const int stride = m / L;
+        for (int j = 0; j < L / 4; ++j)
+        {
+            // Lane j % 2 of the three pairs of the index pair j - j % 2.
+            double* pair = table + 12 * (j / 2) + 2 * (j % 2);
+            const int e = j * stride;
+            pair[0] = w1[2 * e];
+            pair[1] = w1[2 * e + 1];
+            if (2 * e < m / 4)
+            {
+                pair[4] = w1[4 * e];
+                pair[5] = w1[4 * e + 1];
+            }
+            else
+            {
+                pair[4] = -w1[4 * e - m / 2 + 1];
+                pair[5] = w1[4 * e - m / 2];
+            }
+            pair[8] = w3[2 * e];
+            pair[9] = w3[2 * e + 1];
+        }
+    }
+}
+
+// One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
+// A pass over blocks smaller than m reads its own table, the first pass the tables of W^j and
+// W^3j directly.
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
                                   const double* w3)
 {
     const int q = L / 4;
+    if (L < m)
+    {
+        const double* table = w1 + PassTableOffset(m, L);
+        for (int block = 0; block < count; block += L)
+        {
+            double* b = x + 2 * block;
+            const double* t = table;
+            for (int j = 0; j < q; j += 2, t += 12)
+                ButterflyPair(b + 2 * j, q, LoadPair(t), LoadPair(t + 4), LoadPair(t + 8));
+        }
+        return;
+    }
     const int stride = m / L;
     const int eighth = L / 8;
     for (int block = 0; block < count; block += L)
@@ -713,7 +774,10 @@ void rdft(int n, int isgn, double* a, int* ip, double* w)
     if (!IsValidSize(n) || a == nullptr || ip == nullptr || w == nullptr)
         return;
     if (ip[0] != n / 2 || ip[1] != n / 4 + 1)
+    {
         BuildTables(n, ip, w);
+        BuildPassTables(n / 2, w);
+    }
     if (isgn >= 0)
         RealForward(n, a, ip, w);
     else

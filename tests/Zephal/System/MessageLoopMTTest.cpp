@@ -377,6 +377,40 @@ TEST_F(MessageLoopTimersMT, RemovingFromAnotherThreadWaitsForTheRunningCommand)
     EXPECT_EQ(1, loop.GetTimersCount());
 }
 
+TEST_F(MessageLoopTimersMT, PeriodsBelowOneMillisecondAreRaisedToOne)
+{
+    CMessageLoopThread loop;
+    CCountingCommand zero;
+    CCountingCommand negative;
+    loop.AddTimer(0, &zero);
+    loop.AddTimer(-5, &negative);
+    // Several full passes of the loop while the clock stands still: a period of 0 would fall
+    // due on every pass, a period of 1 ms never does.
+    for (int i = 0; i < 4; ++i)
+    {
+        CCountingCommand sync;
+        ASSERT_TRUE(loop.Invoke(&sync, 0));
+    }
+    EXPECT_EQ(0, zero.GetCount());
+    EXPECT_EQ(0, negative.GetCount());
+
+    m_Clock.AdvanceMilliseconds(1);
+    Kick(loop);
+    ASSERT_TRUE(WaitUntil([&]() { return zero.GetCount() == 1 && negative.GetCount() == 1; }));
+    for (int i = 0; i < 4; ++i)
+    {
+        CCountingCommand sync;
+        ASSERT_TRUE(loop.Invoke(&sync, 0));
+    }
+    EXPECT_EQ(1, zero.GetCount());
+    EXPECT_EQ(1, negative.GetCount());
+
+    Core::ICommand* pointer = &zero;
+    loop.RemoveTimer(pointer, false);
+    pointer = &negative;
+    loop.RemoveTimer(pointer, false);
+}
+
 TEST_F(MessageLoopTimersMT, RemoveTimerDeletesTheCommandWhenAsked)
 {
     CMessageLoopThread loop;

@@ -133,8 +133,7 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
                                  chunk + "' '" QUORVANE_STEREO_MODULE "'",
                              out))
         << out;
-    const std::string end =
-        out.substr(out.rfind("(end)") == std::string::npos ? 0 : out.rfind("block"));
+    // With --print-every 0 the outputs are printed once, at the end of the run.
     EXPECT_NE(std::string::npos, out.find("OUT:Center Pitch (1)=69 ")) << out;
     size_t at = out.find("OUT:Center Freq (1)=");
     ASSERT_NE(std::string::npos, at) << out;

@@ -367,10 +367,10 @@ TEST_F(AudioPluginDefaultSettingsTest, FileLayoutKeysInOrder)
     std::ifstream file(m_Folder + "/global.pref");
     const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ((std::vector<std::string>{"GlobalSettings"}), ElementsAtDepth(xml, 0));
-    EXPECT_EQ((std::vector<std::string>{"version", "skinFile", "inputCCSettings",
-                                        "outputCCSettings", "outputAutomationSettings",
-                                        "outputRefreshRate"}),
-              ElementsAtDepth(xml, 1));
+    EXPECT_EQ(
+        (std::vector<std::string>{"version", "skinFile", "inputCCSettings", "outputCCSettings",
+                                  "outputAutomationSettings", "outputRefreshRate"}),
+        ElementsAtDepth(xml, 1));
     EXPECT_NE(std::string::npos, xml.find("<version>3</version>"));
     // The factory skin lies in the data folder: it is stored relative to it.
     EXPECT_NE(std::string::npos, xml.find("<skinFile>Skins/default.xml</skinFile>"));
