@@ -95,9 +95,9 @@ public:
           m_absoluteThreshold(1e-6f), m_relativeThreshold(0.0f), m_peakFall(0.0f),
           m_slopeExponent(0.0f), m_offsetGain(1.0f), m_absoluteThresholdOn(false),
           m_relativeThresholdOn(false), m_curvesDirty(true), m_valuesDirty(true),
-          m_samplesSinceUpdate(0), m_analyzers(1), m_window(1), m_windowNormalizer(0.0),
-          m_slopeFactors(1), m_powerScale(0.0), m_centerFrequency(0.0f), m_minFrequency(0.0f),
-          m_maxFrequency(0.0f)
+          m_frequenciesCurrent(false), m_samplesSinceUpdate(0), m_analyzers(1), m_window(1),
+          m_windowNormalizer(0.0), m_slopeFactors(1), m_powerScale(0.0), m_centerFrequency(0.0f),
+          m_minFrequency(0.0f), m_maxFrequency(0.0f)
     {
     }
 
@@ -128,6 +128,7 @@ public:
         {
             m_curvesDirty = true;
             m_valuesDirty = true;
+            m_frequenciesCurrent = false;
             sizeChanged = n != m_size;
             m_size = n;
             m_analyzers.SetSize(analyzers, m_shrink);
@@ -154,6 +155,7 @@ public:
         {
             m_curvesDirty = true;
             m_valuesDirty = true;
+            m_frequenciesCurrent = false;
             ResizeTable(m_instant.GetTable(), count, max);
             ResizeTable(m_peak.GetTable(), count, max);
             ResizeTable(m_average.GetTable(), count, max);
@@ -171,6 +173,7 @@ public:
             m_average.GetTable().SetMax(max);
             m_curvesDirty = true;
             m_valuesDirty = true;
+            m_frequenciesCurrent = false;
         }
 
         m_releaseSamples = release;
@@ -329,6 +332,7 @@ public:
         // The output values are computed before the curves at each refresh: have them follow
         // these curves at the next one, even when no new frame comes.
         m_valuesDirty = true;
+        m_frequenciesCurrent = false;
         return true;
     }
 
@@ -349,12 +353,18 @@ public:
     }
 
     // Recomputes the centre, minimum and maximum frequency from the instant table when the
-    // values are dirty; true when it did.
+    // values are dirty; true when they were. The frequencies depend on the instant table alone:
+    // a new frame marks the values dirty but leaves the table as it was until the next curve
+    // update, so when the table is the one the frequencies were last found from, they are
+    // kept (the same numbers the scan would give) and the scan is skipped.
     bool UpdateFrequencies()
     {
         if (!m_valuesDirty)
             return false;
         m_valuesDirty = false;
+        if (m_frequenciesCurrent)
+            return true;
+        m_frequenciesCurrent = true;
         const TTable& table = m_instant.GetTable();
         const int count = table.GetCount();
         const double xmin = table.GetMin();
@@ -487,6 +497,7 @@ public:
     {
         m_curvesDirty = true;
         m_valuesDirty = true;
+        m_frequenciesCurrent = false;
     }
 
     // The frame offset as a fraction of a frame, limited to [0, 1] (NaN gives 0). It applies at
@@ -501,7 +512,13 @@ public:
     }
     float GetPhase() const { return m_phase; }
 
-    CSpectrumFunction& GetInstant() { return m_instant; }
+    // Whoever takes the instant curve to write may change the table under the detected
+    // frequencies: they are found again at the next UpdateFrequencies after SetDirty.
+    CSpectrumFunction& GetInstant()
+    {
+        m_frequenciesCurrent = false;
+        return m_instant;
+    }
     const CSpectrumFunction& GetInstant() const { return m_instant; }
     CSpectrumFunction& GetPeak() { return m_peak; }
     const CSpectrumFunction& GetPeak() const { return m_peak; }
@@ -661,25 +678,37 @@ private:
         const double powerScale = m_powerScale;
         const float attack = m_attack;
         const float release = m_release;
-        // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs.
-        for (int i = 0; i < bins; ++i)
+        // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
+        // loop of their own that the compiler can vectorise.
+        if (bins > 0)
+            spectrum[0] =
+                Smooth(spectrum[0], static_cast<float>(a[0] * a[0]), powerScale, attack, release);
+        const int inner = bins < half ? bins : half;
+        for (int i = 1; i < inner; ++i)
         {
-            const double re = i == 0 ? a[0] : (i == half ? a[1] : a[2 * i]);
-            const double im = i == 0 || i == half ? 0.0 : a[2 * i + 1];
-            const float squares =
-                static_cast<float>(i == 0 || i == half ? re * re : re * re + im * im);
-            const TValue power = static_cast<TValue>(static_cast<double>(squares) * powerScale);
-            const TValue s = spectrum[i];
-            const float c = power < s ? release : attack;
-            const TValue smoothed = static_cast<TValue>((s - power) * c + power);
-            // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
-            // or infinite input sample) would never leave the bin again.
-            const TValue magnitude = std::fabs(smoothed);
-            spectrum[i] = magnitude >= std::numeric_limits<TValue>::min() &&
-                                  magnitude <= std::numeric_limits<TValue>::max()
-                              ? smoothed
-                              : TValue(0);
+            const double re = a[2 * i];
+            const double im = a[2 * i + 1];
+            spectrum[i] = Smooth(spectrum[i], static_cast<float>(re * re + im * im), powerScale,
+                                 attack, release);
         }
+        if (bins > half && half > 0)
+            spectrum[half] = Smooth(spectrum[half], static_cast<float>(a[1] * a[1]), powerScale,
+                                    attack, release);
+    }
+
+    // A bin's smoothed power from its last value s and the squared magnitude of a new frame.
+    static TValue Smooth(TValue s, float squares, double powerScale, float attack, float release)
+    {
+        const TValue power = static_cast<TValue>(static_cast<double>(squares) * powerScale);
+        const float c = power < s ? release : attack;
+        const TValue smoothed = static_cast<TValue>((s - power) * c + power);
+        // Subnormals cost time and mean nothing here; a value that is not finite (from a NaN
+        // or infinite input sample) would never leave the bin again.
+        const TValue magnitude = std::fabs(smoothed);
+        return magnitude >= std::numeric_limits<TValue>::min() &&
+                       magnitude <= std::numeric_limits<TValue>::max()
+                   ? smoothed
+                   : TValue(0);
     }
 
     struct CLevelTables
@@ -789,6 +818,9 @@ private:
     bool m_relativeThresholdOn;
     bool m_curvesDirty;
     bool m_valuesDirty;
+    // The detected frequencies are those of the instant table as it is (no curve update, size
+    // change, SetDirty or writable access to the instant curve since they were found).
+    bool m_frequenciesCurrent;
     int32_t m_samplesSinceUpdate;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_analyzers;

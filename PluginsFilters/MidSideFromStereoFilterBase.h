@@ -307,6 +307,22 @@ private:
             if (reach < n)
                 n = reach;
 
+        // Without a ramp (no step terms given, or all of them zero) t is the same for every
+        // sample: the block goes in one run with the coefficients computed once. The terms
+        // still take their one step (adding a zero step again changes nothing).
+        const bool ramp = a >= 2 && !(m_ModeTerms[1] == 0.0f && (a < 3 || m_ModeTerms[2] == 0.0f));
+        if (!ramp)
+        {
+            const float t = m_ModeTerms[0];
+            for (int k = a - 2; k >= 0; --k)
+                m_ModeTerms[k] += m_ModeTerms[k + 1];
+            if (decode)
+                MatrixRun<true>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+            else
+                MatrixRun<false>(t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, n);
+            return;
+        }
+
         for (int s = 0; s < n; ++s)
         {
             const float t = m_ModeTerms[0];
@@ -316,17 +332,66 @@ private:
             const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
             float b0;
             float b1;
-            if (decode)
+            MatrixSample(decode, t, a0, a1, b0, b1);
+            if (y0 != nullptr)
+                y0[s * sy0] = b0;
+            if (y1 != nullptr)
+                y1[s * sy1] = b1;
+        }
+    }
+
+    // One sample through the matrix of coefficient t.
+    static void MatrixSample(bool decode, float t, float a0, float a1, float& b0, float& b1)
+    {
+        if (decode)
+        {
+            const float d = 1.0f / (t * t + 1.0f);
+            b0 = (a0 * (1.0f - t) - a1 * (1.0f + t)) * d;
+            b1 = (a0 * (1.0f + t) + a1 * (1.0f - t)) * d;
+        }
+        else
+        {
+            b0 = 0.5f * (a0 * (1.0f - t) + a1 * (1.0f + t));
+            b1 = 0.5f * (a1 * (1.0f - t) - a0 * (1.0f + t));
+        }
+    }
+
+    // n samples through the matrix of one coefficient t; the same arithmetic as MatrixSample,
+    // with the contiguous case (both inputs there, every stride 1) in a loop of its own.
+    template <bool decode>
+    static void MatrixRun(float t, const float* x0, int sx0, const float* x1, int sx1, float* y0,
+                          int sy0, float* y1, int sy1, int n)
+    {
+        const float minus = 1.0f - t;
+        const float plus = 1.0f + t;
+        const float d = 1.0f / (t * t + 1.0f);
+        if (x0 != nullptr && x1 != nullptr && y0 != nullptr && y1 != nullptr && sx0 == 1 &&
+            sx1 == 1 && sy0 == 1 && sy1 == 1)
+        {
+            for (int s = 0; s < n; ++s)
             {
-                const float d = 1.0f / (t * t + 1.0f);
-                b0 = (a0 * (1.0f - t) - a1 * (1.0f + t)) * d;
-                b1 = (a0 * (1.0f + t) + a1 * (1.0f - t)) * d;
+                const float a0 = x0[s];
+                const float a1 = x1[s];
+                if (decode)
+                {
+                    y0[s] = (a0 * minus - a1 * plus) * d;
+                    y1[s] = (a0 * plus + a1 * minus) * d;
+                }
+                else
+                {
+                    y0[s] = 0.5f * (a0 * minus + a1 * plus);
+                    y1[s] = 0.5f * (a1 * minus - a0 * plus);
+                }
             }
-            else
-            {
-                b0 = 0.5f * (a0 * (1.0f - t) + a1 * (1.0f + t));
-                b1 = 0.5f * (a1 * (1.0f - t) - a0 * (1.0f + t));
-            }
+            return;
+        }
+        for (int s = 0; s < n; ++s)
+        {
+            const float a0 = x0 != nullptr ? x0[s * sx0] : 0.0f;
+            const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
+            float b0;
+            float b1;
+            MatrixSample(decode, t, a0, a1, b0, b1);
             if (y0 != nullptr)
                 y0[s * sy0] = b0;
             if (y1 != nullptr)

@@ -18,13 +18,9 @@
 // and the proxy is destroyed on its reader thread once that thread's invoker is stopped and its
 // queue cleared.
 
-#include <atomic>
-
 #include "Zephal/Core/Command.h"
-#include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/Lock.h"
-#include "Zephal/DataModel/CaptureObjectProxy.h"
-#include "Zephal/DataModel/MTProxyCapture.h"
+#include "Zephal/DataModel/MTProxyBase.h"
 #include "Zephal/System/CriticalSection.h"
 #include "Zephal/System/ThreadInvoker.h"
 
@@ -35,30 +31,25 @@ namespace DataModel
 
 // Function: Math::IFunction (curves) or Math::IBinaryFunction (surfaces).
 template <class ConstInterface, class IInfo, class Function>
-class TConstObjectMTProxy : public virtual TIConstCaptureObjectProxy<ConstInterface>
+class TConstObjectMTProxy : public TConstMTProxyBase<ConstInterface, IInfo>
 {
     typedef TConstObjectMTProxy<ConstInterface, IInfo, Function> Self;
+    typedef TConstMTProxyBase<ConstInterface, IInfo> Base;
 
 public:
     // Attaches to the source on the source's thread and returns after that. A source that is
     // capturing makes the proxy fire its begin-capture event before the constructor returns.
     TConstObjectMTProxy(ConstInterface* source, System::IThreadInvoker* readerInvoker,
                         System::IThreadInvoker* sourceInvoker)
-        : m_ReaderInvoker(readerInvoker), m_SourceInvoker(sourceInvoker), m_Capture(readerInvoker),
-          m_Cached(nullptr), m_Source(source), m_Pending(nullptr), m_ValueListener(nullptr),
-          m_BeginListener(nullptr), m_EndListener(nullptr), m_UpdateCommand(this, &Self::Publish)
+        : Base(source, readerInvoker, sourceInvoker), m_Cached(nullptr), m_Pending(nullptr),
+          m_UpdateCommand(this, &Self::Publish)
     {
-        if (m_Source != nullptr)
-        {
-            Detail::InvokeAndWait(m_SourceInvoker, [this] { Attach(); });
-        }
+        // Nobody listens to the proxy yet: whether the default stands in before or after the
+        // begin-capture event fires makes no difference.
+        this->AttachOnSource([this] { Attach(); });
         if (m_Cached == nullptr)
         {
             m_Cached = Detail::TDefaultFunction<Function>::Create();
-        }
-        if (m_Capture.IsCaptured())
-        {
-            m_Capture.NotifyBegin();
         }
     }
 
@@ -67,13 +58,7 @@ public:
 
     ~TConstObjectMTProxy() override
     {
-        if (m_ValueListener != nullptr || m_BeginListener != nullptr || m_EndListener != nullptr)
-        {
-            if (!Detail::InvokeAndWait(m_SourceInvoker, [this] { Detach(); }))
-            {
-                Detach();
-            }
-        }
+        this->DetachFromSource();
         delete m_Cached;
         Function* pending = nullptr;
         {
@@ -84,20 +69,8 @@ public:
         delete pending;
     }
 
-    Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
     // The cached clone; valid until the next publish or SetValue on the reader thread.
     const Function& GetValue() const override { return *m_Cached; }
-    const IInfo& GetInfo() const override
-    {
-        return static_cast<const ConstInterface*>(m_Source)->GetInfo();
-    }
-    IInfo& GetInfo() override { return m_Source->GetInfo(); }
-    Core::IEventProvider& GetBeginCaptureEvent() override
-    {
-        return m_Capture.GetBeginCaptureEvent();
-    }
-    Core::IEventProvider& GetEndCaptureEvent() override { return m_Capture.GetEndCaptureEvent(); }
-    bool IsCaptured() const override { return m_Capture.IsCaptured(); }
 
     // Reader thread.
     void Update() override { Publish(); }
@@ -107,7 +80,7 @@ protected:
     // an update when none was pending. A failed clone changes nothing.
     void RefreshPending()
     {
-        Function* copy = m_Source->GetValue().Clone();
+        Function* copy = this->m_Source->GetValue().Clone();
         if (copy == nullptr)
         {
             return;
@@ -119,13 +92,11 @@ protected:
             m_Pending = copy;
         }
         delete dropped;
-        if (dropped == nullptr && m_ReaderInvoker != nullptr)
+        if (dropped == nullptr && this->m_ReaderInvoker != nullptr)
         {
-            m_ReaderInvoker->InvokeAsync(&m_UpdateCommand, 0);
+            this->m_ReaderInvoker->InvokeAsync(&m_UpdateCommand, 0);
         }
     }
-
-    void RefreshPendingCapture() { m_Capture.OnSourceCapture(m_Source->IsCaptured()); }
 
     // Reader thread: shows a clone of function at once (cloned before the old one is released,
     // so function may be the shown object itself). Answers the object to hand to the source:
@@ -143,34 +114,13 @@ protected:
         return *copy;
     }
 
-    System::IThreadInvoker* m_ReaderInvoker;
-    System::IThreadInvoker* m_SourceInvoker;
-    Core::CEventProvider m_ValueChangedEvent;
-    CMTProxyCapture m_Capture;
-
 private:
+    // Source's thread.
     void Attach()
     {
-        m_BeginListener = new Core::TCommand<Self>(this, &Self::OnBeginCapture);
-        m_EndListener = new Core::TCommand<Self>(this, &Self::OnEndCapture);
-        m_ValueListener = new Core::TCommand<Self>(this, &Self::OnValueChanged);
-        m_Source->GetBeginCaptureEvent().AddListener(m_BeginListener);
-        m_Source->GetEndCaptureEvent().AddListener(m_EndListener);
-        m_Source->GetValueChangedEvent().AddListener(m_ValueListener);
-        m_Cached = m_Source->GetValue().Clone();
-        m_Capture.Attach(m_Source->IsCaptured());
+        this->AttachListeners(new Core::TCommand<Self>(this, &Self::RefreshPending));
+        m_Cached = this->m_Source->GetValue().Clone();
     }
-
-    void Detach()
-    {
-        m_Source->GetBeginCaptureEvent().RemoveListener(m_BeginListener, true);
-        m_Source->GetEndCaptureEvent().RemoveListener(m_EndListener, true);
-        m_Source->GetValueChangedEvent().RemoveListener(m_ValueListener, true);
-    }
-
-    void OnValueChanged() { RefreshPending(); }
-    void OnBeginCapture() { m_Capture.OnSourceCapture(true); }
-    void OnEndCapture() { m_Capture.OnSourceCapture(false); }
 
     void Publish()
     {
@@ -187,29 +137,27 @@ private:
         Function* old = m_Cached;
         m_Cached = next;
         delete old;
-        m_ValueChangedEvent.Notify();
+        this->m_ValueChangedEvent.Notify();
     }
 
     mutable System::CCriticalSection m_Lock; // guards m_Pending
     Function* m_Cached;
-    ConstInterface* m_Source;
     Function* m_Pending;
-    Core::ICommand* m_ValueListener;
-    Core::ICommand* m_BeginListener;
-    Core::ICommand* m_EndListener;
     Core::TCommand<Self> m_UpdateCommand;
 };
 
 template <class Interface, class ConstInterface, class IInfo, class Function>
-class TObjectMTProxy : public TConstObjectMTProxy<ConstInterface, IInfo, Function>,
-                       public virtual TICaptureObjectProxy<ConstInterface, Interface>
+class TObjectMTProxy : public TMTProxyBase<TConstObjectMTProxy<ConstInterface, IInfo, Function>,
+                                           Interface, ConstInterface>
 {
-    typedef TConstObjectMTProxy<ConstInterface, IInfo, Function> Base;
+    typedef TMTProxyBase<TConstObjectMTProxy<ConstInterface, IInfo, Function>, Interface,
+                         ConstInterface>
+        Base;
 
 public:
     TObjectMTProxy(Interface* source, System::IThreadInvoker* readerInvoker,
                    System::IThreadInvoker* sourceInvoker)
-        : Base(source, readerInvoker, sourceInvoker), m_MutableSource(source)
+        : Base(source, readerInvoker, sourceInvoker)
     {
     }
 
@@ -218,54 +166,13 @@ public:
     void SetValue(const Function& function) override
     {
         const Function& argument = this->ReplaceCached(function);
-        RunOnSource(
+        this->RunOnSource(
             [this, &argument]
             {
-                m_MutableSource->SetValue(argument);
+                this->m_MutableSource->SetValue(argument);
                 this->RefreshPending();
             });
     }
-
-    void BeginCapture() override
-    {
-        const bool was = this->m_Capture.SetPublished(true);
-        RunOnSource(
-            [this]
-            {
-                m_MutableSource->BeginCapture();
-                this->RefreshPendingCapture();
-            });
-        if (!was)
-        {
-            this->m_Capture.NotifyBegin();
-        }
-    }
-
-    void EndCapture() override
-    {
-        const bool was = this->m_Capture.SetPublished(false);
-        RunOnSource(
-            [this]
-            {
-                m_MutableSource->EndCapture();
-                this->RefreshPendingCapture();
-            });
-        if (was)
-        {
-            this->m_Capture.NotifyEnd();
-        }
-    }
-
-private:
-    template <class F> void RunOnSource(F work)
-    {
-        if (m_MutableSource != nullptr)
-        {
-            Detail::InvokeAndWait(this->m_SourceInvoker, work);
-        }
-    }
-
-    Interface* m_MutableSource;
 };
 
 } // namespace DataModel

@@ -24,16 +24,8 @@ public:
         : m_Core(core), m_Index(index)
     {
     }
-    CAudioPluginLegacyPreset(const CAudioPluginLegacyPreset& other)
-        : IPreset(), m_Core(other.m_Core), m_Index(other.m_Index)
-    {
-    }
-    CAudioPluginLegacyPreset& operator=(const CAudioPluginLegacyPreset& other)
-    {
-        m_Core = other.m_Core;
-        m_Index = other.m_Index;
-        return *this;
-    }
+    CAudioPluginLegacyPreset(const CAudioPluginLegacyPreset&) = default;
+    CAudioPluginLegacyPreset& operator=(const CAudioPluginLegacyPreset&) = default;
     ~CAudioPluginLegacyPreset() override {}
 
     // The legacy preset's name; "" without a core, for an index out of range or a preset

@@ -43,17 +43,8 @@ public:
         : m_Core(core), m_Index(index)
     {
     }
-    CAudioPluginXMLPreset(const CAudioPluginXMLPreset& other)
-        : IPreset(), m_Core(other.m_Core), m_Index(other.m_Index), m_Name(other.m_Name)
-    {
-    }
-    CAudioPluginXMLPreset& operator=(const CAudioPluginXMLPreset& other)
-    {
-        m_Core = other.m_Core;
-        m_Index = other.m_Index;
-        m_Name = other.m_Name;
-        return *this;
-    }
+    CAudioPluginXMLPreset(const CAudioPluginXMLPreset&) = default;
+    CAudioPluginXMLPreset& operator=(const CAudioPluginXMLPreset&) = default;
     ~CAudioPluginXMLPreset() override {}
 
     // The "progName" of the preset's element, read now; the name read last time when the

@@ -118,22 +118,8 @@ public:
         {
             return;
         }
-        const bool now = m_SourceCaptured.load();
-        const bool was = m_Captured.exchange(now);
-        if (was == now)
-        {
-            Update();
-        }
-        else if (now)
-        {
-            m_BeginCaptureEvent.Notify();
-            Update();
-        }
-        else
-        {
-            Update();
-            m_EndCaptureEvent.Notify();
-        }
+        Detail::ReplayTimerProxyTick(m_Captured, m_SourceCaptured, m_BeginCaptureEvent,
+                                     m_EndCaptureEvent, [this] { Update(); });
     }
 
 protected:

@@ -1,0 +1,191 @@
+#pragma once
+// What the cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) share: the link to the
+// source (its record, its listeners, attaching and detaching on the source's thread), the
+// proxy's value-changed event, the gesture (CMTProxyCapture) and, in the writable form, the
+// proxy's own gestures. How a value is carried over and shown is the derived proxy's.
+//
+// A derived proxy:
+// - runs its attach on the source's thread with AttachOnSource from its constructor; that
+//   attach calls AttachListeners with the listener of the source's value-changed event, then
+//   takes the source's value;
+// - calls DetachFromSource first in its destructor, so that no listener of the source runs on
+//   a proxy that is half gone;
+// - implements Update (reader thread).
+//
+// Lifetime and threads: as for the proxies (CaptureValueMTProxy.h).
+
+#include "Zephal/Core/Command.h"
+#include "Zephal/Core/EventProvider.h"
+#include "Zephal/DataModel/CaptureObjectProxy.h"
+#include "Zephal/DataModel/MTProxyCapture.h"
+#include "Zephal/System/ThreadInvoker.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+
+template <class ConstInterface, class IInfo>
+class TConstMTProxyBase : public virtual TIConstCaptureObjectProxy<ConstInterface>
+{
+    typedef TConstMTProxyBase<ConstInterface, IInfo> Self;
+
+public:
+    TConstMTProxyBase(const TConstMTProxyBase&) = delete;
+    TConstMTProxyBase& operator=(const TConstMTProxyBase&) = delete;
+
+    // Listeners of the proxy's own events are neither told nor deleted.
+    ~TConstMTProxyBase() override { DetachFromSource(); }
+
+    Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
+    // The source's record, read on the calling thread (records are fixed once the source
+    // exists).
+    const IInfo& GetInfo() const override
+    {
+        return static_cast<const ConstInterface*>(m_Source)->GetInfo();
+    }
+    IInfo& GetInfo() override { return m_Source->GetInfo(); }
+    Core::IEventProvider& GetBeginCaptureEvent() override
+    {
+        return m_Capture.GetBeginCaptureEvent();
+    }
+    Core::IEventProvider& GetEndCaptureEvent() override { return m_Capture.GetEndCaptureEvent(); }
+    bool IsCaptured() const override { return m_Capture.IsCaptured(); }
+
+protected:
+    TConstMTProxyBase(ConstInterface* source, System::IThreadInvoker* readerInvoker,
+                      System::IThreadInvoker* sourceInvoker)
+        : m_ReaderInvoker(readerInvoker), m_SourceInvoker(sourceInvoker), m_Capture(readerInvoker),
+          m_Source(source), m_ValueListener(nullptr), m_BeginListener(nullptr),
+          m_EndListener(nullptr)
+    {
+    }
+
+    // Derived constructors: runs attach on the source's thread and returns after that (nothing
+    // runs for a null source or a stopped source thread). A source found capturing then makes
+    // the proxy fire its begin-capture event.
+    template <class F> void AttachOnSource(F attach)
+    {
+        if (m_Source != nullptr)
+        {
+            Detail::InvokeAndWait(m_SourceInvoker, attach);
+        }
+        if (m_Capture.IsCaptured())
+        {
+            m_Capture.NotifyBegin();
+        }
+    }
+
+    // Source's thread, from the derived attach: listens to the source (valueListener, owned
+    // from here on, to its value-changed event) and takes its gesture state.
+    void AttachListeners(Core::ICommand* valueListener)
+    {
+        m_BeginListener = new Core::TCommand<Self>(this, &Self::OnBeginCapture);
+        m_EndListener = new Core::TCommand<Self>(this, &Self::OnEndCapture);
+        m_ValueListener = valueListener;
+        m_Source->GetBeginCaptureEvent().AddListener(m_BeginListener);
+        m_Source->GetEndCaptureEvent().AddListener(m_EndListener);
+        m_Source->GetValueChangedEvent().AddListener(m_ValueListener);
+        m_Capture.Attach(m_Source->IsCaptured());
+    }
+
+    // Removes and deletes the listeners on the source's thread (directly, when that thread no
+    // longer runs commands). Does nothing when they are gone or were never added.
+    void DetachFromSource()
+    {
+        if (m_ValueListener == nullptr && m_BeginListener == nullptr && m_EndListener == nullptr)
+        {
+            return;
+        }
+        if (!Detail::InvokeAndWait(m_SourceInvoker, [this] { Detach(); }))
+        {
+            Detach();
+        }
+    }
+
+    // Source's thread: takes the source's gesture state as pending and posts a publication.
+    void RefreshPendingCapture() { m_Capture.OnSourceCapture(m_Source->IsCaptured()); }
+
+    System::IThreadInvoker* m_ReaderInvoker;
+    System::IThreadInvoker* m_SourceInvoker;
+    Core::CEventProvider m_ValueChangedEvent;
+    CMTProxyCapture m_Capture;
+    ConstInterface* m_Source;
+
+private:
+    void Detach()
+    {
+        m_Source->GetBeginCaptureEvent().RemoveListener(m_BeginListener, true);
+        m_Source->GetEndCaptureEvent().RemoveListener(m_EndListener, true);
+        m_Source->GetValueChangedEvent().RemoveListener(m_ValueListener, true);
+        m_ValueListener = nullptr;
+        m_BeginListener = nullptr;
+        m_EndListener = nullptr;
+    }
+
+    void OnBeginCapture() { m_Capture.OnSourceCapture(true); }
+    void OnEndCapture() { m_Capture.OnSourceCapture(false); }
+
+    Core::ICommand* m_ValueListener;
+    Core::ICommand* m_BeginListener;
+    Core::ICommand* m_EndListener;
+};
+
+// The writable form over a read-only proxy class Const (built on TConstMTProxyBase): the
+// proxy's own gestures. Interface: the writable source interface.
+template <class Const, class Interface, class ConstInterface>
+class TMTProxyBase : public Const, public virtual TICaptureObjectProxy<ConstInterface, Interface>
+{
+public:
+    // Shows the gesture at once (begin fires on a transition only) and begins it on the source.
+    void BeginCapture() override
+    {
+        const bool was = this->m_Capture.SetPublished(true);
+        RunOnSource(
+            [this]
+            {
+                m_MutableSource->BeginCapture();
+                this->RefreshPendingCapture();
+            });
+        if (!was)
+        {
+            this->m_Capture.NotifyBegin();
+        }
+    }
+
+    void EndCapture() override
+    {
+        const bool was = this->m_Capture.SetPublished(false);
+        RunOnSource(
+            [this]
+            {
+                m_MutableSource->EndCapture();
+                this->RefreshPendingCapture();
+            });
+        if (was)
+        {
+            this->m_Capture.NotifyEnd();
+        }
+    }
+
+protected:
+    TMTProxyBase(Interface* source, System::IThreadInvoker* readerInvoker,
+                 System::IThreadInvoker* sourceInvoker)
+        : Const(source, readerInvoker, sourceInvoker), m_MutableSource(source)
+    {
+    }
+
+    // Runs work on the source's thread and returns after it ran (nothing without a source).
+    template <class F> void RunOnSource(F work)
+    {
+        if (m_MutableSource != nullptr)
+        {
+            Detail::InvokeAndWait(this->m_SourceInvoker, work);
+        }
+    }
+
+    Interface* m_MutableSource;
+};
+
+} // namespace DataModel
+} // namespace Zephal
