@@ -82,7 +82,7 @@ public:
     uint32_t GetCount() const { return m_count; }
     uint32_t GetBucketCount() const { return m_bucketCount; }
 
-    // h = 5 * h + c over the key's bytes (signed), wrapping at 32 bits.
+    // h = 5 * h + c over the key's bytes read as unsigned, wrapping at 32 bits.
     static uint32_t Hash(const Core::CCharString& key)
     {
         return static_cast<uint32_t>(CoreUtilities::CCharStringHash()(key));

@@ -70,24 +70,15 @@ void CTimerSerializer::Reregister()
 
 void CTimerSerializer::AddTimer(int periodMs, Core::ICommand* command)
 {
-    const int period = RoundPeriod(periodMs);
-    m_Timers.push_back(CEntry{command, 0, period, false});
-    const int oldBase = m_BasePeriod;
-    if (m_BasePeriod == -1)
+    m_Timers.push_back(CEntry{command, 0, RoundPeriod(periodMs), false});
+    const int base = ComputeBasePeriod();
+    if (base != m_BasePeriod)
     {
-        m_BasePeriod = period;
-    }
-    else
-    {
-        m_BasePeriod = Gcd(m_BasePeriod, period);
-        if (m_BasePeriod == 0)
+        m_BasePeriod = base;
+        if (m_Enabled)
         {
-            m_BasePeriod = 10;
+            Reregister();
         }
-    }
-    if (m_BasePeriod != oldBase && m_Enabled)
-    {
-        Reregister();
     }
 }
 

@@ -78,15 +78,19 @@ CTimerWithThreadSynchronization::~CTimerWithThreadSynchronization()
     }
     for (auto& item : adapters)
     {
-        Core::ICommand* adapter = item.second;
-        if (m_BaseProvider != nullptr)
-        {
-            m_BaseProvider->RemoveTimer(adapter, true);
-        }
-        else
-        {
-            delete adapter;
-        }
+        ReleaseAdapter(item.second);
+    }
+}
+
+void CTimerWithThreadSynchronization::ReleaseAdapter(Core::ICommand* adapter)
+{
+    if (m_BaseProvider != nullptr)
+    {
+        m_BaseProvider->RemoveTimer(adapter, true);
+    }
+    else
+    {
+        delete adapter;
     }
 }
 
@@ -131,14 +135,7 @@ void CTimerWithThreadSynchronization::RemoveTimer(Core::ICommand*& command, bool
     }
     if (adapter != nullptr)
     {
-        if (m_BaseProvider != nullptr)
-        {
-            m_BaseProvider->RemoveTimer(adapter, true);
-        }
-        else
-        {
-            delete adapter;
-        }
+        ReleaseAdapter(adapter);
     }
     if (deleteIt && command != nullptr)
     {

@@ -61,6 +61,8 @@ private:
 
     // On the invoker's thread: runs the target when its timer still exists.
     void Run(Core::ICommand* target);
+    // Takes an adapter out of the base provider, which deletes it (deleted here without one).
+    void ReleaseAdapter(Core::ICommand* adapter);
 
     ITimerProvider* m_BaseProvider;
     IThreadInvoker* m_Invoker;

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "Support/TempFolder.h"
 
 using Zephal::System::CFilePath;
+using Zephal::Testing::CTempFolder;
 
 namespace
 {
@@ -169,9 +170,9 @@ TEST(FilePath, AttachAndDetachHandOverTheBuffer)
 
 TEST(FilePath, CreateFolderAndExists)
 {
-    char base[] = "/tmp/zephal-filepath-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(base));
-    const std::string folder = std::string(base) + "/sub";
+    const CTempFolder base("zephal-filepath");
+    ASSERT_TRUE(base.IsValid());
+    const std::string folder = base.Join("sub");
     EXPECT_FALSE(CFilePath::Exists(folder.c_str()));
     EXPECT_TRUE(CFilePath::CreateFolder(folder.c_str()));
     EXPECT_TRUE(CFilePath::Exists(folder.c_str()));
@@ -183,11 +184,8 @@ TEST(FilePath, CreateFolderAndExists)
     // Already there: still a success.
     EXPECT_TRUE(CFilePath::CreateFolder(folder.c_str()));
     // Parents are not created.
-    EXPECT_FALSE(CFilePath::CreateFolder((std::string(base) + "/no/such").c_str()));
+    EXPECT_FALSE(CFilePath::CreateFolder(base.Join("no/such").c_str()));
     EXPECT_FALSE(CFilePath::CreateFolder(""));
     EXPECT_FALSE(CFilePath::CreateFolder(nullptr));
     EXPECT_FALSE(CFilePath::Exists(nullptr));
-
-    rmdir(folder.c_str());
-    rmdir(base);
 }

@@ -9,6 +9,7 @@
 
 #include "Platform/System/Clock.h"
 #include "Support/FunctionCommand.h"
+#include "Support/WaitUntil.h"
 #include "Zephal/System/Event.h"
 #include "Zephal/System/MessageLoop.h"
 
@@ -16,24 +17,10 @@ using namespace Zephal;
 using namespace Zephal::System;
 using Zephal::Testing::CCountingCommand;
 using Zephal::Testing::CFunctionCommand;
+using Zephal::Testing::WaitUntil;
 
 namespace
 {
-// Waits (with a generous limit) until the condition holds.
-template <class F> bool WaitUntil(F condition)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > limit)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 class CRecorder
 {
 public:

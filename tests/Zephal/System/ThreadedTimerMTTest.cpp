@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "Support/FunctionCommand.h"
 #include "Support/QueueThreadInvoker.h"
+#include "Support/WaitUntil.h"
 #include "Zephal/System/MessageLoop.h"
 #include "Zephal/System/ThreadedTimer.h"
 
@@ -13,23 +12,7 @@ using namespace Zephal;
 using namespace Zephal::System;
 using Zephal::Testing::CCountingCommand;
 using Zephal::Testing::CQueueThreadInvoker;
-
-namespace
-{
-template <class F> bool WaitUntil(F condition)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > limit)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-} // namespace
+using Zephal::Testing::WaitUntil;
 
 TEST(ThreadedTimerMT, TicksOnlyWhileSwitchedOn)
 {

@@ -1,0 +1,28 @@
+#pragma once
+// Polls a condition until it holds, for threaded tests: the limit is generous (10 s) because it
+// only bounds a test that has already failed.
+
+#include <chrono>
+#include <thread>
+
+namespace Zephal
+{
+namespace Testing
+{
+
+template <class F> bool WaitUntil(F condition)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace Testing
+} // namespace Zephal
