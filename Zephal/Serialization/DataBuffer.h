@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Zephal/Serialization/DataCell.h"
 #include "Zephal/Serialization/Serialize.h"
 
 namespace Zephal
@@ -41,73 +42,44 @@ public:
     virtual bool Set(const ISerialize& object) = 0;
 };
 
-class CDataBuffer : public IDataHolder, public virtual ISerializable
+template <> void TDataCell<CMemDataObject>::DeleteNested(CMemDataObject* nested);
+
+class CDataBuffer : public IDataHolder,
+                    public virtual ISerializable,
+                    public TDataCell<CMemDataObject>
 {
 public:
-    enum EType : int32_t
-    {
-        kNone = -1,
-        kObject = 0,
-        kBool = 1,
-        kInt = 2,
-        kFloat = 3,
-        kDouble = 4,
-        kString = 5,
-        kData = 6,
-    };
-
     // A buffer of no kind holding size zeroed bytes (a negative size counts as 0).
     explicit CDataBuffer(int size = 0);
     ~CDataBuffer() override;
     CDataBuffer(const CDataBuffer&) = delete;
     CDataBuffer& operator=(const CDataBuffer&) = delete;
 
-    bool Get(bool& value) const override;
-    bool Get(int& value) const override;
-    bool Get(float& value) const override;
-    bool Get(double& value) const override;
-    bool Get(char*& text) const override;
-    bool Get(void*& data, int& size) const override;
+    // The plain kinds are the cell's (TDataCell); IsEqual, GetType and GetLength too.
+    bool Get(bool& value) const override { return TDataCell::Get(value); }
+    bool Get(int& value) const override { return TDataCell::Get(value); }
+    bool Get(float& value) const override { return TDataCell::Get(value); }
+    bool Get(double& value) const override { return TDataCell::Get(value); }
+    bool Get(char*& text) const override { return TDataCell::Get(text); }
+    bool Get(void*& data, int& size) const override { return TDataCell::Get(data, size); }
     bool Get(IDeSerialize& object) const override;
 
-    bool Set(const bool& value) override;
-    bool Set(const int& value) override;
-    bool Set(const float& value) override;
-    bool Set(const double& value) override;
-    bool Set(const char* text) override;
+    bool Set(const bool& value) override { return TDataCell::Set(value); }
+    bool Set(const int& value) override { return TDataCell::Set(value); }
+    bool Set(const float& value) override { return TDataCell::Set(value); }
+    bool Set(const double& value) override { return TDataCell::Set(value); }
+    bool Set(const char* text) override { return TDataCell::Set(text); }
     // A negative size stores an empty block and answers false.
-    bool Set(const void* data, int size) override;
+    bool Set(const void* data, int size) override { return TDataCell::Set(data, size); }
     // Answers false only when nesting is deeper than the limit (the cell then holds an empty
     // object); what the object writes is kept whatever its Serialize answers.
     bool Set(const ISerialize& object) override;
-
-    // Compare a candidate with the content without copying. Floats and doubles compare with
-    // "neither less nor greater", so a NaN on either side counts as equal.
-    bool IsEqual(const bool& value) const;
-    bool IsEqual(const int& value) const;
-    bool IsEqual(const float& value) const;
-    bool IsEqual(const double& value) const;
-    bool IsEqual(const char* text) const;
-    bool IsEqual(const void* data, int size) const;
 
     bool Serialize(IWriteDataStream& stream) const override;
     bool DeSerialize(const IReadDataStream& stream) override;
 
     const char* GetTypeId() const;
     static const char* GetClassId();
-
-    int GetType() const { return m_type; }
-    int GetLength() const { return m_length; }
-
-private:
-    void Release();
-    void SetBytes(int32_t type, const void* bytes, int32_t length);
-    template <class T> bool GetScalar(int32_t type, T& value) const;
-    template <class T> bool IsEqualScalar(int32_t type, const T& value) const;
-
-    int32_t m_length;
-    int32_t m_type;
-    void* m_data;
 };
 
 } // namespace Serialization

@@ -63,46 +63,45 @@ void CIncrementalMemDataObject::Store(const char* name, CSharedDataBuffer* share
     m_Values[name] = shared;
 }
 
-bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const
+template <class... A> bool CIncrementalMemDataObject::ReadCell(const char* name, A&... args) const
 {
     const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(value);
+    return buffer != nullptr && buffer->Get(args...);
+}
+
+bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const
+{
+    return ReadCell(name, value);
 }
 
 bool CIncrementalMemDataObject::ReadInt(const char* name, int& value) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CIncrementalMemDataObject::ReadFloat(const char* name, float& value) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CIncrementalMemDataObject::ReadDouble(const char* name, double& value) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(value);
+    return ReadCell(name, value);
 }
 
 bool CIncrementalMemDataObject::ReadString(const char* name, char*& text) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(text);
+    return ReadCell(name, text);
 }
 
 bool CIncrementalMemDataObject::ReadData(const char* name, void*& data, int& size) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(data, size);
+    return ReadCell(name, data, size);
 }
 
 bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
 {
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(object);
+    return ReadCell(name, object);
 }
 
 bool CIncrementalMemDataObject::HasKey(const char* name) const

@@ -59,6 +59,8 @@ public:
     CSharedDataBuffer* FindShared(const char* name) const;
 
 private:
+    // Every Read: the cell's Get of args, false when no cell has that name.
+    template <class... A> bool ReadCell(const char* name, A&... args) const;
     template <class T> bool WriteValue(const char* name, const T& value);
     const CIncrementalDataBuffer* FindBuffer(const char* name) const;
     void Store(const char* name, CSharedDataBuffer* shared);

@@ -3,6 +3,8 @@
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/MemDataObject.h"
 
+#include "Support/KeysWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,26 +19,11 @@ using Zephal::Math::CLinearLUTFunction;
 using Zephal::Math::CNearestLUTFunction;
 using Zephal::Math::IFunction;
 using Zephal::Serialization::CMemDataObject;
-using Zephal::Serialization::ISerialize;
 using Zephal::Serialization::IWriteDataStream;
+using Zephal::Testing::CKeysWriter;
 
 namespace
 {
-// Writes whatever the test asks into a nested object.
-class CKeysWriter : public ISerialize
-{
-public:
-    explicit CKeysWriter(std::function<void(IWriteDataStream&)> write) : m_write(write) {}
-    bool Serialize(IWriteDataStream& stream) const override
-    {
-        m_write(stream);
-        return true;
-    }
-
-private:
-    std::function<void(IWriteDataStream&)> m_write;
-};
-
 void WriteTable(CMemDataObject& stream, const float* min, const float* max, const int* count,
                 const std::vector<float>* values)
 {

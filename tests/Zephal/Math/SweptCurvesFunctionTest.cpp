@@ -8,6 +8,8 @@
 #include "Zephal/Serialization/TypeSerializer.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 
+#include "Support/KeysWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,26 +23,12 @@ using Zephal::Math::IBinaryFunction;
 using Zephal::Math::IFunction;
 using Zephal::Serialization::CMemDataObject;
 using Zephal::Serialization::CTypeSerializer;
-using Zephal::Serialization::ISerialize;
 using Zephal::Serialization::IWriteDataStream;
+using Zephal::Testing::CKeysWriter;
 
 namespace
 {
 typedef Zephal::Math::TFunction<&Zephal::Math::FunctionsLibrary::Identity> CIdentity;
-
-class CKeysWriter : public ISerialize
-{
-public:
-    explicit CKeysWriter(std::function<void(IWriteDataStream&)> write) : m_write(write) {}
-    bool Serialize(IWriteDataStream& stream) const override
-    {
-        m_write(stream);
-        return true;
-    }
-
-private:
-    std::function<void(IWriteDataStream&)> m_write;
-};
 
 // Counts live instances, to see which curves the history deletes.
 struct CCounted : CConstantFunction

@@ -4,6 +4,8 @@
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 
+#include "Support/KeysWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,25 +18,11 @@
 using Zephal::Math::CSweptValues;
 using Zephal::Math::IFunction;
 using Zephal::Serialization::CMemDataObject;
-using Zephal::Serialization::ISerialize;
 using Zephal::Serialization::IWriteDataStream;
+using Zephal::Testing::CKeysWriter;
 
 namespace
 {
-class CKeysWriter : public ISerialize
-{
-public:
-    explicit CKeysWriter(std::function<void(IWriteDataStream&)> write) : m_write(write) {}
-    bool Serialize(IWriteDataStream& stream) const override
-    {
-        m_write(stream);
-        return true;
-    }
-
-private:
-    std::function<void(IWriteDataStream&)> m_write;
-};
-
 void WriteFloats(CMemDataObject& stream, const char* key, const char* item, int count)
 {
     stream.WriteObject(

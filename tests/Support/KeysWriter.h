@@ -1,0 +1,33 @@
+#pragma once
+// A serializable object made of a function: the test says what it writes into a nested object
+// (including keys a real object would never write). Its Serialize always answers true.
+
+#include <functional>
+#include <utility>
+
+#include "Zephal/Serialization/Serialize.h"
+
+namespace Zephal
+{
+namespace Testing
+{
+
+class CKeysWriter : public Serialization::ISerialize
+{
+public:
+    explicit CKeysWriter(std::function<void(Serialization::IWriteDataStream&)> write)
+        : m_write(std::move(write))
+    {
+    }
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        m_write(stream);
+        return true;
+    }
+
+private:
+    std::function<void(Serialization::IWriteDataStream&)> m_write;
+};
+
+} // namespace Testing
+} // namespace Zephal
