@@ -30,7 +30,9 @@ namespace Detail
 {
 
 // x truncated toward zero into the integer type T, saturating at T's bounds; NaN gives 0.
-template <class T> T SaturatingTruncate(float x)
+// Takes a double so that values computed in double precision need no narrowing first (a float
+// widens exactly).
+template <class T> T SaturatingTruncate(double x)
 {
     static_assert(std::is_integral<T>::value, "integer targets only");
     if (std::isnan(x))
@@ -40,7 +42,7 @@ template <class T> T SaturatingTruncate(float x)
     // 2^digits is one past the largest value of T, exactly representable as a double.
     double const upper = std::ldexp(1.0, std::numeric_limits<T>::digits);
     double const lower = std::is_signed<T>::value ? -upper : 0.0;
-    double const truncated = std::trunc(static_cast<double>(x));
+    double const truncated = std::trunc(x);
     if (truncated >= upper)
     {
         return std::numeric_limits<T>::max();

@@ -1,8 +1,8 @@
 #include "Zephal/DataModel/Controls/ParamViewerConfig.h"
 
+#include "Zephal/DataModel/ValueConverter.h"
 #include "Zephal/Math/CurveFunctionPair.h"
 
-#include <climits>
 #include <cmath>
 
 namespace Zephal
@@ -17,23 +17,11 @@ using Objects::IConstParamInfo;
 namespace
 {
 
-// Truncation toward zero of a count computed in floating point, range-checked first: a count
-// beyond the int range saturates and a NaN gives fallback.
+// A count computed in floating point, truncated toward zero and saturating at the int range;
+// a NaN gives fallback.
 int TruncateCount(double count, int fallback)
 {
-    if (std::isnan(count))
-    {
-        return fallback;
-    }
-    if (count >= static_cast<double>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    if (count <= static_cast<double>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(count);
+    return std::isnan(count) ? fallback : Detail::SaturatingTruncate<int>(count);
 }
 
 // Ordered comparison: equal values and a NaN on either side count as no difference.

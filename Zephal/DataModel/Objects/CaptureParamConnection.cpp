@@ -294,34 +294,15 @@ float CCaptureParamConnection::MapValue(TICaptureParamObject* from, TICapturePar
 {
     const IConstParamInfo& fromInfo = from->GetInfo();
     const IConstParamInfo& toInfo = to->GetInfo();
+    if (from == m_First || from != m_Second)
+    {
+        // First to second: function, then reverse.
+        return MapParamValue(*m_ResponseFunction, m_Normalized, m_Reverse, fromInfo, toInfo, x);
+    }
     const float fromMin = fromInfo.GetMin();
     const float fromMax = fromInfo.GetMax();
     const float toMin = toInfo.GetMin();
     const float toMax = toInfo.GetMax();
-    if (from == m_First || from != m_Second)
-    {
-        // First to second: function, then reverse.
-        if (m_Normalized)
-        {
-            float c = m_ResponseFunction->Evaluate(
-                Math::FunctionsLibrary::Normalize(x, fromMin, fromMax));
-            if (m_Reverse)
-            {
-                c = 1.0f - c;
-            }
-            if (c > 1.0f)
-            {
-                c = 1.0f;
-            }
-            if (!(c >= 0.0f))
-            {
-                c = 0.0f;
-            }
-            return Math::FunctionsLibrary::Denormalize(c, toMin, toMax);
-        }
-        const float y = m_ResponseFunction->Evaluate(x);
-        return m_Reverse ? toMin + (toMax - y) : y;
-    }
     // Second to first: the exact inverse of the above, so that a value mapped across and back
     // returns where it started: undo the reverse (in the second's own range), then apply the
     // inverse function.

@@ -44,17 +44,16 @@ void CCaptureParamLink::ReleaseResponseFunction()
     m_OwnsResponseFunction = false;
 }
 
-float CCaptureParamLink::MapValue(float x) const
+float MapParamValue(const Math::IFunction& response, bool normalized, bool reverse,
+                    const IConstParamInfo& from, const IConstParamInfo& to, float x)
 {
-    const IConstParamInfo& source = m_Source->GetInfo();
-    const IConstParamInfo& destination = m_Destination->GetInfo();
-    const float dMin = destination.GetMin();
-    const float dMax = destination.GetMax();
-    if (m_Normalized)
+    const float toMin = to.GetMin();
+    const float toMax = to.GetMax();
+    if (normalized)
     {
-        const float n = Math::FunctionsLibrary::Normalize(x, source.GetMin(), source.GetMax());
-        float c = m_ResponseFunction->Evaluate(n);
-        if (m_Reverse)
+        float c =
+            response.Evaluate(Math::FunctionsLibrary::Normalize(x, from.GetMin(), from.GetMax()));
+        if (reverse)
         {
             c = 1.0f - c;
         }
@@ -66,10 +65,16 @@ float CCaptureParamLink::MapValue(float x) const
         {
             c = 0.0f;
         }
-        return Math::FunctionsLibrary::Denormalize(c, dMin, dMax);
+        return Math::FunctionsLibrary::Denormalize(c, toMin, toMax);
     }
-    const float y = m_ResponseFunction->Evaluate(x);
-    return m_Reverse ? dMin + (dMax - y) : y;
+    const float y = response.Evaluate(x);
+    return reverse ? toMin + (toMax - y) : y;
+}
+
+float CCaptureParamLink::MapValue(float x) const
+{
+    return MapParamValue(*m_ResponseFunction, m_Normalized, m_Reverse, m_Source->GetInfo(),
+                         m_Destination->GetInfo(), x);
 }
 
 void CCaptureParamLink::Update()

@@ -20,6 +20,12 @@ namespace Objects
 typedef TIConstCaptureObject<float, IConstParamInfo> TIConstCaptureParamObject;
 typedef TICaptureObject<float, IConstParamInfo> TICaptureParamObject;
 
+// The mapping of a parameter link, from a value x in the from range to the to range: through
+// the response function (in normalized form from 0..1 to 0..1, the result held within 0..1, a
+// NaN as 0), then reversed within the to range. The connection uses it for its direct way.
+float MapParamValue(const Math::IFunction& response, bool normalized, bool reverse,
+                    const IConstParamInfo& from, const IConstParamInfo& to, float x);
+
 // The plain parameter link (value copied as it is).
 typedef TCaptureObjectLink<TIConstCaptureParamObject, TICaptureParamObject> TCaptureParamLinkBase;
 

@@ -1,7 +1,6 @@
 #include "Zephal/DataModel/Objects/ParamTextEnumValueBuilderString.h"
 
-#include <climits>
-#include <cmath>
+#include "Zephal/DataModel/ValueConverter.h"
 
 namespace Zephal
 {
@@ -26,14 +25,7 @@ void CParamTextEnumValueBuilderString::StoreValue(const char* text)
 
 int CParamTextEnumValueBuilderString::FirstFromMinimum(float min)
 {
-    double rounded = static_cast<double>(min) + 0.5;
-    if (std::isnan(rounded))
-        return 0;
-    if (rounded <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (rounded >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(rounded);
+    return Detail::SaturatingTruncate<int>(static_cast<double>(min) + 0.5);
 }
 
 } // namespace Objects

@@ -1,6 +1,7 @@
 // The framework's holders and adapters as the bindings use them: a binding kept alive by a
 // destroy adapter, a listener registration tied to an adapter, and the holders of constants.
 
+#include "Support/FunctionCommand.h"
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/CoreUtilities/CallbackHelper.h"
 #include "Zephal/CoreUtilities/DestroyAdapter.h"
@@ -14,16 +15,10 @@
 using namespace Zephal;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
+using Testing::CCountingCommand;
 
 namespace
 {
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
-
 class CSetting
 {
 public:
@@ -55,7 +50,7 @@ private:
 TEST(BindingAdapters, DestroyAdapterDeletesTheBindingThroughItsInterface)
 {
     CSetting setting;
-    CCounter other;
+    CCountingCommand other;
     setting.changed.AddListener(&other);
     typedef DataModel::TICaptureObjectWrapper<float, IConstParamInfo> IBinding;
     IBinding* binding =
@@ -70,22 +65,22 @@ TEST(BindingAdapters, DestroyAdapterDeletesTheBindingThroughItsInterface)
     keeper.reset();
     EXPECT_EQ(setting.changed.GetListenersCount(), 1);
     setting.SetChannel(3);
-    EXPECT_EQ(other.count, 2);
+    EXPECT_EQ(other.GetCount(), 2);
     setting.changed.RemoveListener(&other);
 }
 
 TEST(BindingAdapters, CallbackHelperListensAsLongAsItsAdapterLives)
 {
     Core::CEventProvider valueChanged;
-    CCounter command;
+    CCountingCommand command;
     std::unique_ptr<Core::IDestroy> keeper(
         new CoreUtilities::TDestroyAdapter<CoreUtilities::CCallbackHelper>(
             new CoreUtilities::CCallbackHelper(valueChanged, &command)));
     valueChanged.Notify();
-    EXPECT_EQ(command.count, 1);
+    EXPECT_EQ(command.GetCount(), 1);
     keeper.reset(); // removes the listener, does not delete it
     valueChanged.Notify();
-    EXPECT_EQ(command.count, 1);
+    EXPECT_EQ(command.GetCount(), 1);
     EXPECT_EQ(valueChanged.GetListenersCount(), 0);
 }
 

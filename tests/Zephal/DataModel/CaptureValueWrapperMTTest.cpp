@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/CaptureValueWrapper.h"
 
+#include "Support/FunctionCommand.h"
 #include "Zephal/System/MTEventProvider.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,10 @@
 using namespace Zephal;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
+using Testing::CCountingCommand;
 
 namespace
 {
-class CAtomicCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    std::atomic<int> count{0};
-};
-
 // A setting whose events are notified from another thread than the one that reads it.
 class CSetting
 {
@@ -49,7 +44,7 @@ TEST(CaptureValueWrapperMT, RelaysFromAnotherThreadWhileListenersChange)
         CBinding;
     CBinding binding(&setting, &CSetting::GetChannel, &CSetting::SetChannel, nullptr, nullptr,
                      &setting.changed, &setting.begun, &setting.ended);
-    CAtomicCounter steady;
+    CCountingCommand steady;
     binding.GetValueChangedEvent().AddListener(&steady);
 
     int const rounds = 2000;
@@ -63,7 +58,7 @@ TEST(CaptureValueWrapperMT, RelaysFromAnotherThreadWhileListenersChange)
                 setting.ended.Notify();
             }
         });
-    CAtomicCounter transient;
+    CCountingCommand transient;
     int captured = 0;
     for (int i = 0; i < rounds; ++i)
     {
@@ -74,7 +69,7 @@ TEST(CaptureValueWrapperMT, RelaysFromAnotherThreadWhileListenersChange)
         binding.GetValueChangedEvent().RemoveListener(&transient);
     }
     worker.join();
-    EXPECT_EQ(steady.count, rounds);
+    EXPECT_EQ(steady.GetCount(), rounds);
     EXPECT_FALSE(binding.IsCaptured());
     EXPECT_LE(captured, rounds);
     binding.GetValueChangedEvent().RemoveListener(&steady);

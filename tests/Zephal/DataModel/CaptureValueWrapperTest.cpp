@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/CaptureValueWrapper.h"
 
+#include "Support/FunctionCommand.h"
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/Enable.h"
 #include "Zephal/DataModel/Objects/Capture.h"
@@ -25,16 +26,10 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::CStringInfo;
 using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::IConstStringInfo;
+using Testing::CCountingCommand;
 
 namespace
 {
-
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 enum EAlign
 {
@@ -136,9 +131,9 @@ struct CWatch
         m_Object->GetBeginCaptureEvent().RemoveListener(&begin);
         m_Object->GetEndCaptureEvent().RemoveListener(&end);
     }
-    CCounter value;
-    CCounter begin;
-    CCounter end;
+    CCountingCommand value;
+    CCountingCommand begin;
+    CCountingCommand end;
 
 private:
     DataModel::TIConstCaptureObject<float, IConstParamInfo>* m_Object;
@@ -155,17 +150,17 @@ TEST(CaptureValueWrapper, BoolWithoutObjectEventNotifiesEveryWrite)
 
     binding.SetValue(0.5f);
     EXPECT_EQ(thing.flagWrites, std::vector<bool>{true});
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
     EXPECT_EQ(binding.GetValue(), 1.0f);
 
     // Unchanged: the setter is called again and the binding notifies again.
     binding.SetValue(0.5f);
     EXPECT_EQ(thing.flagWrites, (std::vector<bool>{true, true}));
-    EXPECT_EQ(watch.value.count, 2);
+    EXPECT_EQ(watch.value.GetCount(), 2);
 
     // A change made by someone else is seen only by reading.
     thing.SetFlag(false);
-    EXPECT_EQ(watch.value.count, 2);
+    EXPECT_EQ(watch.value.GetCount(), 2);
     EXPECT_EQ(binding.GetValue(), 0.0f);
 }
 
@@ -177,15 +172,15 @@ TEST(CaptureValueWrapper, BoolWithObjectEventFiresOnlyWhenTheObjectFires)
     CWatch watch(binding);
 
     binding.SetValue(1.0f);
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
     binding.SetValue(1.0f); // the object does not fire for an unchanged value
     EXPECT_EQ(thing.flagWrites, (std::vector<bool>{true, true}));
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
 
     thing.SetFlag(false); // someone else's change reaches the binding
-    EXPECT_EQ(watch.value.count, 2);
+    EXPECT_EQ(watch.value.GetCount(), 2);
     thing.changed.Notify();
-    EXPECT_EQ(watch.value.count, 3);
+    EXPECT_EQ(watch.value.GetCount(), 3);
 }
 
 TEST(CaptureValueWrapper, SetterConversions)
@@ -256,7 +251,7 @@ TEST(CaptureValueWrapper, ReadOnlyBindingWithoutEventsNeverNotifies)
     CWatch watch(extra);
     thing.SetFloat(4.5f);
     EXPECT_EQ(extra.GetValue(), 4.5f);
-    EXPECT_EQ(watch.value.count, 0);
+    EXPECT_EQ(watch.value.GetCount(), 0);
     EXPECT_FALSE(extra.IsCaptured());
 }
 
@@ -269,11 +264,11 @@ TEST(CaptureValueWrapper, OwnGestureActsOnTransitionsOnly)
     binding.BeginCapture();
     binding.BeginCapture();
     EXPECT_TRUE(binding.IsCaptured());
-    EXPECT_EQ(watch.begin.count, 1);
+    EXPECT_EQ(watch.begin.GetCount(), 1);
     binding.EndCapture();
     binding.EndCapture();
     EXPECT_FALSE(binding.IsCaptured());
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
 }
 
 // The settings panes' binding of a parameter: capture members and capture events.
@@ -294,22 +289,22 @@ TEST(CaptureValueWrapper, WithMembersAndEventsTheObjectReportsTheGesture)
     binding.BeginCapture();
     EXPECT_TRUE(param.IsCaptured());
     EXPECT_TRUE(binding.IsCaptured());
-    EXPECT_EQ(watch.begin.count, 1);
+    EXPECT_EQ(watch.begin.GetCount(), 1);
     binding.BeginCapture(); // the parameter is already capturing and fires nothing
-    EXPECT_EQ(watch.begin.count, 1);
+    EXPECT_EQ(watch.begin.GetCount(), 1);
 
     binding.SetValue(12.0f); // clamped by the parameter; its value-set event fires
     EXPECT_EQ(param.GetValue(), 10.0f);
     EXPECT_EQ(binding.GetValue(), 10.0f);
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
     binding.SetValue(10.0f); // value-set fires on every write
-    EXPECT_EQ(watch.value.count, 2);
+    EXPECT_EQ(watch.value.GetCount(), 2);
 
     param.EndCapture(); // a gesture ended by someone else reaches the binding
     EXPECT_FALSE(binding.IsCaptured());
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
     binding.EndCapture();
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
 }
 
 TEST(CaptureValueWrapper, WithMembersButNoEventsTheWrapperNotifies)
@@ -321,10 +316,10 @@ TEST(CaptureValueWrapper, WithMembersButNoEventsTheWrapperNotifies)
     binding.BeginCapture();
     EXPECT_TRUE(thing.capture.IsCaptured());
     EXPECT_TRUE(binding.IsCaptured());
-    EXPECT_EQ(watch.begin.count, 1);
+    EXPECT_EQ(watch.begin.GetCount(), 1);
     binding.EndCapture();
     EXPECT_FALSE(thing.capture.IsCaptured());
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
 }
 
 // The 3D view's transform bindings: capture events, no capture members.
@@ -338,14 +333,14 @@ TEST(CaptureValueWrapper, WithEventsButNoMembersBothPathsNotify)
     binding.BeginCapture();
     EXPECT_TRUE(binding.IsCaptured());
     EXPECT_FALSE(thing.capture.IsCaptured());
-    EXPECT_EQ(watch.begin.count, 1);
+    EXPECT_EQ(watch.begin.GetCount(), 1);
     thing.Begin(); // the view's own drag
-    EXPECT_EQ(watch.begin.count, 2);
+    EXPECT_EQ(watch.begin.GetCount(), 2);
     thing.End();
     EXPECT_FALSE(binding.IsCaptured());
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
     binding.EndCapture(); // flag already clear: nothing
-    EXPECT_EQ(watch.end.count, 1);
+    EXPECT_EQ(watch.end.GetCount(), 1);
 }
 
 TEST(CaptureValueWrapper, ObjectBeginEventRelayedEveryTime)
@@ -357,7 +352,7 @@ TEST(CaptureValueWrapper, ObjectBeginEventRelayedEveryTime)
     CWatch watch(binding);
     begun.Notify();
     begun.Notify();
-    EXPECT_EQ(watch.begin.count, 2);
+    EXPECT_EQ(watch.begin.GetCount(), 2);
     EXPECT_TRUE(binding.IsCaptured());
 }
 
@@ -377,7 +372,7 @@ TEST(CaptureValueWrapper, DisconnectWhileCapturing)
     ASSERT_TRUE(binding.IsCaptured());
     binding.Disconnect();
     EXPECT_FALSE(binding.IsCaptured());
-    EXPECT_EQ(watch.end.count, 0);
+    EXPECT_EQ(watch.end.GetCount(), 0);
     EXPECT_FALSE(binding.IsConnected());
     EXPECT_EQ(binding.GetValue(), 4.0f); // the copied-in default
 
@@ -385,18 +380,18 @@ TEST(CaptureValueWrapper, DisconnectWhileCapturing)
     EXPECT_EQ(thing.changed.GetListenersCount(), 0);
     thing.End();
     thing.SetFloat(2.0f);
-    EXPECT_EQ(watch.end.count, 0);
-    EXPECT_EQ(watch.value.count, 0);
+    EXPECT_EQ(watch.end.GetCount(), 0);
+    EXPECT_EQ(watch.value.GetCount(), 0);
 
     // A disconnected binding still answers: writes touch no object and notify.
     binding.SetValue(9.0f);
     EXPECT_EQ(thing.GetFloat(), 2.0f);
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
     binding.BeginCapture();
-    EXPECT_EQ(watch.begin.count, 2);
+    EXPECT_EQ(watch.begin.GetCount(), 2);
     binding.Disconnect(); // twice: only clears the flag again
     EXPECT_FALSE(binding.IsCaptured());
-    EXPECT_EQ(watch.end.count, 0);
+    EXPECT_EQ(watch.end.GetCount(), 0);
 }
 
 TEST(CaptureValueWrapper, DisconnectedWithoutCopiedInfoReadsZero)
@@ -412,7 +407,7 @@ TEST(CaptureValueWrapper, DisconnectedWithoutCopiedInfoReadsZero)
 TEST(CaptureValueWrapper, DestructionLeavesOtherListenersInPlace)
 {
     CThing thing;
-    CCounter other;
+    CCountingCommand other;
     thing.changed.AddListener(&other);
     thing.capture.GetBeginCaptureEvent().AddListener(&other);
     {
@@ -425,7 +420,7 @@ TEST(CaptureValueWrapper, DestructionLeavesOtherListenersInPlace)
     thing.SetFlag(true);
     thing.Begin();
     thing.End();
-    EXPECT_EQ(other.count, 2);
+    EXPECT_EQ(other.GetCount(), 2);
     thing.changed.RemoveListener(&other);
     thing.capture.GetBeginCaptureEvent().RemoveListener(&other);
 }
@@ -488,7 +483,7 @@ TEST(CaptureValueWrapper, MembersOfVirtualBases)
     enabled.SetValue(1.0f);
     EXPECT_TRUE(enableThing.IsEnabled());
     EXPECT_EQ(enabled.GetValue(), 1.0f);
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
 
     CCountThing countThing;
     typedef TCaptureValueWrapper<Containers::ICount, IConstParamInfo, CParamInfo, int, int>
@@ -564,7 +559,7 @@ TEST(CaptureValueWrapper, ThreadSafeObjectsGiveThreadSafeEvents)
     EXPECT_NE(dynamic_cast<System::CMTEventProvider*>(&channel.GetEndCaptureEvent()), nullptr);
     CWatch watch(channel);
     settingChanged.Notify();
-    EXPECT_EQ(watch.value.count, 1);
+    EXPECT_EQ(watch.value.GetCount(), 1);
 
     CFlagBinding plain(&thing, &CThing::GetFlag, &CThing::SetFlag, nullptr, nullptr, nullptr,
                        nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 
+#include "EventCounts.h"
 #include "GestureChecks.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/Math/Constant.h"
@@ -11,6 +12,7 @@ using namespace Zephal;
 using Zephal::DataModel::Objects::CCaptureCurve;
 using Zephal::DataModel::Objects::CConstCaptureCurve;
 using Zephal::Testing::CCountingCommand;
+using Zephal::Testing::CValueChangedCounter;
 
 namespace
 {
@@ -44,21 +46,6 @@ private:
     bool m_CloneFails;
 };
 
-class CCurveChangedCounter
-{
-public:
-    explicit CCurveChangedCounter(Core::IValueChangedEventProvider& object) : m_Object(object)
-    {
-        m_Object.GetValueChangedEvent().AddListener(command);
-    }
-    ~CCurveChangedCounter() { m_Object.GetValueChangedEvent().RemoveListener(&command); }
-    int GetCount() const { return command.GetCount(); }
-
-    CCountingCommand command;
-
-private:
-    Core::IValueChangedEventProvider& m_Object;
-};
 } // namespace
 
 TEST(CCaptureCurveTest, NewCurveIsTheIdentity)
@@ -80,7 +67,7 @@ TEST(CCaptureCurveTest, NewCurveIsTheIdentity)
 TEST(CCaptureCurveTest, SetValueHoldsACloneAndFiresEveryTime)
 {
     CCaptureCurve curve;
-    CCurveChangedCounter changed(curve);
+    CValueChangedCounter changed(curve);
     Math::CConstantFunction constant(2);
     curve.SetValue(constant);
     EXPECT_EQ(1, changed.GetCount());
@@ -100,7 +87,7 @@ TEST(CCaptureCurveTest, SettingTheCurvesOwnFunctionIsSafe)
 {
     CCaptureCurve curve;
     curve.SetValue(Math::CConstantFunction(-60));
-    CCurveChangedCounter changed(curve);
+    CValueChangedCounter changed(curve);
     curve.SetValue(curve.GetValue());
     EXPECT_EQ(1, changed.GetCount());
     EXPECT_EQ(-60.0f, curve.GetValue().Evaluate(0));
@@ -120,7 +107,7 @@ TEST(CCaptureCurveTest, ListenersReadTheNewFunction)
 TEST(CCaptureCurveTest, FailedCloneLeavesTheCurveUnchanged)
 {
     CCaptureCurve curve;
-    CCurveChangedCounter changed(curve);
+    CValueChangedCounter changed(curve);
     CProbeFunction uncopyable(4, nullptr, true);
     curve.SetValue(uncopyable);
     EXPECT_EQ(0, changed.GetCount());
@@ -153,7 +140,7 @@ TEST(CCaptureCurveTest, ConstCurveHonoursTheOwnershipFlag)
 TEST(CCaptureCurveTest, InfoIsWritableInPlaceAndHasItsOwnEvent)
 {
     CCaptureCurve curve;
-    CCurveChangedCounter changed(curve);
+    CValueChangedCounter changed(curve);
     CCountingCommand infoChanged;
     curve.GetInfo().GetChangedEvent().AddListener(infoChanged);
     curve.GetInfo().SetName("Spectrum");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EventCounts.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -15,29 +16,7 @@ namespace Objects
 {
 namespace
 {
-struct CEventCounts
-{
-    explicit CEventCounts(Core::IConstCapture& object, Core::IValueChangedEventProvider& values)
-        : gestures(object), valueEvents(values)
-    {
-        gestures.GetBeginCaptureEvent().AddListener(onBegin);
-        gestures.GetEndCaptureEvent().AddListener(onEnd);
-        valueEvents.GetValueChangedEvent().AddListener(onValue);
-    }
-    ~CEventCounts()
-    {
-        gestures.GetBeginCaptureEvent().RemoveListener(&onBegin);
-        gestures.GetEndCaptureEvent().RemoveListener(&onEnd);
-        valueEvents.GetValueChangedEvent().RemoveListener(&onValue);
-    }
-
-    Core::IConstCapture& gestures;
-    Core::IValueChangedEventProvider& valueEvents;
-    int begins = 0, ends = 0, values = 0;
-    Testing::CFunctionCommand onBegin{[this] { ++begins; }};
-    Testing::CFunctionCommand onEnd{[this] { ++ends; }};
-    Testing::CFunctionCommand onValue{[this] { ++values; }};
-};
+using Testing::CEventCounts;
 
 class CaptureCurveValueParamTest : public ::testing::Test
 {
@@ -63,7 +42,7 @@ TEST_F(CaptureCurveValueParamTest, ReadsTheCurveAtX)
     x.SetValue(3.0f);
     EXPECT_EQ(value.GetValue(), 3.0f);
 
-    CEventCounts counts(value, value);
+    CEventCounts counts(value);
     x.SetValue(5.0f);
     curve.SetValue(Math::CConstantFunction(7.0f));
     EXPECT_EQ(counts.values, 2);
@@ -82,7 +61,7 @@ TEST_F(CaptureCurveValueParamTest, WithoutInputsReadsTheDefault)
     CCaptureCurveValueParam noX(&curve, nullptr);
     EXPECT_EQ(noX.GetValue(), -20.0f);
 
-    CEventCounts counts(noX, noX);
+    CEventCounts counts(noX);
     noX.SetXParam(&x);
     EXPECT_EQ(counts.values, 0); // binding notifies nothing
     noX.Disconnect();
@@ -95,7 +74,7 @@ TEST_F(CaptureCurveValueParamTest, WithoutInputsReadsTheDefault)
 TEST_F(CaptureCurveValueParamTest, OverlappingGesturesGiveOneBeginAndOneEnd)
 {
     CCaptureCurveValueParam value(&curve, &x);
-    CEventCounts counts(value, value);
+    CEventCounts counts(value);
     x.BeginCapture();
     curve.BeginCapture();
     EXPECT_EQ(counts.begins, 1);
@@ -110,7 +89,7 @@ TEST_F(CaptureCurveValueParamTest, OverlappingGesturesGiveOneBeginAndOneEnd)
 TEST_F(CaptureCurveValueParamTest, RebindingNeverLeavesAGestureOpen)
 {
     CCaptureCurveValueParam value(&curve, &x);
-    CEventCounts counts(value, value);
+    CEventCounts counts(value);
     x.BeginCapture();
     value.SetXParam(nullptr);
     EXPECT_FALSE(value.IsCaptured());
@@ -121,7 +100,7 @@ TEST_F(CaptureCurveValueParamTest, RebindingNeverLeavesAGestureOpen)
 
     curve.BeginCapture();
     CCaptureCurveValueParam late(nullptr, &x);
-    CEventCounts lateCounts(late, late);
+    CEventCounts lateCounts(late);
     late.SetCurve(&curve);
     EXPECT_TRUE(late.IsCaptured());
     EXPECT_EQ(lateCounts.begins, 1);

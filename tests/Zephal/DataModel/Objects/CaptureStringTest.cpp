@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/Objects/CaptureString.h"
 
+#include "EventCounts.h"
 #include "GestureChecks.h"
 #include "Support/FunctionCommand.h"
 
@@ -11,24 +12,10 @@ using namespace Zephal;
 using Zephal::DataModel::Objects::CCaptureString;
 using Zephal::DataModel::Objects::CConstCaptureString;
 using Zephal::Testing::CCountingCommand;
+using Zephal::Testing::CValueChangedCounter;
 
 namespace
 {
-class CStringChangedCounter
-{
-public:
-    explicit CStringChangedCounter(CConstCaptureString& string) : m_String(string)
-    {
-        m_String.GetValueChangedEvent().AddListener(command);
-    }
-    ~CStringChangedCounter() { m_String.GetValueChangedEvent().RemoveListener(&command); }
-    int GetCount() const { return command.GetCount(); }
-
-    CCountingCommand command;
-
-private:
-    CConstCaptureString& m_String;
-};
 
 // Stores its text in upper case, as derived strings may store something else than they are
 // given.
@@ -85,7 +72,7 @@ TEST(CCaptureStringTest, FiresOnlyWhenTheTextDiffers)
         {"a", "a", 3},    {nullptr, "", 4}, {"", "", 4},   {"µs", "µs", 5}, {"µs", "µs", 5},
     };
     CCaptureString string;
-    CStringChangedCounter changed(string);
+    CValueChangedCounter changed(string);
     for (Step const& step : steps)
     {
         string.SetValue(step.text);
@@ -109,7 +96,7 @@ TEST(CCaptureStringTest, TextMayComeFromTheStringItself)
 {
     CCaptureString string;
     string.SetValue("prefix-value");
-    CStringChangedCounter changed(string);
+    CValueChangedCounter changed(string);
     string.SetValue(string.GetValue());
     EXPECT_EQ(0, changed.GetCount());
     string.SetValue(string.GetValue() + 7);
@@ -120,7 +107,7 @@ TEST(CCaptureStringTest, TextMayComeFromTheStringItself)
 TEST(CCaptureStringTest, DerivedStoreValueStillNotifiesOncePerDifferingWrite)
 {
     CUpperCaseString string;
-    CStringChangedCounter changed(string);
+    CValueChangedCounter changed(string);
     string.SetValue("on");
     EXPECT_STREQ("ON", string.GetValue());
     EXPECT_EQ(1, changed.GetCount());
@@ -137,7 +124,7 @@ TEST(CCaptureStringTest, DerivedStoreValueStillNotifiesOncePerDifferingWrite)
 TEST(CCaptureStringTest, InfoIsWritableInPlaceAndHasItsOwnEvent)
 {
     CCaptureString string;
-    CStringChangedCounter changed(string);
+    CValueChangedCounter changed(string);
     CCountingCommand infoChanged;
     string.GetInfo().GetChangedEvent().AddListener(infoChanged);
     string.GetInfo().SetDefault("x");

@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/Objects/CaptureSurface.h"
 
+#include "EventCounts.h"
 #include "GestureChecks.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/Math/Constant.h"
@@ -11,6 +12,7 @@ using namespace Zephal;
 using Zephal::DataModel::Objects::CCaptureSurface;
 using Zephal::DataModel::Objects::CConstCaptureSurface;
 using Zephal::Testing::CCountingCommand;
+using Zephal::Testing::CValueChangedCounter;
 
 namespace
 {
@@ -44,21 +46,6 @@ private:
     bool m_CloneFails;
 };
 
-class CSurfaceChangedCounter
-{
-public:
-    explicit CSurfaceChangedCounter(CConstCaptureSurface& surface) : m_Surface(surface)
-    {
-        m_Surface.GetValueChangedEvent().AddListener(command);
-    }
-    ~CSurfaceChangedCounter() { m_Surface.GetValueChangedEvent().RemoveListener(&command); }
-    int GetCount() const { return command.GetCount(); }
-
-    CCountingCommand command;
-
-private:
-    CConstCaptureSurface& m_Surface;
-};
 } // namespace
 
 TEST(CCaptureSurfaceTest, NewSurfaceIsTheAverage)
@@ -76,7 +63,7 @@ TEST(CCaptureSurfaceTest, NewSurfaceIsTheAverage)
 TEST(CCaptureSurfaceTest, SetValueHoldsACloneAndFiresEveryTime)
 {
     CCaptureSurface surface;
-    CSurfaceChangedCounter changed(surface);
+    CValueChangedCounter changed(surface);
     Math::CConstantBinaryFunction constant(2);
     surface.SetValue(constant);
     surface.SetValue(constant);
@@ -90,7 +77,7 @@ TEST(CCaptureSurfaceTest, SettingTheSurfacesOwnFunctionIsSafe)
 {
     CCaptureSurface surface;
     surface.SetValue(Math::TBinaryFunction<&Math::FunctionsLibrary::Product>::Instance());
-    CSurfaceChangedCounter changed(surface);
+    CValueChangedCounter changed(surface);
     surface.SetValue(surface.GetValue());
     EXPECT_EQ(1, changed.GetCount());
     EXPECT_EQ(8.0f, surface.GetValue().Evaluate(2, 4));
@@ -99,7 +86,7 @@ TEST(CCaptureSurfaceTest, SettingTheSurfacesOwnFunctionIsSafe)
 TEST(CCaptureSurfaceTest, FailedCloneLeavesTheSurfaceUnchanged)
 {
     CCaptureSurface surface;
-    CSurfaceChangedCounter changed(surface);
+    CValueChangedCounter changed(surface);
     surface.SetValue(CProbeBinaryFunction(1, nullptr, true));
     EXPECT_EQ(0, changed.GetCount());
     EXPECT_EQ(3.0f, surface.GetValue().Evaluate(2, 4));
@@ -128,7 +115,7 @@ TEST(CCaptureSurfaceTest, ConstSurfaceHonoursTheOwnershipFlag)
 TEST(CCaptureSurfaceTest, InfoIsWritableInPlaceAndHasItsOwnEvent)
 {
     CCaptureSurface surface;
-    CSurfaceChangedCounter changed(surface);
+    CValueChangedCounter changed(surface);
     CCountingCommand infoChanged;
     surface.GetInfo().GetChangedEvent().AddListener(infoChanged);
     surface.GetInfo().SetName("History");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EventCounts.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/DataModel/Objects/CaptureSurface.h"
@@ -18,27 +19,7 @@ namespace
 {
 typedef Math::TBinaryFunction<&Math::FunctionsLibrary::Product> CProduct;
 
-struct CEventCounts
-{
-    explicit CEventCounts(CCaptureSurfaceValueParam& object) : target(object)
-    {
-        target.GetBeginCaptureEvent().AddListener(onBegin);
-        target.GetEndCaptureEvent().AddListener(onEnd);
-        target.GetValueChangedEvent().AddListener(onValue);
-    }
-    ~CEventCounts()
-    {
-        target.GetBeginCaptureEvent().RemoveListener(&onBegin);
-        target.GetEndCaptureEvent().RemoveListener(&onEnd);
-        target.GetValueChangedEvent().RemoveListener(&onValue);
-    }
-
-    CCaptureSurfaceValueParam& target;
-    int begins = 0, ends = 0, values = 0;
-    Testing::CFunctionCommand onBegin{[this] { ++begins; }};
-    Testing::CFunctionCommand onEnd{[this] { ++ends; }};
-    Testing::CFunctionCommand onValue{[this] { ++values; }};
-};
+using Testing::CEventCounts;
 
 class CaptureSurfaceValueParamTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "EventCounts.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -23,29 +24,7 @@ namespace Objects
 {
 namespace
 {
-// Counts the events of a value object.
-struct CEventCounts
-{
-    template <class T> explicit CEventCounts(T& object) : gestures(object), valueEvents(object)
-    {
-        gestures.GetBeginCaptureEvent().AddListener(onBegin);
-        gestures.GetEndCaptureEvent().AddListener(onEnd);
-        valueEvents.GetValueChangedEvent().AddListener(onValue);
-    }
-    ~CEventCounts()
-    {
-        gestures.GetBeginCaptureEvent().RemoveListener(&onBegin);
-        gestures.GetEndCaptureEvent().RemoveListener(&onEnd);
-        valueEvents.GetValueChangedEvent().RemoveListener(&onValue);
-    }
-
-    Core::IConstCapture& gestures;
-    Core::IValueChangedEventProvider& valueEvents;
-    int begins = 0, ends = 0, values = 0;
-    Testing::CFunctionCommand onBegin{[this] { ++begins; }};
-    Testing::CFunctionCommand onEnd{[this] { ++ends; }};
-    Testing::CFunctionCommand onValue{[this] { ++values; }};
-};
+using Testing::CEventCounts;
 
 void SetRange(CCaptureParam& param, float value)
 {
