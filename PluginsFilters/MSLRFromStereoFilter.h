@@ -53,13 +53,7 @@ public:
                 value = given;
         }
         if (k == 0)
-        {
-            if (value < info.GetMin())
-                value = info.GetMin();
-            if (value > info.GetMax())
-                value = info.GetMax();
-            value -= 1.0f;
-        }
+            value = ClampToParamInfo(value, info) - 1.0f;
         this->SetModeTerm(k, value);
     }
 

@@ -328,21 +328,19 @@ private:
             const float t = m_ModeTerms[0];
             for (int k = a - 2; k >= 0; --k)
                 m_ModeTerms[k] += m_ModeTerms[k + 1];
-            const float a0 = x0 != nullptr ? x0[s * sx0] : 0.0f;
-            const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
-            float b0;
-            float b1;
-            MatrixSample(decode, t, a0, a1, b0, b1);
-            if (y0 != nullptr)
-                y0[s * sy0] = b0;
-            if (y1 != nullptr)
-                y1[s * sy1] = b1;
+            MatrixSample(decode, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, s);
         }
     }
 
-    // One sample through the matrix of coefficient t.
-    static void MatrixSample(bool decode, float t, float a0, float a1, float& b0, float& b1)
+    // Sample s through the matrix of coefficient t: a missing input reads 0, a missing output
+    // is skipped.
+    static void MatrixSample(bool decode, float t, const float* x0, int sx0, const float* x1,
+                             int sx1, float* y0, int sy0, float* y1, int sy1, int s)
     {
+        const float a0 = x0 != nullptr ? x0[s * sx0] : 0.0f;
+        const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
+        float b0;
+        float b1;
         if (decode)
         {
             const float d = 1.0f / (t * t + 1.0f);
@@ -354,6 +352,10 @@ private:
             b0 = 0.5f * (a0 * (1.0f - t) + a1 * (1.0f + t));
             b1 = 0.5f * (a1 * (1.0f - t) - a0 * (1.0f + t));
         }
+        if (y0 != nullptr)
+            y0[s * sy0] = b0;
+        if (y1 != nullptr)
+            y1[s * sy1] = b1;
     }
 
     // n samples through the matrix of one coefficient t; the same arithmetic as MatrixSample,
@@ -386,17 +388,7 @@ private:
             return;
         }
         for (int s = 0; s < n; ++s)
-        {
-            const float a0 = x0 != nullptr ? x0[s * sx0] : 0.0f;
-            const float a1 = x1 != nullptr ? x1[s * sx1] : 0.0f;
-            float b0;
-            float b1;
-            MatrixSample(decode, t, a0, a1, b0, b1);
-            if (y0 != nullptr)
-                y0[s * sy0] = b0;
-            if (y1 != nullptr)
-                y1[s * sy1] = b1;
-        }
+            MatrixSample(decode, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, s);
     }
 
     int m_ModeIndex;

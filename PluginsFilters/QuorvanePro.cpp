@@ -223,17 +223,8 @@ void CQuorvanePro::UpdateParameters(const IConstParamsValues& values)
     const int given = values.GetCount();
     float v[kInputsCount];
     for (int i = 0; i < kInputsCount; ++i)
-    {
-        const CParamInfo& info = infos[i];
-        float x = i < given ? values.Get(i) : info.GetDefault();
-        if (x != x)
-            x = info.GetDefault();
-        if (x < info.GetMin())
-            x = info.GetMin();
-        if (x > info.GetMax())
-            x = info.GetMax();
-        v[i] = x;
-    }
+        v[i] = i < given ? Zephal::Audio::DSP::ClampToParamInfo(values.Get(i), infos[i])
+                         : infos[i].GetDefault();
     ApplyParameters(v);
 }
 

@@ -1,5 +1,7 @@
 #include "PluginsFilters/FFTAnalyzer.h"
 
+#include "PluginsFilters/QuorvaneProTestSupport.h"
+
 #include "Zephal/Math/LUTFunction.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +20,7 @@ typedef Zephal::Audio::DSP::Algorithm::TFFTAnalyzer<float, float,
                                                     Zephal::Math::CConstrainedSplineLookupTable>
     CEngine;
 
-const double kPi = 3.14159265358979323846;
-
-// A sine of the given amplitude centred on FFT bin `bin` of an n-point frame.
-std::vector<float> Sine(int samples, int bin, int n, float amplitude = 1.0f)
-{
-    std::vector<float> x(samples);
-    for (int j = 0; j < samples; ++j)
-        x[j] = amplitude * static_cast<float>(std::sin(2.0 * kPi * bin * j / n));
-    return x;
-}
+using QuorvaneProTests::Sine;
 
 void Feed(CEngine& engine, std::vector<float> x)
 {

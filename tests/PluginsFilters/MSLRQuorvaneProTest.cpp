@@ -1,5 +1,7 @@
 #include "PluginsFilters/MSLRQuorvanePro.h"
 
+#include "PluginsFilters/QuorvaneProTestSupport.h"
+
 #include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,10 @@ namespace
 using PluginsFilters::CMSLRQuorvanePro;
 using PluginsFilters::CQuorvanePro;
 using PluginsFilters::CStereoQuorvanePro;
+using QuorvaneProTests::Loudest;
+using QuorvaneProTests::SPeak;
+using QuorvaneProTests::Text;
+using QuorvaneProTests::Tone;
 using Zephal::Audio::DSP::CAudioStream;
 using Zephal::Audio::DSP::CAudioStreams;
 using Zephal::Audio::DSP::CBaseCoreDSPFilter;
@@ -29,17 +35,6 @@ using Zephal::Audio::DSP::TStereoFromMonoFilter;
 using Zephal::Audio::DSP::TStereoToMidSideInfo;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
-
-const double kPi = 3.14159265358979323846;
-
-std::string Text(const IConstParamInfo& info, float value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(value, &text);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
 
 // A one-channel filter with one parameter ("Gain"), one input and one output. It passes its
 // input to its output unchanged and records what it received.
@@ -395,23 +390,6 @@ TEST(MSLRFromStereoFilterTest, BlocksThatDoNotFit)
 }
 
 // The stereo build end to end: a 1 kHz tone on the left only.
-struct SPeak
-{
-    float frequency;
-    float level;
-};
-
-SPeak Loudest(const CQuorvanePro& analyzer)
-{
-    const auto& engine = analyzer.GetEngine();
-    const auto& table = engine.GetInstant().GetTable();
-    int loudest = 0;
-    for (int i = 0; i < table.GetCount(); ++i)
-        if (table.GetValue(i) > table.GetValue(loudest))
-            loudest = i;
-    return {engine.PositionToFrequency(loudest), table.GetValue(loudest)};
-}
-
 void RunToneOnTheLeft(CMSLRQuorvanePro& filter, float mode)
 {
     filter.GetInner().GetLeft().SetFramePhase(0.0f);
@@ -427,10 +405,7 @@ void RunToneOnTheLeft(CMSLRQuorvanePro& filter, float mode)
     filter.GetInner().GetLeft().GetEngine().Reset();
     filter.GetInner().GetRight().GetEngine().Reset();
 
-    std::vector<float> left(2048);
-    for (int j = 0; j < 2048; ++j)
-        left[j] = static_cast<float>(std::sin(2.0 * kPi * 1000.0 * j / 44100.0));
-    SBlock b(left, std::vector<float>(2048, 0.0f));
+    SBlock b(Tone(2048, 1000.0), std::vector<float>(2048, 0.0f));
     filter.Process(b.block);
     filter.UpdateOutputs();
 }

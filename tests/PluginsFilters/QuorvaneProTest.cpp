@@ -1,5 +1,7 @@
 #include "PluginsFilters/QuorvanePro.h"
 
+#include "PluginsFilters/QuorvaneProTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,9 @@ namespace
 {
 
 using PluginsFilters::CQuorvanePro;
+using QuorvaneProTests::Defaults;
+using QuorvaneProTests::Sine;
+using QuorvaneProTests::Text;
 using Zephal::Audio::DSP::CAudioStream;
 using Zephal::Audio::DSP::CAudioStreams;
 using Zephal::Audio::DSP::CDynamicParamsVariations;
@@ -20,17 +25,7 @@ using Zephal::Audio::DSP::CParamsValues;
 using Zephal::Audio::DSP::CProcessBlock;
 using Zephal::DataModel::Objects::IConstParamInfo;
 
-const double kPi = 3.14159265358979323846;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-std::string Text(const IConstParamInfo& info, float value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(value, &text);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
 
 // The analyzer exposes its hooks for the tests.
 class CTestAnalyzer : public CQuorvanePro
@@ -39,16 +34,6 @@ public:
     using CQuorvanePro::UpdateOutputCurves;
     using CQuorvanePro::UpdateOutputParams;
 };
-
-// Every input parameter at its default.
-CParamsValues Defaults()
-{
-    const CQuorvanePro::CParamInfos& infos = CQuorvanePro::GetInputParamInfosTable();
-    CParamsValues values(infos.GetCount());
-    for (int i = 0; i < infos.GetCount(); ++i)
-        values.SetValue(i, infos.Get(i)->GetDefault());
-    return values;
-}
 
 // An analyzer at 44100 Hz with frame phase 0, with the defaults and the given changes.
 void Start(CQuorvanePro& analyzer, const std::vector<std::pair<int, float>>& changes = {},
@@ -77,14 +62,6 @@ void Feed(CQuorvanePro& analyzer, std::vector<float> x)
     block.outputs = &outputs;
     block.samplesCount = static_cast<int>(x.size());
     analyzer.Process(block);
-}
-
-std::vector<float> Sine(int samples, int bin, int n, float amplitude = 1.0f)
-{
-    std::vector<float> x(samples);
-    for (int j = 0; j < samples; ++j)
-        x[j] = amplitude * static_cast<float>(std::sin(2.0 * kPi * bin * j / n));
-    return x;
 }
 
 float Instant(const CQuorvanePro& analyzer, int i)

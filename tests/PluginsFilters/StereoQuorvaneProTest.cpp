@@ -1,5 +1,7 @@
 #include "PluginsFilters/StereoQuorvanePro.h"
 
+#include "PluginsFilters/QuorvaneProTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,22 +14,15 @@ namespace
 
 using PluginsFilters::CQuorvanePro;
 using PluginsFilters::CStereoQuorvanePro;
+using QuorvaneProTests::Defaults;
+using QuorvaneProTests::Loudest;
+using QuorvaneProTests::SPeak;
+using QuorvaneProTests::Tone;
 using Zephal::Audio::DSP::CAudioStream;
 using Zephal::Audio::DSP::CAudioStreams;
 using Zephal::Audio::DSP::CParamsValues;
 using Zephal::Audio::DSP::CProcessBlock;
 using Zephal::Audio::DSP::IFilter;
-
-const double kPi = 3.14159265358979323846;
-
-CParamsValues Defaults()
-{
-    const CQuorvanePro::CParamInfos& infos = CQuorvanePro::GetInputParamInfosTable();
-    CParamsValues values(infos.GetCount());
-    for (int i = 0; i < infos.GetCount(); ++i)
-        values.SetValue(i, infos.Get(i)->GetDefault());
-    return values;
-}
 
 // Both analyzers at 44100 Hz with frame phase 0 and the given precision.
 void Start(CStereoQuorvanePro& stereo, float precision = 7.0f)
@@ -50,14 +45,6 @@ void FillTable(Curve& curve, float value, int first = 0, int last = 1 << 30, flo
     auto& table = curve.GetTable();
     for (int i = 0; i < table.GetCount(); ++i)
         table.SetValue(i, i >= first && i <= last ? value : floor);
-}
-
-std::vector<float> Sine(int samples, double frequency, float amplitude = 1.0f)
-{
-    std::vector<float> x(samples);
-    for (int j = 0; j < samples; ++j)
-        x[j] = amplitude * static_cast<float>(std::sin(2.0 * kPi * frequency * j / 44100.0));
-    return x;
 }
 
 void Feed(IFilter& filter, std::vector<float>& left, std::vector<float>& right)
@@ -256,25 +243,21 @@ TEST(StereoQuorvaneProTest, ToneOnTheLeftOnly)
 {
     CStereoQuorvanePro stereo;
     Start(stereo, 5.0f); // 512-point frames
-    std::vector<float> left = Sine(2048, 1000.0);
+    std::vector<float> left = Tone(2048, 1000.0);
     std::vector<float> right(2048, 0.0f);
     Feed(stereo, left, right);
     stereo.UpdateOutputs();
 
     const auto& engine = stereo.GetLeft().GetEngine();
     const float floor = engine.GetFloor();
-    int loudest = 0;
-    for (int i = 0; i < engine.GetPointsCount(); ++i)
-        if (engine.GetInstant().GetTable().GetValue(i) >
-            engine.GetInstant().GetTable().GetValue(loudest))
-            loudest = i;
-    EXPECT_NEAR(1000.0f, engine.PositionToFrequency(loudest), 100.0f);
-    EXPECT_GT(engine.GetInstant().GetTable().GetValue(loudest), -20.0f);
+    const SPeak loudest = Loudest(stereo.GetLeft());
+    EXPECT_NEAR(1000.0f, loudest.frequency, 100.0f);
+    EXPECT_GT(loudest.level, -20.0f);
     const IFilter::ICurves& curves = stereo.GetOutputCurves();
     for (float x : {100.0f, 1000.0f, 5000.0f})
         EXPECT_EQ(floor, curves.Get(3).Evaluate(x)) << x;
     // The louder channel is the left one.
-    const float x = engine.PositionToFrequency(loudest);
+    const float x = loudest.frequency;
     EXPECT_NEAR(curves.Get(0).Evaluate(x), curves.Get(9).Evaluate(x), 1e-4f);
 }
 
@@ -282,7 +265,7 @@ TEST(StereoQuorvaneProTest, IdenticalChannelsGiveIdenticalCombinations)
 {
     CStereoQuorvanePro stereo;
     Start(stereo, 4.0f);
-    std::vector<float> left = Sine(1024, 3000.0, 0.5f);
+    std::vector<float> left = Tone(1024, 3000.0, 0.5f);
     std::vector<float> right = left;
     Feed(stereo, left, right);
     stereo.UpdateOutputs();

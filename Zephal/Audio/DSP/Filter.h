@@ -19,6 +19,7 @@
 #include "Zephal/DataModel/Objects/SurfaceInfo.h"
 #include "Zephal/Math/Function.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Zephal
@@ -100,6 +101,22 @@ public:
     virtual const ILegacyPresets& GetLegacyPresets() const = 0;
     virtual ~IFilter() {}
 };
+
+// A parameter value brought into the range of its record, as a filter wants it whatever the
+// host, a preset or an automation sent: a NaN gives the default; a range with a non-finite end
+// only turns an infinite value into the default; reversed ends are taken in order.
+inline float ClampToParamInfo(float value, const DataModel::Objects::IConstParamInfo& info)
+{
+    if (std::isnan(value))
+        return info.GetDefault();
+    const float min = info.GetMin();
+    const float max = info.GetMax();
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return std::isfinite(value) ? value : info.GetDefault();
+    const float low = min <= max ? min : max;
+    const float high = min <= max ? max : min;
+    return value < low ? low : (value > high ? high : value);
+}
 
 } // namespace DSP
 } // namespace Audio
