@@ -26,8 +26,6 @@ constexpr int32_t kChunkHeaderSize = Platform::HostSDK::kChunkHeaderSize;
 // A sample at most this loud counts as silence. The bound is the float nearest 1e-10 (a little
 // above it), so that samples a host hands over as 1e-10 count as silent too.
 constexpr double kSilenceThreshold = static_cast<double>(1e-10f);
-// 1/127 as the float the CC mapping multiplies by.
-constexpr float kOneOver127 = 0.007874016f;
 
 int32_t CountOf(const Zephal::Containers::IConstCount& vector)
 {
@@ -250,8 +248,6 @@ void CRTASEffectProcess::MapMIDIInput(int32_t frames)
     const int32_t events = std::min(m_MIDIInput->GetEventCount(), kMIDIEventBufferCount);
     if (events <= 0)
         return;
-    auto& settings = m_Core.GetMIDIController().GetInputCCSettings();
-    const int32_t settingsCount = std::min(settings.GetCount(), InputParamsCount());
     bool anyCC = false;
     Zephal::Audio::Plugin::CMIDICCMessage latest;
     for (int32_t e = 0; e < events; ++e)
@@ -266,24 +262,8 @@ void CRTASEffectProcess::MapMIDIInput(int32_t frames)
         latest.SetNumber(number);
         latest.SetValue(value);
         anyCC = true;
-        for (int32_t j = 0; j < settingsCount; ++j)
-        {
-            const Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(j);
-            if (!setting->IsEnabled())
-                continue;
-            const int settingChannel = setting->GetChannel();
-            if ((settingChannel != 0 && settingChannel != channel) ||
-                setting->GetNumber() != number)
-                continue;
-            const Zephal::Math::IFunction* function = nullptr;
-            const Zephal::Math::IFunction* inverse = nullptr;
-            Zephal::Math::GetCurveFunctionPair(static_cast<unsigned int>(setting->GetCurve()),
-                                               function, inverse);
-            const float minimum = setting->GetMin();
-            const float maximum = setting->GetMax();
-            const float shaped = function->Evaluate(static_cast<float>(value) * kOneOver127);
-            m_InputAdapters.GetAdapter(j).SetValue(minimum + (maximum - minimum) * shaped);
-        }
+        // The core's input parameters are the input adapters: the mapping sets them.
+        m_Core.MapInputCC(channel, number, value);
     }
     if (anyCC)
         m_Core.GetMIDIController().GetLastMessage().CopyFrom(latest, true);

@@ -1,5 +1,7 @@
 // The plughost program run as a user runs it.
 
+#include "Host/PlugHostRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,21 +13,7 @@
 namespace
 {
 
-// Runs a command, answers its exit status and fills its standard output.
-int RunPlugHost(const std::string& arguments, std::string& output)
-{
-    std::string command = std::string("'") + PLUGHOST_PROGRAM + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    output.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using Testing::RunPlugHost;
 
 std::string TempPath(const char* name)
 {

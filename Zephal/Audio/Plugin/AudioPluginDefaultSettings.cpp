@@ -23,18 +23,6 @@ typedef Serialization::TVectorDeSerializer<CMIDICCSettings::ItemVector> CMIDICCS
 typedef Serialization::TVectorSerializer<CAutomationSettings::ItemVector> CAutomationWriter;
 typedef Serialization::TVectorDeSerializer<CAutomationSettings::ItemVector> CAutomationReader;
 
-char* NewCopy(const char* text)
-{
-    System::CFilePath copy(text);
-    char* result = copy.Detach();
-    if (result == nullptr)
-    {
-        result = new char[1];
-        result[0] = '\0';
-    }
-    return result;
-}
-
 Core::CCharString DataFolderOfThisModule()
 {
     char* folder = nullptr;
@@ -162,12 +150,12 @@ void CAudioPluginDefaultSettings::SetSkinFile(const char* path)
 void CAudioPluginDefaultSettings::GetSkinFile(char*& path) const
 {
     Core::CAutoLock guard(m_SkinLock);
-    path = NewCopy(m_SkinFile.GetString());
+    path = m_SkinFile.NewTextCopy();
 }
 
 void CAudioPluginDefaultSettings::GetFactorySkinFile(char*& path) const
 {
-    path = NewCopy(m_FilePaths->GetDefaultSkinFile());
+    path = Core::CCharString(m_FilePaths->GetDefaultSkinFile()).NewTextCopy();
 }
 
 void CAudioPluginDefaultSettings::SetInputCCSettings(const IConstMIDICCSettings& source)

@@ -27,18 +27,6 @@ Core::CCharString ModuleName(const char* modulePath)
     return result;
 }
 
-char* CopyText(const char* text)
-{
-    System::CFilePath copy(text);
-    char* result = copy.Detach();
-    if (result == nullptr)
-    {
-        result = new char[1];
-        result[0] = '\0';
-    }
-    return result;
-}
-
 // folder + component (+ component); empty when folder is empty.
 Core::CCharString Join(const char* folder, const char* first, const char* second = nullptr)
 {
@@ -57,7 +45,7 @@ void GetDataFolderPathOf(const char* modulePath, char*& path)
     Core::CCharString name = ModuleName(modulePath);
     if (name.GetLength() == 0)
     {
-        path = CopyText("");
+        path = Core::CCharString().NewTextCopy();
         return;
     }
     System::CFilePath module(modulePath);
@@ -66,7 +54,7 @@ void GetDataFolderPathOf(const char* modulePath, char*& path)
     delete[] folder;
     name.Append(" data");
     result.AppendComponent(name.GetString());
-    path = CopyText(result.GetString());
+    path = Core::CCharString(result.GetString()).NewTextCopy();
 }
 
 void GetDataFolderPath(char*& path)
@@ -83,7 +71,7 @@ void BuildFolderPath(const char* base, const char* first, const char* second, ch
     System::CFilePath::CreateFolder(result.GetString());
     result.AppendComponent(second);
     System::CFilePath::CreateFolder(result.GetString());
-    path = CopyText(result.GetString());
+    path = Core::CCharString(result.GetString()).NewTextCopy();
 }
 
 bool GetPreferencesFolderPathOf(const char* modulePath, const char* vendorFolderName, char*& path)

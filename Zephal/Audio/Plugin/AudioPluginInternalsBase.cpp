@@ -408,8 +408,12 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         const float shaped = curve != nullptr ? curve->Evaluate(position) : position;
         const float min = setting->GetMin();
         const float max = setting->GetMax();
-        if (SetInputParamValue(j, min + (max - min) * shaped))
-            ++mapped;
+        // The setting's range is the mapping's own: it is not held to the parameter's range.
+        IInputParam* param = params->Get(j);
+        if (param == nullptr)
+            continue;
+        param->SetValue(min + (max - min) * shaped);
+        ++mapped;
     }
     return mapped;
 }

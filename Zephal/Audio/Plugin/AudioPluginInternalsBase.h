@@ -110,8 +110,10 @@ public:
 
     // One incoming CC message (channel 1..16, number and value 0..127): every enabled input CC
     // setting of that channel (or of channel 0, any) and number sets its parameter to
-    // min + (max - min) * curve(value / 127). Answers how many parameters were set. The last
-    // message is not touched (see GetMIDIController().GetLastMessage()).
+    // min + (max - min) * curve(value / 127), with the parameter's SetValue and not held to
+    // its range (the host adapter's render path maps every incoming CC through here). Answers
+    // how many parameters were set. The last message is not touched (see
+    // GetMIDIController().GetLastMessage()).
     int MapInputCC(int channel, int number, int value);
 
     // The owned copy, else the filter's product info.

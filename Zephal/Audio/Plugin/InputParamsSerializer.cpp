@@ -1,7 +1,6 @@
 #include "Zephal/Audio/Plugin/InputParamsSerializer.h"
 
-#include <cmath>
-
+#include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 
 namespace Zephal
@@ -14,20 +13,7 @@ namespace Plugin
 float CInputParamsSerializer::ClampToInfo(float value,
                                           const DataModel::Objects::IConstParamInfo& info)
 {
-    const float defaultValue = info.GetDefault();
-    if (std::isnan(value))
-        return defaultValue;
-    const float min = info.GetMin();
-    const float max = info.GetMax();
-    if (!std::isfinite(min) || !std::isfinite(max))
-        return std::isfinite(value) ? value : defaultValue;
-    const float low = min <= max ? min : max;
-    const float high = min <= max ? max : min;
-    if (value < low)
-        return low;
-    if (value > high)
-        return high;
-    return value;
+    return DSP::ClampToParamInfo(value, info);
 }
 
 bool CInputParamsSerializer::Serialize(Serialization::IWriteDataStream& stream) const

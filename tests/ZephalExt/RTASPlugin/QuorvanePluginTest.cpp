@@ -1,5 +1,6 @@
 // The two built plug-in modules, loaded as a host loads them, and plughost running them.
 
+#include "Host/PlugHostRunner.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/PluginModule.h"
 
@@ -46,18 +47,8 @@ struct SModule
 
 int RunPlugHost(const std::string& arguments, std::string& output)
 {
-    std::string command = "XDG_CONFIG_HOME='" + PrivatePreferences() + "' '" + PLUGHOST_PROGRAM +
-                          "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    output.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Testing::RunPlugHost(arguments, output,
+                                "XDG_CONFIG_HOME='" + PrivatePreferences() + "'");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/System/PreferencesFolder.h"
+#include "PluginCoreTestSupport.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Serialization/MemDataObject.h"
@@ -18,6 +19,7 @@
 using namespace Zephal;
 using namespace Zephal::Audio::Plugin;
 using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::Testing::ElementsAtDepth;
 
 namespace
 {
@@ -51,10 +53,8 @@ class AudioPluginDefaultSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/h21settingsXXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(nullptr, made);
-        m_Folder = made;
+        ASSERT_FALSE(m_Temp.GetPath().empty());
+        m_Folder = m_Temp.GetPath();
         m_DataFolder = m_Folder + "/Analyzer data";
         m_Paths.reset(
             new CTestPaths(m_Folder + "/global.pref", m_DataFolder + "/Skins/default.xml"));
@@ -63,15 +63,11 @@ protected:
         FillInfos(m_Outputs, 9);
         m_Settings->SetParamInfos(m_Inputs, m_Outputs);
     }
-    void TearDown() override
-    {
-        m_Settings.reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
+    void TearDown() override { m_Settings.reset(); }
 
     void WriteFile(const std::string& text) { std::ofstream(m_Folder + "/global.pref") << text; }
 
+    Testing::CTempFolder m_Temp;
     std::string m_Folder;
     std::string m_DataFolder;
     std::unique_ptr<CTestPaths> m_Paths;
@@ -328,38 +324,6 @@ TEST(AudioPluginDefaultSettingsNoPreferencesTest, NothingIsReadOrWritten)
     EXPECT_EQ(0, in.Get(5)->GetNumber());
     EXPECT_EQ(2, in.Get(2)->GetNumber());
 }
-
-namespace
-{
-// Element names of an XML text at one nesting depth (1 = children of the root), in order.
-std::vector<std::string> ElementsAtDepth(const std::string& xml, int wanted)
-{
-    std::vector<std::string> names;
-    int depth = 0;
-    for (size_t p = xml.find('<'); p != std::string::npos; p = xml.find('<', p + 1))
-    {
-        const char next = p + 1 < xml.size() ? xml[p + 1] : '\0';
-        if (next == '?' || next == '!')
-            continue;
-        const size_t close = xml.find('>', p);
-        if (close == std::string::npos)
-            break;
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-        size_t end = p + 1;
-        while (end < close && xml[end] != ' ' && xml[end] != '/')
-            ++end;
-        if (depth == wanted)
-            names.push_back(xml.substr(p + 1, end - p - 1));
-        if (xml[close - 1] != '/')
-            ++depth;
-    }
-    return names;
-}
-} // namespace
 
 TEST_F(AudioPluginDefaultSettingsTest, FileLayoutKeysInOrder)
 {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
+#include "PluginCoreTestSupport.h"
 #include "Platform/System/PreferencesFolder.h"
 
 using namespace Zephal;
@@ -18,13 +17,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string MakeTempFolder()
-{
-    char pattern[] = "/tmp/h21pathsXXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made != nullptr ? std::string(made) : std::string();
 }
 } // namespace
 
@@ -63,7 +55,8 @@ TEST(AudioPluginDllFilePathsTest, DataFolderBesideTheModule)
 
 TEST(AudioPluginDllFilePathsTest, GlobalSettingsUnderTheVendorFolder)
 {
-    const std::string base = MakeTempFolder();
+    const Testing::CTempFolder temp;
+    const std::string& base = temp.GetPath();
     ASSERT_FALSE(base.empty());
     const std::string preferences = base + "/Preferences";
     Platform::System::CScopedPreferencesFolder scoped(preferences.c_str());
@@ -78,9 +71,6 @@ TEST(AudioPluginDllFilePathsTest, GlobalSettingsUnderTheVendorFolder)
     CAudioPluginDllFilePaths own;
     EXPECT_NE('\0', own.GetModelFile()[0]);
     EXPECT_NE('\0', own.GetGlobalSettingsFile()[0]);
-
-    std::error_code error;
-    std::filesystem::remove_all(base, error);
 }
 
 TEST(AudioPluginDllFilePathsTest, BaseGettersAreEmpty)

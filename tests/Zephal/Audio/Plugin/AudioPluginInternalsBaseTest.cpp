@@ -23,6 +23,7 @@ using Zephal::Testing::CTempPluginFolder;
 using Zephal::Testing::CTestFilter;
 using Zephal::Testing::CTestHostParams;
 using Zephal::Testing::CTestPluginConfig;
+using Zephal::Testing::ElementsAtDepth;
 
 namespace
 {
@@ -439,38 +440,6 @@ TEST_F(AudioPluginInternalsBaseTest, ProductInfoFallsBackToTheFilters)
     EXPECT_STREQ("Own", named->GetProductInfo().GetName());
     EXPECT_NE(static_cast<const void*>(&own), &named->GetProductInfo());
 }
-
-namespace
-{
-// Element names of an XML text at one nesting depth (1 = children of the root), in order.
-std::vector<std::string> ElementsAtDepth(const std::string& xml, int wanted)
-{
-    std::vector<std::string> names;
-    int depth = 0;
-    for (size_t p = xml.find('<'); p != std::string::npos; p = xml.find('<', p + 1))
-    {
-        const char next = p + 1 < xml.size() ? xml[p + 1] : '\0';
-        if (next == '?' || next == '!')
-            continue;
-        const size_t close = xml.find('>', p);
-        if (close == std::string::npos)
-            break;
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-        size_t end = p + 1;
-        while (end < close && xml[end] != ' ' && xml[end] != '/')
-            ++end;
-        if (depth == wanted)
-            names.push_back(xml.substr(p + 1, end - p - 1));
-        if (xml[close - 1] != '/')
-            ++depth;
-    }
-    return names;
-}
-} // namespace
 
 TEST_F(AudioPluginInternalsBaseTest, EveryKeyOfAFullDocumentInWriteOrder)
 {

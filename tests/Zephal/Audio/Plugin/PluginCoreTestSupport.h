@@ -1,6 +1,7 @@
 #pragma once
-// Shared pieces of the instance core tests: a configuration over a temporary folder (global
-// settings and factory presets inside it, preferences folder pointed there too), host-side
+// Shared pieces of the instance core tests: temporary folders, a configuration over one (global
+// settings and factory presets inside it, preferences folder pointed there too), the element
+// names of an XML text at one depth, host-side
 // parameter objects, and a small filter with one output curve and one output string whose
 // values the test drives.
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Platform/System/PreferencesFolder.h"
+#include "Support/TempFolder.h"
 #include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Zephal/Audio/DSP/ProcessInfo.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
@@ -43,33 +45,43 @@ public:
 typedef Audio::Plugin::TAudioPluginConfig<CTestPluginPaths> CTestPluginConfig;
 
 // A temporary folder that is also the preferences folder while it lives.
-class CTempPluginFolder
+class CTempPluginFolder : public CTempFolder
 {
 public:
-    CTempPluginFolder()
-    {
-        char pattern[] = "/tmp/h24coreXXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Folder = made != nullptr ? made : "/tmp";
-        m_Preferences.reset(new Platform::System::CScopedPreferencesFolder(m_Folder.c_str()));
-    }
-    ~CTempPluginFolder()
-    {
-        m_Preferences.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-    }
-    const std::string& GetPath() const { return m_Folder; }
-    void WriteFile(const std::string& name, const std::string& text) const
-    {
-        std::ofstream out(m_Folder + "/" + name, std::ios::binary);
-        out << text;
-    }
+    CTempPluginFolder() : CTempFolder("zephal-plugin"), m_Preferences(GetPath().c_str()) {}
 
 private:
-    std::string m_Folder;
-    std::unique_ptr<Platform::System::CScopedPreferencesFolder> m_Preferences;
+    Platform::System::CScopedPreferencesFolder m_Preferences;
 };
+
+// Element names of an XML text at one nesting depth (1 = children of the root), in order.
+inline std::vector<std::string> ElementsAtDepth(const std::string& xml, int wanted)
+{
+    std::vector<std::string> names;
+    int depth = 0;
+    for (size_t p = xml.find('<'); p != std::string::npos; p = xml.find('<', p + 1))
+    {
+        const char next = p + 1 < xml.size() ? xml[p + 1] : '\0';
+        if (next == '?' || next == '!')
+            continue;
+        const size_t close = xml.find('>', p);
+        if (close == std::string::npos)
+            break;
+        if (next == '/')
+        {
+            --depth;
+            continue;
+        }
+        size_t end = p + 1;
+        while (end < close && xml[end] != ' ' && xml[end] != '/')
+            ++end;
+        if (depth == wanted)
+            names.push_back(xml.substr(p + 1, end - p - 1));
+        if (xml[close - 1] != '/')
+            ++depth;
+    }
+    return names;
+}
 
 // Parameter objects held by pointer, seen as a vector of I.
 template <class I> class TTestParamVector : public Containers::IVector<I>
