@@ -1,11 +1,18 @@
 # Front door of the build. `make test` and `make run` are the two commands of the README.
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
+# ccache, where installed, keeps rebuilds of several work trees cheap (paths made relative to the
+# folder above the tree, so sibling checkouts share results).
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+GEN += -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
+endif
 DEBUG_DIR := build/debug
 TSAN_DIR := build/tsan
 RELEASE_DIR := build/release
 
-.PHONY: all deps test test-debug test-tsan run bench release clean format
+.PHONY: all deps check-layers test test-debug test-tsan run bench release clean format
 
 all: release
 
@@ -14,7 +21,11 @@ deps:
 
 # A ThreadSanitizer build runs the threaded tests, then a Debug build with
 # AddressSanitizer + UndefinedBehaviorSanitizer runs every test.
-test: deps test-tsan test-debug
+test: deps check-layers test-tsan test-debug
+
+# The include graph follows the library order of scripts/layers.txt.
+check-layers:
+	@python3 scripts/check-layers
 
 test-debug:
 	cmake -S . -B $(DEBUG_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address

@@ -90,14 +90,14 @@ public:
     };
 
     TFFTAnalyzer()
-        : m_shrink(true), m_phase(0.0f), m_spectrum(1), m_averageCount(0), m_attack(0.0f),
-          m_release(0.0f), m_releaseSamples(0.0f), m_size(0), m_floor(-120.0f),
-          m_absoluteThreshold(1e-6f), m_relativeThreshold(0.0f), m_peakFall(0.0f),
-          m_slopeExponent(0.0f), m_offsetGain(1.0f), m_absoluteThresholdOn(false),
-          m_relativeThresholdOn(false), m_curvesDirty(true), m_valuesDirty(true),
-          m_frequenciesCurrent(false), m_samplesSinceUpdate(0), m_analyzers(1), m_window(1),
-          m_windowNormalizer(0.0), m_slopeFactors(1), m_powerScale(0.0), m_centerFrequency(0.0f),
-          m_minFrequency(0.0f), m_maxFrequency(0.0f)
+        : m_Shrink(true), m_Phase(0.0f), m_Spectrum(1), m_AverageCount(0), m_Attack(0.0f),
+          m_Release(0.0f), m_ReleaseSamples(0.0f), m_Size(0), m_Floor(-120.0f),
+          m_AbsoluteThreshold(1e-6f), m_RelativeThreshold(0.0f), m_PeakFall(0.0f),
+          m_SlopeExponent(0.0f), m_OffsetGain(1.0f), m_AbsoluteThresholdOn(false),
+          m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
+          m_FrequenciesCurrent(false), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
+          m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
+          m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
     }
 
@@ -124,22 +124,22 @@ public:
             analyzers = kMaxAnalyzers;
 
         bool sizeChanged = false;
-        if (analyzers != m_analyzers.GetSize() || n != m_size)
+        if (analyzers != m_Analyzers.GetSize() || n != m_Size)
         {
-            m_curvesDirty = true;
-            m_valuesDirty = true;
-            m_frequenciesCurrent = false;
-            sizeChanged = n != m_size;
-            m_size = n;
-            m_analyzers.SetSize(analyzers, m_shrink);
+            m_CurvesDirty = true;
+            m_ValuesDirty = true;
+            m_FrequenciesCurrent = false;
+            sizeChanged = n != m_Size;
+            m_Size = n;
+            m_Analyzers.SetSize(analyzers, m_Shrink);
             for (int k = 0; k < analyzers; ++k)
             {
-                m_analyzers[k].SetSize(n);
-                m_analyzers[k].position = -static_cast<int32_t>(Stagger(k, n, analyzers));
+                m_Analyzers[k].SetSize(n);
+                m_Analyzers[k].position = -static_cast<int32_t>(Stagger(k, n, analyzers));
             }
-            if (n != m_fft.GetCount())
-                m_fft.SetCount(n);
-            if (n != m_window.GetSize())
+            if (n != m_Fft.GetCount())
+                m_Fft.SetCount(n);
+            if (n != m_Window.GetSize())
                 BuildWindow(n);
         }
 
@@ -151,43 +151,43 @@ public:
             count = static_cast<int>(points) + 1;
         const float max = static_cast<float>(count) *
                           (static_cast<float>(sampleRate) / static_cast<float>(n - 1));
-        if (count != m_instant.GetTable().GetCount())
+        if (count != m_Instant.GetTable().GetCount())
         {
-            m_curvesDirty = true;
-            m_valuesDirty = true;
-            m_frequenciesCurrent = false;
-            ResizeTable(m_instant.GetTable(), count, max);
-            ResizeTable(m_peak.GetTable(), count, max);
-            ResizeTable(m_average.GetTable(), count, max);
-            m_spectrum.SetSize(count, m_shrink);
+            m_CurvesDirty = true;
+            m_ValuesDirty = true;
+            m_FrequenciesCurrent = false;
+            ResizeTable(m_Instant.GetTable(), count, max);
+            ResizeTable(m_Peak.GetTable(), count, max);
+            ResizeTable(m_Average.GetTable(), count, max);
+            m_Spectrum.SetSize(count, m_Shrink);
             for (int i = 0; i < count; ++i)
-                m_spectrum[i] = TValue(0);
-            m_averageCount = 0;
+                m_Spectrum[i] = TValue(0);
+            m_AverageCount = 0;
             BuildSlopeFactors();
         }
-        else if (max != m_instant.GetTable().GetMax())
+        else if (max != m_Instant.GetTable().GetMax())
         {
             // A new rate with the same number of points still moves every point's frequency.
-            m_instant.GetTable().SetMax(max);
-            m_peak.GetTable().SetMax(max);
-            m_average.GetTable().SetMax(max);
-            m_curvesDirty = true;
-            m_valuesDirty = true;
-            m_frequenciesCurrent = false;
+            m_Instant.GetTable().SetMax(max);
+            m_Peak.GetTable().SetMax(max);
+            m_Average.GetTable().SetMax(max);
+            m_CurvesDirty = true;
+            m_ValuesDirty = true;
+            m_FrequenciesCurrent = false;
         }
 
-        m_releaseSamples = release;
-        m_release = Coefficient(n, release * 0.5f * static_cast<float>(analyzers));
-        m_attack = Coefficient(n, static_cast<float>(analyzers) * attack * 0.5f);
+        m_ReleaseSamples = release;
+        m_Release = Coefficient(n, release * 0.5f * static_cast<float>(analyzers));
+        m_Attack = Coefficient(n, static_cast<float>(analyzers) * attack * 0.5f);
 
         if (sizeChanged)
         {
             ClearSpectrum();
             RestartFrames();
-            m_samplesSinceUpdate = 0;
-            m_curvesDirty = true;
-            m_averageCount = 0;
-            CopyTable(m_instant.GetTable(), m_peak.GetTable());
+            m_SamplesSinceUpdate = 0;
+            m_CurvesDirty = true;
+            m_AverageCount = 0;
+            CopyTable(m_Instant.GetTable(), m_Peak.GetTable());
         }
     }
 
@@ -197,9 +197,9 @@ public:
     {
         ClearSpectrum();
         RestartFrames();
-        m_samplesSinceUpdate = 0;
-        m_curvesDirty = true;
-        m_averageCount = 0;
+        m_SamplesSinceUpdate = 0;
+        m_CurvesDirty = true;
+        m_AverageCount = 0;
     }
 
     // Feeds the samples of input stream 0 to the analyzers; the outputs are not touched. A
@@ -218,12 +218,12 @@ public:
         if (n <= 0)
             return;
         AddSamplesSinceUpdate(n);
-        const int analyzers = m_analyzers.GetSize();
+        const int analyzers = m_Analyzers.GetSize();
         if (analyzers == 0)
             return;
         const float* buffer = stream->GetBuffer();
         const std::ptrdiff_t stride = stream->GetStride();
-        const int32_t size = m_size;
+        const int32_t size = m_Size;
         // The block goes in runs that end where the next frame completes, so that each
         // analyzer copies a whole run at once and the frames are still transformed in the
         // order the sample-by-sample feed would give (by time, then by analyzer).
@@ -233,13 +233,13 @@ public:
             int run = n - j;
             for (int k = 0; k < analyzers; ++k)
             {
-                const int32_t left = size - m_analyzers[k].position;
+                const int32_t left = size - m_Analyzers[k].position;
                 if (left < run)
                     run = left;
             }
             for (int k = 0; k < analyzers; ++k)
             {
-                CFFTLocalData& local = m_analyzers[k];
+                CFFTLocalData& local = m_Analyzers[k];
                 int32_t p = local.position;
                 int count = run;
                 int from = j;
@@ -252,7 +252,7 @@ public:
                 }
                 if (count > 0)
                 {
-                    FillFrame(local.data + p, m_window.GetData() + p, buffer, from, stride, count);
+                    FillFrame(local.data + p, m_Window.GetData() + p, buffer, from, stride, count);
                     p += count;
                     if (p == size)
                     {
@@ -270,47 +270,47 @@ public:
     // for the next UpdateFrequencies); true when it did.
     bool UpdateOutputCurves()
     {
-        if (!m_curvesDirty)
+        if (!m_CurvesDirty)
             return false;
-        m_curvesDirty = false;
+        m_CurvesDirty = false;
 
-        const int count = m_instant.GetTable().GetCount();
-        const float floor = m_floor;
+        const int count = m_Instant.GetTable().GetCount();
+        const float floor = m_Floor;
         float threshold = Math::FunctionsLibrary::FromdB(2.0f * floor);
-        if (m_absoluteThresholdOn && m_absoluteThreshold > threshold)
-            threshold = m_absoluteThreshold;
-        if (m_relativeThresholdOn)
+        if (m_AbsoluteThresholdOn && m_AbsoluteThreshold > threshold)
+            threshold = m_AbsoluteThreshold;
+        if (m_RelativeThresholdOn)
         {
             TValue loudest = TValue(1e-12f);
             for (int i = 0; i < count; ++i)
-                if (m_spectrum[i] > loudest)
-                    loudest = m_spectrum[i];
+                if (m_Spectrum[i] > loudest)
+                    loudest = m_Spectrum[i];
             const float level =
                 2.0f * floor +
-                (Math::FunctionsLibrary::TodB(loudest) - 2.0f * floor) * m_relativeThreshold;
+                (Math::FunctionsLibrary::TodB(loudest) - 2.0f * floor) * m_RelativeThreshold;
             const float relative = Math::FunctionsLibrary::FromdB(level);
             if (relative > threshold)
                 threshold = relative;
         }
 
-        TTable& instant = m_instant.GetTable();
-        TTable& peak = m_peak.GetTable();
-        TTable& average = m_average.GetTable();
-        const float fall = static_cast<float>(m_samplesSinceUpdate) * m_peakFall;
-        const float weight = static_cast<float>(m_averageCount);
-        const float scale = 1.0f / static_cast<float>(static_cast<double>(m_averageCount) + 1.0);
-        const bool sloped = m_slopeExponent != 0.0f;
+        TTable& instant = m_Instant.GetTable();
+        TTable& peak = m_Peak.GetTable();
+        TTable& average = m_Average.GetTable();
+        const float fall = static_cast<float>(m_SamplesSinceUpdate) * m_PeakFall;
+        const float weight = static_cast<float>(m_AverageCount);
+        const float scale = 1.0f / static_cast<float>(static_cast<double>(m_AverageCount) + 1.0);
+        const bool sloped = m_SlopeExponent != 0.0f;
         if (count > 0)
         {
             float* instantValues = instant.GetValues();
             float* peakValues = peak.GetValues();
             float* averageValues = average.GetValues();
-            const double* slopeFactors = m_slopeFactors.GetData();
-            const TValue* spectrum = m_spectrum.GetData();
+            const double* slopeFactors = m_SlopeFactors.GetData();
+            const TValue* spectrum = m_Spectrum.GetData();
             const CLevelTables& tables = LevelTables();
             for (int i = 0; i < count; ++i)
             {
-                float p = static_cast<float>(spectrum[i]) * m_offsetGain;
+                float p = static_cast<float>(spectrum[i]) * m_OffsetGain;
                 if (i > 0 && sloped)
                     p = static_cast<float>(static_cast<double>(p) * slopeFactors[i]);
                 const float v = p >= threshold ? PowerTodB(p, tables) * 0.5f : floor;
@@ -326,13 +326,13 @@ public:
             average.UpdateGuards();
         }
 
-        m_samplesSinceUpdate = 0;
-        if (m_averageCount < std::numeric_limits<int32_t>::max())
-            ++m_averageCount;
+        m_SamplesSinceUpdate = 0;
+        if (m_AverageCount < std::numeric_limits<int32_t>::max())
+            ++m_AverageCount;
         // The output values are computed before the curves at each refresh: have them follow
         // these curves at the next one, even when no new frame comes.
-        m_valuesDirty = true;
-        m_frequenciesCurrent = false;
+        m_ValuesDirty = true;
+        m_FrequenciesCurrent = false;
         return true;
     }
 
@@ -341,12 +341,12 @@ public:
     // peak needs to fall from 0 dB to the floor.
     int32_t GetTailSamples() const
     {
-        const float absFloor = std::fabs(m_floor);
-        const double release = std::trunc(static_cast<double>(m_releaseSamples * absFloor * 0.05f));
+        const float absFloor = std::fabs(m_Floor);
+        const double release = std::trunc(static_cast<double>(m_ReleaseSamples * absFloor * 0.05f));
         double fall = 0.0;
-        if (m_peakFall > 1e-5f)
-            fall = std::trunc(static_cast<double>(absFloor / m_peakFall));
-        const double tail = 2.0 * m_size + (release > fall ? release : fall);
+        if (m_PeakFall > 1e-5f)
+            fall = std::trunc(static_cast<double>(absFloor / m_PeakFall));
+        const double tail = 2.0 * m_Size + (release > fall ? release : fall);
         if (!(tail < static_cast<double>(std::numeric_limits<int32_t>::max())))
             return std::numeric_limits<int32_t>::max();
         return tail > 0.0 ? static_cast<int32_t>(tail) : 0;
@@ -359,18 +359,18 @@ public:
     // kept (the same numbers the scan would give) and the scan is skipped.
     bool UpdateFrequencies()
     {
-        if (!m_valuesDirty)
+        if (!m_ValuesDirty)
             return false;
-        m_valuesDirty = false;
-        if (m_frequenciesCurrent)
+        m_ValuesDirty = false;
+        if (m_FrequenciesCurrent)
             return true;
-        m_frequenciesCurrent = true;
-        const TTable& table = m_instant.GetTable();
+        m_FrequenciesCurrent = true;
+        const TTable& table = m_Instant.GetTable();
         const int count = table.GetCount();
         const double xmin = table.GetMin();
         if (count < 1)
         {
-            m_centerFrequency = m_minFrequency = m_maxFrequency = static_cast<float>(xmin);
+            m_CenterFrequency = m_MinFrequency = m_MaxFrequency = static_cast<float>(xmin);
             return true;
         }
         double weights = 0.0;
@@ -379,7 +379,7 @@ public:
         int last = -1;
         const float* values = table.GetValues();
         const CLevelTables& tables = LevelTables();
-        const float floor = m_floor;
+        const float floor = m_Floor;
         for (int i = 0; i < count; ++i)
         {
             const float v = values[i];
@@ -394,16 +394,16 @@ public:
             }
         }
         const double center = weights != 0.0 ? moments / weights : 0.0;
-        m_centerFrequency = PositionToFrequency(center);
-        m_minFrequency = PositionToFrequency(first >= 0 ? first : 0);
+        m_CenterFrequency = PositionToFrequency(center);
+        m_MinFrequency = PositionToFrequency(first >= 0 ? first : 0);
         if (last >= 0)
         {
-            m_maxFrequency = PositionToFrequency(last);
+            m_MaxFrequency = PositionToFrequency(last);
         }
         else
         {
-            m_maxFrequency = static_cast<float>(xmin);
-            m_centerFrequency = static_cast<float>(xmin);
+            m_MaxFrequency = static_cast<float>(xmin);
+            m_CenterFrequency = static_cast<float>(xmin);
         }
         return true;
     }
@@ -412,7 +412,7 @@ public:
     // table of fewer than two points maps every position to its start.
     float PositionToFrequency(double position) const
     {
-        const TTable& table = m_instant.GetTable();
+        const TTable& table = m_Instant.GetTable();
         const double xmin = table.GetMin();
         const double xmax = table.GetMax();
         const int count = table.GetCount();
@@ -426,15 +426,15 @@ public:
     // Power below which a bin shows as the floor; switches the absolute threshold on.
     void SetAbsoluteThreshold(float power)
     {
-        if (power != m_absoluteThreshold)
+        if (power != m_AbsoluteThreshold)
         {
-            m_absoluteThreshold = power;
+            m_AbsoluteThreshold = power;
             SetDirty();
         }
-        if (!m_absoluteThresholdOn)
+        if (!m_AbsoluteThresholdOn)
         {
-            m_absoluteThresholdOn = true;
-            m_curvesDirty = true;
+            m_AbsoluteThresholdOn = true;
+            m_CurvesDirty = true;
         }
     }
 
@@ -442,24 +442,24 @@ public:
     // as the floor; switches the relative threshold on.
     void SetRelativeThreshold(float fraction)
     {
-        if (fraction != m_relativeThreshold)
+        if (fraction != m_RelativeThreshold)
         {
-            m_relativeThreshold = fraction;
+            m_RelativeThreshold = fraction;
             SetDirty();
         }
-        if (!m_relativeThresholdOn)
+        if (!m_RelativeThresholdOn)
         {
-            m_relativeThresholdOn = true;
-            m_curvesDirty = true;
+            m_RelativeThresholdOn = true;
+            m_CurvesDirty = true;
         }
     }
 
     // Bin i's power is multiplied by i to this exponent.
     void SetSlopeExponent(float exponent)
     {
-        if (exponent != m_slopeExponent)
+        if (exponent != m_SlopeExponent)
         {
-            m_slopeExponent = exponent;
+            m_SlopeExponent = exponent;
             BuildSlopeFactors();
             SetDirty();
         }
@@ -467,37 +467,37 @@ public:
 
     void SetOffsetGain(float gain)
     {
-        if (gain != m_offsetGain)
+        if (gain != m_OffsetGain)
         {
-            m_offsetGain = gain;
+            m_OffsetGain = gain;
             SetDirty();
         }
     }
 
     // dB per sample; takes effect at the next curve update.
-    void SetPeakFall(float fall) { m_peakFall = fall; }
+    void SetPeakFall(float fall) { m_PeakFall = fall; }
 
     // The peak hold restarts from the instant values.
     void ResetPeak()
     {
-        CopyTable(m_instant.GetTable(), m_peak.GetTable());
-        m_curvesDirty = true;
+        CopyTable(m_Instant.GetTable(), m_Peak.GetTable());
+        m_CurvesDirty = true;
     }
 
     // The average restarts from the instant values, counting as one update.
     void ResetAverage()
     {
-        CopyTable(m_instant.GetTable(), m_average.GetTable());
-        m_averageCount = 1;
-        m_curvesDirty = true;
+        CopyTable(m_Instant.GetTable(), m_Average.GetTable());
+        m_AverageCount = 1;
+        m_CurvesDirty = true;
     }
 
     // Marks the curves and the output values for recomputation.
     void SetDirty()
     {
-        m_curvesDirty = true;
-        m_valuesDirty = true;
-        m_frequenciesCurrent = false;
+        m_CurvesDirty = true;
+        m_ValuesDirty = true;
+        m_FrequenciesCurrent = false;
     }
 
     // The frame offset as a fraction of a frame, limited to [0, 1] (NaN gives 0). It applies at
@@ -508,46 +508,46 @@ public:
             phase = 0.0f;
         if (phase > 1.0f)
             phase = 1.0f;
-        m_phase = phase;
+        m_Phase = phase;
     }
-    float GetPhase() const { return m_phase; }
+    float GetPhase() const { return m_Phase; }
 
     // Whoever takes the instant curve to write may change the table under the detected
     // frequencies: they are found again at the next UpdateFrequencies after SetDirty.
     CSpectrumFunction& GetInstant()
     {
-        m_frequenciesCurrent = false;
-        return m_instant;
+        m_FrequenciesCurrent = false;
+        return m_Instant;
     }
-    const CSpectrumFunction& GetInstant() const { return m_instant; }
-    CSpectrumFunction& GetPeak() { return m_peak; }
-    const CSpectrumFunction& GetPeak() const { return m_peak; }
-    CSpectrumFunction& GetAverage() { return m_average; }
-    const CSpectrumFunction& GetAverage() const { return m_average; }
+    const CSpectrumFunction& GetInstant() const { return m_Instant; }
+    CSpectrumFunction& GetPeak() { return m_Peak; }
+    const CSpectrumFunction& GetPeak() const { return m_Peak; }
+    CSpectrumFunction& GetAverage() { return m_Average; }
+    const CSpectrumFunction& GetAverage() const { return m_Average; }
 
-    int GetFFTSize() const { return m_size; }
-    int GetAnalyzersCount() const { return m_analyzers.GetSize(); }
-    int GetPointsCount() const { return m_instant.GetTable().GetCount(); }
+    int GetFFTSize() const { return m_Size; }
+    int GetAnalyzersCount() const { return m_Analyzers.GetSize(); }
+    int GetPointsCount() const { return m_Instant.GetTable().GetCount(); }
     // Write position of analyzer k (no bounds check).
-    int32_t GetPosition(int k) const { return m_analyzers[k].position; }
+    int32_t GetPosition(int k) const { return m_Analyzers[k].position; }
     // Smoothed power of bin i (no bounds check).
-    TValue GetPower(int i) const { return m_spectrum[i]; }
-    int32_t GetAverageCount() const { return m_averageCount; }
-    float GetAttackCoefficient() const { return m_attack; }
-    float GetReleaseCoefficient() const { return m_release; }
-    float GetReleaseSamples() const { return m_releaseSamples; }
-    float GetFloor() const { return m_floor; }
-    float GetAbsoluteThreshold() const { return m_absoluteThreshold; }
-    float GetRelativeThreshold() const { return m_relativeThreshold; }
-    float GetSlopeExponent() const { return m_slopeExponent; }
-    float GetOffsetGain() const { return m_offsetGain; }
-    float GetPeakFall() const { return m_peakFall; }
-    bool IsCurvesDirty() const { return m_curvesDirty; }
-    bool IsValuesDirty() const { return m_valuesDirty; }
-    int32_t GetSamplesSinceUpdate() const { return m_samplesSinceUpdate; }
-    float GetCenterFrequency() const { return m_centerFrequency; }
-    float GetMinFrequency() const { return m_minFrequency; }
-    float GetMaxFrequency() const { return m_maxFrequency; }
+    TValue GetPower(int i) const { return m_Spectrum[i]; }
+    int32_t GetAverageCount() const { return m_AverageCount; }
+    float GetAttackCoefficient() const { return m_Attack; }
+    float GetReleaseCoefficient() const { return m_Release; }
+    float GetReleaseSamples() const { return m_ReleaseSamples; }
+    float GetFloor() const { return m_Floor; }
+    float GetAbsoluteThreshold() const { return m_AbsoluteThreshold; }
+    float GetRelativeThreshold() const { return m_RelativeThreshold; }
+    float GetSlopeExponent() const { return m_SlopeExponent; }
+    float GetOffsetGain() const { return m_OffsetGain; }
+    float GetPeakFall() const { return m_PeakFall; }
+    bool IsCurvesDirty() const { return m_CurvesDirty; }
+    bool IsValuesDirty() const { return m_ValuesDirty; }
+    int32_t GetSamplesSinceUpdate() const { return m_SamplesSinceUpdate; }
+    float GetCenterFrequency() const { return m_CenterFrequency; }
+    float GetMinFrequency() const { return m_MinFrequency; }
+    float GetMaxFrequency() const { return m_MaxFrequency; }
 
 private:
     static int Stagger(int k, int n, int analyzers)
@@ -574,25 +574,25 @@ private:
 
     void BuildWindow(int n)
     {
-        m_window.SetSize(n, m_shrink);
+        m_Window.SetSize(n, m_Shrink);
         const double step = 2.0 * 3.14159265358979323846 / static_cast<double>(n - 1);
-        m_windowNormalizer = 0.0;
+        m_WindowNormalizer = 0.0;
         for (int i = 0; i < n; ++i)
         {
-            m_window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
-            m_windowNormalizer += 1.0;
+            m_Window[i] = 0.5 - 0.5 * std::cos(static_cast<double>(i) * step);
+            m_WindowNormalizer += 1.0;
         }
-        m_powerScale = 4.0 / (m_windowNormalizer * m_windowNormalizer);
+        m_PowerScale = 4.0 / (m_WindowNormalizer * m_WindowNormalizer);
     }
 
     // i to the slope exponent for every point, so that a curve update needs no pow.
     void BuildSlopeFactors()
     {
-        const int count = m_instant.GetTable().GetCount();
-        m_slopeFactors.SetSize(count, m_shrink);
-        const double exponent = m_slopeExponent;
+        const int count = m_Instant.GetTable().GetCount();
+        m_SlopeFactors.SetSize(count, m_Shrink);
+        const double exponent = m_SlopeExponent;
         for (int i = 0; i < count; ++i)
-            m_slopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
+            m_SlopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), exponent) : 1.0;
     }
 
     void ResizeTable(TTable& table, int count, float max)
@@ -601,7 +601,7 @@ private:
         table.SetMin(0.0f);
         table.SetMax(max);
         for (int i = 0; i < count; ++i)
-            table.SetValue(i, m_floor);
+            table.SetValue(i, m_Floor);
     }
 
     static void CopyTable(const TTable& from, TTable& to)
@@ -615,28 +615,28 @@ private:
 
     void ClearSpectrum()
     {
-        const int count = m_spectrum.GetSize();
+        const int count = m_Spectrum.GetSize();
         for (int i = 0; i < count; ++i)
-            m_spectrum[i] = TValue(0);
+            m_Spectrum[i] = TValue(0);
     }
 
     void RestartFrames()
     {
-        const int analyzers = m_analyzers.GetSize();
+        const int analyzers = m_Analyzers.GetSize();
         for (int k = 0; k < analyzers; ++k)
         {
-            const int length = m_analyzers[k].frame.GetSize();
-            const int delay = static_cast<int>(static_cast<float>(length) * m_phase);
-            m_analyzers[k].position = -static_cast<int32_t>(Stagger(k, length, analyzers)) - delay;
+            const int length = m_Analyzers[k].frame.GetSize();
+            const int delay = static_cast<int>(static_cast<float>(length) * m_Phase);
+            m_Analyzers[k].position = -static_cast<int32_t>(Stagger(k, length, analyzers)) - delay;
         }
     }
 
     void AddSamplesSinceUpdate(int n)
     {
-        if (m_samplesSinceUpdate < std::numeric_limits<int32_t>::max() - n)
-            m_samplesSinceUpdate += n;
+        if (m_SamplesSinceUpdate < std::numeric_limits<int32_t>::max() - n)
+            m_SamplesSinceUpdate += n;
         else
-            m_samplesSinceUpdate = std::numeric_limits<int32_t>::max();
+            m_SamplesSinceUpdate = std::numeric_limits<int32_t>::max();
     }
 
     // count windowed samples into a frame, from sample `from` of the stream (0 without a
@@ -667,17 +667,17 @@ private:
     // One completed frame: transform it and fold its power into the smoothed spectrum.
     void Analyze(double* a)
     {
-        m_curvesDirty = true;
-        m_valuesDirty = true;
-        rdft(m_size, 1, a, m_fft.GetWorkArea(), m_fft.GetTable());
-        const int half = m_size / 2;
+        m_CurvesDirty = true;
+        m_ValuesDirty = true;
+        rdft(m_Size, 1, a, m_Fft.GetWorkArea(), m_Fft.GetTable());
+        const int half = m_Size / 2;
         int bins = half + 1;
-        if (m_spectrum.GetSize() < bins)
-            bins = m_spectrum.GetSize();
-        TValue* spectrum = m_spectrum.GetData();
-        const double powerScale = m_powerScale;
-        const float attack = m_attack;
-        const float release = m_release;
+        if (m_Spectrum.GetSize() < bins)
+            bins = m_Spectrum.GetSize();
+        TValue* spectrum = m_Spectrum.GetData();
+        const double powerScale = m_PowerScale;
+        const float attack = m_Attack;
+        const float release = m_Release;
         // Bins 0 and N/2 are packed in a[0] and a[1]; the rest is (re, im) pairs, taken in a
         // loop of their own that the compiler can vectorise.
         if (bins > 0)
@@ -797,43 +797,43 @@ private:
     static constexpr double kLog2Of10High = 0x1.a934f0p+1;
     static constexpr double kLog2Of10Low = 0x1.2f346e2bf924bp-24;
 
-    bool m_shrink;
-    float m_phase;
-    Core::TDynamicVector<TValue, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_spectrum;
-    CSpectrumFunction m_instant;
-    CSpectrumFunction m_peak;
-    CSpectrumFunction m_average;
-    int32_t m_averageCount;
-    float m_attack;
-    float m_release;
-    float m_releaseSamples;
-    int32_t m_size;
-    float m_floor;
-    float m_absoluteThreshold;
-    float m_relativeThreshold;
-    float m_peakFall;
-    float m_slopeExponent;
-    float m_offsetGain;
-    bool m_absoluteThresholdOn;
-    bool m_relativeThresholdOn;
-    bool m_curvesDirty;
-    bool m_valuesDirty;
+    bool m_Shrink;
+    float m_Phase;
+    Core::TDynamicVector<TValue, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Spectrum;
+    CSpectrumFunction m_Instant;
+    CSpectrumFunction m_Peak;
+    CSpectrumFunction m_Average;
+    int32_t m_AverageCount;
+    float m_Attack;
+    float m_Release;
+    float m_ReleaseSamples;
+    int32_t m_Size;
+    float m_Floor;
+    float m_AbsoluteThreshold;
+    float m_RelativeThreshold;
+    float m_PeakFall;
+    float m_SlopeExponent;
+    float m_OffsetGain;
+    bool m_AbsoluteThresholdOn;
+    bool m_RelativeThresholdOn;
+    bool m_CurvesDirty;
+    bool m_ValuesDirty;
     // The detected frequencies are those of the instant table as it is (no curve update, size
     // change, SetDirty or writable access to the instant curve since they were found).
-    bool m_frequenciesCurrent;
-    int32_t m_samplesSinceUpdate;
+    bool m_FrequenciesCurrent;
+    int32_t m_SamplesSinceUpdate;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
-        m_analyzers;
-    TFFT<double> m_fft;
-    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_window;
-    double m_windowNormalizer;
+        m_Analyzers;
+    TFFT<double> m_Fft;
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Window;
+    double m_WindowNormalizer;
     // Precomputed: i to the slope exponent, and 4 / N^2 of the window normaliser.
-    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_slopeFactors;
-    double m_powerScale;
+    Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_SlopeFactors;
+    double m_PowerScale;
     // Detected frequencies, in Hz.
-    float m_centerFrequency;
-    float m_minFrequency;
-    float m_maxFrequency;
+    float m_CenterFrequency;
+    float m_MinFrequency;
+    float m_MaxFrequency;
 };
 
 } // namespace Algorithm

@@ -39,42 +39,42 @@ const double kRefreshRate = 50.0;
 class COurs
 {
 public:
-    COurs() : m_inputs(1, &m_stream), m_outputs(0, nullptr)
+    COurs() : m_Inputs(1, &m_Stream), m_Outputs(0, nullptr)
     {
-        m_block.inputs = &m_inputs;
-        m_block.outputs = &m_outputs;
+        m_Block.inputs = &m_Inputs;
+        m_Block.outputs = &m_Outputs;
     }
 
     void Setup(double fs, const float* params)
     {
-        m_analyzer.reset(new CQuorvanePro);
-        m_analyzer->SetFramePhase(0.0f);
+        m_Analyzer.reset(new CQuorvanePro);
+        m_Analyzer->SetFramePhase(0.0f);
         bool reset = true;
-        m_analyzer->Initialize(fs, reset);
-        m_analyzer->UpdateParameters(CParamsValues(CReferenceAnalyzer::kParamsCount, params));
-        m_analyzer->GetEngine().Reset();
+        m_Analyzer->Initialize(fs, reset);
+        m_Analyzer->UpdateParameters(CParamsValues(CReferenceAnalyzer::kParamsCount, params));
+        m_Analyzer->GetEngine().Reset();
     }
 
     void Process(const float* x, int n)
     {
-        m_stream.Set(const_cast<float*>(x), n, 1);
-        m_block.samplesCount = n;
-        m_analyzer->Process(m_block);
+        m_Stream.Set(const_cast<float*>(x), n, 1);
+        m_Block.samplesCount = n;
+        m_Analyzer->Process(m_Block);
     }
 
     // The curves only (the engine's part of the refresh).
-    void UpdateCurves() { m_analyzer->GetEngine().UpdateOutputCurves(); }
+    void UpdateCurves() { m_Analyzer->GetEngine().UpdateOutputCurves(); }
     // The whole refresh of the filter: output values (frequency detection), then the curves.
-    void UpdateOutputs() { m_analyzer->UpdateOutputs(); }
+    void UpdateOutputs() { m_Analyzer->UpdateOutputs(); }
 
-    CQuorvanePro::CEngine& Engine() { return m_analyzer->GetEngine(); }
+    CQuorvanePro::CEngine& Engine() { return m_Analyzer->GetEngine(); }
 
 private:
-    std::unique_ptr<CQuorvanePro> m_analyzer;
-    CAudioStream m_stream;
-    CAudioStreams m_inputs;
-    CAudioStreams m_outputs;
-    CProcessBlock m_block;
+    std::unique_ptr<CQuorvanePro> m_Analyzer;
+    CAudioStream m_Stream;
+    CAudioStreams m_Inputs;
+    CAudioStreams m_Outputs;
+    CProcessBlock m_Block;
 };
 
 // Every input parameter at its default.

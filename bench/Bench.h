@@ -24,12 +24,12 @@ struct SRow
 class CTable
 {
 public:
-    void Add(const SRow& row) { m_rows.push_back(row); }
+    void Add(const SRow& row) { m_Rows.push_back(row); }
     // Prints the table as Markdown, columns padded to their widest cell.
     void Print() const;
 
 private:
-    std::vector<SRow> m_rows;
+    std::vector<SRow> m_Rows;
 };
 
 // printf into a std::string.
@@ -49,18 +49,18 @@ class CRandom
 {
 public:
     explicit CRandom(uint64_t seed)
-        : m_state(seed * 6364136223846793005ULL + 1442695040888963407ULL)
+        : m_State(seed * 6364136223846793005ULL + 1442695040888963407ULL)
     {
     }
     // Uniform in [-1, 1).
     double Next()
     {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>(m_state >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+        m_State = m_State * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(m_State >> 11) * (2.0 / 9007199254740992.0) - 1.0;
     }
 
 private:
-    uint64_t m_state;
+    uint64_t m_State;
 };
 
 // The table sections, each adding its lines.

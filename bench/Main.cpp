@@ -135,7 +135,7 @@ void CTable::Print() const
     const SRow header = {"Group", "Case", "Ours", "Reference", "Ours/ref", "Target", "Met"};
     std::vector<SRow> rows;
     rows.push_back(header);
-    rows.insert(rows.end(), m_rows.begin(), m_rows.end());
+    rows.insert(rows.end(), m_Rows.begin(), m_Rows.end());
     std::size_t width[7] = {0, 0, 0, 0, 0, 0, 0};
     for (const SRow& row : rows)
     {

@@ -47,13 +47,13 @@ public:
     // average count).
     void UpdateCurves();
 
-    int GetFFTSize() const { return m_n; }
-    int GetAnalyzersCount() const { return m_analyzers; }
-    int GetPointsCount() const { return m_points; }
+    int GetFFTSize() const { return m_N; }
+    int GetAnalyzersCount() const { return m_Analyzers; }
+    int GetPointsCount() const { return m_Points; }
     float GetFloor() const { return kFloor; }
-    const std::vector<float>& GetInstant() const { return m_instant; }
-    const std::vector<float>& GetPeak() const { return m_peak; }
-    const std::vector<float>& GetAverage() const { return m_average; }
+    const std::vector<float>& GetInstant() const { return m_Instant; }
+    const std::vector<float>& GetPeak() const { return m_Peak; }
+    const std::vector<float>& GetAverage() const { return m_Average; }
 
 private:
     static constexpr float kFloor = -120.0f;
@@ -61,31 +61,31 @@ private:
     void Free();
     void Analyze(double* frame);
 
-    int m_n;
-    int m_analyzers;
-    int m_points;
-    float m_attack;
-    float m_release;
-    float m_absoluteThreshold;
-    float m_relativeThreshold;
-    float m_slopeExponent;
-    float m_offsetGain;
-    float m_peakFall;
-    double m_powerScale;
-    int m_samplesSinceUpdate;
-    int m_averageCount;
-    bool m_dirty;
+    int m_N;
+    int m_Analyzers;
+    int m_Points;
+    float m_Attack;
+    float m_Release;
+    float m_AbsoluteThreshold;
+    float m_RelativeThreshold;
+    float m_SlopeExponent;
+    float m_OffsetGain;
+    float m_PeakFall;
+    double m_PowerScale;
+    int m_SamplesSinceUpdate;
+    int m_AverageCount;
+    bool m_Dirty;
 
-    std::vector<double*> m_frames; // fftw_malloc'ed, N each
-    std::vector<int> m_positions;
-    std::vector<double> m_window;
-    fftw_complex* m_spectrumOut;
-    fftw_plan m_plan;
-    std::vector<float> m_spectrum;
-    std::vector<double> m_slopeFactors;
-    std::vector<float> m_instant;
-    std::vector<float> m_peak;
-    std::vector<float> m_average;
+    std::vector<double*> m_Frames; // fftw_malloc'ed, N each
+    std::vector<int> m_Positions;
+    std::vector<double> m_Window;
+    fftw_complex* m_SpectrumOut;
+    fftw_plan m_Plan;
+    std::vector<float> m_Spectrum;
+    std::vector<double> m_SlopeFactors;
+    std::vector<float> m_Instant;
+    std::vector<float> m_Peak;
+    std::vector<float> m_Average;
 };
 
 } // namespace Bench

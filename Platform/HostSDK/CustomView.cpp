@@ -5,7 +5,7 @@ namespace Platform
 namespace HostSDK
 {
 
-CCustomView::CCustomView() : m_rect{0, 0, 0, 0} {}
+CCustomView::CCustomView() : m_Rect{0, 0, 0, 0} {}
 CCustomView::~CCustomView() = default;
 void CCustomView::Draw(const SViewRect&) {}
 

@@ -23,11 +23,11 @@ public:
     // Draws the given area of the view; the default draws nothing.
     virtual void Draw(const SViewRect& area);
 
-    void SetRect(const SViewRect& rect) { m_rect = rect; }
-    const SViewRect& GetRect() const { return m_rect; }
+    void SetRect(const SViewRect& rect) { m_Rect = rect; }
+    const SViewRect& GetRect() const { return m_Rect; }
 
 private:
-    SViewRect m_rect;
+    SViewRect m_Rect;
 };
 
 } // namespace HostSDK

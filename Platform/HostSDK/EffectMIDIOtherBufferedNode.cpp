@@ -14,8 +14,8 @@ CEffectMIDIOtherBufferedNode::CEffectMIDIOtherBufferedNode(CEffectProcessMIDI* p
                                                            const char* name,
                                                            SMIDIEventRecord* buffer,
                                                            int32_t bufferCount)
-    : m_process(process), m_capacity(std::max(0, capacity)), m_name(name ? name : ""),
-      m_buffer(buffer), m_bufferCount(buffer ? std::max(0, bufferCount) : 0)
+    : m_Process(process), m_Capacity(std::max(0, capacity)), m_Name(name ? name : ""),
+      m_Buffer(buffer), m_BufferCount(buffer ? std::max(0, bufferCount) : 0)
 {
 }
 
@@ -26,40 +26,40 @@ CEffectMIDIOtherBufferedNode::~CEffectMIDIOtherBufferedNode()
 
 bool CEffectMIDIOtherBufferedNode::Connect(int32_t, int32_t)
 {
-    if (m_connected)
+    if (m_Connected)
         return true;
-    CEffectProcess* process = m_process;
-    if (process == nullptr || !m_process->IsMIDIConnectionOpen() || m_bufferCount == 0)
+    CEffectProcess* process = m_Process;
+    if (process == nullptr || !m_Process->IsMIDIConnectionOpen() || m_BufferCount == 0)
         return false;
     process->AddNode(this);
-    m_connected = true;
+    m_Connected = true;
     return true;
 }
 
 void CEffectMIDIOtherBufferedNode::Disconnect()
 {
-    if (!m_connected)
+    if (!m_Connected)
         return;
-    m_connected = false;
-    if (m_process != nullptr)
-        static_cast<CEffectProcess*>(m_process)->RemoveNode(this);
+    m_Connected = false;
+    if (m_Process != nullptr)
+        static_cast<CEffectProcess*>(m_Process)->RemoveNode(this);
 }
 
 bool CEffectMIDIOtherBufferedNode::FetchEvents(int32_t frames)
 {
-    m_eventCount = 0;
-    if (!m_connected || frames < 0)
+    m_EventCount = 0;
+    if (!m_Connected || frames < 0)
         return false;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     // Events due in this block, in order, as many as the buffer holds.
-    while (!m_queue.empty() && m_eventCount < m_bufferCount && m_queue.front().timestamp < frames)
+    while (!m_Queue.empty() && m_EventCount < m_BufferCount && m_Queue.front().timestamp < frames)
     {
-        m_buffer[m_eventCount++] = m_queue.front();
-        m_queue.pop_front();
+        m_Buffer[m_EventCount++] = m_Queue.front();
+        m_Queue.pop_front();
     }
     // The rest move one block closer; those that were due but found no room come first in
     // the next block.
-    for (SMIDIEventRecord& event : m_queue)
+    for (SMIDIEventRecord& event : m_Queue)
         event.timestamp = event.timestamp >= frames ? event.timestamp - frames : 0;
     return true;
 }
@@ -68,25 +68,25 @@ int32_t CEffectMIDIOtherBufferedNode::Queue(const SMIDIEventRecord* events, int3
 {
     if (events == nullptr || count <= 0)
         return 0;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     int32_t taken = 0;
-    for (; taken < count && static_cast<int32_t>(m_queue.size()) < m_capacity; ++taken)
+    for (; taken < count && static_cast<int32_t>(m_Queue.size()) < m_Capacity; ++taken)
     {
         SMIDIEventRecord event = events[taken];
         if (event.timestamp < 0)
             event.timestamp = 0;
         // Kept in time order: a later-queued event never overtakes an earlier one.
-        if (!m_queue.empty() && event.timestamp < m_queue.back().timestamp)
-            event.timestamp = m_queue.back().timestamp;
-        m_queue.push_back(event);
+        if (!m_Queue.empty() && event.timestamp < m_Queue.back().timestamp)
+            event.timestamp = m_Queue.back().timestamp;
+        m_Queue.push_back(event);
     }
     return taken;
 }
 
 int32_t CEffectMIDIOtherBufferedNode::GetQueuedCount() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return static_cast<int32_t>(m_queue.size());
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return static_cast<int32_t>(m_Queue.size());
 }
 
 } // namespace HostSDK

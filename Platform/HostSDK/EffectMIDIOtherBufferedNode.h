@@ -42,17 +42,17 @@ public:
     // Connects the node to the host's MIDI (the process's connection must be open).
     bool Connect(int32_t channelMask, int32_t flags);
     void Disconnect();
-    bool IsConnected() const { return m_connected; }
+    bool IsConnected() const { return m_Connected; }
 
-    void SetBlockPosition(int64_t position) { m_blockPosition = position; }
-    int64_t GetBlockPosition() const { return m_blockPosition; }
+    void SetBlockPosition(int64_t position) { m_BlockPosition = position; }
+    int64_t GetBlockPosition() const { return m_BlockPosition; }
     // Moves the events of the next frames samples into the event buffer (at most its size).
     bool FetchEvents(int32_t frames);
     // Events in the buffer since the last fetch.
-    int32_t GetEventCount() const { return m_eventCount; }
-    const std::string& GetName() const { return m_name; }
-    int32_t GetCapacity() const { return m_capacity; }
-    int32_t GetBufferCount() const { return m_bufferCount; }
+    int32_t GetEventCount() const { return m_EventCount; }
+    const std::string& GetName() const { return m_Name; }
+    int32_t GetCapacity() const { return m_Capacity; }
+    int32_t GetBufferCount() const { return m_BufferCount; }
 
     // Host side: queues events (answers how many were taken) and counts those waiting.
     int32_t Queue(const SMIDIEventRecord* events, int32_t count);
@@ -60,16 +60,16 @@ public:
 
 private:
     friend class CEffectProcess;
-    CEffectProcessMIDI* m_process;
-    int32_t m_capacity;
-    std::string m_name;
-    SMIDIEventRecord* m_buffer;
-    int32_t m_bufferCount;
-    int32_t m_eventCount = 0;
-    int64_t m_blockPosition = 0;
-    bool m_connected = false;
-    mutable std::mutex m_lock;
-    std::deque<SMIDIEventRecord> m_queue;
+    CEffectProcessMIDI* m_Process;
+    int32_t m_Capacity;
+    std::string m_Name;
+    SMIDIEventRecord* m_Buffer;
+    int32_t m_BufferCount;
+    int32_t m_EventCount = 0;
+    int64_t m_BlockPosition = 0;
+    bool m_Connected = false;
+    mutable std::mutex m_Lock;
+    std::deque<SMIDIEventRecord> m_Queue;
 };
 
 } // namespace HostSDK

@@ -12,7 +12,7 @@ namespace HostSDK
 CEffectMIDIRTASBufferedOutputNode::CEffectMIDIRTASBufferedOutputNode(CEffectProcessMIDI* process,
                                                                      const char* name,
                                                                      int32_t capacity)
-    : m_process(process), m_name(name ? name : ""), m_capacity(std::max(0, capacity))
+    : m_Process(process), m_Name(name ? name : ""), m_Capacity(std::max(0, capacity))
 {
 }
 
@@ -23,33 +23,33 @@ CEffectMIDIRTASBufferedOutputNode::~CEffectMIDIRTASBufferedOutputNode()
 
 bool CEffectMIDIRTASBufferedOutputNode::Connect(int32_t)
 {
-    if (m_connected)
+    if (m_Connected)
         return true;
-    CEffectProcess* process = m_process;
-    if (process == nullptr || !m_process->IsMIDIConnectionOpen())
+    CEffectProcess* process = m_Process;
+    if (process == nullptr || !m_Process->IsMIDIConnectionOpen())
         return false;
     process->AddNode(this);
-    m_connected = true;
+    m_Connected = true;
     return true;
 }
 
 void CEffectMIDIRTASBufferedOutputNode::Disconnect()
 {
-    if (!m_connected)
+    if (!m_Connected)
         return;
-    m_connected = false;
-    if (m_process != nullptr)
-        static_cast<CEffectProcess*>(m_process)->RemoveNode(this);
+    m_Connected = false;
+    if (m_Process != nullptr)
+        static_cast<CEffectProcess*>(m_Process)->RemoveNode(this);
 }
 
 bool CEffectMIDIRTASBufferedOutputNode::PostMIDIEvent(const SMIDIEventRecord& event)
 {
-    if (!m_connected || event.length < 1 || event.length > 4)
+    if (!m_Connected || event.length < 1 || event.length > 4)
         return false;
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (static_cast<int32_t>(m_queue.size()) >= m_capacity)
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (static_cast<int32_t>(m_Queue.size()) >= m_Capacity)
         return false;
-    m_queue.push_back(event);
+    m_Queue.push_back(event);
     return true;
 }
 
@@ -69,12 +69,12 @@ int32_t CEffectMIDIRTASBufferedOutputNode::Drain(SMIDIEventRecord* events, int32
 {
     if (events == nullptr || max <= 0)
         return 0;
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> lock(m_Lock);
     int32_t n = 0;
-    for (; n < max && !m_queue.empty(); ++n)
+    for (; n < max && !m_Queue.empty(); ++n)
     {
-        events[n] = m_queue.front();
-        m_queue.pop_front();
+        events[n] = m_Queue.front();
+        m_Queue.pop_front();
     }
     return n;
 }

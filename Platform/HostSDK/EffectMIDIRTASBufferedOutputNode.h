@@ -24,24 +24,24 @@ public:
 
     bool Connect(int32_t channelMask);
     void Disconnect();
-    bool IsConnected() const { return m_connected; }
+    bool IsConnected() const { return m_Connected; }
 
     // Sends one event; false when not connected, the length is not 1 to 4 or the node is full.
     bool PostMIDIEvent(const SMIDIEventRecord& event);
     bool SendEvent(int32_t time, int32_t length, uint8_t status, uint8_t data1, uint8_t data2);
 
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const { return m_Name; }
     // Host side: takes up to max waiting events; answers how many.
     int32_t Drain(SMIDIEventRecord* events, int32_t max);
 
 private:
     friend class CEffectProcess;
-    CEffectProcessMIDI* m_process;
-    std::string m_name;
-    int32_t m_capacity;
-    bool m_connected = false;
-    std::mutex m_lock;
-    std::deque<SMIDIEventRecord> m_queue;
+    CEffectProcessMIDI* m_Process;
+    std::string m_Name;
+    int32_t m_Capacity;
+    bool m_Connected = false;
+    std::mutex m_Lock;
+    std::deque<SMIDIEventRecord> m_Queue;
 };
 
 } // namespace HostSDK

@@ -22,18 +22,18 @@ struct SChunkScope
 {
     SChunkScope(const SFicPlugInChunk*& record, int32_t& room, const SFicPlugInChunk* chunk,
                 int32_t length)
-        : m_record(record), m_room(room)
+        : m_Record(record), m_Room(room)
     {
-        m_record = chunk;
-        m_room = length;
+        m_Record = chunk;
+        m_Room = length;
     }
     ~SChunkScope()
     {
-        m_record = nullptr;
-        m_room = -1;
+        m_Record = nullptr;
+        m_Room = -1;
     }
-    const SFicPlugInChunk*& m_record;
-    int32_t& m_room;
+    const SFicPlugInChunk*& m_Record;
+    int32_t& m_Room;
 };
 
 std::vector<uint64_t> MakeRecordStorage(int32_t length)
@@ -43,17 +43,17 @@ std::vector<uint64_t> MakeRecordStorage(int32_t length)
 
 } // namespace
 
-CEffectProcess::CEffectProcess() : m_sampleRate(44100), m_blockPosition(0) {}
+CEffectProcess::CEffectProcess() : m_SampleRate(44100), m_BlockPosition(0) {}
 
 CEffectProcess::~CEffectProcess()
 {
     // Nodes still connected lose their process; their owner deletes them.
-    for (CEffectMIDIOtherBufferedNode* node : m_midiInputs)
-        node->m_connected = false, node->m_process = nullptr;
-    for (CEffectMIDIRTASBufferedOutputNode* node : m_midiOutputs)
-        node->m_connected = false, node->m_process = nullptr;
-    delete m_view;
-    for (CPluginControl* control : m_controls)
+    for (CEffectMIDIOtherBufferedNode* node : m_MidiInputs)
+        node->m_Connected = false, node->m_Process = nullptr;
+    for (CEffectMIDIRTASBufferedOutputNode* node : m_MidiOutputs)
+        node->m_Connected = false, node->m_Process = nullptr;
+    delete m_View;
+    for (CPluginControl* control : m_Controls)
         delete control;
 }
 
@@ -63,7 +63,7 @@ int32_t CEffectProcess::AddControl(CPluginControl* control)
 {
     if (control == nullptr)
         return 0;
-    m_controls.push_back(control);
+    m_Controls.push_back(control);
     return GetControlCount();
 }
 
@@ -71,7 +71,7 @@ CPluginControl* CEffectProcess::GetControl(int32_t index) const
 {
     if (index < 1 || index > GetControlCount())
         return nullptr;
-    return m_controls[static_cast<size_t>(index - 1)];
+    return m_Controls[static_cast<size_t>(index - 1)];
 }
 
 int32_t CEffectProcess::SetControlValue(int32_t index, int32_t value)
@@ -81,7 +81,7 @@ int32_t CEffectProcess::SetControlValue(int32_t index, int32_t value)
     TouchControl(index);
     const PlugSDK_HostServices& host = GetHostServices();
     if (host.controlChanged != nullptr)
-        host.controlChanged(host.context, m_hostToken, index, value);
+        host.controlChanged(host.context, m_HostToken, index, value);
     UpdateControlValue(index, value); // the host's echo
     ReleaseControl(index);
     return PlugSDK_NoError;
@@ -92,11 +92,11 @@ int32_t CEffectProcess::TouchControl(int32_t index)
     CPluginControl* control = GetControl(index);
     if (control == nullptr)
         return PlugSDK_ErrUnknownControl;
-    if (control->m_touches.fetch_add(1, std::memory_order_acq_rel) == 0)
+    if (control->m_Touches.fetch_add(1, std::memory_order_acq_rel) == 0)
     {
         const PlugSDK_HostServices& host = GetHostServices();
         if (host.controlTouched != nullptr)
-            host.controlTouched(host.context, m_hostToken, index);
+            host.controlTouched(host.context, m_HostToken, index);
     }
     return PlugSDK_NoError;
 }
@@ -106,18 +106,18 @@ int32_t CEffectProcess::ReleaseControl(int32_t index)
     CPluginControl* control = GetControl(index);
     if (control == nullptr)
         return PlugSDK_ErrUnknownControl;
-    int32_t depth = control->m_touches.load(std::memory_order_acquire);
+    int32_t depth = control->m_Touches.load(std::memory_order_acquire);
     do
     {
         if (depth <= 0)
             return PlugSDK_NoError; // a release without a touch
     } while (
-        !control->m_touches.compare_exchange_weak(depth, depth - 1, std::memory_order_acq_rel));
+        !control->m_Touches.compare_exchange_weak(depth, depth - 1, std::memory_order_acq_rel));
     if (depth == 1)
     {
         const PlugSDK_HostServices& host = GetHostServices();
         if (host.controlReleased != nullptr)
-            host.controlReleased(host.context, m_hostToken, index);
+            host.controlReleased(host.context, m_HostToken, index);
     }
     return PlugSDK_NoError;
 }
@@ -125,7 +125,7 @@ int32_t CEffectProcess::ReleaseControl(int32_t index)
 int32_t CEffectProcess::GetTouchDepth(int32_t index) const
 {
     CPluginControl* control = GetControl(index);
-    return control ? control->m_touches.load(std::memory_order_acquire) : 0;
+    return control ? control->m_Touches.load(std::memory_order_acquire) : 0;
 }
 
 int32_t CEffectProcess::UpdateControlValue(int32_t index, int32_t value)
@@ -151,12 +151,12 @@ void CEffectProcess::RegisterChunk(uint32_t id, const char* name, int32_t number
 {
     if (FindChunk(id) != nullptr)
         return;
-    m_chunks.push_back(SChunkEntry{id, name ? name : "", number});
+    m_Chunks.push_back(SChunkEntry{id, name ? name : "", number});
 }
 
 const CEffectProcess::SChunkEntry* CEffectProcess::FindChunk(uint32_t id) const
 {
-    for (const SChunkEntry& entry : m_chunks)
+    for (const SChunkEntry& entry : m_Chunks)
         if (entry.id == id)
             return &entry;
     return nullptr;
@@ -171,7 +171,7 @@ bool CEffectProcess::GetChunkInfo(int32_t index, uint32_t* id, std::string* name
 {
     if (index < 0 || index >= GetChunkCount())
         return false;
-    const SChunkEntry& entry = m_chunks[static_cast<size_t>(index)];
+    const SChunkEntry& entry = m_Chunks[static_cast<size_t>(index)];
     if (id)
         *id = entry.id;
     if (name)
@@ -181,7 +181,7 @@ bool CEffectProcess::GetChunkInfo(int32_t index, uint32_t* id, std::string* name
 
 int32_t CEffectProcess::GetChunkCapacity(const SFicPlugInChunk* chunk) const
 {
-    return chunk != nullptr && chunk == m_chunkRecord ? m_chunkRoom : -1;
+    return chunk != nullptr && chunk == m_ChunkRecord ? m_ChunkRoom : -1;
 }
 
 bool CEffectProcess::FillChunk(SFicPlugInChunk* chunk, const void* data, int32_t length)
@@ -206,20 +206,20 @@ int32_t CEffectProcess::SendHostMessage(const void* record, int32_t length)
         return PlugSDK_ErrNotAvailable;
     if (record == nullptr || length < 0)
         return PlugSDK_ErrBadArgument;
-    return host.postMessage(host.context, m_hostToken, record, length);
+    return host.postMessage(host.context, m_HostToken, record, length);
 }
 
 void CEffectProcess::LogMessage(const char* text)
 {
     const PlugSDK_HostServices& host = GetHostServices();
     if (host.logMessage != nullptr && text != nullptr)
-        host.logMessage(host.context, m_hostToken, text);
+        host.logMessage(host.context, m_HostToken, text);
 }
 
 void CEffectProcess::UpdateViewRect(const SViewRect& rect)
 {
-    if (m_view != nullptr)
-        m_view->SetRect(rect);
+    if (m_View != nullptr)
+        m_View->SetRect(rect);
 }
 
 // --- Hooks (the SDK's own handling) ----------------------------------------------------
@@ -235,7 +235,7 @@ void CEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
 
 int32_t CEffectProcess::OnHostSampleRate(int32_t rate)
 {
-    m_sampleRate.store(rate, std::memory_order_release);
+    m_SampleRate.store(rate, std::memory_order_release);
     return PlugSDK_NoError;
 }
 
@@ -250,7 +250,7 @@ void CEffectProcess::ProcessAudioBlock(float**, float** outputs, int32_t frames)
 {
     if (outputs == nullptr)
         return;
-    for (int32_t c = 0; c < m_outputChannels; ++c)
+    for (int32_t c = 0; c < m_OutputChannels; ++c)
         if (outputs[c] != nullptr)
             std::fill(outputs[c], outputs[c] + frames, 0.0f);
 }
@@ -292,16 +292,16 @@ CCustomView* CEffectProcess::CreatePluginView()
 
 void CEffectProcess::AttachToHostPort(PlugSDK_Port* port)
 {
-    m_port = port;
+    m_Port = port;
 }
 
 int32_t CEffectProcess::QueryViewSize(SViewRect* rect)
 {
     if (rect == nullptr)
         return PlugSDK_ErrBadArgument;
-    if (m_view == nullptr)
+    if (m_View == nullptr)
         return PlugSDK_ErrNoView;
-    *rect = m_view->GetRect();
+    *rect = m_View->GetRect();
     return PlugSDK_NoError;
 }
 
@@ -310,13 +310,13 @@ int32_t CEffectProcess::QueryViewSize(SViewRect* rect)
 void CEffectProcess::HostSetup(CEffectTypeRTAS* type, uint32_t manufacturerID,
                                const PlugSDK_InstanceSetup& setup)
 {
-    m_type = type;
-    m_manufacturerID = manufacturerID;
-    m_hostToken = setup.hostToken;
-    m_sampleRate.store(setup.sampleRate > 0 ? setup.sampleRate : 44100, std::memory_order_release);
-    m_inputChannels = std::max(0, setup.inputChannels);
-    m_outputChannels = std::max(0, setup.outputChannels);
-    m_midiAvailable = setup.midiAvailable != 0;
+    m_Type = type;
+    m_ManufacturerID = manufacturerID;
+    m_HostToken = setup.hostToken;
+    m_SampleRate.store(setup.sampleRate > 0 ? setup.sampleRate : 44100, std::memory_order_release);
+    m_InputChannels = std::max(0, setup.inputChannels);
+    m_OutputChannels = std::max(0, setup.outputChannels);
+    m_MidiAvailable = setup.midiAvailable != 0;
 }
 
 int32_t CEffectProcess::HostSetControlValue(int32_t index, int32_t value)
@@ -333,11 +333,11 @@ int32_t CEffectProcess::HostSetSampleRate(int32_t rate)
 
 int32_t CEffectProcess::HostRender(float** inputs, float** outputs, int32_t frames)
 {
-    if (frames < 0 || (frames > 0 && ((m_inputChannels > 0 && inputs == nullptr) ||
-                                      (m_outputChannels > 0 && outputs == nullptr))))
+    if (frames < 0 || (frames > 0 && ((m_InputChannels > 0 && inputs == nullptr) ||
+                                      (m_OutputChannels > 0 && outputs == nullptr))))
         return PlugSDK_ErrBadArgument;
     ProcessAudioBlock(inputs, outputs, frames);
-    m_blockPosition.fetch_add(frames, std::memory_order_acq_rel);
+    m_BlockPosition.fetch_add(frames, std::memory_order_acq_rel);
     return PlugSDK_NoError;
 }
 
@@ -367,8 +367,8 @@ int32_t CEffectProcess::HostGetChunk(uint32_t id, void* record, int32_t capacity
     SFicPlugInChunk* chunk = reinterpret_cast<SFicPlugInChunk*>(storage.data());
     chunk->fSize = 0;
     chunk->fVersion = 1;
-    chunk->fManufacturerID = m_manufacturerID;
-    chunk->fProductID = m_type ? m_type->GetPluginTypeID() : 0;
+    chunk->fManufacturerID = m_ManufacturerID;
+    chunk->fProductID = m_Type ? m_Type->GetPluginTypeID() : 0;
     chunk->fPlugInID = chunk->fProductID;
     chunk->fChunkID = id;
     if (const SChunkEntry* entry = FindChunk(id))
@@ -378,7 +378,7 @@ int32_t CEffectProcess::HostGetChunk(uint32_t id, void* record, int32_t capacity
     }
     int32_t status;
     {
-        SChunkScope scope(m_chunkRecord, m_chunkRoom, chunk, capacity);
+        SChunkScope scope(m_ChunkRecord, m_ChunkRoom, chunk, capacity);
         status = WriteStateChunk(id, chunk);
     }
     if (status != PlugSDK_NoError)
@@ -412,7 +412,7 @@ int32_t CEffectProcess::HostSetChunk(uint32_t id, const void* record, int32_t le
     SFicPlugInChunk* chunk = reinterpret_cast<SFicPlugInChunk*>(storage.data());
     if (chunk->fChunkID != id)
         return PlugSDK_ErrChunkRefused;
-    SChunkScope scope(m_chunkRecord, m_chunkRoom, chunk, chunk->fSize);
+    SChunkScope scope(m_ChunkRecord, m_ChunkRoom, chunk, chunk->fSize);
     return ReadStateChunk(id, chunk);
 }
 
@@ -425,15 +425,15 @@ int32_t CEffectProcess::HostCompareChunk(const void* record, int32_t length, uin
     if (status != PlugSDK_NoError)
         return status;
     SFicPlugInChunk* chunk = reinterpret_cast<SFicPlugInChunk*>(storage.data());
-    SChunkScope scope(m_chunkRecord, m_chunkRoom, chunk, chunk->fSize);
+    SChunkScope scope(m_ChunkRecord, m_ChunkRoom, chunk, chunk->fSize);
     return CompareStateChunk(chunk, equal);
 }
 
 int32_t CEffectProcess::HostOpenView(SViewRect* size)
 {
-    if (m_view == nullptr)
-        m_view = CreatePluginView();
-    if (m_view == nullptr)
+    if (m_View == nullptr)
+        m_View = CreatePluginView();
+    if (m_View == nullptr)
         return PlugSDK_ErrNoView;
     if (size == nullptr)
         return PlugSDK_NoError;
@@ -449,8 +449,8 @@ int32_t CEffectProcess::HostAttachView(PlugSDK_Port* port)
 int32_t CEffectProcess::HostCloseView()
 {
     AttachToHostPort(nullptr);
-    delete m_view;
-    m_view = nullptr;
+    delete m_View;
+    m_View = nullptr;
     return PlugSDK_NoError;
 }
 
@@ -458,7 +458,7 @@ int32_t CEffectProcess::HostQueueMIDIInput(const PlugSDK_MIDIEventRecord* events
 {
     if (events == nullptr || count < 0)
         return PlugSDK_ErrBadArgument;
-    for (CEffectMIDIOtherBufferedNode* node : m_midiInputs)
+    for (CEffectMIDIOtherBufferedNode* node : m_MidiInputs)
         if (node->IsConnected())
             return node->Queue(events, count);
     return PlugSDK_ErrNoMIDI;
@@ -467,7 +467,7 @@ int32_t CEffectProcess::HostQueueMIDIInput(const PlugSDK_MIDIEventRecord* events
 int32_t CEffectProcess::HostGetQueuedMIDIInputCount() const
 {
     int32_t count = 0;
-    for (CEffectMIDIOtherBufferedNode* node : m_midiInputs)
+    for (CEffectMIDIOtherBufferedNode* node : m_MidiInputs)
         count += node->GetQueuedCount();
     return count;
 }
@@ -477,7 +477,7 @@ int32_t CEffectProcess::HostReadMIDIOutput(PlugSDK_MIDIEventRecord* events, int3
     if (events == nullptr || max < 0)
         return PlugSDK_ErrBadArgument;
     int32_t read = 0;
-    for (CEffectMIDIRTASBufferedOutputNode* node : m_midiOutputs)
+    for (CEffectMIDIRTASBufferedOutputNode* node : m_MidiOutputs)
         read += node->Drain(events + read, max - read);
     return read;
 }
@@ -486,41 +486,41 @@ int32_t CEffectProcess::HostReadMIDIOutput(PlugSDK_MIDIEventRecord* events, int3
 
 bool CEffectProcess::OpenMIDI()
 {
-    if (!m_midiAvailable)
+    if (!m_MidiAvailable)
         return false;
-    m_midiOpen = true;
+    m_MidiOpen = true;
     return true;
 }
 
 bool CEffectProcess::CloseMIDI()
 {
-    if (!m_midiOpen)
+    if (!m_MidiOpen)
         return false;
-    while (!m_midiInputs.empty())
-        m_midiInputs.back()->Disconnect();
-    while (!m_midiOutputs.empty())
-        m_midiOutputs.back()->Disconnect();
-    m_midiOpen = false;
+    while (!m_MidiInputs.empty())
+        m_MidiInputs.back()->Disconnect();
+    while (!m_MidiOutputs.empty())
+        m_MidiOutputs.back()->Disconnect();
+    m_MidiOpen = false;
     return true;
 }
 
 void CEffectProcess::AddNode(CEffectMIDIOtherBufferedNode* node)
 {
-    m_midiInputs.push_back(node);
+    m_MidiInputs.push_back(node);
 }
 void CEffectProcess::RemoveNode(CEffectMIDIOtherBufferedNode* node)
 {
-    m_midiInputs.erase(std::remove(m_midiInputs.begin(), m_midiInputs.end(), node),
-                       m_midiInputs.end());
+    m_MidiInputs.erase(std::remove(m_MidiInputs.begin(), m_MidiInputs.end(), node),
+                       m_MidiInputs.end());
 }
 void CEffectProcess::AddNode(CEffectMIDIRTASBufferedOutputNode* node)
 {
-    m_midiOutputs.push_back(node);
+    m_MidiOutputs.push_back(node);
 }
 void CEffectProcess::RemoveNode(CEffectMIDIRTASBufferedOutputNode* node)
 {
-    m_midiOutputs.erase(std::remove(m_midiOutputs.begin(), m_midiOutputs.end(), node),
-                        m_midiOutputs.end());
+    m_MidiOutputs.erase(std::remove(m_MidiOutputs.begin(), m_MidiOutputs.end(), node),
+                        m_MidiOutputs.end());
 }
 
 } // namespace HostSDK

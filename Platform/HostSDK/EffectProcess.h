@@ -39,11 +39,11 @@ public:
     // --- Controls ------------------------------------------------------------------------
     // Adds a control (owned from then on); answers its index, counted from 1 (0 for null).
     int32_t AddControl(CPluginControl* control);
-    int32_t GetControlCount() const { return static_cast<int32_t>(m_controls.size()); }
+    int32_t GetControlCount() const { return static_cast<int32_t>(m_Controls.size()); }
     // The control at an index from 1, or null.
     CPluginControl* GetControl(int32_t index) const;
-    void SetMasterBypassControlIndex(int32_t index) { m_masterBypass = index; }
-    int32_t GetMasterBypassControlIndex() const { return m_masterBypass; }
+    void SetMasterBypassControlIndex(int32_t index) { m_MasterBypass = index; }
+    int32_t GetMasterBypassControlIndex() const { return m_MasterBypass; }
 
     // A change made on the plug-in side: the host is told (touch, value, release) and the
     // control-update hook runs as the host echoes the value.
@@ -71,7 +71,7 @@ public:
     // --- Chunks --------------------------------------------------------------------------
     void RegisterChunk(uint32_t id, const char* name, int32_t number);
     bool IsChunkRegistered(uint32_t id) const;
-    int32_t GetChunkCount() const { return static_cast<int32_t>(m_chunks.size()); }
+    int32_t GetChunkCount() const { return static_cast<int32_t>(m_Chunks.size()); }
     bool GetChunkInfo(int32_t index, uint32_t* id, std::string* name) const;
     // The real length in bytes of a record the SDK handed to a chunk hook that is running
     // now (header included), or -1 for any other pointer.
@@ -81,22 +81,22 @@ public:
     bool FillChunk(SFicPlugInChunk* chunk, const void* data, int32_t length);
 
     // --- Host, audio and view ------------------------------------------------------------
-    int32_t GetSampleRate() const { return m_sampleRate.load(std::memory_order_acquire); }
-    int32_t GetInputChannelCount() const { return m_inputChannels; }
-    int32_t GetOutputChannelCount() const { return m_outputChannels; }
+    int32_t GetSampleRate() const { return m_SampleRate.load(std::memory_order_acquire); }
+    int32_t GetInputChannelCount() const { return m_InputChannels; }
+    int32_t GetOutputChannelCount() const { return m_OutputChannels; }
     // Samples rendered so far (the position of the next block).
-    int64_t GetBlockPosition() const { return m_blockPosition.load(std::memory_order_acquire); }
-    CEffectTypeRTAS* GetEffectType() const { return m_type; }
+    int64_t GetBlockPosition() const { return m_BlockPosition.load(std::memory_order_acquire); }
+    CEffectTypeRTAS* GetEffectType() const { return m_Type; }
     // The host's 32-bit reference of this instance.
-    int32_t GetHostReference() const { return m_hostToken; }
+    int32_t GetHostReference() const { return m_HostToken; }
     // A message record for the host (e.g. a window resize request); the host's answer, or
     // PlugSDK_ErrNotAvailable.
     int32_t SendHostMessage(const void* record, int32_t length);
     void LogMessage(const char* text);
-    CCustomView* GetPluginView() const { return m_view; }
+    CCustomView* GetPluginView() const { return m_View; }
     // Sets the current view's rectangle (nothing without a view).
     void UpdateViewRect(const SViewRect& rect);
-    PlugSDK_Port* GetHostPort() const { return m_port; }
+    PlugSDK_Port* GetHostPort() const { return m_Port; }
 
     // --- Hooks ---------------------------------------------------------------------------
     virtual void BuildHostControls();
@@ -139,7 +139,7 @@ protected:
     // MIDI connection and nodes (see CEffectProcessMIDI).
     bool OpenMIDI();
     bool CloseMIDI();
-    bool IsMIDIOpen() const { return m_midiOpen; }
+    bool IsMIDIOpen() const { return m_MidiOpen; }
 
 private:
     friend class CEffectMIDIOtherBufferedNode;
@@ -160,25 +160,25 @@ private:
     void AddNode(CEffectMIDIRTASBufferedOutputNode* node);
     void RemoveNode(CEffectMIDIRTASBufferedOutputNode* node);
 
-    std::vector<CPluginControl*> m_controls;
-    int32_t m_masterBypass = 0;
-    std::vector<SChunkEntry> m_chunks;
-    CEffectTypeRTAS* m_type = nullptr;
-    uint32_t m_manufacturerID = 0;
-    int32_t m_hostToken = 0;
-    std::atomic<int32_t> m_sampleRate;
-    int32_t m_inputChannels = 0;
-    int32_t m_outputChannels = 0;
-    std::atomic<int64_t> m_blockPosition;
-    bool m_midiAvailable = false;
-    bool m_midiOpen = false;
-    std::vector<CEffectMIDIOtherBufferedNode*> m_midiInputs;
-    std::vector<CEffectMIDIRTASBufferedOutputNode*> m_midiOutputs;
-    CCustomView* m_view = nullptr;
-    PlugSDK_Port* m_port = nullptr;
+    std::vector<CPluginControl*> m_Controls;
+    int32_t m_MasterBypass = 0;
+    std::vector<SChunkEntry> m_Chunks;
+    CEffectTypeRTAS* m_Type = nullptr;
+    uint32_t m_ManufacturerID = 0;
+    int32_t m_HostToken = 0;
+    std::atomic<int32_t> m_SampleRate;
+    int32_t m_InputChannels = 0;
+    int32_t m_OutputChannels = 0;
+    std::atomic<int64_t> m_BlockPosition;
+    bool m_MidiAvailable = false;
+    bool m_MidiOpen = false;
+    std::vector<CEffectMIDIOtherBufferedNode*> m_MidiInputs;
+    std::vector<CEffectMIDIRTASBufferedOutputNode*> m_MidiOutputs;
+    CCustomView* m_View = nullptr;
+    PlugSDK_Port* m_Port = nullptr;
     // The record handed to the chunk hook that runs now, and its room.
-    const SFicPlugInChunk* m_chunkRecord = nullptr;
-    int32_t m_chunkRoom = -1;
+    const SFicPlugInChunk* m_ChunkRecord = nullptr;
+    int32_t m_ChunkRoom = -1;
 };
 
 } // namespace HostSDK

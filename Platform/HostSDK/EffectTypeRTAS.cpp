@@ -6,7 +6,7 @@ namespace HostSDK
 {
 
 CEffectTypeRTAS::CEffectTypeRTAS(int32_t typeIndex, uint32_t pluginTypeID, int32_t)
-    : m_typeIndex(typeIndex), m_pluginTypeID(pluginTypeID)
+    : m_TypeIndex(typeIndex), m_PluginTypeID(pluginTypeID)
 {
 }
 
@@ -14,24 +14,24 @@ CEffectTypeRTAS::~CEffectTypeRTAS() = default;
 
 void CEffectTypeRTAS::SetNames(const char* names)
 {
-    m_names = names ? names : "";
+    m_Names = names ? names : "";
 }
 void CEffectTypeRTAS::SetClassification(int32_t code)
 {
-    m_classification = code;
+    m_Classification = code;
 }
 void CEffectTypeRTAS::AddCapability(int32_t code)
 {
-    m_capabilities.push_back(code);
+    m_Capabilities.push_back(code);
 }
 void CEffectTypeRTAS::SetCreationCallback(TEffectProcessCreator creator, int32_t)
 {
-    m_creator = creator;
+    m_Creator = creator;
 }
 void CEffectTypeRTAS::SetChannelFormats(int32_t inputFormat, int32_t outputFormat, int32_t)
 {
-    m_inputFormat = inputFormat;
-    m_outputFormat = outputFormat;
+    m_InputFormat = inputFormat;
+    m_OutputFormat = outputFormat;
 }
 
 } // namespace HostSDK

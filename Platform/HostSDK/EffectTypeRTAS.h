@@ -33,24 +33,24 @@ public:
     // Stem-format codes of the input and output sides.
     void SetChannelFormats(int32_t inputFormat, int32_t outputFormat, int32_t flags);
 
-    int32_t GetTypeIndex() const { return m_typeIndex; }
-    uint32_t GetPluginTypeID() const { return m_pluginTypeID; }
-    const std::string& GetNames() const { return m_names; }
-    int32_t GetClassification() const { return m_classification; }
-    const std::vector<int32_t>& GetCapabilities() const { return m_capabilities; }
-    TEffectProcessCreator GetCreationCallback() const { return m_creator; }
-    int32_t GetInputFormat() const { return m_inputFormat; }
-    int32_t GetOutputFormat() const { return m_outputFormat; }
+    int32_t GetTypeIndex() const { return m_TypeIndex; }
+    uint32_t GetPluginTypeID() const { return m_PluginTypeID; }
+    const std::string& GetNames() const { return m_Names; }
+    int32_t GetClassification() const { return m_Classification; }
+    const std::vector<int32_t>& GetCapabilities() const { return m_Capabilities; }
+    TEffectProcessCreator GetCreationCallback() const { return m_Creator; }
+    int32_t GetInputFormat() const { return m_InputFormat; }
+    int32_t GetOutputFormat() const { return m_OutputFormat; }
 
 private:
-    int32_t m_typeIndex;
-    uint32_t m_pluginTypeID;
-    std::string m_names;
-    int32_t m_classification = 0;
-    std::vector<int32_t> m_capabilities;
-    TEffectProcessCreator m_creator = nullptr;
-    int32_t m_inputFormat = -1;
-    int32_t m_outputFormat = -1;
+    int32_t m_TypeIndex;
+    uint32_t m_PluginTypeID;
+    std::string m_Names;
+    int32_t m_Classification = 0;
+    std::vector<int32_t> m_Capabilities;
+    TEffectProcessCreator m_Creator = nullptr;
+    int32_t m_InputFormat = -1;
+    int32_t m_OutputFormat = -1;
 };
 
 } // namespace HostSDK

@@ -60,7 +60,7 @@ void CopyNameOfLength(const char* names, char* buffer, int32_t length)
     }
 }
 
-CPluginControl::CPluginControl() : m_value(0), m_touches(0) {}
+CPluginControl::CPluginControl() : m_Value(0), m_Touches(0) {}
 CPluginControl::~CPluginControl() = default;
 
 uint32_t CPluginControl::GetID() const
@@ -125,39 +125,39 @@ bool CPluginControl::IsAutomatable() const
 CPluginControl_OnOff::CPluginControl_OnOff(uint32_t id, const char* names, int32_t defaultValue,
                                            int32_t automatable, const char* offText,
                                            const char* onText)
-    : m_id(id), m_names(CopyOf(names ? names : "")), m_default(defaultValue > 0 ? 1 : 0),
-      m_automatable(automatable != 0), m_offText(CopyOf(offText ? offText : "off")),
-      m_onText(CopyOf(onText ? onText : "on"))
+    : m_Id(id), m_Names(CopyOf(names ? names : "")), m_Default(defaultValue > 0 ? 1 : 0),
+      m_Automatable(automatable != 0), m_OffText(CopyOf(offText ? offText : "off")),
+      m_OnText(CopyOf(onText ? onText : "on"))
 {
-    SetValue(m_default);
+    SetValue(m_Default);
 }
 
 CPluginControl_OnOff::~CPluginControl_OnOff()
 {
-    delete[] m_names;
-    delete[] m_offText;
-    delete[] m_onText;
+    delete[] m_Names;
+    delete[] m_OffText;
+    delete[] m_OnText;
 }
 
 int32_t CPluginControl_OnOff::ConvertStringToValue(const char* text) const
 {
     if (text == nullptr)
         return 0;
-    if (std::strcmp(text, m_onText) == 0)
+    if (std::strcmp(text, m_OnText) == 0)
         return 1;
-    if (std::strcmp(text, m_offText) == 0)
+    if (std::strcmp(text, m_OffText) == 0)
         return 0;
     return CPluginControl::ConvertStringToValue(text) > 0 ? 1 : 0;
 }
 
 void CPluginControl_OnOff::GetNameOfLength(char* buffer, int32_t length) const
 {
-    CopyNameOfLength(m_names, buffer, length);
+    CopyNameOfLength(m_Names, buffer, length);
 }
 
 void CPluginControl_OnOff::GetValueString(char* buffer, int32_t length, int32_t value) const
 {
-    CopyText(value > 0 ? m_onText : m_offText, buffer, length);
+    CopyText(value > 0 ? m_OnText : m_OffText, buffer, length);
 }
 
 } // namespace HostSDK

@@ -41,8 +41,8 @@ public:
     virtual bool IsAutomatable() const;
 
     // The current value in control units.
-    int32_t GetValue() const { return m_value.load(std::memory_order_acquire); }
-    void SetValue(int32_t value) { m_value.store(value, std::memory_order_release); }
+    int32_t GetValue() const { return m_Value.load(std::memory_order_acquire); }
+    void SetValue(int32_t value) { m_Value.store(value, std::memory_order_release); }
 
     // Copies text into a host buffer: cut to length - 1 characters and terminated; a null
     // buffer or a length below 1 receives nothing; a null text gives "".
@@ -50,8 +50,8 @@ public:
 
 private:
     friend class CEffectProcess;
-    std::atomic<int32_t> m_value;
-    std::atomic<int32_t> m_touches; // nesting depth of touches (see CEffectProcess)
+    std::atomic<int32_t> m_Value;
+    std::atomic<int32_t> m_Touches; // nesting depth of touches (see CEffectProcess)
 };
 
 // An on/off control (the master bypass, for instance): value 0 is off, 1 is on.
@@ -64,23 +64,23 @@ public:
                          const char* offText, const char* onText);
     ~CPluginControl_OnOff() override;
 
-    uint32_t GetID() const override { return m_id; }
-    int32_t GetDefaultValue() const override { return m_default; }
-    void SetDefaultValue(int32_t value) override { m_default = value > 0 ? 1 : 0; }
+    uint32_t GetID() const override { return m_Id; }
+    int32_t GetDefaultValue() const override { return m_Default; }
+    void SetDefaultValue(int32_t value) override { m_Default = value > 0 ? 1 : 0; }
     int32_t GetNumSteps() const override { return 2; }
     int32_t ConvertStringToValue(const char* text) const override;
     void GetNameOfLength(char* buffer, int32_t length) const override;
     bool IsContinuous() const override { return false; }
     void GetValueString(char* buffer, int32_t length, int32_t value) const override;
-    bool IsAutomatable() const override { return m_automatable; }
+    bool IsAutomatable() const override { return m_Automatable; }
 
 private:
-    uint32_t m_id;
-    char* m_names;
-    int32_t m_default;
-    bool m_automatable;
-    char* m_offText;
-    char* m_onText;
+    uint32_t m_Id;
+    char* m_Names;
+    int32_t m_Default;
+    bool m_Automatable;
+    char* m_OffText;
+    char* m_OnText;
 };
 
 // Picks, from names given as lines, the first line that fits in length - 1 characters (the

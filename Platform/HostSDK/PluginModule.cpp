@@ -27,36 +27,36 @@ bool CPluginModule::Load(const char* path, const PlugSDK_HostServices* services,
     };
     if (path == nullptr || *path == '\0')
         return fail("no module path given");
-    m_path = path;
-    m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (m_handle == nullptr)
+    m_Path = path;
+    m_Handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (m_Handle == nullptr)
     {
         const char* message = dlerror();
         return fail(std::string("cannot open module: ") + (message ? message : path));
     }
 #define PLUGSDK_RESOLVE(name)                                                                      \
-    m_api.name = reinterpret_cast<decltype(m_api.name)>(dlsym(m_handle, #name));                   \
-    if (m_api.name == nullptr)                                                                     \
+    m_Api.name = reinterpret_cast<decltype(m_Api.name)>(dlsym(m_Handle, #name));                   \
+    if (m_Api.name == nullptr)                                                                     \
         return fail(std::string("module does not export ") + #name);
     PLUGSDK_FUNCTIONS(PLUGSDK_RESOLVE)
 #undef PLUGSDK_RESOLVE
-    if (m_api.PlugSDK_GetInterfaceVersion() != PLUGSDK_INTERFACE_VERSION)
+    if (m_Api.PlugSDK_GetInterfaceVersion() != PLUGSDK_INTERFACE_VERSION)
         return fail("module has another interface version");
-    m_group = m_api.NewMachOPlugIn(services);
-    if (m_group == nullptr)
+    m_Group = m_Api.NewMachOPlugIn(services);
+    if (m_Group == nullptr)
         return fail("the plug-in refused to load (no process group)");
     return true;
 }
 
 void CPluginModule::Close()
 {
-    if (m_group != nullptr && m_api.CloseMachOPlugIn != nullptr)
-        m_api.CloseMachOPlugIn(m_group);
-    m_group = nullptr;
-    if (m_handle != nullptr)
-        dlclose(m_handle);
-    m_handle = nullptr;
-    m_api = SPlugSDKFunctions();
+    if (m_Group != nullptr && m_Api.CloseMachOPlugIn != nullptr)
+        m_Api.CloseMachOPlugIn(m_Group);
+    m_Group = nullptr;
+    if (m_Handle != nullptr)
+        dlclose(m_Handle);
+    m_Handle = nullptr;
+    m_Api = SPlugSDKFunctions();
 }
 
 namespace
@@ -83,7 +83,7 @@ std::string CPluginModule::GetPluginNames() const
     if (!IsLoaded())
         return std::string();
     return ReadText([this](char* b, int32_t n)
-                    { return m_api.PlugSDK_GetPluginNames(m_group, b, n, nullptr); });
+                    { return m_Api.PlugSDK_GetPluginNames(m_Group, b, n, nullptr); });
 }
 
 std::string CPluginModule::GetManufacturerNames() const
@@ -91,7 +91,7 @@ std::string CPluginModule::GetManufacturerNames() const
     if (!IsLoaded())
         return std::string();
     return ReadText([this](char* b, int32_t n)
-                    { return m_api.PlugSDK_GetManufacturer(m_group, b, n, nullptr); });
+                    { return m_Api.PlugSDK_GetManufacturer(m_Group, b, n, nullptr); });
 }
 
 } // namespace HostSDK

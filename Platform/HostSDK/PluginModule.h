@@ -68,20 +68,20 @@ public:
     // Deletes the group (CloseMachOPlugIn) and closes the module. Instances must be gone.
     void Close();
 
-    bool IsLoaded() const { return m_group != nullptr; }
-    const std::string& GetPath() const { return m_path; }
-    PlugSDK_Group* GetGroup() const { return m_group; }
-    const SPlugSDKFunctions& Api() const { return m_api; }
+    bool IsLoaded() const { return m_Group != nullptr; }
+    const std::string& GetPath() const { return m_Path; }
+    PlugSDK_Group* GetGroup() const { return m_Group; }
+    const SPlugSDKFunctions& Api() const { return m_Api; }
 
     // Convenience texts of the group.
     std::string GetPluginNames() const;
     std::string GetManufacturerNames() const;
 
 private:
-    void* m_handle = nullptr;
-    std::string m_path;
-    PlugSDK_Group* m_group = nullptr;
-    SPlugSDKFunctions m_api;
+    void* m_Handle = nullptr;
+    std::string m_Path;
+    PlugSDK_Group* m_Group = nullptr;
+    SPlugSDKFunctions m_Api;
 };
 
 } // namespace HostSDK

@@ -41,27 +41,27 @@ public:
     // Runs CreateEffectTypes once; false when the group then has no effect type.
     bool Initialize();
 
-    const std::string& GetManufacturerNames() const { return m_manufacturerNames; }
-    uint32_t GetManufacturerID() const { return m_manufacturerID; }
-    const std::string& GetPluginNames() const { return m_pluginNames; }
-    int32_t GetVersion() const { return m_version; }
-    int32_t GetEffectTypeCount() const { return static_cast<int32_t>(m_types.size()); }
+    const std::string& GetManufacturerNames() const { return m_ManufacturerNames; }
+    uint32_t GetManufacturerID() const { return m_ManufacturerID; }
+    const std::string& GetPluginNames() const { return m_PluginNames; }
+    int32_t GetVersion() const { return m_Version; }
+    int32_t GetEffectTypeCount() const { return static_cast<int32_t>(m_Types.size()); }
     CEffectTypeRTAS* GetEffectType(int32_t index) const;
 
     // Host side: creates an instance of a type (its controls built and initialised), or null.
     CEffectProcess* CreateInstance(int32_t typeIndex, const PlugSDK_InstanceSetup& setup);
     // Destroys an instance this group created (others are ignored).
     void DestroyInstance(CEffectProcess* process);
-    int32_t GetInstanceCount() const { return static_cast<int32_t>(m_instances.size()); }
+    int32_t GetInstanceCount() const { return static_cast<int32_t>(m_Instances.size()); }
 
 private:
-    std::string m_manufacturerNames;
-    uint32_t m_manufacturerID = 0;
-    std::string m_pluginNames;
-    int32_t m_version = 0;
-    std::vector<CEffectTypeRTAS*> m_types;
-    std::vector<CEffectProcess*> m_instances;
-    bool m_initialized = false;
+    std::string m_ManufacturerNames;
+    uint32_t m_ManufacturerID = 0;
+    std::string m_PluginNames;
+    int32_t m_Version = 0;
+    std::vector<CEffectTypeRTAS*> m_Types;
+    std::vector<CEffectProcess*> m_Instances;
+    bool m_Initialized = false;
 };
 
 // A process group whose instances may take MIDI.

@@ -47,28 +47,28 @@ uint64_t GetSystemTicks();
 class CFakeClock : public IClock
 {
 public:
-    explicit CFakeClock(uint64_t start = 0) : m_ticks(start) {}
+    explicit CFakeClock(uint64_t start = 0) : m_Ticks(start) {}
 
-    uint64_t GetTicks() const override { return m_ticks.load(std::memory_order_acquire); }
-    void SetTicks(uint64_t ticks) { m_ticks.store(ticks, std::memory_order_release); }
-    void Advance(uint64_t ticks) { m_ticks.fetch_add(ticks, std::memory_order_acq_rel); }
+    uint64_t GetTicks() const override { return m_Ticks.load(std::memory_order_acquire); }
+    void SetTicks(uint64_t ticks) { m_Ticks.store(ticks, std::memory_order_release); }
+    void Advance(uint64_t ticks) { m_Ticks.fetch_add(ticks, std::memory_order_acq_rel); }
     void AdvanceMilliseconds(uint64_t ms) { Advance(ms * 1000000ull); }
 
 private:
-    std::atomic<uint64_t> m_ticks;
+    std::atomic<uint64_t> m_Ticks;
 };
 
 // Injects a clock for the lifetime of the object and puts the previous one back afterwards.
 class CScopedClock
 {
 public:
-    explicit CScopedClock(IClock& clock) : m_previous(SetClock(&clock)) {}
-    ~CScopedClock() { SetClock(m_previous); }
+    explicit CScopedClock(IClock& clock) : m_Previous(SetClock(&clock)) {}
+    ~CScopedClock() { SetClock(m_Previous); }
     CScopedClock(const CScopedClock&) = delete;
     CScopedClock& operator=(const CScopedClock&) = delete;
 
 private:
-    IClock* m_previous;
+    IClock* m_Previous;
 };
 
 } // namespace System

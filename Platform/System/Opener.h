@@ -38,13 +38,13 @@ std::vector<std::string> GetOpenerArguments(const char* text);
 class CScopedOpener
 {
 public:
-    explicit CScopedOpener(IOpener& opener) : m_previous(SetOpener(&opener)) {}
-    ~CScopedOpener() { SetOpener(m_previous); }
+    explicit CScopedOpener(IOpener& opener) : m_Previous(SetOpener(&opener)) {}
+    ~CScopedOpener() { SetOpener(m_Previous); }
     CScopedOpener(const CScopedOpener&) = delete;
     CScopedOpener& operator=(const CScopedOpener&) = delete;
 
 private:
-    IOpener* m_previous;
+    IOpener* m_Previous;
 };
 
 // An opener that only records what it was asked to open.
@@ -53,15 +53,15 @@ class CRecordingOpener : public IOpener
 public:
     bool Open(const char* text) override
     {
-        m_requests.push_back(text ? text : "");
-        return m_answer;
+        m_Requests.push_back(text ? text : "");
+        return m_Answer;
     }
-    const std::vector<std::string>& GetRequests() const { return m_requests; }
-    void SetAnswer(bool answer) { m_answer = answer; }
+    const std::vector<std::string>& GetRequests() const { return m_Requests; }
+    void SetAnswer(bool answer) { m_Answer = answer; }
 
 private:
-    std::vector<std::string> m_requests;
-    bool m_answer = true;
+    std::vector<std::string> m_Requests;
+    bool m_Answer = true;
 };
 
 } // namespace System

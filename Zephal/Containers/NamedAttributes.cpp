@@ -28,13 +28,13 @@ char* NewCopy(const char* text)
 // ===========================================================================================
 
 CNamedAttributes::CNamedAttributes()
-    : m_table(kInitialRoom, CoreUtilities::CCharStringHash(), m_equals)
+    : m_Table(kInitialRoom, CoreUtilities::CCharStringHash(), m_Equals)
 {
 }
 
 CNamedAttributes::CNamedAttributes(const CNamedAttributes& source)
     : IConstNamedAttributes(), INamedAttributes(),
-      m_table(kInitialRoom, CoreUtilities::CCharStringHash(), m_equals)
+      m_Table(kInitialRoom, CoreUtilities::CCharStringHash(), m_Equals)
 {
     CopyFrom(source);
 }
@@ -48,18 +48,18 @@ const char* CNamedAttributes::GetValue(const char* name) const
 {
     if (!name)
         return nullptr;
-    const Table::const_iterator found = m_table.find(name);
-    return found == m_table.end() ? nullptr : found->second.GetString();
+    const Table::const_iterator found = m_Table.find(name);
+    return found == m_Table.end() ? nullptr : found->second.GetString();
 }
 
 IConstValueIterator<const char*>* CNamedAttributes::NewNamesIterator() const
 {
-    return new NamesIterator(m_table);
+    return new NamesIterator(m_Table);
 }
 
 IConstValueIterator<const char*>* CNamedAttributes::NewValuesIterator() const
 {
-    return new ValuesIterator(m_table);
+    return new ValuesIterator(m_Table);
 }
 
 void CNamedAttributes::SetValue(const char* name, const char* text)
@@ -68,14 +68,14 @@ void CNamedAttributes::SetValue(const char* name, const char* text)
         return;
     // Copied first: the text may be this table's own value of the name.
     Core::CCharString value(text ? text : "");
-    const Table::iterator found = m_table.find(name);
-    if (found != m_table.end())
+    const Table::iterator found = m_Table.find(name);
+    if (found != m_Table.end())
     {
         found->second = std::move(value);
         return;
     }
     std::unique_ptr<char[]> key(NewCopy(name));
-    m_table.emplace(key.get(), std::move(value));
+    m_Table.emplace(key.get(), std::move(value));
     key.release();
 }
 
@@ -83,20 +83,20 @@ void CNamedAttributes::RemoveValue(const char* name)
 {
     if (!name)
         return;
-    const Table::iterator found = m_table.find(name);
-    if (found == m_table.end())
+    const Table::iterator found = m_Table.find(name);
+    if (found == m_Table.end())
         return;
     const char* key = found->first;
-    m_table.erase(found);
+    m_Table.erase(found);
     delete[] key;
 }
 
 void CNamedAttributes::Clear()
 {
-    for (Table::iterator entry = m_table.begin(); entry != m_table.end();)
+    for (Table::iterator entry = m_Table.begin(); entry != m_Table.end();)
     {
         const char* key = entry->first;
-        entry = m_table.erase(entry);
+        entry = m_Table.erase(entry);
         delete[] key;
     }
 }

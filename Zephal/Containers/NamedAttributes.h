@@ -79,8 +79,8 @@ public:
     void CopyFrom(const IConstNamedAttributes& source);
 
 private:
-    CoreUtilities::CCharEquals m_equals;
-    Table m_table;
+    CoreUtilities::CCharEquals m_Equals;
+    Table m_Table;
 };
 
 // A colour is not a type of this layer, so there is no colour reader here.

@@ -27,13 +27,13 @@ locale_t CLocale()
 class CThreadCLocale
 {
 public:
-    CThreadCLocale() : m_previous(uselocale(CLocale())) {}
-    ~CThreadCLocale() { uselocale(m_previous); }
+    CThreadCLocale() : m_Previous(uselocale(CLocale())) {}
+    ~CThreadCLocale() { uselocale(m_Previous); }
     CThreadCLocale(const CThreadCLocale&) = delete;
     CThreadCLocale& operator=(const CThreadCLocale&) = delete;
 
 private:
-    locale_t m_previous;
+    locale_t m_Previous;
 };
 
 char FoldAscii(char c)
@@ -44,19 +44,19 @@ char FoldAscii(char c)
 
 // Construction ---------------------------------------------------------------------------
 
-CCharString::CCharString(const char* text) : m_text(0)
+CCharString::CCharString(const char* text) : m_Text(0)
 {
     if (text != nullptr)
         AssignChars(text, TextLength(text), true);
 }
 
-CCharString::CCharString(const CCharString& other) : m_text(0)
+CCharString::CCharString(const CCharString& other) : m_Text(0)
 {
     const char* text = other.GetString();
     AssignChars(text, TextLength(text), true);
 }
 
-CCharString::CCharString(char* buffer, bool adopt) : m_text(0)
+CCharString::CCharString(char* buffer, bool adopt) : m_Text(0)
 {
     if (adopt)
         Attach(buffer);
@@ -64,7 +64,7 @@ CCharString::CCharString(char* buffer, bool adopt) : m_text(0)
         AssignChars(buffer, TextLength(buffer), true);
 }
 
-CCharString::CCharString(CCharString&& other) noexcept : m_text(std::move(other.m_text)) {}
+CCharString::CCharString(CCharString&& other) noexcept : m_Text(std::move(other.m_Text)) {}
 
 CCharString::~CCharString() {}
 
@@ -77,7 +77,7 @@ CCharString& CCharString::operator=(const CCharString& other)
 CCharString& CCharString::operator=(CCharString&& other) noexcept
 {
     if (this != &other)
-        m_text = std::move(other.m_text);
+        m_Text = std::move(other.m_Text);
     return *this;
 }
 
@@ -91,14 +91,14 @@ CCharString& CCharString::operator=(const char* text)
 
 const char* CCharString::GetString() const
 {
-    if (m_text.GetSize() <= 1 || m_text.GetData() == nullptr)
+    if (m_Text.GetSize() <= 1 || m_Text.GetData() == nullptr)
         return kEmptyText;
-    return m_text.GetData();
+    return m_Text.GetData();
 }
 
 int CCharString::GetLength() const
 {
-    int size = m_text.GetSize();
+    int size = m_Text.GetSize();
     return size <= 1 ? 0 : size - 1;
 }
 
@@ -184,13 +184,13 @@ char* CCharString::NewTextCopy() const
 
 bool CCharString::IsInBuffer(const char* p) const
 {
-    const char* data = m_text.GetData();
+    const char* data = m_Text.GetData();
     if (p == nullptr || data == nullptr)
         return false;
     // Compared as integers: pointers into unrelated arrays have no defined order.
     uintptr_t begin = reinterpret_cast<uintptr_t>(data);
     uintptr_t at = reinterpret_cast<uintptr_t>(p);
-    return at >= begin && at < begin + static_cast<uintptr_t>(m_text.GetCapacity());
+    return at >= begin && at < begin + static_cast<uintptr_t>(m_Text.GetCapacity());
 }
 
 void CCharString::AssignChars(const char* text, int length, bool allowShrink)
@@ -203,9 +203,9 @@ void CCharString::AssignChars(const char* text, int length, bool allowShrink)
         AssignChars(copy.GetString(), length, allowShrink);
         return;
     }
-    m_text.NonCopying::SetSize(length + 1, allowShrink);
-    std::memcpy(m_text.GetData(), text, static_cast<size_t>(length));
-    m_text[length] = '\0';
+    m_Text.NonCopying::SetSize(length + 1, allowShrink);
+    std::memcpy(m_Text.GetData(), text, static_cast<size_t>(length));
+    m_Text[length] = '\0';
 }
 
 void CCharString::Assign(const char* text)
@@ -217,7 +217,7 @@ void CCharString::SetText(const char* text, bool allowShrink)
 {
     if (text == nullptr)
     {
-        m_text.SetSize(0, true);
+        m_Text.SetSize(0, true);
         return;
     }
     AssignChars(text, TextLength(text), allowShrink);
@@ -256,20 +256,20 @@ void CCharString::AppendChars(const char* chars, int count, bool allowShrink)
         AppendChars(copy.GetString(), count, allowShrink);
         return;
     }
-    m_text.SetSize(length + count + 1, allowShrink);
+    m_Text.SetSize(length + count + 1, allowShrink);
     if (count > 0)
-        std::memcpy(m_text.GetData() + length, chars, static_cast<size_t>(count));
-    m_text[length + count] = '\0';
+        std::memcpy(m_Text.GetData() + length, chars, static_cast<size_t>(count));
+    m_Text[length + count] = '\0';
 }
 
 void CCharString::AppendString(const CCharString& other, bool allowShrink)
 {
     if (other.GetLength() == 0)
     {
-        if (m_text.GetSize() == 0)
+        if (m_Text.GetSize() == 0)
         {
-            m_text.SetSize(1, allowShrink);
-            m_text[0] = '\0';
+            m_Text.SetSize(1, allowShrink);
+            m_Text[0] = '\0';
         }
         return;
     }
@@ -292,8 +292,8 @@ void CCharString::Insert(const char* text, int position)
         ownCopy.AssignChars(text, insertLength, true);
         text = ownCopy.GetString();
     }
-    m_text.SetSize(length + insertLength + 1, false);
-    char* data = m_text.GetData();
+    m_Text.SetSize(length + insertLength + 1, false);
+    char* data = m_Text.GetData();
     std::memcpy(data + position, text, static_cast<size_t>(insertLength));
     std::memcpy(data + position + insertLength, tail.GetString(),
                 static_cast<size_t>(tail.GetLength()) + 1);
@@ -315,7 +315,7 @@ int CCharString::Replace(const char* pattern, const char* replacement)
         return 0; // cannot be held: the text stays as it is
     if (newLength == 0)
     {
-        m_text.SetSize(0, true);
+        m_Text.SetSize(0, true);
         return count;
     }
     // The old buffer stays alive until the new one is filled, so pattern and replacement may
@@ -333,7 +333,7 @@ int CCharString::Replace(const char* pattern, const char* replacement)
         in = hit + patternLength;
     }
     std::strcpy(out, in);
-    m_text.Attach(fresh, static_cast<int>(newLength) + 1, static_cast<int>(newLength) + 1);
+    m_Text.Attach(fresh, static_cast<int>(newLength) + 1, static_cast<int>(newLength) + 1);
     return count;
 }
 
@@ -343,14 +343,14 @@ void CCharString::Truncate(int count, bool allowShrink)
         count = 0;
     if (GetLength() > count)
     {
-        m_text[count] = '\0';
-        m_text.SetSize(count + 1, allowShrink);
+        m_Text[count] = '\0';
+        m_Text.SetSize(count + 1, allowShrink);
     }
 }
 
 void CCharString::Clear(bool allowShrink)
 {
-    m_text.SetSize(0, allowShrink);
+    m_Text.SetSize(0, allowShrink);
 }
 
 void CCharString::Reserve(int count, bool allowShrink)
@@ -359,9 +359,9 @@ void CCharString::Reserve(int count, bool allowShrink)
         count = 0;
     if (count == INT_MAX)
         return;
-    int oldSize = m_text.GetSize();
-    m_text.SetSize(count + 1, allowShrink);
-    m_text.SetSize(oldSize == 0 ? 1 : oldSize, false);
+    int oldSize = m_Text.GetSize();
+    m_Text.SetSize(count + 1, allowShrink);
+    m_Text.SetSize(oldSize == 0 ? 1 : oldSize, false);
 }
 
 int CCharString::Format(const char* format, ...)
@@ -404,8 +404,8 @@ int CCharString::FormatArgs(const char* format, va_list args)
         delete[] large;
         return -1;
     }
-    m_text.SetSize(length + 1, false);
-    std::memcpy(m_text.GetData(), text, static_cast<size_t>(length) + 1);
+    m_Text.SetSize(length + 1, false);
+    std::memcpy(m_Text.GetData(), text, static_cast<size_t>(length) + 1);
     delete[] large;
     return length;
 }
@@ -413,7 +413,7 @@ int CCharString::FormatArgs(const char* format, va_list args)
 void CCharString::ToLower()
 {
     int length = GetLength();
-    char* data = m_text.GetData();
+    char* data = m_Text.GetData();
     for (int i = 0; i < length; ++i)
         data[i] = FoldAscii(data[i]);
 }
@@ -422,24 +422,24 @@ void CCharString::AssignLeft(const CCharString& source, int count, bool allowShr
 {
     if (count <= 0)
     {
-        m_text.SetSize(0, true);
+        m_Text.SetSize(0, true);
         return;
     }
     if (&source == this)
     {
         // The first characters are already in place.
         Truncate(count, allowShrink);
-        if (m_text.GetSize() == 0)
+        if (m_Text.GetSize() == 0)
         {
-            m_text.SetSize(1, allowShrink);
-            m_text[0] = '\0';
+            m_Text.SetSize(1, allowShrink);
+            m_Text[0] = '\0';
         }
         return;
     }
     int n = source.GetLength() < count ? source.GetLength() : count;
-    m_text.SetSize(n + 1, allowShrink);
-    std::memcpy(m_text.GetData(), source.GetString(), static_cast<size_t>(n));
-    m_text[n] = '\0';
+    m_Text.SetSize(n + 1, allowShrink);
+    std::memcpy(m_Text.GetData(), source.GetString(), static_cast<size_t>(n));
+    m_Text[n] = '\0';
 }
 
 void CCharString::AssignMid(const CCharString& source, int first, int last, bool allowShrink)
@@ -449,14 +449,14 @@ void CCharString::AssignMid(const CCharString& source, int first, int last, bool
         first = 0;
     if (first >= length)
     {
-        m_text.SetSize(0, true);
+        m_Text.SetSize(0, true);
         return;
     }
     if (last > length - 1)
         last = length - 1;
     if (last < first)
     {
-        m_text.SetSize(0, allowShrink);
+        m_Text.SetSize(0, allowShrink);
         return;
     }
     if (&source == this)
@@ -466,9 +466,9 @@ void CCharString::AssignMid(const CCharString& source, int first, int last, bool
         return;
     }
     int n = last - first + 1;
-    m_text.SetSize(n + 1, allowShrink);
-    std::memcpy(m_text.GetData(), source.GetString() + first, static_cast<size_t>(n));
-    m_text[n] = '\0';
+    m_Text.SetSize(n + 1, allowShrink);
+    std::memcpy(m_Text.GetData(), source.GetString() + first, static_cast<size_t>(n));
+    m_Text[n] = '\0';
 }
 
 void CCharString::GetSubString(int first, int last, CCharString& result) const
@@ -480,20 +480,20 @@ void CCharString::GetSubString(int first, int last, CCharString& result) const
 
 char* CCharString::Detach()
 {
-    return m_text.Detach();
+    return m_Text.Detach();
 }
 
 void CCharString::Attach(char* buffer)
 {
-    if (buffer != nullptr && buffer == m_text.GetData())
+    if (buffer != nullptr && buffer == m_Text.GetData())
         return; // already ours
     if (buffer == nullptr)
     {
-        m_text.Attach(nullptr, 0, 0);
+        m_Text.Attach(nullptr, 0, 0);
         return;
     }
     int size = TextLength(buffer) + 1;
-    m_text.Attach(buffer, size, size);
+    m_Text.Attach(buffer, size, size);
 }
 
 // Operations on plain C strings ----------------------------------------------------------

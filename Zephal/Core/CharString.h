@@ -43,8 +43,8 @@ public:
     // Characters without the NUL.
     int GetLength() const;
     // Size of the char array in use (text and NUL; 0 or 1 when empty) and chars allocated.
-    int GetSize() const { return m_text.GetSize(); }
-    int GetCapacity() const { return m_text.GetCapacity(); }
+    int GetSize() const { return m_Text.GetSize(); }
+    int GetCapacity() const { return m_Text.GetCapacity(); }
     // Pointer into the text; index == length gives the NUL; null outside 0..length.
     const char* GetCharPointer(int index) const;
 
@@ -160,7 +160,7 @@ private:
     // True when p points into this string's buffer.
     bool IsInBuffer(const char* p) const;
 
-    CharVector m_text;
+    CharVector m_Text;
 };
 
 } // namespace Core

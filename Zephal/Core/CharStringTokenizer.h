@@ -25,19 +25,19 @@ public:
     void Previous();
 
     const CCharString& GetToken() const { return *this; }
-    bool IsEnd() const { return m_end; }
+    bool IsEnd() const { return m_End; }
 
 private:
     void SetEnd();
     void SetToken(const char* text, int count);
 
-    const CCharString* m_source;
-    char m_separator;
+    const CCharString* m_Source;
+    char m_Separator;
     // Index in the source of the separator bounding the current token on the side of the
     // walk (-1 before the text, length + 1 after the end).
-    int m_position;
-    int m_direction; // +1 forwards, -1 backwards, 0 idle or ended
-    bool m_end;
+    int m_Position;
+    int m_Direction; // +1 forwards, -1 backwards, 0 idle or ended
+    bool m_End;
 };
 
 } // namespace Core

@@ -61,24 +61,24 @@ private:
 class CStepGrowthStrategy
 {
 public:
-    explicit CStepGrowthStrategy(int step = 1) : m_step(step) {}
+    explicit CStepGrowthStrategy(int step = 1) : m_Step(step) {}
 
     int GetNewCapacity(int capacity, int size) const
     {
         if (size > capacity)
         {
-            long long stepped = static_cast<long long>(capacity) + m_step;
+            long long stepped = static_cast<long long>(capacity) + m_Step;
             return size > stepped ? size : static_cast<int>(stepped > INT_MAX ? INT_MAX : stepped);
         }
-        if (size < static_cast<long long>(capacity) - m_step)
+        if (size < static_cast<long long>(capacity) - m_Step)
             return size;
         return capacity;
     }
 
-    int GetStep() const { return m_step; }
+    int GetStep() const { return m_Step; }
 
 private:
-    int m_step;
+    int m_Step;
 };
 
 // Moves kept elements with one raw memory copy: for plain types and chars.
@@ -110,7 +110,7 @@ public:
 
     // step is handed to the growth strategy (ignored by the half-again rule).
     explicit TNCDynamicVector(int step = 1, int initialSize = 0)
-        : m_data(nullptr), m_size(0), m_capacity(0), m_growth(step)
+        : m_Data(nullptr), m_Size(0), m_Capacity(0), m_Growth(step)
     {
         TNCDynamicVector::SetSize(initialSize, true);
     }
@@ -119,12 +119,12 @@ public:
     TNCDynamicVector& operator=(const TNCDynamicVector&) = delete;
 
     TNCDynamicVector(TNCDynamicVector&& other) noexcept
-        : m_data(other.m_data), m_size(other.m_size), m_capacity(other.m_capacity),
-          m_growth(other.m_growth)
+        : m_Data(other.m_Data), m_Size(other.m_Size), m_Capacity(other.m_Capacity),
+          m_Growth(other.m_Growth)
     {
-        other.m_data = nullptr;
-        other.m_size = 0;
-        other.m_capacity = 0;
+        other.m_Data = nullptr;
+        other.m_Size = 0;
+        other.m_Capacity = 0;
     }
 
     TNCDynamicVector& operator=(TNCDynamicVector&& other) noexcept
@@ -132,13 +132,13 @@ public:
         if (this != &other)
         {
             Free();
-            m_data = other.m_data;
-            m_size = other.m_size;
-            m_capacity = other.m_capacity;
-            m_growth = other.m_growth;
-            other.m_data = nullptr;
-            other.m_size = 0;
-            other.m_capacity = 0;
+            m_Data = other.m_Data;
+            m_Size = other.m_Size;
+            m_Capacity = other.m_Capacity;
+            m_Growth = other.m_Growth;
+            other.m_Data = nullptr;
+            other.m_Size = 0;
+            other.m_Capacity = 0;
         }
         return *this;
     }
@@ -153,29 +153,29 @@ public:
         ResizeWith(count, allowShrink, [](T*, const T*, int) {});
     }
 
-    int GetSize() const { return m_size; }
-    int GetCapacity() const { return m_capacity; }
-    T* GetData() { return m_data; }
-    const T* GetData() const { return m_data; }
-    const Growth& GetGrowth() const { return m_growth; }
+    int GetSize() const { return m_Size; }
+    int GetCapacity() const { return m_Capacity; }
+    T* GetData() { return m_Data; }
+    const T* GetData() const { return m_Data; }
+    const Growth& GetGrowth() const { return m_Growth; }
 
     // No bounds check: valid for indexes below the size.
-    T& operator[](int index) { return m_data[index]; }
-    const T& operator[](int index) const { return m_data[index]; }
+    T& operator[](int index) { return m_Data[index]; }
+    const T& operator[](int index) const { return m_Data[index]; }
 
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
-    const T* begin() const { return m_data; }
-    const T* end() const { return m_data + m_size; }
+    T* begin() { return m_Data; }
+    T* end() { return m_Data + m_Size; }
+    const T* begin() const { return m_Data; }
+    const T* end() const { return m_Data + m_Size; }
 
     // Gives the array away: the caller frees it with delete[]. The vector is left with no
     // array, size 0 and capacity 0.
     T* Detach()
     {
-        T* data = m_data;
-        m_data = nullptr;
-        m_size = 0;
-        m_capacity = 0;
+        T* data = m_Data;
+        m_Data = nullptr;
+        m_Size = 0;
+        m_Capacity = 0;
         return data;
     }
 
@@ -183,28 +183,28 @@ public:
     // A null array leaves the vector empty.
     void Attach(T* data, int size, int capacity)
     {
-        if (data == m_data)
+        if (data == m_Data)
         {
             if (data == nullptr)
                 return;
-            m_size = size;
-            m_capacity = capacity;
+            m_Size = size;
+            m_Capacity = capacity;
             return;
         }
         Free();
         if (data == nullptr)
             return;
-        m_data = data;
-        m_capacity = capacity < 0 ? 0 : capacity;
-        m_size = size < 0 ? 0 : (size > m_capacity ? m_capacity : size);
+        m_Data = data;
+        m_Capacity = capacity < 0 ? 0 : capacity;
+        m_Size = size < 0 ? 0 : (size > m_Capacity ? m_Capacity : size);
     }
 
     void Swap(TNCDynamicVector& other) noexcept
     {
-        std::swap(m_data, other.m_data);
-        std::swap(m_size, other.m_size);
-        std::swap(m_capacity, other.m_capacity);
-        std::swap(m_growth, other.m_growth);
+        std::swap(m_Data, other.m_Data);
+        std::swap(m_Size, other.m_Size);
+        std::swap(m_Capacity, other.m_Capacity);
+        std::swap(m_Growth, other.m_Growth);
     }
 
 protected:
@@ -214,40 +214,40 @@ protected:
     {
         if (count < 0)
             count = 0;
-        int oldSize = m_size;
-        m_size = count;
-        int newCapacity = m_growth.GetNewCapacity(m_capacity, count);
+        int oldSize = m_Size;
+        m_Size = count;
+        int newCapacity = m_Growth.GetNewCapacity(m_Capacity, count);
         if (newCapacity < count)
             newCapacity = count;
-        if (!(newCapacity > m_capacity || (newCapacity < m_capacity && allowShrink)))
+        if (!(newCapacity > m_Capacity || (newCapacity < m_Capacity && allowShrink)))
             return;
-        m_capacity = newCapacity;
-        T* old = m_data;
+        m_Capacity = newCapacity;
+        T* old = m_Data;
         if (newCapacity == 0)
         {
-            m_data = nullptr;
+            m_Data = nullptr;
             delete[] old;
             return;
         }
         T* fresh = new T[newCapacity];
         if (old != nullptr)
             copy(fresh, old, oldSize < newCapacity ? oldSize : newCapacity);
-        m_data = fresh;
+        m_Data = fresh;
         delete[] old;
     }
 
     void Free()
     {
-        delete[] m_data;
-        m_data = nullptr;
-        m_size = 0;
-        m_capacity = 0;
+        delete[] m_Data;
+        m_Data = nullptr;
+        m_Size = 0;
+        m_Capacity = 0;
     }
 
-    T* m_data;
-    int m_size;
-    int m_capacity;
-    Growth m_growth;
+    T* m_Data;
+    int m_Size;
+    int m_Capacity;
+    Growth m_Growth;
 };
 
 template <class T, class Growth, template <class> class Copier = TEqualOperatorCopier>
@@ -262,7 +262,7 @@ public:
 
     TDynamicVector(const TDynamicVector& other) : NonCopying()
     {
-        this->m_growth = other.m_growth;
+        this->m_Growth = other.m_Growth;
         Assign(other);
     }
 
@@ -292,8 +292,8 @@ public:
         if (static_cast<const void*>(&other) == static_cast<const void*>(this))
             return;
         NonCopying::SetSize(other.GetSize(), true);
-        if (this->m_data != nullptr && other.GetData() != nullptr)
-            Copier<T>::Copy(this->m_data, other.GetData(), other.GetSize());
+        if (this->m_Data != nullptr && other.GetData() != nullptr)
+            Copier<T>::Copy(this->m_Data, other.GetData(), other.GetSize());
     }
 };
 

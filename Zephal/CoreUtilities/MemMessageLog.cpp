@@ -8,34 +8,34 @@ namespace Zephal
 namespace CoreUtilities
 {
 
-CMemMessageLog::CMemMessageLog() : m_levelLimit(UINT32_MAX) {}
+CMemMessageLog::CMemMessageLog() : m_LevelLimit(UINT32_MAX) {}
 
 CMemMessageLog::~CMemMessageLog() {}
 
 void CMemMessageLog::AddMessage(int32_t type, const char* text, uint32_t level)
 {
-    if (level > m_levelLimit)
+    if (level > m_LevelLimit)
         return;
-    m_entries.push_back(CEntry{type, Core::CCharString(text), level});
+    m_Entries.push_back(CEntry{type, Core::CCharString(text), level});
 }
 
 void CMemMessageLog::Clear()
 {
-    m_entries.clear();
+    m_Entries.clear();
 }
 
 void CMemMessageLog::RemoveMessages(int32_t type)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+    m_Entries.erase(std::remove_if(m_Entries.begin(), m_Entries.end(),
                                    [type](const CEntry& entry) { return entry.type == type; }),
-                    m_entries.end());
+                    m_Entries.end());
 }
 
 int CMemMessageLog::GetMessagesCount() const
 {
     int count = 0;
-    for (const CEntry& entry : m_entries)
-        if (entry.level <= m_levelLimit)
+    for (const CEntry& entry : m_Entries)
+        if (entry.level <= m_LevelLimit)
             ++count;
     return count;
 }
@@ -43,8 +43,8 @@ int CMemMessageLog::GetMessagesCount() const
 int CMemMessageLog::GetMessagesCount(int32_t type) const
 {
     int count = 0;
-    for (const CEntry& entry : m_entries)
-        if (entry.type == type && entry.level <= m_levelLimit)
+    for (const CEntry& entry : m_Entries)
+        if (entry.type == type && entry.level <= m_LevelLimit)
             ++count;
     return count;
 }

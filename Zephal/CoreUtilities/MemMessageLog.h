@@ -33,17 +33,17 @@ public:
     int GetMessagesCount() const override;
     int GetMessagesCount(int32_t type) const override;
 
-    uint32_t GetLevelLimit() const { return m_levelLimit; }
+    uint32_t GetLevelLimit() const { return m_LevelLimit; }
 
     // The entries in order of arrival (the report walks them from first to past-the-end).
-    const CEntry* GetFirstEntry() const { return m_entries.data(); }
-    const CEntry* GetEndEntry() const { return m_entries.data() + m_entries.size(); }
+    const CEntry* GetFirstEntry() const { return m_Entries.data(); }
+    const CEntry* GetEndEntry() const { return m_Entries.data() + m_Entries.size(); }
     const CEntry* begin() const { return GetFirstEntry(); }
     const CEntry* end() const { return GetEndEntry(); }
 
 private:
-    uint32_t m_levelLimit;
-    std::vector<CEntry> m_entries;
+    uint32_t m_LevelLimit;
+    std::vector<CEntry> m_Entries;
 };
 
 // Replaces the text of out by value in decimal ("-" before a negative value, no grouping),

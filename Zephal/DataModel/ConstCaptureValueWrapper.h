@@ -29,7 +29,7 @@
 #include "Zephal/DataModel/Objects/CaptureObject.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
-#include "Zephal/DataModel/ValueConverter.h"
+#include "Zephal/DataModel/Objects/ValueConverter.h"
 #include "Zephal/System/MTEventProvider.h"
 
 #include <atomic>

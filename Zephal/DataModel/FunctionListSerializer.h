@@ -51,7 +51,7 @@ public:
 
     bool DeSerialize(Serialization::IReadDataStream const& stream) override
     {
-        Core::CCharString countKey(this->m_itemName);
+        Core::CCharString countKey(this->m_ItemName);
         countKey.Append("Count");
         int count = 0;
         if (!stream.ReadInt(countKey.GetString(), count))
@@ -62,7 +62,7 @@ public:
         {
             return false;
         }
-        this->m_vector->SetSize(count, true);
+        this->m_Vector->SetSize(count, true);
         // The fixed-size reader tries every item and answers whether all were read.
         return Serialization::TVectorDeSerializer<Vector>::DeSerialize(stream);
     }

@@ -16,7 +16,7 @@
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"
-#include "Zephal/DataModel/CaptureObjectProxy.h"
+#include "Zephal/DataModel/Objects/CaptureObjectProxy.h"
 #include "Zephal/DataModel/MTProxyCapture.h"
 #include "Zephal/System/ThreadInvoker.h"
 

@@ -24,29 +24,29 @@ const IBinaryFunction* SharedAverage()
 } // namespace
 
 CBinaryFunctionComposition::CBinaryFunctionComposition()
-    : m_outer(SharedIdentity(), 0), m_inner(SharedAverage(), 0)
+    : m_Outer(SharedIdentity(), 0), m_Inner(SharedAverage(), 0)
 {
 }
 
 CBinaryFunctionComposition::CBinaryFunctionComposition(const IFunction* outer,
                                                        const IBinaryFunction* inner, int owned)
-    : m_outer(outer, owned), m_inner(inner, owned)
+    : m_Outer(outer, owned), m_Inner(inner, owned)
 {
 }
 
 float CBinaryFunctionComposition::Evaluate(float x, float y) const
 {
     // A missing member counts as its default.
-    const IBinaryFunction* inner = m_inner.Get();
+    const IBinaryFunction* inner = m_Inner.Get();
     const float value = inner != nullptr ? inner->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
-    const IFunction* outer = m_outer.Get();
+    const IFunction* outer = m_Outer.Get();
     return outer != nullptr ? outer->Evaluate(value) : value;
 }
 
 bool CBinaryFunctionComposition::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    const bool outerWritten = WriteMember(stream, "function", m_outer.Get());
-    const bool innerWritten = WriteMember(stream, "binaryFunction", m_inner.Get());
+    const bool outerWritten = WriteMember(stream, "function", m_Outer.Get());
+    const bool innerWritten = WriteMember(stream, "binaryFunction", m_Inner.Get());
     return outerWritten && innerWritten;
 }
 
@@ -55,16 +55,16 @@ bool CBinaryFunctionComposition::DeSerialize(const Serialization::IReadDataStrea
     IFunction* outer = nullptr;
     const bool outerRead = TMemberReader<IFunction>::Read(stream, "function", outer);
     if (outerRead)
-        m_outer.Set(outer, 1);
+        m_Outer.Set(outer, 1);
     else
-        m_outer.Set(SharedIdentity(), 0);
+        m_Outer.Set(SharedIdentity(), 0);
 
     IBinaryFunction* inner = nullptr;
     const bool innerRead = TMemberReader<IBinaryFunction>::Read(stream, "binaryFunction", inner);
     if (innerRead)
-        m_inner.Set(inner, 1);
+        m_Inner.Set(inner, 1);
     else
-        m_inner.Set(SharedAverage(), 0);
+        m_Inner.Set(SharedAverage(), 0);
     return outerRead && innerRead;
 }
 } // namespace Math

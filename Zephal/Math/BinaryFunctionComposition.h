@@ -32,12 +32,12 @@ public:
     IBinaryFunction* Clone() const override { return new CBinaryFunctionComposition(*this); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    const IFunction* GetOuter() const { return m_outer.Get(); }
-    const IBinaryFunction* GetInner() const { return m_inner.Get(); }
+    const IFunction* GetOuter() const { return m_Outer.Get(); }
+    const IBinaryFunction* GetInner() const { return m_Inner.Get(); }
 
 private:
-    Core::TOwnershipWithClone<const IFunction> m_outer;
-    Core::TOwnershipWithClone<const IBinaryFunction> m_inner;
+    Core::TOwnershipWithClone<const IFunction> m_Outer;
+    Core::TOwnershipWithClone<const IBinaryFunction> m_Inner;
 };
 } // namespace Math
 } // namespace Zephal

@@ -32,29 +32,29 @@ public:
 
     TCircularLUTFunction(int count = 0, typename Table::GeneratorFunction generator = nullptr,
                          float min = 0.0f, float max = 0.0f)
-        : m_function(count, generator, min, max), m_offset(0),
-          m_period(m_function.GetTable().GetCount())
+        : m_Function(count, generator, min, max), m_Offset(0),
+          m_Period(m_Function.GetTable().GetCount())
     {
     }
 
     TCircularLUTFunction(const TCircularLUTFunction& other)
-        : m_function(other.m_function), m_offset(other.m_offset), m_period(other.m_period)
+        : m_Function(other.m_Function), m_Offset(other.m_Offset), m_Period(other.m_Period)
     {
     }
 
     TCircularLUTFunction& operator=(const TCircularLUTFunction& other)
     {
-        m_function = other.m_function;
-        m_offset = other.m_offset;
-        m_period = other.m_period;
+        m_Function = other.m_Function;
+        m_Offset = other.m_Offset;
+        m_Period = other.m_Period;
         return *this;
     }
 
     // The table ("table"), then "offset"; both always written.
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        bool result = m_function.Serialize(stream);
-        result = stream.WriteInt("offset", m_offset) && result;
+        bool result = m_Function.Serialize(stream);
+        result = stream.WriteInt("offset", m_Offset) && result;
         return result;
     }
 
@@ -64,15 +64,15 @@ public:
 
     float Evaluate(float x) const override
     {
-        const Table& table = m_function.GetTable();
-        if (m_period <= 0)
+        const Table& table = m_Function.GetTable();
+        if (m_Period <= 0)
             return 0.0f;
-        int offset = m_offset % m_period;
+        int offset = m_Offset % m_Period;
         if (offset < 0)
-            offset += m_period;
+            offset += m_Period;
         float u = (table.Clamp(x) - table.GetMin()) * table.GetScale() + static_cast<float>(offset);
-        if (u >= static_cast<float>(m_period))
-            u = u - static_cast<float>(m_period);
+        if (u >= static_cast<float>(m_Period))
+            u = u - static_cast<float>(m_Period);
         return table.InterpolateAt(u);
     }
 
@@ -82,32 +82,32 @@ public:
     // period follows the table's count whatever was read.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
-        bool result = m_function.DeSerialize(stream);
-        result = stream.ReadInt("offset", m_offset) && result;
-        m_period = m_function.GetTable().GetCount();
+        bool result = m_Function.DeSerialize(stream);
+        result = stream.ReadInt("offset", m_Offset) && result;
+        m_Period = m_Function.GetTable().GetCount();
         return result;
     }
 
     // The period: the number of samples.
-    int GetCount() const override { return m_period; }
+    int GetCount() const override { return m_Period; }
 
     void SetCount(int n) override
     {
-        m_function.GetTable().SetCount(n);
-        m_period = m_function.GetTable().GetCount();
+        m_Function.GetTable().SetCount(n);
+        m_Period = m_Function.GetTable().GetCount();
     }
 
-    void SetOffset(int offset) { m_offset = offset; }
-    int GetOffset() const { return m_offset; }
+    void SetOffset(int offset) { m_Offset = offset; }
+    int GetOffset() const { return m_Offset; }
 
     // The table; after changing its count through here, call SetCount to keep the period.
-    Table& GetTable() { return m_function.GetTable(); }
-    const Table& GetTable() const { return m_function.GetTable(); }
+    Table& GetTable() { return m_Function.GetTable(); }
+    const Table& GetTable() const { return m_Function.GetTable(); }
 
 private:
-    TLUTFunction<Table> m_function;
-    int m_offset; // rotation of the sample position, in samples
-    int m_period; // the table's count
+    TLUTFunction<Table> m_Function;
+    int m_Offset; // rotation of the sample position, in samples
+    int m_Period; // the table's count
 };
 
 typedef TCircularLUTFunction<CConstrainedSplineLookupTable> CCircularLUTFunction;

@@ -8,12 +8,12 @@ namespace Math
 {
 const IFunction& CConstFunctionValuesMux::Get(int index) const
 {
-    const int firstCount = CountOf(m_first);
-    if (m_first != nullptr && index < firstCount)
-        return m_first->Get(index);
-    if (m_second == nullptr)
+    const int firstCount = CountOf(m_First);
+    if (m_First != nullptr && index < firstCount)
+        return m_First->Get(index);
+    if (m_Second == nullptr)
         return TFunction<&FunctionsLibrary::Identity>::Instance();
-    return m_second->Get(index - firstCount);
+    return m_Second->Get(index - firstCount);
 }
 } // namespace Math
 } // namespace Zephal

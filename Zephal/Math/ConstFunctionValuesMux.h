@@ -15,11 +15,11 @@ public:
     typedef Containers::IConstValueVector<const IFunction&> FunctionValues;
 
     CConstFunctionValuesMux(const FunctionValues* first, const FunctionValues* second)
-        : m_first(first), m_second(second)
+        : m_First(first), m_Second(second)
     {
     }
 
-    int GetCount() const override { return CountOf(m_first) + CountOf(m_second); }
+    int GetCount() const override { return CountOf(m_First) + CountOf(m_Second); }
     ~CConstFunctionValuesMux() override {}
 
     // Indexes past the first list go to the second, unchecked. A missing (null) list counts as
@@ -28,8 +28,8 @@ public:
 
     CConstFunctionValuesMux& SetSources(const FunctionValues* first, const FunctionValues* second)
     {
-        m_first = first;
-        m_second = second;
+        m_First = first;
+        m_Second = second;
         return *this;
     }
 
@@ -39,8 +39,8 @@ private:
         return values != nullptr ? values->GetCount() : 0;
     }
 
-    const FunctionValues* m_first;
-    const FunctionValues* m_second;
+    const FunctionValues* m_First;
+    const FunctionValues* m_Second;
 };
 } // namespace Math
 } // namespace Zephal

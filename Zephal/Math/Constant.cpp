@@ -18,32 +18,32 @@ const Runtime::TClassRegistration<CConstantFunction, IFunction> s_constantFuncti
 
 bool CConstant::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    return stream.WriteFloat(kValueKey, m_value);
+    return stream.WriteFloat(kValueKey, m_Value);
 }
 
 bool CConstant::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_value);
+    return stream.ReadFloat(kValueKey, m_Value);
 }
 
 bool CConstantFunction::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    return stream.WriteFloat(kValueKey, m_value);
+    return stream.WriteFloat(kValueKey, m_Value);
 }
 
 bool CConstantFunction::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_value);
+    return stream.ReadFloat(kValueKey, m_Value);
 }
 
 bool CConstantBinaryFunction::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    return stream.WriteFloat(kValueKey, m_value);
+    return stream.WriteFloat(kValueKey, m_Value);
 }
 
 bool CConstantBinaryFunction::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_value);
+    return stream.ReadFloat(kValueKey, m_Value);
 }
 } // namespace Math
 } // namespace Zephal

@@ -14,20 +14,20 @@ class CConstant : public virtual IConstant
 public:
     static const char* GetClassId() { return Runtime::ClassIds::kCConstant; }
 
-    explicit CConstant(float value = 0.0f) : m_value(value) {}
+    explicit CConstant(float value = 0.0f) : m_Value(value) {}
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     ~CConstant() override {}
     const char* GetTypeId() const override { return GetClassId(); }
-    float GetValue() const override { return m_value; }
-    IConstant* Clone() const override { return new CConstant(m_value); }
+    float GetValue() const override { return m_Value; }
+    IConstant* Clone() const override { return new CConstant(m_Value); }
     // A missing "value" answers false and keeps the current value.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    void SetValue(float value) { m_value = value; }
+    void SetValue(float value) { m_Value = value; }
 
 private:
-    float m_value;
+    float m_Value;
 };
 
 class CConstantFunction : public virtual IFunction
@@ -35,20 +35,20 @@ class CConstantFunction : public virtual IFunction
 public:
     static const char* GetClassId() { return Runtime::ClassIds::kCConstantFunction; }
 
-    explicit CConstantFunction(float value = 0.0f) : m_value(value) {}
+    explicit CConstantFunction(float value = 0.0f) : m_Value(value) {}
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     ~CConstantFunction() override {}
     const char* GetTypeId() const override { return GetClassId(); }
-    float Evaluate(float) const override { return m_value; }
-    IFunction* Clone() const override { return new CConstantFunction(m_value); }
+    float Evaluate(float) const override { return m_Value; }
+    IFunction* Clone() const override { return new CConstantFunction(m_Value); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    float GetValue() const { return m_value; }
-    void SetValue(float value) { m_value = value; }
+    float GetValue() const { return m_Value; }
+    void SetValue(float value) { m_Value = value; }
 
 private:
-    float m_value;
+    float m_Value;
 };
 
 class CConstantBinaryFunction : public virtual IBinaryFunction
@@ -56,20 +56,20 @@ class CConstantBinaryFunction : public virtual IBinaryFunction
 public:
     static const char* GetClassId() { return Runtime::ClassIds::kCConstantBinaryFunction; }
 
-    explicit CConstantBinaryFunction(float value = 0.0f) : m_value(value) {}
+    explicit CConstantBinaryFunction(float value = 0.0f) : m_Value(value) {}
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     ~CConstantBinaryFunction() override {}
     const char* GetTypeId() const override { return GetClassId(); }
-    float Evaluate(float, float) const override { return m_value; }
-    IBinaryFunction* Clone() const override { return new CConstantBinaryFunction(m_value); }
+    float Evaluate(float, float) const override { return m_Value; }
+    IBinaryFunction* Clone() const override { return new CConstantBinaryFunction(m_Value); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    float GetValue() const { return m_value; }
-    void SetValue(float value) { m_value = value; }
+    float GetValue() const { return m_Value; }
+    void SetValue(float value) { m_Value = value; }
 
 private:
-    float m_value;
+    float m_Value;
 };
 } // namespace Math
 } // namespace Zephal

@@ -15,13 +15,13 @@ const Runtime::TClassRegistration<CConstantComposition, IConstant> s_registratio
 } // namespace
 
 CConstantComposition::CConstantComposition()
-    : m_function(TFunction<&FunctionsLibrary::Identity>::Instance().Clone(), 1),
-      m_constant(new CConstant(0.0f), 1)
+    : m_Function(TFunction<&FunctionsLibrary::Identity>::Instance().Clone(), 1),
+      m_Constant(new CConstant(0.0f), 1)
 {
 }
 
 CConstantComposition::CConstantComposition(IFunction* function, IConstant* constant, int owned)
-    : m_function(function, owned), m_constant(constant, owned)
+    : m_Function(function, owned), m_Constant(constant, owned)
 {
 }
 
@@ -29,16 +29,16 @@ float CConstantComposition::GetValue() const
 {
     // Members are never null once read; one built around a missing member still answers as if
     // the default stood in its place.
-    const IConstant* constant = m_constant.Get();
+    const IConstant* constant = m_Constant.Get();
     const float value = constant != nullptr ? constant->GetValue() : 0.0f;
-    const IFunction* function = m_function.Get();
+    const IFunction* function = m_Function.Get();
     return function != nullptr ? function->Evaluate(value) : value;
 }
 
 bool CConstantComposition::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    const bool functionWritten = WriteMember(stream, "function", m_function.Get());
-    const bool constantWritten = WriteMember(stream, "constFunction", m_constant.Get());
+    const bool functionWritten = WriteMember(stream, "function", m_Function.Get());
+    const bool constantWritten = WriteMember(stream, "constFunction", m_Constant.Get());
     return functionWritten && constantWritten;
 }
 
@@ -47,16 +47,16 @@ bool CConstantComposition::DeSerialize(const Serialization::IReadDataStream& str
     IFunction* function = nullptr;
     const bool functionRead = TMemberReader<IFunction>::Read(stream, "function", function);
     if (functionRead)
-        m_function.Set(function, 1);
+        m_Function.Set(function, 1);
     else
-        m_function.Set(&TFunction<&FunctionsLibrary::Identity>::Instance(), 0);
+        m_Function.Set(&TFunction<&FunctionsLibrary::Identity>::Instance(), 0);
 
     IConstant* constant = nullptr;
     const bool constantRead = TMemberReader<IConstant>::Read(stream, "constFunction", constant);
     if (constantRead)
-        m_constant.Set(constant, 1);
+        m_Constant.Set(constant, 1);
     else
-        m_constant.Set(new CConstant(0.0f), 1);
+        m_Constant.Set(new CConstant(0.0f), 1);
     return functionRead && constantRead;
 }
 } // namespace Math

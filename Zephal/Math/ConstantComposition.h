@@ -33,12 +33,12 @@ public:
     IConstant* Clone() const override { return new CConstantComposition(*this); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    const IFunction* GetFunction() const { return m_function.Get(); }
-    const IConstant* GetConstant() const { return m_constant.Get(); }
+    const IFunction* GetFunction() const { return m_Function.Get(); }
+    const IConstant* GetConstant() const { return m_Constant.Get(); }
 
 private:
-    Core::TOwnershipWithClone<const IFunction> m_function;
-    Core::TOwnershipWithClone<const IConstant> m_constant;
+    Core::TOwnershipWithClone<const IFunction> m_Function;
+    Core::TOwnershipWithClone<const IConstant> m_Constant;
 };
 } // namespace Math
 } // namespace Zephal

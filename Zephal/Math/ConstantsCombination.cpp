@@ -27,8 +27,8 @@ CConstantsCombination::CConstantsCombination(const IConstant* func1, const ICons
 
 float CConstantsCombination::GetValue() const
 {
-    const float first = m_func1 != nullptr ? m_func1->GetValue() : 0.0f;
-    const float second = m_func2 != nullptr ? m_func2->GetValue() : 0.0f;
+    const float first = m_Func1 != nullptr ? m_Func1->GetValue() : 0.0f;
+    const float second = m_Func2 != nullptr ? m_Func2->GetValue() : 0.0f;
     return Combine(first, second);
 }
 

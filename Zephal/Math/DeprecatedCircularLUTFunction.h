@@ -36,19 +36,19 @@ public:
     TDeprecatedCircularLUTFunction(int count = 0,
                                    typename Table::GeneratorFunction generator = nullptr,
                                    float min = 0.0f, float max = 0.0f)
-        : TLUTFunction<Table>(count, generator, min, max), m_offsetValue(0.0f)
+        : TLUTFunction<Table>(count, generator, min, max), m_OffsetValue(0.0f)
     {
     }
 
     TDeprecatedCircularLUTFunction(const TDeprecatedCircularLUTFunction& other)
-        : IFunction(other), TLUTFunction<Table>(other), m_offsetValue(other.m_offsetValue)
+        : IFunction(other), TLUTFunction<Table>(other), m_OffsetValue(other.m_OffsetValue)
     {
     }
 
     TDeprecatedCircularLUTFunction& operator=(const TDeprecatedCircularLUTFunction& other)
     {
         TLUTFunction<Table>::operator=(other);
-        m_offsetValue = other.m_offsetValue;
+        m_OffsetValue = other.m_OffsetValue;
         return *this;
     }
 
@@ -56,7 +56,7 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
         bool result = TLUTFunction<Table>::Serialize(stream);
-        result = stream.WriteFloat("offsetValue", m_offsetValue) && result;
+        result = stream.WriteFloat("offsetValue", m_OffsetValue) && result;
         return result;
     }
 
@@ -69,7 +69,7 @@ public:
         const Table& table = this->GetTable();
         const float min = table.GetMin();
         const float max = table.GetMax();
-        float shifted = x + m_offsetValue;
+        float shifted = x + m_OffsetValue;
         float clamped;
         if (shifted > max)
         {
@@ -92,17 +92,17 @@ public:
         bool result = TLUTFunction<Table>::DeSerialize(stream);
         float offset = 0.0f;
         if (stream.ReadFloat("offsetValue", offset) && std::isfinite(offset))
-            m_offsetValue = offset;
+            m_OffsetValue = offset;
         else
             result = false;
         return result;
     }
 
-    void SetOffsetValue(float offset) { m_offsetValue = offset; }
-    float GetOffsetValue() const { return m_offsetValue; }
+    void SetOffsetValue(float offset) { m_OffsetValue = offset; }
+    float GetOffsetValue() const { return m_OffsetValue; }
 
 private:
-    float m_offsetValue; // shift of x
+    float m_OffsetValue; // shift of x
 };
 
 typedef TDeprecatedCircularLUTFunction<CConstrainedSplineLookupTable>

@@ -233,7 +233,7 @@ I* Combine(std::unique_ptr<I> first, std::unique_ptr<I> second,
 template <class I> class TLocalFormulaBuilder
 {
 public:
-    TLocalFormulaBuilder() : m_depth(0) {}
+    TLocalFormulaBuilder() : m_Depth(0) {}
     TLocalFormulaBuilder(const TLocalFormulaBuilder&) = delete;
     TLocalFormulaBuilder& operator=(const TLocalFormulaBuilder&) = delete;
     virtual ~TLocalFormulaBuilder() {}
@@ -271,11 +271,11 @@ public:
     // The object for the subtree under node.
     I* Build(pANTLR3_BASE_TREE node)
     {
-        if (node == nullptr || m_depth >= kMaxBuildDepth)
+        if (node == nullptr || m_Depth >= kMaxBuildDepth)
             return nullptr;
-        ++m_depth;
+        ++m_Depth;
         I* result = BuildNode(node);
-        --m_depth;
+        --m_Depth;
         return result;
     }
 
@@ -367,7 +367,7 @@ private:
         }
     }
 
-    int m_depth;
+    int m_Depth;
 };
 
 class CConstantFormulaBuilder : public TLocalFormulaBuilder<IConstant>
@@ -383,7 +383,7 @@ class CFunctionFormulaBuilder : public TLocalFormulaBuilder<IFunction>
 {
 public:
     // A null name is no variable.
-    explicit CFunctionFormulaBuilder(const char* variable) : m_variable(variable) {}
+    explicit CFunctionFormulaBuilder(const char* variable) : m_Variable(variable) {}
 
     IFunction* BuildIdentifier(pANTLR3_BASE_TREE node) override
     {
@@ -392,20 +392,20 @@ public:
             return nullptr;
         if (IsPi(name))
             return NewPi();
-        if (name[0] != 0 && m_variable.EqualsText(name))
+        if (name[0] != 0 && m_Variable.EqualsText(name))
             return CopyOf<&Library::Identity>();
         return nullptr;
     }
 
 private:
-    CCharString m_variable;
+    CCharString m_Variable;
 };
 
 class CBinaryFunctionFormulaBuilder : public TLocalFormulaBuilder<IBinaryFunction>
 {
 public:
     CBinaryFunctionFormulaBuilder(const char* xVariable, const char* yVariable)
-        : m_xVariable(xVariable), m_yVariable(yVariable)
+        : m_XVariable(xVariable), m_YVariable(yVariable)
     {
     }
 
@@ -416,16 +416,16 @@ public:
             return nullptr;
         if (IsPi(name))
             return NewPi();
-        if (name[0] != 0 && m_xVariable.EqualsText(name))
+        if (name[0] != 0 && m_XVariable.EqualsText(name))
             return CopyOfBinary<&Library::X>();
-        if (name[0] != 0 && m_yVariable.EqualsText(name))
+        if (name[0] != 0 && m_YVariable.EqualsText(name))
             return CopyOfBinary<&Library::Y>();
         return nullptr;
     }
 
 private:
-    CCharString m_xVariable;
-    CCharString m_yVariable;
+    CCharString m_XVariable;
+    CCharString m_YVariable;
 };
 
 namespace
@@ -454,31 +454,31 @@ public:
     typedef typename TPlainFormulaBuilder<I>::Type Base;
     using Base::Base;
 
-    void SetTarget(TParametrizedFunction<I>* target) { m_target = target; }
+    void SetTarget(TParametrizedFunction<I>* target) { m_Target = target; }
 
     I* BuildIdentifier(pANTLR3_BASE_TREE node) override
     {
         I* plain = Base::BuildIdentifier(node);
-        if (plain != nullptr || m_target == nullptr)
+        if (plain != nullptr || m_Target == nullptr)
             return plain;
         if (ChildCount(node) != 1 || !HasName(Child(node, 0)))
             return nullptr;
         typedef typename TParametrizedFunction<I>::ConstantPlace ConstantPlace;
         std::unique_ptr<ConstantPlace> place(new ConstantPlace(0.0f));
-        m_target->AddConstantPlace(NodeText(Child(node, 0)), place.get());
+        m_Target->AddConstantPlace(NodeText(Child(node, 0)), place.get());
         return place.release();
     }
 
     I* BuildUnaryCall(pANTLR3_BASE_TREE node) override
     {
-        if (FindNamedFunction(NodeText(node)) != nullptr || m_target == nullptr)
+        if (FindNamedFunction(NodeText(node)) != nullptr || m_Target == nullptr)
             return Base::BuildUnaryCall(node);
         if (ChildCount(node) != 1 || !HasName(node))
             return nullptr;
         std::unique_ptr<IFunction> proxy;
         {
             std::unique_ptr<CFunctionProxy> place(new CFunctionProxy(nullptr, 0));
-            m_target->AddFunctionPlace(NodeText(node), place.get());
+            m_Target->AddFunctionPlace(NodeText(node), place.get());
             proxy.reset(place.release());
         }
         std::unique_ptr<I> operand(this->Build(Child(node, 0)));
@@ -487,17 +487,17 @@ public:
 
     I* BuildBinaryCall(pANTLR3_BASE_TREE node) override
     {
-        if (FindNamedBinaryFunction(NodeText(node)) != nullptr || m_target == nullptr)
+        if (FindNamedBinaryFunction(NodeText(node)) != nullptr || m_Target == nullptr)
             return Base::BuildBinaryCall(node);
         if (ChildCount(node) != 2 || !HasName(node))
             return nullptr;
         std::unique_ptr<CBinaryFunctionProxy> place(new CBinaryFunctionProxy(nullptr, 0));
-        m_target->AddBinaryFunctionPlace(NodeText(node), place.get());
+        m_Target->AddBinaryFunctionPlace(NodeText(node), place.get());
         return this->BuildCombination(node, place.release());
     }
 
 private:
-    TParametrizedFunction<I>* m_target = nullptr;
+    TParametrizedFunction<I>* m_Target = nullptr;
 };
 
 class CParametrizedFunctionFormulaBuilder : public TParametrizedFunctionFormulaBuilder<IFunction>

@@ -185,7 +185,7 @@ int CFormulaParse::GetNestingDepth(const char* formula, int limit)
 }
 
 CFormulaParse::CFormulaParse(const char* formula)
-    : m_input(nullptr), m_lexer(nullptr), m_tokens(nullptr), m_parser(nullptr), m_tree(nullptr)
+    : m_Input(nullptr), m_Lexer(nullptr), m_Tokens(nullptr), m_Parser(nullptr), m_Tree(nullptr)
 {
     if (formula == nullptr)
         return;
@@ -199,25 +199,25 @@ CFormulaParse::CFormulaParse(const char* formula)
     // The stream reads the text in place; the text is also the stream's name, with which the
     // runtime's messages begin.
     pANTLR3_UINT8 text = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(formula));
-    m_input =
+    m_Input =
         antlr3StringStreamNew(text, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(length), text);
-    if (m_input == nullptr)
+    if (m_Input == nullptr)
         return;
-    m_lexer = FormulaLexerNew(m_input);
-    if (m_lexer == nullptr)
+    m_Lexer = FormulaLexerNew(m_Input);
+    if (m_Lexer == nullptr)
         return;
-    m_tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(m_lexer));
-    if (m_tokens == nullptr)
+    m_Tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(m_Lexer));
+    if (m_Tokens == nullptr)
         return;
-    m_parser = FormulaParserNew(m_tokens);
-    if (m_parser == nullptr)
+    m_Parser = FormulaParserNew(m_Tokens);
+    if (m_Parser == nullptr)
         return;
 
-    FormulaParser_expression_return result = m_parser->expression(m_parser);
+    FormulaParser_expression_return result = m_Parser->expression(m_Parser);
     // Lexical errors are counted by the lexer only and do not fail the formula.
-    if (m_parser->pParser->rec->state->errorCount != 0)
+    if (m_Parser->pParser->rec->state->errorCount != 0)
         return;
-    m_tree = result.tree;
+    m_Tree = result.tree;
 }
 
 CFormulaParse::~CFormulaParse()
@@ -227,19 +227,19 @@ CFormulaParse::~CFormulaParse()
 
 void CFormulaParse::Free()
 {
-    m_tree = nullptr;
-    if (m_parser != nullptr)
-        m_parser->free(m_parser);
-    if (m_tokens != nullptr)
-        m_tokens->free(m_tokens);
-    if (m_lexer != nullptr)
-        m_lexer->free(m_lexer);
-    if (m_input != nullptr)
-        m_input->close(m_input);
-    m_parser = nullptr;
-    m_tokens = nullptr;
-    m_lexer = nullptr;
-    m_input = nullptr;
+    m_Tree = nullptr;
+    if (m_Parser != nullptr)
+        m_Parser->free(m_Parser);
+    if (m_Tokens != nullptr)
+        m_Tokens->free(m_Tokens);
+    if (m_Lexer != nullptr)
+        m_Lexer->free(m_Lexer);
+    if (m_Input != nullptr)
+        m_Input->close(m_Input);
+    m_Parser = nullptr;
+    m_Tokens = nullptr;
+    m_Lexer = nullptr;
+    m_Input = nullptr;
 }
 } // namespace Math
 } // namespace Zephal

@@ -27,7 +27,7 @@ public:
     CFormulaParse& operator=(const CFormulaParse&) = delete;
 
     // The root of the syntax tree, or null when the parse failed.
-    pANTLR3_BASE_TREE GetTree() const { return m_tree; }
+    pANTLR3_BASE_TREE GetTree() const { return m_Tree; }
 
     // The deepest nesting of parentheses, "not" or "!" and leading minus signs in formula, or
     // a value above limit as soon as the nesting passes it (the scan stops there). Quoted
@@ -38,11 +38,11 @@ public:
 private:
     void Free();
 
-    pANTLR3_INPUT_STREAM m_input;
-    FormulaLexer_Ctx_struct* m_lexer;
-    pANTLR3_COMMON_TOKEN_STREAM m_tokens;
-    FormulaParser_Ctx_struct* m_parser;
-    pANTLR3_BASE_TREE m_tree;
+    pANTLR3_INPUT_STREAM m_Input;
+    FormulaLexer_Ctx_struct* m_Lexer;
+    pANTLR3_COMMON_TOKEN_STREAM m_Tokens;
+    FormulaParser_Ctx_struct* m_Parser;
+    pANTLR3_BASE_TREE m_Tree;
 };
 } // namespace Math
 } // namespace Zephal

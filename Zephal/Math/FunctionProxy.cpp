@@ -24,14 +24,14 @@ CFunctionProxy::CFunctionProxy(const IFunction* function, int owned)
 void CFunctionProxy::SetFunction(const IFunction* function, int owned)
 {
     if (function == nullptr)
-        m_value.Set(&TFunction<&FunctionsLibrary::Identity>::Instance(), 0);
+        m_Value.Set(&TFunction<&FunctionsLibrary::Identity>::Instance(), 0);
     else
-        m_value.Set(function, owned);
+        m_Value.Set(function, owned);
 }
 
 bool CFunctionProxy::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    return WriteMember(stream, kValueKey, m_value.Get());
+    return WriteMember(stream, kValueKey, m_Value.Get());
 }
 
 bool CFunctionProxy::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -50,14 +50,14 @@ CBinaryFunctionProxy::CBinaryFunctionProxy(const IBinaryFunction* function, int 
 void CBinaryFunctionProxy::SetFunction(const IBinaryFunction* function, int owned)
 {
     if (function == nullptr)
-        m_value.Set(&TBinaryFunction<&FunctionsLibrary::Average>::Instance(), 0);
+        m_Value.Set(&TBinaryFunction<&FunctionsLibrary::Average>::Instance(), 0);
     else
-        m_value.Set(function, owned);
+        m_Value.Set(function, owned);
 }
 
 bool CBinaryFunctionProxy::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    return WriteMember(stream, kValueKey, m_value.Get());
+    return WriteMember(stream, kValueKey, m_Value.Get());
 }
 
 bool CBinaryFunctionProxy::DeSerialize(const Serialization::IReadDataStream& stream)

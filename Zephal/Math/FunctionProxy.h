@@ -24,18 +24,18 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     ~CFunctionProxy() override {}
     const char* GetTypeId() const override { return GetClassId(); }
-    float Evaluate(float x) const override { return m_value.Get()->Evaluate(x); }
+    float Evaluate(float x) const override { return m_Value.Get()->Evaluate(x); }
     IFunction* Clone() const override { return new CFunctionProxy(*this); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
     // Replaces the held function; the previous one is deleted first when it was owned. Null
     // holds the shared identity, borrowed.
     void SetFunction(const IFunction* function, int owned);
-    const IFunction& GetFunction() const { return *m_value.Get(); }
-    int GetOwnership() const { return m_value.GetOwnership(); }
+    const IFunction& GetFunction() const { return *m_Value.Get(); }
+    int GetOwnership() const { return m_Value.GetOwnership(); }
 
 private:
-    Core::TOwnershipWithClone<const IFunction> m_value;
+    Core::TOwnershipWithClone<const IFunction> m_Value;
 };
 
 class CBinaryFunctionProxy : public virtual IBinaryFunction
@@ -51,16 +51,16 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     ~CBinaryFunctionProxy() override {}
     const char* GetTypeId() const override { return GetClassId(); }
-    float Evaluate(float x, float y) const override { return m_value.Get()->Evaluate(x, y); }
+    float Evaluate(float x, float y) const override { return m_Value.Get()->Evaluate(x, y); }
     IBinaryFunction* Clone() const override { return new CBinaryFunctionProxy(*this); }
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
     void SetFunction(const IBinaryFunction* function, int owned);
-    const IBinaryFunction& GetFunction() const { return *m_value.Get(); }
-    int GetOwnership() const { return m_value.GetOwnership(); }
+    const IBinaryFunction& GetFunction() const { return *m_Value.Get(); }
+    int GetOwnership() const { return m_Value.GetOwnership(); }
 
 private:
-    Core::TOwnershipWithClone<const IBinaryFunction> m_value;
+    Core::TOwnershipWithClone<const IBinaryFunction> m_Value;
 };
 } // namespace Math
 } // namespace Zephal

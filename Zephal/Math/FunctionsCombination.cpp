@@ -37,8 +37,8 @@ CFunctionsCombination::CFunctionsCombination(const IFunction* func1, const IFunc
 float CFunctionsCombination::Evaluate(float x) const
 {
     // A missing member counts as the identity.
-    const float first = m_func1 != nullptr ? m_func1->Evaluate(x) : x;
-    const float second = m_func2 != nullptr ? m_func2->Evaluate(x) : x;
+    const float first = m_Func1 != nullptr ? m_Func1->Evaluate(x) : x;
+    const float second = m_Func2 != nullptr ? m_Func2->Evaluate(x) : x;
     return Combine(first, second);
 }
 
@@ -64,9 +64,9 @@ float CBinaryFunctionsCombination::Evaluate(float x, float y) const
 {
     // A missing member counts as the average.
     const float first =
-        m_func1 != nullptr ? m_func1->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
+        m_Func1 != nullptr ? m_Func1->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
     const float second =
-        m_func2 != nullptr ? m_func2->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
+        m_Func2 != nullptr ? m_Func2->Evaluate(x, y) : FunctionsLibrary::Average(x, y);
     return Combine(first, second);
 }
 

@@ -14,11 +14,11 @@ const Runtime::TClassRegistration<CFunctionsComposition, IFunction> s_registrati
 float CFunctionsComposition::Evaluate(float x) const
 {
     float value = x;
-    const int count = m_items.GetSize();
+    const int count = m_Items.GetSize();
     for (int i = 0; i < count; ++i)
     {
-        if (m_items[i] != nullptr)
-            value = m_items[i]->Evaluate(value);
+        if (m_Items[i] != nullptr)
+            value = m_Items[i]->Evaluate(value);
     }
     return value;
 }

@@ -31,14 +31,14 @@ public:
 
     float Evaluate(float x) const override
     {
-        const int count = m_items.GetSize();
+        const int count = m_Items.GetSize();
         if (count <= 0)
             return 0.0f;
-        float result = m_items[0] != nullptr ? m_items[0]->Evaluate(x) : 0.0f;
+        float result = m_Items[0] != nullptr ? m_Items[0]->Evaluate(x) : 0.0f;
         for (int i = 1; i < count; ++i)
         {
-            if (m_items[i] != nullptr)
-                result = Op(result, m_items[i]->Evaluate(x));
+            if (m_Items[i] != nullptr)
+                result = Op(result, m_Items[i]->Evaluate(x));
         }
         return result;
     }

@@ -45,21 +45,21 @@ public:
     // Builds the table with the same arguments (see TLookupTable).
     TLUTFunction(int count = 0, typename Table::GeneratorFunction generator = nullptr,
                  float min = 0.0f, float max = 0.0f)
-        : m_table(count, generator, min, max)
+        : m_Table(count, generator, min, max)
     {
     }
 
-    TLUTFunction(const TLUTFunction& other) : m_table(other.m_table) {}
+    TLUTFunction(const TLUTFunction& other) : m_Table(other.m_Table) {}
     TLUTFunction& operator=(const TLUTFunction& other)
     {
-        m_table = other.m_table;
+        m_Table = other.m_Table;
         return *this;
     }
 
     // Writes the object "table"; true only when every key was written.
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        Serialization::TLookupTableSerializer<Table> writer(m_table);
+        Serialization::TLookupTableSerializer<Table> writer(m_Table);
         return stream.WriteObject("table", writer);
     }
 
@@ -67,7 +67,7 @@ public:
 
     const char* GetTypeId() const override { return GetClassId(); }
 
-    float Evaluate(float x) const override { return m_table.Evaluate(x); }
+    float Evaluate(float x) const override { return m_Table.Evaluate(x); }
 
     IFunction* Clone() const override { return new TLUTFunction(*this); }
 
@@ -75,15 +75,15 @@ public:
     // unchanged; true only when every key was found and accepted.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
-        Serialization::TLookupTableDeSerializer<Table> reader(m_table);
+        Serialization::TLookupTableDeSerializer<Table> reader(m_Table);
         return stream.ReadObject("table", reader);
     }
 
-    Table& GetTable() { return m_table; }
-    const Table& GetTable() const { return m_table; }
+    Table& GetTable() { return m_Table; }
+    const Table& GetTable() const { return m_Table; }
 
 private:
-    Table m_table;
+    Table m_Table;
 };
 
 typedef TLUTFunction<CNearestLookupTable> CNearestLUTFunction;

@@ -98,20 +98,20 @@ public:
     // Without a generator every entry is 0. With one, sample k is generator(min + k * step),
     // step = (max - min) / (count - 1); a single sample is generator(min).
     TLookupTable(int count = 0, GeneratorFunction generator = nullptr, Y min = Y(0), Y max = Y(0))
-        : m_count(0), m_entries(1), m_values(nullptr), m_min(min), m_max(max), m_scale(Y(0))
+        : m_Count(0), m_Entries(1), m_Values(nullptr), m_Min(min), m_Max(max), m_Scale(Y(0))
     {
         Resize(count < 0 ? 0 : count);
         UpdateScale();
-        const int entries = m_entries.GetSize();
+        const int entries = m_Entries.GetSize();
         for (int j = 0; j < entries; ++j)
-            m_entries[j] = Y(0);
-        if (generator != nullptr && m_count > 0)
+            m_Entries[j] = Y(0);
+        if (generator != nullptr && m_Count > 0)
             Generate(generator);
     }
 
     TLookupTable(const TLookupTable& other)
-        : m_count(other.m_count), m_entries(other.m_entries), m_values(nullptr), m_min(other.m_min),
-          m_max(other.m_max), m_scale(other.m_scale)
+        : m_Count(other.m_Count), m_Entries(other.m_Entries), m_Values(nullptr), m_Min(other.m_Min),
+          m_Max(other.m_Max), m_Scale(other.m_Scale)
     {
         RefreshValues();
     }
@@ -120,17 +120,17 @@ public:
     {
         if (this != &other)
         {
-            m_count = other.m_count;
-            m_entries = other.m_entries;
-            m_min = other.m_min;
-            m_max = other.m_max;
-            m_scale = other.m_scale;
+            m_Count = other.m_Count;
+            m_Entries = other.m_Entries;
+            m_Min = other.m_Min;
+            m_Max = other.m_Max;
+            m_Scale = other.m_Scale;
             RefreshValues();
         }
         return *this;
     }
 
-    int GetCount() const override { return m_count; }
+    int GetCount() const override { return m_Count; }
     ~TLookupTable() override {}
 
     // Resizes to n samples (a negative n counts as 0), keeping the samples that fit. New samples
@@ -139,145 +139,145 @@ public:
     {
         if (n < 0)
             n = 0;
-        const int oldEntries = m_entries.GetSize();
+        const int oldEntries = m_Entries.GetSize();
         Resize(n);
-        const int entries = m_entries.GetSize();
+        const int entries = m_Entries.GetSize();
         for (int j = oldEntries; j < entries; ++j)
-            m_entries[j] = Y(0);
+            m_Entries[j] = Y(0);
         UpdateScale();
         UpdateGuards();
     }
 
     void SetMin(Y v)
     {
-        m_min = v;
+        m_Min = v;
         UpdateScale();
     }
 
     void SetMax(Y v)
     {
-        m_max = v;
+        m_Max = v;
         UpdateScale();
     }
 
-    Y GetMin() const { return m_min; }
-    Y GetMax() const { return m_max; }
+    Y GetMin() const { return m_Min; }
+    Y GetMax() const { return m_Max; }
     // Entries per unit of x.
-    Y GetScale() const { return m_scale; }
+    Y GetScale() const { return m_Scale; }
 
     // Writes sample k, 0 <= k < count (not tested), and the guards that repeat it.
     void SetValue(int k, Y v)
     {
-        m_values[k] = v;
+        m_Values[k] = v;
         if (k == 0)
             for (int j = 0; j < kLeadingGuards; ++j)
-                m_entries[j] = v;
-        if (k == m_count - 1)
-            for (int j = m_count; j < m_count + Interpolator::kTrailingGuards; ++j)
-                m_values[j] = v;
+                m_Entries[j] = v;
+        if (k == m_Count - 1)
+            for (int j = m_Count; j < m_Count + Interpolator::kTrailingGuards; ++j)
+                m_Values[j] = v;
     }
 
     // Sample k, 0 <= k < count (not tested).
-    Y GetValue(int k) const { return m_values[k]; }
+    Y GetValue(int k) const { return m_Values[k]; }
 
     // The samples, count of them, for writing in place; call UpdateGuards after writing the
     // first or the last one this way. Null for a table without entries.
-    Y* GetValues() { return m_values; }
-    const Y* GetValues() const { return m_values; }
+    Y* GetValues() { return m_Values; }
+    const Y* GetValues() const { return m_Values; }
 
     // Every stored entry, guards included.
-    int GetEntriesCount() const { return m_entries.GetSize(); }
-    const Y* GetEntries() const { return m_entries.GetData(); }
+    int GetEntriesCount() const { return m_Entries.GetSize(); }
+    const Y* GetEntries() const { return m_Entries.GetData(); }
 
     // Sets the guard entries from the first and the last sample (0 without samples).
     void UpdateGuards()
     {
-        const Y first = m_count > 0 ? m_values[0] : Y(0);
-        const Y last = m_count > 0 ? m_values[m_count - 1] : Y(0);
+        const Y first = m_Count > 0 ? m_Values[0] : Y(0);
+        const Y last = m_Count > 0 ? m_Values[m_Count - 1] : Y(0);
         for (int j = 0; j < kLeadingGuards; ++j)
-            m_entries[j] = first;
-        for (int j = m_count; j < m_count + Interpolator::kTrailingGuards; ++j)
-            m_values[j] = last;
+            m_Entries[j] = first;
+        for (int j = m_Count; j < m_Count + Interpolator::kTrailingGuards; ++j)
+            m_Values[j] = last;
     }
 
     // x clamped to [min, max] (a NaN x gives min).
-    Y Clamp(Y x) const { return x > m_max ? m_max : (x > m_min ? x : m_min); }
+    Y Clamp(Y x) const { return x > m_Max ? m_Max : (x > m_Min ? x : m_Min); }
 
     // The interpolated value at sample position u. u is limited to [0, count - 1] (a NaN u
     // reads sample 0); a table without samples gives 0.
     Y InterpolateAt(Y u) const
     {
-        if (m_count <= 0)
+        if (m_Count <= 0)
             return Y(0);
-        const Y last = static_cast<Y>(m_count - 1);
+        const Y last = static_cast<Y>(m_Count - 1);
         if (!(u > Y(0)))
             u = Y(0);
         else if (u > last)
             u = last;
-        return Interpolator::Interpolate(m_values, u);
+        return Interpolator::Interpolate(m_Values, u);
     }
 
     // The value at x: x is clamped to the range, then interpolated.
-    Y Evaluate(Y x) const { return InterpolateAt((Clamp(x) - m_min) * m_scale); }
+    Y Evaluate(Y x) const { return InterpolateAt((Clamp(x) - m_Min) * m_Scale); }
 
 private:
     void Resize(int n)
     {
         if (n > INT_MAX - kGuards)
             n = INT_MAX - kGuards;
-        m_count = n;
-        m_entries.SetSize(n + kGuards, false);
+        m_Count = n;
+        m_Entries.SetSize(n + kGuards, false);
         RefreshValues();
     }
 
     void RefreshValues()
     {
-        Y* data = m_entries.GetData();
-        m_values = data != nullptr ? data + kLeadingGuards : nullptr;
+        Y* data = m_Entries.GetData();
+        m_Values = data != nullptr ? data + kLeadingGuards : nullptr;
     }
 
     // The scale is kept while the range is empty: evaluation then reads sample 0 whatever it is.
     void UpdateScale()
     {
-        if (m_max != m_min)
-            m_scale = static_cast<Y>(m_count - 1) / (m_max - m_min);
+        if (m_Max != m_Min)
+            m_Scale = static_cast<Y>(m_Count - 1) / (m_Max - m_Min);
     }
 
     void Generate(GeneratorFunction generator)
     {
-        if (m_count == 1)
+        if (m_Count == 1)
         {
-            m_values[0] = generator(m_min);
+            m_Values[0] = generator(m_Min);
         }
         else
         {
-            const Y step = Y(1.0) / static_cast<Y>(m_count - 1);
-            for (int k = 0; k < m_count; ++k)
-                m_values[k] = ((m_max - m_min) * step) * static_cast<Y>(k) + m_min;
-            for (int k = 0; k < m_count; ++k)
-                m_values[k] = generator(m_values[k]);
+            const Y step = Y(1.0) / static_cast<Y>(m_Count - 1);
+            for (int k = 0; k < m_Count; ++k)
+                m_Values[k] = ((m_Max - m_Min) * step) * static_cast<Y>(k) + m_Min;
+            for (int k = 0; k < m_Count; ++k)
+                m_Values[k] = generator(m_Values[k]);
         }
         // The guards hold the generator's value at the ends of the range.
         if (kLeadingGuards > 0)
         {
-            const Y first = generator(m_min);
+            const Y first = generator(m_Min);
             for (int j = 0; j < kLeadingGuards; ++j)
-                m_entries[j] = first;
+                m_Entries[j] = first;
         }
         if (Interpolator::kTrailingGuards > 0)
         {
-            const Y last = generator(m_max);
-            for (int j = m_count; j < m_count + Interpolator::kTrailingGuards; ++j)
-                m_values[j] = last;
+            const Y last = generator(m_Max);
+            for (int j = m_Count; j < m_Count + Interpolator::kTrailingGuards; ++j)
+                m_Values[j] = last;
         }
     }
 
-    int m_count;
-    TDynamicVector<Y, CStepGrowthStrategy, TMemoryCopier> m_entries;
-    Y* m_values; // sample 0 inside m_entries; refreshed after every resize
-    Y m_min;
-    Y m_max;
-    Y m_scale;
+    int m_Count;
+    TDynamicVector<Y, CStepGrowthStrategy, TMemoryCopier> m_Entries;
+    Y* m_Values; // sample 0 inside m_Entries; refreshed after every resize
+    Y m_Min;
+    Y m_Max;
+    Y m_Scale;
 };
 
 } // namespace Core

@@ -47,14 +47,14 @@ inline float GetFloat(const unsigned char* bytes)
 template <class Table> class TLookupTableSerializer : public virtual ISerialize
 {
 public:
-    explicit TLookupTableSerializer(const Table& table) : m_table(table) {}
+    explicit TLookupTableSerializer(const Table& table) : m_Table(table) {}
 
     // All four keys are always written; true only when every write succeeds.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        const int count = m_table.GetCount();
-        bool result = stream.WriteFloat("min", m_table.GetMin());
-        result = stream.WriteFloat("max", m_table.GetMax()) && result;
+        const int count = m_Table.GetCount();
+        bool result = stream.WriteFloat("min", m_Table.GetMin());
+        result = stream.WriteFloat("max", m_Table.GetMax()) && result;
         result = stream.WriteInt("valuesCount", count) && result;
         const int64_t bytes = 4 * static_cast<int64_t>(count);
         if (bytes > INT_MAX)
@@ -63,7 +63,7 @@ public:
             return false;
         }
         unsigned char* block = count > 0 ? new unsigned char[static_cast<size_t>(bytes)] : nullptr;
-        const float* samples = m_table.GetValues();
+        const float* samples = m_Table.GetValues();
         for (int k = 0; k < count; ++k)
             LookupTableFormat::PutFloat(block + 4 * k, static_cast<float>(samples[k]));
         result = stream.WriteData("values", block, static_cast<int>(bytes)) && result;
@@ -72,25 +72,25 @@ public:
     }
 
 private:
-    const Table& m_table;
+    const Table& m_Table;
 };
 
 template <class Table> class TLookupTableDeSerializer : public virtual IDeSerialize
 {
 public:
-    explicit TLookupTableDeSerializer(Table& table) : m_table(table) {}
+    explicit TLookupTableDeSerializer(Table& table) : m_Table(table) {}
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
         bool result = true;
         float min = 0.0f;
         if (stream.ReadFloat("min", min) && std::isfinite(min))
-            m_table.SetMin(min);
+            m_Table.SetMin(min);
         else
             result = false;
         float max = 0.0f;
         if (stream.ReadFloat("max", max) && std::isfinite(max))
-            m_table.SetMax(max);
+            m_Table.SetMax(max);
         else
             result = false;
         int count = 0;
@@ -106,18 +106,18 @@ public:
         if (static_cast<int64_t>(size) == 4 * static_cast<int64_t>(count) &&
             (count == 0 || block != nullptr))
         {
-            m_table.SetCount(count);
-            typename Table::ValueType* samples = m_table.GetValues();
+            m_Table.SetCount(count);
+            typename Table::ValueType* samples = m_Table.GetValues();
             for (int k = 0; k < count; ++k)
                 samples[k] = LookupTableFormat::GetFloat(block + 4 * k);
-            m_table.UpdateGuards();
+            m_Table.UpdateGuards();
         }
         delete[] block;
         return result;
     }
 
 private:
-    Table& m_table;
+    Table& m_Table;
 };
 
 } // namespace Serialization

@@ -14,7 +14,7 @@ thread_local int t_depth = 0;
 CMemberReadDepth::CMemberReadDepth()
 {
     ++t_depth;
-    m_allowed = t_depth <= Core::Limits::kMaxNesting;
+    m_Allowed = t_depth <= Core::Limits::kMaxNesting;
 }
 
 CMemberReadDepth::~CMemberReadDepth()

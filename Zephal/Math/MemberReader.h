@@ -21,10 +21,10 @@ public:
     CMemberReadDepth& operator=(const CMemberReadDepth&) = delete;
 
     // False when the member lies deeper than the nesting limit.
-    bool IsAllowed() const { return m_allowed; }
+    bool IsAllowed() const { return m_Allowed; }
 
 private:
-    bool m_allowed;
+    bool m_Allowed;
 };
 
 // Reads one polymorphic member seen as T. By default a member stored as null is unreadable;
@@ -32,26 +32,26 @@ private:
 template <class T> class TMemberReader : public virtual Serialization::IDeSerialize
 {
 public:
-    explicit TMemberReader(bool acceptNull = false) : m_acceptNull(acceptNull) {}
-    ~TMemberReader() override { delete m_reader.Detach(); }
+    explicit TMemberReader(bool acceptNull = false) : m_AcceptNull(acceptNull) {}
+    ~TMemberReader() override { delete m_Reader.Detach(); }
 
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
-        delete m_reader.Detach();
+        delete m_Reader.Detach();
         CMemberReadDepth depth;
         if (!depth.IsAllowed())
             return false;
-        if (m_acceptNull)
+        if (m_AcceptNull)
         {
             bool isNull = false;
             if (stream.ReadBool("isNull", isNull) && isNull)
                 return true;
         }
-        return m_reader.DeSerialize(stream);
+        return m_Reader.DeSerialize(stream);
     }
 
     // The object read (null for a null member); the caller owns it.
-    T* Detach() { return m_reader.Detach(); }
+    T* Detach() { return m_Reader.Detach(); }
 
     // Reads the member stored under name. On success object is the new object (the caller
     // owns it; null only for an accepted null member); on failure it is null.
@@ -65,8 +65,8 @@ public:
     }
 
 private:
-    Serialization::TRuntimeDeSerializer<T> m_reader;
-    bool m_acceptNull;
+    Serialization::TRuntimeDeSerializer<T> m_Reader;
+    bool m_AcceptNull;
 };
 
 // Writes one polymorphic member (a null object is written as a null member).

@@ -23,18 +23,18 @@ public:
         ItemsVector;
 
     // count empty items, with the ownership flag owned.
-    TNFunctionsAggregate(int count, int owned) : m_items(1), m_owned(owned)
+    TNFunctionsAggregate(int count, int owned) : m_Items(1), m_Owned(owned)
     {
         TNFunctionsAggregate::SetCount(count);
     }
 
     // Every item that is not empty is cloned; the copy owns its items.
-    TNFunctionsAggregate(const TNFunctionsAggregate& other) : I(other), m_items(1), m_owned(1)
+    TNFunctionsAggregate(const TNFunctionsAggregate& other) : I(other), m_Items(1), m_Owned(1)
     {
-        const int count = other.m_items.GetSize();
-        m_items.SetSize(count, true);
+        const int count = other.m_Items.GetSize();
+        m_Items.SetSize(count, true);
         for (int i = 0; i < count; ++i)
-            m_items[i] = other.m_items[i] != nullptr ? other.m_items[i]->Clone() : nullptr;
+            m_Items[i] = other.m_Items[i] != nullptr ? other.m_Items[i]->Clone() : nullptr;
     }
 
     TNFunctionsAggregate& operator=(const TNFunctionsAggregate&) = delete;
@@ -43,7 +43,7 @@ public:
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        const CItemsSerializer items(m_items);
+        const CItemsSerializer items(m_Items);
         return stream.WriteObject("functions", items);
     }
 
@@ -52,16 +52,16 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
         DropItems(0);
-        m_items.SetSize(0, true);
-        m_owned = 1;
+        m_Items.SetSize(0, true);
+        m_Owned = 1;
         CItemsDeSerializer items;
         if (!stream.ReadObject("functions", items))
             return false;
-        items.GiveTo(m_items);
+        items.GiveTo(m_Items);
         return true;
     }
 
-    int GetCount() const override { return m_items.GetSize(); }
+    int GetCount() const override { return m_Items.GetSize(); }
 
     // Items from count up are dropped (deleted when owned); added items are empty. A negative
     // count counts as 0.
@@ -69,55 +69,55 @@ public:
     {
         if (count < 0)
             count = 0;
-        const int oldCount = m_items.GetSize();
+        const int oldCount = m_Items.GetSize();
         if (count == oldCount)
             return;
         DropItems(count);
-        m_items.SetSize(count, true);
+        m_Items.SetSize(count, true);
         for (int i = oldCount; i < count; ++i)
-            m_items[i] = nullptr;
+            m_Items[i] = nullptr;
     }
 
     // Stores function at index (below the count), dropping the item there first (deleted when
     // owned). The aggregate keeps the very function given. Any other index does nothing.
     void SetItem(int index, const I* function)
     {
-        if (index < 0 || index >= m_items.GetSize())
+        if (index < 0 || index >= m_Items.GetSize())
             return;
-        const I* old = m_items[index];
-        m_items[index] = function;
-        if (m_owned == 1 && old != function)
+        const I* old = m_Items[index];
+        m_Items[index] = function;
+        if (m_Owned == 1 && old != function)
             delete old;
     }
 
     // The item at index, or null (an empty item or an index outside the list).
     const I* GetItem(int index) const
     {
-        if (index < 0 || index >= m_items.GetSize())
+        if (index < 0 || index >= m_Items.GetSize())
             return nullptr;
-        return m_items[index];
+        return m_Items[index];
     }
 
-    int GetOwnership() const { return m_owned; }
-    void SetOwnership(int owned) { m_owned = owned; }
+    int GetOwnership() const { return m_Owned; }
+    void SetOwnership(int owned) { m_Owned = owned; }
 
     // A new copy of the derived object (every item cloned and owned); the caller owns it.
     virtual TNFunctionsAggregate* CloneAggregate() const = 0;
 
 protected:
-    ItemsVector m_items;
-    int m_owned;
+    ItemsVector m_Items;
+    int m_Owned;
 
 private:
     // Deletes (when owned) and clears the items from index first on.
     void DropItems(int first)
     {
-        const int count = m_items.GetSize();
+        const int count = m_Items.GetSize();
         for (int i = first; i < count; ++i)
         {
-            if (m_owned == 1)
-                delete m_items[i];
-            m_items[i] = nullptr;
+            if (m_Owned == 1)
+                delete m_Items[i];
+            m_Items[i] = nullptr;
         }
     }
 
@@ -126,29 +126,29 @@ private:
     class CItemsSerializer : public virtual Serialization::ISerialize
     {
     public:
-        explicit CItemsSerializer(const ItemsVector& items) : m_items(items) {}
+        explicit CItemsSerializer(const ItemsVector& items) : m_Items(items) {}
 
         bool Serialize(Serialization::IWriteDataStream& stream) const override
         {
-            const int count = m_items.GetSize();
+            const int count = m_Items.GetSize();
             bool result = stream.WriteInt(CountKey(), count);
             for (int i = 0; i < count; ++i)
             {
                 if (!WriteMember(stream, Serialization::MakeIndexedKey("item", i).GetString(),
-                                 m_items[i]))
+                                 m_Items[i]))
                     result = false;
             }
             return result;
         }
 
     private:
-        const ItemsVector& m_items;
+        const ItemsVector& m_Items;
     };
 
     class CItemsDeSerializer : public virtual Serialization::IDeSerialize
     {
     public:
-        CItemsDeSerializer() : m_items(1) {}
+        CItemsDeSerializer() : m_Items(1) {}
         ~CItemsDeSerializer() override { Clear(); }
 
         bool DeSerialize(const Serialization::IReadDataStream& stream) override
@@ -159,9 +159,9 @@ private:
                 return false;
             if (!Core::Limits::IsValidCount(count, Core::Limits::kMaxStoredFunctions))
                 return false;
-            m_items.SetSize(count, true);
+            m_Items.SetSize(count, true);
             for (int i = 0; i < count; ++i)
-                m_items[i] = nullptr;
+                m_Items[i] = nullptr;
             for (int i = 0; i < count; ++i)
             {
                 I* item = nullptr;
@@ -171,7 +171,7 @@ private:
                     Clear();
                     return false;
                 }
-                m_items[i] = item;
+                m_Items[i] = item;
             }
             return true;
         }
@@ -179,29 +179,29 @@ private:
         // Moves the items read into items (sized to them); this reader keeps none.
         void GiveTo(ItemsVector& items)
         {
-            const int count = m_items.GetSize();
+            const int count = m_Items.GetSize();
             items.SetSize(count, true);
             for (int i = 0; i < count; ++i)
             {
-                items[i] = m_items[i];
-                m_items[i] = nullptr;
+                items[i] = m_Items[i];
+                m_Items[i] = nullptr;
             }
-            m_items.SetSize(0, true);
+            m_Items.SetSize(0, true);
         }
 
     private:
         void Clear()
         {
-            const int count = m_items.GetSize();
+            const int count = m_Items.GetSize();
             for (int i = 0; i < count; ++i)
             {
-                delete m_items[i];
-                m_items[i] = nullptr;
+                delete m_Items[i];
+                m_Items[i] = nullptr;
             }
-            m_items.SetSize(0, true);
+            m_Items.SetSize(0, true);
         }
 
-        ItemsVector m_items;
+        ItemsVector m_Items;
     };
 };
 } // namespace Math

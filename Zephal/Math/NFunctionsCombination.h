@@ -19,14 +19,14 @@ public:
     // Members held with owned 0 are borrowed: they may be shared instances.
     TNFunctionsCombination(const I* func1, const I* func2, const IBinaryFunction* combineFunction,
                            int owned)
-        : m_func1(func1), m_func2(func2), m_combineFunction(combineFunction), m_owned(owned)
+        : m_Func1(func1), m_Func2(func2), m_CombineFunction(combineFunction), m_Owned(owned)
     {
     }
 
     // Every member is cloned; the copy owns its members.
     TNFunctionsCombination(const TNFunctionsCombination& other)
-        : I(other), m_func1(CloneOf(other.m_func1)), m_func2(CloneOf(other.m_func2)),
-          m_combineFunction(CloneOf(other.m_combineFunction)), m_owned(1)
+        : I(other), m_Func1(CloneOf(other.m_Func1)), m_Func2(CloneOf(other.m_Func2)),
+          m_CombineFunction(CloneOf(other.m_CombineFunction)), m_Owned(1)
     {
     }
 
@@ -36,32 +36,32 @@ public:
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        const bool first = WriteMember(stream, "func1", m_func1);
-        const bool second = WriteMember(stream, "func2", m_func2);
-        const bool combine = WriteMember(stream, "combineFunction", m_combineFunction);
+        const bool first = WriteMember(stream, "func1", m_Func1);
+        const bool second = WriteMember(stream, "func2", m_Func2);
+        const bool combine = WriteMember(stream, "combineFunction", m_CombineFunction);
         return first && second && combine;
     }
 
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
     {
         DeleteMembers();
-        m_func1 = nullptr;
-        m_func2 = nullptr;
-        m_combineFunction = nullptr;
-        m_owned = 1;
+        m_Func1 = nullptr;
+        m_Func2 = nullptr;
+        m_CombineFunction = nullptr;
+        m_Owned = 1;
 
         I* func1 = nullptr;
         const bool firstRead = TMemberReader<I>::Read(stream, "func1", func1);
-        m_func1 = firstRead ? func1 : CreateDefaultFunction();
+        m_Func1 = firstRead ? func1 : CreateDefaultFunction();
 
         I* func2 = nullptr;
         const bool secondRead = TMemberReader<I>::Read(stream, "func2", func2);
-        m_func2 = secondRead ? func2 : CreateDefaultFunction();
+        m_Func2 = secondRead ? func2 : CreateDefaultFunction();
 
         IBinaryFunction* combine = nullptr;
         const bool combineRead =
             TMemberReader<IBinaryFunction>::Read(stream, "combineFunction", combine);
-        m_combineFunction = combineRead ? combine : DefaultCombineFunction();
+        m_CombineFunction = combineRead ? combine : DefaultCombineFunction();
         return firstRead && secondRead && combineRead;
     }
 
@@ -69,19 +69,19 @@ public:
     // owns it.
     virtual I* CreateDefaultFunction() const = 0;
 
-    const I* GetFunc1() const { return m_func1; }
-    const I* GetFunc2() const { return m_func2; }
-    const IBinaryFunction* GetCombineFunction() const { return m_combineFunction; }
-    int GetOwnership() const { return m_owned; }
+    const I* GetFunc1() const { return m_Func1; }
+    const I* GetFunc2() const { return m_Func2; }
+    const IBinaryFunction* GetCombineFunction() const { return m_CombineFunction; }
+    int GetOwnership() const { return m_Owned; }
 
     // Replaces the three members; the previous ones are deleted first when they were owned.
     void Set(const I* func1, const I* func2, const IBinaryFunction* combineFunction, int owned)
     {
         DeleteMembers();
-        m_func1 = func1;
-        m_func2 = func2;
-        m_combineFunction = combineFunction;
-        m_owned = owned;
+        m_Func1 = func1;
+        m_Func2 = func2;
+        m_CombineFunction = combineFunction;
+        m_Owned = owned;
     }
 
 protected:
@@ -89,15 +89,15 @@ protected:
     // as the average, so that evaluation never meets a null member.
     float Combine(float first, float second) const
     {
-        if (m_combineFunction == nullptr)
+        if (m_CombineFunction == nullptr)
             return FunctionsLibrary::Average(first, second);
-        return m_combineFunction->Evaluate(first, second);
+        return m_CombineFunction->Evaluate(first, second);
     }
 
-    const I* m_func1;
-    const I* m_func2;
-    const IBinaryFunction* m_combineFunction;
-    int m_owned;
+    const I* m_Func1;
+    const I* m_Func2;
+    const IBinaryFunction* m_CombineFunction;
+    int m_Owned;
 
 private:
     static IBinaryFunction* DefaultCombineFunction()
@@ -112,11 +112,11 @@ private:
 
     void DeleteMembers()
     {
-        if (m_owned != 1)
+        if (m_Owned != 1)
             return;
-        delete m_func1;
-        delete m_func2;
-        delete m_combineFunction;
+        delete m_Func1;
+        delete m_Func2;
+        delete m_CombineFunction;
     }
 };
 } // namespace Math

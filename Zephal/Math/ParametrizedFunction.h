@@ -79,18 +79,18 @@ public:
     typedef Zephal::Math::CBinaryFunctionProxy BinaryFunctionPlace;
 
     TParametrizedFunction()
-        : m_constantParameters(kSizeHint), m_functionParameters(kSizeHint),
-          m_binaryFunctionParameters(kSizeHint), m_function(nullptr)
+        : m_ConstantParameters(kSizeHint), m_FunctionParameters(kSizeHint),
+          m_BinaryFunctionParameters(kSizeHint), m_Function(nullptr)
     {
     }
     TParametrizedFunction(const TParametrizedFunction&) = delete;
     TParametrizedFunction& operator=(const TParametrizedFunction&) = delete;
 
-    I* GetFunction() const override { return m_function; }
+    I* GetFunction() const override { return m_Function; }
 
     bool SetConstantParameter(const char* name, float value) override
     {
-        const std::vector<ConstantPlace*>* places = Find(m_constantParameters, name);
+        const std::vector<ConstantPlace*>* places = Find(m_ConstantParameters, name);
         if (places == nullptr)
             return false;
         bool changed = false;
@@ -106,79 +106,79 @@ public:
 
     bool SetFunctionParameter(const char* name, const Zephal::Math::IFunction& function) override
     {
-        return SetShared(m_functionParameters, name, function);
+        return SetShared(m_FunctionParameters, name, function);
     }
 
     bool SetBinaryFunctionParameter(const char* name,
                                     const Zephal::Math::IBinaryFunction& function) override
     {
-        return SetShared(m_binaryFunctionParameters, name, function);
+        return SetShared(m_BinaryFunctionParameters, name, function);
     }
 
     Zephal::Containers::IConstValueIterator<const char*>*
     NewConstantParametersIterator() const override
     {
-        return new typename Names<ConstantPlace>::Iterator(m_constantParameters);
+        return new typename Names<ConstantPlace>::Iterator(m_ConstantParameters);
     }
 
     Zephal::Containers::IConstValueIterator<const char*>*
     NewFunctionParametersIterator() const override
     {
-        return new typename Names<FunctionPlace>::Iterator(m_functionParameters);
+        return new typename Names<FunctionPlace>::Iterator(m_FunctionParameters);
     }
 
     Zephal::Containers::IConstValueIterator<const char*>*
     NewBinaryFunctionParametersIterator() const override
     {
-        return new typename Names<BinaryFunctionPlace>::Iterator(m_binaryFunctionParameters);
+        return new typename Names<BinaryFunctionPlace>::Iterator(m_BinaryFunctionParameters);
     }
 
     // The lists go first; the places die with the function that owns them.
     ~TParametrizedFunction() override
     {
-        m_constantParameters.clear();
-        m_functionParameters.clear();
-        m_binaryFunctionParameters.clear();
-        delete m_function;
+        m_ConstantParameters.clear();
+        m_FunctionParameters.clear();
+        m_BinaryFunctionParameters.clear();
+        delete m_Function;
     }
 
     // Takes ownership of the built function; the one held so far is deleted.
     void SetFunction(I* function)
     {
-        if (function == m_function)
+        if (function == m_Function)
             return;
-        delete m_function;
-        m_function = function;
+        delete m_Function;
+        m_Function = function;
     }
 
     // Used by the formula builders while they build the tree: appends a place to the list of
     // name, creating the entry when the name is new. The place belongs to the tree.
     void AddConstantPlace(const char* name, ConstantPlace* place)
     {
-        m_constantParameters[Zephal::Core::CCharString(name)].push_back(place);
+        m_ConstantParameters[Zephal::Core::CCharString(name)].push_back(place);
     }
     void AddFunctionPlace(const char* name, FunctionPlace* place)
     {
-        m_functionParameters[Zephal::Core::CCharString(name)].push_back(place);
+        m_FunctionParameters[Zephal::Core::CCharString(name)].push_back(place);
     }
     void AddBinaryFunctionPlace(const char* name, BinaryFunctionPlace* place)
     {
-        m_binaryFunctionParameters[Zephal::Core::CCharString(name)].push_back(place);
+        m_BinaryFunctionParameters[Zephal::Core::CCharString(name)].push_back(place);
     }
 
     // The places listed under name (null when the name is absent), in the order they were
     // added.
     const std::vector<ConstantPlace*>* GetConstantPlaces(const char* name) const
     {
-        return Find(m_constantParameters, name);
+        return Find(m_ConstantParameters, name);
     }
     const std::vector<FunctionPlace*>* GetFunctionPlaces(const char* name) const
     {
-        return Find(m_functionParameters, name);
+        return Find(m_FunctionParameters, name);
     }
     const std::vector<BinaryFunctionPlace*>* GetBinaryFunctionPlaces(const char* name) const
     {
-        return Find(m_binaryFunctionParameters, name);
+        return Find(m_BinaryFunctionParameters, name);
     }
 
 private:
@@ -231,8 +231,8 @@ private:
         return changed;
     }
 
-    typename Names<ConstantPlace>::Map m_constantParameters;
-    typename Names<FunctionPlace>::Map m_functionParameters;
-    typename Names<BinaryFunctionPlace>::Map m_binaryFunctionParameters;
-    I* m_function;
+    typename Names<ConstantPlace>::Map m_ConstantParameters;
+    typename Names<FunctionPlace>::Map m_FunctionParameters;
+    typename Names<BinaryFunctionPlace>::Map m_BinaryFunctionParameters;
+    I* m_Function;
 };

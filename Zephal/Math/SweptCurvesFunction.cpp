@@ -17,32 +17,32 @@ const Runtime::TClassRegistration<CSweptCurvesFunction, IBinaryFunction> s_regis
 class CCurvesSerializer : public virtual Serialization::ISerialize
 {
 public:
-    explicit CCurvesSerializer(const CSweptCurvesFunction::CurvesVector& curves) : m_curves(curves)
+    explicit CCurvesSerializer(const CSweptCurvesFunction::CurvesVector& curves) : m_Curves(curves)
     {
     }
 
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        const int count = m_curves.GetSize();
+        const int count = m_Curves.GetSize();
         bool result = stream.WriteInt("valueCount", count);
         for (int i = 0; i < count; ++i)
         {
             if (!WriteMember(stream, Serialization::MakeIndexedKey("value", i).GetString(),
-                             m_curves[i]))
+                             m_Curves[i]))
                 result = false;
         }
         return result;
     }
 
 private:
-    const CSweptCurvesFunction::CurvesVector& m_curves;
+    const CSweptCurvesFunction::CurvesVector& m_Curves;
 };
 
 // Reads the whole list or nothing; the curves read stay here until taken.
 class CCurvesDeSerializer : public virtual Serialization::IDeSerialize
 {
 public:
-    CCurvesDeSerializer() : m_curves(1) {}
+    CCurvesDeSerializer() : m_Curves(1) {}
     ~CCurvesDeSerializer() override { Clear(); }
 
     bool DeSerialize(const Serialization::IReadDataStream& stream) override
@@ -52,9 +52,9 @@ public:
         if (!stream.ReadInt("valueCount", count) ||
             !Core::Limits::IsValidCount(count, CSweptCurvesFunction::kMaxCapacity))
             return false;
-        m_curves.SetSize(count, true);
+        m_Curves.SetSize(count, true);
         for (int i = 0; i < count; ++i)
-            m_curves[i] = nullptr;
+            m_Curves[i] = nullptr;
         for (int i = 0; i < count; ++i)
         {
             IFunction* curve = nullptr;
@@ -64,7 +64,7 @@ public:
                 Clear();
                 return false;
             }
-            m_curves[i] = curve;
+            m_Curves[i] = curve;
         }
         return true;
     }
@@ -72,127 +72,127 @@ public:
     // Moves the curves into curves (sized to them).
     void GiveTo(CSweptCurvesFunction::CurvesVector& curves)
     {
-        const int count = m_curves.GetSize();
+        const int count = m_Curves.GetSize();
         curves.SetSize(count, true);
         for (int i = 0; i < count; ++i)
         {
-            curves[i] = m_curves[i];
-            m_curves[i] = nullptr;
+            curves[i] = m_Curves[i];
+            m_Curves[i] = nullptr;
         }
-        m_curves.SetSize(0, true);
+        m_Curves.SetSize(0, true);
     }
 
 private:
     void Clear()
     {
-        for (int i = 0; i < m_curves.GetSize(); ++i)
+        for (int i = 0; i < m_Curves.GetSize(); ++i)
         {
-            delete m_curves[i];
-            m_curves[i] = nullptr;
+            delete m_Curves[i];
+            m_Curves[i] = nullptr;
         }
-        m_curves.SetSize(0, true);
+        m_Curves.SetSize(0, true);
     }
 
-    CSweptCurvesFunction::CurvesVector m_curves;
+    CSweptCurvesFunction::CurvesVector m_Curves;
 };
 
 } // namespace
 
 CSweptCurvesFunction::CSweptCurvesFunction()
-    : m_defaultValue(new CConstantFunction(0.0f)), m_values(1), m_times(1), m_currentIndex(-1),
-      m_mask(0), m_pointsCount(0), m_duration(0.0f), m_pointsPerSecond(0.0f)
+    : m_DefaultValue(new CConstantFunction(0.0f)), m_Values(1), m_Times(1), m_CurrentIndex(-1),
+      m_Mask(0), m_PointsCount(0), m_Duration(0.0f), m_PointsPerSecond(0.0f)
 {
 }
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& other)
-    : IBinaryFunction(other), m_defaultValue(other.m_defaultValue->Clone()),
-      m_values(other.m_values), m_times(other.m_times), m_currentIndex(other.m_currentIndex),
-      m_mask(other.m_mask), m_pointsCount(other.m_pointsCount), m_duration(other.m_duration),
-      m_pointsPerSecond(other.m_pointsPerSecond)
+    : IBinaryFunction(other), m_DefaultValue(other.m_DefaultValue->Clone()),
+      m_Values(other.m_Values), m_Times(other.m_Times), m_CurrentIndex(other.m_CurrentIndex),
+      m_Mask(other.m_Mask), m_PointsCount(other.m_PointsCount), m_Duration(other.m_Duration),
+      m_PointsPerSecond(other.m_PointsPerSecond)
 {
-    for (int i = 0; i < m_values.GetSize(); ++i)
+    for (int i = 0; i < m_Values.GetSize(); ++i)
     {
-        if (m_values[i] != nullptr)
-            m_values[i] = m_values[i]->Clone();
+        if (m_Values[i] != nullptr)
+            m_Values[i] = m_Values[i]->Clone();
     }
 }
 
 CSweptCurvesFunction::~CSweptCurvesFunction()
 {
     ReleaseCurves();
-    delete m_defaultValue;
+    delete m_DefaultValue;
 }
 
 void CSweptCurvesFunction::ReleaseCurves()
 {
-    for (int i = 0; i < m_values.GetSize(); ++i)
+    for (int i = 0; i < m_Values.GetSize(); ++i)
     {
-        delete m_values[i];
-        m_values[i] = nullptr;
+        delete m_Values[i];
+        m_Values[i] = nullptr;
     }
-    m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
+    m_Values.SetSize(0, true);
+    m_Times.SetSize(0, true);
 }
 
 void CSweptCurvesFunction::MakeEmpty()
 {
     ReleaseCurves();
-    m_mask = 0;
-    m_currentIndex = -1;
-    m_pointsCount = 0;
+    m_Mask = 0;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
 }
 
 bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) const
 {
     bool result = stream.WriteInt("version", 1);
-    result = stream.WriteObject("values", CCurvesSerializer(m_values)) && result;
-    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_times, "time")) && result;
-    result = stream.WriteInt("currentIndex", m_currentIndex) && result;
-    result = stream.WriteInt("mask", m_mask) && result;
-    result = stream.WriteInt("pointsCount", m_pointsCount) && result;
-    result = stream.WriteFloat("duration", m_duration) && result;
-    result = stream.WriteFloat("pointsPerSecond", m_pointsPerSecond) && result;
-    result = WriteMember(stream, "defaultValue", m_defaultValue) && result;
+    result = stream.WriteObject("values", CCurvesSerializer(m_Values)) && result;
+    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_Times, "time")) && result;
+    result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.WriteInt("mask", m_Mask) && result;
+    result = stream.WriteInt("pointsCount", m_PointsCount) && result;
+    result = stream.WriteFloat("duration", m_Duration) && result;
+    result = stream.WriteFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = WriteMember(stream, "defaultValue", m_DefaultValue) && result;
     return result;
 }
 
 bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     ReleaseCurves();
-    delete m_defaultValue;
-    m_defaultValue = nullptr;
+    delete m_DefaultValue;
+    m_DefaultValue = nullptr;
 
     int version = 0;
     stream.ReadInt("version", version);
     CCurvesDeSerializer curves;
     bool result = stream.ReadObject("values", curves);
     if (result)
-        curves.GiveTo(m_values);
-    Detail::CSweptFloatsDeSerializer times(m_times, "time", kMaxCapacity);
+        curves.GiveTo(m_Values);
+    Detail::CSweptFloatsDeSerializer times(m_Times, "time", kMaxCapacity);
     result = stream.ReadObject("times", times) && result;
-    result = stream.ReadInt("currentIndex", m_currentIndex) && result;
-    result = stream.ReadInt("mask", m_mask) && result;
-    result = stream.ReadInt("pointsCount", m_pointsCount) && result;
-    result = stream.ReadFloat("duration", m_duration) && result;
-    result = stream.ReadFloat("pointsPerSecond", m_pointsPerSecond) && result;
+    result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.ReadInt("mask", m_Mask) && result;
+    result = stream.ReadInt("pointsCount", m_PointsCount) && result;
+    result = stream.ReadFloat("duration", m_Duration) && result;
+    result = stream.ReadFloat("pointsPerSecond", m_PointsPerSecond) && result;
     IFunction* defaultCurve = nullptr;
     result = TMemberReader<IFunction>::Read(stream, "defaultValue", defaultCurve) && result;
-    m_defaultValue = defaultCurve != nullptr ? defaultCurve : new CConstantFunction(0.0f);
+    m_DefaultValue = defaultCurve != nullptr ? defaultCurve : new CConstantFunction(0.0f);
 
     bool valid =
-        Detail::IsValidSweptRing(m_values.GetSize(), m_times.GetSize(), m_mask, m_currentIndex,
-                                 m_pointsCount, kMaxCapacity) &&
-        Detail::AreSweptTimesIncreasing(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount);
-    for (int k = 0; valid && k < m_pointsCount; ++k)
+        Detail::IsValidSweptRing(m_Values.GetSize(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
+                                 m_PointsCount, kMaxCapacity) &&
+        Detail::AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
+    for (int k = 0; valid && k < m_PointsCount; ++k)
     {
-        if (m_values[(m_currentIndex - k) & m_mask] == nullptr)
+        if (m_Values[(m_CurrentIndex - k) & m_Mask] == nullptr)
             valid = false;
     }
     if (!valid)
     {
         MakeEmpty();
-        delete m_defaultValue;
-        m_defaultValue = new CConstantFunction(0.0f);
+        delete m_DefaultValue;
+        m_DefaultValue = new CConstantFunction(0.0f);
         return false;
     }
     return result;
@@ -202,55 +202,55 @@ void CSweptCurvesFunction::SetCapacity(int n)
 {
     ReleaseCurves();
     const int capacity = Detail::SweptCapacity(n, kMaxCapacity);
-    m_values.SetSize(capacity, true);
-    m_times.SetSize(capacity, true);
+    m_Values.SetSize(capacity, true);
+    m_Times.SetSize(capacity, true);
     for (int i = 0; i < capacity; ++i)
     {
-        m_values[i] = nullptr;
-        m_times[i] = 0.0f;
+        m_Values[i] = nullptr;
+        m_Times[i] = 0.0f;
     }
-    m_mask = capacity - 1;
-    m_currentIndex = -1;
-    m_pointsCount = 0;
+    m_Mask = capacity - 1;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
 }
 
 bool CSweptCurvesFunction::AddCurve(float time, const IFunction& curve)
 {
     int slot = 0;
-    if (!Detail::AdvanceSweptRing(m_times.GetData(), m_times.GetSize(), m_mask, m_currentIndex,
-                                  m_pointsCount, m_pointsPerSecond, time, slot))
+    if (!Detail::AdvanceSweptRing(m_Times.GetData(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
+                                  m_PointsCount, m_PointsPerSecond, time, slot))
         return false;
     IFunction* clone = curve.Clone();
-    delete m_values[slot];
-    m_values[slot] = clone;
+    delete m_Values[slot];
+    m_Values[slot] = clone;
     return true;
 }
 
 void CSweptCurvesFunction::SetDefaultCurve(const IFunction& curve)
 {
     IFunction* clone = curve.Clone();
-    delete m_defaultValue;
-    m_defaultValue = clone;
+    delete m_DefaultValue;
+    m_DefaultValue = clone;
 }
 
 float CSweptCurvesFunction::Evaluate(float t, float x) const
 {
-    if (m_pointsCount == 0)
-        return m_defaultValue->Evaluate(x);
+    if (m_PointsCount == 0)
+        return m_DefaultValue->Evaluate(x);
     if (t >= 0.0f)
-        return m_values[m_currentIndex]->Evaluate(x);
-    if (m_pointsCount == 1)
-        return m_defaultValue->Evaluate(x);
+        return m_Values[m_CurrentIndex]->Evaluate(x);
+    if (m_PointsCount == 1)
+        return m_DefaultValue->Evaluate(x);
     int j = 0;
-    if (!Detail::FindSweptInterval(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount,
-                                   m_pointsPerSecond, t, j))
-        return m_defaultValue->Evaluate(x);
-    const int a = j & m_mask;
-    const int b = (j + 1) & m_mask;
-    const float target = m_times[m_currentIndex] + t;
-    const float ratio = (target - m_times[a]) / (m_times[b] - m_times[a]);
-    const float valueB = m_values[b]->Evaluate(x);
-    const float valueA = m_values[a]->Evaluate(x);
+    if (!Detail::FindSweptInterval(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount,
+                                   m_PointsPerSecond, t, j))
+        return m_DefaultValue->Evaluate(x);
+    const int a = j & m_Mask;
+    const int b = (j + 1) & m_Mask;
+    const float target = m_Times[m_CurrentIndex] + t;
+    const float ratio = (target - m_Times[a]) / (m_Times[b] - m_Times[a]);
+    const float valueB = m_Values[b]->Evaluate(x);
+    const float valueA = m_Values[a]->Evaluate(x);
     return (valueB - valueA) * ratio + valueA;
 }
 

@@ -75,29 +75,29 @@ public:
 
     // Replaces the default curve by a clone of the argument.
     void SetDefaultCurve(const IFunction& curve);
-    const IFunction& GetDefaultCurve() const { return *m_defaultValue; }
+    const IFunction& GetDefaultCurve() const { return *m_DefaultValue; }
 
-    void SetDuration(float seconds) { m_duration = seconds; }
-    float GetDuration() const { return m_duration; }
+    void SetDuration(float seconds) { m_Duration = seconds; }
+    float GetDuration() const { return m_Duration; }
 
-    int GetCapacity() const { return m_times.GetSize(); }
-    int GetPointsCount() const { return m_pointsCount; }
-    int GetCurrentIndex() const { return m_currentIndex; }
-    float GetPointsPerSecond() const { return m_pointsPerSecond; }
+    int GetCapacity() const { return m_Times.GetSize(); }
+    int GetPointsCount() const { return m_PointsCount; }
+    int GetCurrentIndex() const { return m_CurrentIndex; }
+    float GetPointsPerSecond() const { return m_PointsPerSecond; }
 
 private:
     // Deletes every curve of the ring and empties both vectors.
     void ReleaseCurves();
     void MakeEmpty();
 
-    IFunction* m_defaultValue;
-    CurvesVector m_values;
-    FloatVector m_times;
-    int32_t m_currentIndex;
-    int32_t m_mask;
-    int32_t m_pointsCount;
-    float m_duration;
-    float m_pointsPerSecond;
+    IFunction* m_DefaultValue;
+    CurvesVector m_Values;
+    FloatVector m_Times;
+    int32_t m_CurrentIndex;
+    int32_t m_Mask;
+    int32_t m_PointsCount;
+    float m_Duration;
+    float m_PointsPerSecond;
 };
 
 } // namespace Math

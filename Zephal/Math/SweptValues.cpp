@@ -106,20 +106,20 @@ bool AdvanceSweptRing(float* times, int capacity, int mask, int& currentIndex, i
 }
 
 CSweptFloatsSerializer::CSweptFloatsSerializer(const SweptFloatVector& values, const char* itemName)
-    : m_values(values), m_itemName(itemName)
+    : m_Values(values), m_ItemName(itemName)
 {
 }
 
 bool CSweptFloatsSerializer::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    Core::CCharString countKey(m_itemName);
+    Core::CCharString countKey(m_ItemName);
     countKey.Append("Count");
-    const int count = m_values.GetSize();
+    const int count = m_Values.GetSize();
     bool result = stream.WriteInt(countKey.GetString(), count);
     for (int i = 0; i < count; ++i)
     {
-        if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(),
-                               m_values[i]))
+        if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_ItemName, i).GetString(),
+                               m_Values[i]))
             result = false;
     }
     return result;
@@ -127,29 +127,29 @@ bool CSweptFloatsSerializer::Serialize(Serialization::IWriteDataStream& stream) 
 
 CSweptFloatsDeSerializer::CSweptFloatsDeSerializer(SweptFloatVector& values, const char* itemName,
                                                    int maxCount)
-    : m_values(values), m_itemName(itemName), m_maxCount(maxCount)
+    : m_Values(values), m_ItemName(itemName), m_MaxCount(maxCount)
 {
 }
 
 bool CSweptFloatsDeSerializer::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    m_values.SetSize(0, true);
-    Core::CCharString countKey(m_itemName);
+    m_Values.SetSize(0, true);
+    Core::CCharString countKey(m_ItemName);
     countKey.Append("Count");
     int count = 0;
     if (!stream.ReadInt(countKey.GetString(), count) ||
-        !Core::Limits::IsValidCount(count, m_maxCount))
+        !Core::Limits::IsValidCount(count, m_MaxCount))
         return false;
-    m_values.SetSize(count, true);
+    m_Values.SetSize(count, true);
     for (int i = 0; i < count; ++i)
     {
         float value = 0.0f;
-        if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_itemName, i).GetString(), value))
+        if (!stream.ReadFloat(Serialization::MakeIndexedKey(m_ItemName, i).GetString(), value))
         {
-            m_values.SetSize(0, true);
+            m_Values.SetSize(0, true);
             return false;
         }
-        m_values[i] = value;
+        m_Values[i] = value;
     }
     return true;
 }
@@ -162,16 +162,16 @@ const Runtime::TClassRegistration<CSweptValues, IFunction> s_registration;
 } // namespace
 
 CSweptValues::CSweptValues()
-    : m_defaultValue(0.0f), m_values(1), m_times(1), m_currentIndex(-1), m_mask(0),
-      m_pointsCount(0), m_duration(0.0f), m_pointsPerSecond(0.0f)
+    : m_DefaultValue(0.0f), m_Values(1), m_Times(1), m_CurrentIndex(-1), m_Mask(0),
+      m_PointsCount(0), m_Duration(0.0f), m_PointsPerSecond(0.0f)
 {
 }
 
 CSweptValues::CSweptValues(const CSweptValues& other)
-    : IFunction(other), m_defaultValue(other.m_defaultValue), m_values(other.m_values),
-      m_times(other.m_times), m_currentIndex(other.m_currentIndex), m_mask(other.m_mask),
-      m_pointsCount(other.m_pointsCount), m_duration(other.m_duration),
-      m_pointsPerSecond(other.m_pointsPerSecond)
+    : IFunction(other), m_DefaultValue(other.m_DefaultValue), m_Values(other.m_Values),
+      m_Times(other.m_Times), m_CurrentIndex(other.m_CurrentIndex), m_Mask(other.m_Mask),
+      m_PointsCount(other.m_PointsCount), m_Duration(other.m_Duration),
+      m_PointsPerSecond(other.m_PointsPerSecond)
 {
 }
 
@@ -179,14 +179,14 @@ CSweptValues& CSweptValues::operator=(const CSweptValues& other)
 {
     if (this != &other)
     {
-        m_defaultValue = other.m_defaultValue;
-        m_values = other.m_values;
-        m_times = other.m_times;
-        m_currentIndex = other.m_currentIndex;
-        m_mask = other.m_mask;
-        m_pointsCount = other.m_pointsCount;
-        m_duration = other.m_duration;
-        m_pointsPerSecond = other.m_pointsPerSecond;
+        m_DefaultValue = other.m_DefaultValue;
+        m_Values = other.m_Values;
+        m_Times = other.m_Times;
+        m_CurrentIndex = other.m_CurrentIndex;
+        m_Mask = other.m_Mask;
+        m_PointsCount = other.m_PointsCount;
+        m_Duration = other.m_Duration;
+        m_PointsPerSecond = other.m_PointsPerSecond;
     }
     return *this;
 }
@@ -197,43 +197,43 @@ bool CSweptValues::Serialize(Serialization::IWriteDataStream& stream) const
 {
     bool result = stream.WriteInt("version", 1);
     result =
-        stream.WriteObject("values", Detail::CSweptFloatsSerializer(m_values, "value")) && result;
-    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_times, "time")) && result;
-    result = stream.WriteInt("currentIndex", m_currentIndex) && result;
-    result = stream.WriteInt("mask", m_mask) && result;
-    result = stream.WriteInt("pointsCount", m_pointsCount) && result;
-    result = stream.WriteFloat("duration", m_duration) && result;
-    result = stream.WriteFloat("pointsPerSecond", m_pointsPerSecond) && result;
-    result = stream.WriteFloat("defaultValue", m_defaultValue) && result;
+        stream.WriteObject("values", Detail::CSweptFloatsSerializer(m_Values, "value")) && result;
+    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_Times, "time")) && result;
+    result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.WriteInt("mask", m_Mask) && result;
+    result = stream.WriteInt("pointsCount", m_PointsCount) && result;
+    result = stream.WriteFloat("duration", m_Duration) && result;
+    result = stream.WriteFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = stream.WriteFloat("defaultValue", m_DefaultValue) && result;
     return result;
 }
 
 bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
+    m_Values.SetSize(0, true);
+    m_Times.SetSize(0, true);
 
     int version = 0;
     bool result = stream.ReadInt("version", version);
-    Detail::CSweptFloatsDeSerializer values(m_values, "value", kMaxCapacity);
+    Detail::CSweptFloatsDeSerializer values(m_Values, "value", kMaxCapacity);
     result = stream.ReadObject("values", values) && result;
-    Detail::CSweptFloatsDeSerializer times(m_times, "time", kMaxCapacity);
+    Detail::CSweptFloatsDeSerializer times(m_Times, "time", kMaxCapacity);
     result = stream.ReadObject("times", times) && result;
-    result = stream.ReadInt("currentIndex", m_currentIndex) && result;
-    result = stream.ReadInt("mask", m_mask) && result;
-    result = stream.ReadInt("pointsCount", m_pointsCount) && result;
-    result = stream.ReadFloat("duration", m_duration) && result;
-    result = stream.ReadFloat("pointsPerSecond", m_pointsPerSecond) && result;
-    result = stream.ReadFloat("defaultValue", m_defaultValue) && result;
+    result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.ReadInt("mask", m_Mask) && result;
+    result = stream.ReadInt("pointsCount", m_PointsCount) && result;
+    result = stream.ReadFloat("duration", m_Duration) && result;
+    result = stream.ReadFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = stream.ReadFloat("defaultValue", m_DefaultValue) && result;
 
     const bool valid =
-        Detail::IsValidSweptRing(m_values.GetSize(), m_times.GetSize(), m_mask, m_currentIndex,
-                                 m_pointsCount, kMaxCapacity) &&
-        Detail::AreSweptTimesIncreasing(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount);
+        Detail::IsValidSweptRing(m_Values.GetSize(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
+                                 m_PointsCount, kMaxCapacity) &&
+        Detail::AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
     if (!valid)
     {
         MakeEmpty();
-        m_defaultValue = 0.0f;
+        m_DefaultValue = 0.0f;
         return false;
     }
     return result;
@@ -241,64 +241,64 @@ bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
 
 void CSweptValues::MakeEmpty()
 {
-    m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
-    m_mask = 0;
-    m_currentIndex = -1;
-    m_pointsCount = 0;
+    m_Values.SetSize(0, true);
+    m_Times.SetSize(0, true);
+    m_Mask = 0;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
 }
 
 void CSweptValues::SetCapacity(int n)
 {
-    m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
+    m_Values.SetSize(0, true);
+    m_Times.SetSize(0, true);
     const int capacity = Detail::SweptCapacity(n, kMaxCapacity);
-    m_values.SetSize(capacity, true);
-    m_times.SetSize(capacity, true);
+    m_Values.SetSize(capacity, true);
+    m_Times.SetSize(capacity, true);
     for (int i = 0; i < capacity; ++i)
     {
-        m_values[i] = 0.0f;
-        m_times[i] = 0.0f;
+        m_Values[i] = 0.0f;
+        m_Times[i] = 0.0f;
     }
-    m_mask = capacity - 1;
-    m_currentIndex = -1;
-    m_pointsCount = 0;
+    m_Mask = capacity - 1;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
 }
 
 bool CSweptValues::AddValue(float time, float value)
 {
     int slot = 0;
-    if (!Detail::AdvanceSweptRing(m_times.GetData(), m_times.GetSize(), m_mask, m_currentIndex,
-                                  m_pointsCount, m_pointsPerSecond, time, slot))
+    if (!Detail::AdvanceSweptRing(m_Times.GetData(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
+                                  m_PointsCount, m_PointsPerSecond, time, slot))
         return false;
-    m_values[slot] = value;
+    m_Values[slot] = value;
     return true;
 }
 
 float CSweptValues::Evaluate(float x) const
 {
-    if (m_pointsCount == 0)
-        return m_defaultValue;
+    if (m_PointsCount == 0)
+        return m_DefaultValue;
     if (x >= 0.0f)
-        return m_values[m_currentIndex];
-    if (m_pointsCount == 1)
-        return m_defaultValue;
+        return m_Values[m_CurrentIndex];
+    if (m_PointsCount == 1)
+        return m_DefaultValue;
     int j = 0;
-    if (!Detail::FindSweptInterval(m_times.GetData(), m_mask, m_currentIndex, m_pointsCount,
-                                   m_pointsPerSecond, x, j))
-        return m_defaultValue;
-    const int a = j & m_mask;
-    const int b = (j + 1) & m_mask;
-    const float target = m_times[m_currentIndex] + x;
-    return (target - m_times[a]) / (m_times[b] - m_times[a]) * (m_values[b] - m_values[a]) +
-           m_values[a];
+    if (!Detail::FindSweptInterval(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount,
+                                   m_PointsPerSecond, x, j))
+        return m_DefaultValue;
+    const int a = j & m_Mask;
+    const int b = (j + 1) & m_Mask;
+    const float target = m_Times[m_CurrentIndex] + x;
+    return (target - m_Times[a]) / (m_Times[b] - m_Times[a]) * (m_Values[b] - m_Values[a]) +
+           m_Values[a];
 }
 
 float CSweptValues::GetSlotValue(int slot) const
 {
-    if (slot < 0 || slot >= m_values.GetSize())
+    if (slot < 0 || slot >= m_Values.GetSize())
         return 0.0f;
-    return m_values[slot];
+    return m_Values[slot];
 }
 
 } // namespace Math

@@ -77,8 +77,8 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
 
 private:
-    const SweptFloatVector& m_values;
-    const char* m_itemName;
+    const SweptFloatVector& m_Values;
+    const char* m_ItemName;
 };
 
 // Reads such an array whole (at most maxCount items), or leaves the vector empty and answers
@@ -90,9 +90,9 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
 private:
-    SweptFloatVector& m_values;
-    const char* m_itemName;
-    int m_maxCount;
+    SweptFloatVector& m_Values;
+    const char* m_ItemName;
+    int m_MaxCount;
 };
 } // namespace Detail
 
@@ -130,29 +130,29 @@ public:
     // newest point's (NaN included) or when the ring has no storage yet.
     bool AddValue(float time, float value);
 
-    void SetDuration(float seconds) { m_duration = seconds; }
-    float GetDuration() const { return m_duration; }
-    void SetDefaultValue(float value) { m_defaultValue = value; }
-    float GetDefaultValue() const { return m_defaultValue; }
+    void SetDuration(float seconds) { m_Duration = seconds; }
+    float GetDuration() const { return m_Duration; }
+    void SetDefaultValue(float value) { m_DefaultValue = value; }
+    float GetDefaultValue() const { return m_DefaultValue; }
 
-    int GetCapacity() const { return m_times.GetSize(); }
-    int GetPointsCount() const { return m_pointsCount; }
-    int GetCurrentIndex() const { return m_currentIndex; }
-    float GetPointsPerSecond() const { return m_pointsPerSecond; }
+    int GetCapacity() const { return m_Times.GetSize(); }
+    int GetPointsCount() const { return m_PointsCount; }
+    int GetCurrentIndex() const { return m_CurrentIndex; }
+    float GetPointsPerSecond() const { return m_PointsPerSecond; }
     // The value stored in a ring slot (0 outside the ring).
     float GetSlotValue(int slot) const;
 
 private:
     void MakeEmpty();
 
-    float m_defaultValue;
-    FloatVector m_values;
-    FloatVector m_times;
-    int32_t m_currentIndex;
-    int32_t m_mask;
-    int32_t m_pointsCount;
-    float m_duration;
-    float m_pointsPerSecond;
+    float m_DefaultValue;
+    FloatVector m_Values;
+    FloatVector m_Times;
+    int32_t m_CurrentIndex;
+    int32_t m_Mask;
+    int32_t m_PointsCount;
+    float m_Duration;
+    float m_PointsPerSecond;
 };
 
 } // namespace Math

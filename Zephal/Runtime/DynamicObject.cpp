@@ -12,18 +12,18 @@ namespace
 const uint32_t kExpectedMembers = 100;
 } // namespace
 
-CDynamicObject::CDynamicObject() : m_members(kExpectedMembers) {}
+CDynamicObject::CDynamicObject() : m_Members(kExpectedMembers) {}
 
 CDynamicObject::~CDynamicObject()
 {
-    m_members.ForEach([](const Core::CCharString&, Core::IVoid* holder) { delete holder; });
+    m_Members.ForEach([](const Core::CCharString&, Core::IVoid* holder) { delete holder; });
 }
 
 bool CDynamicObject::AddObject(Core::IVoid* holder, const char* interfaceId)
 {
     if (!holder)
         return false;
-    if (!m_members.Insert(Core::CCharString(interfaceId), holder))
+    if (!m_Members.Insert(Core::CCharString(interfaceId), holder))
     {
         delete holder;
         return false;
@@ -41,7 +41,7 @@ void* CDynamicObject::Find(const char* interfaceId) const
 {
     if (!interfaceId)
         return nullptr;
-    Core::IVoid* const* holder = m_members.Find(Core::CCharString(interfaceId));
+    Core::IVoid* const* holder = m_Members.Find(Core::CCharString(interfaceId));
     return holder ? (*holder)->GetVoid() : nullptr;
 }
 

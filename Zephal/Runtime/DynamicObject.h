@@ -64,8 +64,8 @@ public:
     void* GetObject(const char* interfaceId) override;
     const void* GetObject(const char* interfaceId) const override;
 
-    int GetCount() const { return static_cast<int>(m_members.GetCount()); }
-    int GetBucketCount() const { return static_cast<int>(m_members.GetBucketCount()); }
+    int GetCount() const { return static_cast<int>(m_Members.GetCount()); }
+    int GetBucketCount() const { return static_cast<int>(m_Members.GetBucketCount()); }
 
     // For TTypeInfo<CDynamicObject>.
     static const char* GetRTTypeName();
@@ -74,7 +74,7 @@ public:
 private:
     void* Find(const char* interfaceId) const;
 
-    TStringKeyedTable<Core::IVoid*> m_members;
+    TStringKeyedTable<Core::IVoid*> m_Members;
 };
 
 } // namespace Runtime

@@ -16,7 +16,7 @@ CObjectsFactory& CObjectsFactory::GetInstance()
     return instance;
 }
 
-CObjectsFactory::CObjectsFactory() : m_table(kExpectedEntries) {}
+CObjectsFactory::CObjectsFactory() : m_Table(kExpectedEntries) {}
 
 CObjectsFactory::~CObjectsFactory() {}
 
@@ -34,12 +34,12 @@ bool CObjectsFactory::Register(const char* classId, const char* interfaceId,
 {
     if (!factory)
         return false;
-    return m_table.Insert(MakeKey(classId, interfaceId), factory);
+    return m_Table.Insert(MakeKey(classId, interfaceId), factory);
 }
 
 void* CObjectsFactory::Create(const char* classId, const char* interfaceId)
 {
-    IObjectFactory* const* factory = m_table.Find(MakeKey(classId, interfaceId));
+    IObjectFactory* const* factory = m_Table.Find(MakeKey(classId, interfaceId));
     return factory ? (*factory)->Create(classId, interfaceId) : nullptr;
 }
 
@@ -50,17 +50,17 @@ void* CObjectsFactory::Create(const char* id)
 
 bool CObjectsFactory::IsRegistered(const char* classId, const char* interfaceId) const
 {
-    return m_table.Find(MakeKey(classId, interfaceId)) != nullptr;
+    return m_Table.Find(MakeKey(classId, interfaceId)) != nullptr;
 }
 
 int CObjectsFactory::GetCount() const
 {
-    return static_cast<int>(m_table.GetCount());
+    return static_cast<int>(m_Table.GetCount());
 }
 
 int CObjectsFactory::GetBucketCount() const
 {
-    return static_cast<int>(m_table.GetBucketCount());
+    return static_cast<int>(m_Table.GetBucketCount());
 }
 
 bool RegisterObjectFactory(const char* classId, const char* interfaceId, IObjectFactory* factory)

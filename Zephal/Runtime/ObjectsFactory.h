@@ -119,7 +119,7 @@ public:
     static Core::CCharString MakeKey(const char* classId, const char* interfaceId);
 
 private:
-    TStringKeyedTable<IObjectFactory*> m_table;
+    TStringKeyedTable<IObjectFactory*> m_Table;
 };
 
 // Registers with the process-wide registry; answers Register's result.
@@ -161,11 +161,11 @@ template <class T, class I = T> bool RegisterClassFactories()
 template <class T, class I = T> class TClassRegistration
 {
 public:
-    TClassRegistration() : m_registered(RegisterClassFactories<T, I>()) {}
-    bool IsRegistered() const { return m_registered; }
+    TClassRegistration() : m_Registered(RegisterClassFactories<T, I>()) {}
+    bool IsRegistered() const { return m_Registered; }
 
 private:
-    bool m_registered;
+    bool m_Registered;
 };
 
 } // namespace Runtime

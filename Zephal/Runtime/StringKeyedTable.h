@@ -19,16 +19,16 @@ template <class V> class TStringKeyedTable
 public:
     // Sized for the expected number of entries: the first listed prime not below it.
     explicit TStringKeyedTable(uint32_t expectedCount = 100)
-        : m_buckets(nullptr), m_bucketCount(NextPrime(expectedCount)), m_count(0)
+        : m_Buckets(nullptr), m_BucketCount(NextPrime(expectedCount)), m_Count(0)
     {
-        m_buckets = new SNode*[m_bucketCount]();
+        m_Buckets = new SNode*[m_BucketCount]();
     }
 
     ~TStringKeyedTable()
     {
-        for (uint32_t i = 0; i < m_bucketCount; ++i)
+        for (uint32_t i = 0; i < m_BucketCount; ++i)
         {
-            SNode* node = m_buckets[i];
+            SNode* node = m_Buckets[i];
             while (node)
             {
                 SNode* next = node->next;
@@ -36,7 +36,7 @@ public:
                 node = next;
             }
         }
-        delete[] m_buckets;
+        delete[] m_Buckets;
     }
 
     TStringKeyedTable(const TStringKeyedTable&) = delete;
@@ -46,22 +46,22 @@ public:
     // The table grows before the key is looked for, so a refused insertion can still grow it.
     bool Insert(const Core::CCharString& key, const V& value)
     {
-        Grow(m_count + 1);
-        SNode*& head = m_buckets[BucketOf(key)];
+        Grow(m_Count + 1);
+        SNode*& head = m_Buckets[BucketOf(key)];
         for (SNode* node = head; node; node = node->next)
         {
             if (node->key.Equals(key))
                 return false;
         }
         head = new SNode{key, value, head};
-        ++m_count;
+        ++m_Count;
         return true;
     }
 
     // The value stored under the key, or null.
     const V* Find(const Core::CCharString& key) const
     {
-        for (const SNode* node = m_buckets[BucketOf(key)]; node; node = node->next)
+        for (const SNode* node = m_Buckets[BucketOf(key)]; node; node = node->next)
         {
             if (node->key.Equals(key))
                 return &node->value;
@@ -72,15 +72,15 @@ public:
     // Calls f(key, value) for every entry, in no particular order.
     template <class F> void ForEach(F f) const
     {
-        for (uint32_t i = 0; i < m_bucketCount; ++i)
+        for (uint32_t i = 0; i < m_BucketCount; ++i)
         {
-            for (const SNode* node = m_buckets[i]; node; node = node->next)
+            for (const SNode* node = m_Buckets[i]; node; node = node->next)
                 f(node->key, node->value);
         }
     }
 
-    uint32_t GetCount() const { return m_count; }
-    uint32_t GetBucketCount() const { return m_bucketCount; }
+    uint32_t GetCount() const { return m_Count; }
+    uint32_t GetBucketCount() const { return m_BucketCount; }
 
     // h = 5 * h + c over the key's bytes read as unsigned, wrapping at 32 bits.
     static uint32_t Hash(const Core::CCharString& key)
@@ -112,19 +112,19 @@ private:
         SNode* next;
     };
 
-    uint32_t BucketOf(const Core::CCharString& key) const { return Hash(key) % m_bucketCount; }
+    uint32_t BucketOf(const Core::CCharString& key) const { return Hash(key) % m_BucketCount; }
 
     void Grow(uint32_t needed)
     {
-        if (needed <= m_bucketCount)
+        if (needed <= m_BucketCount)
             return;
         const uint32_t bucketCount = NextPrime(needed);
-        if (bucketCount <= m_bucketCount)
+        if (bucketCount <= m_BucketCount)
             return;
         SNode** buckets = new SNode*[bucketCount]();
-        for (uint32_t i = 0; i < m_bucketCount; ++i)
+        for (uint32_t i = 0; i < m_BucketCount; ++i)
         {
-            SNode* node = m_buckets[i];
+            SNode* node = m_Buckets[i];
             while (node)
             {
                 SNode* next = node->next;
@@ -134,14 +134,14 @@ private:
                 node = next;
             }
         }
-        delete[] m_buckets;
-        m_buckets = buckets;
-        m_bucketCount = bucketCount;
+        delete[] m_Buckets;
+        m_Buckets = buckets;
+        m_BucketCount = bucketCount;
     }
 
-    SNode** m_buckets;
-    uint32_t m_bucketCount;
-    uint32_t m_count;
+    SNode** m_Buckets;
+    uint32_t m_BucketCount;
+    uint32_t m_Count;
 };
 
 } // namespace Runtime

@@ -54,11 +54,11 @@ bool CDataBuffer::Set(const ISerialize& object)
 
 bool CDataBuffer::Serialize(IWriteDataStream& stream) const
 {
-    const int type = m_type;
+    const int type = m_Type;
     const bool typeWritten = stream.WriteInt("type", type);
-    if (m_type != kObject)
+    if (m_Type != kObject)
     {
-        const bool valueWritten = stream.WriteData("value", m_data, m_data ? m_length : 0);
+        const bool valueWritten = stream.WriteData("value", m_Data, m_Data ? m_Length : 0);
         return typeWritten && valueWritten;
     }
     if (const CMemDataObject* nested = GetNested())
@@ -73,14 +73,14 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
     bool result = false;
     if (stream.ReadInt("type", type))
     {
-        m_type = type;
+        m_Type = type;
         result = true;
     }
 
-    if (m_type != kObject)
+    if (m_Type != kObject)
     {
         void* bytes = nullptr;
-        int length = m_length;
+        int length = m_Length;
         if (!stream.ReadData("value", bytes, length))
             return false;
         if (length < 0 || (length > 0 && bytes == nullptr))
@@ -94,7 +94,7 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
             delete[] static_cast<unsigned char*>(bytes);
             bytes = nullptr;
         }
-        if (m_type == kString && length > 0 && static_cast<const char*>(bytes)[length - 1] != '\0')
+        if (m_Type == kString && length > 0 && static_cast<const char*>(bytes)[length - 1] != '\0')
         {
             // A string cell always ends with its NUL inside its length: stored bytes that lack
             // it get one, so that every later read or comparison stays inside the cell.
@@ -110,8 +110,8 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
             bytes = terminated;
             ++length;
         }
-        m_data = bytes;
-        m_length = length;
+        m_Data = bytes;
+        m_Length = length;
         return result;
     }
 

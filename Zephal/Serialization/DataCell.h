@@ -33,9 +33,9 @@ public:
     bool Get(bool& value) const
     {
         // The stored byte may come from a document: any non-zero byte is true.
-        if (m_type != kBool || m_length != 1 || m_data == nullptr)
+        if (m_Type != kBool || m_Length != 1 || m_Data == nullptr)
             return false;
-        value = *static_cast<const unsigned char*>(m_data) != 0;
+        value = *static_cast<const unsigned char*>(m_Data) != 0;
         return true;
     }
     bool Get(int& value) const
@@ -51,35 +51,35 @@ public:
     // A new array (freed by the caller with array delete), or null for a null string.
     bool Get(char*& text) const
     {
-        if (m_type != kString)
+        if (m_Type != kString)
             return false;
-        if (m_length == 0 || m_data == nullptr)
+        if (m_Length == 0 || m_Data == nullptr)
         {
             text = nullptr;
             return true;
         }
         // A stored length always counts the NUL; keep the copy terminated whatever came in.
-        char* copy = new char[m_length];
-        std::memcpy(copy, m_data, static_cast<size_t>(m_length));
-        copy[m_length - 1] = '\0';
+        char* copy = new char[m_Length];
+        std::memcpy(copy, m_Data, static_cast<size_t>(m_Length));
+        copy[m_Length - 1] = '\0';
         text = copy;
         return true;
     }
     // A new array of size bytes, or null and 0 for an empty block.
     bool Get(void*& data, int& size) const
     {
-        if (m_type != kData)
+        if (m_Type != kData)
             return false;
-        if (m_length == 0 || m_data == nullptr)
+        if (m_Length == 0 || m_Data == nullptr)
         {
             data = nullptr;
             size = 0;
             return true;
         }
-        unsigned char* copy = new unsigned char[m_length];
-        std::memcpy(copy, m_data, static_cast<size_t>(m_length));
+        unsigned char* copy = new unsigned char[m_Length];
+        std::memcpy(copy, m_Data, static_cast<size_t>(m_Length));
         data = copy;
-        size = m_length;
+        size = m_Length;
         return true;
     }
 
@@ -139,9 +139,9 @@ public:
     // an empty block, whatever pointer comes with it.
     bool IsEqual(const bool& value) const
     {
-        if (m_type != kBool || m_length != 1 || m_data == nullptr)
+        if (m_Type != kBool || m_Length != 1 || m_Data == nullptr)
             return false;
-        return *static_cast<const unsigned char*>(m_data) == (value ? 1 : 0);
+        return *static_cast<const unsigned char*>(m_Data) == (value ? 1 : 0);
     }
     bool IsEqual(const int& value) const
     {
@@ -152,50 +152,50 @@ public:
     bool IsEqual(const double& value) const { return IsEqualScalar(kDouble, value); }
     bool IsEqual(const char* text) const
     {
-        if (m_type != kString)
+        if (m_Type != kString)
             return false;
-        if (text == nullptr && m_data == nullptr)
+        if (text == nullptr && m_Data == nullptr)
             return true;
-        if (m_length == 0 || text == nullptr || m_data == nullptr)
+        if (m_Length == 0 || text == nullptr || m_Data == nullptr)
             return false;
         const size_t length = std::strlen(text) + 1;
-        return length == static_cast<size_t>(m_length) && std::memcmp(m_data, text, length) == 0;
+        return length == static_cast<size_t>(m_Length) && std::memcmp(m_Data, text, length) == 0;
     }
     bool IsEqual(const void* data, int size) const
     {
-        if (m_type != kData)
+        if (m_Type != kData)
             return false;
-        if (size == 0 && m_length == 0)
+        if (size == 0 && m_Length == 0)
             return true;
-        if (size != m_length || data == nullptr || m_data == nullptr)
+        if (size != m_Length || data == nullptr || m_Data == nullptr)
             return false;
-        return std::memcmp(m_data, data, static_cast<size_t>(size)) == 0;
+        return std::memcmp(m_Data, data, static_cast<size_t>(size)) == 0;
     }
 
-    int GetType() const { return m_type; }
-    int GetLength() const { return m_length; }
+    int GetType() const { return m_Type; }
+    int GetLength() const { return m_Length; }
 
 protected:
     // A cell of no kind holding size zeroed bytes (a negative size counts as 0).
-    explicit TDataCell(int size) : m_length(size > 0 ? size : 0), m_type(kNone), m_data(nullptr)
+    explicit TDataCell(int size) : m_Length(size > 0 ? size : 0), m_Type(kNone), m_Data(nullptr)
     {
-        if (m_length != 0)
-            m_data = new unsigned char[m_length]();
+        if (m_Length != 0)
+            m_Data = new unsigned char[m_Length]();
     }
     ~TDataCell() { Release(); }
 
     // Frees the content (bytes or nested object); the kind stays.
     void Release()
     {
-        if (m_data != nullptr)
+        if (m_Data != nullptr)
         {
-            if (m_type == kObject)
-                DeleteNested(static_cast<Nested*>(m_data));
+            if (m_Type == kObject)
+                DeleteNested(static_cast<Nested*>(m_Data));
             else
-                delete[] static_cast<unsigned char*>(m_data);
+                delete[] static_cast<unsigned char*>(m_Data);
         }
-        m_data = nullptr;
-        m_length = 0;
+        m_Data = nullptr;
+        m_Length = 0;
     }
 
     void SetBytes(int32_t type, const void* bytes, int32_t length)
@@ -205,31 +205,31 @@ protected:
         {
             unsigned char* copy = new unsigned char[length];
             std::memcpy(copy, bytes, static_cast<size_t>(length));
-            m_data = copy;
-            m_length = length;
+            m_Data = copy;
+            m_Length = length;
         }
-        m_type = type;
+        m_Type = type;
     }
 
     // Replaces the content by an owned nested object (the object kind).
     void SetNested(Nested* nested)
     {
         Release();
-        m_data = nested;
+        m_Data = nested;
         // Only its being non-zero matters.
-        m_length = static_cast<int32_t>(sizeof(void*));
-        m_type = kObject;
+        m_Length = static_cast<int32_t>(sizeof(void*));
+        m_Type = kObject;
     }
 
     // The nested object of the object kind, null otherwise.
     Nested* GetNested() const
     {
-        return m_type == kObject && m_length != 0 ? static_cast<Nested*>(m_data) : nullptr;
+        return m_Type == kObject && m_Length != 0 ? static_cast<Nested*>(m_Data) : nullptr;
     }
 
-    int32_t m_length;
-    int32_t m_type;
-    void* m_data;
+    int32_t m_Length;
+    int32_t m_Type;
+    void* m_Data;
 
 private:
     // Defined (as an explicit specialization declared beside the cell's class) by the cell that
@@ -238,9 +238,9 @@ private:
 
     template <class T> bool GetScalar(int32_t type, T& value) const
     {
-        if (m_type != type || m_length != static_cast<int32_t>(sizeof(T)) || m_data == nullptr)
+        if (m_Type != type || m_Length != static_cast<int32_t>(sizeof(T)) || m_Data == nullptr)
             return false;
-        std::memcpy(&value, m_data, sizeof(T));
+        std::memcpy(&value, m_Data, sizeof(T));
         return true;
     }
     template <class T> bool IsEqualScalar(int32_t type, const T& value) const

@@ -32,7 +32,7 @@ private:
 
 CMemDataObject::CMemDataObject()
 {
-    m_values.reserve(100);
+    m_Values.reserve(100);
 }
 
 CMemDataObject::~CMemDataObject()
@@ -44,14 +44,14 @@ const CDataBuffer* CMemDataObject::Find(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
-    auto it = m_values.find(name);
-    return it == m_values.end() ? nullptr : it->second;
+    auto it = m_Values.find(name);
+    return it == m_Values.end() ? nullptr : it->second;
 }
 
 void CMemDataObject::Insert(const char* name, CDataBuffer* buffer)
 {
     Remove(name);
-    m_values.emplace(name, buffer);
+    m_Values.emplace(name, buffer);
 }
 
 template <class... A> bool CMemDataObject::ReadCell(const char* name, A&... args) const
@@ -151,20 +151,20 @@ bool CMemDataObject::Remove(const char* name)
 {
     if (name == nullptr)
         return true;
-    auto it = m_values.find(name);
-    if (it != m_values.end())
+    auto it = m_Values.find(name);
+    if (it != m_Values.end())
     {
         delete it->second;
-        m_values.erase(it);
+        m_Values.erase(it);
     }
     return true;
 }
 
 void CMemDataObject::Clear()
 {
-    for (auto& entry : m_values)
+    for (auto& entry : m_Values)
         delete entry.second;
-    m_values.clear();
+    m_Values.clear();
 }
 
 bool CMemDataObject::Serialize(IWriteDataStream& stream) const
@@ -172,10 +172,10 @@ bool CMemDataObject::Serialize(IWriteDataStream& stream) const
     CStoredFormDepth depth;
     if (!depth.IsAllowed())
         return false;
-    const int count = static_cast<int>(m_values.size());
+    const int count = static_cast<int>(m_Values.size());
     bool result = stream.WriteInt("ItemsCount", count);
     int index = 0;
-    for (const auto& entry : m_values)
+    for (const auto& entry : m_Values)
     {
         const bool nameWritten =
             stream.WriteString(MakeIndexedKey("ItemName", index).GetString(), entry.first.c_str());
@@ -218,8 +218,8 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
         }
         const std::string key = name != nullptr ? std::string(name) : std::string();
         delete[] name;
-        if (m_values.find(key) == m_values.end())
-            m_values.emplace(key, buffer);
+        if (m_Values.find(key) == m_Values.end())
+            m_Values.emplace(key, buffer);
         else
             delete buffer; // the entry read first stays
     }

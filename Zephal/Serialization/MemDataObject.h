@@ -49,7 +49,7 @@ public:
     bool Serialize(IWriteDataStream& stream) const override;
     bool DeSerialize(const IReadDataStream& stream) override;
 
-    int GetCount() const { return static_cast<int>(m_values.size()); }
+    int GetCount() const { return static_cast<int>(m_Values.size()); }
 
 private:
     const CDataBuffer* Find(const char* name) const;
@@ -60,7 +60,7 @@ private:
     // of that name (kept even when its Set refuses), and the answer is that Set's.
     template <class... A> bool WriteCell(const char* name, const A&... args);
 
-    std::unordered_map<std::string, CDataBuffer*> m_values;
+    std::unordered_map<std::string, CDataBuffer*> m_Values;
 };
 
 } // namespace Serialization

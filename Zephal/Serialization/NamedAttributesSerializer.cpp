@@ -11,10 +11,10 @@ namespace Serialization
 
 bool CNamedAttributesSerializer::Serialize(IWriteDataStream& stream) const
 {
-    if (m_table == nullptr)
+    if (m_Table == nullptr)
         return true;
-    Containers::IConstValueIterator<const char*>* names = m_table->NewNamesIterator();
-    Containers::IConstValueIterator<const char*>* values = m_table->NewValuesIterator();
+    Containers::IConstValueIterator<const char*>* names = m_Table->NewNamesIterator();
+    Containers::IConstValueIterator<const char*>* values = m_Table->NewValuesIterator();
     if (names != nullptr && values != nullptr)
     {
         int count = 0;
@@ -37,9 +37,9 @@ bool CNamedAttributesSerializer::Serialize(IWriteDataStream& stream) const
 
 bool CNamedAttributesDeSerializer::DeSerialize(const IReadDataStream& stream)
 {
-    if (m_table == nullptr)
+    if (m_Table == nullptr)
         return false;
-    m_table->Clear();
+    m_Table->Clear();
     int count = 0;
     if (!stream.ReadInt("count", count))
         return true;
@@ -50,7 +50,7 @@ bool CNamedAttributesDeSerializer::DeSerialize(const IReadDataStream& stream)
         TSerializableNamedValue<char*> item;
         if (!stream.ReadObject(MakeIndexedKey("", i).GetString(), item))
             return false;
-        m_table->SetValue(item.GetName(), item.GetValue().GetString());
+        m_Table->SetValue(item.GetName(), item.GetValue().GetString());
     }
     return true;
 }

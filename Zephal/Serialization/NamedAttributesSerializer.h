@@ -17,7 +17,7 @@ class CNamedAttributesSerializer : public virtual ISerialize
 {
 public:
     explicit CNamedAttributesSerializer(const Containers::IConstNamedAttributes* table)
-        : m_table(table)
+        : m_Table(table)
     {
     }
     ~CNamedAttributesSerializer() override {}
@@ -26,14 +26,14 @@ public:
     bool Serialize(IWriteDataStream& stream) const override;
 
 private:
-    const Containers::IConstNamedAttributes* m_table;
+    const Containers::IConstNamedAttributes* m_Table;
 };
 
 // Fills a table (not owned), clearing it first.
 class CNamedAttributesDeSerializer : public virtual IDeSerialize
 {
 public:
-    explicit CNamedAttributesDeSerializer(Containers::INamedAttributes* table) : m_table(table) {}
+    explicit CNamedAttributesDeSerializer(Containers::INamedAttributes* table) : m_Table(table) {}
     ~CNamedAttributesDeSerializer() override {}
 
     // A table stored without "count" reads as empty and true. A negative or too large count is
@@ -42,7 +42,7 @@ public:
     bool DeSerialize(const IReadDataStream& stream) override;
 
 private:
-    Containers::INamedAttributes* m_table;
+    Containers::INamedAttributes* m_Table;
 };
 
 // A table (not owned) seen as one serializable object.
@@ -50,23 +50,23 @@ class CSerializableNamedAttributes : public virtual ISerializable
 {
 public:
     explicit CSerializableNamedAttributes(Containers::CNamedAttributes* table)
-        : m_serializer(table), m_deSerializer(table)
+        : m_Serializer(table), m_DeSerializer(table)
     {
     }
     ~CSerializableNamedAttributes() override {}
 
     bool Serialize(IWriteDataStream& stream) const override
     {
-        return m_serializer.Serialize(stream);
+        return m_Serializer.Serialize(stream);
     }
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        return m_deSerializer.DeSerialize(stream);
+        return m_DeSerializer.DeSerialize(stream);
     }
 
 private:
-    CNamedAttributesSerializer m_serializer;
-    CNamedAttributesDeSerializer m_deSerializer;
+    CNamedAttributesSerializer m_Serializer;
+    CNamedAttributesDeSerializer m_DeSerializer;
 };
 
 } // namespace Serialization

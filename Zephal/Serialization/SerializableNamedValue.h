@@ -81,8 +81,8 @@ template <class T> class TSerializableNamedValue : public virtual ISerializable
 public:
     typedef typename Detail::TNamedValueTraits<T>::Stored ValueType;
 
-    TSerializableNamedValue() : m_name(), m_value() {}
-    TSerializableNamedValue(const char* name, const ValueType& value) : m_name(name), m_value(value)
+    TSerializableNamedValue() : m_Name(), m_Value() {}
+    TSerializableNamedValue(const char* name, const ValueType& value) : m_Name(name), m_Value(value)
     {
     }
     ~TSerializableNamedValue() override {}
@@ -90,8 +90,8 @@ public:
     // Writes "name" and "value"; both writes are made, true when both succeeded.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        const bool nameWritten = stream.WriteString("name", m_name.GetString());
-        const bool valueWritten = Detail::TNamedValueTraits<T>::Write(stream, m_value);
+        const bool nameWritten = stream.WriteString("name", m_Name.GetString());
+        const bool valueWritten = Detail::TNamedValueTraits<T>::Write(stream, m_Value);
         return nameWritten && valueWritten;
     }
 
@@ -99,19 +99,19 @@ public:
     // are made; true when both succeeded.
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        const bool nameRead = Detail::ReadName(stream, m_name);
-        const bool valueRead = Detail::TNamedValueTraits<T>::Read(stream, m_value);
+        const bool nameRead = Detail::ReadName(stream, m_Name);
+        const bool valueRead = Detail::TNamedValueTraits<T>::Read(stream, m_Value);
         return nameRead && valueRead;
     }
 
-    const char* GetName() const { return m_name.GetString(); }
-    void SetName(const char* name) { m_name = name; }
-    const ValueType& GetValue() const { return m_value; }
-    void SetValue(const ValueType& value) { m_value = value; }
+    const char* GetName() const { return m_Name.GetString(); }
+    void SetName(const char* name) { m_Name = name; }
+    const ValueType& GetValue() const { return m_Value; }
+    void SetValue(const ValueType& value) { m_Value = value; }
 
 private:
-    Core::CCharString m_name;
-    ValueType m_value;
+    Core::CCharString m_Name;
+    ValueType m_Value;
 };
 
 // A name and a serializable object (not owned; it must be set while the wrapper is written or
@@ -119,33 +119,33 @@ private:
 template <class T> class TSerializableNamedPointer : public virtual ISerializable
 {
 public:
-    TSerializableNamedPointer() : m_name(), m_object(nullptr) {}
-    TSerializableNamedPointer(const char* name, T* object) : m_name(name), m_object(object) {}
+    TSerializableNamedPointer() : m_Name(), m_Object(nullptr) {}
+    TSerializableNamedPointer(const char* name, T* object) : m_Name(name), m_Object(object) {}
     ~TSerializableNamedPointer() override {}
 
     bool Serialize(IWriteDataStream& stream) const override
     {
-        const bool nameWritten = stream.WriteString("name", m_name.GetString());
-        const bool valueWritten = m_object != nullptr && stream.WriteObject("value", *m_object);
+        const bool nameWritten = stream.WriteString("name", m_Name.GetString());
+        const bool valueWritten = m_Object != nullptr && stream.WriteObject("value", *m_Object);
         return nameWritten && valueWritten;
     }
 
     // Reads "name", then the object from "value", whatever the first read gave.
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        const bool nameRead = Detail::ReadName(stream, m_name);
-        const bool valueRead = m_object != nullptr && stream.ReadObject("value", *m_object);
+        const bool nameRead = Detail::ReadName(stream, m_Name);
+        const bool valueRead = m_Object != nullptr && stream.ReadObject("value", *m_Object);
         return nameRead && valueRead;
     }
 
-    const char* GetName() const { return m_name.GetString(); }
-    void SetName(const char* name) { m_name = name; }
-    T* GetObject() const { return m_object; }
-    void SetObject(T* object) { m_object = object; }
+    const char* GetName() const { return m_Name.GetString(); }
+    void SetName(const char* name) { m_Name = name; }
+    T* GetObject() const { return m_Object; }
+    void SetObject(T* object) { m_Object = object; }
 
 private:
-    Core::CCharString m_name;
-    T* m_object;
+    Core::CCharString m_Name;
+    T* m_Object;
 };
 
 // A name and a polymorphic object seen through T (an interface derived from ITypeSerializable,
@@ -155,14 +155,14 @@ private:
 template <class T> class TSerializableNamedTypedPointer : public virtual ISerializable
 {
 public:
-    TSerializableNamedTypedPointer() : m_name(), m_object(nullptr) {}
-    TSerializableNamedTypedPointer(const char* name, T* object) : m_name(name), m_object(object) {}
+    TSerializableNamedTypedPointer() : m_Name(), m_Object(nullptr) {}
+    TSerializableNamedTypedPointer(const char* name, T* object) : m_Name(name), m_Object(object) {}
     ~TSerializableNamedTypedPointer() override {}
 
     bool Serialize(IWriteDataStream& stream) const override
     {
-        const bool nameWritten = stream.WriteString("name", m_name.GetString());
-        const CTypeSerializer member(m_object);
+        const bool nameWritten = stream.WriteString("name", m_Name.GetString());
+        const CTypeSerializer member(m_Object);
         const bool valueWritten = stream.WriteObject("value", member);
         return nameWritten && valueWritten;
     }
@@ -171,29 +171,29 @@ public:
     // object and answers false.
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        delete m_object;
-        m_object = nullptr;
-        const bool nameRead = Detail::ReadName(stream, m_name);
+        delete m_Object;
+        m_Object = nullptr;
+        const bool nameRead = Detail::ReadName(stream, m_Name);
         TRuntimeDeSerializer<T> member;
         const bool valueRead = stream.ReadObject("value", member);
-        m_object = member.Detach(); // null unless the whole member was read
-        return nameRead && valueRead && m_object != nullptr;
+        m_Object = member.Detach(); // null unless the whole member was read
+        return nameRead && valueRead && m_Object != nullptr;
     }
 
-    const char* GetName() const { return m_name.GetString(); }
-    void SetName(const char* name) { m_name = name; }
-    T* GetObject() const { return m_object; }
-    void SetObject(T* object) { m_object = object; }
+    const char* GetName() const { return m_Name.GetString(); }
+    void SetName(const char* name) { m_Name = name; }
+    T* GetObject() const { return m_Object; }
+    void SetObject(T* object) { m_Object = object; }
     T* Detach()
     {
-        T* object = m_object;
-        m_object = nullptr;
+        T* object = m_Object;
+        m_Object = nullptr;
         return object;
     }
 
 private:
-    Core::CCharString m_name;
-    T* m_object;
+    Core::CCharString m_Name;
+    T* m_Object;
 };
 
 } // namespace Serialization

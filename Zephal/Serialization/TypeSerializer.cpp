@@ -7,17 +7,17 @@ namespace Serialization
 
 bool CTypeSerializer::Serialize(IWriteDataStream& stream) const
 {
-    const bool isNull = m_object == nullptr;
+    const bool isNull = m_Object == nullptr;
     if (!stream.WriteBool("isNull", isNull))
         return false;
     if (isNull)
         return true;
-    const char* classId = m_object->GetTypeId();
+    const char* classId = m_Object->GetTypeId();
     if (classId == nullptr)
         return true; // stored as not null, without type and content
     if (!stream.WriteString("type", classId))
         return false;
-    return stream.WriteObject("content", *m_object);
+    return stream.WriteObject("content", *m_Object);
 }
 
 namespace Detail

@@ -18,18 +18,18 @@ namespace Serialization
 class CTypeSerializer : public virtual ISerialize
 {
 public:
-    explicit CTypeSerializer(const ITypeSerializable* object = nullptr) : m_object(object) {}
+    explicit CTypeSerializer(const ITypeSerializable* object = nullptr) : m_Object(object) {}
     CTypeSerializer(const CTypeSerializer&) = default;
     CTypeSerializer& operator=(const CTypeSerializer&) = default;
     ~CTypeSerializer() override {}
 
     bool Serialize(IWriteDataStream& stream) const override;
 
-    const ITypeSerializable* GetObject() const { return m_object; }
-    void SetObject(const ITypeSerializable* object) { m_object = object; }
+    const ITypeSerializable* GetObject() const { return m_Object; }
+    void SetObject(const ITypeSerializable* object) { m_Object = object; }
 
 private:
-    const ITypeSerializable* m_object;
+    const ITypeSerializable* m_Object;
 };
 
 // Shared reading steps of TRuntimeDeSerializer, independent of the interface.
@@ -48,7 +48,7 @@ bool ReadPolymorphicType(const IReadDataStream& stream, char*& classId);
 template <class T> class TRuntimeDeSerializer : public virtual IDeSerialize
 {
 public:
-    TRuntimeDeSerializer() : m_object(nullptr) {}
+    TRuntimeDeSerializer() : m_Object(nullptr) {}
     TRuntimeDeSerializer(const TRuntimeDeSerializer&) = default;
     TRuntimeDeSerializer& operator=(const TRuntimeDeSerializer&) = default;
     ~TRuntimeDeSerializer() override {}
@@ -58,7 +58,7 @@ public:
     // place.
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        m_object = nullptr;
+        m_Object = nullptr;
         char* classId = nullptr;
         if (!Detail::ReadPolymorphicType(stream, classId))
             return false;
@@ -72,22 +72,22 @@ public:
             delete object;
             return false;
         }
-        m_object = object;
+        m_Object = object;
         return true;
     }
 
-    T* GetObject() const { return m_object; }
+    T* GetObject() const { return m_Object; }
 
     // Hands the object over to the caller and forgets it.
     T* Detach()
     {
-        T* object = m_object;
-        m_object = nullptr;
+        T* object = m_Object;
+        m_Object = nullptr;
         return object;
     }
 
 private:
-    T* m_object;
+    T* m_Object;
 };
 
 } // namespace Serialization

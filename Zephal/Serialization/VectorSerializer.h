@@ -54,29 +54,29 @@ template <class Vector> class TVectorSerializer : public virtual ISerialize
 public:
     // Neither the vector nor the item name is owned.
     TVectorSerializer(const Vector& vector, const char* itemName)
-        : m_vector(&vector), m_itemName(itemName)
+        : m_Vector(&vector), m_ItemName(itemName)
     {
     }
 
     // The count, then every item even after a failure; true only when every write succeeded.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        const int count = m_vector->GetSize();
-        Core::CCharString countKey(m_itemName);
+        const int count = m_Vector->GetSize();
+        Core::CCharString countKey(m_ItemName);
         countKey.Append("Count");
         bool result = stream.WriteInt(countKey.GetString(), count);
         for (int i = 0; i < count; ++i)
         {
-            if (!stream.WriteObject(MakeIndexedKey(m_itemName, i).GetString(),
-                                    Detail::AsSerialize((*m_vector)[i])))
+            if (!stream.WriteObject(MakeIndexedKey(m_ItemName, i).GetString(),
+                                    Detail::AsSerialize((*m_Vector)[i])))
                 result = false;
         }
         return result;
     }
 
 protected:
-    const Vector* m_vector;
-    const char* m_itemName;
+    const Vector* m_Vector;
+    const char* m_ItemName;
 };
 
 // Reads as many items as the vector already holds (the stored count is not read); tries every
@@ -85,26 +85,26 @@ template <class Vector> class TVectorDeSerializer : public virtual IDeSerialize
 {
 public:
     TVectorDeSerializer(Vector& vector, const char* itemName)
-        : m_vector(&vector), m_itemName(itemName)
+        : m_Vector(&vector), m_ItemName(itemName)
     {
     }
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
         bool result = true;
-        const int count = m_vector->GetSize();
+        const int count = m_Vector->GetSize();
         for (int i = 0; i < count; ++i)
         {
-            if (!stream.ReadObject(MakeIndexedKey(m_itemName, i).GetString(),
-                                   Detail::AsDeSerialize((*m_vector)[i])))
+            if (!stream.ReadObject(MakeIndexedKey(m_ItemName, i).GetString(),
+                                   Detail::AsDeSerialize((*m_Vector)[i])))
                 result = false;
         }
         return result;
     }
 
 protected:
-    Vector* m_vector;
-    const char* m_itemName;
+    Vector* m_Vector;
+    const char* m_ItemName;
 };
 
 // Reads the stored count first and sizes the vector to it (shrinking allowed), then the items.
@@ -115,31 +115,31 @@ template <class Vector> class TDynamicVectorDeSerializer : public TVectorDeSeria
 public:
     TDynamicVectorDeSerializer(Vector& vector, const char* itemName,
                                int maxCount = Core::Limits::kMaxStoredItems)
-        : TVectorDeSerializer<Vector>(vector, itemName), m_maxCount(maxCount)
+        : TVectorDeSerializer<Vector>(vector, itemName), m_MaxCount(maxCount)
     {
     }
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        Core::CCharString countKey(this->m_itemName);
+        Core::CCharString countKey(this->m_ItemName);
         countKey.Append("Count");
         int count = 0;
         if (!stream.ReadInt(countKey.GetString(), count))
             return false;
-        if (!Core::Limits::IsValidCount(count, m_maxCount))
+        if (!Core::Limits::IsValidCount(count, m_MaxCount))
             return false;
-        this->m_vector->SetSize(count, true);
+        this->m_Vector->SetSize(count, true);
         for (int i = 0; i < count; ++i)
         {
-            if (!stream.ReadObject(MakeIndexedKey(this->m_itemName, i).GetString(),
-                                   Detail::AsDeSerialize((*this->m_vector)[i])))
+            if (!stream.ReadObject(MakeIndexedKey(this->m_ItemName, i).GetString(),
+                                   Detail::AsDeSerialize((*this->m_Vector)[i])))
                 return false;
         }
         return true;
     }
 
 private:
-    int m_maxCount;
+    int m_MaxCount;
 };
 
 // Writes a standard list (any container with size() and forward iteration) of serializable
@@ -148,21 +148,21 @@ template <class List> class TStdContainerSerializer : public virtual ISerialize
 {
 public:
     TStdContainerSerializer(const List& list, const char* itemName)
-        : m_list(&list), m_itemName(itemName)
+        : m_List(&list), m_ItemName(itemName)
     {
     }
 
     // Every item is written even after a failure; true only when all writes succeeded.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        Core::CCharString countKey(m_itemName);
+        Core::CCharString countKey(m_ItemName);
         countKey.Append("Count");
-        const int count = static_cast<int>(m_list->size());
+        const int count = static_cast<int>(m_List->size());
         bool result = stream.WriteInt(countKey.GetString(), count);
         int i = 0;
-        for (const auto& item : *m_list)
+        for (const auto& item : *m_List)
         {
-            if (!stream.WriteObject(MakeIndexedKey(m_itemName, i).GetString(),
+            if (!stream.WriteObject(MakeIndexedKey(m_ItemName, i).GetString(),
                                     Detail::AsSerialize(item)))
                 result = false;
             ++i;
@@ -171,8 +171,8 @@ public:
     }
 
 private:
-    const List* m_list;
-    const char* m_itemName;
+    const List* m_List;
+    const char* m_ItemName;
 };
 
 // Appends the stored items to a standard list (the list is not cleared first). Each item is
@@ -186,33 +186,33 @@ template <class Item, class List> class TStdContainerDeSerializer : public virtu
 public:
     TStdContainerDeSerializer(List& list, const char* itemName,
                               int maxCount = Core::Limits::kMaxStoredItems)
-        : m_list(&list), m_itemName(itemName), m_maxCount(maxCount)
+        : m_List(&list), m_ItemName(itemName), m_MaxCount(maxCount)
     {
     }
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        Core::CCharString countKey(m_itemName);
+        Core::CCharString countKey(m_ItemName);
         countKey.Append("Count");
         int count = 0;
         if (!stream.ReadInt(countKey.GetString(), count))
             return false;
-        if (!Core::Limits::IsValidCount(count, m_maxCount))
+        if (!Core::Limits::IsValidCount(count, m_MaxCount))
             return false;
         for (int i = 0; i < count; ++i)
         {
             Item item{};
-            if (!stream.ReadObject(MakeIndexedKey(m_itemName, i).GetString(), item))
+            if (!stream.ReadObject(MakeIndexedKey(m_ItemName, i).GetString(), item))
                 return false;
-            m_list->push_back(item);
+            m_List->push_back(item);
         }
         return true;
     }
 
 private:
-    List* m_list;
-    const char* m_itemName;
-    int m_maxCount;
+    List* m_List;
+    const char* m_ItemName;
+    int m_MaxCount;
 };
 
 } // namespace Serialization

@@ -595,15 +595,15 @@ bool ReplaceFile(const char* path, const std::string& content)
 
 CXmlDocHolder::CXmlDocHolder(const char* rootName)
 {
-    m_document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
+    m_Document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
     if (CXmlBaseDataObject::IsValidXmlName(rootName))
-        m_document.LinkEndChild(new TiXmlElement(rootName));
+        m_Document.LinkEndChild(new TiXmlElement(rootName));
 }
 
 // ===========================================================================================
 
 CXmlBaseDataObject::CXmlBaseDataObject(TiXmlElement* element, int mode)
-    : m_element(element), m_mode(mode)
+    : m_Element(element), m_Mode(mode)
 {
 }
 
@@ -623,15 +623,15 @@ bool CXmlBaseDataObject::IsValidXmlName(const char* name)
 
 bool CXmlBaseDataObject::IsUsable() const
 {
-    return m_element && IsValidMode(m_mode);
+    return m_Element && IsValidMode(m_Mode);
 }
 
 const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
 {
-    for (const TiXmlElement* child = m_element->FirstChildElement(); child;
+    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
          child = child->NextSiblingElement())
     {
-        if (m_mode == 1)
+        if (m_Mode == 1)
         {
             const char* stored = child->Attribute(kNameAttribute);
             if (stored && std::strcmp(stored, name) == 0)
@@ -645,8 +645,8 @@ const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
 
 const char* CXmlBaseDataObject::FindText(const char* name) const
 {
-    if (m_mode == 2)
-        return m_element->Attribute(name);
+    if (m_Mode == 2)
+        return m_Element->Attribute(name);
     const TiXmlElement* child = FindChild(name);
     if (!child)
         return nullptr;
@@ -736,7 +736,7 @@ bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& object) cons
     if (!child)
         return false;
     // The nested stream is only read through; the document stays unchanged.
-    const CXmlBaseDataObject nested(const_cast<TiXmlElement*>(child), m_mode);
+    const CXmlBaseDataObject nested(const_cast<TiXmlElement*>(child), m_Mode);
     return object.DeSerialize(nested);
 }
 
@@ -744,7 +744,7 @@ bool CXmlBaseDataObject::HasKey(const char* name) const
 {
     if (!IsUsable() || !name)
         return false;
-    if (m_mode == 2 && m_element->Attribute(name))
+    if (m_Mode == 2 && m_Element->Attribute(name))
         return true;
     return FindChild(name) != nullptr;
 }
@@ -754,7 +754,7 @@ bool CXmlBaseDataObject::CanWriteName(const char* name) const
     if (!IsUsable() || !name)
         return false;
     // In mode 1 the name is an attribute value, which may hold any text.
-    return m_mode == 1 || IsValidXmlName(name);
+    return m_Mode == 1 || IsValidXmlName(name);
 }
 
 TiXmlElement* CXmlBaseDataObject::AppendChild(const char* name, const char* typeName)
@@ -762,10 +762,10 @@ TiXmlElement* CXmlBaseDataObject::AppendChild(const char* name, const char* type
     if (!CanWriteName(name))
         return nullptr;
     Remove(name);
-    TiXmlElement* child = new TiXmlElement(m_mode == 1 ? typeName : name);
-    if (m_mode == 1)
+    TiXmlElement* child = new TiXmlElement(m_Mode == 1 ? typeName : name);
+    if (m_Mode == 1)
         child->SetAttribute(kNameAttribute, name);
-    m_element->LinkEndChild(child);
+    m_Element->LinkEndChild(child);
     return child;
 }
 
@@ -773,10 +773,10 @@ bool CXmlBaseDataObject::WriteTyped(const char* name, const char* typeName, cons
 {
     if (!CanWriteName(name))
         return false;
-    if (m_mode == 2)
+    if (m_Mode == 2)
     {
         Remove(name);
-        m_element->SetAttribute(name, text);
+        m_Element->SetAttribute(name, text);
         return true;
     }
     TiXmlElement* child = AppendChild(name, typeName);
@@ -832,7 +832,7 @@ bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
     if (!guard.IsAllowed())
         return false;
     TiXmlElement* child = AppendChild(name, "OBJECT");
-    CXmlBaseDataObject nested(child, m_mode);
+    CXmlBaseDataObject nested(child, m_Mode);
     return object.Serialize(nested);
 }
 
@@ -840,10 +840,10 @@ bool CXmlBaseDataObject::Remove(const char* name)
 {
     if (!IsUsable() || !name)
         return false;
-    if (m_mode == 2)
-        m_element->RemoveAttribute(name);
+    if (m_Mode == 2)
+        m_Element->RemoveAttribute(name);
     if (const TiXmlElement* child = FindChild(name))
-        m_element->RemoveChild(const_cast<TiXmlElement*>(child));
+        m_Element->RemoveChild(const_cast<TiXmlElement*>(child));
     return true;
 }
 
@@ -851,13 +851,13 @@ void CXmlBaseDataObject::Clear()
 {
     if (!IsUsable())
         return;
-    m_element->Clear();
-    if (m_mode == 2)
+    m_Element->Clear();
+    if (m_Mode == 2)
     {
-        while (const TiXmlAttribute* attribute = m_element->FirstAttribute())
+        while (const TiXmlAttribute* attribute = m_Element->FirstAttribute())
         {
             const std::string attributeName = attribute->NameTStr();
-            m_element->RemoveAttribute(attributeName.c_str());
+            m_Element->RemoveAttribute(attributeName.c_str());
         }
     }
 }
@@ -867,7 +867,7 @@ void CXmlBaseDataObject::Clear()
 CXmlDataObject::CXmlDataObject(const char* rootName, int mode)
     : CXmlDocHolder(rootName), CXmlBaseDataObject(nullptr, mode)
 {
-    m_element = m_document.FirstChildElement();
+    m_Element = m_Document.FirstChildElement();
 }
 
 CXmlDataObject::~CXmlDataObject() = default;
@@ -875,7 +875,7 @@ CXmlDataObject::~CXmlDataObject() = default;
 bool CXmlDataObject::SaveToFile(const char* path)
 {
     std::string content;
-    for (const TiXmlNode* node = m_document.FirstChild(); node; node = node->NextSibling())
+    for (const TiXmlNode* node = m_Document.FirstChild(); node; node = node->NextSibling())
     {
         AppendIndented(content, *node, 0);
         content += '\n';
@@ -885,9 +885,9 @@ bool CXmlDataObject::SaveToFile(const char* path)
 
 bool CXmlDataObject::LoadFromFile(const char* path)
 {
-    m_element = nullptr;
-    m_document.Clear();
-    m_document.ClearError();
+    m_Element = nullptr;
+    m_Document.Clear();
+    m_Document.ClearError();
     std::string content;
     if (!path || !ReadWholeFile(path, content))
         return false;
@@ -895,38 +895,38 @@ bool CXmlDataObject::LoadFromFile(const char* path)
         return false;
     NormalizeLineEnds(content);
     KeepWhiteSpace();
-    m_document.Parse(content.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (!m_document.Error())
-        m_element = m_document.FirstChildElement();
-    if (!m_element)
-        m_document.Clear();
-    return m_element != nullptr;
+    m_Document.Parse(content.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (!m_Document.Error())
+        m_Element = m_Document.FirstChildElement();
+    if (!m_Element)
+        m_Document.Clear();
+    return m_Element != nullptr;
 }
 
 bool CXmlDataObject::LoadFromMemory(const char* data, int size)
 {
-    m_element = nullptr;
-    m_document.Clear();
-    m_document.ClearError();
+    m_Element = nullptr;
+    m_Document.Clear();
+    m_Document.ClearError();
     if (!data || size <= 0)
         return false;
     if (!IsNestingWithinLimit(data, data + size, kMaxDocumentDepth))
         return false;
     KeepWhiteSpace();
     std::istringstream in(std::string(data, static_cast<size_t>(size)));
-    in >> m_document;
+    in >> m_Document;
     // A document whose root element was read is taken even if TinyXML noted a problem in it.
     if (!in.fail())
-        m_element = m_document.FirstChildElement();
-    if (!m_element)
-        m_document.Clear();
-    return m_element != nullptr;
+        m_Element = m_Document.FirstChildElement();
+    if (!m_Element)
+        m_Document.Clear();
+    return m_Element != nullptr;
 }
 
 bool CXmlDataObject::SaveToString(char*& text)
 {
     std::string content;
-    for (const TiXmlNode* node = m_document.FirstChild(); node; node = node->NextSibling())
+    for (const TiXmlNode* node = m_Document.FirstChild(); node; node = node->NextSibling())
         AppendCompact(content, *node);
     char* copy = new char[content.size() + 1];
     std::memcpy(copy, content.c_str(), content.size() + 1);

@@ -29,7 +29,7 @@ public:
     CXmlDocHolder& operator=(const CXmlDocHolder&) = delete;
 
 protected:
-    TiXmlDocument m_document;
+    TiXmlDocument m_Document;
 };
 
 // The stream over one element. It owns nothing: the element belongs to its document. Without
@@ -80,8 +80,8 @@ public:
     static bool IsValidXmlName(const char* name);
 
 protected:
-    TiXmlElement* m_element;
-    int m_mode;
+    TiXmlElement* m_Element;
+    int m_Mode;
 
 private:
     bool IsUsable() const;

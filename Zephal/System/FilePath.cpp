@@ -51,51 +51,51 @@ void NormalizeText(Core::CCharString& path)
 }
 } // namespace
 
-CFilePath::CFilePath(const char* text) : m_path(text) {}
+CFilePath::CFilePath(const char* text) : m_Path(text) {}
 
 CFilePath::~CFilePath() {}
 
 void CFilePath::Attach(char* text)
 {
-    m_path.Attach(text);
+    m_Path.Attach(text);
 }
 
 char* CFilePath::Detach()
 {
-    return m_path.Detach();
+    return m_Path.Detach();
 }
 
 void CFilePath::AppendComponent(const char* component)
 {
-    const int length = m_path.GetLength();
-    if (length > 0 && m_path.GetString()[length - 1] != '/')
-        m_path.Append("/");
-    m_path.Append(component);
+    const int length = m_Path.GetLength();
+    if (length > 0 && m_Path.GetString()[length - 1] != '/')
+        m_Path.Append("/");
+    m_Path.Append(component);
 }
 
 void CFilePath::InsertBeforeExtension(const char* text)
 {
-    const int dot = m_path.ReverseFindChar('.');
+    const int dot = m_Path.ReverseFindChar('.');
     if (dot >= 0)
-        m_path.Insert(text, dot);
+        m_Path.Insert(text, dot);
 }
 
 void CFilePath::Normalize()
 {
-    NormalizeText(m_path);
+    NormalizeText(m_Path);
 }
 
 char* CFilePath::GetFileName() const
 {
-    const char* text = m_path.GetString();
-    const int slash = m_path.ReverseFindChar('/');
+    const char* text = m_Path.GetString();
+    const int slash = m_Path.ReverseFindChar('/');
     return NewCopy(slash >= 0 ? text + slash + 1 : text);
 }
 
 char* CFilePath::GetFileNameWithoutExtension() const
 {
-    const char* text = m_path.GetString();
-    const int slash = m_path.ReverseFindChar('/');
+    const char* text = m_Path.GetString();
+    const int slash = m_Path.ReverseFindChar('/');
     const char* name = slash >= 0 ? text + slash + 1 : text;
     const char* dot = std::strrchr(name, '.');
     return dot ? NewCopy(name, static_cast<int>(dot - name)) : NewCopy(name);
@@ -103,14 +103,14 @@ char* CFilePath::GetFileNameWithoutExtension() const
 
 char* CFilePath::GetExtension() const
 {
-    const int dot = m_path.ReverseFindChar('.');
-    return NewCopy(dot >= 0 ? m_path.GetString() + dot : "");
+    const int dot = m_Path.ReverseFindChar('.');
+    return NewCopy(dot >= 0 ? m_Path.GetString() + dot : "");
 }
 
 char* CFilePath::GetFolder() const
 {
-    const int slash = m_path.ReverseFindChar('/');
-    return NewCopy(m_path.GetString(), slash >= 0 ? slash + 1 : 0);
+    const int slash = m_Path.ReverseFindChar('/');
+    return NewCopy(m_Path.GetString(), slash >= 0 ? slash + 1 : 0);
 }
 
 bool CFilePath::MakeRelativeTo(const char* baseFolder)
@@ -123,21 +123,21 @@ bool CFilePath::MakeRelativeTo(const char* baseFolder)
     Core::CCharString base(baseFolder);
     base.Append("/");
     NormalizeText(base);
-    if (m_path.Find(base.GetString(), 0) != 0)
+    if (m_Path.Find(base.GetString(), 0) != 0)
         return false;
-    Core::CCharString relative(m_path.GetString() + base.GetLength());
-    m_path = relative;
+    Core::CCharString relative(m_Path.GetString() + base.GetLength());
+    m_Path = relative;
     return true;
 }
 
 bool CFilePath::MakeAbsolute(const char* baseFolder)
 {
-    if (m_path.GetLength() > 0 && m_path.GetString()[0] == '/')
+    if (m_Path.GetLength() > 0 && m_Path.GetString()[0] == '/')
         return false;
     CFilePath joined(baseFolder);
     joined.Normalize();
-    joined.AppendComponent(m_path.GetString());
-    m_path = joined.m_path;
+    joined.AppendComponent(m_Path.GetString());
+    m_Path = joined.m_Path;
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     ~CFilePath();
 
     // The path text, never null.
-    const char* GetString() const { return m_path.GetString(); }
+    const char* GetString() const { return m_Path.GetString(); }
 
     // Takes a new[] text as the path (null empties it).
     void Attach(char* text);
@@ -58,7 +58,7 @@ public:
     static bool CreateFolder(const char* path);
 
 private:
-    Core::CCharString m_path;
+    Core::CCharString m_Path;
 };
 
 } // namespace System

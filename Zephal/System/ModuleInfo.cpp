@@ -36,39 +36,39 @@ CModuleInfo CModuleInfo::FromAddress(const void* address)
     return CModuleInfo(nullptr);
 }
 
-CModuleInfo::CModuleInfo(const void* imageBase) : m_base(imageBase), m_path(nullptr)
+CModuleInfo::CModuleInfo(const void* imageBase) : m_Base(imageBase), m_Path(nullptr)
 {
     Platform::System::SModuleLocation location;
     if (imageBase && Platform::System::LocateModule(imageBase, location))
     {
-        m_base = location.base;
-        m_path = NewCopy(location.path);
+        m_Base = location.base;
+        m_Path = NewCopy(location.path);
         return;
     }
     std::string executable;
     if (Platform::System::GetExecutablePath(executable))
-        m_path = NewCopy(executable);
+        m_Path = NewCopy(executable);
 }
 
 CModuleInfo::CModuleInfo(const CModuleInfo& other)
-    : m_base(other.m_base), m_path(NewCopy(other.m_path))
+    : m_Base(other.m_Base), m_Path(NewCopy(other.m_Path))
 {
 }
 
-CModuleInfo::CModuleInfo(CModuleInfo&& other) noexcept : m_base(other.m_base), m_path(other.m_path)
+CModuleInfo::CModuleInfo(CModuleInfo&& other) noexcept : m_Base(other.m_Base), m_Path(other.m_Path)
 {
-    other.m_base = nullptr;
-    other.m_path = nullptr;
+    other.m_Base = nullptr;
+    other.m_Path = nullptr;
 }
 
 CModuleInfo& CModuleInfo::operator=(const CModuleInfo& other)
 {
     if (this != &other)
     {
-        char* path = NewCopy(other.m_path);
-        delete[] m_path;
-        m_path = path;
-        m_base = other.m_base;
+        char* path = NewCopy(other.m_Path);
+        delete[] m_Path;
+        m_Path = path;
+        m_Base = other.m_Base;
     }
     return *this;
 }
@@ -77,31 +77,31 @@ CModuleInfo& CModuleInfo::operator=(CModuleInfo&& other) noexcept
 {
     if (this != &other)
     {
-        delete[] m_path;
-        m_path = other.m_path;
-        m_base = other.m_base;
-        other.m_path = nullptr;
-        other.m_base = nullptr;
+        delete[] m_Path;
+        m_Path = other.m_Path;
+        m_Base = other.m_Base;
+        other.m_Path = nullptr;
+        other.m_Base = nullptr;
     }
     return *this;
 }
 
 CModuleInfo::~CModuleInfo()
 {
-    delete[] m_path;
+    delete[] m_Path;
 }
 
 const char* CModuleInfo::GetPath() const
 {
-    return m_path ? m_path : "";
+    return m_Path ? m_Path : "";
 }
 
 const char* CModuleInfo::GetFileName() const
 {
-    if (!m_path)
+    if (!m_Path)
         return "";
-    const char* slash = std::strrchr(m_path, '/');
-    return slash ? slash + 1 : m_path;
+    const char* slash = std::strrchr(m_Path, '/');
+    return slash ? slash + 1 : m_Path;
 }
 
 } // namespace System

@@ -27,14 +27,14 @@ public:
     // The module file's absolute path; the empty text when the system gave none.
     const char* GetPath() const;
     // The module's load address; null when no module was found.
-    const void* GetBase() const { return m_base; }
+    const void* GetBase() const { return m_Base; }
     // The part of the path after its last "/" (a pointer into the path); the empty text when
     // there is no path.
     const char* GetFileName() const;
 
 private:
-    const void* m_base;
-    char* m_path;
+    const void* m_Base;
+    char* m_Path;
 };
 
 } // namespace System

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/System/MessageLoop.h"
 #include "Zephal/System/MTEventProvider.h"
 #include "Zephal/System/TimerWithThreadSynchronization.h"

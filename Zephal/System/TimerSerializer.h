@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/System/TimerProvider.h"
 
 namespace Zephal

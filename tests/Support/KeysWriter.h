@@ -16,17 +16,17 @@ class CKeysWriter : public Serialization::ISerialize
 {
 public:
     explicit CKeysWriter(std::function<void(Serialization::IWriteDataStream&)> write)
-        : m_write(std::move(write))
+        : m_Write(std::move(write))
     {
     }
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        m_write(stream);
+        m_Write(stream);
         return true;
     }
 
 private:
-    std::function<void(Serialization::IWriteDataStream&)> m_write;
+    std::function<void(Serialization::IWriteDataStream&)> m_Write;
 };
 
 } // namespace Testing

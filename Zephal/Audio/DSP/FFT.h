@@ -44,13 +44,13 @@ void rdft(int n, int isgn, double* a, int* ip, double* w);
 template <class T> class TFFT : public virtual Containers::ICount
 {
 public:
-    TFFT() : m_size(0), m_table(1), m_work(1) { ResizeTables(0); }
+    TFFT() : m_Size(0), m_Table(1), m_Work(1) { ResizeTables(0); }
     ~TFFT() override {}
 
     TFFT(const TFFT&) = delete;
     TFFT& operator=(const TFFT&) = delete;
 
-    int GetCount() const override { return m_size; }
+    int GetCount() const override { return m_Size; }
 
     // A new size resizes the tables (kept entries are copied) and asks the next transform to
     // rebuild them; the current size changes nothing. A negative size counts as 0.
@@ -58,34 +58,34 @@ public:
     {
         if (n < 0)
             n = 0;
-        if (n == m_size)
+        if (n == m_Size)
             return;
-        m_size = n;
+        m_Size = n;
         ResizeTables(n);
     }
 
     // In-place forward transform of a frame of GetCount() samples.
-    void Forward(T* a) { rdft(m_size, 1, a, m_work.GetData(), m_table.GetData()); }
+    void Forward(T* a) { rdft(m_Size, 1, a, m_Work.GetData(), m_Table.GetData()); }
 
     // In-place inverse of Forward, scaled by GetCount() / 2.
-    void Backward(T* a) { rdft(m_size, -1, a, m_work.GetData(), m_table.GetData()); }
+    void Backward(T* a) { rdft(m_Size, -1, a, m_Work.GetData(), m_Table.GetData()); }
 
     // The tables as rdft takes them.
-    T* GetTable() { return m_table.GetData(); }
-    int* GetWorkArea() { return m_work.GetData(); }
+    T* GetTable() { return m_Table.GetData(); }
+    int* GetWorkArea() { return m_Work.GetData(); }
 
 private:
     void ResizeTables(int n)
     {
-        m_work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
-        m_table.SetSize(n, false);
-        m_work[0] = 0;
-        m_work[1] = 0;
+        m_Work.SetSize(static_cast<int>(std::sqrt(static_cast<float>(n))) + 2, false);
+        m_Table.SetSize(n, false);
+        m_Work[0] = 0;
+        m_Work[1] = 0;
     }
 
-    int m_size;
-    Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_table;
-    Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_work;
+    int m_Size;
+    Core::TDynamicVector<T, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Table;
+    Core::TDynamicVector<int, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Work;
 };
 
 } // namespace Algorithm

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/System/MTEventProvider.h"
 

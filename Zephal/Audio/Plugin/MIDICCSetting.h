@@ -13,7 +13,7 @@
 #include <atomic>
 
 #include "Zephal/Containers/Vector.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Runtime/ClassIds.h"
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/Serialize.h"

@@ -17,7 +17,8 @@
 
 #include <atomic>
 
-#include "Zephal/Audio/Plugin/CaptureObjectFactory.h"
+#include "Zephal/Core/ValueFactory.h"
+#include "Zephal/DataModel/Objects/CaptureObjectFactory.h"
 #include "Zephal/Containers/ValueVector.h"
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/Lock.h"
@@ -32,11 +33,11 @@ namespace Plugin
 {
 
 template <class Value, class Info>
-class TMTCaptureObjectFactory : public virtual TICaptureObjectFactory<Value, Info>,
+class TMTCaptureObjectFactory : public virtual DataModel::TICaptureObjectFactory<Value, Info>,
                                 public virtual Core::ILock
 {
 public:
-    typedef typename TValueFactoryTraits<Value>::Result Result;
+    typedef typename Core::TValueFactoryTraits<Value>::Result Result;
 
     TMTCaptureObjectFactory() : m_Lock(nullptr), m_Info(nullptr), m_Capturing(false) {}
     // Copies the info and lock pointers and a copy of the stored value; listeners and the
@@ -122,12 +123,12 @@ public:
     // Publication, with the lock held: whether the stored text equals the given one.
     template <class V> bool IsStoredEqual(V text) const
     {
-        return TValueFactoryTraits<Value>::Equals(text, m_Stored.GetStored());
+        return Core::TValueFactoryTraits<Value>::Equals(text, m_Stored.GetStored());
     }
 
 private:
     // Declared first so that it is destroyed last, after the events.
-    TValueFactory<Value, Core::CEventProvider> m_Stored;
+    Core::TValueFactory<Value, Core::CEventProvider> m_Stored;
     Core::ILock* m_Lock;
     Info* m_Info;
     System::CMTEventProvider m_ValueChangedEvent;
@@ -141,8 +142,8 @@ private:
 template <class Value, class Info>
 class TConstMTCaptureObjectFactories
     : public CoreUtilities::TDynamicCollection<
-          TMTCaptureObjectFactory<Value, Info>, TIConstCaptureObjectFactory<Value, Info>,
-          Containers::IVector<TIConstCaptureObjectFactory<Value, Info>>,
+          TMTCaptureObjectFactory<Value, Info>, DataModel::TIConstCaptureObjectFactory<Value, Info>,
+          Containers::IVector<DataModel::TIConstCaptureObjectFactory<Value, Info>>,
           Core::TDynamicVector<TMTCaptureObjectFactory<Value, Info>, Core::CStepGrowthStrategy,
                                Core::TEqualOperatorCopier>>
 {

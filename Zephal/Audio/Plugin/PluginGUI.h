@@ -9,7 +9,8 @@
 #include "Zephal/Audio/DSP/ProcessInfo.h"
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
-#include "Zephal/Audio/Plugin/CaptureObjectFactory.h"
+#include "Zephal/Core/ValueFactory.h"
+#include "Zephal/DataModel/Objects/CaptureObjectFactory.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/Containers/Vector.h"
@@ -45,13 +46,13 @@ typedef DataModel::TIConstCaptureObject<float, DataModel::Objects::IConstParamIn
 typedef Containers::IVector<IOutputParam> IOutputParams;
 
 // The cross-thread hand-off holders of the filter's outputs, one per output.
-typedef TIConstCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>
+typedef DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>
     IOutputCurve;
 typedef Containers::IVector<IOutputCurve> IOutputCurves;
-typedef TIConstCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo>
+typedef DataModel::TIConstCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo>
     IOutputString;
 typedef Containers::IVector<IOutputString> IOutputStrings;
-typedef TIConstCaptureObjectFactory<const Math::IBinaryFunction&,
+typedef DataModel::TIConstCaptureObjectFactory<const Math::IBinaryFunction&,
                                     DataModel::Objects::IConstSurfaceInfo>
     IOutputSurface;
 typedef Containers::IVector<IOutputSurface> IOutputSurfaces;

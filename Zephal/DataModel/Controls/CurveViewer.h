@@ -7,7 +7,7 @@
 // the orientation), config-changed (any axis setting, the orientation) and zoom-changed (the
 // zoom of either axis). The curve's edit gesture is relayed.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"
 #include "Zephal/Core/EventProvider.h"

@@ -2,7 +2,7 @@
 // CEnable: an enabled flag with its change event, for objects that expose an IEnable face
 // through a member.
 
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"
 
 namespace Zephal

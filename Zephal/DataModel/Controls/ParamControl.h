@@ -7,9 +7,9 @@
 // positions count by the fine ratio while a modifier key is held, so that a drag moves in
 // smaller steps.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Connect.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/DataModel/Controls/Enable.h"
 #include "Zephal/DataModel/Controls/ParamViewer.h"
 

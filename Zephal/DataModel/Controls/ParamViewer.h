@@ -8,7 +8,7 @@
 // from it) and a mirror of the parameter's own gesture (GetParamCapture), whoever drives it.
 // CParamViewer adds Connect, for read-only parameters (meters).
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"
 #include "Zephal/Core/EventProvider.h"

@@ -1,6 +1,6 @@
 #include "Zephal/DataModel/Controls/ParamViewerConfig.h"
 
-#include "Zephal/DataModel/ValueConverter.h"
+#include "Zephal/DataModel/Objects/ValueConverter.h"
 #include "Zephal/Math/CurveFunctionPair.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 // config-changed (any axis setting) and zoom-changed (the zoom of any axis). The surface's
 // edit gesture is relayed.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"
 #include "Zephal/Core/EventProvider.h"

@@ -4,7 +4,7 @@
 // state and run it when the user picks it.
 
 #include "Zephal/Core/Command.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/CoreUtilities/ObjectInfo.h"

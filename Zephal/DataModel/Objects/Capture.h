@@ -4,7 +4,7 @@
 // changes before its event is notified, so begin listeners read IsCaptured true and end
 // listeners read it false.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/EventProvider.h"
 
 namespace Zephal

@@ -15,7 +15,7 @@
 // All bases are virtual, so an object that combines several of these interfaces holds one
 // instance of each base whatever the path to it.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Disconnect.h"
 #include "Zephal/Core/Value.h"
 

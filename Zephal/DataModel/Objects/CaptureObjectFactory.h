@@ -3,7 +3,7 @@
 // with the description record of the value. Readers of values produced on another thread (the
 // plug-in's output curves, surfaces and strings) see each one as a TIConstCaptureObjectFactory.
 
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/ValueFactory.h"
 
 namespace Zephal

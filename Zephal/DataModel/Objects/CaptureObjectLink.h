@@ -14,7 +14,7 @@
 // ping-pong between links once the values settle.
 
 #include "Zephal/Core/Command.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/DataModel/Objects/CaptureObject.h"
 #include "Zephal/DataModel/Objects/DisconnectAndPause.h"

@@ -11,7 +11,7 @@
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/RefreshTime.h"
 #include "Zephal/DataModel/Objects/CaptureObject.h"

@@ -10,7 +10,7 @@
 // the first parameter's value into the second: the first wins at start-up.
 
 #include "Zephal/Core/Command.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"
 #include "Zephal/DataModel/Objects/DisconnectAndPause.h"

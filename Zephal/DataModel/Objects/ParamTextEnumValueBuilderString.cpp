@@ -1,6 +1,6 @@
 #include "Zephal/DataModel/Objects/ParamTextEnumValueBuilderString.h"
 
-#include "Zephal/DataModel/ValueConverter.h"
+#include "Zephal/DataModel/Objects/ValueConverter.h"
 
 namespace Zephal
 {

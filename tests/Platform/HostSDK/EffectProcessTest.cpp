@@ -45,7 +45,7 @@ struct SHostLog
 class CTestProcess : public CEffectProcessMIDI, public CEffectProcessRTAS
 {
 public:
-    explicit CTestProcess(SHostLog* log = nullptr) : m_log(log)
+    explicit CTestProcess(SHostLog* log = nullptr) : m_Log(log)
     {
         RegisterChunk(kChunk, "Test", -152);
     }
@@ -61,8 +61,8 @@ public:
     void SyncInitialParameters() override { ++initialised; }
     void ApplyHostControlValue(int32_t index, int32_t value) override
     {
-        if (m_log)
-            m_log->Add("echo " + std::to_string(index) + " " + std::to_string(value));
+        if (m_Log)
+            m_Log->Add("echo " + std::to_string(index) + " " + std::to_string(value));
         CEffectProcess::ApplyHostControlValue(index, value);
     }
     int32_t WriteStateChunk(uint32_t id, SFicPlugInChunk* chunk) override
@@ -90,7 +90,7 @@ public:
     std::string payload;
 
 private:
-    SHostLog* m_log;
+    SHostLog* m_Log;
 };
 
 class CScopedHostServices

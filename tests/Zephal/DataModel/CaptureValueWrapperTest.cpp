@@ -2,7 +2,7 @@
 
 #include "Support/FunctionCommand.h"
 #include "Zephal/Containers/Vector.h"
-#include "Zephal/Core/Enable.h"
+#include "Zephal/Core/EnableInterface.h"
 #include "Zephal/DataModel/Objects/Capture.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/System/MTEventProvider.h"

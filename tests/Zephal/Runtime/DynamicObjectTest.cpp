@@ -30,17 +30,17 @@ public:
 class CCurveObject : public ICurve, public IRefresh
 {
 public:
-    explicit CCurveObject(int* destroyed = nullptr) : m_destroyed(destroyed) {}
+    explicit CCurveObject(int* destroyed = nullptr) : m_Destroyed(destroyed) {}
     ~CCurveObject() override
     {
-        if (m_destroyed)
-            ++*m_destroyed;
+        if (m_Destroyed)
+            ++*m_Destroyed;
     }
     int Points() const override { return 12; }
     int Period() const override { return 40; }
 
 private:
-    int* m_destroyed;
+    int* m_Destroyed;
 };
 
 const char* const kCurveId = InterfaceIds::kTICaptureObjectCurve;

@@ -62,12 +62,12 @@ public:
 class CMarkerFactory : public IObjectFactory
 {
 public:
-    explicit CMarkerFactory(int marker) : m_marker(marker) {}
-    void* Create(const char*, const char*) override { return &m_marker; }
+    explicit CMarkerFactory(int marker) : m_Marker(marker) {}
+    void* Create(const char*, const char*) override { return &m_Marker; }
     void* Create(const char* id) override { return Create(id, id); }
 
 private:
-    int m_marker;
+    int m_Marker;
 };
 
 std::string Lowered(const char* text)

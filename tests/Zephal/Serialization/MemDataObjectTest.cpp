@@ -32,33 +32,33 @@ public:
 class CCountingStream : public IReadDataStream
 {
 public:
-    explicit CCountingStream(const CMemDataObject& inner) : m_inner(inner) {}
+    explicit CCountingStream(const CMemDataObject& inner) : m_Inner(inner) {}
     mutable int reads = 0;
-    bool ReadBool(const char* n, bool& v) const override { return ++reads, m_inner.ReadBool(n, v); }
-    bool ReadInt(const char* n, int& v) const override { return ++reads, m_inner.ReadInt(n, v); }
+    bool ReadBool(const char* n, bool& v) const override { return ++reads, m_Inner.ReadBool(n, v); }
+    bool ReadInt(const char* n, int& v) const override { return ++reads, m_Inner.ReadInt(n, v); }
     bool ReadFloat(const char* n, float& v) const override
     {
-        return ++reads, m_inner.ReadFloat(n, v);
+        return ++reads, m_Inner.ReadFloat(n, v);
     }
     bool ReadDouble(const char* n, double& v) const override
     {
-        return ++reads, m_inner.ReadDouble(n, v);
+        return ++reads, m_Inner.ReadDouble(n, v);
     }
     bool ReadString(const char* n, char*& t) const override
     {
-        return ++reads, m_inner.ReadString(n, t);
+        return ++reads, m_Inner.ReadString(n, t);
     }
     bool ReadData(const char* n, void*& d, int& s) const override
     {
-        return ++reads, m_inner.ReadData(n, d, s);
+        return ++reads, m_Inner.ReadData(n, d, s);
     }
     bool ReadObject(const char* n, IDeSerialize& o) const override
     {
-        return ++reads, m_inner.ReadObject(n, o);
+        return ++reads, m_Inner.ReadObject(n, o);
     }
 
 private:
-    const CMemDataObject& m_inner;
+    const CMemDataObject& m_Inner;
 };
 
 // A stream in which every name holds a value and every nested object is the stream itself:

@@ -31,22 +31,22 @@ int g_liveShapes = 0;
 class CPolygon : public IShape
 {
 public:
-    CPolygon(int sides = 0) : m_sides(sides) { ++g_liveShapes; }
+    CPolygon(int sides = 0) : m_Sides(sides) { ++g_liveShapes; }
     ~CPolygon() override { --g_liveShapes; }
     static const char* GetClassId() { return "{5A0C1E77-2B3D-4f00-9E1A-0B1C2D3E4F51}"; }
     const char* GetTypeId() const override { return GetClassId(); }
-    int GetSides() const override { return m_sides; }
+    int GetSides() const override { return m_Sides; }
     bool Serialize(IWriteDataStream& stream) const override
     {
-        return stream.WriteInt("sides", m_sides);
+        return stream.WriteInt("sides", m_Sides);
     }
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        return stream.ReadInt("sides", m_sides);
+        return stream.ReadInt("sides", m_Sides);
     }
 
 private:
-    int m_sides;
+    int m_Sides;
 };
 
 // A shape whose class is not registered.

@@ -39,25 +39,25 @@ typedef TDynamicVector<CItem, CStepGrowthStrategy> CItemVector;
 class CCountingStream : public IReadDataStream
 {
 public:
-    explicit CCountingStream(const CMemDataObject& inner) : m_inner(inner) {}
+    explicit CCountingStream(const CMemDataObject& inner) : m_Inner(inner) {}
     mutable int objectReads = 0;
-    bool ReadBool(const char* n, bool& v) const override { return m_inner.ReadBool(n, v); }
-    bool ReadInt(const char* n, int& v) const override { return m_inner.ReadInt(n, v); }
-    bool ReadFloat(const char* n, float& v) const override { return m_inner.ReadFloat(n, v); }
-    bool ReadDouble(const char* n, double& v) const override { return m_inner.ReadDouble(n, v); }
-    bool ReadString(const char* n, char*& t) const override { return m_inner.ReadString(n, t); }
+    bool ReadBool(const char* n, bool& v) const override { return m_Inner.ReadBool(n, v); }
+    bool ReadInt(const char* n, int& v) const override { return m_Inner.ReadInt(n, v); }
+    bool ReadFloat(const char* n, float& v) const override { return m_Inner.ReadFloat(n, v); }
+    bool ReadDouble(const char* n, double& v) const override { return m_Inner.ReadDouble(n, v); }
+    bool ReadString(const char* n, char*& t) const override { return m_Inner.ReadString(n, t); }
     bool ReadData(const char* n, void*& d, int& s) const override
     {
-        return m_inner.ReadData(n, d, s);
+        return m_Inner.ReadData(n, d, s);
     }
     bool ReadObject(const char* n, IDeSerialize& o) const override
     {
         ++objectReads;
-        return m_inner.ReadObject(n, o);
+        return m_Inner.ReadObject(n, o);
     }
 
 private:
-    const CMemDataObject& m_inner;
+    const CMemDataObject& m_Inner;
 };
 
 void StoreItems(CMemDataObject& stream, std::initializer_list<int> values)

@@ -36,21 +36,21 @@ namespace
 class CWriter : public ISerialize
 {
 public:
-    explicit CWriter(std::function<bool(IWriteDataStream&)> write) : m_write(std::move(write)) {}
-    bool Serialize(IWriteDataStream& stream) const override { return m_write(stream); }
+    explicit CWriter(std::function<bool(IWriteDataStream&)> write) : m_Write(std::move(write)) {}
+    bool Serialize(IWriteDataStream& stream) const override { return m_Write(stream); }
 
 private:
-    std::function<bool(IWriteDataStream&)> m_write;
+    std::function<bool(IWriteDataStream&)> m_Write;
 };
 
 class CReader : public IDeSerialize
 {
 public:
-    explicit CReader(std::function<bool(const IReadDataStream&)> read) : m_read(std::move(read)) {}
-    bool DeSerialize(const IReadDataStream& stream) override { return m_read(stream); }
+    explicit CReader(std::function<bool(const IReadDataStream&)> read) : m_Read(std::move(read)) {}
+    bool DeSerialize(const IReadDataStream& stream) override { return m_Read(stream); }
 
 private:
-    std::function<bool(const IReadDataStream&)> m_read;
+    std::function<bool(const IReadDataStream&)> m_Read;
 };
 
 // Reads the nested object under name with the given reading function.
@@ -594,12 +594,12 @@ namespace
 class CChain : public Zephal::Serialization::ISerializable
 {
 public:
-    explicit CChain(int levels) : m_levels(levels) {}
+    explicit CChain(int levels) : m_Levels(levels) {}
     bool Serialize(IWriteDataStream& stream) const override
     {
-        if (m_levels == 0)
+        if (m_Levels == 0)
             return stream.WriteInt("end", 1);
-        return stream.WriteObject("c", CChain(m_levels - 1));
+        return stream.WriteObject("c", CChain(m_Levels - 1));
     }
     bool DeSerialize(const IReadDataStream& stream) override
     {
@@ -609,10 +609,10 @@ public:
         CChain child(0);
         if (!stream.ReadObject("c", child))
             return false;
-        m_levels = child.m_levels + 1;
+        m_Levels = child.m_Levels + 1;
         return true;
     }
-    int m_levels;
+    int m_Levels;
 };
 } // namespace
 
@@ -626,7 +626,7 @@ TEST(XmlDataObjectTest, NestingIsBounded)
     ReloadThroughString(deepest, reloaded);
     CChain read(0);
     EXPECT_TRUE(reloaded.ReadObject("c", read));
-    EXPECT_EQ(read.m_levels, limit - 1);
+    EXPECT_EQ(read.m_Levels, limit - 1);
 
     CXmlDataObject tooDeep("Root", 0);
     EXPECT_FALSE(tooDeep.WriteObject("c", CChain(limit)));

@@ -3,7 +3,7 @@
 // and value event, or only the value-changed event.
 
 #include "Support/FunctionCommand.h"
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/EventProvider.h"
 
 namespace Zephal

@@ -3,7 +3,7 @@
 // transitions only, and the flag changes before its event is notified.
 
 #include "Support/FunctionCommand.h"
-#include "Zephal/Core/Capture.h"
+#include "Zephal/Core/CaptureInterface.h"
 
 #include <gtest/gtest.h>
 

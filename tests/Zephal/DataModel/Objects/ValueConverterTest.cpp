@@ -1,4 +1,4 @@
-#include "Zephal/DataModel/ValueConverter.h"
+#include "Zephal/DataModel/Objects/ValueConverter.h"
 
 #include <gtest/gtest.h>
 
