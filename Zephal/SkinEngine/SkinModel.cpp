@@ -1,0 +1,1016 @@
+#include "Zephal/SkinEngine/SkinModel.h"
+
+#include "Zephal/Core/Limits.h"
+#include "Zephal/CoreUtilities/CharStringHash.h"
+#include "Zephal/CoreUtilities/DestroyAdapter.h"
+#include "Zephal/Serialization/VectorSerializer.h"
+#include "Zephal/SkinEngine/SkinModelCompanions.h"
+
+#include <cmath>
+#include <memory>
+#include <type_traits>
+#include <unordered_set>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+namespace
+{
+
+using Runtime::InterfaceIds::kIConstAction;
+using Runtime::InterfaceIds::kICollection;
+using Runtime::InterfaceIds::kIConstCollection;
+using Runtime::InterfaceIds::kIRefreshTime;
+using Runtime::InterfaceIds::kIValueChangedEventProvider;
+
+// What a value kind registers: its two faces and its info companions.
+struct SParamKind
+{
+    typedef TIConstCaptureParam Const;
+    typedef TICaptureParam Writable;
+    static constexpr bool kHasDerivedValues = true;
+    static bool RegisterInfos(Const& object, const char* id, ISkinDynamicObjectsDictionary& all)
+    {
+        return RegisterParamInfo(object, id, all);
+    }
+};
+
+struct SCurveKind
+{
+    typedef TIConstCaptureCurve Const;
+    typedef TICaptureCurve Writable;
+    static constexpr bool kHasDerivedValues = false;
+    static bool RegisterInfos(Const& object, const char* id, ISkinDynamicObjectsDictionary& all)
+    {
+        return RegisterCurveInfos(object, id, all);
+    }
+};
+
+struct SSurfaceKind
+{
+    typedef TIConstCaptureSurface Const;
+    typedef TICaptureSurface Writable;
+    static constexpr bool kHasDerivedValues = false;
+    static bool RegisterInfos(Const& object, const char* id, ISkinDynamicObjectsDictionary& all)
+    {
+        return RegisterSurfaceInfos(object, id, all);
+    }
+};
+
+struct SStringKind
+{
+    typedef TIConstCaptureString Const;
+    typedef TICaptureString Writable;
+    static constexpr bool kHasDerivedValues = false;
+    // Strings have no info companions.
+    static bool RegisterInfos(Const&, const char*, ISkinDynamicObjectsDictionary&) { return true; }
+};
+
+// The extra list of an accepted type.
+enum EList
+{
+    kNoList,
+    kDisconnectList,
+    kProxyList
+};
+
+const int kDerivedBits =
+    ISkinModelExposure::kDefaultUsed | ISkinModelExposure::kMinUsed | ISkinModelExposure::kMaxUsed;
+
+// A curve or surface item of a state that deletes the function it made when its read fails
+// as a whole (the list reader then drops the item).
+template <class F>
+class TFunctionStateReader : public Serialization::TSerializableNamedTypedPointer<F>
+{
+public:
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        const bool result = Serialization::TSerializableNamedTypedPointer<F>::DeSerialize(stream);
+        if (!result)
+        {
+            delete this->Detach();
+        }
+        return result;
+    }
+};
+
+typedef std::unordered_set<Core::CCharString, CoreUtilities::CCharStringHash,
+                           CoreUtilities::CCharStringEquals>
+    IdentifierSet;
+
+template <class List> void AddNames(IdentifierSet& names, const List& list)
+{
+    for (const auto& item : list)
+    {
+        names.insert(Core::CCharString(item.GetName()));
+    }
+}
+
+template <class Item, class List>
+bool ReadList(const Serialization::IReadDataStream& stream, const char* key, List& list,
+              const char* itemName)
+{
+    Serialization::TStdContainerDeSerializer<Item, List> reader(list, itemName);
+    return stream.ReadObject(key, reader);
+}
+
+template <class List>
+bool WriteList(Serialization::IWriteDataStream& stream, const char* key, const List& list,
+               const char* itemName)
+{
+    const Serialization::TStdContainerSerializer<List> writer(list, itemName);
+    return stream.WriteObject(key, writer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CState
+
+CSkinModel::CState::CState() {}
+
+CSkinModel::CState::~CState()
+{
+    Clear();
+}
+
+void CSkinModel::CState::Clear()
+{
+    for (CurveState& item : m_CurveStates)
+    {
+        delete item.Detach();
+    }
+    for (SurfaceState& item : m_SurfaceStates)
+    {
+        delete item.Detach();
+    }
+    m_ParamStates.clear();
+    m_CurveStates.clear();
+    m_SurfaceStates.clear();
+    m_StringStates.clear();
+    m_CollectionCountStates.clear();
+}
+
+bool CSkinModel::CState::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    bool result = stream.WriteInt("version", kVersion);
+    result = WriteList(stream, "paramStates", m_ParamStates, "param") && result;
+    result = WriteList(stream, "curveStates", m_CurveStates, "curve") && result;
+    result = WriteList(stream, "surfaceStates", m_SurfaceStates, "surface") && result;
+    result = WriteList(stream, "stringStates", m_StringStates, "string") && result;
+    result =
+        WriteList(stream, "collectionCountStates", m_CollectionCountStates, "collection") && result;
+    return result;
+}
+
+bool CSkinModel::CState::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    Clear();
+    int version = 0;
+    if (!stream.ReadInt("version", version))
+    {
+        version = 0;
+    }
+    bool result = ReadList<ParamState>(stream, "paramStates", m_ParamStates, "param");
+    result = ReadList<TFunctionStateReader<Math::IFunction>>(stream, "curveStates", m_CurveStates,
+                                                              "curve") &&
+             result;
+    result = ReadList<TFunctionStateReader<Math::IBinaryFunction>>(stream, "surfaceStates",
+                                                                    m_SurfaceStates, "surface") &&
+             result;
+    result = ReadList<StringState>(stream, "stringStates", m_StringStates, "string") && result;
+    if (version >= 2)
+    {
+        result = ReadList<CollectionCountState>(stream, "collectionCountStates",
+                                                m_CollectionCountStates, "collection") &&
+                 result;
+    }
+    return result;
+}
+
+void CSkinModel::CState::AddParamState(const char* id, float value)
+{
+    m_ParamStates.emplace_back(id, value);
+}
+
+void CSkinModel::CState::AddCurveState(const char* id, Math::IFunction* function)
+{
+    if (function != nullptr)
+    {
+        m_CurveStates.emplace_back(id, function);
+    }
+}
+
+void CSkinModel::CState::AddSurfaceState(const char* id, Math::IBinaryFunction* function)
+{
+    if (function != nullptr)
+    {
+        m_SurfaceStates.emplace_back(id, function);
+    }
+}
+
+void CSkinModel::CState::AddStringState(const char* id, const char* text)
+{
+    m_StringStates.emplace_back(id, Core::CCharString(text));
+}
+
+void CSkinModel::CState::AddCollectionCountState(const char* id, int count)
+{
+    m_CollectionCountStates.emplace_back(id, count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSkinModel
+
+CSkinModel::CSkinModel(System::ITimerProvider* timerProvider,
+                       System::IThreadInvoker* threadInvoker, Core::IMessageLog* log)
+    : m_FallbackAction(nullptr, false), m_TimerProvider(timerProvider),
+      m_ThreadInvoker(threadInvoker), m_PersistentObjects(nullptr), m_ExposedObjects(nullptr),
+      m_AllObjects(log), m_ChangeListener(this, &CSkinModel::OnPersistentObjectChanged),
+      m_NotifyListener(this, &CSkinModel::OnPersistentObjectNotify), m_Enabled(false)
+{
+    DataModel::Objects::CParamInfo scratch(DataModel::Objects::IConstParamInfo::kReal, 0.0f, 0.0f,
+                                           0.0f, "?", "?", nullptr);
+
+    m_FallbackParam.GetInfo() = scratch;
+    m_FallbackParam.GetInfo().SetDescription("Parameter not found");
+
+    DataModel::Objects::CCurveInfo& curveInfo = m_FallbackCurve.GetInfo();
+    curveInfo.SetName("?");
+    curveInfo.SetDescription("Curve not found");
+    curveInfo.SetXInfo(scratch);
+    curveInfo.SetYInfo(scratch);
+
+    DataModel::Objects::CSurfaceInfo& surfaceInfo = m_FallbackSurface.GetInfo();
+    surfaceInfo.SetName("?");
+    surfaceInfo.SetDescription("Surface not found");
+    surfaceInfo.SetXInfo(scratch);
+    surfaceInfo.SetYInfo(scratch);
+    surfaceInfo.SetZInfo(scratch);
+
+    m_FallbackString.GetInfo().SetName("?");
+    m_FallbackString.GetInfo().SetDescription("String not found");
+    m_FallbackString.SetValue("?");
+
+    m_FallbackAction.GetActionInfo().SetName("?");
+    m_FallbackAction.GetActionInfo().SetDescription("Action not found");
+}
+
+CSkinModel::~CSkinModel()
+{
+    Disconnect();
+    Clear();
+}
+
+bool CSkinModel::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    CState state;
+    CaptureState(state);
+    return stream.WriteObject("state", state);
+}
+
+bool CSkinModel::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    CState state;
+    if (!stream.ReadObject("state", state))
+    {
+        return false;
+    }
+    ApplyState(state);
+    return true;
+}
+
+const char* CSkinModel::GetName() const
+{
+    return m_Name.GetString();
+}
+
+void CSkinModel::SetName(const char* name)
+{
+    m_Name = name;
+}
+
+DataModel::Objects::CCaptureParam& CSkinModel::GetFallbackParam()
+{
+    return m_FallbackParam;
+}
+
+DataModel::Objects::CCaptureCurve& CSkinModel::GetFallbackCurve()
+{
+    return m_FallbackCurve;
+}
+
+DataModel::Objects::CCaptureString& CSkinModel::GetFallbackString()
+{
+    return m_FallbackString;
+}
+
+DataModel::Objects::CCaptureSurface& CSkinModel::GetFallbackSurface()
+{
+    return m_FallbackSurface;
+}
+
+DataModel::Objects::CAction& CSkinModel::GetFallbackAction()
+{
+    return m_FallbackAction;
+}
+
+System::ITimerProvider* CSkinModel::GetTimerProvider() const
+{
+    return m_TimerProvider;
+}
+
+System::IThreadInvoker* CSkinModel::GetThreadInvoker() const
+{
+    return m_ThreadInvoker;
+}
+
+// The registration of every value kind. List says which extra list the accepted type goes on.
+template <class Kind, class Accepted>
+bool CSkinModel::AddValueObject(const char* id, Accepted* object, int mask, int ownership)
+{
+    if (object == nullptr)
+    {
+        return false;
+    }
+    constexpr EList list = std::is_base_of<Core::IRefreshTime, Accepted>::value ? kNoList
+                           : std::is_base_of<Core::IDisconnect, Accepted>::value ? kDisconnectList
+                           : std::is_base_of<DataModel::IProxyValueUpdate, Accepted>::value
+                               ? kProxyList
+                               : kNoList;
+    typedef typename Kind::Const Const;
+    typedef typename Kind::Writable Writable;
+    Const* constFace = object;
+
+    // A null identifier is refused like a taken one.
+    bool registered = id != nullptr;
+    bool result = registered;
+    if (registered && (mask & ISkinModelExposure::kUsed) != 0)
+    {
+        Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+        dynamicObject->AddInterface(static_cast<Core::IValueChangedEventProvider*>(object),
+                                    kIValueChangedEventProvider);
+        dynamicObject->AddInterface(constFace, TDynamicObjectKind<Const>::GetInterfaceId());
+        if constexpr (std::is_base_of<Writable, Accepted>::value)
+        {
+            dynamicObject->AddInterface(static_cast<Writable*>(object),
+                                        TDynamicObjectKind<Writable>::GetInterfaceId());
+        }
+        if constexpr (std::is_base_of<Core::IRefreshTime, Accepted>::value)
+        {
+            dynamicObject->AddInterface(static_cast<Core::IRefreshTime*>(object), kIRefreshTime);
+        }
+        registered = m_AllObjects.Add(id, dynamicObject, 1);
+        result = registered;
+    }
+    if (registered && (mask & ISkinModelExposure::kInfoUsed) != 0)
+    {
+        result = Kind::RegisterInfos(*constFace, id, m_AllObjects);
+    }
+    if (ownership == 1)
+    {
+        if (mask == 0)
+        {
+            // Nothing refers to it.
+            delete object;
+            return result;
+        }
+        Own(new CoreUtilities::TDestroyAdapter<Accepted>(object));
+    }
+    if constexpr (Kind::kHasDerivedValues)
+    {
+        if (result && (mask & kDerivedBits) != 0)
+        {
+            if constexpr (std::is_same<Accepted, DataModel::Objects::CCaptureParam>::value)
+            {
+                result = RegisterWritableDerivedValues(*this, id, *object, mask);
+            }
+            else
+            {
+                result = RegisterDerivedValues(*this, id, *constFace, mask);
+            }
+        }
+    }
+    if constexpr (list == kDisconnectList)
+    {
+        // An owned wrapper is disconnected before anything is destroyed, registered or not.
+        if (mask != 0 && (result || ownership == 1))
+        {
+            m_DisconnectList.push_back(object);
+        }
+    }
+    else if constexpr (list == kProxyList)
+    {
+        if (mask != 0 && result)
+        {
+            m_ProxyList.push_back(object);
+        }
+    }
+    return result;
+}
+
+template <class Accepted>
+bool CSkinModel::AddOtherObject(const char* id, Accepted* object, int ownership,
+                                Runtime::CDynamicObject* dynamicObject,
+                                Core::IDisconnect* disconnect)
+{
+    if (object == nullptr)
+    {
+        delete dynamicObject;
+        return false;
+    }
+    bool result = false;
+    if (id != nullptr)
+    {
+        result = m_AllObjects.Add(id, dynamicObject, 1);
+    }
+    else
+    {
+        delete dynamicObject;
+    }
+    if (ownership == 1)
+    {
+        Own(new CoreUtilities::TDestroyAdapter<Accepted>(object));
+    }
+    if (disconnect != nullptr && (result || ownership == 1))
+    {
+        m_DisconnectList.push_back(disconnect);
+    }
+    return result;
+}
+
+bool CSkinModel::AddParam(const char* id, DataModel::Objects::CCaptureParam* object, int mask,
+                          int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddParam(const char* id, TICaptureParamWrapper* object, int mask, int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddParam(const char* id, TICaptureParamProxy* object, int mask, int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddParam(const char* id, TICaptureParamTimerProxy* object, int mask,
+                          int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParam* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParamWrapper* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParamProxy* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParamTimerProxy* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SParamKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddCurve(const char* id, TICaptureCurve* object, int mask, int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddCurve(const char* id, TICaptureCurveProxy* object, int mask, int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurve* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurveWrapper* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurveProxy* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurveTimerProxy* object, int mask,
+                               int ownership)
+{
+    return AddValueObject<SCurveKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddString(const char* id, TICaptureString* object, int mask, int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddString(const char* id, TICaptureStringWrapper* object, int mask,
+                           int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddString(const char* id, TICaptureStringProxy* object, int mask, int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstString(const char* id, TIConstCaptureString* object, int mask,
+                                int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstString(const char* id, TIConstCaptureStringWrapper* object, int mask,
+                                int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstString(const char* id, TIConstCaptureStringProxy* object, int mask,
+                                int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstString(const char* id, TIConstCaptureStringTimerProxy* object, int mask,
+                                int ownership)
+{
+    return AddValueObject<SStringKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddSurface(const char* id, TICaptureSurfaceProxy* object, int mask,
+                            int ownership)
+{
+    return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurface* object, int mask,
+                                 int ownership)
+{
+    return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceWrapper* object, int mask,
+                                 int ownership)
+{
+    return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceProxy* object, int mask,
+                                 int ownership)
+{
+    return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy* object,
+                                 int mask, int ownership)
+{
+    return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
+}
+
+bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* object,
+                           int ownership)
+{
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    dynamicObject->AddInterface(object, kIConstAction);
+    return AddOtherObject(id, object, ownership, dynamicObject, nullptr);
+}
+
+bool CSkinModel::AddConstCollection(const char* id, DataModel::IConstCollection* object,
+                                    int ownership)
+{
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    dynamicObject->AddInterface(object, kIConstCollection);
+    return AddOtherObject(id, object, ownership, dynamicObject, object);
+}
+
+bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* object, int ownership)
+{
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    dynamicObject->AddInterface(static_cast<DataModel::IConstCollection*>(object),
+                                kIConstCollection);
+    dynamicObject->AddInterface(object, kICollection);
+    return AddOtherObject(id, object, ownership, dynamicObject, object);
+}
+
+void CSkinModel::AddPausable(DataModel::IDisconnectAndPause* object, int ownership)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    m_PauseList.push_back(object);
+    if (ownership == 1)
+    {
+        Own(new CoreUtilities::TDestroyAdapter<DataModel::IDisconnectAndPause>(object));
+    }
+}
+
+void CSkinModel::AddDisconnectable(Core::IDisconnect* object, int ownership)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    m_DisconnectList.push_back(object);
+    if (ownership == 1)
+    {
+        Own(new CoreUtilities::TDestroyAdapter<Core::IDisconnect>(object));
+    }
+}
+
+void CSkinModel::Own(Core::IDestroy* object)
+{
+    if (object != nullptr)
+    {
+        m_OwnedList.push_front(object);
+    }
+}
+
+CSkinModelExposure& CSkinModel::GetExposure()
+{
+    return m_Exposure;
+}
+
+Core::IEventProvider* CSkinModel::FindChangeEvent(Runtime::IDynamicObject& object)
+{
+    if (Core::IValueChangedEventProvider* value =
+            Runtime::GetObjectAs<Core::IValueChangedEventProvider>(object,
+                                                                   kIValueChangedEventProvider))
+    {
+        return &value->GetValueChangedEvent();
+    }
+    if (DataModel::ICollection* collection =
+            Runtime::GetObjectAs<DataModel::ICollection>(object, kICollection))
+    {
+        return &collection->GetCountChangedEvent();
+    }
+    return nullptr;
+}
+
+bool CSkinModel::MakePersistent(const char* id, bool notify)
+{
+    Runtime::IDynamicObject* object = m_AllObjects.Find(id);
+    if (object == nullptr || !m_PersistentObjects.Add(id, object, 0))
+    {
+        return false;
+    }
+    Core::IEventProvider* changeEvent = FindChangeEvent(*object);
+    if (changeEvent == nullptr)
+    {
+        return true;
+    }
+    changeEvent->AddListener(m_ChangeListener);
+    if (notify)
+    {
+        changeEvent->AddListener(m_NotifyListener);
+    }
+    return true;
+}
+
+bool CSkinModel::Expose(const char* id)
+{
+    Runtime::IDynamicObject* object = m_AllObjects.Find(id);
+    return object != nullptr && m_ExposedObjects.Add(id, object, 0);
+}
+
+const CDynamicObjectsDictionary& CSkinModel::GetExposedObjects() const
+{
+    return m_ExposedObjects;
+}
+
+CDynamicObjectsDictionary& CSkinModel::GetExposedObjects()
+{
+    return m_ExposedObjects;
+}
+
+const CDynamicObjectsDictionary& CSkinModel::GetPersistentObjects() const
+{
+    return m_PersistentObjects;
+}
+
+CDynamicObjectsDictionary& CSkinModel::GetPersistentObjects()
+{
+    return m_PersistentObjects;
+}
+
+const CDynamicObjectsDictionary& CSkinModel::GetAllObjects() const
+{
+    return m_AllObjects;
+}
+
+CDynamicObjectsDictionary& CSkinModel::GetAllObjects()
+{
+    return m_AllObjects;
+}
+
+void CSkinModel::RemoveObject(const char* id)
+{
+    if (id == nullptr)
+    {
+        return;
+    }
+    // The identifier may be a dictionary's own key, which the first removal frees.
+    const Core::CCharString key(id);
+    if (Runtime::IDynamicObject* object = m_AllObjects.Find(key.GetString()))
+    {
+        if (Core::IEventProvider* changeEvent = FindChangeEvent(*object))
+        {
+            changeEvent->RemoveListener(&m_ChangeListener);
+            changeEvent->RemoveListener(&m_NotifyListener);
+        }
+    }
+    m_ExposedObjects.Remove(key.GetString());
+    m_PersistentObjects.Remove(key.GetString());
+    m_AllObjects.Remove(key.GetString());
+}
+
+Core::IEventProvider& CSkinModel::GetPersistentObjectChangedEvent()
+{
+    return m_PersistentObjectChangedEvent;
+}
+
+Core::IEventProvider& CSkinModel::GetPersistentObjectNotifyEvent()
+{
+    return m_PersistentObjectNotifyEvent;
+}
+
+void CSkinModel::Disconnect()
+{
+    Enable(false);
+    {
+        std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(
+            m_PersistentObjects.NewIterator());
+        for (objects->First(); !objects->IsDone(); objects->Next())
+        {
+            if (Core::IEventProvider* changeEvent = FindChangeEvent(objects->Get()))
+            {
+                changeEvent->RemoveListener(&m_ChangeListener);
+                changeEvent->RemoveListener(&m_NotifyListener);
+            }
+        }
+    }
+    // Taken off the model first: a Disconnect that calls back into the model finds the lists
+    // already empty.
+    std::vector<Core::IDisconnect*> disconnectList;
+    std::vector<DataModel::IDisconnectAndPause*> pauseList;
+    disconnectList.swap(m_DisconnectList);
+    pauseList.swap(m_PauseList);
+    m_ProxyList.clear();
+    for (Core::IDisconnect* object : disconnectList)
+    {
+        object->Disconnect();
+    }
+    for (DataModel::IDisconnectAndPause* object : pauseList)
+    {
+        object->Disconnect();
+    }
+}
+
+void CSkinModel::Clear()
+{
+    Disconnect();
+    m_ExposedObjects.Clear();
+    m_PersistentObjects.Clear();
+    m_AllObjects.Clear();
+    std::deque<Core::IDestroy*> owned;
+    owned.swap(m_OwnedList);
+    for (Core::IDestroy* object : owned)
+    {
+        delete object;
+    }
+}
+
+bool CSkinModel::IsEnabled() const
+{
+    return m_Enabled;
+}
+
+void CSkinModel::Enable(bool enable)
+{
+    if (enable == m_Enabled)
+    {
+        return;
+    }
+    m_Enabled = enable;
+    m_EnabledChangedEvent.Notify();
+}
+
+Core::IEventProvider& CSkinModel::GetEnableChangedEvent()
+{
+    return m_EnabledChangedEvent;
+}
+
+Core::IMessageLog* CSkinModel::SetMessageLog(Core::IMessageLog* log)
+{
+    return m_AllObjects.SetMessageLog(log);
+}
+
+void CSkinModel::OnPersistentObjectChanged()
+{
+    m_PersistentObjectChangedEvent.Notify();
+}
+
+void CSkinModel::OnPersistentObjectNotify()
+{
+    m_PersistentObjectNotifyEvent.Notify();
+}
+
+void CSkinModel::CaptureState(CState& state) const
+{
+    using Runtime::GetObjectAs;
+    namespace Ids = Runtime::InterfaceIds;
+    state.Clear();
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+        m_PersistentObjects.NewNamesIterator());
+    std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject>> objects(
+        m_PersistentObjects.NewConstIterator());
+
+    for (names->First(), objects->First(); !names->IsDone(); names->Next(), objects->Next())
+    {
+        if (const DataModel::ICollection* collection =
+                GetObjectAs<DataModel::ICollection>(objects->Get(), kICollection))
+        {
+            Core::CCharString id(names->Get());
+            id.Append(".count");
+            state.AddCollectionCountState(id.GetString(), collection->GetCount());
+        }
+    }
+    for (names->First(), objects->First(); !names->IsDone(); names->Next(), objects->Next())
+    {
+        const char* id = names->Get();
+        const Runtime::IDynamicObject& object = objects->Get();
+        if (const TICaptureParam* param =
+                GetObjectAs<TICaptureParam>(object, Ids::kTICaptureObjectParam))
+        {
+            state.AddParamState(id, param->GetValue());
+        }
+        if (const TICaptureCurve* curve =
+                GetObjectAs<TICaptureCurve>(object, Ids::kTICaptureObjectCurve))
+        {
+            state.AddCurveState(id, curve->GetValue().Clone());
+        }
+        if (const TICaptureSurface* surface =
+                GetObjectAs<TICaptureSurface>(object, Ids::kTICaptureObjectSurface))
+        {
+            state.AddSurfaceState(id, surface->GetValue().Clone());
+        }
+        if (const TIConstCaptureString* text =
+                GetObjectAs<TIConstCaptureString>(object, Ids::kTIConstCaptureObjectString))
+        {
+            state.AddStringState(id, text->GetValue());
+        }
+    }
+}
+
+void CSkinModel::ApplyState(const CState& state)
+{
+    using Runtime::GetObjectAs;
+    namespace Ids = Runtime::InterfaceIds;
+    Enable(false);
+    // Copies: a listener may change the lists while they are walked.
+    const std::vector<DataModel::IDisconnectAndPause*> pauseList(m_PauseList);
+    for (DataModel::IDisconnectAndPause* object : pauseList)
+    {
+        object->Pause(true);
+    }
+    const std::vector<DataModel::IProxyValueUpdate*> proxyList(m_ProxyList);
+    for (DataModel::IProxyValueUpdate* object : proxyList)
+    {
+        object->Update();
+    }
+
+    // Counts first, so that the objects of re-created items exist when their values are set.
+    for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
+    {
+        Core::CCharString id(item.GetName());
+        const int length = id.GetLength();
+        id.Truncate(length >= 6 ? length - 6 : 0);
+        const int count = item.GetValue();
+        DataModel::ICollection* collection =
+            FindDynamicObject<DataModel::ICollection>(m_PersistentObjects, id.GetString(), true);
+        if (collection != nullptr && Core::Limits::IsValidCount(count) &&
+            collection->GetCount() != count)
+        {
+            collection->SetCount(count);
+        }
+    }
+
+    // Defaults for the persistent objects that the state does not mention.
+    {
+        IdentifierSet mentioned;
+        AddNames(mentioned, state.GetParamStates());
+        AddNames(mentioned, state.GetCurveStates());
+        AddNames(mentioned, state.GetSurfaceStates());
+        AddNames(mentioned, state.GetStringStates());
+        AddNames(mentioned, state.GetCollectionCountStates());
+        std::vector<Core::CCharString> unmentioned;
+        std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+            m_PersistentObjects.NewNamesIterator());
+        for (names->First(); !names->IsDone(); names->Next())
+        {
+            Core::CCharString id(names->Get());
+            if (mentioned.find(id) == mentioned.end())
+            {
+                unmentioned.push_back(id);
+            }
+        }
+        // Looked up again one by one: setting a value may change the dictionary.
+        for (const Core::CCharString& id : unmentioned)
+        {
+            Runtime::IDynamicObject* object = m_PersistentObjects.Find(id.GetString());
+            if (object == nullptr)
+            {
+                continue;
+            }
+            if (TICaptureParam* param =
+                    GetObjectAs<TICaptureParam>(*object, Ids::kTICaptureObjectParam))
+            {
+                param->SetValue(param->GetInfo().GetDefault());
+            }
+            else if (TICaptureCurve* curve =
+                         GetObjectAs<TICaptureCurve>(*object, Ids::kTICaptureObjectCurve))
+            {
+                curve->SetValue(curve->GetInfo().GetDefaultFunction());
+            }
+            else if (TICaptureString* text =
+                         GetObjectAs<TICaptureString>(*object, Ids::kTICaptureObjectString))
+            {
+                text->SetValue(text->GetInfo().GetDefault());
+            }
+        }
+    }
+
+    for (const CState::ParamState& item : state.GetParamStates())
+    {
+        const float value = item.GetValue();
+        if (!std::isfinite(value))
+        {
+            continue;
+        }
+        if (TICaptureParam* param =
+                FindDynamicObject<TICaptureParam>(m_PersistentObjects, item.GetName(), true))
+        {
+            param->SetValue(value);
+        }
+    }
+    for (const CState::CurveState& item : state.GetCurveStates())
+    {
+        TICaptureCurve* curve =
+            FindDynamicObject<TICaptureCurve>(m_PersistentObjects, item.GetName(), true);
+        if (curve != nullptr && item.GetObject() != nullptr)
+        {
+            curve->SetValue(*item.GetObject());
+        }
+    }
+    for (const CState::SurfaceState& item : state.GetSurfaceStates())
+    {
+        TICaptureSurface* surface =
+            FindDynamicObject<TICaptureSurface>(m_PersistentObjects, item.GetName(), true);
+        if (surface != nullptr && item.GetObject() != nullptr)
+        {
+            surface->SetValue(*item.GetObject());
+        }
+    }
+    for (const CState::StringState& item : state.GetStringStates())
+    {
+        if (TICaptureString* text =
+                FindDynamicObject<TICaptureString>(m_PersistentObjects, item.GetName(), true))
+        {
+            text->SetValue(item.GetValue().GetString());
+        }
+    }
+
+    const std::vector<DataModel::IDisconnectAndPause*> resumeList(m_PauseList);
+    for (DataModel::IDisconnectAndPause* object : resumeList)
+    {
+        object->Pause(false);
+    }
+    Enable(true);
+}
+
+} // namespace SkinEngine
+} // namespace Zephal
