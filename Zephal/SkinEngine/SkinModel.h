@@ -246,7 +246,7 @@ public:
         typedef Serialization::TSerializableNamedValue<char*> StringState;
         typedef Serialization::TSerializableNamedValue<int> CollectionCountState;
 
-        static const int kVersion = 2;
+        static constexpr int kVersion = 2;
 
         CState();
         CState(const CState&) = delete;
