@@ -1,6 +1,10 @@
 #include "Zephal/SkinEngine/SkinModel.h"
 
 #include "Support/FunctionCommand.h"
+#include "Support/ManualTimerProvider.h"
+#include "Zephal/DataModel/CaptureValueWrapper.h"
+#include "Zephal/DataModel/ConstCaptureValueWrapper.h"
+#include "Zephal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/SkinEngine/SkinModelCompanions.h"
 #include "SkinModelFakes.h"
@@ -401,6 +405,64 @@ TEST_F(CSkinModelTest, RemoveObjectTakesAnIdentifierOutOfEveryDictionary)
     m_Model.RemoveObject("absent");
     m_Model.RemoveObject(nullptr);
     m_Model.GetPersistentObjectChangedEvent().RemoveListener(&changed);
+}
+
+// The data model's own wrappers and timer proxies pick their overloads without casts, and get
+// the faces and lists of their rows.
+TEST(SkinModelRowsTest, DataModelObjectsPickTheirRows)
+{
+    Testing::CManualTimerProvider timer;
+    CCaptureParam input;
+    input.GetInfo().SetMax(10.0f);
+    DataModel::Objects::CAction link;
+    {
+        CSkinModel model(&timer, nullptr);
+        EXPECT_EQ(&timer, model.GetTimerProvider());
+        EXPECT_EQ(nullptr, model.GetThreadInvoker());
+
+        ASSERT_TRUE(model.AddParam(
+            "in", new DataModel::Objects::CCaptureParamTimerProxy(input, timer), 1, 1));
+        ASSERT_TRUE(model.AddConstParam(
+            "out", new DataModel::Objects::CConstCaptureParamTimerProxy(input, timer), 1, 1));
+        Runtime::IDynamicObject* in = model.GetAllObjects().Find("in");
+        Runtime::IDynamicObject* out = model.GetAllObjects().Find("out");
+        EXPECT_NE(nullptr, Runtime::GetObjectAs<Core::IRefreshTime>(*in, Ids::kIRefreshTime));
+        EXPECT_NE(nullptr, Runtime::GetObjectAs<TICaptureParam>(*in, Ids::kTICaptureObjectParam));
+        EXPECT_NE(nullptr, Runtime::GetObjectAs<Core::IRefreshTime>(*out, Ids::kIRefreshTime));
+        EXPECT_EQ(nullptr, Runtime::GetObjectAs<TICaptureParam>(*out, Ids::kTICaptureObjectParam));
+
+        typedef DataModel::TCaptureValueWrapper<Core::IEnable, IConstParamInfo, CParamInfo, bool,
+                                                bool, Core::IEventProvider>
+            CEnabledParam;
+        CEnabledParam* enabled =
+            new CEnabledParam(&link, &Core::IConstEnable::IsEnabled, &Core::IEnable::Enable,
+                              nullptr, nullptr, &link.GetEnableChangedEvent(), nullptr, nullptr);
+        ASSERT_TRUE(model.AddParam("link.enabled", enabled, 1, 1));
+        typedef DataModel::TConstCaptureValueWrapper<Core::IConstEnable, IConstParamInfo,
+                                                     CParamInfo, bool, Core::IEventProvider>
+            CAliveParam;
+        CAliveParam* alive = new CAliveParam(&model, &Core::IConstEnable::IsEnabled,
+                                             &model.GetEnableChangedEvent(), nullptr, nullptr);
+        alive->GetInfo().SetMax(1.0f);
+        alive->GetInfo().SetDefault(0.0f);
+        ASSERT_TRUE(model.AddConstParam("alive", alive, 7, 1));
+        ASSERT_NE(nullptr, FindDynamicObject<TIConstCaptureParam>(model.GetAllObjects(),
+                                                                  "alive.default", false));
+
+        model.Enable(true);
+        EXPECT_EQ(1.0f, alive->GetValue());
+        FindDynamicObject<TICaptureParam>(model.GetAllObjects(), "link.enabled", false)
+            ->SetValue(0.0f);
+        EXPECT_FALSE(link.IsEnabled());
+
+        // Disconnect cuts both property params loose before anything goes.
+        model.Disconnect();
+        EXPECT_FALSE(alive->IsConnected());
+        EXPECT_FALSE(enabled->IsConnected());
+        enabled->SetValue(1.0f);
+        EXPECT_FALSE(link.IsEnabled());
+    }
+    timer.Tick();
 }
 
 // A source param the model does not own may go once the model is disconnected: its derived
