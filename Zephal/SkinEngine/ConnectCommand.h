@@ -103,8 +103,8 @@ template <class T, class I> class TConnectByRefCommand : public Detail::TConnect
 public:
     typedef DataModel::TBoundMember<T, void(I&)> Member;
 
-    TConnectByRefCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object,
-                         Member member, const char* identifier)
+    TConnectByRefCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object, Member member,
+                         const char* identifier)
         : Detail::TConnectCommandBase<T>(dictionary, object, identifier), m_Member(member)
     {
     }
@@ -125,8 +125,7 @@ private:
 };
 
 // Calls object->member(identifier, found): the object learns under which name it got it.
-template <class T, class I>
-class TConnectByRefWithIdCommand : public Detail::TConnectCommandBase<T>
+template <class T, class I> class TConnectByRefWithIdCommand : public Detail::TConnectCommandBase<T>
 {
 public:
     typedef DataModel::TBoundMember<T, void(const char*, I&)> Member;

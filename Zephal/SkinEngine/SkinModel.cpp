@@ -19,8 +19,8 @@ namespace SkinEngine
 namespace
 {
 
-using Runtime::InterfaceIds::kIConstAction;
 using Runtime::InterfaceIds::kICollection;
+using Runtime::InterfaceIds::kIConstAction;
 using Runtime::InterfaceIds::kIConstCollection;
 using Runtime::InterfaceIds::kIRefreshTime;
 using Runtime::InterfaceIds::kIValueChangedEventProvider;
@@ -175,10 +175,10 @@ bool CSkinModel::CState::DeSerialize(const Serialization::IReadDataStream& strea
     }
     bool result = ReadList<ParamState>(stream, "paramStates", m_ParamStates, "param");
     result = ReadList<TFunctionStateReader<Math::IFunction>>(stream, "curveStates", m_CurveStates,
-                                                              "curve") &&
+                                                             "curve") &&
              result;
     result = ReadList<TFunctionStateReader<Math::IBinaryFunction>>(stream, "surfaceStates",
-                                                                    m_SurfaceStates, "surface") &&
+                                                                   m_SurfaceStates, "surface") &&
              result;
     result = ReadList<StringState>(stream, "stringStates", m_StringStates, "string") && result;
     if (version >= 2)
@@ -224,8 +224,8 @@ void CSkinModel::CState::AddCollectionCountState(const char* id, int count)
 // ---------------------------------------------------------------------------------------------
 // CSkinModel
 
-CSkinModel::CSkinModel(System::ITimerProvider* timerProvider,
-                       System::IThreadInvoker* threadInvoker, Core::IMessageLog* log)
+CSkinModel::CSkinModel(System::ITimerProvider* timerProvider, System::IThreadInvoker* threadInvoker,
+                       Core::IMessageLog* log)
     : m_FallbackAction(nullptr, false), m_TimerProvider(timerProvider),
       m_ThreadInvoker(threadInvoker), m_PersistentObjects(nullptr), m_ExposedObjects(nullptr),
       m_AllObjects(log), m_ChangeListener(this, &CSkinModel::OnPersistentObjectChanged),
@@ -335,7 +335,7 @@ bool CSkinModel::AddValueObject(const char* id, Accepted* object, int mask, int 
     {
         return false;
     }
-    constexpr EList list = std::is_base_of<Core::IRefreshTime, Accepted>::value ? kNoList
+    constexpr EList list = std::is_base_of<Core::IRefreshTime, Accepted>::value  ? kNoList
                            : std::is_base_of<Core::IDisconnect, Accepted>::value ? kDisconnectList
                            : std::is_base_of<DataModel::IProxyValueUpdate, Accepted>::value
                                ? kProxyList
@@ -457,14 +457,12 @@ bool CSkinModel::AddParam(const char* id, TICaptureParamProxy* object, int mask,
     return AddValueObject<SParamKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddParam(const char* id, TICaptureParamTimerProxy* object, int mask,
-                          int ownership)
+bool CSkinModel::AddParam(const char* id, TICaptureParamTimerProxy* object, int mask, int ownership)
 {
     return AddValueObject<SParamKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParam* object, int mask,
-                               int ownership)
+bool CSkinModel::AddConstParam(const char* id, TIConstCaptureParam* object, int mask, int ownership)
 {
     return AddValueObject<SParamKind>(id, object, mask, ownership);
 }
@@ -497,8 +495,7 @@ bool CSkinModel::AddCurve(const char* id, TICaptureCurveProxy* object, int mask,
     return AddValueObject<SCurveKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurve* object, int mask,
-                               int ownership)
+bool CSkinModel::AddConstCurve(const char* id, TIConstCaptureCurve* object, int mask, int ownership)
 {
     return AddValueObject<SCurveKind>(id, object, mask, ownership);
 }
@@ -526,8 +523,7 @@ bool CSkinModel::AddString(const char* id, TICaptureString* object, int mask, in
     return AddValueObject<SStringKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddString(const char* id, TICaptureStringWrapper* object, int mask,
-                           int ownership)
+bool CSkinModel::AddString(const char* id, TICaptureStringWrapper* object, int mask, int ownership)
 {
     return AddValueObject<SStringKind>(id, object, mask, ownership);
 }
@@ -561,8 +557,7 @@ bool CSkinModel::AddConstString(const char* id, TIConstCaptureStringTimerProxy* 
     return AddValueObject<SStringKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddSurface(const char* id, TICaptureSurfaceProxy* object, int mask,
-                            int ownership)
+bool CSkinModel::AddSurface(const char* id, TICaptureSurfaceProxy* object, int mask, int ownership)
 {
     return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
 }
@@ -585,14 +580,13 @@ bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceProxy* obj
     return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy* object,
-                                 int mask, int ownership)
+bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy* object, int mask,
+                                 int ownership)
 {
     return AddValueObject<SSurfaceKind>(id, object, mask, ownership);
 }
 
-bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* object,
-                           int ownership)
+bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* object, int ownership)
 {
     Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
     dynamicObject->AddInterface(object, kIConstAction);

@@ -93,8 +93,7 @@ typedef DataModel::TIConstCaptureObjectTimerProxy<TIConstCaptureCurve>
 
 typedef DataModel::TICaptureObjectWrapper<const char*, DataModel::Objects::IConstStringInfo>
     TICaptureStringWrapper;
-typedef DataModel::TICaptureObjectProxy<TIConstCaptureString, TICaptureString>
-    TICaptureStringProxy;
+typedef DataModel::TICaptureObjectProxy<TIConstCaptureString, TICaptureString> TICaptureStringProxy;
 typedef DataModel::TIConstCaptureObjectWrapper<const char*, DataModel::Objects::IConstStringInfo>
     TIConstCaptureStringWrapper;
 typedef DataModel::TIConstCaptureObjectProxy<TIConstCaptureString> TIConstCaptureStringProxy;
@@ -132,8 +131,7 @@ public:
                           int ownership) = 0;
     virtual bool AddParam(const char* id, TICaptureParamWrapper* object, int mask,
                           int ownership) = 0;
-    virtual bool AddParam(const char* id, TICaptureParamProxy* object, int mask,
-                          int ownership) = 0;
+    virtual bool AddParam(const char* id, TICaptureParamProxy* object, int mask, int ownership) = 0;
     virtual bool AddParam(const char* id, TICaptureParamTimerProxy* object, int mask,
                           int ownership) = 0;
     // Read-only params.
@@ -147,8 +145,7 @@ public:
                                int ownership) = 0;
     // Curves.
     virtual bool AddCurve(const char* id, TICaptureCurve* object, int mask, int ownership) = 0;
-    virtual bool AddCurve(const char* id, TICaptureCurveProxy* object, int mask,
-                          int ownership) = 0;
+    virtual bool AddCurve(const char* id, TICaptureCurveProxy* object, int mask, int ownership) = 0;
     virtual bool AddConstCurve(const char* id, TIConstCaptureCurve* object, int mask,
                                int ownership) = 0;
     virtual bool AddConstCurve(const char* id, TIConstCaptureCurveWrapper* object, int mask,
@@ -180,8 +177,8 @@ public:
                                  int ownership) = 0;
     virtual bool AddConstSurface(const char* id, TIConstCaptureSurfaceProxy* object, int mask,
                                  int ownership) = 0;
-    virtual bool AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy* object,
-                                 int mask, int ownership) = 0;
+    virtual bool AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy* object, int mask,
+                                 int ownership) = 0;
     // Actions and collections (mask 7, no companions; collections go on the disconnect list).
     virtual bool AddAction(const char* id, DataModel::Objects::IConstAction* object,
                            int ownership) = 0;
@@ -241,8 +238,7 @@ public:
     public:
         typedef Serialization::TSerializableNamedValue<float> ParamState;
         typedef Serialization::TSerializableNamedTypedPointer<Math::IFunction> CurveState;
-        typedef Serialization::TSerializableNamedTypedPointer<Math::IBinaryFunction>
-            SurfaceState;
+        typedef Serialization::TSerializableNamedTypedPointer<Math::IBinaryFunction> SurfaceState;
         typedef Serialization::TSerializableNamedValue<char*> StringState;
         typedef Serialization::TSerializableNamedValue<int> CollectionCountState;
 
@@ -336,8 +332,7 @@ public:
     bool AddString(const char* id, TICaptureString* object, int mask, int ownership) override;
     bool AddString(const char* id, TICaptureStringWrapper* object, int mask,
                    int ownership) override;
-    bool AddString(const char* id, TICaptureStringProxy* object, int mask,
-                   int ownership) override;
+    bool AddString(const char* id, TICaptureStringProxy* object, int mask, int ownership) override;
     bool AddConstString(const char* id, TIConstCaptureString* object, int mask,
                         int ownership) override;
     bool AddConstString(const char* id, TIConstCaptureStringWrapper* object, int mask,

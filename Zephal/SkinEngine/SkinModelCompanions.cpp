@@ -34,7 +34,8 @@ bool AddInfoObject(const IConstParamInfo& info, const char* id, const char* suff
     name.Append(suffix);
     Runtime::CDynamicObject* object = new Runtime::CDynamicObject;
     // The record is only ever read through this face; the holder needs a plain pointer.
-    object->AddInterface(const_cast<IConstParamInfo*>(&info), Runtime::InterfaceIds::kIConstParamInfo);
+    object->AddInterface(const_cast<IConstParamInfo*>(&info),
+                         Runtime::InterfaceIds::kIConstParamInfo);
     return dictionary.Add(name.GetString(), object, 1);
 }
 
@@ -53,9 +54,8 @@ struct SDerivedKind
     const char* nameSuffix;
 };
 
-const SDerivedKind kDerivedKinds[] = {{kDefault, 4, ".default", " Default"},
-                                      {kMin, 8, ".min", " Min"},
-                                      {kMax, 16, ".max", " Max"}};
+const SDerivedKind kDerivedKinds[] = {
+    {kDefault, 4, ".default", " Default"}, {kMin, 8, ".min", " Min"}, {kMax, 16, ".max", " Max"}};
 
 // The info of a derived value, from a copy of the source info.
 void MakeDerivedInfo(CParamInfo& info, const IConstParamInfo& source, EDerived which,
@@ -156,8 +156,7 @@ bool RegisterSurfaceInfos(TIConstCaptureSurface& surface, const char* id,
            AddInfoObject(info.GetZInfo(), id, ".z_info", dictionary);
 }
 
-bool RegisterDerivedValues(ISkinModel& model, const char* id, TIConstCaptureParam& param,
-                           int mask)
+bool RegisterDerivedValues(ISkinModel& model, const char* id, TIConstCaptureParam& param, int mask)
 {
     bool result = true;
     IConstParamInfo& source = param.GetInfo();
@@ -194,8 +193,8 @@ bool RegisterWritableDerivedValues(ISkinModel& model, const char* id,
         else if (kind.which == kMax)
             setter = CWritableDerivedValue::Setter(&IParamInfo::SetMax);
         CWritableDerivedValue* wrapper = new CWritableDerivedValue(
-            &source, GetterOf<CWritableDerivedValue::Getter>(kind.which), setter, nullptr,
-            nullptr, &source.GetChangedEvent(), nullptr, nullptr);
+            &source, GetterOf<CWritableDerivedValue::Getter>(kind.which), setter, nullptr, nullptr,
+            &source.GetChangedEvent(), nullptr, nullptr);
         wrapper->GetInfo() = scratch;
         if (!RegisterDerived(model, id, kind.suffix, wrapper, true))
             result = false;

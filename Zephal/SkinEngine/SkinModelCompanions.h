@@ -46,8 +46,7 @@ bool RegisterCurveInfos(TIConstCaptureCurve& curve, const char* id,
 bool RegisterSurfaceInfos(TIConstCaptureSurface& surface, const char* id,
                           ISkinDynamicObjectsDictionary& dictionary);
 
-bool RegisterDerivedValues(ISkinModel& model, const char* id, TIConstCaptureParam& param,
-                           int mask);
+bool RegisterDerivedValues(ISkinModel& model, const char* id, TIConstCaptureParam& param, int mask);
 bool RegisterWritableDerivedValues(ISkinModel& model, const char* id,
                                    DataModel::Objects::CCaptureParam& param, int mask);
 

@@ -120,8 +120,8 @@ int ParseResponseCurve(const Containers::IConstNamedAttributes& attributes, cons
     {
         const char* name;
         int code;
-    } kCurves[] = {{"exp", 7},  {"log", 5},  {"exp1", 10}, {"log1", 2},   {"exp2", 11},
-                   {"log2", 1}, {"exp3", 12}, {"log3", 0}, {"square", 8}, {"square_root", 4}};
+    } kCurves[] = {{"exp", 7},  {"log", 5},   {"exp1", 10}, {"log1", 2},   {"exp2", 11},
+                   {"log2", 1}, {"exp3", 12}, {"log3", 0},  {"square", 8}, {"square_root", 4}};
     const char* text = name != nullptr ? attributes.GetValue(name) : nullptr;
     if (text == nullptr)
     {

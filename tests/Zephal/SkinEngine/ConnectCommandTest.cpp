@@ -123,8 +123,8 @@ TEST_F(CConnectCommandTest, ByReferenceCommandsPassTheObjectAndTheIdentifier)
     DataModel::Objects::CCaptureCurve* curve = new DataModel::Objects::CCaptureCurve;
     ASSERT_TRUE(m_Model.AddCurve("spectrum", curve, 1, 1));
     CReceiver receiver;
-    TConnectByRefCommand<CReceiver, TIConstCaptureParam> param(
-        m_Model.GetAllObjects(), &receiver, &CReceiver::SetParam, "readonly");
+    TConnectByRefCommand<CReceiver, TIConstCaptureParam> param(m_Model.GetAllObjects(), &receiver,
+                                                               &CReceiver::SetParam, "readonly");
     TConnectByRefWithIdCommand<CReceiver, TIConstCaptureCurve> bind(
         m_Model.GetAllObjects(), &receiver, &CReceiver::BindCurve, "spectrum");
     TConnectByRefWithIdCommand<CReceiver, TIConstCaptureCurve> wrong(

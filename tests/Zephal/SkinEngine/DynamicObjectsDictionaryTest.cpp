@@ -34,7 +34,8 @@ private:
 };
 
 // A listener of the added or removed event that runs a function.
-class CEntryListener : public virtual Core::TIArgCommand<const ISkinDynamicObjectsDictionary::Entry&>
+class CEntryListener
+    : public virtual Core::TIArgCommand<const ISkinDynamicObjectsDictionary::Entry&>
 {
 public:
     explicit CEntryListener(std::function<void(const ISkinDynamicObjectsDictionary::Entry&)> f)
@@ -157,16 +158,20 @@ TEST(DynamicObjectsDictionaryTest, ListenersSeeTheEntryInTheTable)
     CDynamicObjectsDictionary dictionary;
     CTracked object;
     std::vector<std::string> seen;
-    CEntryListener added([&](const ISkinDynamicObjectsDictionary::Entry& entry)
-                         { seen.push_back(std::string("added ") + entry.identifier +
-                                          (dictionary.Find(entry.identifier) == entry.object
-                                               ? " found"
-                                               : " missing")); });
-    CEntryListener removed([&](const ISkinDynamicObjectsDictionary::Entry& entry)
-                           { seen.push_back(std::string("removed ") + entry.identifier +
-                                            (dictionary.Find(entry.identifier) == entry.object
-                                                 ? " found"
-                                                 : " missing")); });
+    CEntryListener added(
+        [&](const ISkinDynamicObjectsDictionary::Entry& entry)
+        {
+            seen.push_back(
+                std::string("added ") + entry.identifier +
+                (dictionary.Find(entry.identifier) == entry.object ? " found" : " missing"));
+        });
+    CEntryListener removed(
+        [&](const ISkinDynamicObjectsDictionary::Entry& entry)
+        {
+            seen.push_back(
+                std::string("removed ") + entry.identifier +
+                (dictionary.Find(entry.identifier) == entry.object ? " found" : " missing"));
+        });
     dictionary.GetAddedEvent().AddListener(added);
     dictionary.GetRemovedEvent().AddListener(removed);
 
@@ -179,9 +184,8 @@ TEST(DynamicObjectsDictionaryTest, ListenersSeeTheEntryInTheTable)
     ASSERT_TRUE(dictionary.Add("c", &object, 0));
     dictionary.Clear();
 
-    const std::vector<std::string> expected = {"added a found", "added b found",
-                                               "removed a found", "removed b found",
-                                               "added c found"};
+    const std::vector<std::string> expected = {"added a found", "added b found", "removed a found",
+                                               "removed b found", "added c found"};
     EXPECT_EQ(expected, seen);
 }
 

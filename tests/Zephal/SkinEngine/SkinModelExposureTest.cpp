@@ -78,10 +78,14 @@ TEST(SkinModelExposureTest, PatternsMatchLiterallyExceptStar)
         const char* id;
         bool used;
     };
-    const SCase cases[] = {{"voices[12].gain", true}, {"voices[].gain", true},
-                           {"voices.gain", false},    {"voices[1].gain.max", false},
-                           {"Gain", true},            {"gain", false},
-                           {"GAIN", false},           {nullptr, false}};
+    const SCase cases[] = {{"voices[12].gain", true},
+                           {"voices[].gain", true},
+                           {"voices.gain", false},
+                           {"voices[1].gain.max", false},
+                           {"Gain", true},
+                           {"gain", false},
+                           {"GAIN", false},
+                           {nullptr, false}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.id != nullptr ? c.id : "(null)");
@@ -100,13 +104,13 @@ TEST(SkinModelExposureTest, AttributeReadersCompareExactly)
         int curve;
     };
     const SCase cases[] = {
-        {nullptr, 2, 6},          {"boolean", 0, 6},     {"Boolean", 2, 6},
-        {"integer", 1, 6},        {"enumeration", 1, 6}, {"real", 2, 6},
-        {"log3", 2, 0},           {"log2", 2, 1},        {"log1", 2, 2},
-        {"log0", 2, 6},           {"square_root", 2, 4}, {"Square_Root", 2, 6},
-        {"log", 2, 5},            {"linear", 2, 6},      {"exp", 2, 7},
-        {"square", 2, 8},         {"exp0", 2, 6},        {"exp1", 2, 10},
-        {"exp2", 2, 11},          {"exp3", 2, 12},       {"", 2, 6},
+        {nullptr, 2, 6},   {"boolean", 0, 6},     {"Boolean", 2, 6},
+        {"integer", 1, 6}, {"enumeration", 1, 6}, {"real", 2, 6},
+        {"log3", 2, 0},    {"log2", 2, 1},        {"log1", 2, 2},
+        {"log0", 2, 6},    {"square_root", 2, 4}, {"Square_Root", 2, 6},
+        {"log", 2, 5},     {"linear", 2, 6},      {"exp", 2, 7},
+        {"square", 2, 8},  {"exp0", 2, 6},        {"exp1", 2, 10},
+        {"exp2", 2, 11},   {"exp3", 2, 12},       {"", 2, 6},
     };
     for (const SCase& c : cases)
     {
@@ -184,14 +188,13 @@ protected:
 
 TEST_F(CLookupFixture, EveryKindFindsItsFace)
 {
-    EXPECT_EQ(&m_Param.GetInfo(),
-              FindDynamicObject<DataModel::Objects::IConstParamInfo>(m_Dictionary, "param.info",
-                                                                     true));
+    EXPECT_EQ(&m_Param.GetInfo(), FindDynamicObject<DataModel::Objects::IConstParamInfo>(
+                                      m_Dictionary, "param.info", true));
     EXPECT_EQ(static_cast<SkinEngine::TICaptureParam*>(&m_Param),
               FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "param", true));
-    EXPECT_EQ(static_cast<SkinEngine::TIConstCaptureParam*>(&m_Param),
-              FindDynamicObject<SkinEngine::TIConstCaptureParam>(m_Dictionary, "const_param",
-                                                                 true));
+    EXPECT_EQ(
+        static_cast<SkinEngine::TIConstCaptureParam*>(&m_Param),
+        FindDynamicObject<SkinEngine::TIConstCaptureParam>(m_Dictionary, "const_param", true));
     EXPECT_EQ(static_cast<SkinEngine::TICaptureCurve*>(&m_Curve),
               FindDynamicObject<SkinEngine::TICaptureCurve>(m_Dictionary, "curve", true));
     EXPECT_EQ(static_cast<SkinEngine::TIConstCaptureCurve*>(&m_Curve),
@@ -215,29 +218,27 @@ TEST_F(CLookupFixture, EveryKindFindsItsFace)
 
 TEST_F(CLookupFixture, WrongKindsAreWordedWithTheKindName)
 {
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "const_param",
-                                                                     true));
-    EXPECT_EQ(nullptr, FindDynamicObject<DataModel::Objects::IConstParamInfo>(m_Dictionary,
-                                                                              "param", true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TIConstCaptureCurve>(m_Dictionary, "param",
-                                                                          true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TIConstCaptureSurface>(m_Dictionary, "curve",
-                                                                            true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TIConstCaptureString>(m_Dictionary,
-                                                                           "surface", true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureCurve>(m_Dictionary, "string",
-                                                                     true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureSurface>(m_Dictionary, "string",
-                                                                       true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureString>(m_Dictionary, "action",
-                                                                      true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "const_param", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<DataModel::Objects::IConstParamInfo>(m_Dictionary, "param", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TIConstCaptureCurve>(m_Dictionary, "param", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TIConstCaptureSurface>(m_Dictionary, "curve", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TIConstCaptureString>(m_Dictionary, "surface", true));
+    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureCurve>(m_Dictionary, "string", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TICaptureSurface>(m_Dictionary, "string", true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TICaptureString>(m_Dictionary, "action", true));
     EXPECT_EQ(nullptr, FindDynamicObject<DataModel::ICollection>(m_Dictionary, "param", true));
-    EXPECT_EQ(nullptr, FindDynamicObject<DataModel::IConstCollection>(m_Dictionary, "param",
-                                                                      true));
+    EXPECT_EQ(nullptr, FindDynamicObject<DataModel::IConstCollection>(m_Dictionary, "param", true));
     EXPECT_EQ(nullptr, FindDynamicObject<DataModel::Objects::IConstAction>(m_Dictionary,
                                                                            "collection", true));
-    EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TIConstCaptureParam>(m_Dictionary, "action",
-                                                                          true));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<SkinEngine::TIConstCaptureParam>(m_Dictionary, "action", true));
     const std::vector<std::string> expected = {
         "const_param: Unknown parameter identifier (wrong object type).",
         "param: Unknown parameter info identifier (wrong object type).",
@@ -267,8 +268,9 @@ TEST_F(CLookupFixture, MissingIdentifiersAreWordedAndLogFalseIsSilent)
     EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "x", false));
     EXPECT_EQ(nullptr,
               FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "const_param", false));
-    const std::vector<std::string> expected = {"x: Unknown identifier (object does not exist).",
-                                               "Param: Unknown identifier (object does not exist)."};
+    const std::vector<std::string> expected = {
+        "x: Unknown identifier (object does not exist).",
+        "Param: Unknown identifier (object does not exist)."};
     EXPECT_EQ(expected, Texts(m_Log));
 
     m_Dictionary.SetMessageLog(nullptr);

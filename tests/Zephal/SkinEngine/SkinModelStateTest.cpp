@@ -372,13 +372,12 @@ TEST_F(CSkinModelStateTest, CollectionCountsComeFirstAndAreBounded)
         [](IWriteDataStream& stream)
         {
             stream.WriteInt("collectionCount", 1);
-            stream.WriteObject("collection0",
-                               CKeysWriter(
-                                   [](IWriteDataStream& item)
-                                   {
-                                       item.WriteString("name", "voices.count");
-                                       item.WriteInt("value", 1);
-                                   }));
+            stream.WriteObject("collection0", CKeysWriter(
+                                                  [](IWriteDataStream& item)
+                                                  {
+                                                      item.WriteString("name", "voices.count");
+                                                      item.WriteInt("value", 1);
+                                                  }));
         });
     ASSERT_TRUE(m_Model.DeSerialize(document));
     EXPECT_EQ(1, m_Voices->GetCount());
@@ -408,8 +407,7 @@ TEST_F(CSkinModelStateTest, VersionOneDocumentsKeepCollectionCounts)
             stream.WriteInt("paramCount", 1);
             WriteItem(stream, "param0", "gain", 1.0f);
         },
-        nullptr,
-        [](IWriteDataStream& stream) { stream.WriteInt("collectionCount", -5); });
+        nullptr, [](IWriteDataStream& stream) { stream.WriteInt("collectionCount", -5); });
     ASSERT_TRUE(m_Model.DeSerialize(document));
     EXPECT_EQ(1.0f, m_Gain->GetValue());
     EXPECT_EQ(3, m_Voices->GetCount());

@@ -171,9 +171,8 @@ TEST_F(CSkinModelTest, OnlyTheCompanionsOfTheMaskAreMade)
 
     DataModel::Objects::CCaptureCurve* curve = new DataModel::Objects::CCaptureCurve;
     ASSERT_TRUE(m_Model.AddCurve("spectrum", curve, 3, 1));
-    EXPECT_NE(nullptr,
-              FindDynamicObject<SkinEngine::TICaptureCurve>(m_Model.GetAllObjects(), "spectrum",
-                                                            false));
+    EXPECT_NE(nullptr, FindDynamicObject<SkinEngine::TICaptureCurve>(m_Model.GetAllObjects(),
+                                                                     "spectrum", false));
     EXPECT_EQ(&curve->GetInfo().GetXInfo(), Info("spectrum.x_info"));
     EXPECT_EQ(&curve->GetInfo().GetYInfo(), Info("spectrum.y_info"));
 
@@ -225,7 +224,8 @@ TEST_F(CSkinModelTest, MaskZeroWithOwnershipDeletesAtOnce)
     EXPECT_EQ(0, m_Model.GetAllObjects().GetCount());
 
     Testing::CFakeParamWrapper* wrapper = new Testing::CFakeParamWrapper(&m_Journal, "w");
-    EXPECT_TRUE(m_Model.AddParam("w", static_cast<SkinEngine::TICaptureParamWrapper*>(wrapper), 0, 1));
+    EXPECT_TRUE(
+        m_Model.AddParam("w", static_cast<SkinEngine::TICaptureParamWrapper*>(wrapper), 0, 1));
     m_Model.Disconnect();
     EXPECT_EQ((std::vector<std::string>{"p deleted", "w deleted"}), m_Journal.events);
 }
@@ -234,18 +234,19 @@ TEST_F(CSkinModelTest, ClearDisconnectsEverythingThenDeletesNewestFirst)
 {
     Testing::CFakeLink* link = new Testing::CFakeLink(&m_Journal, "link");
     m_Model.AddPausable(link, 1);
-    ASSERT_TRUE(m_Model.AddParam("a", Wrapper(new Testing::CFakeParamWrapper(&m_Journal, "a")), 1, 1));
-    ASSERT_TRUE(m_Model.AddConstString("s", new Testing::CFakeConstStringWrapper(&m_Journal, "s"),
-                                       1, 1));
+    ASSERT_TRUE(
+        m_Model.AddParam("a", Wrapper(new Testing::CFakeParamWrapper(&m_Journal, "a")), 1, 1));
+    ASSERT_TRUE(
+        m_Model.AddConstString("s", new Testing::CFakeConstStringWrapper(&m_Journal, "s"), 1, 1));
     // A wrapper whose identifier is taken: still disconnected before anything is deleted.
-    EXPECT_FALSE(
-        m_Model.AddParam("a", Wrapper(new Testing::CFakeParamWrapper(&m_Journal, "refused")), 1, 1));
+    EXPECT_FALSE(m_Model.AddParam(
+        "a", Wrapper(new Testing::CFakeParamWrapper(&m_Journal, "refused")), 1, 1));
     ASSERT_TRUE(m_Model.AddCollection("c", new Testing::CFakeCollection(&m_Journal, "c"), 1));
     m_Model.Clear();
     const std::vector<std::string> expected = {
-        "a disconnected",  "s disconnected",    "refused disconnected", "c disconnected",
-        "link disconnected", "c deleted",       "refused deleted",      "s deleted",
-        "a deleted",       "link deleted"};
+        "a disconnected",    "s disconnected", "refused disconnected", "c disconnected",
+        "link disconnected", "c deleted",      "refused deleted",      "s deleted",
+        "a deleted",         "link deleted"};
     EXPECT_EQ(expected, m_Journal.events);
     EXPECT_EQ(0, m_Model.GetAllObjects().GetCount());
 
@@ -267,12 +268,13 @@ TEST_F(CSkinModelTest, ClearDisconnectsEverythingThenDeletesNewestFirst)
 
 TEST_F(CSkinModelTest, ListsFollowTheAcceptedType)
 {
-    ASSERT_TRUE(m_Model.AddParam(
-        "proxy",
-        static_cast<SkinEngine::TICaptureParamProxy*>(new Testing::CFakeParamProxy(&m_Journal, "proxy")),
-        1, 1));
+    ASSERT_TRUE(m_Model.AddParam("proxy",
+                                 static_cast<SkinEngine::TICaptureParamProxy*>(
+                                     new Testing::CFakeParamProxy(&m_Journal, "proxy")),
+                                 1, 1));
     Testing::CFakeParamTimerProxy* timer = new Testing::CFakeParamTimerProxy(&m_Journal, "timer");
-    ASSERT_TRUE(m_Model.AddParam("timer", static_cast<SkinEngine::TICaptureParamTimerProxy*>(timer), 1, 1));
+    ASSERT_TRUE(
+        m_Model.AddParam("timer", static_cast<SkinEngine::TICaptureParamTimerProxy*>(timer), 1, 1));
     // A timer proxy offers its refresh time and goes on no list.
     Core::IRefreshTime* refresh = Runtime::GetObjectAs<Core::IRefreshTime>(
         *m_Model.GetAllObjects().Find("timer"), Ids::kIRefreshTime);
