@@ -1,0 +1,50 @@
+#pragma once
+// Hooks between the Kit's own source files; not for callers of the Kit.
+//
+// Threads: as documented at each definition (all of these are safe from any thread).
+
+#include "Platform/Kit/Runtime.h"
+
+#include <string>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace Internal
+{
+
+// Makes sure the built-in classes exist (once per process).
+void EnsureFoundationClasses();
+// Defined in Foundation.cpp: asks each built-in class for its class object.
+void DefineFoundationClasses();
+
+// Live-instance bookkeeping of CNSObject.
+void AdjustLiveCount(Class cls, long delta);
+void AdjustKitOwnedCount(Class cls, long delta);
+// Index of a named instance variable in the class chain, or -1.
+long FindIvarIndex(Class cls, const char* name);
+
+// Selector counting and the call log (Diagnostics.cpp).
+void CountSelector(SEL selector);
+void LogCall(Class cls, SEL selector);
+
+// The notification center forgets an object that dies (NSNotificationCenter.cpp).
+void ForgetObjectInNotificationCenter(id object);
+
+// Autorelease into the calling thread's pools (NSAutoreleasePool.cpp).
+bool AutoreleaseIntoCurrentPool(id object);
+
+// Drops the performs, timers and sources of every run loop (NSRunLoop.cpp).
+void DropAllRunLoops();
+
+// Kit state (Kit.cpp).
+bool IsKitInitialized();
+bool IsOnUIThread();
+
+// "NSObject" classes' counts per class for the shutdown report: "<class> <n>, ...".
+std::string DescribeLiveInstances(long* total);
+
+} // namespace Internal
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,134 @@
+#include "Platform/Kit/NSAutoreleasePool.h"
+
+#include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitInternal.h"
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+struct SPoolStack
+{
+    std::vector<CNSAutoreleasePool*> Pools;
+    ~SPoolStack()
+    {
+        // The thread ends: its remaining pools go, innermost first.
+        while (!Pools.empty())
+        {
+            CNSAutoreleasePool* top = Pools.back();
+            Kit::Release(top);
+            if (!Pools.empty() && Pools.back() == top)
+                Pools.pop_back();
+        }
+    }
+};
+
+SPoolStack& Stack()
+{
+    static thread_local SPoolStack stack;
+    return stack;
+}
+
+} // namespace
+
+Class CNSAutoreleasePool::GetNSAutoreleasePoolClass()
+{
+    static const Class cls = [] {
+        Class c = DefineBuiltInClass("NSAutoreleasePool", CNSObject::GetNSObjectClass(),
+                                     &CNSAutoreleasePool::Create);
+        AddMethod(c, RegisterSelector("dealloc"), &CNSAutoreleasePool::DeallocMethod);
+        return c;
+    }();
+    return cls;
+}
+
+CNSObject* CNSAutoreleasePool::Create(Class cls) { return new CNSAutoreleasePool(cls); }
+
+CNSAutoreleasePool::CNSAutoreleasePool(Class cls) : CNSObject(cls), m_Pushed(false) {}
+
+CNSAutoreleasePool* CNSAutoreleasePool::New()
+{
+    CNSAutoreleasePool* pool =
+        static_cast<CNSAutoreleasePool*>(CNSObject::Alloc(GetNSAutoreleasePoolClass()));
+    return pool ? pool->Init() : nullptr;
+}
+
+CNSAutoreleasePool* CNSAutoreleasePool::Init()
+{
+    static const SEL s_Init = RegisterSelector("init");
+    Internal::CountSelector(s_Init);
+    if (!m_Pushed)
+    {
+        m_Pushed = true;
+        m_Thread = std::this_thread::get_id();
+        Stack().Pools.push_back(this);
+    }
+    return this;
+}
+
+size_t CNSAutoreleasePool::GetDepth() { return Stack().Pools.size(); }
+
+void CNSAutoreleasePool::Drain()
+{
+    while (!m_Objects.empty())
+    {
+        std::vector<id> objects;
+        objects.swap(m_Objects);
+        for (id object : objects)
+            Kit::Release(object);
+    }
+}
+
+void CNSAutoreleasePool::DeallocMethod(id self, SEL selector)
+{
+    CNSAutoreleasePool* pool = static_cast<CNSAutoreleasePool*>(AsKitObject(self));
+    if (!pool)
+        return;
+    if (pool->m_Pushed)
+    {
+        if (pool->m_Thread != std::this_thread::get_id())
+        {
+            RecordFault("Kit: autorelease pool released on another thread than its own");
+            return;
+        }
+        std::vector<CNSAutoreleasePool*>& pools = Stack().Pools;
+        // Pools pushed above this one go first.
+        while (!pools.empty() && pools.back() != pool)
+        {
+            CNSAutoreleasePool* top = pools.back();
+            Kit::Release(top);
+            if (!pools.empty() && pools.back() == top)
+                pools.pop_back();
+        }
+        pool->Drain();
+        if (!pools.empty() && pools.back() == pool)
+            pools.pop_back();
+    }
+    else
+    {
+        pool->Drain();
+    }
+    SendSuperVoid(CNSObject::GetNSObjectClass(), self, selector);
+}
+
+bool CNSAutoreleasePool::AddToCurrentPool(id object)
+{
+    std::vector<CNSAutoreleasePool*>& pools = Stack().Pools;
+    if (pools.empty())
+        return false;
+    pools.back()->m_Objects.push_back(object);
+    return true;
+}
+
+namespace Internal
+{
+
+bool AutoreleaseIntoCurrentPool(id object) { return CNSAutoreleasePool::AddToCurrentPool(object); }
+
+} // namespace Internal
+
+} // namespace Kit
+} // namespace Platform
