@@ -95,7 +95,8 @@ TEST_F(KitThreadsTest, RetainReleaseAndPoolsFromManyThreads)
             {
                 CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
                 Autorelease(Retain(shared));
-                Autorelease(CNSString::NewWithUTF8String("mine"));
+                // Instance creation is one of the thread-safe operations; strings are not.
+                Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
                 EXPECT_NE(nullptr, CNSThread::CurrentThread());
                 EXPECT_FALSE(CNSThread::IsMainThread());
                 Release(pool);
@@ -148,18 +149,16 @@ TEST_F(KitThreadsTest, AWorkersWaitEndsOnlyWhenTheUIThreadPumps)
     CNSThread* ui = CNSThread::MainThread();
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
     std::atomic<bool> returned{false};
+    // Strings belong to the UI thread: made here, handed to the worker.
+    std::vector<CNSString*> arguments;
+    for (const char* text : {"1", "2", "3", "wait"})
+        arguments.push_back(CNSString::NewWithUTF8String(text));
     std::thread worker([&] {
         CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
         // Posted in order, then one that waits.
-        for (const char* text : {"1", "2", "3"})
-        {
-            CNSString* argument = CNSString::NewWithUTF8String(text);
-            PerformSelectorOnThread(target, RegisterSelector("record:"), ui, argument, false);
-            Release(argument);
-        }
-        CNSString* last = CNSString::NewWithUTF8String("wait");
-        PerformSelectorOnThread(target, RegisterSelector("record:"), ui, last, true);
-        Release(last);
+        for (size_t i = 0; i < 3; ++i)
+            PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[i], false);
+        PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[3], true);
         returned = true;
         Release(pool);
     });
@@ -175,6 +174,11 @@ TEST_F(KitThreadsTest, AWorkersWaitEndsOnlyWhenTheUIThreadPumps)
     EXPECT_TRUE(returned.load());
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "wait"}), g_Performed);
     EXPECT_EQ(1, GetRetainCount(target));
+    for (CNSString* argument : arguments)
+    {
+        EXPECT_EQ(1, GetRetainCount(argument));
+        Release(argument);
+    }
     Release(target);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
