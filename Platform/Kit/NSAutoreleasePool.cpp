@@ -7,24 +7,15 @@ namespace Platform
 {
 namespace Kit
 {
-namespace
-{
-
 struct SPoolStack
 {
     std::vector<CNSAutoreleasePool*> Pools;
-    ~SPoolStack()
-    {
-        // The thread ends: its remaining pools go, innermost first.
-        while (!Pools.empty())
-        {
-            CNSAutoreleasePool* top = Pools.back();
-            Kit::Release(top);
-            if (!Pools.empty() && Pools.back() == top)
-                Pools.pop_back();
-        }
-    }
+    // The thread ends: its remaining pools go, innermost first.
+    ~SPoolStack() { CNSAutoreleasePool::UnwindAbove(Pools, nullptr); }
 };
+
+namespace
+{
 
 SPoolStack& Stack()
 {
@@ -47,7 +38,10 @@ Class CNSAutoreleasePool::GetNSAutoreleasePoolClass()
 
 CNSObject* CNSAutoreleasePool::Create(Class cls) { return new CNSAutoreleasePool(cls); }
 
-CNSAutoreleasePool::CNSAutoreleasePool(Class cls) : CNSObject(cls), m_Pushed(false) {}
+CNSAutoreleasePool::CNSAutoreleasePool(Class cls)
+    : CNSObject(cls), m_Pushed(false), m_Abandoned(false)
+{
+}
 
 CNSAutoreleasePool* CNSAutoreleasePool::New()
 {
@@ -82,36 +76,50 @@ void CNSAutoreleasePool::Drain()
     }
 }
 
-void CNSAutoreleasePool::DeallocMethod(id self, SEL selector)
+void CNSAutoreleasePool::UnwindAbove(std::vector<CNSAutoreleasePool*>& pools,
+                                     CNSAutoreleasePool* until)
+{
+    while (!pools.empty() && pools.back() != until)
+    {
+        CNSAutoreleasePool* top = pools.back();
+        if (top->m_Abandoned.load(std::memory_order_acquire))
+            top->Finish(pools);
+        else
+            Kit::Release(top);
+        if (!pools.empty() && pools.back() == top)
+            pools.pop_back(); // a pool whose dealloc did not finish it stays leaked, not stacked
+    }
+}
+
+void CNSAutoreleasePool::Finish(std::vector<CNSAutoreleasePool*>& pools)
+{
+    UnwindAbove(pools, this);
+    Drain();
+    if (!pools.empty() && pools.back() == this)
+        pools.pop_back();
+    static const SEL s_Dealloc = RegisterSelector("dealloc");
+    SendSuperVoid(CNSObject::GetNSObjectClass(), this, s_Dealloc);
+}
+
+void CNSAutoreleasePool::DeallocMethod(id self, SEL /*selector*/)
 {
     CNSAutoreleasePool* pool = static_cast<CNSAutoreleasePool*>(AsKitObject(self));
     if (!pool)
         return;
+    if (pool->m_Pushed && pool->m_Thread != std::this_thread::get_id())
+    {
+        RecordFault("Kit: autorelease pool released on another thread than its own");
+        pool->m_Abandoned.store(true, std::memory_order_release);
+        return;
+    }
     if (pool->m_Pushed)
     {
-        if (pool->m_Thread != std::this_thread::get_id())
-        {
-            RecordFault("Kit: autorelease pool released on another thread than its own");
-            return;
-        }
-        std::vector<CNSAutoreleasePool*>& pools = Stack().Pools;
-        // Pools pushed above this one go first.
-        while (!pools.empty() && pools.back() != pool)
-        {
-            CNSAutoreleasePool* top = pools.back();
-            Kit::Release(top);
-            if (!pools.empty() && pools.back() == top)
-                pools.pop_back();
-        }
-        pool->Drain();
-        if (!pools.empty() && pools.back() == pool)
-            pools.pop_back();
+        pool->Finish(Stack().Pools);
+        return;
     }
-    else
-    {
-        pool->Drain();
-    }
-    SendSuperVoid(CNSObject::GetNSObjectClass(), self, selector);
+    pool->Drain();
+    static const SEL s_Dealloc = RegisterSelector("dealloc");
+    SendSuperVoid(CNSObject::GetNSObjectClass(), self, s_Dealloc);
 }
 
 bool CNSAutoreleasePool::AddToCurrentPool(id object)

@@ -6,14 +6,16 @@
 // perform and event in a pool of its own.
 //
 // Edge cases: a pool released on another thread than the one whose stack it is on records a
-// fault and leaks (with its objects); pools still on a thread's stack when the thread ends are
-// released then, innermost first.
+// fault and is left on its stack; its own thread drains and frees it when it next unwinds past
+// it (releasing an outer pool, or ending). Pools still on a thread's stack when the thread ends
+// are released then, innermost first.
 //
 // Threads: each thread has its own stack; New/Init/Release of a pool and Autorelease are safe
 // from any thread, acting on the calling thread's stack.
 
 #include "Platform/Kit/NSObject.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -41,13 +43,21 @@ public:
     static CNSObject* Create(Class cls);
 
 private:
+    friend struct SPoolStack;
     explicit CNSAutoreleasePool(Class cls);
     static void DeallocMethod(id self, SEL selector);
     void Drain();
+    // On the pool's own thread: releases (or, when released elsewhere, finishes) every pool
+    // above until on the calling thread's stack; null: all of them.
+    static void UnwindAbove(std::vector<CNSAutoreleasePool*>& pools, CNSAutoreleasePool* until);
+    // Drains, pops and frees this pool (its dealloc on its own thread).
+    void Finish(std::vector<CNSAutoreleasePool*>& pools);
 
     std::vector<id> m_Objects;
     bool m_Pushed;
     std::thread::id m_Thread;
+    // Released on another thread: its own thread finishes it.
+    std::atomic<bool> m_Abandoned;
 };
 
 } // namespace Kit

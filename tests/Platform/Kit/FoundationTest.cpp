@@ -76,6 +76,22 @@ TEST_F(FoundationTest, MalformedUTF8GivesNil)
     EXPECT_EQ(1u, CountFaults("Kit: initWithUTF8String: nil string"));
 }
 
+TEST_F(FoundationTest, KitOperationsCountForTheirSelectors)
+{
+    CNSString* string = CNSString::NewWithUTF8String("abc");
+    string->GetLength();
+    string->GetLength();
+    string->CharacterAtIndex(0);
+    EXPECT_EQ(2u, GetSelectorCount("length"));
+    EXPECT_EQ(1u, GetSelectorCount("characterAtIndex:"));
+    EXPECT_EQ(1u, GetSelectorCount("initWithUTF8String:"));
+    const std::vector<SCallLogEntry> log = GetCallLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("NSString", log.back().ClassName);
+    EXPECT_EQ("characterAtIndex:", log.back().Selector);
+    Release(string);
+}
+
 TEST_F(FoundationTest, StringIndexOutOfRangeAndEquality)
 {
     CNSString* one = CNSString::NewWithUTF8String("\xC3\xA9\xE2\x82\xAC");

@@ -263,6 +263,60 @@ TEST_F(KitThreadsTest, OffThreadUseIsRecorded)
     EXPECT_EQ(1u, CountFaults("Kit: Initialize on a second thread"));
 }
 
+TEST_F(KitThreadsTest, RunLoopsAreChangedOnlyOnTheirOwnThread)
+{
+    CNSRunLoop* ui = CNSRunLoop::GetCurrent();
+    int fires = 0;
+    CFRunLoopTimerContext context{0, &fires, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 0, 1.0, 0, 0, &CountFire, &context);
+    std::thread worker([&] {
+        CFRunLoopAddTimer(ui, timer, kCFRunLoopDefaultMode);
+        EXPECT_FALSE(ui->RunPass(kCFRunLoopDefaultMode));
+        // The worker's own loop is its own business.
+        CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+        EXPECT_TRUE(CNSRunLoop::GetCurrent()->RunPass(kCFRunLoopDefaultMode));
+        CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    });
+    worker.join();
+    EXPECT_EQ(1u, CountFaults("Kit: CFRunLoopAddTimer off the run loop's own thread"));
+    EXPECT_EQ(1u, CountFaults("Kit: runMode:beforeDate: off the run loop's own thread"));
+    EXPECT_EQ(0u, ui->GetTimerCount());
+    EXPECT_EQ(1, fires);
+    EXPECT_EQ(1, GetRetainCount(timer));
+    CFRelease(timer);
+}
+
+TEST_F(KitThreadsTest, APoolReleasedOnAnotherThreadIsFinishedByItsOwnThread)
+{
+    CNSAutoreleasePool* outer = CNSAutoreleasePool::New();
+    CNSAutoreleasePool* inner = CNSAutoreleasePool::New();
+    id object = Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
+    std::thread worker([inner] { Release(inner); });
+    worker.join();
+    EXPECT_EQ(1u, CountFaults("Kit: autorelease pool released on another thread"));
+    EXPECT_EQ(2u, CNSAutoreleasePool::GetDepth()) << "still on this thread's stack";
+    EXPECT_EQ(1, GetRetainCount(object)) << "nothing drained off its thread";
+    Release(outer);
+    EXPECT_EQ(0u, CNSAutoreleasePool::GetDepth());
+    EXPECT_EQ(0, GetLiveInstanceCount(LookUpClass("NSAutoreleasePool")));
+
+    // A thread that ends with such a pool on its stack finishes it too.
+    std::atomic<CNSAutoreleasePool*> stranded{nullptr};
+    std::atomic<bool> released{false};
+    std::thread owner([&] {
+        stranded = CNSAutoreleasePool::New();
+        Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
+        WaitUntil([&] { return released.load(); });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return stranded.load() != nullptr; }));
+    Release(stranded.load());
+    released = true;
+    owner.join();
+    EXPECT_EQ(0, GetLiveInstanceCount(LookUpClass("NSAutoreleasePool")));
+    (void)object;
+}
+
 TEST_F(KitThreadsTest, PerformsToAnEndedThreadAreRefused)
 {
     CNSThread* ended = nullptr;

@@ -20,6 +20,18 @@ namespace
 
 using Testing::CKitTest;
 
+// Selectors are interned by static initialisers too, before main and before the Kit starts.
+const SEL g_StaticSelector = RegisterSelector("onAction:");
+const Class g_StaticNSObject = LookUpClass("NSObject");
+
+TEST(RuntimeBeforeTheKit, SelectorsAndClassesWorkFromStaticInitialisers)
+{
+    ASSERT_NE(nullptr, g_StaticSelector);
+    EXPECT_EQ(g_StaticSelector, RegisterSelector("onAction:"));
+    EXPECT_STREQ("onAction:", GetSelectorName(g_StaticSelector));
+    EXPECT_EQ(CNSObject::GetNSObjectClass(), g_StaticNSObject);
+}
+
 class RuntimeTest : public CKitTest
 {
 protected:
