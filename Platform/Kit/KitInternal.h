@@ -6,13 +6,33 @@
 #include "Platform/Kit/Runtime.h"
 
 #include <string>
+#include <vector>
 
 namespace Platform
 {
 namespace Kit
 {
+
+class CNSThread;
+class CNSAutoreleasePool;
+
 namespace Internal
 {
+
+// What the Kit keeps per thread: the thread object and the stack of autorelease pools. One
+// object, so that its end runs in a fixed order: the pools go first (their objects may still
+// need the thread object), then the thread object (its dropped performs may autorelease into
+// pools again), then whatever pools that left.
+struct SThreadState
+{
+    CNSThread* Thread = nullptr;
+    std::vector<CNSAutoreleasePool*> Pools;
+    bool Ending = false;
+    ~SThreadState();
+};
+
+// The calling thread's state (NSThread.cpp).
+SThreadState& ThreadState();
 
 // Makes sure the built-in classes exist (once per process).
 void EnsureFoundationClasses();

@@ -7,22 +7,9 @@ namespace Platform
 {
 namespace Kit
 {
-struct SPoolStack
-{
-    std::vector<CNSAutoreleasePool*> Pools;
-    // The thread ends: its remaining pools go, innermost first.
-    ~SPoolStack() { CNSAutoreleasePool::UnwindAbove(Pools, nullptr); }
-};
-
 namespace
 {
-
-SPoolStack& Stack()
-{
-    static thread_local SPoolStack stack;
-    return stack;
-}
-
+std::vector<CNSAutoreleasePool*>& Pools() { return Internal::ThreadState().Pools; }
 } // namespace
 
 Class CNSAutoreleasePool::GetNSAutoreleasePoolClass()
@@ -58,12 +45,12 @@ CNSAutoreleasePool* CNSAutoreleasePool::Init()
     {
         m_Pushed = true;
         m_Thread = std::this_thread::get_id();
-        Stack().Pools.push_back(this);
+        Pools().push_back(this);
     }
     return this;
 }
 
-size_t CNSAutoreleasePool::GetDepth() { return Stack().Pools.size(); }
+size_t CNSAutoreleasePool::GetDepth() { return Pools().size(); }
 
 void CNSAutoreleasePool::Drain()
 {
@@ -114,7 +101,7 @@ void CNSAutoreleasePool::DeallocMethod(id self, SEL /*selector*/)
     }
     if (pool->m_Pushed)
     {
-        pool->Finish(Stack().Pools);
+        pool->Finish(Pools());
         return;
     }
     pool->Drain();
@@ -124,7 +111,7 @@ void CNSAutoreleasePool::DeallocMethod(id self, SEL /*selector*/)
 
 bool CNSAutoreleasePool::AddToCurrentPool(id object)
 {
-    std::vector<CNSAutoreleasePool*>& pools = Stack().Pools;
+    std::vector<CNSAutoreleasePool*>& pools = Pools();
     if (pools.empty())
         return false;
     pools.back()->m_Objects.push_back(object);

@@ -24,6 +24,11 @@ namespace Platform
 namespace Kit
 {
 
+namespace Internal
+{
+struct SThreadState;
+}
+
 class CNSAutoreleasePool : public CNSObject
 {
 public:
@@ -43,7 +48,7 @@ public:
     static CNSObject* Create(Class cls);
 
 private:
-    friend struct SPoolStack;
+    friend struct Internal::SThreadState;
     explicit CNSAutoreleasePool(Class cls);
     static void DeallocMethod(id self, SEL selector);
     void Drain();

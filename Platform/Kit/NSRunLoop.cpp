@@ -196,7 +196,8 @@ CNSRunLoop* CNSRunLoop::GetCurrent()
 {
     static const SEL s_CurrentRunLoop = RegisterSelector("currentRunLoop");
     Internal::CountSelector(s_CurrentRunLoop);
-    return CNSThread::CurrentThread()->GetRunLoop();
+    CNSThread* thread = CNSThread::CurrentThread();
+    return thread ? thread->GetRunLoop() : nullptr;
 }
 
 CNSRunLoop::CNSRunLoop(CNSThread* owner)

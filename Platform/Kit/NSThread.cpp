@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/KitInternal.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSRunLoop.h"
 
 namespace Platform
@@ -9,29 +10,31 @@ namespace Platform
 namespace Kit
 {
 
-// The calling thread's object; released when the thread ends.
-struct SThreadHolder
+namespace Internal
 {
-    CNSThread* Thread = nullptr;
 
-    ~SThreadHolder()
-    {
-        if (Thread)
-        {
-            Thread->Finish();
-            Kit::Release(Thread);
-        }
-    }
-};
-
-namespace
+SThreadState& ThreadState()
 {
-SThreadHolder& Holder()
-{
-    static thread_local SThreadHolder holder;
-    return holder;
+    static thread_local SThreadState state;
+    return state;
 }
-} // namespace
+
+SThreadState::~SThreadState()
+{
+    Ending = true;
+    CNSAutoreleasePool::UnwindAbove(Pools, nullptr);
+    if (Thread)
+    {
+        CNSThread* thread = Thread;
+        thread->Finish();
+        CNSAutoreleasePool::UnwindAbove(Pools, nullptr);
+        Thread = nullptr;
+        Kit::Release(thread);
+    }
+    CNSAutoreleasePool::UnwindAbove(Pools, nullptr);
+}
+
+} // namespace Internal
 
 Class CNSThread::GetNSThreadClass()
 {
@@ -63,8 +66,8 @@ CNSThread* CNSThread::CurrentThread()
 {
     static const SEL s_CurrentThread = RegisterSelector("currentThread");
     Internal::CountSelector(s_CurrentThread);
-    SThreadHolder& holder = Holder();
-    if (!holder.Thread)
+    Internal::SThreadState& holder = Internal::ThreadState();
+    if (!holder.Thread && !holder.Ending)
     {
         CNSThread* thread = new CNSThread(GetNSThreadClass());
         thread->m_RunLoop.reset(new CNSRunLoop(thread));

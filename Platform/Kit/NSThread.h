@@ -4,7 +4,8 @@
 // Contract:
 // - CurrentThread answers the calling thread's object, made on first use with the thread's run
 //   loop; the thread keeps it until it ends (then its pending performs are dropped: targets and
-//   arguments released, waiters woken). The answer is not retained for the caller.
+//   arguments released, waiters woken). The answer is not retained for the caller; it is null
+//   only for code that runs while the thread's Kit state is being torn down.
 // - MainThread is the UI thread's object: the thread that initialised the Kit (null before).
 //   IsMainThread tells whether the calling thread is it.
 // - PerformSelectorOnThread (performSelector:onThread:withObject:waitUntilDone:) retains target
@@ -28,6 +29,10 @@ namespace Kit
 {
 
 class CNSRunLoop;
+namespace Internal
+{
+struct SThreadState;
+}
 
 class CNSThread : public CNSObject
 {
@@ -48,7 +53,7 @@ protected:
     ~CNSThread() override;
 
 private:
-    friend struct SThreadHolder;
+    friend struct Internal::SThreadState;
     explicit CNSThread(Class cls);
     void Finish();
 

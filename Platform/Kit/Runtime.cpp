@@ -544,10 +544,14 @@ id CreateInstance(Class cls, size_t /*extraBytes*/)
         }
         for (Class c = cls; c && !factory; c = c->Superclass)
             factory = c->Factory;
+        // Counted as live from here, so that a disposal racing with this creation is refused.
+        cls->Live.fetch_add(1, std::memory_order_acq_rel);
     }
     if (!factory)
         factory = &CNSObject::Create;
-    return factory(cls);
+    CNSObject* object = factory(cls);
+    cls->Live.fetch_sub(1, std::memory_order_acq_rel);
+    return object;
 }
 
 CNSObject* AsKitObject(id object)
