@@ -31,14 +31,23 @@ struct NSRect
     NSSize size;
 };
 
-inline NSPoint NSMakePoint(double x, double y) { return NSPoint{x, y}; }
-inline NSSize NSMakeSize(double width, double height) { return NSSize{width, height}; }
+inline NSPoint NSMakePoint(double x, double y)
+{
+    return NSPoint{x, y};
+}
+inline NSSize NSMakeSize(double width, double height)
+{
+    return NSSize{width, height};
+}
 inline NSRect NSMakeRect(double x, double y, double width, double height)
 {
     return NSRect{NSPoint{x, y}, NSSize{width, height}};
 }
 
-inline bool NSEqualPoints(const NSPoint& a, const NSPoint& b) { return a.x == b.x && a.y == b.y; }
+inline bool NSEqualPoints(const NSPoint& a, const NSPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 inline bool NSEqualSizes(const NSSize& a, const NSSize& b)
 {
     return a.width == b.width && a.height == b.height;

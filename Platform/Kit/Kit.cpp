@@ -24,7 +24,10 @@ std::atomic<CNSThread*> g_MainThread{nullptr};
 namespace Internal
 {
 
-bool IsKitInitialized() { return g_Initialized.load(std::memory_order_acquire); }
+bool IsKitInitialized()
+{
+    return g_Initialized.load(std::memory_order_acquire);
+}
 
 bool IsOnUIThread()
 {
@@ -51,7 +54,10 @@ bool Initialize()
     return true;
 }
 
-bool IsInitialized() { return Internal::IsKitInitialized(); }
+bool IsInitialized()
+{
+    return Internal::IsKitInitialized();
+}
 
 CNSThread* CNSThread::MainThread()
 {
@@ -60,7 +66,10 @@ CNSThread* CNSThread::MainThread()
     return g_MainThread.load(std::memory_order_acquire);
 }
 
-std::string DescribeLiveObjects(long* total) { return Internal::DescribeLiveInstances(total); }
+std::string DescribeLiveObjects(long* total)
+{
+    return Internal::DescribeLiveInstances(total);
+}
 
 long Shutdown()
 {

@@ -22,7 +22,10 @@ Class CNSArray::GetNSMutableArrayClass()
     return cls;
 }
 
-CNSObject* CNSArray::Create(Class cls) { return new CNSArray(cls); }
+CNSObject* CNSArray::Create(Class cls)
+{
+    return new CNSArray(cls);
+}
 
 CNSArray::~CNSArray()
 {
@@ -78,8 +81,8 @@ id CNSArray::ObjectAtIndex(size_t index) const
     NoteOperation(GetClass(), s_ObjectAtIndex, true);
     if (index >= m_Objects.size())
     {
-        RecordFault("Kit: objectAtIndex: index " + std::to_string(index) +
-                    " out of range (count " + std::to_string(m_Objects.size()) + ")");
+        RecordFault("Kit: objectAtIndex: index " + std::to_string(index) + " out of range (count " +
+                    std::to_string(m_Objects.size()) + ")");
         return nullptr;
     }
     return m_Objects[index];

@@ -9,12 +9,16 @@ namespace Kit
 {
 namespace
 {
-std::vector<CNSAutoreleasePool*>& Pools() { return Internal::ThreadState().Pools; }
+std::vector<CNSAutoreleasePool*>& Pools()
+{
+    return Internal::ThreadState().Pools;
+}
 } // namespace
 
 Class CNSAutoreleasePool::GetNSAutoreleasePoolClass()
 {
-    static const Class cls = [] {
+    static const Class cls = []
+    {
         Class c = DefineBuiltInClass("NSAutoreleasePool", CNSObject::GetNSObjectClass(),
                                      &CNSAutoreleasePool::Create);
         AddMethod(c, RegisterSelector("dealloc"), &CNSAutoreleasePool::DeallocMethod);
@@ -23,7 +27,10 @@ Class CNSAutoreleasePool::GetNSAutoreleasePoolClass()
     return cls;
 }
 
-CNSObject* CNSAutoreleasePool::Create(Class cls) { return new CNSAutoreleasePool(cls); }
+CNSObject* CNSAutoreleasePool::Create(Class cls)
+{
+    return new CNSAutoreleasePool(cls);
+}
 
 CNSAutoreleasePool::CNSAutoreleasePool(Class cls)
     : CNSObject(cls), m_Pushed(false), m_Abandoned(false)
@@ -50,7 +57,10 @@ CNSAutoreleasePool* CNSAutoreleasePool::Init()
     return this;
 }
 
-size_t CNSAutoreleasePool::GetDepth() { return Pools().size(); }
+size_t CNSAutoreleasePool::GetDepth()
+{
+    return Pools().size();
+}
 
 void CNSAutoreleasePool::Drain()
 {
@@ -121,7 +131,10 @@ bool CNSAutoreleasePool::AddToCurrentPool(id object)
 namespace Internal
 {
 
-bool AutoreleaseIntoCurrentPool(id object) { return CNSAutoreleasePool::AddToCurrentPool(object); }
+bool AutoreleaseIntoCurrentPool(id object)
+{
+    return CNSAutoreleasePool::AddToCurrentPool(object);
+}
 
 } // namespace Internal
 

@@ -30,7 +30,10 @@ Class CNSNotification::GetNSNotificationClass()
     return cls;
 }
 
-CNSObject* CNSNotification::Create(Class cls) { return new CNSNotification(cls); }
+CNSObject* CNSNotification::Create(Class cls)
+{
+    return new CNSNotification(cls);
+}
 
 CNSNotification* CNSNotification::New(const char* name, id object)
 {
@@ -44,7 +47,10 @@ CNSNotification* CNSNotification::New(const char* name, id object)
     return notification;
 }
 
-CNSNotification::~CNSNotification() { Kit::Release(m_Object); }
+CNSNotification::~CNSNotification()
+{
+    Kit::Release(m_Object);
+}
 
 // --- The center ----------------------------------------------------------------------------------
 
@@ -71,7 +77,10 @@ Class CNSNotificationCenter::GetNSNotificationCenterClass()
     return cls;
 }
 
-CNSObject* CNSNotificationCenter::Create(Class cls) { return new CNSNotificationCenter(cls); }
+CNSObject* CNSNotificationCenter::Create(Class cls)
+{
+    return new CNSNotificationCenter(cls);
+}
 
 CNSNotificationCenter::CNSNotificationCenter(Class cls) : CNSObject(cls), m_Impl(new SImpl) {}
 
@@ -87,9 +96,10 @@ CNSNotificationCenter* CNSNotificationCenter::DefaultCenter()
     static const SEL s_DefaultCenter = RegisterSelector("defaultCenter");
     NoteOperation(GetNSNotificationCenterClass(), s_DefaultCenter, true);
     // Made once and kept for the life of the process.
-    static CNSNotificationCenter* center = [] {
-        CNSNotificationCenter* c = static_cast<CNSNotificationCenter*>(
-            CNSObject::Alloc(GetNSNotificationCenterClass()));
+    static CNSNotificationCenter* center = []
+    {
+        CNSNotificationCenter* c =
+            static_cast<CNSNotificationCenter*>(CNSObject::Alloc(GetNSNotificationCenterClass()));
         c->MarkKitOwned();
         g_DefaultCenter.store(c, std::memory_order_release);
         return c;

@@ -14,7 +14,10 @@ Class CNSNumber::GetNSNumberClass()
     return cls;
 }
 
-CNSObject* CNSNumber::Create(Class cls) { return new CNSNumber(cls); }
+CNSObject* CNSNumber::Create(Class cls)
+{
+    return new CNSNumber(cls);
+}
 
 CNSNumber* CNSNumber::NewWithInt(int value)
 {

@@ -17,7 +17,8 @@ Platform::Quartz::TypeID CNSObject::GetKitTypeID()
 
 Class CNSObject::GetNSObjectClass()
 {
-    static const Class cls = [] {
+    static const Class cls = []
+    {
         Class c = DefineBuiltInClass("NSObject", nullptr, &CNSObject::Create);
         AddMethod(c, RegisterSelector("dealloc"), &CNSObject::DeallocMethod);
         return c;
@@ -25,7 +26,10 @@ Class CNSObject::GetNSObjectClass()
     return cls;
 }
 
-CNSObject* CNSObject::Create(Class cls) { return new CNSObject(cls); }
+CNSObject* CNSObject::Create(Class cls)
+{
+    return new CNSObject(cls);
+}
 
 CNSObject* CNSObject::Alloc(Class cls)
 {
@@ -101,7 +105,10 @@ void CNSObject::MarkKitOwned()
         Internal::AdjustKitOwnedCount(GetClass(), 1);
 }
 
-void CNSObject::MarkNoticed() { m_Noticed.store(true, std::memory_order_release); }
+void CNSObject::MarkNoticed()
+{
+    m_Noticed.store(true, std::memory_order_release);
+}
 
 id Autorelease(id object)
 {

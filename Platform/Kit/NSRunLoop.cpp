@@ -30,7 +30,10 @@ const char* const NSEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
 namespace
 {
 
-bool IsCommon(CFRunLoopMode mode) { return mode && std::strcmp(mode, kCFRunLoopCommonModes) == 0; }
+bool IsCommon(CFRunLoopMode mode)
+{
+    return mode && std::strcmp(mode, kCFRunLoopCommonModes) == 0;
+}
 
 int64_t SecondsToNs(double seconds)
 {
@@ -42,7 +45,10 @@ int64_t SecondsToNs(double seconds)
     return static_cast<int64_t>(std::llround(ns));
 }
 
-double NsToSeconds(int64_t ns) { return static_cast<double>(ns) / 1e9; }
+double NsToSeconds(int64_t ns)
+{
+    return static_cast<double>(ns) / 1e9;
+}
 
 int64_t NowNs()
 {
@@ -188,7 +194,10 @@ void CFRunLoopRemoveTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFRunLo
     CFRelease(dropped);
 }
 
-CFRunLoopRef CFRunLoopGetCurrent() { return CNSRunLoop::GetCurrent(); }
+CFRunLoopRef CFRunLoopGetCurrent()
+{
+    return CNSRunLoop::GetCurrent();
+}
 
 // --- The run loop --------------------------------------------------------------------------------
 
@@ -350,11 +359,13 @@ bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
             }
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const STimerEntry& a, const STimerEntry& b) {
-        const int64_t da = a.Timer->m_NextNs.load(std::memory_order_acquire);
-        const int64_t db = b.Timer->m_NextNs.load(std::memory_order_acquire);
-        return da < db || (da == db && a.Order < b.Order);
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const STimerEntry& a, const STimerEntry& b)
+                     {
+                         const int64_t da = a.Timer->m_NextNs.load(std::memory_order_acquire);
+                         const int64_t db = b.Timer->m_NextNs.load(std::memory_order_acquire);
+                         return da < db || (da == db && a.Order < b.Order);
+                     });
     bool fired = false;
     for (const STimerEntry& candidate : due)
     {
@@ -368,7 +379,8 @@ bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
             {
                 if (entry.Timer == timer)
                 {
-                    fire = EntryInMode(entry, mode) && timer->m_Valid.load(std::memory_order_acquire);
+                    fire =
+                        EntryInMode(entry, mode) && timer->m_Valid.load(std::memory_order_acquire);
                     break;
                 }
             }

@@ -20,7 +20,10 @@ Class CNSScreen::GetNSScreenClass()
     return cls;
 }
 
-CNSObject* CNSScreen::Create(Class cls) { return new CNSScreen(cls); }
+CNSObject* CNSScreen::Create(Class cls)
+{
+    return new CNSScreen(cls);
+}
 
 void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
 {
@@ -42,7 +45,10 @@ void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
     Kit::Release(previous);
 }
 
-void CNSScreen::ResetScreens() { SetScreenFrames({}); }
+void CNSScreen::ResetScreens()
+{
+    SetScreenFrames({});
+}
 
 CNSArray* CNSScreen::Screens()
 {

@@ -14,7 +14,10 @@ Class CNSString::GetNSStringClass()
     return cls;
 }
 
-CNSObject* CNSString::Create(Class cls) { return new CNSString(cls); }
+CNSObject* CNSString::Create(Class cls)
+{
+    return new CNSString(cls);
+}
 
 CNSString::CNSString(Class cls) : CNSObject(cls) {}
 

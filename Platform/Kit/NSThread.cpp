@@ -91,7 +91,8 @@ bool CNSThread::IsMainThread()
 
 void PerformSelectorOnThread(id target, SEL selector, CNSThread* thread, id argument, bool wait)
 {
-    static const SEL s_Perform = RegisterSelector("performSelector:onThread:withObject:waitUntilDone:");
+    static const SEL s_Perform =
+        RegisterSelector("performSelector:onThread:withObject:waitUntilDone:");
     if (!target)
         return;
     NoteOperation(GetObjectClass(target), s_Perform, false);
@@ -99,7 +100,8 @@ void PerformSelectorOnThread(id target, SEL selector, CNSThread* thread, id argu
     if (!loop || thread->IsFinished())
     {
         RecordFault(std::string("Kit: performSelector:onThread:withObject:waitUntilDone: ") +
-                    GetSelectorName(selector) + " to " + (thread ? "an ended thread" : "no thread"));
+                    GetSelectorName(selector) + " to " +
+                    (thread ? "an ended thread" : "no thread"));
         return;
     }
     if (wait && loop->IsOwnThread())

@@ -97,7 +97,10 @@ const SMethod* FindMethod(Class cls, SEL selector)
     return nullptr;
 }
 
-size_t IvarCountLocked(Class cls) { return cls ? cls->IvarBase + cls->Ivars.size() : 0; }
+size_t IvarCountLocked(Class cls)
+{
+    return cls ? cls->IvarBase + cls->Ivars.size() : 0;
+}
 
 template <class TImp> bool AddMethodOf(Class cls, SEL selector, TImp imp, EMethodEncoding encoding)
 {
@@ -111,7 +114,10 @@ template <class TImp> bool AddMethodOf(Class cls, SEL selector, TImp imp, EMetho
     return true;
 }
 
-std::string DescribeSelector(SEL selector) { return selector ? selector->Name : std::string(); }
+std::string DescribeSelector(SEL selector)
+{
+    return selector ? selector->Name : std::string();
+}
 
 // Finds the implementation a send reaches. Records the send (counter and call log) for a
 // non-nil receiver, and a fault when the send cannot be made.
@@ -127,7 +133,8 @@ TImp Resolve(Class start, bool super, id receiver, SEL selector, EMethodEncoding
     if (!cls)
     {
         if (super)
-            RecordFault("Kit: " + DescribeSelector(selector) + " sent to the superclass of a root class");
+            RecordFault("Kit: " + DescribeSelector(selector) +
+                        " sent to the superclass of a root class");
         else
             RecordFault("Kit: " + DescribeSelector(selector) + " sent to an object of no class");
         return nullptr;
@@ -203,7 +210,10 @@ SEL RegisterSelector(const char* name)
     return selector;
 }
 
-const char* GetSelectorName(SEL selector) { return selector ? selector->Name.c_str() : ""; }
+const char* GetSelectorName(SEL selector)
+{
+    return selector ? selector->Name.c_str() : "";
+}
 
 uint64_t GetSelectorCount(SEL selector)
 {
@@ -414,7 +424,10 @@ const char* GetClassName(Class cls)
     return cls ? cls->Name.c_str() : "nil";
 }
 
-Class GetSuperclass(Class cls) { return cls ? cls->Superclass : nullptr; }
+Class GetSuperclass(Class cls)
+{
+    return cls ? cls->Superclass : nullptr;
+}
 
 bool IsClassRegistered(Class cls)
 {
@@ -629,7 +642,10 @@ bool RespondsToSelector(id object, SEL selector)
     return ClassRespondsToSelector(GetObjectClass(object), selector);
 }
 
-bool IsKindOfClass(id object, Class cls) { return IsSubclassOfClass(GetObjectClass(object), cls); }
+bool IsKindOfClass(id object, Class cls)
+{
+    return IsSubclassOfClass(GetObjectClass(object), cls);
+}
 
 // --- Sends ---------------------------------------------------------------------------------------
 
@@ -654,13 +670,15 @@ void SendVoidObject(id receiver, SEL selector, id argument)
 
 void SendVoidBOOL(id receiver, SEL selector, BOOL argument)
 {
-    if (ImpVoidBOOL imp = Resolve<ImpVoidBOOL>(nullptr, false, receiver, selector, kEncodingVoidBOOL))
+    if (ImpVoidBOOL imp =
+            Resolve<ImpVoidBOOL>(nullptr, false, receiver, selector, kEncodingVoidBOOL))
         imp(receiver, selector, argument);
 }
 
 void SendVoidBool(id receiver, SEL selector, bool argument)
 {
-    if (ImpVoidBool imp = Resolve<ImpVoidBool>(nullptr, false, receiver, selector, kEncodingVoidBool))
+    if (ImpVoidBool imp =
+            Resolve<ImpVoidBool>(nullptr, false, receiver, selector, kEncodingVoidBool))
         imp(receiver, selector, argument);
 }
 
@@ -680,7 +698,8 @@ id SendObjectPoint(id receiver, SEL selector, NSPoint point)
 
 void SendVoidRect(id receiver, SEL selector, NSRect rect)
 {
-    if (ImpVoidRect imp = Resolve<ImpVoidRect>(nullptr, false, receiver, selector, kEncodingVoidRect))
+    if (ImpVoidRect imp =
+            Resolve<ImpVoidRect>(nullptr, false, receiver, selector, kEncodingVoidRect))
         imp(receiver, selector, rect);
 }
 

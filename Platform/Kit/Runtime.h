@@ -68,15 +68,15 @@ constexpr BOOL NO = 0;
 enum EMethodEncoding
 {
     kEncodingNone = 0,
-    kEncodingBOOL,                      // "c@:"
-    kEncodingVoid,                      // "v@:"
-    kEncodingVoidObject,                // "v@:@"
-    kEncodingVoidBOOL,                  // "v@:c"
-    kEncodingVoidBool,                  // "v@:B"
-    kEncodingBOOLObject,                // "c@:@"
-    kEncodingObjectPoint,               // "@@:{_NSPoint=ff}"
-    kEncodingVoidRect,                  // "v@:{_NSRect={_NSPoint=ff}{_NSSize=ff}}"
-    kEncodingVoidObjectObject,          // "v@:@@"
+    kEncodingBOOL,                       // "c@:"
+    kEncodingVoid,                       // "v@:"
+    kEncodingVoidObject,                 // "v@:@"
+    kEncodingVoidBOOL,                   // "v@:c"
+    kEncodingVoidBool,                   // "v@:B"
+    kEncodingBOOLObject,                 // "c@:@"
+    kEncodingObjectPoint,                // "@@:{_NSPoint=ff}"
+    kEncodingVoidRect,                   // "v@:{_NSRect={_NSPoint=ff}{_NSSize=ff}}"
+    kEncodingVoidObjectObject,           // "v@:@@"
     kEncodingObjectObjectIntPointPointer // "@@:@i{_NSPoint=ff}^v"
 };
 

@@ -35,10 +35,10 @@ TEST_F(FoundationTest, StringsMeasureAndIndexInUTF16)
     const SCase cases[] = {
         {"", {}},
         {"abc", {'a', 'b', 'c'}},
-        {"\xC3\xA9\xE2\x82\xAC", {0x00E9, 0x20AC}},                  // "é€"
-        {"\xF0\x9F\x8E\xB5", {0xD83C, 0xDFB5}},                      // U+1F3B5: a surrogate pair
-        {"x\xEF\xBF\xBFy", {'x', 0xFFFF, 'y'}},                      // the last BMP code point
-        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},                      // U+10FFFF
+        {"\xC3\xA9\xE2\x82\xAC", {0x00E9, 0x20AC}}, // "é€"
+        {"\xF0\x9F\x8E\xB5", {0xD83C, 0xDFB5}},     // U+1F3B5: a surrogate pair
+        {"x\xEF\xBF\xBFy", {'x', 0xFFFF, 'y'}},     // the last BMP code point
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},     // U+10FFFF
     };
     for (const SCase& c : cases)
     {
@@ -56,14 +56,14 @@ TEST_F(FoundationTest, StringsMeasureAndIndexInUTF16)
 TEST_F(FoundationTest, MalformedUTF8GivesNil)
 {
     const char* bad[] = {
-        "a\xFF",             // not a lead byte
-        "\xC3",              // cut sequence
-        "\xE2\x82",          // cut sequence
-        "\xC0\xAF",          // overlong '/'
-        "\xE0\x80\xAF",      // overlong
-        "\xED\xA0\x80",      // a surrogate code point
-        "\xF4\x90\x80\x80",  // above U+10FFFF
-        "\x80",              // a lone continuation byte
+        "a\xFF",            // not a lead byte
+        "\xC3",             // cut sequence
+        "\xE2\x82",         // cut sequence
+        "\xC0\xAF",         // overlong '/'
+        "\xE0\x80\xAF",     // overlong
+        "\xED\xA0\x80",     // a surrogate code point
+        "\xF4\x90\x80\x80", // above U+10FFFF
+        "\x80",             // a lone continuation byte
         "\xF8\x88\x80\x80\x80",
     };
     const long live = GetLiveInstanceCount(CNSString::GetNSStringClass());
@@ -191,7 +191,8 @@ void OnNotification(id self, SEL, id argument)
 
 Class ObserverClass()
 {
-    static Class cls = [] {
+    static Class cls = []
+    {
         Class c = AllocateClassPair(nullptr, "FoundationTest_Observer");
         AddMethod(c, RegisterSelector("onNotification:"), &OnNotification);
         RegisterClassPair(c);
@@ -306,7 +307,8 @@ TEST_F(FoundationTest, TheInitialisingThreadIsTheMainThread)
     EXPECT_FALSE(thread->IsFinished());
     EXPECT_TRUE(thread->IsKindOfClass(LookUpClass("NSThread")));
     // A thread object made by hand stands for no thread and takes no performs.
-    CNSThread* unbound = static_cast<CNSThread*>(AsKitObject(CreateInstance(LookUpClass("NSThread"))));
+    CNSThread* unbound =
+        static_cast<CNSThread*>(AsKitObject(CreateInstance(LookUpClass("NSThread"))));
     ASSERT_NE(nullptr, unbound);
     EXPECT_TRUE(unbound->IsFinished());
     id target = CreateInstance(CNSObject::GetNSObjectClass());

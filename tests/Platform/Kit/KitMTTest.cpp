@@ -35,7 +35,8 @@ TEST_F(KitThreadsTest, TwoThreadsCreatingOneNameGetOneClass)
     const int kNames = 1000;
     std::vector<Class> seen[2];
     std::atomic<int> allocations{0};
-    auto worker = [&](int which) {
+    auto worker = [&](int which)
+    {
         seen[which].resize(kNames);
         for (int i = 0; i < kNames; ++i)
         {
@@ -90,18 +91,20 @@ TEST_F(KitThreadsTest, RetainReleaseAndPoolsFromManyThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([shared] {
-            for (int i = 0; i < 500; ++i)
+        threads.emplace_back(
+            [shared]
             {
-                CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-                Autorelease(Retain(shared));
-                // Instance creation is one of the thread-safe operations; strings are not.
-                Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
-                EXPECT_NE(nullptr, CNSThread::CurrentThread());
-                EXPECT_FALSE(CNSThread::IsMainThread());
-                Release(pool);
-            }
-        });
+                for (int i = 0; i < 500; ++i)
+                {
+                    CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+                    Autorelease(Retain(shared));
+                    // Instance creation is one of the thread-safe operations; strings are not.
+                    Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
+                    EXPECT_NE(nullptr, CNSThread::CurrentThread());
+                    EXPECT_FALSE(CNSThread::IsMainThread());
+                    Release(pool);
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -131,7 +134,8 @@ void CountingDealloc(id self, SEL selector)
 
 Class TargetClass()
 {
-    static Class cls = [] {
+    static Class cls = []
+    {
         Class c = AllocateClassPair(nullptr, "KitThreadsTest_Target");
         AddMethod(c, RegisterSelector("record:"), &Record);
         AddMethod(c, RegisterSelector("dealloc"), &CountingDealloc);
@@ -153,15 +157,18 @@ TEST_F(KitThreadsTest, AWorkersWaitEndsOnlyWhenTheUIThreadPumps)
     std::vector<CNSString*> arguments;
     for (const char* text : {"1", "2", "3", "wait"})
         arguments.push_back(CNSString::NewWithUTF8String(text));
-    std::thread worker([&] {
-        CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-        // Posted in order, then one that waits.
-        for (size_t i = 0; i < 3; ++i)
-            PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[i], false);
-        PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[3], true);
-        returned = true;
-        Release(pool);
-    });
+    std::thread worker(
+        [&]
+        {
+            CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+            // Posted in order, then one that waits.
+            for (size_t i = 0; i < 3; ++i)
+                PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[i],
+                                        false);
+            PerformSelectorOnThread(target, RegisterSelector("record:"), ui, arguments[3], true);
+            returned = true;
+            Release(pool);
+        });
     ASSERT_TRUE(WaitUntil([&] { return loop->GetPendingPerformCount() == 4; }));
     EXPECT_FALSE(returned.load()) << "nothing has run the perform yet";
     {
@@ -183,7 +190,10 @@ TEST_F(KitThreadsTest, AWorkersWaitEndsOnlyWhenTheUIThreadPumps)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
-void CountFire(CFRunLoopTimerRef, void* info) { ++*static_cast<int*>(info); }
+void CountFire(CFRunLoopTimerRef, void* info)
+{
+    ++*static_cast<int*>(info);
+}
 
 TEST_F(KitThreadsTest, AModalPassRunsAWorkersPerformButNoDefaultModeTimer)
 {
@@ -191,8 +201,8 @@ TEST_F(KitThreadsTest, AModalPassRunsAWorkersPerformButNoDefaultModeTimer)
     Platform::System::CScopedClock scoped(clock);
     int fires = 0;
     CFRunLoopTimerContext context{0, &fires, nullptr, nullptr, nullptr};
-    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, 1.0, 1.0, 0, 0, &CountFire,
-                                                   &context);
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 1.0, 1.0, 0, 0, &CountFire, &context);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     clock.AdvanceMilliseconds(999);
     EXPECT_FALSE(CNSRunLoop::GetCurrent()->RunPass(kCFRunLoopDefaultMode));
@@ -207,10 +217,12 @@ TEST_F(KitThreadsTest, AModalPassRunsAWorkersPerformButNoDefaultModeTimer)
     clock.AdvanceMilliseconds(2000);
     g_Performed.clear();
     id target = CreateInstance(TargetClass());
-    std::thread worker([&] {
-        PerformSelectorOnThread(target, RegisterSelector("record:"), CNSThread::MainThread(),
-                                nullptr, false);
-    });
+    std::thread worker(
+        [&]
+        {
+            PerformSelectorOnThread(target, RegisterSelector("record:"), CNSThread::MainThread(),
+                                    nullptr, false);
+        });
     worker.join();
     EXPECT_TRUE(CNSRunLoop::GetCurrent()->RunPass(NSModalPanelRunLoopMode));
     EXPECT_EQ(2, fires) << "the default-mode timer waits for the modal loop to end";
@@ -231,10 +243,12 @@ TEST(KitThreadsShutdown, ShutdownReleasesAPendingPerformAndWakesItsWaiter)
     CNSThread* ui = CNSThread::MainThread();
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
     std::atomic<bool> returned{false};
-    std::thread worker([&] {
-        PerformSelectorOnThread(target, RegisterSelector("record:"), ui, nullptr, true);
-        returned = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            PerformSelectorOnThread(target, RegisterSelector("record:"), ui, nullptr, true);
+            returned = true;
+        });
     ASSERT_TRUE(WaitUntil([&] { return loop->GetPendingPerformCount() == 1; }));
     Release(target);
     EXPECT_EQ(0, g_Deallocs.load());
@@ -248,11 +262,13 @@ TEST(KitThreadsShutdown, ShutdownReleasesAPendingPerformAndWakesItsWaiter)
 
 TEST_F(KitThreadsTest, OffThreadUseIsRecorded)
 {
-    std::thread worker([] {
-        CNSString* text = CNSString::NewWithUTF8String("off");
-        EXPECT_EQ(3u, text->GetLength());
-        Release(text);
-    });
+    std::thread worker(
+        []
+        {
+            CNSString* text = CNSString::NewWithUTF8String("off");
+            EXPECT_EQ(3u, text->GetLength());
+            Release(text);
+        });
     worker.join();
     EXPECT_EQ(1u, CountFaults("Kit: initWithUTF8String: off the UI thread"));
     EXPECT_EQ(1u, CountFaults("Kit: length off the UI thread"));
@@ -270,14 +286,16 @@ TEST_F(KitThreadsTest, RunLoopsAreChangedOnlyOnTheirOwnThread)
     CFRunLoopTimerContext context{0, &fires, nullptr, nullptr, nullptr};
     CFRunLoopTimerRef timer =
         CFRunLoopTimerCreate(kCFAllocatorDefault, 0, 1.0, 0, 0, &CountFire, &context);
-    std::thread worker([&] {
-        CFRunLoopAddTimer(ui, timer, kCFRunLoopDefaultMode);
-        EXPECT_FALSE(ui->RunPass(kCFRunLoopDefaultMode));
-        // The worker's own loop is its own business.
-        CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
-        EXPECT_TRUE(CNSRunLoop::GetCurrent()->RunPass(kCFRunLoopDefaultMode));
-        CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
-    });
+    std::thread worker(
+        [&]
+        {
+            CFRunLoopAddTimer(ui, timer, kCFRunLoopDefaultMode);
+            EXPECT_FALSE(ui->RunPass(kCFRunLoopDefaultMode));
+            // The worker's own loop is its own business.
+            CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+            EXPECT_TRUE(CNSRunLoop::GetCurrent()->RunPass(kCFRunLoopDefaultMode));
+            CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+        });
     worker.join();
     EXPECT_EQ(1u, CountFaults("Kit: CFRunLoopAddTimer off the run loop's own thread"));
     EXPECT_EQ(1u, CountFaults("Kit: runMode:beforeDate: off the run loop's own thread"));
@@ -304,11 +322,13 @@ TEST_F(KitThreadsTest, APoolReleasedOnAnotherThreadIsFinishedByItsOwnThread)
     // A thread that ends with such a pool on its stack finishes it too.
     std::atomic<CNSAutoreleasePool*> stranded{nullptr};
     std::atomic<bool> released{false};
-    std::thread owner([&] {
-        stranded = CNSAutoreleasePool::New();
-        Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
-        WaitUntil([&] { return released.load(); });
-    });
+    std::thread owner(
+        [&]
+        {
+            stranded = CNSAutoreleasePool::New();
+            Autorelease(CreateInstance(CNSObject::GetNSObjectClass()));
+            WaitUntil([&] { return released.load(); });
+        });
     ASSERT_TRUE(WaitUntil([&] { return stranded.load() != nullptr; }));
     Release(stranded.load());
     released = true;
@@ -320,7 +340,8 @@ TEST_F(KitThreadsTest, APoolReleasedOnAnotherThreadIsFinishedByItsOwnThread)
 TEST_F(KitThreadsTest, PerformsToAnEndedThreadAreRefused)
 {
     CNSThread* ended = nullptr;
-    std::thread worker([&] { ended = static_cast<CNSThread*>(Retain(CNSThread::CurrentThread())); });
+    std::thread worker([&]
+                       { ended = static_cast<CNSThread*>(Retain(CNSThread::CurrentThread())); });
     worker.join();
     ASSERT_NE(nullptr, ended);
     EXPECT_TRUE(ended->IsFinished());

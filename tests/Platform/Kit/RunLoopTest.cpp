@@ -49,7 +49,10 @@ protected:
     CScopedClock m_Scoped;
 };
 
-void CountFire(CFRunLoopTimerRef, void* info) { ++*static_cast<int*>(info); }
+void CountFire(CFRunLoopTimerRef, void* info)
+{
+    ++*static_cast<int*>(info);
+}
 
 TEST_F(RunLoopTest, ARepeatingTimerFiresOnScheduleAndSkipsMissedFires)
 {
@@ -113,7 +116,8 @@ TEST_F(RunLoopTest, ATimerWithoutIntervalFiresOnceAndLeavesTheLoop)
     for (double interval : {0.0, -1.0})
     {
         int fires = 0;
-        CFRunLoopTimerRef timer = AddTimer(0.5, interval, kCFRunLoopDefaultMode, &CountFire, &fires);
+        CFRunLoopTimerRef timer =
+            AddTimer(0.5, interval, kCFRunLoopDefaultMode, &CountFire, &fires);
         m_Clock.AdvanceMilliseconds(500);
         EXPECT_TRUE(Pass());
         m_Clock.AdvanceMilliseconds(5000);
@@ -198,7 +202,10 @@ const void* RetainInfo(const void* info)
     ++g_ContextRetains;
     return info;
 }
-void ReleaseInfo(const void*) { ++g_ContextReleases; }
+void ReleaseInfo(const void*)
+{
+    ++g_ContextReleases;
+}
 
 void AutoreleaseInCallout(CFRunLoopTimerRef, void* info)
 {
@@ -211,8 +218,8 @@ TEST_F(RunLoopTest, TimerContextsAndCalloutPools)
     g_ContextRetains = g_ContextReleases = 0;
     id made = nullptr;
     CFRunLoopTimerContext context{0, &made, &RetainInfo, &ReleaseInfo, nullptr};
-    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, 1.0, 0, 0, 0,
-                                                   &AutoreleaseInCallout, &context);
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 1.0, 0, 0, 0, &AutoreleaseInCallout, &context);
     EXPECT_EQ(1, g_ContextRetains);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     m_Clock.AdvanceMilliseconds(1000);
@@ -236,11 +243,15 @@ void PerformRecord(id, SEL, id argument)
     Autorelease(CNSString::NewWithUTF8String("pooled"));
 }
 
-void PerformNoArgument(id, SEL) { g_Performed.push_back("OnCallback"); }
+void PerformNoArgument(id, SEL)
+{
+    g_Performed.push_back("OnCallback");
+}
 
 Class PerformerClass()
 {
-    static Class cls = [] {
+    static Class cls = []
+    {
         Class c = AllocateClassPair(nullptr, "RunLoopTest_Performer");
         AddMethod(c, RegisterSelector("record:"), &PerformRecord);
         AddMethod(c, RegisterSelector("OnCallback"), &PerformNoArgument);
@@ -341,7 +352,8 @@ TEST_F(RunLoopTest, FileDescriptorSourcesAreServedInTheirModes)
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
     EXPECT_EQ(loop, loop->GetCFRunLoop());
     EXPECT_EQ(CNSThread::CurrentThread(), loop->GetThread());
-    const int source = loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopDefaultMode);
+    const int source =
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopDefaultMode);
     ASSERT_GT(source, 0);
     EXPECT_FALSE(Pass()) << "nothing to read";
     ASSERT_EQ(1, write(fds[1], "x", 1));
@@ -355,7 +367,8 @@ TEST_F(RunLoopTest, FileDescriptorSourcesAreServedInTheirModes)
     EXPECT_FALSE(Pass());
 
     // In the common modes it is served everywhere, and a pass may wait for it.
-    const int common = loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopCommonModes);
+    const int common =
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopCommonModes);
     EXPECT_TRUE(loop->RunPass(NSEventTrackingRunLoopMode, 10.0)) << "data is ready: no waiting";
     EXPECT_EQ(2, state.Calls);
     loop->RemoveFdSource(common);

@@ -39,7 +39,8 @@ protected:
     static Class MakeClass(const char* base, Class superclass = nullptr)
     {
         static std::atomic<int> counter{0};
-        const std::string name = std::string("RuntimeTest_") + base + "_" + std::to_string(++counter);
+        const std::string name =
+            std::string("RuntimeTest_") + base + "_" + std::to_string(++counter);
         Class cls = AllocateClassPair(superclass, name.c_str());
         EXPECT_NE(nullptr, cls);
         return cls;
@@ -103,21 +104,23 @@ TEST_F(RuntimeTest, ClassNamesAreTakenOnceAndLookedUpWhenRegistered)
     EXPECT_EQ(nullptr, LookUpClass(nullptr));
     EXPECT_STREQ("RuntimeTest_Unique", GetClassName(cls));
     EXPECT_STREQ("nil", GetClassName(nullptr));
-    EXPECT_EQ(CNSObject::GetNSObjectClass(), GetSuperclass(cls)) << "null superclass means NSObject";
+    EXPECT_EQ(CNSObject::GetNSObjectClass(), GetSuperclass(cls))
+        << "null superclass means NSObject";
     EXPECT_EQ(nullptr, GetSuperclass(CNSObject::GetNSObjectClass()));
     EXPECT_TRUE(DisposeClassPair(cls));
     EXPECT_EQ(nullptr, LookUpClass("RuntimeTest_Unique"));
     EXPECT_EQ(nullptr, CreateInstance(cls)) << "disposed";
     EXPECT_EQ(nullptr, AllocateClassPair(cls, "RuntimeTest_UnderDisposed"));
-    EXPECT_NE(nullptr, AllocateClassPair(nullptr, "RuntimeTest_Unique")) << "the name is free again";
+    EXPECT_NE(nullptr, AllocateClassPair(nullptr, "RuntimeTest_Unique"))
+        << "the name is free again";
     ClearFaults();
 }
 
 TEST_F(RuntimeTest, BuiltInClassesExistBeforeAnyUse)
 {
-    for (const char* name : {"NSObject", "NSString", "NSNumber", "NSArray", "NSMutableArray",
-                             "NSAutoreleasePool", "NSNotificationCenter", "NSNotification",
-                             "NSThread", "NSScreen"})
+    for (const char* name :
+         {"NSObject", "NSString", "NSNumber", "NSArray", "NSMutableArray", "NSAutoreleasePool",
+          "NSNotificationCenter", "NSNotification", "NSThread", "NSScreen"})
     {
         Class cls = LookUpClass(name);
         ASSERT_NE(nullptr, cls) << name;
@@ -161,7 +164,8 @@ TEST_F(RuntimeTest, SuperSendReachesTheBaseImplementation)
     EXPECT_EQ(1, g_SubclassHitTests.load());
     EXPECT_EQ(nullptr, SendObjectPoint(view, hitTest, NSMakePoint(-1, 4)));
     EXPECT_EQ(kEncodingObjectPoint, GetMethodEncoding(g_HitTestSubclass, hitTest));
-    EXPECT_STREQ("@@:{_NSPoint=ff}", GetEncodingText(GetMethodEncoding(g_HitTestSubclass, hitTest)));
+    EXPECT_STREQ("@@:{_NSPoint=ff}",
+                 GetEncodingText(GetMethodEncoding(g_HitTestSubclass, hitTest)));
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(view);
 }
@@ -345,6 +349,143 @@ TEST_F(RuntimeTest, BridgedQuartzObjectsAnswerTheirKitClass)
     CFRelease(foreign);
     EXPECT_EQ(live - 1, Platform::Quartz::GetLiveObjectCount());
     BridgeQuartzType(type, nullptr);
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+// One method of every shape, each recording that it ran and echoing its arguments.
+std::vector<std::string> g_Calls;
+BOOL ShapeBOOL(id, SEL)
+{
+    return g_Calls.push_back("c@:"), YES;
+}
+void ShapeVoid(id, SEL)
+{
+    g_Calls.push_back("v@:");
+}
+void ShapeVoidObject(id, SEL, id a)
+{
+    g_Calls.push_back(a ? "v@:@" : "v@:@ nil");
+}
+void ShapeVoidBOOL(id, SEL, BOOL b)
+{
+    g_Calls.push_back(b == YES ? "v@:c" : "v@:c NO");
+}
+void ShapeVoidBool(id, SEL, bool b)
+{
+    g_Calls.push_back(b ? "v@:B" : "v@:B false");
+}
+BOOL ShapeBOOLObject(id self, SEL, id a)
+{
+    return g_Calls.push_back("c@:@"), a == self ? YES : NO;
+}
+id ShapeObjectPoint(id self, SEL, NSPoint p)
+{
+    g_Calls.push_back("@@:{_NSPoint=ff}");
+    return p.x == 1.5 && p.y == -2.25 ? self : nullptr;
+}
+void ShapeVoidRect(id, SEL, NSRect r)
+{
+    g_Calls.push_back(NSEqualRects(r, NSMakeRect(1, 2, 3, 4)) ? "v@:{_NSRect}" : "bad rect");
+}
+void ShapeVoidObjectObject(id self, SEL, id a, id b)
+{
+    g_Calls.push_back(a == self && b == nullptr ? "v@:@@" : "bad objects");
+}
+id ShapeObjectObjectIntPointPointer(id self, SEL, id a, int i, NSPoint p, void* v)
+{
+    g_Calls.push_back("@@:@i{_NSPoint=ff}^v");
+    return a == self && i == 7 && p.x == 3 && v == &g_Calls ? self : nullptr;
+}
+
+TEST(RuntimeSends, EveryShapeSendsAndSuperSendsToItsOwnMethodOnly)
+{
+    const SEL s[10] = {RegisterSelector("shapeBOOL"),        RegisterSelector("shapeVoid"),
+                       RegisterSelector("shapeVoidObject:"), RegisterSelector("shapeVoidBOOL:"),
+                       RegisterSelector("shapeVoidBool:"),   RegisterSelector("shapeBOOLObject:"),
+                       RegisterSelector("shapePoint:"),      RegisterSelector("shapeRect:"),
+                       RegisterSelector("shapeTwo::"),       RegisterSelector("shapeTooltip::::")};
+    Class base = AllocateClassPair(nullptr, "RuntimeSends_Base");
+    AddMethod(base, s[0], &ShapeBOOL);
+    AddMethod(base, s[1], &ShapeVoid);
+    AddMethod(base, s[2], &ShapeVoidObject);
+    AddMethod(base, s[3], &ShapeVoidBOOL);
+    AddMethod(base, s[4], &ShapeVoidBool);
+    AddMethod(base, s[5], &ShapeBOOLObject);
+    AddMethod(base, s[6], &ShapeObjectPoint);
+    AddMethod(base, s[7], &ShapeVoidRect);
+    AddMethod(base, s[8], &ShapeVoidObjectObject);
+    AddMethod(base, s[9], &ShapeObjectObjectIntPointPointer);
+    RegisterClassPair(base);
+    Class sub = AllocateClassPair(base, "RuntimeSends_Sub");
+    RegisterClassPair(sub);
+    id o = CreateInstance(sub);
+    ClearFaults();
+
+    for (int super = 0; super < 2; ++super)
+    {
+        g_Calls.clear();
+        if (super)
+        {
+            EXPECT_EQ(YES, SendSuperBOOL(base, o, s[0]));
+            SendSuperVoid(base, o, s[1]);
+            SendSuperVoidObject(base, o, s[2], o);
+            SendSuperVoidBOOL(base, o, s[3], YES);
+            SendSuperVoidBool(base, o, s[4], true);
+            EXPECT_EQ(YES, SendSuperBOOLObject(base, o, s[5], o));
+            EXPECT_EQ(o, SendSuperObjectPoint(base, o, s[6], NSMakePoint(1.5, -2.25)));
+            SendSuperVoidRect(base, o, s[7], NSMakeRect(1, 2, 3, 4));
+            SendSuperVoidObjectObject(base, o, s[8], o, nullptr);
+            EXPECT_EQ(o, SendSuperObjectObjectIntPointPointer(base, o, s[9], o, 7,
+                                                              NSMakePoint(3, 0), &g_Calls));
+        }
+        else
+        {
+            EXPECT_EQ(YES, SendBOOL(o, s[0]));
+            SendVoid(o, s[1]);
+            SendVoidObject(o, s[2], o);
+            SendVoidBOOL(o, s[3], YES);
+            SendVoidBool(o, s[4], true);
+            EXPECT_EQ(YES, SendBOOLObject(o, s[5], o));
+            EXPECT_EQ(o, SendObjectPoint(o, s[6], NSMakePoint(1.5, -2.25)));
+            SendVoidRect(o, s[7], NSMakeRect(1, 2, 3, 4));
+            SendVoidObjectObject(o, s[8], o, nullptr);
+            EXPECT_EQ(o,
+                      SendObjectObjectIntPointPointer(o, s[9], o, 7, NSMakePoint(3, 0), &g_Calls));
+        }
+        EXPECT_EQ((std::vector<std::string>{"c@:", "v@:", "v@:@", "v@:c", "v@:B", "c@:@",
+                                            "@@:{_NSPoint=ff}", "v@:{_NSRect}", "v@:@@",
+                                            "@@:@i{_NSPoint=ff}^v"}),
+                  g_Calls)
+            << (super ? "super-sends" : "sends");
+    }
+    EXPECT_TRUE(GetFaults().empty());
+
+    // Each selector sent with the shape of its neighbour: nothing runs, one fault each.
+    g_Calls.clear();
+    SendVoid(o, s[0]);
+    EXPECT_EQ(NO, SendBOOL(o, s[1]));
+    SendVoidBool(o, s[2], true);
+    SendVoidObject(o, s[3], o);
+    SendVoidBOOL(o, s[4], YES);
+    SendVoidObject(o, s[5], o);
+    SendVoidRect(o, s[6], NSMakeRect(0, 0, 1, 1));
+    EXPECT_EQ(nullptr, SendObjectPoint(o, s[7], NSMakePoint(0, 0)));
+    EXPECT_EQ(nullptr, SendObjectObjectIntPointPointer(o, s[8], o, 0, NSMakePoint(0, 0), nullptr));
+    SendVoidObjectObject(o, s[9], o, o);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(10u, CountFaults("Kit: encoding mismatch shape"));
+    ClearFaults();
+    Release(o);
 }
 
 } // namespace
