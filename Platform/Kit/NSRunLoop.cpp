@@ -245,7 +245,10 @@ bool CNSRunLoop::CheckOwnThread(const char* operation) const
 {
     if (IsOwnThread())
         return true;
-    RecordFault(std::string("Kit: ") + operation + " off the run loop's own thread");
+    // The UI thread's loop says so in the words every other UI-thread operation uses.
+    const bool ui = m_Owner && m_Owner == CNSThread::MainThread();
+    RecordFault(std::string("Kit: ") + operation +
+                (ui ? " off the UI thread" : " off the run loop's own thread"));
     return false;
 }
 

@@ -26,7 +26,8 @@
 // clock moves it).
 //
 // Threads: a run loop is run, and its timers and sources are changed, on its own thread (other
-// use records a fault and is refused). Posting performs is safe from any thread. Dropping
+// use is refused and records "Kit: <operation> off the UI thread" for the UI thread's loop, "...
+// off the run loop's own thread" for another's). Posting performs is safe from any thread. Dropping
 // everything (Kit shutdown, the thread's end) is safe from any thread.
 
 #include "Platform/Kit/Runtime.h"

@@ -297,8 +297,8 @@ TEST_F(KitThreadsTest, RunLoopsAreChangedOnlyOnTheirOwnThread)
             CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
         });
     worker.join();
-    EXPECT_EQ(1u, CountFaults("Kit: CFRunLoopAddTimer off the run loop's own thread"));
-    EXPECT_EQ(1u, CountFaults("Kit: runMode:beforeDate: off the run loop's own thread"));
+    EXPECT_EQ(1u, CountFaults("Kit: CFRunLoopAddTimer off the UI thread"));
+    EXPECT_EQ(1u, CountFaults("Kit: runMode:beforeDate: off the UI thread"));
     EXPECT_EQ(0u, ui->GetTimerCount());
     EXPECT_EQ(1, fires);
     EXPECT_EQ(1, GetRetainCount(timer));
