@@ -1,0 +1,70 @@
+#pragma once
+// Hooks between the Kit's own source files; not for callers of the Kit.
+//
+// Threads: as documented at each definition (all of these are safe from any thread).
+
+#include "Platform/Kit/Runtime.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+
+class CNSThread;
+class CNSAutoreleasePool;
+
+namespace Internal
+{
+
+// What the Kit keeps per thread: the thread object and the stack of autorelease pools. One
+// object, so that its end runs in a fixed order: the pools go first (their objects may still
+// need the thread object), then the thread object (its dropped performs may autorelease into
+// pools again), then whatever pools that left.
+struct SThreadState
+{
+    CNSThread* Thread = nullptr;
+    std::vector<CNSAutoreleasePool*> Pools;
+    bool Ending = false;
+    ~SThreadState();
+};
+
+// The calling thread's state (NSThread.cpp).
+SThreadState& ThreadState();
+
+// Makes sure the built-in classes exist (once per process).
+void EnsureFoundationClasses();
+// Defined in Foundation.cpp: asks each built-in class for its class object.
+void DefineFoundationClasses();
+
+// Live-instance bookkeeping of CNSObject.
+void AdjustLiveCount(Class cls, long delta);
+void AdjustKitOwnedCount(Class cls, long delta);
+// Index of a named instance variable in the class chain, or -1.
+long FindIvarIndex(Class cls, const char* name);
+
+// Selector counting and the call log (Diagnostics.cpp).
+void CountSelector(SEL selector);
+void LogCall(Class cls, SEL selector);
+
+// The notification center forgets an object that dies (NSNotificationCenter.cpp).
+void ForgetObjectInNotificationCenter(id object);
+
+// Autorelease into the calling thread's pools (NSAutoreleasePool.cpp).
+bool AutoreleaseIntoCurrentPool(id object);
+
+// Drops the performs, timers and sources of every run loop (NSRunLoop.cpp).
+void DropAllRunLoops();
+
+// Kit state (Kit.cpp).
+bool IsKitInitialized();
+bool IsOnUIThread();
+
+// "NSObject" classes' counts per class for the shutdown report: "<class> <n>, ...".
+std::string DescribeLiveInstances(long* total);
+
+} // namespace Internal
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,381 @@
+#include "Platform/Kit/NSRunLoop.h"
+
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSThread.h"
+#include "Platform/System/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using Platform::System::CFakeClock;
+using Platform::System::CScopedClock;
+using Testing::CKitTest;
+
+class RunLoopTest : public CKitTest
+{
+protected:
+    RunLoopTest() : m_Clock(0), m_Scoped(m_Clock) {}
+
+    CFRunLoopTimerRef AddTimer(double delay, double interval, CFRunLoopMode mode,
+                               CFRunLoopTimerCallBack callout, void* info)
+    {
+        CFRunLoopTimerContext context{0, info, nullptr, nullptr, nullptr};
+        CFRunLoopTimerRef timer =
+            CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + delay, interval,
+                                 0, 0, callout, &context);
+        CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, mode);
+        return timer;
+    }
+
+    bool Pass(CFRunLoopMode mode = kCFRunLoopDefaultMode)
+    {
+        return CNSRunLoop::GetCurrent()->RunPass(mode);
+    }
+
+    CFakeClock m_Clock;
+    CScopedClock m_Scoped;
+};
+
+void CountFire(CFRunLoopTimerRef, void* info)
+{
+    ++*static_cast<int*>(info);
+}
+
+TEST_F(RunLoopTest, ARepeatingTimerFiresOnScheduleAndSkipsMissedFires)
+{
+    EXPECT_EQ(0.0, CFAbsoluteTimeGetCurrent()) << "the Platform/System clock drives it";
+    int fires = 0;
+    CFRunLoopTimerRef timer = AddTimer(1.0, 1.0, kCFRunLoopDefaultMode, &CountFire, &fires);
+    EXPECT_EQ(2, GetRetainCount(timer)) << "ours and the run loop's";
+
+    m_Clock.AdvanceMilliseconds(999);
+    EXPECT_FALSE(Pass());
+    EXPECT_EQ(0, fires);
+    m_Clock.AdvanceMilliseconds(1);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(1, fires);
+    EXPECT_EQ(2.0, CFRunLoopTimerGetNextFireDate(timer));
+    EXPECT_FALSE(Pass()) << "at most once per pass and time";
+
+    m_Clock.AdvanceMilliseconds(5000); // now 6 s: five fires were missed
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(2, fires) << "missed fires are skipped, not made up";
+    EXPECT_EQ(7.0, CFRunLoopTimerGetNextFireDate(timer));
+    EXPECT_FALSE(Pass());
+
+    // Another mode does not fire a default-mode timer, even when it is due.
+    m_Clock.AdvanceMilliseconds(1000);
+    EXPECT_FALSE(Pass(NSModalPanelRunLoopMode));
+    EXPECT_FALSE(Pass(NSEventTrackingRunLoopMode));
+    EXPECT_EQ(2, fires);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(3, fires);
+
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    EXPECT_EQ(1, GetRetainCount(timer));
+    m_Clock.AdvanceMilliseconds(5000);
+    EXPECT_FALSE(Pass());
+    EXPECT_EQ(3, fires);
+    CFRelease(timer);
+}
+
+TEST_F(RunLoopTest, NextFireDatesStayOnTheGridOfShortIntervals)
+{
+    int fires = 0;
+    CFRunLoopTimerRef timer = AddTimer(0.05, 0.05, kCFRunLoopDefaultMode, &CountFire, &fires);
+    for (int step = 1; step <= 40; ++step)
+    {
+        m_Clock.AdvanceMilliseconds(50);
+        EXPECT_TRUE(Pass()) << "step " << step;
+        const double next = CFRunLoopTimerGetNextFireDate(timer);
+        EXPECT_GT(next, CFAbsoluteTimeGetCurrent()) << "step " << step;
+        EXPECT_LE(next, CFAbsoluteTimeGetCurrent() + 0.05 + 1e-9) << "step " << step;
+    }
+    EXPECT_EQ(40, fires);
+    CFRunLoopTimerInvalidate(timer);
+    EXPECT_FALSE(CFRunLoopTimerIsValid(timer));
+    EXPECT_EQ(0u, CNSRunLoop::GetCurrent()->GetTimerCount());
+    CFRelease(timer);
+}
+
+TEST_F(RunLoopTest, ATimerWithoutIntervalFiresOnceAndLeavesTheLoop)
+{
+    for (double interval : {0.0, -1.0})
+    {
+        int fires = 0;
+        CFRunLoopTimerRef timer =
+            AddTimer(0.5, interval, kCFRunLoopDefaultMode, &CountFire, &fires);
+        m_Clock.AdvanceMilliseconds(500);
+        EXPECT_TRUE(Pass());
+        m_Clock.AdvanceMilliseconds(5000);
+        EXPECT_FALSE(Pass());
+        EXPECT_EQ(1, fires) << interval;
+        EXPECT_FALSE(CFRunLoopTimerIsValid(timer));
+        EXPECT_EQ(1, GetRetainCount(timer)) << "the loop let go of it";
+        // Removing it afterwards, as a timer provider does, is harmless.
+        CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+        CFRelease(timer);
+    }
+}
+
+struct SSelfRemoving
+{
+    int Fires = 0;
+    CFRunLoopTimerRef Other = nullptr;
+};
+
+void RemoveSelf(CFRunLoopTimerRef timer, void* info)
+{
+    SSelfRemoving* state = static_cast<SSelfRemoving*>(info);
+    ++state->Fires;
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    if (state->Other)
+        CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), state->Other, kCFRunLoopDefaultMode);
+}
+
+TEST_F(RunLoopTest, ACalloutMayRemoveItsOwnTimerAndOthersDueInTheSamePass)
+{
+    SSelfRemoving state;
+    int otherFires = 0;
+    CFRunLoopTimerRef first = AddTimer(1.0, 1.0, kCFRunLoopDefaultMode, &RemoveSelf, &state);
+    state.Other = AddTimer(1.5, 1.0, kCFRunLoopDefaultMode, &CountFire, &otherFires);
+    m_Clock.AdvanceMilliseconds(2000); // both due; the earlier one removes the later one
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(1, state.Fires);
+    EXPECT_EQ(0, otherFires);
+    EXPECT_EQ(0u, CNSRunLoop::GetCurrent()->GetTimerCount());
+    m_Clock.AdvanceMilliseconds(3000);
+    EXPECT_FALSE(Pass());
+    CFRelease(first);
+    CFRelease(state.Other);
+}
+
+TEST_F(RunLoopTest, CommonModesTakePartInEveryMode)
+{
+    int fires = 0;
+    CFRunLoopTimerRef timer = AddTimer(1.0, 1.0, kCFRunLoopCommonModes, &CountFire, &fires);
+    for (CFRunLoopMode mode : {NSModalPanelRunLoopMode, NSEventTrackingRunLoopMode,
+                               kCFRunLoopDefaultMode, "SomeOtherMode"})
+    {
+        m_Clock.AdvanceMilliseconds(1000);
+        EXPECT_TRUE(Pass(mode)) << mode;
+    }
+    EXPECT_EQ(4, fires);
+
+    // Added in two named modes: removing one keeps the other.
+    int twice = 0;
+    CFRunLoopTimerRef two = AddTimer(1.0, 1.0, kCFRunLoopDefaultMode, &CountFire, &twice);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), two, NSModalPanelRunLoopMode);
+    EXPECT_EQ(2, GetRetainCount(two)) << "one reference however many modes";
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), two, kCFRunLoopDefaultMode);
+    m_Clock.AdvanceMilliseconds(1000);
+    Pass(kCFRunLoopDefaultMode);
+    EXPECT_EQ(0, twice);
+    EXPECT_TRUE(Pass(NSModalPanelRunLoopMode));
+    EXPECT_EQ(1, twice);
+    EXPECT_EQ(CFAbsoluteTimeGetCurrent() + 1.0,
+              CNSRunLoop::GetCurrent()->GetNextTimerFireDate(NSModalPanelRunLoopMode));
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), two, NSModalPanelRunLoopMode);
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopCommonModes);
+    EXPECT_EQ(0u, CNSRunLoop::GetCurrent()->GetTimerCount());
+    CFRelease(two);
+    CFRelease(timer);
+}
+
+int g_ContextRetains = 0;
+int g_ContextReleases = 0;
+const void* RetainInfo(const void* info)
+{
+    ++g_ContextRetains;
+    return info;
+}
+void ReleaseInfo(const void*)
+{
+    ++g_ContextReleases;
+}
+
+void AutoreleaseInCallout(CFRunLoopTimerRef, void* info)
+{
+    // Each callout has a pool of its own.
+    *static_cast<id*>(info) = Autorelease(CNSString::NewWithUTF8String("pooled"));
+}
+
+TEST_F(RunLoopTest, TimerContextsAndCalloutPools)
+{
+    g_ContextRetains = g_ContextReleases = 0;
+    id made = nullptr;
+    CFRunLoopTimerContext context{0, &made, &RetainInfo, &ReleaseInfo, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 1.0, 0, 0, 0, &AutoreleaseInCallout, &context);
+    EXPECT_EQ(1, g_ContextRetains);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    m_Clock.AdvanceMilliseconds(1000);
+    const long strings = GetLiveInstanceCount(CNSString::GetNSStringClass());
+    EXPECT_TRUE(Pass());
+    EXPECT_NE(nullptr, made);
+    EXPECT_EQ(strings, GetLiveInstanceCount(CNSString::GetNSStringClass()));
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    EXPECT_EQ(0, g_ContextReleases);
+    CFRelease(timer);
+    EXPECT_EQ(1, g_ContextReleases);
+}
+
+std::vector<std::string> g_Performed;
+
+void PerformRecord(id, SEL, id argument)
+{
+    CNSString* text = static_cast<CNSString*>(AsKitObject(argument));
+    g_Performed.push_back(text ? text->GetUTF8String() : "(nil)");
+    // Each perform has a pool of its own.
+    Autorelease(CNSString::NewWithUTF8String("pooled"));
+}
+
+void PerformNoArgument(id, SEL)
+{
+    g_Performed.push_back("OnCallback");
+}
+
+Class PerformerClass()
+{
+    static Class cls = []
+    {
+        Class c = AllocateClassPair(nullptr, "RunLoopTest_Performer");
+        AddMethod(c, RegisterSelector("record:"), &PerformRecord);
+        AddMethod(c, RegisterSelector("OnCallback"), &PerformNoArgument);
+        RegisterClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+TEST_F(RunLoopTest, PerformsRunInPostingOrderInEveryModeAndRetainTheirObjects)
+{
+    g_Performed.clear();
+    id target = CreateInstance(PerformerClass());
+    CNSThread* self = CNSThread::CurrentThread();
+    const SEL record = RegisterSelector("record:");
+    for (const char* text : {"one", "two", "three"})
+    {
+        CNSString* argument = CNSString::NewWithUTF8String(text);
+        PerformSelectorOnThread(target, record, self, argument, false);
+        EXPECT_EQ(2, GetRetainCount(argument));
+        Release(argument);
+    }
+    PerformSelectorOnThread(target, RegisterSelector("OnCallback"), self, nullptr, false);
+    EXPECT_EQ(5, GetRetainCount(target));
+    EXPECT_TRUE(g_Performed.empty()) << "queued, not run";
+    EXPECT_EQ(4u, CNSRunLoop::GetCurrent()->GetPendingPerformCount());
+
+    EXPECT_TRUE(Pass(NSModalPanelRunLoopMode));
+    EXPECT_EQ((std::vector<std::string>{"one", "two", "three", "OnCallback"}), g_Performed);
+    EXPECT_EQ(1, GetRetainCount(target));
+    EXPECT_EQ(0, GetLiveInstanceCount(CNSString::GetNSStringClass()));
+
+    // On the target thread with wait set, it runs at once.
+    g_Performed.clear();
+    PerformSelectorOnThread(target, record, self, nullptr, true);
+    EXPECT_EQ((std::vector<std::string>{"(nil)"}), g_Performed);
+    EXPECT_EQ(0u, CNSRunLoop::GetCurrent()->GetPendingPerformCount());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+
+    // A selector the target does not answer: a fault, and its objects are still released.
+    PerformSelectorOnThread(target, RegisterSelector("notThere:"), self, nullptr, false);
+    Pass();
+    EXPECT_EQ(1u, CountFaults("Kit: unrecognized selector notThere:"));
+    EXPECT_EQ(1, GetRetainCount(target));
+    Release(target);
+}
+
+std::atomic<int> g_TargetDeallocs{0};
+Class g_DyingClass = nullptr;
+void DyingDealloc(id self, SEL selector)
+{
+    ++g_TargetDeallocs;
+    SendSuperVoid(GetSuperclass(g_DyingClass), self, selector);
+}
+
+TEST(RunLoopShutdown, PendingPerformsAreDroppedAndReleased)
+{
+    ASSERT_TRUE(Initialize());
+    if (!g_DyingClass)
+    {
+        g_DyingClass = AllocateClassPair(nullptr, "RunLoopTest_Dying");
+        AddMethod(g_DyingClass, RegisterSelector("dealloc"), &DyingDealloc);
+        AddMethod(g_DyingClass, RegisterSelector("record:"), &PerformRecord);
+        RegisterClassPair(g_DyingClass);
+    }
+    g_TargetDeallocs = 0;
+    g_Performed.clear();
+    id target = CreateInstance(g_DyingClass);
+    PerformSelectorOnThread(target, RegisterSelector("record:"), CNSThread::CurrentThread(),
+                            nullptr, false);
+    Release(target);
+    EXPECT_EQ(0, g_TargetDeallocs.load()) << "the pending perform holds it";
+    EXPECT_EQ(0, Shutdown());
+    EXPECT_EQ(1, g_TargetDeallocs.load());
+    EXPECT_TRUE(g_Performed.empty());
+}
+
+struct SReadable
+{
+    int Calls = 0;
+    int Fd = -1;
+};
+
+void OnReadable(int fd, short revents, void* info)
+{
+    SReadable* state = static_cast<SReadable*>(info);
+    ++state->Calls;
+    EXPECT_TRUE(revents & POLLIN);
+    char buffer[16];
+    EXPECT_GT(read(fd, buffer, sizeof buffer), 0);
+}
+
+TEST_F(RunLoopTest, FileDescriptorSourcesAreServedInTheirModes)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    SReadable state;
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    EXPECT_EQ(loop, loop->GetCFRunLoop());
+    EXPECT_EQ(CNSThread::CurrentThread(), loop->GetThread());
+    const int source =
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopDefaultMode);
+    ASSERT_GT(source, 0);
+    EXPECT_FALSE(Pass()) << "nothing to read";
+    ASSERT_EQ(1, write(fds[1], "x", 1));
+    EXPECT_FALSE(Pass(NSModalPanelRunLoopMode)) << "a default-mode source";
+    EXPECT_EQ(0, state.Calls);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(1, state.Calls);
+    EXPECT_TRUE(loop->RemoveFdSource(source));
+    EXPECT_FALSE(loop->RemoveFdSource(source));
+    ASSERT_EQ(1, write(fds[1], "y", 1));
+    EXPECT_FALSE(Pass());
+
+    // In the common modes it is served everywhere, and a pass may wait for it.
+    const int common =
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &state, kCFRunLoopCommonModes);
+    EXPECT_TRUE(loop->RunPass(NSEventTrackingRunLoopMode, 10.0)) << "data is ready: no waiting";
+    EXPECT_EQ(2, state.Calls);
+    loop->RemoveFdSource(common);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
