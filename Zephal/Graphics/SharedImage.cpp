@@ -30,7 +30,7 @@ int CImage::GetBitsPerPixel() const
 
 CSharedImage::CSharedImage(Platform::Quartz::ImageRef native) : CImage(new CSharedNativeRef(native)) {}
 
-CSharedImage::CSharedImage(CSharedNativeRef* record) : CImage(record)
+CSharedImage::CSharedImage(CSharedNativeRef* record, CShareTag) : CImage(record)
 {
     if (m_Record)
         m_Record->AddShare();
@@ -46,12 +46,12 @@ CSharedImage::~CSharedImage()
 
 IImage* CSharedImage::Clone()
 {
-    return new CSharedImage(m_Record);
+    return new CSharedImage(m_Record, CShareTag());
 }
 
 IImage* CSharedImage::Clone() const
 {
-    return new CSharedImage(m_Record);
+    return new CSharedImage(m_Record, CShareTag());
 }
 
 int CSharedImage::GetShareCount() const

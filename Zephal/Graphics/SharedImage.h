@@ -40,8 +40,11 @@ public:
     int GetShareCount() const override;
 
 private:
+    struct CShareTag
+    {
+    };
     // A further share of the record (count + 1).
-    explicit CSharedImage(CSharedNativeRef* record);
+    CSharedImage(CSharedNativeRef* record, CShareTag);
 };
 
 } // namespace Graphics
