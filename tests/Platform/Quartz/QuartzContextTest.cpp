@@ -510,6 +510,32 @@ TEST_F(QuartzContext, DisplayContextsDrawIntoTheirTargetAndAnswerNoBitmapData)
     EXPECT_EQ(1, GetRetainCount(window.Get()));
 }
 
+// An image over a context's own memory (no copy) sees what the program and the context wrote
+// before each drawing call.
+TEST_F(QuartzContext, ImagesOverContextMemorySeeTheLatestPixels)
+{
+    CBitmap source(CBitmap::ARGB32, 1, 1);
+    DataProviderRef provider = DataProviderCreateWithData(nullptr, source.Memory().data(), 4, nullptr);
+    ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
+    ImageRef image = ImageCreate(1, 1, 8, 32, 4, space, kARGB, provider, nullptr, true, kRenderingIntentDefault);
+    Release(space);
+    Release(provider);
+    CBitmap target(CBitmap::ARGB32, 1, 1);
+    ContextSetRGBFillColor(source.Get(), 1, 0, 0, 1);
+    ContextFillRect(source.Get(), RectMake(0, 0, 1, 1));
+    ContextDrawImage(target.Get(), RectMake(0, 0, 1, 1), image);
+    EXPECT_EQ(kRed, target.Pixel(0, 0));
+    const uint32_t blue = kBlue;
+    std::memcpy(source.Memory().data(), &blue, 4); // the program writes a pixel itself
+    ContextDrawImage(target.Get(), RectMake(0, 0, 1, 1), image);
+    EXPECT_EQ(kBlue, target.Pixel(0, 0));
+    ContextSetRGBFillColor(source.Get(), 0, 1, 0, 1);
+    ContextFillRect(source.Get(), RectMake(0, 0, 1, 1));
+    ContextDrawImage(target.Get(), RectMake(0, 0, 1, 1), image);
+    EXPECT_EQ(0xFF00FF00u, target.Pixel(0, 0));
+    Release(image);
+}
+
 TEST_F(QuartzContext, ContextImagesAreCopiesOfThePixels)
 {
     CBitmap bitmap(CBitmap::ARGB32, 1, 2);
