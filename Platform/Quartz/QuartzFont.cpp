@@ -24,7 +24,9 @@ constexpr double kDefaultSize = 12.0;
 constexpr double kUIFontSize = 13.0;
 constexpr double kMaxSize = 16384.0;
 
-std::mutex g_ConfigLock;
+// Font matching and the making and unmaking of faces run under one lock: fontconfig's and
+// cairo-ft's shared tables are then used by one thread at a time, whatever their own locking.
+std::recursive_mutex g_FontLock; // recursive: a face given up while being made unmakes itself under it
 FcConfig* g_TestConfig = nullptr; // owned; null: the system configuration
 
 double SanitizeSize(double size)
@@ -36,20 +38,17 @@ double SanitizeSize(double size)
 
 CQuartzFont::CFace* MakeFace(const char* family, bool wantBold, bool wantItalic, double size)
 {
+    std::lock_guard<std::recursive_mutex> guard(g_FontLock);
     FcPattern* request = FcPatternCreate();
     FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddDouble(request, FC_SIZE, size);
     FcPatternAddInteger(request, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(request, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPattern* match = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(g_ConfigLock);
-        FcConfig* config = g_TestConfig; // null: the current (system) configuration
-        FcConfigSubstitute(config, request, FcMatchPattern);
-        FcDefaultSubstitute(request);
-        FcResult result = FcResultNoMatch;
-        match = FcFontMatch(config, request, &result);
-    }
+    FcConfig* config = g_TestConfig; // null: the current (system) configuration
+    FcConfigSubstitute(config, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, request, &result);
     FcPatternDestroy(request);
     if (!match)
         return nullptr;
@@ -152,6 +151,7 @@ cairo_font_options_t* CreateFontOptions(bool antialias)
 
 CQuartzFont::CFace::~CFace()
 {
+    std::lock_guard<std::recursive_mutex> guard(g_FontLock);
     if (metrics)
         cairo_scaled_font_destroy(metrics);
     if (face)
@@ -237,7 +237,7 @@ bool SetFontFilesForTesting(const char* const* files, size_t count)
             }
         }
     }
-    std::lock_guard<std::mutex> guard(g_ConfigLock);
+    std::lock_guard<std::recursive_mutex> guard(g_FontLock);
     if (g_TestConfig)
         FcConfigDestroy(g_TestConfig);
     g_TestConfig = config;
