@@ -1,0 +1,184 @@
+#include "Platform/Quartz/QuartzGeometry.h"
+
+#include <algorithm>
+
+namespace Platform
+{
+namespace Quartz
+{
+
+const AffineTransform kAffineTransformIdentity = {1, 0, 0, 1, 0, 0};
+const Rect kRectZero = {{0, 0}, {0, 0}};
+
+AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
+{
+    return AffineTransform{t1.a * t2.a + t1.b * t2.c,
+                           t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,
+                           t1.c * t2.b + t1.d * t2.d,
+                           t1.tx * t2.a + t1.ty * t2.c + t2.tx,
+                           t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
+
+AffineTransform AffineTransformTranslate(const AffineTransform& t, double tx, double ty)
+{
+    return AffineTransformConcat(AffineTransform{1, 0, 0, 1, tx, ty}, t);
+}
+
+AffineTransform AffineTransformScale(const AffineTransform& t, double sx, double sy)
+{
+    return AffineTransformConcat(AffineTransform{sx, 0, 0, sy, 0, 0}, t);
+}
+
+AffineTransform AffineTransformRotate(const AffineTransform& t, double angle)
+{
+    double c = std::cos(angle);
+    double s = std::sin(angle);
+    return AffineTransformConcat(AffineTransform{c, s, -s, c, 0, 0}, t);
+}
+
+bool AffineTransformIsFinite(const AffineTransform& t)
+{
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+bool AffineTransformIsInvertible(const AffineTransform& t)
+{
+    double det = t.a * t.d - t.b * t.c;
+    return AffineTransformIsFinite(t) && det != 0 && std::isfinite(1.0 / det);
+}
+
+AffineTransform AffineTransformInvert(const AffineTransform& t)
+{
+    if (!AffineTransformIsInvertible(t))
+        return t;
+    double det = t.a * t.d - t.b * t.c;
+    AffineTransform r;
+    r.a = t.d / det;
+    r.b = -t.b / det;
+    r.c = -t.c / det;
+    r.d = t.a / det;
+    r.tx = -(t.tx * r.a + t.ty * r.c);
+    r.ty = -(t.tx * r.b + t.ty * r.d);
+    return r;
+}
+
+bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2)
+{
+    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx &&
+           t1.ty == t2.ty;
+}
+
+Point PointApplyAffineTransform(const Point& p, const AffineTransform& t)
+{
+    return Point{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
+}
+
+Rect RectStandardize(const Rect& r)
+{
+    Rect s = r;
+    if (s.size.width < 0)
+    {
+        s.origin.x += s.size.width;
+        s.size.width = -s.size.width;
+    }
+    if (s.size.height < 0)
+    {
+        s.origin.y += s.size.height;
+        s.size.height = -s.size.height;
+    }
+    return s;
+}
+
+bool RectIsFinite(const Rect& r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+bool RectIsEmpty(const Rect& r)
+{
+    return !RectIsFinite(r) || r.size.width == 0 || r.size.height == 0;
+}
+
+double RectGetMinX(const Rect& r) { return RectStandardize(r).origin.x; }
+double RectGetMinY(const Rect& r) { return RectStandardize(r).origin.y; }
+double RectGetMaxX(const Rect& r)
+{
+    Rect s = RectStandardize(r);
+    return s.origin.x + s.size.width;
+}
+double RectGetMaxY(const Rect& r)
+{
+    Rect s = RectStandardize(r);
+    return s.origin.y + s.size.height;
+}
+double RectGetWidth(const Rect& r) { return std::fabs(r.size.width); }
+double RectGetHeight(const Rect& r) { return std::fabs(r.size.height); }
+
+Rect RectIntersection(const Rect& r1, const Rect& r2)
+{
+    if (RectIsEmpty(r1) || RectIsEmpty(r2))
+        return kRectZero;
+    double x0 = std::max(RectGetMinX(r1), RectGetMinX(r2));
+    double y0 = std::max(RectGetMinY(r1), RectGetMinY(r2));
+    double x1 = std::min(RectGetMaxX(r1), RectGetMaxX(r2));
+    double y1 = std::min(RectGetMaxY(r1), RectGetMaxY(r2));
+    if (!(x1 > x0) || !(y1 > y0))
+        return kRectZero;
+    return RectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect RectUnion(const Rect& r1, const Rect& r2)
+{
+    if (RectIsEmpty(r1))
+        return RectIsEmpty(r2) ? kRectZero : RectStandardize(r2);
+    if (RectIsEmpty(r2))
+        return RectStandardize(r1);
+    double x0 = std::min(RectGetMinX(r1), RectGetMinX(r2));
+    double y0 = std::min(RectGetMinY(r1), RectGetMinY(r2));
+    double x1 = std::max(RectGetMaxX(r1), RectGetMaxX(r2));
+    double y1 = std::max(RectGetMaxY(r1), RectGetMaxY(r2));
+    return RectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool RectContainsRect(const Rect& outer, const Rect& inner)
+{
+    if (RectIsEmpty(inner))
+        return true;
+    if (RectIsEmpty(outer))
+        return false;
+    return RectGetMinX(inner) >= RectGetMinX(outer) && RectGetMinY(inner) >= RectGetMinY(outer) &&
+           RectGetMaxX(inner) <= RectGetMaxX(outer) && RectGetMaxY(inner) <= RectGetMaxY(outer);
+}
+
+bool RectEqualToRect(const Rect& r1, const Rect& r2)
+{
+    Rect a = RectStandardize(r1);
+    Rect b = RectStandardize(r2);
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+}
+
+Rect RectApplyAffineTransform(const Rect& r, const AffineTransform& t)
+{
+    Rect s = RectStandardize(r);
+    Point p[4] = {PointApplyAffineTransform(PointMake(s.origin.x, s.origin.y), t),
+                  PointApplyAffineTransform(PointMake(s.origin.x + s.size.width, s.origin.y), t),
+                  PointApplyAffineTransform(PointMake(s.origin.x, s.origin.y + s.size.height), t),
+                  PointApplyAffineTransform(
+                      PointMake(s.origin.x + s.size.width, s.origin.y + s.size.height), t)};
+    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < 4; ++i)
+    {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    return RectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace Quartz
+} // namespace Platform

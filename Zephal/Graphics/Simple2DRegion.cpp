@@ -1,0 +1,116 @@
+#include "Zephal/Graphics/Simple2DRegion.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Zephal
+{
+namespace Graphics
+{
+
+namespace Quartz = Platform::Quartz;
+
+namespace
+{
+// Integer rectangles reach the shape as floats, each value converted on its own.
+Quartz::Rect ToNative(const Core::C2DRectangle& r)
+{
+    return Quartz::RectMake(float(r.x), float(r.y), float(r.width), float(r.height));
+}
+
+// Truncation towards zero, held inside the int range (a float sum may leave it).
+int TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= float(INT_MAX))
+        return INT_MAX;
+    if (value <= float(INT_MIN))
+        return INT_MIN;
+    return int(value);
+}
+
+Core::C2DRectangle BoundsOf(Quartz::ShapeRef shape)
+{
+    if (Quartz::ShapeIsEmpty(shape))
+        return Core::C2DRectangle(0, 0, 0, 0);
+    Quartz::Rect b = Quartz::ShapeGetBounds(shape);
+    float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width), h = float(b.size.height);
+    return Core::C2DRectangle(TruncateToInt(x), TruncateToInt(y), TruncateToInt(w + 0.5f), TruncateToInt(h + 0.5f));
+}
+
+void IntersectShape(Quartz::MutableShapeRef shape, const Core::C2DRectangle& rect)
+{
+    if (rect.IsEmpty())
+    {
+        shape->Clear();
+        return;
+    }
+    Quartz::Rect native = ToNative(rect);
+    Quartz::MutableShapeRef cut = Quartz::ShapeCreateMutableWithRect(&native);
+    Quartz::ShapeIntersect(shape, cut, shape);
+    Quartz::Release(cut);
+}
+} // namespace
+
+CSimple2DRegion::CSimple2DRegion(const Core::C2DRectangle& rect) : m_Shape(Quartz::ShapeCreateMutable())
+{
+    AddRectangle(rect);
+}
+
+CSimple2DRegion::CSimple2DRegion(Quartz::MutableShapeRef shape) : m_Shape(shape) {}
+
+CSimple2DRegion::~CSimple2DRegion()
+{
+    Quartz::Release(m_Shape);
+}
+
+Core::C2DRectangle CSimple2DRegion::GetBoundingRect() const
+{
+    return BoundsOf(m_Shape);
+}
+
+bool CSimple2DRegion::IsEmpty() const
+{
+    return Quartz::ShapeIsEmpty(m_Shape);
+}
+
+ISimple2DRegion* CSimple2DRegion::Clone() const
+{
+    if (!m_Shape)
+        return new CSimple2DRegion(Core::C2DRectangle(0, 0, 0, 0));
+    return new CSimple2DRegion(Quartz::ShapeCreateMutableCopy(m_Shape));
+}
+
+void CSimple2DRegion::Intersect(const Core::C2DRectangle& rect)
+{
+    if (m_Shape)
+        IntersectShape(m_Shape, rect);
+}
+
+void CSimple2DRegion::Offset(const Core::C2DPoint& offset)
+{
+    Quartz::ShapeOffset(m_Shape, float(offset.x), float(offset.y));
+}
+
+Core::C2DRectangle CSimple2DRegion::GetIntersectionBounds(const Core::C2DRectangle& rect) const
+{
+    if (!m_Shape)
+        return Core::C2DRectangle(0, 0, 0, 0);
+    Quartz::MutableShapeRef copy = Quartz::ShapeCreateMutableCopy(m_Shape);
+    IntersectShape(copy, rect);
+    Core::C2DRectangle bounds = BoundsOf(copy);
+    Quartz::Release(copy);
+    return bounds;
+}
+
+void CSimple2DRegion::AddRectangle(const Core::C2DRectangle& rect)
+{
+    if (!m_Shape || rect.IsEmpty())
+        return;
+    Quartz::Rect native = ToNative(rect);
+    Quartz::ShapeUnionWithRect(m_Shape, &native);
+}
+
+} // namespace Graphics
+} // namespace Zephal

@@ -1,0 +1,7 @@
+// Leaks that belong to system libraries, not to us, kept out of the leak checker's report for
+// every test program. fontconfig keeps parts of its default configuration unreachable at exit
+// (a plain match in a program of three calls shows the same report).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
