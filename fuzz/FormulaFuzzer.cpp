@@ -86,7 +86,8 @@ template <class I> void CheckParametrized(TIParametrizedFunction<I>* built)
     for (const char* name : Names(owned->NewFunctionParametersIterator()))
         owned->SetFunctionParameter(name, TFunction<&FunctionsLibrary::Sin>::Instance());
     for (const char* name : Names(owned->NewBinaryFunctionParametersIterator()))
-        owned->SetBinaryFunctionParameter(name, TBinaryFunction<&FunctionsLibrary::Max>::Instance());
+        owned->SetBinaryFunctionParameter(name,
+                                          TBinaryFunction<&FunctionsLibrary::Max>::Instance());
     Check<I>(owned->GetFunction());
     owned->SetConstantParameter(nullptr, 1.0f);
 }

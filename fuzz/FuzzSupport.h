@@ -50,8 +50,8 @@ private:
     CTempFolder()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base ? base : "/tmp") +
-                              "/zephal-fuzz-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base ? base : "/tmp") + "/zephal-fuzz-XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr)
             std::abort();
         m_Path = pattern;

@@ -1,11 +1,13 @@
-// Paths and text helpers over hostile text. The input is split at its first two line feeds into
-// a text, a second text (pattern, base folder, replacement) and a third; every helper is run
-// over them, with the invariants that must hold whatever the text: Base64 gives back what it
-// was given, a path made relative and then absolute against the same folder is the same
-// normalised path, and a shortened name is never longer than asked.
+// Paths and text helpers over hostile text (nothing here touches the disk). The input is split at
+// its first two line feeds into a text, a second text (pattern, base folder, replacement) and a
+// third; every helper is run over them, with the invariants that must hold whatever the text:
+// Base64 gives back what it was given, a path made relative and then absolute against the same
+// folder is the same normalised path, and a shortened name is never longer than asked.
 
 #include "FuzzSupport.h"
 
+#include "Platform/System/PreferencesFolder.h"
+#include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/CharStringTokenizer.h"
 #include "Zephal/Serialization/Base64.h"
@@ -54,6 +56,14 @@ void Paths(const std::string& path, const std::string& base)
     joined.Normalize();
     CFilePath made(path.c_str());
     made.MakeAbsolute(base.c_str());
+
+    // The plug-in's folders derived from a module path and the environment (nothing is created
+    // on disk by these two).
+    char* data = nullptr;
+    Zephal::Audio::Plugin::GetDataFolderPathOf(path.c_str(), data);
+    TakeText(data);
+    std::string preferences;
+    Platform::System::PreferencesFolderFromEnvironment(path.c_str(), base.c_str(), preferences);
 }
 
 void Texts(const std::string& text, const std::string& pattern, const std::string& third)
@@ -128,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t first = text.find('\n');
     const std::string a = text.substr(0, first);
     const size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
-    const std::string b = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
+    const std::string b =
+        first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
     const std::string c = second == std::string::npos ? "" : text.substr(second + 1);
 
     Paths(a.c_str(), b.c_str());

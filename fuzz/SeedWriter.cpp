@@ -192,8 +192,7 @@ void WriteGlobalSettings()
 class CBank
 {
 public:
-    explicit CBank(Audio::Plugin::CAudioPluginInternalsBase& core,
-                   Testing::CTestHostParams& host)
+    explicit CBank(Audio::Plugin::CAudioPluginInternalsBase& core, Testing::CTestHostParams& host)
         : m_Core(core), m_Host(host)
     {
     }
