@@ -11,8 +11,10 @@ endif
 DEBUG_DIR := build/debug
 TSAN_DIR := build/tsan
 RELEASE_DIR := build/release
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps check-layers test test-debug test-tsan run bench release clean format
+.PHONY: all deps check-layers test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
 
 all: release
 
@@ -21,7 +23,7 @@ deps:
 
 # A ThreadSanitizer build runs the threaded tests, then a Debug build with
 # AddressSanitizer + UndefinedBehaviorSanitizer runs every test.
-test: deps check-layers test-tsan test-debug
+test: deps check-layers test-tsan test-debug test-fuzz-corpus
 
 # The include graph follows the library order of scripts/layers.txt.
 check-layers:
@@ -40,6 +42,19 @@ test-tsan:
 	  cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads; \
 	else echo "test-tsan: no threaded tests yet"; fi
+
+# The libFuzzer targets of fuzz/, built by clang in a tree of their own. `make fuzz` fuzzes each
+# for FUZZ_SECONDS; `make test` runs each once over its corpus and seeds (no new inputs).
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address \
+	  -DZEPHAL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+
+test-fuzz-corpus: fuzz-build
+	python3 scripts/fuzz corpus $(FUZZ_DIR)
+
+fuzz: fuzz-build
+	python3 scripts/fuzz run $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 release: deps
 	cmake -S . -B $(RELEASE_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DZEPHAL_SANITIZE=none

@@ -32,7 +32,7 @@ namespace Library = Zephal::Math::FunctionsLibrary;
 namespace
 {
 // Every node is one frame of the tree walk, and the built tree is as deep as the syntax tree.
-// Nesting is refused before the parse; this bounds what nesting does not, a long chain of
+// The parser refuses deep nesting; this bounds what nesting does not, a long chain of
 // infix operators (each operator is the root over everything on its left).
 constexpr int kMaxBuildDepth = 4 * Zephal::Core::Limits::kMaxNesting;
 

@@ -1,10 +1,10 @@
 #pragma once
 // The way in from formula texts (skin and model attributes) to function objects. Each entry
 // point parses the formula, builds a new tree of function objects that computes it and hands it
-// to the caller, or returns null for a null formula, a syntax error, a construct that is not
-// built (the "%" operator, quoted strings, dates, unknown names in the plain forms, calls with
-// no or more than two arguments) or nesting deeper than the formula nesting limit. Nothing is
-// logged: the caller reports the failure. Every entry point may run on any thread at once.
+// to the caller, or returns null for a null formula, a lexical or syntax error, a construct that
+// is not built (the "%" operator, quoted strings, dates, unknown names in the plain forms, calls
+// with no or more than two arguments) or nesting deeper than the formula nesting limit. Nothing
+// is logged: the caller reports the failure. Every entry point may run on any thread at once.
 
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/ParametrizedFunction.h"

@@ -18,9 +18,11 @@ namespace Math
 class CFormulaParse
 {
 public:
-    // Parses formula at once. A null formula, one nested deeper than the formula nesting limit
-    // or one with a syntax error gives no tree; lexical errors alone are only reported on the
-    // standard error stream by the runtime.
+    // Parses formula at once. A null formula, one with a lexical or a syntax error, or one nested
+    // deeper than the formula nesting limit gives no tree. Each parenthesis (of a group or a
+    // call) and each prefix operator ("-", "!", "not") is one level of nesting; the parser
+    // counts them as it recurses, so no text, however hostile, runs the stack out. The first
+    // error of the lexer or the parser is shown on the standard error stream by the runtime.
     explicit CFormulaParse(const char* formula);
     ~CFormulaParse();
     CFormulaParse(const CFormulaParse&) = delete;
@@ -28,12 +30,6 @@ public:
 
     // The root of the syntax tree, or null when the parse failed.
     pANTLR3_BASE_TREE GetTree() const { return m_Tree; }
-
-    // The deepest nesting of parentheses, "not" or "!" and leading minus signs in formula, or
-    // a value above limit as soon as the nesting passes it (the scan stops there). Quoted
-    // strings and dates are skipped. The parser recurses once per level, so a formula is
-    // checked with this before it is parsed.
-    static int GetNestingDepth(const char* formula, int limit);
 
 private:
     void Free();

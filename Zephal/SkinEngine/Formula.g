@@ -23,6 +23,21 @@ tokens
     NEGATE;
 }
 
+// The parser recurses once per nested level: each parenthesis (of a group or a call) and each
+// prefix operator is one level. The caller sets the limit before parsing; the level that would
+// pass it fails as a syntax error, so a hostile formula can never run the stack out.
+@parser::context
+{
+    ANTLR3_INT32 nesting;
+    ANTLR3_INT32 maxNesting;
+}
+
+@parser::apifuncs
+{
+    ctx->nesting = 0;
+    ctx->maxNesting = 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parser: from the loosest binding to the tightest. Every infix operator is left-associative,
 // the power operator included ('2^3^2' is (2^3)^2).
@@ -64,13 +79,19 @@ powerExpression
 // and the leading minus binds tighter than '^' ('-2^2' is (-2)^2).
 unaryExpression
     : primaryExpression
-    | NOT^ primaryExpression
-    | MINUS primaryExpression -> ^(NEGATE primaryExpression)
+    | NOT^ nest primaryExpression { CTX->nesting--; }
+    | MINUS nest primaryExpression { CTX->nesting--; } -> ^(NEGATE primaryExpression)
     ;
 
 primaryExpression
-    : '('! logicalExpression ')'!
+    : '('! nest logicalExpression ')'! { CTX->nesting--; }
     | value
+    ;
+
+// Enters one nested level, or fails past the limit. A failed parse is discarded whole, so a level
+// left by an error path stays counted: the count can only err towards refusing.
+nest
+    : { CTX->nesting < CTX->maxNesting }? { CTX->nesting++; }
     ;
 
 value
@@ -88,7 +109,8 @@ parameter
     ;
 
 functionCall
-    : IDENT '(' (logicalExpression (',' logicalExpression)*)? ')' -> ^(IDENT logicalExpression*)
+    : IDENT '(' nest (logicalExpression (',' logicalExpression)*)? ')' { CTX->nesting--; }
+        -> ^(IDENT logicalExpression*)
     ;
 
 // ---------------------------------------------------------------------------------------------

@@ -131,7 +131,6 @@ ZEPHAL_FFT_INLINE void BitReverse(double* x, int m, const int* ip)
 // complex points. Every lane does exactly the operations the scalar formulas in the comments
 // name, in the same order, so the results are bit for bit those of the plain code.
 typedef double Complex2 __attribute__((vector_size(16)));
-typedef long long Index2 __attribute__((vector_size(16)));
 
 ZEPHAL_FFT_INLINE Complex2 Load(const double* p)
 {
@@ -148,13 +147,13 @@ ZEPHAL_FFT_INLINE void Store(double* p, Complex2 v)
 // (x.re, y.im)
 ZEPHAL_FFT_INLINE Complex2 Blend(Complex2 x, Complex2 y)
 {
-    return __builtin_shuffle(x, y, Index2{0, 3});
+    return __builtin_shufflevector(x, y, 0, 3);
 }
 
 // (re, im) -> (im, re)
 ZEPHAL_FFT_INLINE Complex2 Swap(Complex2 x)
 {
-    return __builtin_shuffle(x, Index2{1, 0});
+    return __builtin_shufflevector(x, x, 1, 0);
 }
 
 // r1 - i r2 = (r1.re + r2.im, r1.im - r2.re) and r1 + i r2 = (r1.re - r2.im, r1.im + r2.re).
@@ -171,8 +170,8 @@ ZEPHAL_FFT_INLINE void RotateSumDifference(Complex2 r1, Complex2 r2, Complex2& m
 // a times e^(-i angle), w = (cos, sin): (a.re cos + a.im sin, a.im cos - a.re sin).
 ZEPHAL_FFT_INLINE Complex2 MultiplyConjugate(Complex2 a, Complex2 w)
 {
-    const Complex2 c = __builtin_shuffle(w, Index2{0, 0});
-    const Complex2 s = __builtin_shuffle(w, Index2{1, 1});
+    const Complex2 c = __builtin_shufflevector(w, w, 0, 0);
+    const Complex2 s = __builtin_shufflevector(w, w, 1, 1);
     const Complex2 ac = a * c;
     const Complex2 as = Swap(a) * s;
     return Blend(ac + as, ac - as);
@@ -209,7 +208,6 @@ ZEPHAL_FFT_INLINE void Leaf4(double* x)
 // formulas in the comments, so the results do not depend on how wide the machine's registers
 // are (the AVX2 build of the transform gives the same bits as the SSE2 one).
 typedef double ComplexPair __attribute__((vector_size(32)));
-typedef long long IndexPair __attribute__((vector_size(32)));
 
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
@@ -233,13 +231,13 @@ ZEPHAL_FFT_INLINE ComplexPair LoadTwiddles(const double* p, int stride)
 
 ZEPHAL_FFT_INLINE ComplexPair SwapPair(ComplexPair x)
 {
-    return __builtin_shuffle(x, IndexPair{1, 0, 3, 2});
+    return __builtin_shufflevector(x, x, 1, 0, 3, 2);
 }
 
 // (x.re, y.im) per complex number
 ZEPHAL_FFT_INLINE ComplexPair BlendPair(ComplexPair x, ComplexPair y)
 {
-    return __builtin_shuffle(x, y, IndexPair{0, 5, 2, 7});
+    return __builtin_shufflevector(x, y, 0, 5, 2, 7);
 }
 
 ZEPHAL_FFT_INLINE void RotateSumDifference(ComplexPair r1, ComplexPair r2, ComplexPair& minus,
@@ -256,8 +254,8 @@ ZEPHAL_FFT_INLINE void RotateSumDifference(ComplexPair r1, ComplexPair r2, Compl
 // a.im cos + a.re (-sin), the same number, since negation is exact.
 ZEPHAL_FFT_INLINE ComplexPair MultiplyConjugate(ComplexPair a, ComplexPair w)
 {
-    const ComplexPair c = __builtin_shuffle(w, IndexPair{0, 0, 2, 2});
-    const ComplexPair s = __builtin_shuffle(w, -w, IndexPair{1, 5, 3, 7});
+    const ComplexPair c = __builtin_shufflevector(w, w, 0, 0, 2, 2);
+    const ComplexPair s = __builtin_shufflevector(w, -w, 1, 5, 3, 7);
     return a * c + SwapPair(a) * s;
 }
 
@@ -269,7 +267,7 @@ ZEPHAL_FFT_INLINE Complex2 QuarterTurn(Complex2 w)
 
 ZEPHAL_FFT_INLINE ComplexPair QuarterTurn(ComplexPair w)
 {
-    return __builtin_shuffle(w, -w, IndexPair{5, 0, 7, 2});
+    return __builtin_shufflevector(w, -w, 5, 0, 7, 2);
 }
 
 // Radix-2^2 decimation in frequency: one pass fuses two radix-2 passes, so the result is in
@@ -317,12 +315,12 @@ ZEPHAL_FFT_INLINE void ButterflyPair(double* x, int q, ComplexPair w1, ComplexPa
 // The vector of the first complex numbers of x and y, and that of their second ones.
 ZEPHAL_FFT_INLINE ComplexPair Lows(ComplexPair x, ComplexPair y)
 {
-    return __builtin_shuffle(x, y, IndexPair{0, 1, 4, 5});
+    return __builtin_shufflevector(x, y, 0, 1, 4, 5);
 }
 
 ZEPHAL_FFT_INLINE ComplexPair Highs(ComplexPair x, ComplexPair y)
 {
-    return __builtin_shuffle(x, y, IndexPair{2, 3, 6, 7});
+    return __builtin_shufflevector(x, y, 2, 3, 6, 7);
 }
 
 // Leaf2 on the blocks (x0, x1) and (x2, x3) held in v = (x0, x1) and u = (x2, x3).
@@ -347,8 +345,8 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     const ComplexPair second = Highs(sums, SwapPair(differences)); // (s1, swapped d1)
     const ComplexPair sum = first + second;
     const ComplexPair difference = first - second;
-    v = Lows(sum, difference);                                     // (X0, X2)
-    u = __builtin_shuffle(sum, difference, IndexPair{2, 7, 6, 3}); // (X1, X3)
+    v = Lows(sum, difference);                                // (X0, X2)
+    u = __builtin_shufflevector(sum, difference, 2, 7, 6, 3); // (X1, X3)
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -641,7 +639,8 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             double* p = a + 2 * k;
             double* q = a + 2 * (m - k - 1);
             const ComplexPair zp = LoadPair(p);
-            const ComplexPair zq = __builtin_shuffle(LoadPair(q), IndexPair{2, 3, 0, 1});
+            const ComplexPair zqSwapped = LoadPair(q);
+            const ComplexPair zq = __builtin_shufflevector(zqSwapped, zqSwapped, 2, 3, 0, 1);
             const ComplexPair sum = zp + zq;
             const ComplexPair difference = zp - zq;
             const ComplexPair e = half * BlendPair(sum, difference);
@@ -649,7 +648,8 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             const ComplexPair t = MultiplyConjugate(
                 o, __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2));
             StorePair(p, conjugate * (e + t));
-            StorePair(q, __builtin_shuffle(e - t, IndexPair{2, 3, 0, 1}));
+            const ComplexPair r = e - t;
+            StorePair(q, __builtin_shufflevector(r, r, 2, 3, 0, 1));
         }
     }
     const Complex2 half = {0.5, 0.5};

@@ -45,7 +45,6 @@ TEST(FormulaBuilder, Constants)
         {"3 / 2", 1.5f},
         {".5 + 007", 7.5f},
         {"-(-(2))", 2.0f},
-        {"2 ?", 2.0f},
         {"exp(0) + cos(0) + cosh(0)", 3.0f},
         {"log(1) + sin(0) + tan(0) + sinh(0) + tanh(0)", 0.0f},
     };
@@ -63,7 +62,7 @@ TEST(FormulaBuilder, ConstantsThatAreNotBuilt)
         "10 % 3",       "'text'",    "#2020-01-01#", "2 *", "",
         "max(1, 2, 3)", "min(1)",    "Sqrt(16)",     "x",   "f()",
         "f(1)",         "g(1, 2)",   "1.5.2",        "--x", "f(1,)",
-        "sin(1) + 'a'", "1 + 2 % 3",
+        "sin(1) + 'a'", "1 + 2 % 3", "2 ?",          "2\v", "1 | 2",
     };
     for (const char* formula : failures)
         EXPECT_EQ(CreateConstantFromFormula(formula), nullptr) << formula;
@@ -188,4 +187,21 @@ TEST(FormulaBuilder, DeepNestingAndLongChainsFailWithoutCrashing)
     for (int i = 0; i < 100000; ++i)
         chain += "+1";
     EXPECT_EQ(CreateConstantFromFormula(chain.c_str()), nullptr);
+}
+
+// Text the lexer drops must not hide nesting from the limit: a bad escape ends the string early,
+// and the brackets quoted after it are lexed as brackets.
+TEST(FormulaBuilder, HiddenNestingFailsWithEveryBuilder)
+{
+    for (const char* escape : {"'\t", "'\\q"})
+    {
+        const std::string formula =
+            escape + std::string(100000, '(') + "1" + std::string(100000, ')') + "'";
+        const char* text = formula.c_str();
+        EXPECT_EQ(CreateConstantFromFormula(text), nullptr) << escape;
+        EXPECT_EQ(CreateFunctionFromFormula(text, "x"), nullptr) << escape;
+        EXPECT_EQ(CreateParametrizedConstantFromFormula(text), nullptr) << escape;
+        EXPECT_EQ(CreateParametrizedFunctionFromFormula(text, "x"), nullptr) << escape;
+        EXPECT_EQ(CreateParametrizedBinaryFunctionFromFormula(text, "x", "y"), nullptr) << escape;
+    }
 }

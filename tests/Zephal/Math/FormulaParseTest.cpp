@@ -154,8 +154,6 @@ TEST(FormulaParse, Trees)
         {"True", "PARAM(IDENT:True)"},
         {"trueValue", "PARAM(IDENT:trueValue)"},
         {" \t\r\n\f1", "INTEGER:1"},
-        {"x ?", "PARAM(IDENT:x)"}, // the '?' is reported and dropped
-        {"x\v", "PARAM(IDENT:x)"}, // so is a vertical tab
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShapeOf(c.formula), c.shape) << c.formula;
@@ -171,11 +169,13 @@ TEST(FormulaParse, TokenTextIsKept)
     EXPECT_EQ(TextOf(negate.GetTree()), "NEGATE");
 }
 
-TEST(FormulaParse, SyntaxErrorsGiveNoTree)
+TEST(FormulaParse, LexicalAndSyntaxErrorsGiveNoTree)
 {
     const char* errors[] = {
-        "1.5.2", "--x", "!!x", "not not x", "-!x", "a b",  "a not b", "f(1,)", "(1",  "1)",  "",
-        "   ",   "1 2", "a)",  "2 ? 3",     "2 *", "'abc", "#2020",   "1.",    "1.x", "1e5",
+        "1.5.2", "--x",   "!!x",     "not not x", "-!x",   "a b", "a not b",  "f(1,)",
+        "(1",    "1)",    "",        "   ",       "1 2",   "a)",  "2 ? 3",    "2 *",
+        "'abc",  "#2020", "1.",      "1.x",       "1e5",   "x ?", "x\v",      "a | b",
+        "a & b", "'\\q'", "'\\u12'", "'a\tb'",    "\"x\"", "x;",  "\xc3\xa9",
     };
     for (const char* formula : errors)
     {
@@ -186,7 +186,8 @@ TEST(FormulaParse, SyntaxErrorsGiveNoTree)
     EXPECT_EQ(none.GetTree(), nullptr);
 }
 
-TEST(FormulaParse, NestingDepth)
+// Each parenthesis (of a group or a call) and each prefix operator is one level.
+TEST(FormulaParse, NestingIsCountedPerLevel)
 {
     const int limit = Zephal::Core::Limits::kMaxNesting;
     const struct
@@ -194,30 +195,26 @@ TEST(FormulaParse, NestingDepth)
         const char* formula;
         int depth;
     } cases[] = {
-        {"1 + 2", 0},
-        {"(1)", 1},
-        {"((1) + (2))", 2},
-        {"-x", 1},
-        {"a - b", 0},
-        {"-(x)", 2},
-        {"not (x)", 2},
-        {"!(x) != (y)", 2},
-        {"f(g(x), -1)", 2},
-        {"-sin(x)", 2},
-        {"not f (-g(x))", 4},
-        {"'((((' + (1)", 1},
-        {"#((#", 0},
-        {"x - -(1)", 2},
-        {"1 or not x", 1},
-        {"(1 ) ) (", 1},
-        {"", 0},
+        {"1 + 2", 0},       {"(1)", 1},      {"((1) + (2))", 2},   {"-x", 1},
+        {"a - b", 0},       {"-(x)", 2},     {"not (x)", 2},       {"!(x) != (y)", 2},
+        {"f(g(x), -1)", 2}, {"-sin(x)", 2},  {"not f (-g(x))", 4}, {"'((((' + (1)", 1},
+        {"#((#", 0},        {"x - -(1)", 2}, {"1 or not x", 1},    {"f()", 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CFormulaParse::GetNestingDepth(c.formula, limit), c.depth) << c.formula;
-    EXPECT_EQ(CFormulaParse::GetNestingDepth(nullptr, limit), 0);
+    {
+        // Wrapped so that the formula's deepest level is exactly at the limit, then one past it.
+        const auto wrapped = [&](int levels)
+        {
+            const size_t count = static_cast<size_t>(levels);
+            return std::string(count, '(') + c.formula + std::string(count, ')');
+        };
+        EXPECT_NE(CFormulaParse(wrapped(limit - c.depth).c_str()).GetTree(), nullptr) << c.formula;
+        EXPECT_EQ(CFormulaParse(wrapped(limit - c.depth + 1).c_str()).GetTree(), nullptr)
+            << c.formula;
+    }
 }
 
-TEST(FormulaParse, NestingBeyondTheLimitIsRefusedBeforeParsing)
+TEST(FormulaParse, NestingBeyondTheLimitIsRefused)
 {
     const int limit = Zephal::Core::Limits::kMaxNesting;
     const auto nested = [](const std::string& open, int levels)
@@ -238,10 +235,24 @@ TEST(FormulaParse, NestingBeyondTheLimitIsRefusedBeforeParsing)
     EXPECT_EQ(CFormulaParse(nested("-", limit / 2 + 1).c_str()).GetTree(), nullptr);
     EXPECT_EQ(CFormulaParse(nested("not ", limit / 2 + 1).c_str()).GetTree(), nullptr);
     EXPECT_EQ(CFormulaParse(nested("f", 10000).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(nested("f", 100000).c_str()).GetTree(), nullptr);
 
     // Parentheses inside a quoted string are not nesting.
     const std::string quoted = "'" + std::string(10000, '(') + "'";
     EXPECT_NE(CFormulaParse(quoted.c_str()).GetTree(), nullptr);
+
+    // Nor can text the lexer drops hide nesting: a bad escape or a control character ends the
+    // string there, and what was quoted after it is lexed as brackets.
+    for (const char* start : {"'\t", "'\\q", "'\x01", "#x# '\\"})
+    {
+        const std::string hidden = start + nested("", 100000) + "'";
+        EXPECT_EQ(CFormulaParse(hidden.c_str()).GetTree(), nullptr) << start;
+    }
+    // The limit holds also where every level is a syntax error of its own.
+    std::string broken;
+    for (int i = 0; i < 100000; ++i)
+        broken += "(1 2";
+    EXPECT_EQ(CFormulaParse(broken.c_str()).GetTree(), nullptr);
 }
 
 TEST(FormulaParse, LongOperatorChainsParse)

@@ -1,0 +1,113 @@
+// The formula language through every builder: a formula text is built as a constant, a function
+// of "x", and the three parametrized forms; whatever is built is evaluated, re-parametrized,
+// evaluated again, cloned and stored through its polymorphic member form.
+
+#include "FuzzSupport.h"
+
+#include "Zephal/Math/FormulaBuilder.h"
+#include "Zephal/Math/Function.h"
+#include "Zephal/Math/LibraryFunction.h"
+#include "Zephal/Math/MemberReader.h"
+#include "Zephal/Serialization/MemDataObject.h"
+
+#include <memory>
+#include <vector>
+
+using namespace Zephal::Math;
+
+namespace
+{
+volatile float g_Sink;
+
+void Probe(const IConstant& constant)
+{
+    g_Sink = constant.GetValue();
+}
+
+void Probe(const IFunction& function)
+{
+    for (float x : Fuzz::kProbes)
+        g_Sink = function.Evaluate(x);
+}
+
+void Probe(const IBinaryFunction& function)
+{
+    for (float x : Fuzz::kProbes)
+        for (float y : Fuzz::kProbes)
+            g_Sink = function.Evaluate(x, y);
+}
+
+// Stores the object as a polymorphic member and reads it back through the registry.
+template <class I> void StoreAndRead(const I& object)
+{
+    Zephal::Serialization::CMemDataObject stream;
+    if (!WriteMember(stream, "member", &object))
+        return;
+    I* read = nullptr;
+    if (TMemberReader<I>::Read(stream, "member", read) && read != nullptr)
+        Probe(*read);
+    delete read;
+}
+
+template <class I> void Check(const I* built)
+{
+    if (built == nullptr)
+        return;
+    Probe(*built);
+    std::unique_ptr<I> copy(built->Clone());
+    if (copy != nullptr)
+        Probe(*copy);
+    StoreAndRead(*built);
+}
+
+std::vector<const char*> Names(Zephal::Containers::IConstValueIterator<const char*>* iterator)
+{
+    std::unique_ptr<Zephal::Containers::IConstValueIterator<const char*>> owned(iterator);
+    std::vector<const char*> names;
+    for (owned->First(); !owned->IsDone(); owned->Next())
+        names.push_back(owned->Get());
+    return names;
+}
+
+// Sets every parameter (numbers, then library functions), evaluating after each kind.
+template <class I> void CheckParametrized(TIParametrizedFunction<I>* built)
+{
+    std::unique_ptr<TIParametrizedFunction<I>> owned(built);
+    if (owned == nullptr)
+        return;
+    Check<I>(owned->GetFunction());
+    float value = 0.25f;
+    for (const char* name : Names(owned->NewConstantParametersIterator()))
+    {
+        owned->SetConstantParameter(name, value);
+        value = -2.0f * value - 1.0f;
+    }
+    Check<I>(owned->GetFunction());
+    for (const char* name : Names(owned->NewFunctionParametersIterator()))
+        owned->SetFunctionParameter(name, TFunction<&FunctionsLibrary::Sin>::Instance());
+    for (const char* name : Names(owned->NewBinaryFunctionParametersIterator()))
+        owned->SetBinaryFunctionParameter(name,
+                                          TBinaryFunction<&FunctionsLibrary::Max>::Instance());
+    Check<I>(owned->GetFunction());
+    owned->SetConstantParameter(nullptr, 1.0f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text = Fuzz::TextOf(data, size);
+    const char* formula = text.c_str();
+
+    std::unique_ptr<IConstant> constant(CreateConstantFromFormula(formula));
+    Check<IConstant>(constant.get());
+    std::unique_ptr<IFunction> function(CreateFunctionFromFormula(formula, "x"));
+    Check<IFunction>(function.get());
+    std::unique_ptr<IFunction> noVariable(CreateFunctionFromFormula(formula, nullptr));
+    Check<IFunction>(noVariable.get());
+
+    CheckParametrized<IConstant>(CreateParametrizedConstantFromFormula(formula));
+    CheckParametrized<IFunction>(CreateParametrizedFunctionFromFormula(formula, "x"));
+    CheckParametrized<IBinaryFunction>(
+        CreateParametrizedBinaryFunctionFromFormula(formula, "x", "y"));
+    return 0;
+}

@@ -1,0 +1,333 @@
+// Writes the starting inputs of the fuzz targets with the project's own save paths, one folder
+// per target under the folder given as the only argument: the stereo plug-in's state chunk data
+// (default and changed), XML data objects in their three layouts holding every kind of value,
+// global settings, a factory preset bank of saved instance states, stored math functions, and
+// formula and path texts. Run at build time, so the seeds always follow the current formats.
+
+#include "FuzzSupport.h"
+
+#include "Platform/HostSDK/HostInterface.h"
+#include "Platform/HostSDK/PlugInChunk.h"
+#include "Platform/System/PreferencesFolder.h"
+#include "PluginsFilters/QuorvanePro.h"
+#include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+#include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
+#include "Zephal/Audio/Plugin/NullPluginGUI.h"
+#include "Zephal/Math/EnvelopeTransformFunction.h"
+#include "Zephal/Math/FormulaBuilder.h"
+#include "Zephal/Math/LUTFunction.h"
+#include "Zephal/Math/MemberReader.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+
+#include "PluginCoreTestSupport.h" // the tests' configuration and host parameters
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Zephal;
+using Serialization::CXmlDataObject;
+
+namespace
+{
+std::string g_Folder;
+
+void Write(const char* target, const std::string& name, const std::string& bytes)
+{
+    const std::filesystem::path folder = std::filesystem::path(g_Folder) / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream file(folder / name, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        std::exit(1);
+}
+
+std::string Text(CXmlDataObject& document)
+{
+    char* text = nullptr;
+    if (!document.SaveToString(text))
+        std::exit(1);
+    std::string result(text);
+    delete[] text;
+    return result;
+}
+
+std::string FileContents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// --- State chunks of the stereo plug-in, through its C interface --------------------------
+
+std::string StateData(PlugSDK_Instance* instance, uint32_t id)
+{
+    int32_t size = 0;
+    if (PlugSDK_GetChunkSize(instance, id, &size) != PlugSDK_NoError)
+        std::exit(1);
+    std::vector<char> record(static_cast<size_t>(size));
+    if (PlugSDK_GetChunk(instance, id, record.data(), size) != PlugSDK_NoError)
+        std::exit(1);
+    int32_t written = 0;
+    std::memcpy(&written, record.data(), sizeof(written));
+    const size_t header = static_cast<size_t>(Platform::HostSDK::kChunkHeaderSize);
+    if (written < static_cast<int32_t>(header) || written > size)
+        std::exit(1);
+    return std::string(record.data() + header, static_cast<size_t>(written) - header);
+}
+
+void WriteStateChunks()
+{
+    setenv("XDG_CONFIG_HOME", Fuzz::CTempFolder::Get().c_str(), 1);
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    PlugSDK_Group* group = NewMachOPlugIn(&services);
+    if (group == nullptr)
+        std::exit(1);
+    PlugSDK_InstanceSetup setup = {1, 44100, 2, 2, 1};
+    PlugSDK_Instance* instance = PlugSDK_CreateInstance(group, 0, &setup);
+    if (instance == nullptr)
+        std::exit(1);
+    uint32_t id = 0;
+    PlugSDK_GetChunkInfo(instance, 0, &id, nullptr, 0);
+    const std::string initial = StateData(instance, id);
+    Write("state_chunk", "default", initial);
+    Write("xml_data_object", "state", initial);
+
+    // Every control moved off its default.
+    const int32_t count = PlugSDK_GetControlCount(instance);
+    for (int32_t c = 1; c <= count; ++c)
+    {
+        PlugSDK_ControlInfo info;
+        if (PlugSDK_GetControlInfo(instance, c, &info) == PlugSDK_NoError)
+            PlugSDK_SetControlValue(instance, c, info.defaultValue / 2 + 12345 * c);
+    }
+    Write("state_chunk", "changed", StateData(instance, id));
+    PlugSDK_DestroyInstance(instance);
+    CloseMachOPlugIn(group);
+}
+
+// --- XML data objects ----------------------------------------------------------------------
+
+class CNested : public virtual Serialization::ISerialize
+{
+public:
+    explicit CNested(int depth) : m_Depth(depth) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        stream.WriteInt("depth", m_Depth);
+        stream.WriteString("label", "nested <&> \"value\"");
+        if (m_Depth > 0)
+            stream.WriteObject("inner", CNested(m_Depth - 1));
+        return true;
+    }
+
+private:
+    int m_Depth;
+};
+
+void WriteDataObjects()
+{
+    const unsigned char bytes[] = {0, 1, 2, 0x7f, 0x80, 0xff, '<', '&'};
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        CXmlDataObject document("Document", mode);
+        document.WriteBool("flag", true);
+        document.WriteInt("count", -42);
+        document.WriteFloat("gain", 0.125f);
+        document.WriteDouble("rate", 44100.5);
+        document.WriteString("name", "Preset \"A\" <1> & 'b'");
+        document.WriteString("controls", "tab\tline\nbell\x07 escape\x1b end\x1f");
+        document.WriteString("utf8", "\xc2\xb5s \xe2\x82\xac");
+        document.WriteData("blob", bytes, sizeof(bytes));
+        document.WriteObject("object", CNested(3));
+        Write("xml_data_object", "mode" + std::to_string(mode), Text(document));
+    }
+}
+
+// --- Global settings -------------------------------------------------------------------------
+
+class CSeedPaths : public Audio::Plugin::CAudioPluginFilePathsBase
+{
+public:
+    explicit CSeedPaths(const std::string& settingsFile)
+    {
+        m_GlobalSettingsFile = settingsFile.c_str();
+        m_DefaultSkinFile = (Fuzz::CTempFolder::Get() + "/data/Skins/default.xml").c_str();
+    }
+};
+
+void WriteGlobalSettings()
+{
+    const std::string path = Fuzz::CTempFolder::Get() + "/global.pref";
+    CSeedPaths paths(path);
+    Audio::Plugin::CAudioPluginDefaultSettings settings(
+        paths, (Fuzz::CTempFolder::Get() + "/data").c_str());
+    Audio::Plugin::CAudioPluginDefaultSettings::CParamInfos inputs, outputs;
+    inputs.GetItems().SetSize(21, true);
+    outputs.GetItems().SetSize(9, true);
+    for (int i = 0; i < 21; ++i)
+    {
+        inputs.GetItems()[i].SetMin(-1.0f * i);
+        inputs.GetItems()[i].SetMax(i + 1.0f);
+    }
+    settings.SetParamInfos(inputs, outputs);
+    settings.Load();
+    if (!settings.Save())
+        std::exit(1);
+    Write("global_pref", "default", FileContents(path));
+    Write("xml_data_object", "global", FileContents(path));
+    settings.SetSkinFile((Fuzz::CTempFolder::Get() + "/data/Skins/dark skin.xml").c_str());
+    settings.SetOutputRefreshRate(30.0);
+    if (!settings.Save())
+        std::exit(1);
+    Write("global_pref", "changed", FileContents(path));
+}
+
+// --- Factory presets: a bank of instance states ------------------------------------------------
+
+class CBank
+{
+public:
+    explicit CBank(Audio::Plugin::CAudioPluginInternalsBase& core, Testing::CTestHostParams& host)
+        : m_Core(core), m_Host(host)
+    {
+    }
+    // Writes the whole bank into the document.
+    void WriteTo(CXmlDataObject& document, int count) const
+    {
+        document.WriteInt("PresetCount", count);
+        for (int i = 0; i < count; ++i)
+        {
+            m_Core.SetProgramName(("Preset \"" + std::to_string(i) + "\" <&>").c_str());
+            auto& inputs = m_Host.GetInputs();
+            for (int p = 1; p < inputs.GetCount(); ++p)
+            {
+                auto& param = inputs.GetParam(p);
+                const auto& info = param.GetInfo();
+                param.SetValue(info.GetMin() + (info.GetMax() - info.GetMin()) *
+                                                   static_cast<float>((i + p) % 5) / 4.0f);
+            }
+            document.WriteObject(("Preset" + std::to_string(i)).c_str(), m_Core);
+        }
+    }
+
+private:
+    Audio::Plugin::CAudioPluginInternalsBase& m_Core;
+    Testing::CTestHostParams& m_Host;
+};
+
+void WriteFactoryPresets()
+{
+    const std::string& folder = Fuzz::CTempFolder::Get();
+    Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
+    Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
+        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
+                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
+                                                     &config));
+    Testing::CTestHostParams host(*core);
+    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+    for (int count : {1, 3})
+    {
+        CXmlDataObject bank("Presets", 0);
+        CBank(*core, host).WriteTo(bank, count);
+        Write("factory_presets", "bank" + std::to_string(count), Text(bank));
+    }
+    core->DetachGUI();
+}
+
+// --- Math functions and formulas ------------------------------------------------------------
+
+const char* const kFormulas[] = {
+    "1 + 2 * 3",
+    "-2^2 + 2^3^2 - 7 - 2 - 1",
+    "3 > 2 and 1 = 1 or not (x <> 1) && y >= 2 || x <= .5",
+    "max(sin(x), cos(y)) / min(sqrt(abs(x)), exp(log(2)))",
+    "gain * curve(x) + surface(x, y) * offset - pi",
+    "floor(x) + ceil(y) + round(x * y) + tanh(x) + sinh(y) + cosh(x) + tan(x)",
+    "dsp.output1 * 2 + a..b - $v_2 + true - false",
+    "'text' + #2020-01-01# + 10 % 3",
+    "((((((((((x))))))))))",
+    "-(-(x)) + !(!y)",
+};
+
+float Square(float x)
+{
+    return x * x;
+}
+
+template <class I> void WriteFunctions(const std::string& name, const char* member, const I* object)
+{
+    if (object == nullptr)
+        return;
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        CXmlDataObject document("Functions", mode);
+        Math::WriteMember(document, member, object);
+        Write("math_registry", name + "_mode" + std::to_string(mode), Text(document));
+    }
+}
+
+void WriteMath()
+{
+    int index = 0;
+    for (const char* formula : kFormulas)
+    {
+        const std::string name = "formula" + std::to_string(index++);
+        Write("formula", name, formula);
+        std::unique_ptr<Math::IConstant> constant(Math::CreateConstantFromFormula(formula));
+        WriteFunctions(name + "_constant", "constant", constant.get());
+        std::unique_ptr<Math::IFunction> function(Math::CreateFunctionFromFormula(formula, "x"));
+        WriteFunctions(name + "_function", "function", function.get());
+        std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> binary(
+            Math::CreateParametrizedBinaryFunctionFromFormula(formula, "x", "y"));
+        if (binary != nullptr)
+            WriteFunctions(name + "_binary", "binaryFunction", binary->GetFunction());
+    }
+    Math::CNearestLUTFunction nearest(8, &Square, -1.0f, 1.0f);
+    WriteFunctions<Math::IFunction>("lut_nearest", "function", &nearest);
+    Math::CLinearLUTFunction linear(16, &Square, 0.0f, 4.0f);
+    WriteFunctions<Math::IFunction>("lut_linear", "function", &linear);
+    Math::CConstrainedSplineLUTFunction spline(5, &Square, -2.0f, 2.0f);
+    WriteFunctions<Math::IFunction>("lut_spline", "function", &spline);
+    Audio::DSP::Algorithm::CEnvelopeTransformFunction envelope;
+    WriteFunctions<Math::IFunction>("envelope", "function", &envelope);
+}
+
+// --- Paths and texts -------------------------------------------------------------------------
+
+void WriteTexts()
+{
+    const char* const texts[] = {
+        "/home/user/Skins/../Skins/./dark.skin.xml\n/home/user\n_copy",
+        "relative/path/file.txt\n/base/folder/\nx",
+        "Velmora's Quorvane Pro (Stereo)\n \n-",
+        "a*b?c[d]\n*?\nreplacement",
+        "12.5e3 0x1F -7\n.\n,",
+    };
+    int index = 0;
+    for (const char* text : texts)
+        Write("paths_text", "text" + std::to_string(index++), text);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    g_Folder = argv[1];
+    WriteStateChunks();
+    WriteDataObjects();
+    WriteGlobalSettings();
+    WriteFactoryPresets();
+    WriteMath();
+    WriteTexts();
+    return 0;
+}

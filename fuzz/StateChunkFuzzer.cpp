@@ -1,0 +1,117 @@
+// The state chunk as a host hands it over, through the SDK's C interface of the stereo
+// plug-in (linked in, not loaded): a new instance is given a record holding the input as its
+// data, renders a block, saves its state, and compares the input and the saved record with its
+// state. A state the instance saved must load again into a new instance.
+
+#include "FuzzSupport.h"
+
+#include "Platform/HostSDK/HostInterface.h"
+#include "Platform/HostSDK/PlugInChunk.h"
+
+#include <cstring>
+#include <vector>
+
+using Platform::HostSDK::kChunkHeaderSize;
+
+namespace
+{
+constexpr int32_t kFrames = 256;
+
+PlugSDK_Group* Group()
+{
+    static PlugSDK_Group* group = []()
+    {
+        // Private preferences: global.pref is read from and written to the fuzzer's folder.
+        setenv("XDG_CONFIG_HOME", Fuzz::CTempFolder::Get().c_str(), 1);
+        static PlugSDK_HostServices services = {};
+        services.version = PLUGSDK_INTERFACE_VERSION;
+        PlugSDK_Group* made = NewMachOPlugIn(&services);
+        if (made == nullptr)
+            __builtin_trap();
+        return made;
+    }();
+    return group;
+}
+
+PlugSDK_Instance* NewInstance()
+{
+    PlugSDK_InstanceSetup setup = {};
+    setup.hostToken = 1;
+    setup.sampleRate = 44100;
+    setup.inputChannels = 2;
+    setup.outputChannels = 2;
+    setup.midiAvailable = 1;
+    PlugSDK_Instance* instance = PlugSDK_CreateInstance(Group(), 0, &setup);
+    if (instance == nullptr)
+        __builtin_trap();
+    return instance;
+}
+
+uint32_t StateChunkID(PlugSDK_Instance* instance)
+{
+    uint32_t id = 0;
+    PlugSDK_GetChunkInfo(instance, 0, &id, nullptr, 0);
+    return id;
+}
+
+// A record as a host stores it: the header, then the data.
+std::vector<unsigned char> Record(uint32_t id, const uint8_t* data, size_t size)
+{
+    std::vector<unsigned char> record(kChunkHeaderSize + size);
+    const int32_t total = static_cast<int32_t>(record.size());
+    const int32_t version = 1;
+    std::memcpy(&record[0], &total, sizeof(total));
+    std::memcpy(&record[4], &version, sizeof(version));
+    std::memcpy(&record[20], &id, sizeof(id));
+    if (size > 0)
+        std::memcpy(&record[kChunkHeaderSize], data, size);
+    return record;
+}
+
+void Render(PlugSDK_Instance* instance)
+{
+    static float input[2][kFrames];
+    static float output[2][kFrames];
+    for (int32_t i = 0; i < kFrames; ++i)
+        input[0][i] = input[1][i] = (i % 32 < 16) ? 0.5f : -0.5f;
+    float* inputs[2] = {input[0], input[1]};
+    float* outputs[2] = {output[0], output[1]};
+    PlugSDK_Render(instance, inputs, outputs, kFrames);
+}
+
+std::vector<unsigned char> Save(PlugSDK_Instance* instance, uint32_t id)
+{
+    int32_t size = 0;
+    if (PlugSDK_GetChunkSize(instance, id, &size) != PlugSDK_NoError || size < kChunkHeaderSize)
+        __builtin_trap();
+    std::vector<unsigned char> record(static_cast<size_t>(size));
+    if (PlugSDK_GetChunk(instance, id, record.data(), size) != PlugSDK_NoError)
+        __builtin_trap();
+    return record;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > static_cast<size_t>(Platform::HostSDK::kMaxChunkSize - kChunkHeaderSize))
+        return 0;
+    PlugSDK_Instance* instance = NewInstance();
+    const uint32_t id = StateChunkID(instance);
+    std::vector<unsigned char> record = Record(id, data, size);
+    PlugSDK_SetChunk(instance, id, record.data(), static_cast<int32_t>(record.size()));
+    Render(instance);
+    std::vector<unsigned char> saved = Save(instance, id);
+    uint8_t equal = 0;
+    PlugSDK_CompareChunk(instance, record.data(), static_cast<int32_t>(record.size()), &equal);
+    PlugSDK_CompareChunk(instance, saved.data(), static_cast<int32_t>(saved.size()), &equal);
+    PlugSDK_DestroyInstance(instance);
+
+    // What the instance saved, a new instance takes.
+    PlugSDK_Instance* restored = NewInstance();
+    if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
+        PlugSDK_NoError)
+        __builtin_trap();
+    Render(restored);
+    PlugSDK_DestroyInstance(restored);
+    return 0;
+}
