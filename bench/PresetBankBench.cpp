@@ -1,5 +1,5 @@
 // The factory preset bank at the largest size a bank file may declare (65,536 presets): the
-// time to load the file, to build the bank over it and to read every preset's name. Each
+// time (thread CPU) to load the file, to build the bank over it and to read every name. Each
 // preset is a small state document (version, name, a bypass value).
 
 #include "Bench.h"
@@ -11,6 +11,7 @@
 #include "Zephal/Audio/Plugin/AudioPluginXMLPresets.h"
 #include "Zephal/Audio/Plugin/NullPluginGUI.h"
 #include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,27 +67,37 @@ void RunPresetBankBenchmarks(CTable& table)
     Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
     if (WriteBank(folder + "/factory.presets", count))
     {
+        // The file alone, as the core loads it.
+        double start = ThreadSeconds();
+        {
+            Zephal::Serialization::CXmlDataObject document("Presets", 0);
+            document.LoadFromFile((folder + "/factory.presets").c_str());
+        }
+        const double file = ThreadSeconds() - start;
+
         TAudioPluginConfig<CBenchPluginPaths> config(folder, (folder + "/data").c_str());
         // The core loads the file and builds its bank over it.
-        double start = WallSeconds();
+        start = ThreadSeconds();
         std::unique_ptr<CAudioPluginInternalsBase> core(new CAudioPluginInternalsBase(
             new PluginsFilters::CQuorvanePro(), 50.0, new CNullPluginGUI(), nullptr, &config));
-        const double withFile = WallSeconds() - start;
+        const double withFile = ThreadSeconds() - start;
 
-        start = WallSeconds();
+        start = ThreadSeconds();
         CAudioPluginXMLPresets bank(*core);
-        const double build = WallSeconds() - start;
+        const double build = ThreadSeconds() - start;
 
-        start = WallSeconds();
+        start = ThreadSeconds();
         int named = 0;
         for (int i = 0; i < bank.GetCount(); ++i)
             named += bank.Get(i)->GetName()[0] != '\0' ? 1 : 0;
-        const double names = WallSeconds() - start;
+        const double names = ThreadSeconds() - start;
 
         const std::string item = Format("%d presets", count);
         const bool whole = bank.GetCount() == count && named == count;
-        table.Add({"Preset bank", item + ", file loaded and bank built", Format("%.3f s", withFile),
-                   "", "", "", ""});
+        table.Add({"Preset bank", item + ", file parsed", Format("%.3f s", file), "", "", "", ""});
+        table.Add({"Preset bank", item + ", instance core made (file and bank)",
+                   Format("%.3f s", withFile), "", "", "< 1 s",
+                   withFile < 1.0 && whole ? "yes" : "no"});
         table.Add({"Preset bank", item + ", bank built over the loaded file",
                    Format("%.3f s", build), "", "", "< 1 s", build < 1.0 && whole ? "yes" : "no"});
         table.Add({"Preset bank", item + ", every name read", Format("%.3f s", names), "", "", "",
