@@ -133,6 +133,8 @@ public:
             m_ScratchInputs.GetItems()[k].SetSamplesCount(n);
         if (innerInputs > 0)
             EncodeMidSide(block.inputs, &m_ScratchInputs, n, block.variations);
+        else if (innerOutputs == 0)
+            FollowModeTerms(n, block.variations);
         BuildInnerVariations(block.variations);
 
         CProcessBlock inner;
@@ -147,12 +149,16 @@ public:
             DecodeMidSide(block.outputs, block.outputs, n, block.variations);
     }
 
-    // The silent input needs no matrix; the outputs are decoded as in Process.
+    // The silent input needs no matrix; the outputs are decoded as in Process. Without
+    // outputs to decode, the mode terms still follow the block: a mode changed during silence
+    // (or while bypassed) holds for the blocks after it.
     bool ProcessSilence(const CProcessBlock& block) override
     {
         const int innerOutputs = m_Inner.GetProcessInfo().GetOutputs().GetCount();
         if (CountOf(block.outputs) < innerOutputs)
             return false;
+        if (innerOutputs == 0)
+            FollowModeTerms(block.samplesCount, block.variations);
         BuildInnerVariations(block.variations);
         CProcessBlock inner;
         inner.inputs = block.inputs;
@@ -275,16 +281,45 @@ private:
         return stream.GetStride() == 0 ? INT32_MAX : stream.GetSamplesCount();
     }
 
-    void Matrix(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
-                const IParamsVariations* variations, bool decode)
+    // Takes the mode terms of a block from its variations (at most three; none keeps the
+    // terms in place) and answers how many were taken.
+    int TakeModeTerms(const IParamsVariations* variations)
     {
         int a = variations != nullptr ? variations->GetCount() : 0;
         if (a > 3)
             a = 3;
         for (int k = 0; k < a; ++k)
             SetMidSideTerm(variations->Get(k), k);
-        if (CountOf(inputs) < 2 || CountOf(outputs) < 2 || samplesCount <= 0)
+        return a;
+    }
+
+    // Steps a terms of the mode over n samples, as the matrix does sample by sample.
+    void StepModeTerms(int a, int n)
+    {
+        if (a < 2)
             return;
+        if (m_ModeTerms[1] == 0.0f && (a < 3 || m_ModeTerms[2] == 0.0f))
+            n = n > 0 ? 1 : 0; // adding zero steps again changes nothing
+        for (int s = 0; s < n; ++s)
+            for (int k = a - 2; k >= 0; --k)
+                m_ModeTerms[k] += m_ModeTerms[k + 1];
+    }
+
+    // A block that goes through no matrix: the mode terms follow it all the same.
+    void FollowModeTerms(int samplesCount, const IParamsVariations* variations)
+    {
+        StepModeTerms(TakeModeTerms(variations), samplesCount);
+    }
+
+    void Matrix(const IAudioStreams* inputs, IAudioStreams* outputs, int samplesCount,
+                const IParamsVariations* variations, bool decode)
+    {
+        const int a = TakeModeTerms(variations);
+        if (CountOf(inputs) < 2 || CountOf(outputs) < 2 || samplesCount <= 0)
+        {
+            StepModeTerms(a, samplesCount);
+            return;
+        }
 
         const IAudioStream& in0 = *inputs->Get(0);
         const IAudioStream& in1 = *inputs->Get(1);
@@ -330,6 +365,8 @@ private:
                 m_ModeTerms[k] += m_ModeTerms[k + 1];
             MatrixSample(decode, t, x0, sx0, x1, sx1, y0, sy0, y1, sy1, s);
         }
+        // Samples no stream could give or take still move the mode.
+        StepModeTerms(a, samplesCount - n);
     }
 
     // Sample s through the matrix of coefficient t: a missing input reads 0, a missing output

@@ -67,5 +67,6 @@ private:
 void RunFFTBenchmarks(CTable& table);
 // accuracy = false skips the comparison of the curves (speed rows only).
 void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
+void RunPresetBankBenchmarks(CTable& table);
 
 } // namespace Bench

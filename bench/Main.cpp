@@ -170,8 +170,8 @@ void CTable::Print() const
 
 } // namespace Bench
 
-// With an argument only a part runs, for profiling: "fft", "analyzer" or "speed" (the
-// analyzer's speed rows).
+// With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
+// analyzer's speed rows) or "presets".
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -181,6 +181,8 @@ int main(int argc, char** argv)
         Bench::RunFFTBenchmarks(table);
     if (only.empty() || only == "analyzer" || only == "speed")
         Bench::RunAnalyzerBenchmarks(table, only != "speed");
+    if (only.empty() || only == "presets")
+        Bench::RunPresetBankBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

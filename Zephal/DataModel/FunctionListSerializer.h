@@ -7,8 +7,9 @@
 // Reading takes the stored count first. A missing count, a negative one or one beyond the
 // function-list limit is refused: false, and the vector is left exactly as it was. Otherwise the
 // vector is sized to the count and every item is tried, also after one fails; the answer is true
-// only when all were read. The caller then takes the objects out of the deserializers (Detach)
-// and owns them; an item that could not be read holds no object.
+// only when all were read. An item stored as null reads as an empty entry (true, no object).
+// The caller then takes the objects out of the deserializers (Detach) and owns them; an item
+// that could not be read, or was stored empty, holds no object.
 
 #include "Zephal/Core/DynamicVector.h"
 #include "Zephal/Core/Limits.h"

@@ -27,8 +27,9 @@ private:
     bool m_Allowed;
 };
 
-// Reads one polymorphic member seen as T. By default a member stored as null is unreadable;
-// with acceptNull (lists whose entries may be empty) it reads as success without an object.
+// Reads one polymorphic member seen as T. By default a member stored as null is unreadable
+// (the holders that use it, compositions, proxies and swept curves, need an object); with
+// acceptNull (lists whose entries may be empty) it reads as success without an object.
 template <class T> class TMemberReader : public virtual Serialization::IDeSerialize
 {
 public:
@@ -41,13 +42,10 @@ public:
         CMemberReadDepth depth;
         if (!depth.IsAllowed())
             return false;
-        if (m_AcceptNull)
-        {
-            bool isNull = false;
-            if (stream.ReadBool("isNull", isNull) && isNull)
-                return true;
-        }
-        return m_Reader.DeSerialize(stream);
+        if (!m_Reader.DeSerialize(stream))
+            return false;
+        // A null member is a valid "no object"; a holder that needs an object refuses it.
+        return m_Reader.GetObject() != nullptr || m_AcceptNull;
     }
 
     // The object read (null for a null member); the caller owns it.

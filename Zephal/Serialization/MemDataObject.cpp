@@ -201,20 +201,21 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
     if (!Core::Limits::IsValidCount(count))
         return false;
 
+    // Every item that can be read is kept; one that is missing or unreadable is skipped and
+    // makes the answer false, without costing the items after it.
+    bool result = true;
     for (int i = 0; i < count; ++i)
     {
         CDataBuffer* buffer = new CDataBuffer(0);
         char* name = nullptr;
         const bool itemRead = stream.ReadObject(MakeIndexedKey("Item", i).GetString(), *buffer);
-        const bool nameRead =
-            itemRead && stream.ReadString(MakeIndexedKey("ItemName", i).GetString(), name);
+        const bool nameRead = stream.ReadString(MakeIndexedKey("ItemName", i).GetString(), name);
         if (!itemRead || !nameRead)
         {
-            // Reading stops at the first item that is missing or unreadable: the items read so
-            // far stay.
             delete buffer;
             delete[] name;
-            return false;
+            result = false;
+            continue;
         }
         const std::string key = name != nullptr ? std::string(name) : std::string();
         delete[] name;
@@ -223,7 +224,7 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
         else
             delete buffer; // the entry read first stays
     }
-    return true;
+    return result;
 }
 
 } // namespace Serialization

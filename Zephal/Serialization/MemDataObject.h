@@ -47,6 +47,10 @@ public:
     // Stored form: int "ItemsCount", then per entry i the string "ItemName<i>" and the nested
     // cell "Item<i>" ("type" and "value").
     bool Serialize(IWriteDataStream& stream) const override;
+    // Clears the object, then reads every item that can be read: an item whose cell or name is
+    // missing or unreadable is skipped (and the answer is false), the items after it still
+    // come back. A duplicate name keeps the item read first. A missing or out-of-range count
+    // reads nothing and answers false.
     bool DeSerialize(const IReadDataStream& stream) override;
 
     int GetCount() const { return static_cast<int>(m_Values.size()); }

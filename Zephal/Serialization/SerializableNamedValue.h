@@ -168,7 +168,8 @@ public:
     }
 
     // A value stored as null, of an unregistered class, or with unreadable content leaves no
-    // object and answers false.
+    // object and answers false: a named pointer stands for an object (a null member, though
+    // valid as a stored form, is refused here).
     bool DeSerialize(const IReadDataStream& stream) override
     {
         delete m_Object;

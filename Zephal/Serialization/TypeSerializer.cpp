@@ -22,13 +22,14 @@ bool CTypeSerializer::Serialize(IWriteDataStream& stream) const
 
 namespace Detail
 {
-bool ReadPolymorphicType(const IReadDataStream& stream, char*& classId)
+bool ReadPolymorphicType(const IReadDataStream& stream, bool& isNull, char*& classId)
 {
-    bool isNull = true;
+    classId = nullptr;
+    isNull = true;
     if (!stream.ReadBool("isNull", isNull))
         return false;
     if (isNull)
-        return false;
+        return true;
     char* text = nullptr;
     if (!stream.ReadString("type", text))
         return false;

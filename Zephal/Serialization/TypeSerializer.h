@@ -35,16 +35,18 @@ private:
 // Shared reading steps of TRuntimeDeSerializer, independent of the interface.
 namespace Detail
 {
-// Reads "isNull" and "type". True with a new class identifier text (freed by the caller with
-// array delete) when a non-null member with a type is stored; false otherwise.
-bool ReadPolymorphicType(const IReadDataStream& stream, char*& classId);
+// Reads "isNull" and "type". True for a null member (isNull true, classId left null) and for
+// a non-null member with a type (isNull false, classId a new text freed by the caller with
+// array delete); false when "isNull" is missing, or a non-null member has no type.
+bool ReadPolymorphicType(const IReadDataStream& stream, bool& isNull, char*& classId);
 } // namespace Detail
 
 // Reads one polymorphic member whose interface is T (derived from ITypeSerializable): creates
 // an object of the stored class through the registry, seen as T, and lets it read "content".
 // The deserializer does not own the object: after a read the caller takes it (GetObject or
-// Detach) and deletes it. A read that does not produce a whole object answers false and leaves
-// no object, deleting whatever it created.
+// Detach) and deletes it. A member stored as null is a valid "no object": true and no object.
+// A read that does not produce a whole object answers false and leaves no object, deleting
+// whatever it created. Owners that need an object check for null themselves.
 template <class T> class TRuntimeDeSerializer : public virtual IDeSerialize
 {
 public:
@@ -53,15 +55,18 @@ public:
     TRuntimeDeSerializer& operator=(const TRuntimeDeSerializer&) = default;
     ~TRuntimeDeSerializer() override {}
 
-    // A member stored as "isNull" true, naming an unregistered class, or whose content cannot
-    // be read, reads as unreadable: false and no object, so that the owner puts its default in
-    // place.
+    // A member stored as "isNull" true reads as true with no object. One naming an
+    // unregistered class, or whose content cannot be read, reads as unreadable: false and no
+    // object, so that the owner puts its default in place.
     bool DeSerialize(const IReadDataStream& stream) override
     {
         m_Object = nullptr;
+        bool isNull = false;
         char* classId = nullptr;
-        if (!Detail::ReadPolymorphicType(stream, classId))
+        if (!Detail::ReadPolymorphicType(stream, isNull, classId))
             return false;
+        if (isNull)
+            return true;
         T* object =
             static_cast<T*>(Runtime::CreateObject(classId, Runtime::TInterfaceIdOf<T>::Get()));
         delete[] classId;

@@ -749,6 +749,21 @@ bool CXmlBaseDataObject::HasKey(const char* name) const
     return FindChild(name) != nullptr;
 }
 
+void CXmlBaseDataObject::VisitChildren(IChildVisitor& visitor) const
+{
+    if (!IsUsable())
+        return;
+    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
+         child = child->NextSiblingElement())
+    {
+        const char* key = m_Mode == 1 ? child->Attribute(kNameAttribute) : child->Value();
+        if (!key)
+            continue;
+        const CXmlBaseDataObject nested(const_cast<TiXmlElement*>(child), m_Mode);
+        visitor.Visit(key, nested);
+    }
+}
+
 bool CXmlBaseDataObject::CanWriteName(const char* name) const
 {
     if (!IsUsable() || !name)

@@ -57,6 +57,19 @@ public:
 
     virtual bool HasKey(const char* name) const;
 
+    // Every nested object of this stream in one pass, in document order: the visitor gets the
+    // key (mode 1: the "name" attribute; a child without one is skipped) and a stream over the
+    // child, which it may copy. Such a stream reads the document in place and stays valid
+    // while its element does (until the document is changed, reloaded or destroyed). A reader
+    // that looks up many keys indexes them this way once instead of asking key by key.
+    class IChildVisitor
+    {
+    public:
+        virtual void Visit(const char* key, const CXmlBaseDataObject& child) = 0;
+        virtual ~IChildVisitor() {}
+    };
+    void VisitChildren(IChildVisitor& visitor) const;
+
     // Every write removes the old value of the name first, so a name written again moves to
     // the end. In modes 0 and 2 a name that is not a valid XML name is refused (false), since
     // the document could not be read back.

@@ -86,6 +86,9 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
 
     const int32_t n = CountOf(m_Core.GetInputParamInfos());
     m_InputAdapters.Fill(this, m_Core.GetInputParamInfos(), 1);
+    // Control 1 is the host's on/off master bypass: "Bypass" converts as on/off.
+    if (n > 0)
+        m_InputAdapters.GetAdapter(0).SetOnOff(true);
     m_OutputAdapters.Fill(this, m_Core.GetOutputParamInfos(), n + 1);
 
     m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
@@ -204,37 +207,24 @@ int32_t CRTASEffectProcess::QueryLatency(int32_t* samples)
 
 // --- Render path -----------------------------------------------------------------------
 
+// The filter's input parameters as the host controls hold them now: the input adapters
+// after the bypass (adapter i + 1 is filter parameter i).
+class CRTASEffectProcess::CHostValues : public Zephal::Audio::DSP::IConstParamsValues
+{
+public:
+    explicit CHostValues(const CRTASParamsAdapter& adapters) : m_Adapters(adapters) {}
+    int GetCount() const override { return std::max(0, m_Adapters.GetCount() - 1); }
+    float Get(int index) const override { return m_Adapters.GetAdapter(index + 1).GetValue(); }
+
+private:
+    const CRTASParamsAdapter& m_Adapters;
+};
+
 void CRTASEffectProcess::UpdateRamps(int32_t frames)
 {
-    const int32_t count = m_Values.GetCount();
-    m_Variations.SetCount(2, false);
-    Zephal::Audio::DSP::CDynamicParamsValues& start = m_Variations.GetTerm(0);
-    Zephal::Audio::DSP::CDynamicParamsValues& step = m_Variations.GetTerm(1);
-    start.SetCount(count, false);
-    step.SetCount(count, false);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        float current = m_Values.Get(i);
-        float target =
-            i + 1 < InputParamsCount() ? m_InputAdapters.GetAdapter(i + 1).GetValue() : current;
-        start.SetValue(i, target);
-        step.SetValue(i, 0.0f);
-        if (target != current && frames != 0)
-        {
-            start.SetValue(i, current);
-            m_Values.SetValue(i, target);
-            step.SetValue(i, static_cast<float>((static_cast<double>(target) - current) /
-                                                static_cast<double>(frames)));
-        }
-    }
-    m_Variations.Trim();
-    if (m_Variations.GetCount() < 2)
-    {
-        m_Variations.SetCount(m_Ramp ? 1 : 0, false);
-        m_Ramp = false;
-    }
-    else
-        m_Ramp = true;
+    const CHostValues current(m_InputAdapters);
+    m_Ramp = Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames,
+                                                      m_Ramp);
 }
 
 void CRTASEffectProcess::MapMIDIInput(int32_t frames)

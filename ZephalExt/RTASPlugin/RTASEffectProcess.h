@@ -103,6 +103,8 @@ public:
 private:
     int32_t InputParamsCount() const { return m_InputAdapters.GetCount(); }
     int32_t OutputParamsCount() const { return m_OutputAdapters.GetCount(); }
+    class CHostValues;
+    // The block's parameter variations from the host controls (the framework's one fill).
     void UpdateRamps(int32_t frames);
 
     Zephal::Audio::Plugin::CAudioPluginInternals m_Core;

@@ -23,7 +23,7 @@ const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
 
 CRTASParamAdapter::CRTASParamAdapter()
     : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
-      m_Value(0.0f)
+      m_Value(0.0f), m_OnOff(false)
 {
 }
 
@@ -65,16 +65,47 @@ float CRTASParamAdapter::FromControl(int32_t control, double minimum, double max
         Platform::HostSDK::CEffectProcess::ControlToParamValue(control, minimum, maximum));
 }
 
-int32_t CRTASParamAdapter::GetControlValue() const
+float CRTASParamAdapter::Representable(float value) const
+{
+    if (!m_OnOff)
+        return value;
+    const IConstParamInfo& info = GetInfo();
+    const double lo = info.GetMin();
+    const double hi = info.GetMax();
+    if (lo == hi)
+        return static_cast<float>(lo);
+    const double t = (static_cast<double>(value) - lo) / (hi - lo);
+    return static_cast<float>(t >= 0.5 ? hi : lo);
+}
+
+int32_t CRTASParamAdapter::ToControlUnits(float value) const
 {
     const IConstParamInfo& info = GetInfo();
-    return ToControl(GetValue(), info.GetMin(), info.GetMax());
+    if (m_OnOff)
+        return Representable(value) == info.GetMax() && info.GetMax() != info.GetMin() ? 1 : 0;
+    return ToControl(value, info.GetMin(), info.GetMax());
+}
+
+float CRTASParamAdapter::FromControlUnits(int32_t control) const
+{
+    const IConstParamInfo& info = GetInfo();
+    if (m_OnOff)
+        return control > 0 ? info.GetMax() : info.GetMin();
+    return FromControl(control, info.GetMin(), info.GetMax());
+}
+
+int32_t CRTASParamAdapter::GetControlValue() const
+{
+    return ToControlUnits(GetValue());
 }
 
 void CRTASParamAdapter::Change(float value, ESend send)
 {
     float cached = m_Value.load(std::memory_order_acquire);
-    if (std::isnan(value) || value == cached)
+    if (std::isnan(value))
+        return;
+    value = Representable(value);
+    if (value == cached)
         return;
     m_Value.store(value, std::memory_order_release);
     if (m_Process != nullptr)
@@ -100,11 +131,11 @@ void CRTASParamAdapter::SetValueWithoutAutomation(float value)
 
 void CRTASParamAdapter::SetFromHost(int32_t controlValue)
 {
+    if (m_OnOff)
+        controlValue = controlValue > 0 ? 1 : 0;
     if (controlValue == GetControlValue())
         return;
-    const IConstParamInfo& info = GetInfo();
-    m_Value.store(FromControl(controlValue, info.GetMin(), info.GetMax()),
-                  std::memory_order_release);
+    m_Value.store(FromControlUnits(controlValue), std::memory_order_release);
     m_ValueChangedEvent.Notify();
 }
 

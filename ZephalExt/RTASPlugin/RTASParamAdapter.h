@@ -63,6 +63,13 @@ public:
     Zephal::Core::IEventProvider& GetBeginCaptureEvent() override { return m_BeginCaptureEvent; }
     Zephal::Core::IEventProvider& GetEndCaptureEvent() override { return m_EndCaptureEvent; }
 
+    // The host control is an on/off control (control values 0 and 1, the master bypass):
+    // the parameter converts as on/off on both sides instead of over 32 bits. The value
+    // snaps to the range's end nearer to it (a value halfway counts as on), and any control
+    // value above 0 is on.
+    void SetOnOff(bool onOff) { m_OnOff = onOff; }
+    bool IsOnOff() const { return m_OnOff; }
+
     int32_t GetControlNumber() const { return m_ControlNumber; }
     int32_t GetParamIndex() const { return m_ParamIndex; }
     // The cached value in control units (the parameter's range mapped onto 32 bits).
@@ -79,6 +86,11 @@ private:
         kSendAsUpdate
     };
     void Change(float value, ESend send);
+    // A value as the control can hold it: snapped to the range's ends for an on/off control,
+    // unchanged otherwise.
+    float Representable(float value) const;
+    int32_t ToControlUnits(float value) const;
+    float FromControlUnits(int32_t control) const;
 
     int32_t m_ControlNumber;
     int32_t m_ParamIndex;
@@ -89,6 +101,7 @@ private:
     Zephal::System::CMTEventProvider m_EndCaptureEvent;
     std::atomic<bool> m_Capturing;
     std::atomic<float> m_Value;
+    bool m_OnOff; // set once, before the host sees the control
 };
 
 } // namespace RTASPlugin

@@ -434,3 +434,92 @@ TEST(MSLRQuorvaneProTest, ToneOnTheLeftInBothModes)
 }
 
 } // namespace
+
+// The stereo build's filter passes a new host rate, parameters kept, to both analyzers.
+TEST(MSLRQuorvaneProTest, NewSampleRateReachesBothAnalyzers)
+{
+    CMSLRQuorvanePro filter;
+    bool reset = true;
+    filter.Initialize(44100.0, reset);
+    std::vector<float> values(21);
+    for (int i = 0; i < 21; ++i)
+        values[i] = filter.GetInputParamInfos().Get(i)->GetDefault();
+    values[CQuorvanePro::kPrecision] = 1.0f; // 32-point frames: 17 points at 44.1 and 45 kHz
+    values[20] = 1.0f;
+    SetValues(filter, values);
+    QuorvaneProTests::ExpectAxis(filter.GetInner().GetLeft(), 44100.0, 17, "left before");
+    reset = false;
+    filter.Initialize(45000.0, reset);
+    QuorvaneProTests::ExpectAxis(filter.GetInner().GetLeft(), 45000.0, 17, "left");
+    QuorvaneProTests::ExpectAxis(filter.GetInner().GetRight(), 45000.0, 17, "right");
+    EXPECT_EQ(0.0f, filter.GetModeTerm(0)); // the mode was kept too
+}
+
+// The analyzer has no audio outputs, so a silent (or bypassed) block goes through no matrix;
+// a mode switched during such blocks must hold for the audio after them.
+TEST(MSLRQuorvaneProTest, ModeSwitchedDuringSilenceHolds)
+{
+    struct SCase
+    {
+        const char* name;
+        bool withInputs; // silent input given, or none (the bypassed path)
+        bool ramp;       // the switch ramps over a block, or arrives as one term
+    };
+    const SCase cases[] = {
+        {"ramp, silent input", true, true},
+        {"ramp, bypassed", false, true},
+        {"one term, silent input", true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        CMSLRQuorvanePro filter;
+        filter.GetInner().GetLeft().SetFramePhase(0.0f);
+        filter.GetInner().GetRight().SetFramePhase(0.0f);
+        bool reset = true;
+        filter.Initialize(44100.0, reset);
+        std::vector<float> values(21);
+        for (int i = 0; i < 21; ++i)
+            values[i] = filter.GetInputParamInfos().Get(i)->GetDefault();
+        values[CQuorvanePro::kPrecision] = 5.0f;
+        SetValues(filter, values);
+        ASSERT_EQ(-1.0f, filter.GetModeTerm(0)) << c.name;
+
+        const int n = 512;
+        CDynamicParamsVariations change(c.ramp ? 2 : 1, 21);
+        for (int i = 0; i < 21; ++i)
+        {
+            change.GetTerm(0).SetValue(i, values[i]);
+            if (c.ramp)
+                change.GetTerm(1).SetValue(i, 0.0f);
+        }
+        if (c.ramp)
+            change.GetTerm(1).SetValue(20, 1.0f / n);
+        else
+            change.GetTerm(0).SetValue(20, 1.0f);
+        CDynamicParamsVariations settled(1, 21);
+        for (int i = 0; i < 21; ++i)
+            settled.GetTerm(0).SetValue(i, i == 20 ? 1.0f : values[i]);
+        const IParamsVariations* perBlock[] = {&change, c.ramp ? &settled : nullptr, nullptr};
+        for (const IParamsVariations* variations : perBlock)
+        {
+            SBlock silent(std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f));
+            if (!c.withInputs)
+                silent.block.inputs = nullptr;
+            silent.block.outputs = nullptr;
+            silent.block.variations = variations;
+            filter.ProcessSilence(silent.block);
+        }
+        EXPECT_NEAR(0.0f, filter.GetModeTerm(0), 1e-4f) << c.name;
+
+        // Identical channels: mid is the tone, side is nothing.
+        filter.GetInner().GetLeft().GetEngine().Reset();
+        filter.GetInner().GetRight().GetEngine().Reset();
+        SBlock tone(Tone(2048, 3000.0), Tone(2048, 3000.0));
+        filter.Process(tone.block);
+        filter.UpdateOutputs();
+        EXPECT_NEAR(3000.0f, Loudest(filter.GetInner().GetLeft()).frequency, 100.0f) << c.name;
+        const auto& side = filter.GetInner().GetRight().GetEngine();
+        for (int i = 0; i < side.GetPointsCount(); ++i)
+            ASSERT_EQ(side.GetFloor(), side.GetInstant().GetTable().GetValue(i)) << c.name << i;
+    }
+}

@@ -471,4 +471,32 @@ TEST(QuorvaneProTest, NewSampleRateReachesTheEngineWhenParametersAreKept)
     EXPECT_FLOAT_EQ(14400.0f, analyzer.GetEngine().GetReleaseSamples());
 }
 
+// A new host rate moves the frequency axis at once, with the parameters kept: the tables'
+// range follows the rate whether the number of points changes (2048-point frames, 44.1 to
+// 48 kHz: 1023 to 940 points) or stays (32-point frames, 44.1 to 45 kHz: 17 points both).
+TEST(QuorvaneProTest, NewSampleRateMovesTheFrequencyAxis)
+{
+    struct SCase
+    {
+        float precision;
+        double rate;
+        int pointsBefore, pointsAfter;
+    };
+    const SCase cases[] = {{7.0f, 48000.0, 1023, 940}, {1.0f, 45000.0, 17, 17}};
+    for (const SCase& c : cases)
+    {
+        CQuorvanePro analyzer;
+        Start(analyzer, {{CQuorvanePro::kPrecision, c.precision}});
+        const int n = analyzer.GetEngine().GetFFTSize();
+        QuorvaneProTests::ExpectAxis(analyzer, 44100.0, c.pointsBefore, "before");
+        bool reset = false;
+        analyzer.Initialize(c.rate, reset);
+        QuorvaneProTests::ExpectAxis(analyzer, c.rate, c.pointsAfter, "after");
+        EXPECT_EQ(n, analyzer.GetEngine().GetFFTSize()); // the precision was kept
+        // The last point sits at the new end of the range.
+        const float xmax = analyzer.GetEngine().GetInstant().GetTable().GetMax();
+        EXPECT_FLOAT_EQ(xmax, analyzer.GetEngine().PositionToFrequency(c.pointsAfter - 1));
+    }
+}
+
 } // namespace

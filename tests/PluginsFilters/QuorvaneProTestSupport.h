@@ -4,6 +4,8 @@
 
 #include "PluginsFilters/QuorvanePro.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,6 +70,22 @@ inline SPeak Loudest(const PluginsFilters::CQuorvanePro& analyzer)
         if (table.GetValue(i) > table.GetValue(loudest))
             loudest = i;
     return {engine.PositionToFrequency(loudest), table.GetValue(loudest)};
+}
+
+// The analyzer's frequency axis at a sample rate: its three tables hold `points` points over
+// [0, points x rate / (N - 1)], N its frame length.
+inline void ExpectAxis(const PluginsFilters::CQuorvanePro& analyzer, double rate, int points,
+                       const char* where)
+{
+    const auto& engine = analyzer.GetEngine();
+    const int n = engine.GetFFTSize();
+    const float xmax =
+        static_cast<float>(points) * (static_cast<float>(rate) / static_cast<float>(n - 1));
+    EXPECT_EQ(points, engine.GetPointsCount()) << where;
+    EXPECT_EQ(xmax, engine.GetInstant().GetTable().GetMax()) << where;
+    EXPECT_EQ(xmax, engine.GetPeak().GetTable().GetMax()) << where;
+    EXPECT_EQ(xmax, engine.GetAverage().GetTable().GetMax()) << where;
+    EXPECT_EQ(0.0f, engine.GetInstant().GetTable().GetMin()) << where;
 }
 
 } // namespace QuorvaneProTests

@@ -280,4 +280,23 @@ TEST(StereoQuorvaneProTest, IdenticalChannelsGiveIdenticalCombinations)
         }
 }
 
+// A new host rate with the parameters kept reaches both analyzers, and the combined curves
+// read over the new axis.
+TEST(StereoQuorvaneProTest, NewSampleRateReachesBothChannels)
+{
+    CStereoQuorvanePro stereo;
+    Start(stereo);
+    bool reset = false;
+    stereo.Initialize(48000.0, reset);
+    QuorvaneProTests::ExpectAxis(stereo.GetLeft(), 48000.0, 940, "left");
+    QuorvaneProTests::ExpectAxis(stereo.GetRight(), 48000.0, 940, "right");
+
+    FillTable(stereo.GetLeft().GetEngine().GetInstant(), -20.0f, 900, 939);
+    FillTable(stereo.GetRight().GetEngine().GetInstant(), -20.0f, 900, 939);
+    const float high = stereo.GetLeft().GetEngine().PositionToFrequency(920);
+    EXPECT_GT(high, 22000.0f * 0.95f);
+    EXPECT_NEAR(-20.0f, stereo.GetOutputCurves().Get(CStereoQuorvanePro::kAvgCurvesStart).Evaluate(high),
+                1e-3f);
+}
+
 } // namespace

@@ -12,17 +12,6 @@ namespace Audio
 namespace DSP
 {
 
-double COutputDataSync::ClampRefreshRate(double rate)
-{
-    if (std::isnan(rate))
-        return kDefaultRefreshRate;
-    if (rate < kMinRefreshRate)
-        return kMinRefreshRate;
-    if (rate > kMaxRefreshRate)
-        return kMaxRefreshRate;
-    return rate;
-}
-
 COutputDataSync::COutputDataSync()
     : m_Counter(0), m_Period(0), m_RefreshRate(0.0), m_SampleRate(0.0)
 {
@@ -30,35 +19,52 @@ COutputDataSync::COutputDataSync()
 
 void COutputDataSync::UpdatePeriod()
 {
-    // A sample rate that is not a positive finite number gives no period (every check due),
-    // and a period beyond the int range is held at its top.
-    if (m_RefreshRate == 0.0 || !(m_SampleRate > 0.0) || !std::isfinite(m_SampleRate))
+    // A sample rate that is not a positive finite number gives no period (every check due).
+    // Otherwise the period is sample rate / refresh rate truncated, held to the int range
+    // (a tiny rate would overflow it; an infinite one gives 0).
+    const double sampleRate = m_SampleRate.load(std::memory_order_acquire);
+    const double refreshRate = m_RefreshRate.load(std::memory_order_acquire);
+    int period = 0;
+    if (refreshRate != 0.0 && sampleRate > 0.0 && std::isfinite(sampleRate))
     {
-        m_Period = 0;
-        return;
+        const double p = std::trunc(sampleRate / refreshRate);
+        if (std::isnan(p))
+            period = 0;
+        else if (p >= static_cast<double>(INT_MAX))
+            period = INT_MAX;
+        else if (p <= static_cast<double>(INT_MIN))
+            period = INT_MIN;
+        else
+            period = static_cast<int>(p);
     }
-    double period = std::trunc(m_SampleRate / m_RefreshRate);
-    m_Period = period >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(period);
+    m_Period.store(period, std::memory_order_release);
 }
 
 void COutputDataSync::SetRefreshRate(double rate)
 {
-    m_RefreshRate = ClampRefreshRate(rate);
+    if (std::isnan(rate))
+        return;
+    m_RefreshRate.store(rate, std::memory_order_release);
     UpdatePeriod();
 }
 
 void COutputDataSync::SetSampleRate(double sampleRate)
 {
-    m_SampleRate = sampleRate;
+    m_SampleRate.store(sampleRate, std::memory_order_release);
     UpdatePeriod();
-    m_Counter = m_Period;
+    m_Counter.store(m_Period.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void COutputDataSync::AddSamples(int n)
 {
     if (n <= 0)
         return;
-    m_Counter = m_Counter > INT_MAX - n ? INT_MAX : m_Counter + n;
+    int counter = m_Counter.load(std::memory_order_acquire);
+    int next;
+    do
+        next = counter > INT_MAX - n ? INT_MAX : counter + n;
+    while (!m_Counter.compare_exchange_weak(counter, next, std::memory_order_acq_rel,
+                                            std::memory_order_acquire));
 }
 
 // ---------------------------------------------------------------------------------------------

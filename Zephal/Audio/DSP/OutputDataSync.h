@@ -2,6 +2,12 @@
 // The output refresh clock: it counts audio samples and is due once a period of
 // sample rate / refresh rate samples has passed since the last restart. It is checked once
 // per block, so with blocks of n samples the outputs refresh every ceil(period / n) blocks.
+//
+// Threads: COutputDataSync is counted and checked on the audio thread; its rates may be set
+// from one other thread meanwhile (all its fields are atomic). The mux asks its filters on
+// the thread that calls it.
+
+#include <atomic>
 
 namespace Zephal
 {
@@ -28,38 +34,43 @@ public:
 class COutputDataSync : public IOutputDataSync
 {
 public:
-    // Refresh rates come from settings files: they are held to this range, and a rate that is
-    // not a number becomes the default.
-    static constexpr double kMinRefreshRate = 1.0;
-    static constexpr double kMaxRefreshRate = 1000.0;
-    static constexpr double kDefaultRefreshRate = 50.0;
-    static double ClampRefreshRate(double rate);
-
     // Counter, period and both rates 0: due at every check until the rates are set.
     COutputDataSync();
+    COutputDataSync(const COutputDataSync&) = delete;
+    COutputDataSync& operator=(const COutputDataSync&) = delete;
 
-    bool IsDue() const override { return m_Counter >= m_Period; }
-    void Restart() override { m_Counter = 0; }
-    // Stores the clamped rate and recomputes the period; the counter is left alone.
+    bool IsDue() const override
+    {
+        return m_Counter.load(std::memory_order_acquire) >=
+               m_Period.load(std::memory_order_acquire);
+    }
+    void Restart() override { m_Counter.store(0, std::memory_order_release); }
+    // Stores the rate and recomputes the period; the counter is left alone. No rate is held
+    // to a range (a rate of 0 or an infinite one makes every check due); only a rate that is
+    // not a number is ignored, and a period beyond the int range is held at its end. Where
+    // rates come from files, their reader decides what it accepts.
     void SetRefreshRate(double rate) override;
-    double GetRefreshRate() const override { return m_RefreshRate; }
+    double GetRefreshRate() const override { return m_RefreshRate.load(std::memory_order_acquire); }
 
     // Stores the sample rate, recomputes the period and makes the next check due.
     void SetSampleRate(double sampleRate);
-    double GetSampleRate() const { return m_SampleRate; }
+    double GetSampleRate() const { return m_SampleRate.load(std::memory_order_acquire); }
     // Counts n more samples (the counter saturates instead of wrapping; n < 0 counts nothing).
     void AddSamples(int n);
 
-    int GetPeriod() const { return m_Period; }
-    int GetCounter() const { return m_Counter; }
+    int GetPeriod() const { return m_Period.load(std::memory_order_acquire); }
+    int GetCounter() const { return m_Counter.load(std::memory_order_acquire); }
 
 private:
     void UpdatePeriod();
 
-    int m_Counter;
-    int m_Period;
-    double m_RefreshRate;
-    double m_SampleRate;
+    // Block counting and checks run on the audio thread while the rates are set from another
+    // (the settings listener, sample-rate changes): every field is atomic. The rates are set
+    // from one thread at a time.
+    std::atomic<int> m_Counter;
+    std::atomic<int> m_Period;
+    std::atomic<double> m_RefreshRate;
+    std::atomic<double> m_SampleRate;
 };
 
 // The clocks of two filters as one. The filters are asked for their clocks on every call, so a

@@ -231,11 +231,14 @@ bool FillParamsVariations(CDynamicParamsVariations& variations, CParamsValues& a
             fresh = last;
         start.SetValue(i, fresh);
         slope.SetValue(i, 0.0f);
-        if ((fresh < last || fresh > last) && samplesCount > 0)
+        if (fresh != last && samplesCount > 0)
         {
             start.SetValue(i, last);
             applied.SetValue(i, fresh);
-            slope.SetValue(i, (fresh - last) / static_cast<float>(samplesCount));
+            // The step in double, stored as float: the ramp reaches the new value as closely
+            // as a float step can.
+            slope.SetValue(i, static_cast<float>((static_cast<double>(fresh) - last) /
+                                                 static_cast<double>(samplesCount)));
         }
     }
     variations.Trim();

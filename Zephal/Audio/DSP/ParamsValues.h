@@ -163,7 +163,8 @@ private:
 // How a host adapter turns its controls into the variations of one block. applied holds the
 // values last applied; current the host controls' values now (a NaN value counts as unchanged).
 // For every parameter that changed, the block ramps from the applied value to the new one
-// (term 0 = applied, term 1 = (new - applied) / samplesCount) and the new value becomes the
+// (term 0 = applied, term 1 = (new - applied) / samplesCount, divided in double precision and
+// stored as float) and the new value becomes the
 // applied one; a block without samples applies nothing (the change ramps in the next block).
 // Without a ramp the block carries one term (the values) right after a block with a ramp, and
 // none otherwise. previousHadRamp says whether the previous block had a ramp; the answer says

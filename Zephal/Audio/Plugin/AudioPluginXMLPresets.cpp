@@ -3,6 +3,9 @@
 #include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Serialization/VectorSerializer.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+
+#include <cstring>
 
 namespace Zephal
 {
@@ -29,12 +32,21 @@ bool CProgramNameDeSerializer::DeSerialize(const Serialization::IReadDataStream&
     return found;
 }
 
+bool CAudioPluginXMLPreset::Read(Serialization::IDeSerialize& reader) const
+{
+    if (m_Core == nullptr)
+        return false;
+    if (m_Element != nullptr)
+        return reader.DeSerialize(*m_Element);
+    return m_Core->GetFactoryPresetDocument().ReadObject(PresetKey(m_Index).GetString(), reader);
+}
+
 const char* CAudioPluginXMLPreset::GetName()
 {
     if (m_Core == nullptr)
         return "";
     CProgramNameDeSerializer reader;
-    if (m_Core->GetFactoryPresetDocument().ReadObject(PresetKey(m_Index).GetString(), reader))
+    if (Read(reader))
         m_Name = reader.GetName();
     return m_Name.GetString();
 }
@@ -43,8 +55,75 @@ void CAudioPluginXMLPreset::Load()
 {
     if (m_Core == nullptr)
         return;
-    m_Core->GetFactoryPresetDocument().ReadObject(PresetKey(m_Index).GetString(), *m_Core);
+    Read(*m_Core);
 }
+
+namespace
+{
+
+// The index of a key "Preset<i>" (decimal, no sign, no leading zeros) below count, or -1.
+int PresetIndexOf(const char* key, int count)
+{
+    static const char kPrefix[] = "Preset";
+    const size_t prefix = sizeof(kPrefix) - 1;
+    if (std::strncmp(key, kPrefix, prefix) != 0)
+        return -1;
+    const char* digits = key + prefix;
+    if (*digits == '\0' || (digits[0] == '0' && digits[1] != '\0'))
+        return -1;
+    long long index = 0;
+    for (const char* p = digits; *p != '\0'; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return -1;
+        index = index * 10 + (*p - '0');
+        if (index >= count)
+            return -1;
+    }
+    return static_cast<int>(index);
+}
+
+// Collects the first element of every "Preset<i>" with i below the count.
+class CPresetElementsIndex : public Serialization::CXmlBaseDataObject::IChildVisitor
+{
+public:
+    explicit CPresetElementsIndex(int count)
+        : m_Elements(static_cast<size_t>(count), nullptr), m_Found(0)
+    {
+    }
+    ~CPresetElementsIndex() override
+    {
+        for (Serialization::CXmlBaseDataObject* element : m_Elements)
+            delete element;
+    }
+
+    void Visit(const char* key, const Serialization::CXmlBaseDataObject& child) override
+    {
+        const int index = PresetIndexOf(key, static_cast<int>(m_Elements.size()));
+        if (index >= 0 && m_Elements[static_cast<size_t>(index)] == nullptr)
+        {
+            m_Elements[static_cast<size_t>(index)] = new Serialization::CXmlBaseDataObject(child);
+            ++m_Found;
+        }
+    }
+
+    // Presets whose element was found.
+    int GetFound() const { return m_Found; }
+
+    // The element of preset index, handed over (null when there is none).
+    Serialization::CXmlBaseDataObject* Take(int index)
+    {
+        Serialization::CXmlBaseDataObject* element = m_Elements[static_cast<size_t>(index)];
+        m_Elements[static_cast<size_t>(index)] = nullptr;
+        return element;
+    }
+
+private:
+    std::vector<Serialization::CXmlBaseDataObject*> m_Elements;
+    int m_Found;
+};
+
+} // namespace
 
 CAudioPluginXMLPresets::CAudioPluginXMLPresets(CAudioPluginInternalsBase& core)
 {
@@ -57,19 +136,25 @@ CAudioPluginXMLPresets::CAudioPluginXMLPresets(CAudioPluginInternalsBase& core)
         count = 0;
     if (count > Core::Limits::kMaxStoredItems)
         count = Core::Limits::kMaxStoredItems;
-    int present = 0;
+    CPresetElementsIndex index(count);
+    document.VisitChildren(index);
+    m_Items.SetSize(index.GetFound(), true);
+    m_Elements.reserve(static_cast<size_t>(index.GetFound()));
+    int slot = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (document.HasKey(PresetKey(i).GetString()))
-            ++present;
+        if (Serialization::CXmlBaseDataObject* element = index.Take(i))
+        {
+            m_Elements.push_back(element);
+            m_Items[slot++] = CAudioPluginXMLPreset(&core, i, element);
+        }
     }
-    m_Items.SetSize(present, true);
-    int slot = 0;
-    for (int i = 0; i < count && slot < present; ++i)
-    {
-        if (document.HasKey(PresetKey(i).GetString()))
-            m_Items[slot++] = CAudioPluginXMLPreset(&core, i);
-    }
+}
+
+CAudioPluginXMLPresets::~CAudioPluginXMLPresets()
+{
+    for (Serialization::CXmlBaseDataObject* element : m_Elements)
+        delete element;
 }
 
 } // namespace Plugin

@@ -39,8 +39,11 @@ public:
 //
 // The drawer interface is only declared at this level, so owned icons are deleted through a
 // process-wide deleter that the graphics layer (which defines the interface) installs at
-// start-up: a function that deletes the drawer through its virtual destructor. Until one is
-// installed an owned icon is released without being deleted.
+// start-up: a function that deletes the drawer through its virtual destructor. Without one an
+// owned icon cannot be deleted: it is dropped, unreachable, so that the leak shows in every
+// leak check (a test program checks that LeakSanitizer reports it) instead of being hidden.
+//
+// Threads: the UI thread; the deleter is installed once at start-up (an atomic).
 class CActionInfo : public CObjectInfo, public virtual IActionInfo
 {
 public:

@@ -86,8 +86,8 @@ TEST(FunctionListSerializer, SumOperationRoundTripsThroughXml)
     EXPECT_EQ(count, 3);
 
     CFunctionDeSerializersVector in(4);
-    // An empty item reads as unreadable (no object): the list answers false, the rest is read.
-    EXPECT_FALSE(CFunctionListDeSerializer(in, "function").DeSerialize(*loaded));
+    // An empty item reads as an empty entry (no object); the list is whole.
+    EXPECT_TRUE(CFunctionListDeSerializer(in, "function").DeSerialize(*loaded));
     ASSERT_EQ(in.GetSize(), 3);
     std::unique_ptr<IFunction> readSum(in[0].Detach());
     std::unique_ptr<IFunction> readConstant(in[2].Detach());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using Zephal::Serialization::CDataBuffer;
 using Zephal::Serialization::CMemDataObject;
 using Zephal::Serialization::IDeSerialize;
@@ -271,23 +273,55 @@ TEST(MemDataObjectTest, DuplicateNameKeepsTheFirstItem)
     EXPECT_EQ(1, x);
 }
 
-TEST(MemDataObjectTest, MissingItemKeepsTheItemsBeforeItAndAnswersFalse)
+TEST(MemDataObjectTest, MissingItemsAreSkippedAndTheOthersKept)
 {
-    CMemDataObject source;
-    source.WriteInt("a", 1);
-    source.WriteInt("b", 2);
-    source.WriteInt("c", 3);
-    CMemDataObject stored;
-    ASSERT_TRUE(source.Serialize(stored));
-    char* lastName = nullptr;
-    ASSERT_TRUE(stored.ReadString("ItemName2", lastName));
-    stored.Remove("Item2");
+    // Three stored items; one of them loses its cell or its name, or its cell is unreadable.
+    struct SCase
+    {
+        const char* removed; // the key taken out (or replaced by a string when "bad")
+        bool bad;
+        int lost; // index of the item that cannot come back
+    };
+    const SCase cases[] = {
+        {"Item2", false, 2},     {"Item1", false, 1}, {"Item0", false, 0},
+        {"ItemName1", false, 1}, {"Item1", true, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        CMemDataObject source;
+        source.WriteInt("a", 1);
+        source.WriteInt("b", 2);
+        source.WriteInt("c", 3);
+        CMemDataObject stored;
+        ASSERT_TRUE(source.Serialize(stored));
+        std::string names[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            char* name = nullptr;
+            ASSERT_TRUE(stored.ReadString(("ItemName" + std::to_string(i)).c_str(), name));
+            names[i] = name;
+            delete[] name;
+        }
+        if (c.bad)
+            stored.WriteString(c.removed, "not a cell");
+        else
+            stored.Remove(c.removed);
 
-    CMemDataObject read;
-    EXPECT_FALSE(read.DeSerialize(stored));
-    EXPECT_EQ(2, read.GetCount());
-    EXPECT_FALSE(read.HasKey(lastName));
-    delete[] lastName;
+        CMemDataObject read;
+        read.WriteInt("old", 9);
+        EXPECT_FALSE(read.DeSerialize(stored)) << c.removed;
+        EXPECT_EQ(2, read.GetCount()) << c.removed;
+        EXPECT_FALSE(read.HasKey("old"));
+        for (int i = 0; i < 3; ++i)
+        {
+            int value = 0;
+            EXPECT_EQ(i != c.lost, read.ReadInt(names[i].c_str(), value)) << c.removed << i;
+            if (i != c.lost)
+            {
+                EXPECT_EQ(names[i] == "a" ? 1 : names[i] == "b" ? 2 : 3, value);
+            }
+        }
+    }
 }
 
 TEST(MemDataObjectTest, CorruptOrMissingCountsAreRefusedAtOnce)

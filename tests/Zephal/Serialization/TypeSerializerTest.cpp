@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/SerializableNamedValue.h"
@@ -94,7 +96,7 @@ TEST(TypeSerializerTest, MemberRoundTripCreatesTheStoredClass)
     EXPECT_EQ(liveBefore, g_liveShapes);
 }
 
-TEST(TypeSerializerTest, NullMemberStoresOnlyIsNullAndReadsAsUnreadable)
+TEST(TypeSerializerTest, NullMemberStoresOnlyIsNullAndReadsAsNoObject)
 {
     CMemDataObject stream;
     EXPECT_TRUE(CTypeSerializer(nullptr).Serialize(stream));
@@ -103,8 +105,20 @@ TEST(TypeSerializerTest, NullMemberStoresOnlyIsNullAndReadsAsUnreadable)
     EXPECT_TRUE(stream.ReadBool("isNull", isNull));
     EXPECT_TRUE(isNull);
 
+    // A stored null is a valid "no object": the read succeeds and creates nothing.
+    const int liveBefore = g_liveShapes;
     TRuntimeDeSerializer<IShape> reader;
-    EXPECT_FALSE(reader.DeSerialize(stream));
+    EXPECT_TRUE(reader.DeSerialize(stream));
+    EXPECT_EQ(nullptr, reader.GetObject());
+    EXPECT_EQ(liveBefore, g_liveShapes);
+    // A reader that held an object from an earlier read forgets it (the caller owns it).
+    CPolygon square(4);
+    CMemDataObject stored;
+    CTypeSerializer(&square).Serialize(stored);
+    ASSERT_TRUE(reader.DeSerialize(stored));
+    std::unique_ptr<IShape> first(reader.Detach());
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(reader.DeSerialize(stream));
     EXPECT_EQ(nullptr, reader.GetObject());
 }
 

@@ -3,12 +3,15 @@
 #include "Host/PlugHostRunner.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/PluginModule.h"
+#include "PluginsFilters/QuorvanePro.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,47 @@ int RunPlugHost(const std::string& arguments, std::string& output)
     return Testing::RunPlugHost(arguments, output,
                                 "XDG_CONFIG_HOME='" + PrivatePreferences() + "'");
 }
+
+std::vector<unsigned char> ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file),
+                                      std::istreambuf_iterator<char>());
+}
+
+// The state document inside a chunk record (its text after the 56-byte header).
+std::string ChunkText(const std::vector<unsigned char>& record)
+{
+    if (record.size() <= 56)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(record.data()) + 56);
+}
+
+// A new instance of the stereo module on a stereo track, destroyed with the object.
+struct SStereoInstance
+{
+    SStereoInstance() : module(QUORVANE_STEREO_MODULE)
+    {
+        PlugSDK_InstanceSetup setup = {1, 44100, 2, 2, 1};
+        if (module.loaded)
+            instance = Api().PlugSDK_CreateInstance(module.module.GetGroup(), 0, &setup);
+    }
+    ~SStereoInstance()
+    {
+        if (instance != nullptr)
+            Api().PlugSDK_DestroyInstance(instance);
+    }
+    const Platform::HostSDK::SPlugSDKFunctions& Api() const { return module.module.Api(); }
+    int32_t Control(int32_t index) const
+    {
+        int32_t value = 0;
+        EXPECT_EQ(0, Api().PlugSDK_GetControlValue(instance, index, &value)) << index;
+        return value;
+    }
+
+    SModule module;
+    PlugSDK_Instance* instance = nullptr;
+};
 
 } // namespace
 
@@ -119,9 +163,12 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
     std::string out;
     const std::string chunk =
         testing::TempDir() + "quorvane_" + std::to_string(getpid()) + ".chunk";
+    // The release set away from its default, so that the restore below shows in the state.
+    const int32_t release = PluginsFilters::CQuorvanePro::kRelease + 2;
     ASSERT_EQ(0, RunPlugHost("--signal sine --frequency 440 --seconds 1 --print-every 0 "
-                             "--save-chunk '" +
-                                 chunk + "' '" QUORVANE_STEREO_MODULE "'",
+                             "--set " +
+                                 std::to_string(release) + "=1234 --save-chunk '" + chunk +
+                                 "' '" QUORVANE_STEREO_MODULE "'",
                              out))
         << out;
     // With --print-every 0 the outputs are printed once, at the end of the run.
@@ -138,7 +185,60 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
                              out))
         << out;
     EXPECT_NE(std::string::npos, out.find("restored chunk 'kwtr'")) << out;
+
+    // ... and into a new instance, whose state is then the saved one.
+    std::vector<unsigned char> record = ReadFile(chunk);
     std::remove(chunk.c_str());
+    ASSERT_GT(record.size(), 57u);
+    SStereoInstance restored;
+    ASSERT_NE(nullptr, restored.instance);
+    int32_t expected = 0;
+    ASSERT_EQ(0, restored.Api().PlugSDK_GetControlValueFromText(restored.instance, release,
+                                                                "1234", &expected));
+    ASSERT_NE(expected, restored.Control(release)); // the default is elsewhere
+    ASSERT_EQ(0, restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
+                                                 record.data(),
+                                                 static_cast<int32_t>(record.size())));
+    EXPECT_EQ(expected, restored.Control(release));
+    uint8_t equal = 0;
+    EXPECT_EQ(0, restored.Api().PlugSDK_CompareChunk(restored.instance, record.data(),
+                                                     static_cast<int32_t>(record.size()), &equal));
+    EXPECT_EQ(1, equal);
+}
+
+// The host's bypass control set on in one run is saved as bypass 1 and restores a bypassed
+// instance; set off, it is saved as 0 and restores an active one.
+TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
+{
+    const struct
+    {
+        const char* text;
+        const char* stored;
+        int32_t control;
+    } cases[] = {{"on", "<bypass>1</bypass>", 1}, {"off", "<bypass>0</bypass>", 0}};
+    for (const auto& c : cases)
+    {
+        const std::string chunk = testing::TempDir() + "quorvane_bypass_" +
+                                  std::to_string(getpid()) + "_" + c.text + ".chunk";
+        std::string out;
+        ASSERT_EQ(0, RunPlugHost(std::string("--signal silence --seconds 0.1 --print-every 0 "
+                                             "--set 1=on --set 1=") +
+                                     c.text + " --save-chunk '" + chunk +
+                                     "' '" QUORVANE_STEREO_MODULE "'",
+                                 out))
+            << out;
+        std::vector<unsigned char> record = ReadFile(chunk);
+        std::remove(chunk.c_str());
+        EXPECT_NE(std::string::npos, ChunkText(record).find(c.stored)) << ChunkText(record);
+
+        SStereoInstance restored;
+        ASSERT_NE(nullptr, restored.instance);
+        ASSERT_EQ(0, restored.Api().PlugSDK_SetControlValue(restored.instance, 1, 1 - c.control));
+        ASSERT_EQ(0, restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
+                                                     record.data(),
+                                                     static_cast<int32_t>(record.size())));
+        EXPECT_EQ(c.control, restored.Control(1)) << c.text;
+    }
 }
 
 #endif

@@ -135,23 +135,89 @@ TEST_F(RTASEffectProcessTest, ControlsMirrorTheParameters)
               }());
 }
 
+// The master bypass is the host's on/off control 1 and the core's "Bypass" parameter at
+// once: after a host set, a plug-in-side set and a chunk restore, the flag, the parameter and
+// the control agree, and the saved state holds the bypass as 0 or 1.
 TEST_F(RTASEffectProcessTest, MasterBypassFollowsControlOne)
 {
-    auto process = NewInstance();
     const int32_t cases[][2] = {{1, 1}, {0, 0}, {5000, 1}, {-5, 0}, {INT32_MAX, 1}};
     for (const auto& c : cases)
     {
+        auto process = NewInstance();
+        if (c[1] == 0)
+            process->HostSetControlValue(1, 1); // so that the case is a change
         process->HostSetControlValue(1, c[0]);
-        EXPECT_EQ(c[1] != 0, process->IsMasterBypass()) << c[0];
+        const bool on = c[1] != 0;
+        EXPECT_EQ(on, process->IsMasterBypass()) << c[0];
+        EXPECT_EQ(on ? 1.0f : 0.0f, process->GetInputAdapters().GetAdapter(0).GetValue())
+            << c[0];
+
+        std::vector<unsigned char> record = GetChunk(*process);
+        const std::string text(reinterpret_cast<const char*>(record.data()) + 56);
+        EXPECT_NE(std::string::npos,
+                  text.find(on ? "<bypass>1</bypass>" : "<bypass>0</bypass>"))
+            << c[0] << "\n"
+            << text;
+
+        auto restored = NewInstance();
+        restored->HostSetControlValue(1, on ? 0 : 1); // the opposite before the restore
+        ASSERT_EQ(0, restored->HostSetChunk(kStateChunkID, record.data(),
+                                            static_cast<int32_t>(record.size())));
+        EXPECT_EQ(on, restored->IsMasterBypass()) << c[0];
+        EXPECT_EQ(on ? 1.0f : 0.0f, restored->GetInputAdapters().GetAdapter(0).GetValue());
+        int32_t control = -1;
+        restored->GetControlValue(1, &control);
+        EXPECT_EQ(on ? 1 : 0, control) << c[0];
     }
-    // From the plug-in side (a preset, MIDI): the host hears an edit and its echo engages
-    // the bypass.
-    process->HostSetControlValue(1, 0);
-    process->GetInputAdapters().GetAdapter(0).SetValue(1.0f);
+
+    // From the plug-in side (a preset, MIDI): the host hears an edit of an on/off value and
+    // its echo engages the bypass. A value nearer "on" is "on".
+    auto process = NewInstance();
+    g_Host = SHostCounts();
+    CRTASParamAdapter& bypass = process->GetInputAdapters().GetAdapter(0);
+    bypass.SetValue(0.75f);
     EXPECT_TRUE(process->IsMasterBypass());
+    EXPECT_EQ(1.0f, bypass.GetValue());
+    int32_t control = -1;
+    process->GetControlValue(1, &control);
+    EXPECT_EQ(1, control);
     EXPECT_EQ(1, g_Host.touches);
     EXPECT_EQ(1, g_Host.changes);
     EXPECT_EQ(1, g_Host.releases);
+    bypass.SetValue(0.0f);
+    EXPECT_FALSE(process->IsMasterBypass());
+    process->GetControlValue(1, &control);
+    EXPECT_EQ(0, control);
+}
+
+// What the bypass does to the analysis: a restored bypassed instance analyses silence, a
+// restored active one the tone it is given.
+TEST_F(RTASEffectProcessTest, RestoredBypassDecidesWhatIsAnalysed)
+{
+    for (int on = 0; on <= 1; ++on)
+    {
+        auto process = NewInstance();
+        process->HostSetControlValue(1, on);
+        std::vector<unsigned char> record = GetChunk(*process);
+
+        auto restored = NewInstance();
+        ASSERT_EQ(0, restored->HostSetChunk(kStateChunkID, record.data(),
+                                            static_cast<int32_t>(record.size())));
+        std::vector<float> in(512), out(512);
+        for (int block = 0; block < 100; ++block)
+        {
+            for (size_t i = 0; i < in.size(); ++i)
+                in[i] = 0.5f * static_cast<float>(std::sin(
+                                   2.0 * M_PI * 1000.0 * (block * 512.0 + i) / 44100.0));
+            Render(*restored, in, out);
+        }
+        restored->PublishOutputValues();
+        const float centre = restored->GetOutputAdapters().GetAdapter(0).GetValue();
+        if (on)
+            EXPECT_EQ(0.0f, centre);
+        else
+            EXPECT_NEAR(1000.0f, centre, 50.0f);
+    }
 }
 
 TEST_F(RTASEffectProcessTest, MonoOutputIsTheInputExactly)

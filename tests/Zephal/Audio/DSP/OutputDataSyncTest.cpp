@@ -52,8 +52,10 @@ TEST(OutputDataSyncTest, DueAfterSampleRateAndAfterEnoughBlocks)
     EXPECT_TRUE(clock.IsDue());
 }
 
-TEST(OutputDataSyncTest, RatesFromOutsideAreHeldToARange)
+TEST(OutputDataSyncTest, RefreshRatesAreNotLimited)
 {
+    // Any rate is stored as given; only the period is held to the int range. A NaN rate is
+    // ignored (the clock keeps its 50 per second).
     struct Case
     {
         double given, stored;
@@ -62,16 +64,30 @@ TEST(OutputDataSyncTest, RatesFromOutsideAreHeldToARange)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {nan, 50, 882},  {0, 1, 44100},   {-3, 1, 44100},   {0.5, 1, 44100},
-        {1e9, 1000, 44}, {inf, 1000, 44}, {-inf, 1, 44100}, {1000, 1000, 44},
+        {nan, 50, 882},         {0, 0, 0},           {-3, -3, -14700},
+        {0.5, 0.5, 88200},      {1e9, 1e9, 0},       {inf, inf, 0},
+        {-inf, -inf, 0},        {1000, 1000, 44},    {5000, 5000, 8},
+        {1e-300, 1e-300, INT_MAX}, {-1e-300, -1e-300, INT_MIN},
     };
     for (const Case& c : cases)
     {
         COutputDataSync clock;
+        clock.SetRefreshRate(50);
         clock.SetSampleRate(44100);
         clock.SetRefreshRate(c.given);
         EXPECT_EQ(c.stored, clock.GetRefreshRate()) << c.given;
         EXPECT_EQ(c.period, clock.GetPeriod()) << c.given;
+    }
+
+    // Rate 0 makes every check due, also straight after a restart.
+    COutputDataSync clock;
+    clock.SetSampleRate(44100);
+    clock.SetRefreshRate(0);
+    for (int block = 0; block < 3; ++block)
+    {
+        clock.Restart();
+        EXPECT_TRUE(clock.IsDue()) << block;
+        clock.AddSamples(64);
     }
 }
 

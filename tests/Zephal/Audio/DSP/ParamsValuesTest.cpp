@@ -190,6 +190,29 @@ TEST(ParamsValuesTest, HostFillRampsThenHoldsThenStops)
     EXPECT_EQ(0, variations.GetCount());
 }
 
+TEST(ParamsValuesTest, HostFillStepIsDividedInDouble)
+{
+    // (new - applied) / samples in double, stored as float: here the float division would be
+    // one step off in its last bit.
+    const struct
+    {
+        float from, to;
+        int samples;
+        float step;
+    } cases[] = {{0.1f, 5.1f, 7, 0.714285672f}, {0.1f, 0.33f, 3, 0.0766666681f}};
+    for (const auto& c : cases)
+    {
+        CDynamicParamsVariations variations(2, 1);
+        CParamsValues applied(1);
+        applied.SetValue(0, c.from);
+        CParamsValues host(1);
+        host.SetValue(0, c.to);
+        ASSERT_TRUE(FillParamsVariations(variations, applied, host, c.samples, false));
+        EXPECT_EQ(c.step, variations.Get(1).Get(0)) << c.to;
+        EXPECT_NE((c.to - c.from) / static_cast<float>(c.samples), variations.Get(1).Get(0));
+    }
+}
+
 TEST(ParamsValuesTest, HostFillDefersAChangeAnnouncedWithAnEmptyBlock)
 {
     CDynamicParamsVariations variations(2, 1);

@@ -18,6 +18,23 @@ void SetRange(CCaptureParam& param, int type, float min, float max, float value)
     param.GetInfo() = CParamInfo(type, min, max, min, "p", "", "");
     param.SetValue(value);
 }
+
+// Every listener the parameter's events hold (value changed, value set, gesture begin and end,
+// and its record's changed event).
+int ListenersOn(CCaptureParam& param)
+{
+    Zephal::Core::IEventProvider* providers[] = {
+        &param.GetValueChangedEvent(), &param.GetValueSetEvent(), &param.GetBeginCaptureEvent(),
+        &param.GetEndCaptureEvent(), &param.GetInfo().GetChangedEvent()};
+    int count = 0;
+    for (Zephal::Core::IEventProvider* provider : providers)
+    {
+        auto* concrete = dynamic_cast<Zephal::Core::CEventProvider*>(provider);
+        EXPECT_NE(nullptr, concrete);
+        count += concrete != nullptr ? concrete->GetListenersCount() : 0;
+    }
+    return count;
+}
 } // namespace
 
 TEST(CParamViewerTest, PositionFollowsTheValue)
@@ -106,10 +123,13 @@ TEST(CParamViewerTest, DestroyedViewerLeavesNoListener)
 {
     CCaptureParam param;
     SetRange(param, 2, 0, 1, 0.5f);
+    const int before = ListenersOn(param);
     {
         CParamViewer viewer(param);
+        EXPECT_GT(ListenersOn(param), before);
     }
-    // Under the address sanitizer a listener left behind would be a use after free.
+    EXPECT_EQ(before, ListenersOn(param));
+    // Under the address sanitizer a listener left behind would also be a use after free.
     param.SetValue(0.7f);
     param.BeginCapture();
     param.EndCapture();

@@ -56,22 +56,27 @@ TEST(ActionTest, NullCommandDoesNothingAndOwnedCommandIsDeleted)
 }
 
 // The drawer interface is only declared at this level: the test stands in for the graphics
-// layer's deleter and records what it is asked to delete (never dereferencing it).
+// layer's deleter. Its icons are real heap blocks that the deleter frees, so an owned icon that
+// is dropped instead of deleted shows as a leak under LeakSanitizer.
 std::vector<I2DGraphics*> g_deleted;
+
+I2DGraphics* NewIcon()
+{
+    return reinterpret_cast<I2DGraphics*>(new char[32]);
+}
 
 void RecordDelete(I2DGraphics* graphics)
 {
     g_deleted.push_back(graphics);
+    delete[] reinterpret_cast<char*>(graphics);
 }
 
 TEST(ActionTest, OwnedIconsGoThroughTheDeleterAndFireNothing)
 {
     g_deleted.clear();
     CActionInfo::GraphicsDeleter previous = CActionInfo::SetGraphicsDeleter(&RecordDelete);
-    int first = 0;
-    int second = 0;
-    I2DGraphics* icon1 = reinterpret_cast<I2DGraphics*>(&first);
-    I2DGraphics* icon2 = reinterpret_cast<I2DGraphics*>(&second);
+    I2DGraphics* icon1 = NewIcon();
+    I2DGraphics* icon2 = NewIcon();
     {
         CActionInfo info("Open", "Opens the manual", icon1, true);
         CCountingCommand events;

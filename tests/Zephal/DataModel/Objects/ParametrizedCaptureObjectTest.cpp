@@ -246,18 +246,37 @@ TEST(ParametrizedCaptureObject, SurfaceTakesSurfaces)
     EXPECT_EQ(surface.GetValue().Evaluate(2.0f, 4.0f), 7.0f);
 }
 
+// Every listener the parameter's events hold (value changed, value set, gesture begin and end,
+// and its record's changed event).
+int ListenersOn(CCaptureParam& param)
+{
+    Zephal::Core::IEventProvider* providers[] = {
+        &param.GetValueChangedEvent(), &param.GetValueSetEvent(), &param.GetBeginCaptureEvent(),
+        &param.GetEndCaptureEvent(), &param.GetInfo().GetChangedEvent()};
+    int count = 0;
+    for (Zephal::Core::IEventProvider* provider : providers)
+    {
+        auto* concrete = dynamic_cast<Zephal::Core::CEventProvider*>(provider);
+        EXPECT_NE(nullptr, concrete);
+        count += concrete != nullptr ? concrete->GetListenersCount() : 0;
+    }
+    return count;
+}
+
 TEST(ParametrizedCaptureObject, DestructionUnbinds)
 {
     CCaptureParam x;
     SetRange(x, 1.0f);
+    const int before = ListenersOn(x);
     {
         std::unique_ptr<CFormulaCaptureParam> formula(NewFormulaParam("x+1"));
         formula->ConnectParameter("x", x);
+        EXPECT_GT(ListenersOn(x), before);
     }
+    EXPECT_EQ(before, ListenersOn(x));
     x.SetValue(2.0f); // would reach a destroyed handler if it were still listening
     x.BeginCapture();
     x.EndCapture();
-    SUCCEED();
 }
 
 } // namespace Objects
