@@ -80,12 +80,15 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override
     {
-        m_Parser.m_CurrentElementName = XercesText::ToUtf8(qname);
+        // The name is passed as a copy: an included file read by this element changes the
+        // parser's current element name while the element is still being dispatched.
+        const CCharString name = XercesText::ToUtf8(qname);
+        m_Parser.m_CurrentElementName = name;
         CXMLNamedAttributes table;
         const XMLSize_t count = attributes.getLength();
         for (XMLSize_t i = 0; i < count; ++i)
             table.SetValue(attributes.getQName(i), attributes.getValue(i));
-        m_Parser.OnReaderStart(m_Parser.m_CurrentElementName.GetString(), table);
+        m_Parser.OnReaderStart(name.GetString(), table);
     }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
