@@ -63,10 +63,10 @@ EExpansion ReplaceVariablesBounded(const IConstNamedAttributes& variables, CChar
     // Appends count chars, or as many as keep the output one char past the bound.
     auto append = [&output, maxLength](const char* chars, int count) -> bool
     {
-        const int room = maxLength + 1 - output.GetLength();
+        const int room = maxLength - output.GetLength();
         if (count > room)
         {
-            output.AppendChars(chars, room);
+            output.AppendChars(chars, room + 1);
             return false;
         }
         output.AppendChars(chars, count);
