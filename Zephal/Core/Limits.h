@@ -19,7 +19,7 @@ constexpr int kMaxRepeatCount = 100000;     // REPEAT count
 // Skin and model files: elements open at once through the dispatch (replays included), the
 // length of an attribute value after "$" expansion, and entity expansions per XML document.
 constexpr int kMaxDispatchDepth = 1024;
-constexpr int kMaxIncludedFiles = 4096; // files included by one skin or model parse
+constexpr int kMaxIncludedFiles = 1024; // files included by one skin or model parse
 constexpr int kMaxExpandedValue = 1 << 20;
 constexpr int kMaxXmlEntityExpansions = 100;
 constexpr int kMaxStoredItems = 65536;      // stored item counts
