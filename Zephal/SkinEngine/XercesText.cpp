@@ -35,7 +35,7 @@ bool EnsureInitialised()
 
 Core::CCharString ToUtf8(const char16_t* text)
 {
-    if (text == nullptr || text[0] == 0)
+    if (text == nullptr || text[0] == 0 || !EnsureInitialised())
         return Core::CCharString();
     try
     {

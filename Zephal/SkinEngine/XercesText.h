@@ -18,7 +18,8 @@ namespace XercesText
 // initialisation is not retried).
 bool EnsureInitialised();
 
-// The UTF-16 text of the library as UTF-8 (a null or untranscodable text gives the empty text).
+// The UTF-16 text of the library as UTF-8 (a null or untranscodable text gives the empty text;
+// the library is initialised first when it is not yet).
 Core::CCharString ToUtf8(const char16_t* text);
 } // namespace XercesText
 } // namespace SkinEngine

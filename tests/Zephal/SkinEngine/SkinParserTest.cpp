@@ -1,9 +1,11 @@
 #include "SkinParserFixture.h"
 
 #include "Support/FunctionCommand.h"
+#include "Zephal/SkinEngine/XMLNamedAttributes.h"
 #include "Zephal/Serialization/MemDataObject.h"
 
 #include <atomic>
+#include <stdexcept>
 
 using namespace Zephal;
 using namespace Zephal::Testing;
@@ -270,4 +272,42 @@ TEST_F(SkinParser, IncludedFileEndingWithOpenDirectivesLeavesTheIncludingFileUnt
                       "-KNOB", "-R"}),
               m_Events)
         << Log();
+}
+
+TEST_F(SkinParser, AfterAnIncludeLinesAndFileNamesAreTheIncludingFilesAgain)
+{
+    Write("x.xml", "<PART>\n\n\n\n\n</PART>");
+    EXPECT_FALSE(ParseText("<R>\n<INCLUDE file=\"x.xml\"/>\n<REPEAT count=\"bad\"/>\n</R>\n<junk/>"));
+    ASSERT_EQ(2u, Errors().size()) << Log();
+    EXPECT_EQ("Line 3:'bad' is an invalid formula.", Errors()[0]);
+    EXPECT_EQ(0u, Errors()[1].find("Fatal error line 5: ")) << Errors()[1];
+    EXPECT_NE(std::string::npos, Errors()[1].find(" (root.xml)")) << Errors()[1];
+}
+
+TEST_F(SkinParser, ACommandThatThrowsEndsTheFileWithAnInternalError)
+{
+    Record({"R", "A"});
+    m_Parser.RegisterElementStartHandler(
+        "BOOM", new CStartFunction(
+                    [](const Containers::IConstNamedAttributes&) -> bool
+                    { throw std::runtime_error("boom"); }));
+    Write("boom.xml", "<PART><A><BOOM/><A/></A></PART>");
+    EXPECT_FALSE(ParseText("<R><INCLUDE file=\"boom.xml\"/><A/></R>"));
+    EXPECT_EQ((std::vector<std::string>{"Internal error"}), Errors());
+    EXPECT_EQ((Events{"+R", "+A", "+A", "-A", "-R"}), m_Events);
+}
+
+TEST(XMLNamedAttributes, ReaderTextsAreStoredAsUtf8AndANameSetTwiceKeepsTheLastValue)
+{
+    SkinEngine::CXMLNamedAttributes attributes;
+    attributes.SetValue(u"size", u"3");
+    attributes.SetValue(u"size", u"4");
+    attributes.SetValue(u"unit", u"\u00b5s \u20ac");
+    attributes.SetValue(nullptr, u"x");
+    attributes.SetValue(u"empty", nullptr);
+    attributes.SetValue("plain", "text");
+    EXPECT_STREQ("4", attributes.GetValue("size"));
+    EXPECT_STREQ("\xC2\xB5s \xE2\x82\xAC", attributes.GetValue("unit"));
+    EXPECT_STREQ("", attributes.GetValue("empty"));
+    EXPECT_STREQ("text", attributes.GetValue("plain"));
 }
