@@ -134,7 +134,8 @@ public:
     IParsedTemplate* EndContentRecording(const Containers::IConstNamedAttributes** attributes);
 
     // The dispatch. Calls that do not come from the reader (template replays) count towards
-    // the parse's replay bound.
+    // the parse's replay bound. An end closes the element opened last that is still open (the
+    // name is not looked at), so every emitter must send its ends well nested.
     bool OnElementStart(const char* name,
                         const Containers::IConstNamedAttributes& attributes) override;
     bool OnElementEnd(const char* name) override;
@@ -280,7 +281,7 @@ private:
     std::map<std::string, bool> m_FileExists;
     std::map<std::string, std::unique_ptr<StartCommand>> m_StartHandlers;
     std::map<std::string, std::unique_ptr<EndCommand>> m_EndHandlers;
-    bool m_Success = false;
+    bool m_Success = true;
     Core::CCharString m_CurrentElementName;
     bool m_RootSeen = false;
     CDefineParser m_Definitions;
