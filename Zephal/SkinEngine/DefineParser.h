@@ -60,7 +60,7 @@ public:
 private:
     Core::IMessageLog* m_Log; // not owned
     // Name to definition (owned). Iterates in byte order of the names.
-    std::map<std::string, Containers::CNamedAttributes*> m_Definitions;
+    std::map<std::string, Containers::CNamedAttributes*, std::less<>> m_Definitions;
 };
 
 } // namespace SkinEngine

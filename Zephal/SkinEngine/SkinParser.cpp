@@ -21,6 +21,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <climits>
+#include <cstring>
 
 namespace Zephal
 {
@@ -306,6 +307,7 @@ void CSkinParser::EndParse()
 {
     // Suspended replays go before the templates they walk.
     m_OpenElements.clear();
+    m_ElementNames.clear();
     m_LocalVariables.clear();
     m_ContentRecorder.reset();
     m_ContentAttributes = nullptr;
@@ -412,16 +414,16 @@ void CSkinParser::DiscardOpenElements(size_t count)
         case ERoute::kHandler:
             --m_Depth;
             // The modes a directive left set would swallow the rest of the including file.
-            if (element.name == "DEFINE")
+            if (*element.name == "DEFINE")
                 m_DefineMode = false;
-            else if (element.name == "UNDEFINE")
+            else if (*element.name == "UNDEFINE")
                 m_UndefineMode = false;
-            else if (element.name == "TEMPLATE" && m_TemplateRecording)
+            else if (*element.name == "TEMPLATE" && m_TemplateRecording)
             {
                 m_TemplateRecorder.AbandonTemplate();
                 m_TemplateRecording = false;
             }
-            else if (element.name == "REPEAT" && m_RepeatRecording)
+            else if (*element.name == "REPEAT" && m_RepeatRecording)
             {
                 m_RepeatRecorder.Reset();
                 ResetRepeatSettings();
@@ -481,10 +483,33 @@ bool CSkinParser::OnElementEnd(const char*)
 bool CSkinParser::FinishStart(ERoute route, const char* name, IParsedTemplateInstance* instance,
                               bool result)
 {
-    m_OpenElements.push_back(COpenElement{route, CCharString(name),
+    m_OpenElements.push_back(COpenElement{route, InternName(name),
                                           std::unique_ptr<IParsedTemplateInstance>(instance)});
     m_Success = m_Success && result;
     return result;
+}
+
+const std::string* CSkinParser::InternName(const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    auto found = m_ElementNames.find(text);
+    if (found == m_ElementNames.end())
+        found = m_ElementNames.emplace(text).first;
+    return &*found;
+}
+
+bool CSkinParser::NeedsExpansion(const IConstNamedAttributes& attributes)
+{
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(
+        attributes.NewValuesIterator());
+    for (values->First(); !values->IsDone(); values->Next())
+    {
+        const char* value = values->Get();
+        if (std::strchr(value, '$') != nullptr ||
+            std::strlen(value) > static_cast<size_t>(Core::Limits::kMaxExpandedValue))
+            return true;
+    }
+    return false;
 }
 
 bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
@@ -579,22 +604,32 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
         }
     }
 
-    CNamedAttributes expanded;
-    expanded.CopyFrom(attributes);
-    if (const char* base = m_Definitions.ApplyDefinition(name, expanded))
+    // Most elements name no definition and hold no reference: they go on with their own
+    // attributes, uncopied.
+    CNamedAttributes copy;
+    const IConstNamedAttributes* current = &attributes;
+    const bool defined = m_Definitions.GetBaseType(name) != nullptr;
+    if (defined || NeedsExpansion(attributes))
     {
+        copy.CopyFrom(attributes);
+        current = &copy;
+    }
+    if (defined)
+    {
+        const char* base = m_Definitions.ApplyDefinition(name, copy);
         if (defineChain >= Core::Limits::kMaxDefineChain)
         {
             RefuseLimit(kLimitDefineChain, "define chain", Core::Limits::kMaxDefineChain);
             return FinishStart(ERoute::kRefused, name, nullptr, false);
         }
         const CCharString baseName(base); // the definition may change while the base runs
-        DispatchStart(baseName.GetString(), expanded, defineChain + 1);
+        DispatchStart(baseName.GetString(), copy, defineChain + 1);
         return FinishStart(ERoute::kDefined, name, nullptr, true);
     }
 
-    if (!ExpandVariables(expanded))
+    if (current == &copy && !ExpandVariables(copy))
         return FinishStart(ERoute::kRefused, name, nullptr, false);
+    const IConstNamedAttributes& expanded = *current;
 
     if (IParsedTemplate* found = m_TemplateRecorder.GetTemplates().GetTemplate(name))
     {
@@ -642,10 +677,10 @@ bool CSkinParser::DispatchEnd()
     case ERoute::kRefused:
         return true;
     case ERoute::kRepeatRecorded:
-        m_RepeatRecorder.RecordElementEnd(element.name.GetString());
+        m_RepeatRecorder.RecordElementEnd(element.name->c_str());
         return true;
     case ERoute::kTemplateRecorded:
-        m_TemplateRecorder.RecordElementEnd(element.name.GetString());
+        m_TemplateRecorder.RecordElementEnd(element.name->c_str());
         return true;
     case ERoute::kDefinitionChild:
     case ERoute::kUndefineChild:
@@ -662,13 +697,13 @@ bool CSkinParser::DispatchEnd()
     case ERoute::kContentRecorded:
         --m_RecordingDepth;
         if (m_ContentRecorder != nullptr)
-            m_ContentRecorder->RecordElementEnd(element.name.GetString());
+            m_ContentRecorder->RecordElementEnd(element.name->c_str());
         return true;
     case ERoute::kHandler:
         break;
     }
     bool result = true;
-    auto handler = m_EndHandlers.find(element.name.GetString());
+    auto handler = m_EndHandlers.find(element.name->c_str());
     if (handler != m_EndHandlers.end())
         result = handler->second->Execute();
     --m_Depth;

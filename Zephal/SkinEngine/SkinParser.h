@@ -199,7 +199,7 @@ private:
     struct COpenElement
     {
         ERoute route;
-        Core::CCharString name;
+        const std::string* name; // in m_ElementNames
         std::unique_ptr<IParsedTemplateInstance> instance;
     };
 
@@ -245,6 +245,9 @@ private:
     // "$" expansion of every value with the variables; false when a value grows over the
     // limit (then reported).
     bool ExpandVariables(Containers::CNamedAttributes& attributes);
+    // Whether any value holds a "$" or is longer than an expanded value may be.
+    static bool NeedsExpansion(const Containers::IConstNamedAttributes& attributes);
+    const std::string* InternName(const char* name);
     int GetLineNumber() const;
     void AddMessage(int32_t type, const char* text);
 
@@ -278,9 +281,12 @@ private:
     static void ConcatStrings(const char* first, const char* second, Core::CCharString& out);
 
     Core::IMessageLog* m_Log; // not owned
-    std::map<std::string, bool> m_FileExists;
-    std::map<std::string, std::unique_ptr<StartCommand>> m_StartHandlers;
-    std::map<std::string, std::unique_ptr<EndCommand>> m_EndHandlers;
+    std::map<std::string, bool, std::less<>> m_FileExists;
+    std::map<std::string, std::unique_ptr<StartCommand>, std::less<>> m_StartHandlers;
+    std::map<std::string, std::unique_ptr<EndCommand>, std::less<>> m_EndHandlers;
+    // Names of the elements met, kept once each for the open-element records (emptied when no
+    // element is open).
+    std::set<std::string, std::less<>> m_ElementNames;
     bool m_Success = true;
     Core::CCharString m_CurrentElementName;
     bool m_RootSeen = false;

@@ -225,7 +225,7 @@ public:
         int GetCount() const { return static_cast<int>(m_Templates.size()); }
 
     private:
-        std::map<std::string, CTemplateRootNode*> m_Templates;
+        std::map<std::string, CTemplateRootNode*, std::less<>> m_Templates;
     };
 
     // Null names give empty ones; the log is not owned and may be null.
