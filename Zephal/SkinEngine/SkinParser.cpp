@@ -370,6 +370,9 @@ bool CSkinParser::ParseFile(const char* path)
             xml->setEntityResolver(&reader);
             xml->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
             xml->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+            // Skins carry no schemas: a schema location is an ordinary attribute, never fetched.
+            xml->setFeature(xercesc::XMLUni::fgXercesSchema, false);
+            xml->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
             xml->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
             const xercesc::TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(path),
                                                   static_cast<XMLSize_t>(CCharString::TextLength(path)),

@@ -189,3 +189,18 @@ TEST_F(SkinLimits, ASuspendedTemplateLeftOpenByAFatalErrorNeverReachesTheNextPar
     EXPECT_TRUE(ParseText("<R><B v=\"$x$\"/><T/></R>")) << Log();
     EXPECT_EQ((Events{"+R", "+B v=$x$", "-B", "-R"}), m_Events);
 }
+
+TEST_F(SkinLimits, SchemaLocationsAndXIncludesFetchNothing)
+{
+    Record({"SKIN", "KNOB"});
+    EXPECT_TRUE(ParseText(
+        "<SKIN xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"http://example.invalid/skin.xsd\" "
+        "xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include "
+        "href=\"http://example.invalid/part.xml\"/><KNOB/></SKIN>"))
+        << Log();
+    EXPECT_EQ((Events{"+SKIN xsi:noNamespaceSchemaLocation=http://example.invalid/skin.xsd",
+                      "+KNOB", "-KNOB", "-SKIN"}),
+              m_Events);
+    EXPECT_EQ((std::vector<std::string>{"Skipping 'xi:include': unknown tag"}), Infos());
+}
