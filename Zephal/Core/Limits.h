@@ -16,6 +16,12 @@ constexpr int kMaxIncludeDepth = 32;        // skin includes
 constexpr int kMaxDefineChain = 64;         // chained defines
 constexpr int64_t kMaxTemplateReplay = 1000000; // elements replayed from templates
 constexpr int kMaxRepeatCount = 100000;     // REPEAT count
+// Skin and model files: elements open at once through the dispatch (replays included), the
+// length of an attribute value after "$" expansion, and entity expansions per XML document.
+constexpr int kMaxDispatchDepth = 1024;
+constexpr int kMaxIncludedFiles = 1024; // files included by one skin or model parse
+constexpr int kMaxExpandedValue = 1 << 20;
+constexpr int kMaxXmlEntityExpansions = 100;
 constexpr int kMaxStoredItems = 65536;      // stored item counts
 constexpr int kMaxStoredFunctions = 4096;   // stored function lists
 constexpr int kMaxLookupTableValues = 1 << 20; // lookup-table values

@@ -1,0 +1,780 @@
+#include "Zephal/SkinEngine/SkinParser.h"
+
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/Serialize.h"
+#include "Zephal/SkinEngine/XMLNamedAttributes.h"
+#include "Zephal/SkinEngine/XercesText.h"
+#include "Zephal/System/FilePath.h"
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <climits>
+#include <cstring>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+using Containers::CNamedAttributes;
+using Containers::IConstNamedAttributes;
+using Core::CCharString;
+using Core::IMessageLog;
+
+namespace
+{
+// The C locale, made once for the whole process; threads switch to it for a parse.
+locale_t CLocale()
+{
+    static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return s_Locale;
+}
+
+// Counts a start in progress for as long as it runs.
+class CCounterGuard
+{
+public:
+    explicit CCounterGuard(int& counter) : m_Counter(counter) { ++m_Counter; }
+    ~CCounterGuard() { --m_Counter; }
+    CCounterGuard(const CCounterGuard&) = delete;
+    CCounterGuard& operator=(const CCounterGuard&) = delete;
+
+private:
+    int& m_Counter;
+};
+
+CCharString Joined(const char* a, const char* b, const char* c = nullptr)
+{
+    CCharString text(a);
+    text.Append(b);
+    text.Append(c);
+    return text;
+}
+
+const XMLCh kEmptyEntityId[] = u"empty-entity";
+} // namespace
+
+// The reader side of a file: receives the XML library's SAX callbacks for one file and passes
+// them to the parser. Every external entity, the external DTD subset included, resolves to an
+// empty text: nothing is ever fetched.
+class CSkinParser::CReader : public xercesc::DefaultHandler
+{
+public:
+    explicit CReader(CSkinParser& parser) : m_Parser(parser) {}
+
+    void characters(const XMLCh* const, const XMLSize_t) override {}
+    void resetDocument() override {}
+    void resetErrors() override {}
+    void setDocumentLocator(const xercesc::Locator* const locator) override { m_Locator = locator; }
+
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
+                      const xercesc::Attributes& attributes) override
+    {
+        // The name is passed as a copy: an included file read by this element changes the
+        // parser's current element name while the element is still being dispatched.
+        const CCharString name = XercesText::ToUtf8(qname);
+        m_Parser.m_CurrentElementName = name;
+        CXMLNamedAttributes table;
+        const XMLSize_t count = attributes.getLength();
+        for (XMLSize_t i = 0; i < count; ++i)
+            table.SetValue(attributes.getQName(i), attributes.getValue(i));
+        m_Parser.OnReaderStart(name.GetString(), table);
+    }
+
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
+    {
+        m_Parser.OnReaderEnd();
+    }
+
+    void warning(const xercesc::SAXParseException& exception) override
+    {
+        Report(exception, "%d: ", IMessageLog::kWarning);
+    }
+    void error(const xercesc::SAXParseException& exception) override
+    {
+        Report(exception, "line %d: ", IMessageLog::kError);
+        m_Parser.m_Success = false;
+    }
+    void fatalError(const xercesc::SAXParseException& exception) override
+    {
+        Report(exception, "Fatal error line %d: ", IMessageLog::kError);
+        m_Parser.m_Success = false;
+    }
+
+    xercesc::InputSource* resolveEntity(const XMLCh* const, const XMLCh* const) override
+    {
+        static const XMLByte s_Nothing[1] = {0};
+        return new xercesc::MemBufInputSource(s_Nothing, 0, kEmptyEntityId, false);
+    }
+
+    int GetLineNumber() const
+    {
+        if (m_Locator == nullptr)
+            return 0;
+        const XMLFileLoc line = m_Locator->getLineNumber();
+        return line > static_cast<XMLFileLoc>(INT_MAX) ? INT_MAX : static_cast<int>(line);
+    }
+
+private:
+    void Report(const xercesc::SAXParseException& exception, const char* format, int32_t type)
+    {
+        const XMLFileLoc line = exception.getLineNumber();
+        CCharString text;
+        text.Reserve(50);
+        text.Format(format, line > static_cast<XMLFileLoc>(INT_MAX) ? INT_MAX : static_cast<int>(line));
+        text.AppendString(XercesText::ToUtf8(exception.getMessage()));
+        System::CFilePath file(m_Parser.m_CurrentFile.GetString());
+        file.MakeRelativeTo(m_Parser.m_RootFolder.GetString());
+        text.Append(" (");
+        text.Append(file.GetString());
+        text.Append(")");
+        m_Parser.AddMessage(type, text.GetString());
+    }
+
+    CSkinParser& m_Parser;
+    const xercesc::Locator* m_Locator = nullptr; // the library's, valid while the file is read
+};
+
+// Construction ---------------------------------------------------------------------------------
+
+CSkinParser::CSkinParser(IMessageLog* log)
+    : m_PublicState(this), m_Log(log), m_Definitions(log),
+      m_TemplateRecorder("TEMPLATE", "TEMPLATE_INNER_CONTENT", log),
+      m_RepeatRecorder("REPEAT", nullptr, log)
+{
+    ResetElementHandlers();
+}
+
+CSkinParser::~CSkinParser()
+{
+    // Suspended replays go before the templates they walk.
+    m_OpenElements.clear();
+    m_FileExists.clear();
+    ClearElementHandlers();
+    m_ContentRecorder.reset();
+}
+
+bool CSkinParser::RegisterElementStartHandler(const char* name, StartCommand* command)
+{
+    if (name == nullptr)
+    {
+        delete command;
+        return false;
+    }
+    m_StartHandlers[name].reset(command);
+    return true;
+}
+
+bool CSkinParser::RegisterElementEndHandler(const char* name, EndCommand* command)
+{
+    if (name == nullptr)
+    {
+        delete command;
+        return false;
+    }
+    m_EndHandlers[name].reset(command);
+    return true;
+}
+
+void CSkinParser::ClearElementHandlers()
+{
+    m_StartHandlers.clear();
+    m_EndHandlers.clear();
+}
+
+void CSkinParser::ResetElementHandlers()
+{
+    ClearElementHandlers();
+    RegisterDirectives();
+}
+
+void CSkinParser::SetRootElementName(const char* name)
+{
+    m_RootElementName = name;
+}
+
+void CSkinParser::SetVariable(const char* name, const char* value)
+{
+    m_Variables.SetValue(name, value);
+}
+
+void CSkinParser::ClearStringTable()
+{
+    m_FileExists.clear();
+}
+
+bool CSkinParser::FileExists(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    auto found = m_FileExists.find(path);
+    if (found != m_FileExists.end())
+        return found->second;
+    const bool exists = System::CFilePath::Exists(path);
+    m_FileExists.emplace(path, exists);
+    return exists;
+}
+
+void CSkinParser::AddMessage(int32_t type, const char* text)
+{
+    if (m_Log != nullptr)
+        m_Log->AddMessage(type, text, 0);
+}
+
+int CSkinParser::GetLineNumber() const
+{
+    return m_Reader != nullptr ? m_Reader->GetLineNumber() : 0;
+}
+
+bool CSkinParser::RefuseLimit(ELimit limit, const char* what, int64_t bound)
+{
+    if ((m_LimitsReported & limit) == 0)
+    {
+        m_LimitsReported |= limit;
+        CCharString text;
+        text.Format("Line %d: %s exceeds %lld", GetLineNumber(), what,
+                    static_cast<long long>(bound));
+        AddMessage(IMessageLog::kError, text.GetString());
+    }
+    return false;
+}
+
+// Parse ----------------------------------------------------------------------------------------
+
+bool CSkinParser::Parse(const char* path)
+{
+    bool result = false;
+    if (BeginParse())
+    {
+        System::CFilePath normalized(path);
+        normalized.Normalize();
+        const CCharString text(normalized.GetString());
+        const int slash = text.ReverseFindChar('/');
+        m_RootFolder.Clear();
+        if (slash > 0)
+            m_RootFolder.AssignLeft(text, slash);
+        else if (slash == 0)
+            m_RootFolder = "";
+        result = ParseFile(path);
+    }
+    EndParse();
+    return result;
+}
+
+bool CSkinParser::BeginParse()
+{
+    const bool ready = XercesText::EnsureInitialised();
+    if (!ready)
+        AddMessage(IMessageLog::kError, "Unknown internal error");
+    m_OpenElements.clear();
+    m_LocalVariables.clear();
+    m_ContentRecorder.reset();
+    m_ContentAttributes = nullptr;
+    m_RecordingDepth = 0;
+    m_RepeatRecorder.Reset();
+    ResetRepeatSettings();
+    m_RepeatRecording = false;
+    m_IncludedOnce.clear();
+    m_RootSeen = false;
+    m_DefineMode = false;
+    m_UndefineMode = false;
+    m_TemplateRecording = false;
+    m_Depth = 0;
+    m_Success = true;
+    m_FileDepth = 0;
+    m_IncludedFiles = 0;
+    m_FileNesting = 0;
+    m_StartsInProgress = 0;
+    m_ReplayedElements = 0;
+    m_LimitsReported = 0;
+    // Numbers of this thread read with a point while the parse runs; other threads keep theirs.
+    m_SavedLocale = uselocale(CLocale());
+    return ready;
+}
+
+void CSkinParser::EndParse()
+{
+    // Suspended replays go before the templates they walk.
+    m_OpenElements.clear();
+    m_ElementNames.clear();
+    m_LocalVariables.clear();
+    m_ContentRecorder.reset();
+    m_ContentAttributes = nullptr;
+    m_RecordingDepth = 0;
+    m_Definitions.Clear();
+    m_TemplateRecorder.Reset();
+    m_RepeatRecorder.Reset();
+    ResetRepeatSettings();
+    m_RepeatRecording = false;
+    m_Variables.Clear();
+    m_IncludedOnce.clear();
+    m_RootSeen = false;
+    m_DefineMode = false;
+    m_UndefineMode = false;
+    m_TemplateRecording = false;
+    m_RootFolder.Clear();
+    m_Depth = 0;
+    if (m_SavedLocale != static_cast<locale_t>(0))
+        uselocale(m_SavedLocale);
+    m_SavedLocale = static_cast<locale_t>(0);
+}
+
+void CSkinParser::ResetRepeatSettings()
+{
+    m_RepeatCount = 0;
+    m_RepeatStart = 0;
+    m_RepeatIndexList.Clear();
+    m_RepeatIndexName.Clear();
+}
+
+bool CSkinParser::ParseFile(const char* path)
+{
+    const CCharString savedFile(m_CurrentFile);
+    CReader* const savedReader = m_Reader;
+    System::CFilePath normalized(path);
+    normalized.Normalize();
+    m_CurrentFile = normalized.GetString();
+
+    bool result = false;
+    if (!FileExists(path))
+    {
+        AddMessage(IMessageLog::kError, Joined(path, ": file does not exist").GetString());
+    }
+    else
+    {
+        const size_t openBefore = m_OpenElements.size();
+        const int nestingBefore = m_FileNesting;
+        const bool recordingBefore = m_ContentRecorder != nullptr;
+        ++m_FileDepth;
+        CReader reader(*this);
+        m_Reader = &reader;
+        try
+        {
+            xercesc::SecurityManager security;
+            security.setEntityExpansionLimit(Core::Limits::kMaxXmlEntityExpansions);
+            std::unique_ptr<xercesc::SAX2XMLReader> xml(xercesc::XMLReaderFactory::createXMLReader(
+                xercesc::XMLPlatformUtils::fgMemoryManager, nullptr));
+            xml->setContentHandler(&reader);
+            xml->setErrorHandler(&reader);
+            xml->setEntityResolver(&reader);
+            xml->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+            xml->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+            // Skins carry no schemas: a schema location is an ordinary attribute, never fetched.
+            xml->setFeature(xercesc::XMLUni::fgXercesSchema, false);
+            xml->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+            xml->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+            const xercesc::TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(path),
+                                                  static_cast<XMLSize_t>(CCharString::TextLength(path)),
+                                                  "UTF-8");
+            const xercesc::LocalFileInputSource source(utf16.str());
+            xml->parse(source);
+            result = m_Success;
+        }
+        catch (const xercesc::OutOfMemoryException&)
+        {
+            AddMessage(IMessageLog::kError, "Out of memory");
+        }
+        catch (...)
+        {
+            AddMessage(IMessageLog::kError, "Internal error");
+        }
+        // A file whose read stopped early leaves its elements open: close them here, so that
+        // the including file goes on with its own elements.
+        DiscardOpenElements(openBefore);
+        m_FileNesting = nestingBefore;
+        if (!recordingBefore && m_ContentRecorder != nullptr)
+        {
+            m_ContentRecorder.reset();
+            m_ContentAttributes = nullptr;
+            m_RecordingDepth = 0;
+        }
+        --m_FileDepth;
+        m_Reader = savedReader;
+    }
+    m_CurrentFile = savedFile;
+    return result;
+}
+
+void CSkinParser::DiscardOpenElements(size_t count)
+{
+    while (m_OpenElements.size() > count)
+    {
+        COpenElement element = std::move(m_OpenElements.back());
+        m_OpenElements.pop_back();
+        switch (element.route)
+        {
+        case ERoute::kHandler:
+            --m_Depth;
+            // The modes a directive left set would swallow the rest of the including file.
+            if (*element.name == "DEFINE")
+                m_DefineMode = false;
+            else if (*element.name == "UNDEFINE")
+                m_UndefineMode = false;
+            else if (*element.name == "TEMPLATE" && m_TemplateRecording)
+            {
+                m_TemplateRecorder.AbandonTemplate();
+                m_TemplateRecording = false;
+            }
+            else if (*element.name == "REPEAT" && m_RepeatRecording)
+            {
+                m_RepeatRecorder.Reset();
+                ResetRepeatSettings();
+                m_RepeatRecording = false;
+            }
+            break;
+        case ERoute::kDefinitionChild:
+        case ERoute::kUndefineChild:
+            --m_Depth;
+            break;
+        case ERoute::kContentRecorded:
+            --m_RecordingDepth;
+            break;
+        default:
+            break; // a suspended replay is deleted with the entry
+        }
+    }
+    PopLocalVariables();
+}
+
+// Dispatch -------------------------------------------------------------------------------------
+
+void CSkinParser::OnReaderStart(const char* name, const IConstNamedAttributes& attributes)
+{
+    ++m_FileNesting;
+    if (m_FileNesting > Core::Limits::kMaxNesting)
+    {
+        RefuseLimit(kLimitFileNesting, "element nesting", Core::Limits::kMaxNesting);
+        FinishStart(ERoute::kRefused, name, nullptr, false);
+        return;
+    }
+    DispatchStart(name, attributes, 0);
+}
+
+void CSkinParser::OnReaderEnd()
+{
+    --m_FileNesting;
+    DispatchEnd();
+}
+
+bool CSkinParser::OnElementStart(const char* name, const IConstNamedAttributes& attributes)
+{
+    ++m_ReplayedElements;
+    if (m_ReplayedElements > Core::Limits::kMaxTemplateReplay)
+    {
+        RefuseLimit(kLimitReplay, "element replay", Core::Limits::kMaxTemplateReplay);
+        return FinishStart(ERoute::kRefused, name, nullptr, false);
+    }
+    return DispatchStart(name, attributes, 0);
+}
+
+bool CSkinParser::OnElementEnd(const char*)
+{
+    return DispatchEnd();
+}
+
+bool CSkinParser::FinishStart(ERoute route, const char* name, IParsedTemplateInstance* instance,
+                              bool result)
+{
+    m_OpenElements.push_back(COpenElement{route, InternName(name),
+                                          std::unique_ptr<IParsedTemplateInstance>(instance)});
+    m_Success = m_Success && result;
+    return result;
+}
+
+const std::string* CSkinParser::InternName(const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    auto found = m_ElementNames.find(text);
+    if (found == m_ElementNames.end())
+        found = m_ElementNames.emplace(text).first;
+    return &*found;
+}
+
+bool CSkinParser::NeedsExpansion(const IConstNamedAttributes& attributes)
+{
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(
+        attributes.NewValuesIterator());
+    for (values->First(); !values->IsDone(); values->Next())
+    {
+        const char* value = values->Get();
+        if (std::strchr(value, '$') != nullptr ||
+            std::strlen(value) > static_cast<size_t>(Core::Limits::kMaxExpandedValue))
+            return true;
+    }
+    return false;
+}
+
+bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
+{
+    std::vector<std::pair<CCharString, CCharString>> changed;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+        attributes.NewNamesIterator());
+    CCharString value;
+    for (names->First(); !names->IsDone(); names->Next())
+    {
+        const char* name = names->Get();
+        value = attributes.GetValue(name);
+        const EExpansion expansion = ReplaceVariablesBounded(m_Variables, value, '$',
+                                                             Core::Limits::kMaxExpandedValue);
+        if (expansion == EExpansion::kTooLong ||
+            value.GetLength() > Core::Limits::kMaxExpandedValue)
+            return RefuseLimit(kLimitExpansion, "expanded value", Core::Limits::kMaxExpandedValue);
+        if (expansion == EExpansion::kReplaced)
+            changed.emplace_back(CCharString(name), std::move(value));
+    }
+    for (auto& entry : changed)
+        attributes.SetValue(entry.first.GetString(), entry.second.GetString());
+    return true;
+}
+
+bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& attributes,
+                                int defineChain)
+{
+    if (static_cast<int>(m_OpenElements.size()) + m_StartsInProgress >=
+        Core::Limits::kMaxDispatchDepth)
+    {
+        RefuseLimit(kLimitDispatch, "dispatch depth", Core::Limits::kMaxDispatchDepth);
+        return FinishStart(ERoute::kRefused, name, nullptr, false);
+    }
+    CCounterGuard inProgress(m_StartsInProgress);
+
+    if (m_RepeatRecording)
+    {
+        m_RepeatRecorder.RecordElementStart(name, attributes);
+        return FinishStart(ERoute::kRepeatRecorded, name, nullptr, true);
+    }
+    if (m_DefineMode)
+    {
+        if (m_StartHandlers.count(name) != 0)
+        {
+            AddMessage(IMessageLog::kError,
+                       Joined(name, ": you cannot redefine reserved elements. Please choose "
+                                    "another name for your definition")
+                           .GetString());
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
+        }
+        CNamedAttributes expanded;
+        expanded.CopyFrom(attributes);
+        if (!ExpandVariables(expanded))
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
+        ++m_Depth;
+        m_Definitions.Define(name, expanded);
+        return FinishStart(ERoute::kDefinitionChild, name, nullptr, true);
+    }
+    if (m_TemplateRecording)
+    {
+        m_TemplateRecorder.RecordElementStart(name, attributes);
+        return FinishStart(ERoute::kTemplateRecorded, name, nullptr, true);
+    }
+    if (m_UndefineMode)
+    {
+        ++m_Depth;
+        m_Definitions.Undefine(name);
+        return FinishStart(ERoute::kUndefineChild, name, nullptr, true);
+    }
+    if (m_RootElementName.GetLength() > 0)
+    {
+        if (!m_RootSeen)
+        {
+            m_RootSeen = true;
+            if (!m_RootElementName.EqualsText(name))
+            {
+                AddMessage(IMessageLog::kError,
+                           Joined("Invalid file: root element must be '",
+                                  m_RootElementName.GetString(), "'")
+                               .GetString());
+                return FinishStart(ERoute::kRefused, name, nullptr, false);
+            }
+        }
+        else if (m_RootElementName.EqualsText(name))
+        {
+            AddMessage(IMessageLog::kError,
+                       Joined("Invalid file: '", m_RootElementName.GetString(),
+                              "' is reserved for root element")
+                           .GetString());
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
+        }
+    }
+
+    // Most elements name no definition and hold no reference: they go on with their own
+    // attributes, uncopied.
+    CNamedAttributes copy;
+    const IConstNamedAttributes* current = &attributes;
+    const bool defined = m_Definitions.GetBaseType(name) != nullptr;
+    if (defined || NeedsExpansion(attributes))
+    {
+        copy.CopyFrom(attributes);
+        current = &copy;
+    }
+    if (defined)
+    {
+        const char* base = m_Definitions.ApplyDefinition(name, copy);
+        if (defineChain >= Core::Limits::kMaxDefineChain)
+        {
+            RefuseLimit(kLimitDefineChain, "define chain", Core::Limits::kMaxDefineChain);
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
+        }
+        const CCharString baseName(base); // the definition may change while the base runs
+        DispatchStart(baseName.GetString(), copy, defineChain + 1);
+        return FinishStart(ERoute::kDefined, name, nullptr, true);
+    }
+
+    if (current == &copy && !ExpandVariables(copy))
+        return FinishStart(ERoute::kRefused, name, nullptr, false);
+    const IConstNamedAttributes& expanded = *current;
+
+    if (IParsedTemplate* found = m_TemplateRecorder.GetTemplates().GetTemplate(name))
+    {
+        if (found->GetActiveInstancesCount() > 255)
+        {
+            AddMessage(IMessageLog::kWarning,
+                       Joined("Recursion detected: '", name,
+                              " has been recursively instantiated more than 256 times.")
+                           .GetString());
+            return FinishStart(ERoute::kTemplateUse, name, nullptr, false);
+        }
+        ++m_Depth;
+        IParsedTemplateInstance* instance = found->Instantiate(expanded, *this);
+        --m_Depth;
+        PopLocalVariables();
+        return FinishStart(ERoute::kTemplateUse, name, instance, true);
+    }
+
+    if (m_ContentRecorder != nullptr && m_RecordingDepth >= 0)
+    {
+        ++m_RecordingDepth;
+        m_ContentRecorder->RecordElementStart(name, expanded);
+        return FinishStart(ERoute::kContentRecorded, name, nullptr, true);
+    }
+
+    ++m_Depth;
+    bool result = true;
+    auto handler = m_StartHandlers.find(name);
+    if (handler != m_StartHandlers.end())
+        result = handler->second->Execute(expanded);
+    else
+        AddMessage(IMessageLog::kInformation,
+                   Joined("Skipping '", name, "': unknown tag").GetString());
+    return FinishStart(ERoute::kHandler, name, nullptr, result);
+}
+
+bool CSkinParser::DispatchEnd()
+{
+    if (m_OpenElements.empty())
+        return true;
+    COpenElement element = std::move(m_OpenElements.back());
+    m_OpenElements.pop_back();
+    switch (element.route)
+    {
+    case ERoute::kRefused:
+        return true;
+    case ERoute::kRepeatRecorded:
+        m_RepeatRecorder.RecordElementEnd(element.name->c_str());
+        return true;
+    case ERoute::kTemplateRecorded:
+        m_TemplateRecorder.RecordElementEnd(element.name->c_str());
+        return true;
+    case ERoute::kDefinitionChild:
+    case ERoute::kUndefineChild:
+        --m_Depth;
+        PopLocalVariables();
+        return true;
+    case ERoute::kDefined:
+        DispatchEnd(); // the base type's entry
+        return true;
+    case ERoute::kTemplateUse:
+        if (element.instance != nullptr)
+            element.instance->Resume();
+        return true;
+    case ERoute::kContentRecorded:
+        --m_RecordingDepth;
+        if (m_ContentRecorder != nullptr)
+            m_ContentRecorder->RecordElementEnd(element.name->c_str());
+        return true;
+    case ERoute::kHandler:
+        break;
+    }
+    bool result = true;
+    auto handler = m_EndHandlers.find(element.name->c_str());
+    if (handler != m_EndHandlers.end())
+        result = handler->second->Execute();
+    --m_Depth;
+    PopLocalVariables();
+    m_Success = m_Success && result;
+    return result;
+}
+
+void CSkinParser::PopLocalVariables()
+{
+    while (!m_LocalVariables.empty() && m_Depth < m_LocalVariables.back().depth)
+    {
+        m_Variables.RemoveValue(m_LocalVariables.back().name.GetString());
+        m_LocalVariables.pop_back();
+    }
+}
+
+// Content recording ----------------------------------------------------------------------------
+
+void CSkinParser::StartContentRecording(const IConstNamedAttributes* attributes)
+{
+    if (m_ContentRecorder != nullptr)
+        return;
+    m_ContentRecorder.reset(new CTemplateParser("", "", nullptr));
+    CNamedAttributes id;
+    id.SetValue("id", "RecordedContent");
+    m_ContentRecorder->BeginTemplate(id);
+    m_ContentAttributes = attributes;
+}
+
+IParsedTemplate* CSkinParser::EndContentRecording(const IConstNamedAttributes** attributes)
+{
+    if (m_ContentRecorder == nullptr)
+    {
+        if (attributes != nullptr)
+            *attributes = nullptr;
+        return nullptr;
+    }
+    m_ContentRecorder->EndTemplate();
+    IParsedTemplate* content = m_ContentRecorder->GetTemplates().DetachTemplate("RecordedContent");
+    m_ContentRecorder.reset();
+    if (attributes != nullptr)
+        *attributes = m_ContentAttributes;
+    m_ContentAttributes = nullptr;
+    return content;
+}
+
+// Public state ---------------------------------------------------------------------------------
+
+bool CSkinParser::CPublicState::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    const bool rootWritten = stream.WriteString("rootFilePath", m_Parser->m_RootFolder.GetString());
+    const bool fileWritten = stream.WriteString("currentFile", m_Parser->m_CurrentFile.GetString());
+    return rootWritten && fileWritten;
+}
+
+bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    char* root = nullptr;
+    const bool rootRead = stream.ReadString("rootFilePath", root);
+    if (rootRead)
+        m_Parser->m_RootFolder.Attach(root);
+    char* file = nullptr;
+    const bool fileRead = stream.ReadString("currentFile", file);
+    if (fileRead)
+        m_Parser->m_CurrentFile.Attach(file);
+    return rootRead && fileRead;
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,53 @@
+#include "Zephal/SkinEngine/XercesText.h"
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <type_traits>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+namespace XercesText
+{
+static_assert(std::is_same<XMLCh, char16_t>::value, "the XML library's text must be UTF-16");
+
+bool EnsureInitialised()
+{
+    // A function-local static: initialised once, thread-safely, by the first caller.
+    static const bool s_Initialised = []
+    {
+        try
+        {
+            xercesc::XMLPlatformUtils::Initialize("en_US");
+            return true;
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }();
+    return s_Initialised;
+}
+
+Core::CCharString ToUtf8(const char16_t* text)
+{
+    if (text == nullptr || text[0] == 0 || !EnsureInitialised())
+        return Core::CCharString();
+    try
+    {
+        xercesc::TranscodeToStr utf8(text, "UTF-8");
+        // Copied: the transcoder's buffer stays the library's and goes with it.
+        return Core::CCharString(reinterpret_cast<const char*>(utf8.str()));
+    }
+    catch (...)
+    {
+        return Core::CCharString();
+    }
+}
+} // namespace XercesText
+} // namespace SkinEngine
+} // namespace Zephal
