@@ -15,6 +15,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -234,25 +235,48 @@ private:
     int m_Depth = 0;
 };
 
-bool g_ParserReady = false;
+// The parser library is initialised once, by the first check, and terminated only when this
+// code itself goes away (the end of the program, or the unloading of the plug-in module that
+// holds it): otherwise the library's own memory would be lost with the module.
+class CParserLifetime
+{
+public:
+    bool Initialize()
+    {
+        std::call_once(m_Once,
+                       [this]()
+                       {
+                           try
+                           {
+                               X::XMLPlatformUtils::Initialize();
+                               m_Ready.store(true);
+                           }
+                           catch (...)
+                           {
+                               m_Ready.store(false);
+                           }
+                       });
+        return m_Ready.load();
+    }
+
+    ~CParserLifetime()
+    {
+        // No check runs any more (they all come from code of this module or program); one
+        // that did would find the parser unavailable.
+        if (m_Ready.exchange(false))
+            X::XMLPlatformUtils::Terminate();
+    }
+
+private:
+    std::once_flag m_Once;
+    std::atomic<bool> m_Ready{false};
+};
+
+CParserLifetime g_ParserLifetime;
 
 bool InitializeOnce()
 {
-    static std::once_flag once;
-    std::call_once(once,
-                   []()
-                   {
-                       try
-                       {
-                           X::XMLPlatformUtils::Initialize();
-                           g_ParserReady = true;
-                       }
-                       catch (...)
-                       {
-                           g_ParserReady = false;
-                       }
-                   });
-    return g_ParserReady;
+    return g_ParserLifetime.Initialize();
 }
 
 CXmlInputGate::EResult Parse(const unsigned char* data, size_t size)

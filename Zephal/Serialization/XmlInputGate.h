@@ -19,9 +19,11 @@
 // A refused text gets a reason; nothing is logged here.
 //
 // Threads: Check may run on several threads at once; each call makes its own parser. The
-// parser library is initialised once per process by the first call (or by InitializeParser),
-// under a once-only guard, and is never terminated while the process runs. Any other code of
-// the process that uses Xerces-C initialises it through InitializeParser.
+// parser library is initialised once by the first call (or by InitializeParser), under a
+// once-only guard, and never terminated after a check: only when the program ends, or the
+// plug-in module holding this code is unloaded, does a static destructor terminate it (the
+// library counts initialisations, so other users keep it). Code of the same program or module
+// that uses Xerces-C initialises it through InitializeParser.
 
 #include "Zephal/Core/Limits.h"
 
