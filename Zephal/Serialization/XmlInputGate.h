@@ -52,7 +52,8 @@ public:
     // The root element, Limits::kMaxNesting nested objects and the values of the deepest one.
     static constexpr int kMaxDepth = Core::Limits::kMaxNesting + 2;
     // Large enough for a preset bank of Limits::kMaxStoredItems presets, each a full instance
-    // state document in the indented file form (about 11 KB today), with room to grow.
+    // state document in the indented file form (about 10 KB today, every settings list
+    // written; up to 16 KB fit), and below what a memory load can be handed.
     static constexpr size_t kMaxDocumentSize = size_t(1) << 30;
 
     // Checks size bytes at data (not NUL-terminated; a null data is refused).

@@ -4,10 +4,14 @@
 #include "Platform/HostSDK/PluginControl.h"
 #include "PluginsFilters/QuorvanePro.h"
 #include "Zephal/Audio/Plugin/NullPluginGUI.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+#include "Zephal/Serialization/XmlInputGate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -428,6 +432,38 @@ TEST_F(RTASEffectProcessTest, HooksReadNoRecordWhoseLengthIsUnknown)
         EXPECT_EQ(0, equal) << size;
     }
     EXPECT_EQ(before, GetChunk(*process));
+}
+
+// The size bound of XML texts admits a factory bank of the largest count of presets, each a
+// full state document (every settings list written) in the indented file form.
+TEST_F(RTASEffectProcessTest, AFullPresetBankFitsTheXmlSizeBound)
+{
+    auto process = NewInstance(2);
+    auto& core = process->GetCore();
+    core.GetMIDIInputDefault().SetValue(false);
+    core.GetMIDIOutputDefault().SetValue(false);
+    core.GetAutomationOutputDefault().SetValue(false);
+    core.SetProgramName("A preset name of some length, as users give them");
+    Zephal::Serialization::CXmlDataObject preset("Preset", 0);
+    ASSERT_TRUE(core.Serialize(preset));
+    char* text = nullptr;
+    ASSERT_TRUE(preset.SaveToString(text));
+    // One preset of the bank: its own lines nested one level deeper than in a file of its own.
+    Zephal::Serialization::CXmlDataObject bank("Presets", 0);
+    ASSERT_TRUE(bank.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
+    delete[] text;
+    char folder[] = "/tmp/fullbank-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/one.presets";
+    ASSERT_TRUE(bank.SaveToFile(path.c_str()));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    std::remove(path.c_str());
+    rmdir(folder);
+    const size_t lines = 200; // at most this many elements per preset
+    const size_t perPreset = static_cast<size_t>(info.st_size) + lines * 4 + 32;
+    const size_t presets = static_cast<size_t>(Zephal::Core::Limits::kMaxStoredItems);
+    EXPECT_LE(presets * perPreset, Zephal::Serialization::CXmlInputGate::kMaxDocumentSize);
 }
 
 TEST_F(RTASEffectProcessTest, WithoutMIDIThereAreNoNodes)
