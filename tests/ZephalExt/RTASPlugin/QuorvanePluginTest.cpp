@@ -168,10 +168,9 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
     // The changed chunk's header with another text (and its NUL), the size field to match.
     const auto withText = [&](const std::string& data, bool nul)
     {
-        std::vector<unsigned char> bytes(record.begin(), record.begin() + 56);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        if (nul)
-            bytes.push_back(0);
+        std::vector<unsigned char> bytes(56 + data.size() + (nul ? 1 : 0), 0);
+        std::memcpy(bytes.data(), record.data(), 56);
+        std::memcpy(bytes.data() + 56, data.data(), data.size());
         const int32_t size = static_cast<int32_t>(bytes.size());
         std::memcpy(bytes.data(), &size, sizeof(size));
         return bytes;

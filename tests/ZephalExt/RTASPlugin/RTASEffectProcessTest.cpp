@@ -350,10 +350,9 @@ TEST_F(RTASEffectProcessTest, DamagedChunksAreRefusedWhole)
     // a size field that matches.
     const auto makeRecord = [&](const std::string& data, bool nul)
     {
-        std::vector<unsigned char> record(good.begin(), good.begin() + 56);
-        record.insert(record.end(), data.begin(), data.end());
-        if (nul)
-            record.push_back(0);
+        std::vector<unsigned char> record(56 + data.size() + (nul ? 1 : 0), 0);
+        std::memcpy(record.data(), good.data(), 56);
+        std::memcpy(record.data() + 56, data.data(), data.size());
         const int32_t size = static_cast<int32_t>(record.size());
         std::memcpy(record.data(), &size, sizeof(size));
         return record;
