@@ -54,7 +54,8 @@ public:
     // Large enough for a preset bank of Limits::kMaxStoredItems presets, each a full instance
     // state document in the indented file form (about 10 KB today, every settings list
     // written; up to 16 KB fit), and below what a memory load can be handed.
-    static constexpr size_t kMaxDocumentSize = size_t(1) << 30;
+    static constexpr size_t kMaxDocumentSize =
+        static_cast<size_t>(Core::Limits::kMaxXmlDocumentBytes);
 
     // Checks size bytes at data (not NUL-terminated; a null data is refused).
     static EResult Check(const char* data, size_t size);
