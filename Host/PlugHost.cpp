@@ -489,92 +489,163 @@ bool LoadChunk(const SInstance& s, const std::string& path)
     return true;
 }
 
-// The input, channel by channel.
-struct SInput
+// The input, read from the file or generated one block at a time, so that memory stays the
+// same whatever the length.
+class CInput
 {
-    int rate = 44100;
-    std::vector<std::vector<float>> channels;
-    long frames = 0;
+public:
+    CInput() = default;
+    CInput(const CInput&) = delete;
+    CInput& operator=(const CInput&) = delete;
+    ~CInput()
+    {
+        if (m_File != nullptr)
+            sf_close(m_File);
+    }
+
+    bool Open(const SOptions& o, int32_t wantedChannels)
+    {
+        m_Options = &o;
+        if (!o.input.empty())
+        {
+            SF_INFO info = {};
+            m_File = sf_open(o.input.c_str(), SFM_READ, &info);
+            if (m_File == nullptr)
+            {
+                std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
+                             sf_strerror(nullptr));
+                return false;
+            }
+            if (info.channels < 1 || info.channels > 64 || info.frames < 0 ||
+                info.samplerate <= 0)
+            {
+                std::fprintf(stderr, "plughost: %s has an unusable format\n", o.input.c_str());
+                return false;
+            }
+            m_Rate = info.samplerate;
+            m_Channels = info.channels;
+            m_Frames = static_cast<long long>(info.frames);
+            return true;
+        }
+        m_Rate = o.rate;
+        m_Channels = wantedChannels > 0 ? wantedChannels : 2;
+        m_Frames = std::llround(o.seconds * o.rate);
+        return true;
+    }
+
+    int Rate() const { return m_Rate; }
+    int32_t Channels() const { return m_Channels; }
+
+    // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
+    // end).
+    int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
+    {
+        const long long left = m_Frames - m_Position;
+        if (left <= 0 || n <= 0)
+            return 0;
+        int32_t count = static_cast<int32_t>(std::min<long long>(n, left));
+        if (m_File != nullptr)
+        {
+            m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
+            const sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
+            count = got > 0 ? static_cast<int32_t>(got) : 0;
+            for (int32_t f = 0; f < count; ++f)
+                for (int32_t c = 0; c < m_Channels; ++c)
+                    channels[static_cast<size_t>(c)][static_cast<size_t>(f)] =
+                        m_Interleaved[static_cast<size_t>(f) * static_cast<size_t>(m_Channels) +
+                                      static_cast<size_t>(c)];
+        }
+        else
+        {
+            const SOptions& o = *m_Options;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const long long f = m_Position + i;
+                float v = 0.0f;
+                if (o.signal == "sine")
+                    v = static_cast<float>(o.amplitude *
+                                           std::sin(2.0 * M_PI * o.frequency * f / o.rate));
+                else if (o.signal == "noise")
+                    v = static_cast<float>(o.amplitude) * m_Noise(m_Random);
+                for (auto& channel : channels)
+                    channel[static_cast<size_t>(i)] = v;
+            }
+        }
+        m_Position += count;
+        return count;
+    }
+
+private:
+    const SOptions* m_Options = nullptr;
+    SNDFILE* m_File = nullptr;
+    int m_Rate = 44100;
+    int32_t m_Channels = 0;
+    long long m_Frames = 0;
+    long long m_Position = 0;
+    std::vector<float> m_Interleaved;
+    std::mt19937 m_Random{12345};
+    std::uniform_real_distribution<float> m_Noise{-1.0f, 1.0f};
 };
 
-bool ReadInput(const SOptions& o, int32_t wantedChannels, SInput& in)
+// The first instance's output, written as a WAV file block by block.
+class COutputFile
 {
-    if (!o.input.empty())
+public:
+    COutputFile() = default;
+    COutputFile(const COutputFile&) = delete;
+    COutputFile& operator=(const COutputFile&) = delete;
+    ~COutputFile() { Close(); }
+
+    bool Open(const std::string& path, int rate, int32_t channels)
     {
         SF_INFO info = {};
-        SNDFILE* file = sf_open(o.input.c_str(), SFM_READ, &info);
-        if (file == nullptr)
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        if (channels < 1)
+            return false;
+        m_File = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (m_File == nullptr)
         {
-            std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
+            std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(),
                          sf_strerror(nullptr));
             return false;
         }
-        const sf_count_t maxFrames = 3600LL * 768000LL;
-        if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.frames > maxFrames)
-        {
-            std::fprintf(stderr, "plughost: %s has an unusable format\n", o.input.c_str());
-            sf_close(file);
-            return false;
-        }
-        std::vector<float> interleaved(static_cast<size_t>(info.frames) *
-                                       static_cast<size_t>(info.channels));
-        sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
-        sf_close(file);
-        in.rate = info.samplerate;
-        in.frames = static_cast<long>(got);
-        in.channels.assign(static_cast<size_t>(info.channels),
-                           std::vector<float>(static_cast<size_t>(in.frames)));
-        for (long f = 0; f < in.frames; ++f)
-            for (int c = 0; c < info.channels; ++c)
-                in.channels[static_cast<size_t>(c)][static_cast<size_t>(f)] =
-                    interleaved[static_cast<size_t>(f) * static_cast<size_t>(info.channels) +
-                                static_cast<size_t>(c)];
+        m_Channels = channels;
         return true;
     }
-    in.rate = o.rate;
-    in.frames = static_cast<long>(std::lround(o.seconds * o.rate));
-    int32_t channels = wantedChannels > 0 ? wantedChannels : 2;
-    in.channels.assign(static_cast<size_t>(channels),
-                       std::vector<float>(static_cast<size_t>(in.frames), 0.0f));
-    std::mt19937 random(12345);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    for (long f = 0; f < in.frames; ++f)
-    {
-        float v = 0.0f;
-        if (o.signal == "sine")
-            v = static_cast<float>(o.amplitude * std::sin(2.0 * M_PI * o.frequency * f / o.rate));
-        else if (o.signal == "noise")
-            v = static_cast<float>(o.amplitude) * noise(random);
-        for (auto& channel : in.channels)
-            channel[static_cast<size_t>(f)] = v;
-    }
-    return true;
-}
 
-bool WriteOutput(const std::string& path, const SInstance& s, int rate, long frames)
-{
-    SF_INFO info = {};
-    info.samplerate = rate;
-    info.channels = s.outputs;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    if (s.outputs < 1)
-        return false;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
+    bool IsOpen() const { return m_File != nullptr; }
+
+    void Write(const std::vector<std::vector<float>>& channels, int32_t frames)
     {
-        std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        return false;
+        if (m_File == nullptr || frames <= 0)
+            return;
+        m_Interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(m_Channels));
+        for (int32_t f = 0; f < frames; ++f)
+            for (int32_t c = 0; c < m_Channels; ++c)
+                m_Interleaved[static_cast<size_t>(f) * static_cast<size_t>(m_Channels) +
+                              static_cast<size_t>(c)] =
+                    channels[static_cast<size_t>(c)][static_cast<size_t>(f)];
+        if (sf_writef_float(m_File, m_Interleaved.data(), frames) != frames)
+            m_Failed = true;
     }
-    std::vector<float> interleaved(static_cast<size_t>(frames) * static_cast<size_t>(s.outputs));
-    for (long f = 0; f < frames; ++f)
-        for (int32_t c = 0; c < s.outputs; ++c)
-            interleaved[static_cast<size_t>(f) * static_cast<size_t>(s.outputs) +
-                        static_cast<size_t>(c)] =
-                s.outBuffers[static_cast<size_t>(c)][static_cast<size_t>(f)];
-    bool ok = sf_writef_float(file, interleaved.data(), frames) == frames;
-    sf_close(file);
-    return ok;
-}
+
+    // Closes the file; false when any write failed.
+    bool Close()
+    {
+        if (m_File != nullptr && sf_close(m_File) != 0)
+            m_Failed = true;
+        m_File = nullptr;
+        return !m_Failed;
+    }
+
+private:
+    SNDFILE* m_File = nullptr;
+    int32_t m_Channels = 0;
+    bool m_Failed = false;
+    std::vector<float> m_Interleaved;
+};
 
 } // namespace
 
@@ -616,7 +687,7 @@ int main(int argc, char** argv)
     int32_t token = 0;
     int32_t maxInputs = 0;
     int exitCode = 0;
-    SInput input;
+    CInput input;
     for (auto& module : modules)
     {
         PlugSDK_EffectTypeInfo type;
@@ -677,7 +748,7 @@ int main(int argc, char** argv)
         return exitCode;
     }
 
-    if (!ReadInput(o, maxInputs, input))
+    if (!input.Open(o, maxInputs))
     {
         destroyAll();
         return 1;
@@ -687,7 +758,7 @@ int main(int argc, char** argv)
     for (SInstance& s : instances)
     {
         const auto& api = s.module->Api();
-        api.PlugSDK_SetSampleRate(s.instance, input.rate);
+        api.PlugSDK_SetSampleRate(s.instance, input.Rate());
         if (!o.loadChunk.empty() && !LoadChunk(s, o.loadChunk))
             exitCode = 1;
         for (const auto& set : o.sets)
@@ -726,8 +797,12 @@ int main(int argc, char** argv)
                         events.size());
         }
         s.outBuffers.assign(static_cast<size_t>(s.outputs),
-                            std::vector<float>(static_cast<size_t>(input.frames), 0.0f));
+                            std::vector<float>(static_cast<size_t>(o.block), 0.0f));
     }
+    COutputFile output;
+    if (!o.output.empty() && !instances.empty() &&
+        !output.Open(o.output, input.Rate(), instances.front().outputs))
+        exitCode = 1;
 
     // The audio thread renders every instance block by block; the main thread prints.
     std::atomic<bool> done{false};
@@ -735,27 +810,27 @@ int main(int argc, char** argv)
         [&]()
         {
             std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
-            std::vector<float> scratch(static_cast<size_t>(o.block), 0.0f);
+            std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
+                                               std::vector<float>(static_cast<size_t>(o.block)));
             long block = 0;
-            for (long start = 0; start < input.frames; start += o.block, ++block)
+            for (int32_t n; (n = input.Read(in, o.block)) > 0; ++block)
             {
-                int32_t n = static_cast<int32_t>(std::min<long>(o.block, input.frames - start));
                 for (SInstance& s : instances)
                 {
                     std::vector<float*> ins(static_cast<size_t>(s.inputs));
                     std::vector<float*> outs(static_cast<size_t>(s.outputs));
                     for (int32_t c = 0; c < s.inputs; ++c)
-                        ins[static_cast<size_t>(c)] =
-                            c < static_cast<int32_t>(input.channels.size())
-                                ? input.channels[static_cast<size_t>(c)].data() + start
-                                : silence.data();
+                        ins[static_cast<size_t>(c)] = c < input.Channels()
+                                                          ? in[static_cast<size_t>(c)].data()
+                                                          : silence.data();
                     for (int32_t c = 0; c < s.outputs; ++c)
-                        outs[static_cast<size_t>(c)] =
-                            s.outBuffers[static_cast<size_t>(c)].data() + start;
+                        outs[static_cast<size_t>(c)] = s.outBuffers[static_cast<size_t>(c)].data();
                     s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
                     if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
                         host.Print(OutputControlsLine(s, block));
                 }
+                if (output.IsOpen())
+                    output.Write(instances.front().outBuffers, n);
             }
             for (SInstance& s : instances)
                 if (!s.outputControls.empty())
@@ -798,12 +873,15 @@ int main(int argc, char** argv)
     std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
                 host.touches.load(), host.changes.load(), host.releases.load());
 
-    if (!o.output.empty() && !instances.empty())
+    if (output.IsOpen())
     {
-        if (WriteOutput(o.output, instances.front(), input.rate, input.frames))
+        if (output.Close())
             std::printf("wrote %s\n", o.output.c_str());
         else
+        {
+            std::fprintf(stderr, "plughost: cannot write %s\n", o.output.c_str());
             exitCode = 1;
+        }
     }
     if (!o.saveChunk.empty() && !instances.empty() &&
         !SaveChunk(instances.front(), o.chunkID, o.saveChunk))

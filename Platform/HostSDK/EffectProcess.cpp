@@ -197,6 +197,12 @@ bool CEffectProcess::FillChunk(SFicPlugInChunk* chunk, const void* data, int32_t
     return true;
 }
 
+void CEffectProcess::RefuseChunkData(const SFicPlugInChunk* chunk)
+{
+    if (chunk != nullptr && chunk == m_ChunkRecord)
+        m_ChunkDataRefused = true;
+}
+
 // --- Host, audio and view --------------------------------------------------------------
 
 int32_t CEffectProcess::SendHostMessage(const void* record, int32_t length)
@@ -413,7 +419,12 @@ int32_t CEffectProcess::HostSetChunk(uint32_t id, const void* record, int32_t le
     if (chunk->fChunkID != id)
         return PlugSDK_ErrChunkRefused;
     SChunkScope scope(m_ChunkRecord, m_ChunkRoom, chunk, chunk->fSize);
-    return ReadStateChunk(id, chunk);
+    m_ChunkDataRefused = false;
+    status = ReadStateChunk(id, chunk);
+    if (status == PlugSDK_NoError && m_ChunkDataRefused)
+        status = PlugSDK_ErrChunkNotApplied;
+    m_ChunkDataRefused = false;
+    return status;
 }
 
 int32_t CEffectProcess::HostCompareChunk(const void* record, int32_t length, uint8_t* equal)

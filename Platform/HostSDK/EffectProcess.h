@@ -79,6 +79,10 @@ public:
     // Writes data into a record handed to the write hook and sets its size field; false (the
     // record untouched) when it does not fit in the record's room.
     bool FillChunk(SFicPlugInChunk* chunk, const void* data, int32_t length);
+    // Called by a read hook that could not use the data of the record it was handed (the
+    // hook still answers the SDK's status): the host's SetChunk then answers
+    // PlugSDK_ErrChunkNotApplied. Any other record is ignored.
+    void RefuseChunkData(const SFicPlugInChunk* chunk);
 
     // --- Host, audio and view ------------------------------------------------------------
     int32_t GetSampleRate() const { return m_SampleRate.load(std::memory_order_acquire); }
@@ -179,6 +183,8 @@ private:
     // The record handed to the chunk hook that runs now, and its room.
     const SFicPlugInChunk* m_ChunkRecord = nullptr;
     int32_t m_ChunkRoom = -1;
+    // Set by RefuseChunkData during the read hook that runs now.
+    bool m_ChunkDataRefused = false;
 };
 
 } // namespace HostSDK

@@ -34,7 +34,8 @@ extern "C"
         PlugSDK_ErrNoMIDI = -5,
         PlugSDK_ErrUnknownControl = -6,
         PlugSDK_ErrNoView = -7,
-        PlugSDK_ErrNotAvailable = -8
+        PlugSDK_ErrNotAvailable = -8,
+        PlugSDK_ErrChunkNotApplied = -9 /* the plug-in could not use the record's data (SetChunk) */
     };
 
     /* A rectangle in 16-bit view coordinates. */
@@ -196,7 +197,8 @@ extern "C"
 
     /* State chunks: records with a 56-byte header (total size at bytes 0-3, id at 20-23) and
      * data from byte 56. GetChunk fills at most capacity bytes; SetChunk and CompareChunk refuse
-     * a record whose size field exceeds its length. */
+     * a record whose size field exceeds its length. SetChunk answers PlugSDK_ErrChunkNotApplied
+     * when the plug-in refused the data (its state then stays as it was). */
     PLUGSDK_EXPORT int32_t PlugSDK_GetChunkCount(PlugSDK_Instance* instance);
     PLUGSDK_EXPORT int32_t PlugSDK_GetChunkInfo(PlugSDK_Instance* instance, int32_t index,
                                                 uint32_t* id, char* name, int32_t size);

@@ -29,6 +29,9 @@ constexpr int kMaxImageEdge = 16384;        // bitmap and PNG edge
 constexpr int kMax3DSamplesPerAxis = 1024;  // 3D samples per axis
 constexpr int kMax3DGridLines = 256;        // 3D grid lines
 constexpr int kMinTimerPeriodMs = 1;        // timer periods
+// XML texts (state chunks, presets, preset banks, global settings): a bank of kMaxStoredItems
+// full state documents fits, and the size stays below what a memory load can be handed.
+constexpr int64_t kMaxXmlDocumentBytes = int64_t(1) << 30;
 
 // True when a stored count may be accepted under the given limit.
 constexpr bool IsValidCount(int64_t count, int64_t limit = kMaxStoredItems)

@@ -1,7 +1,7 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 
-#include "Zephal/Core/Limits.h"
 #include "Zephal/Serialization/Base64.h"
+#include "Zephal/Serialization/XmlInputGate.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
-#include <sstream>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,104 +185,6 @@ bool IsValidMode(int mode)
 {
     return mode >= 0 && mode <= 2;
 }
-
-// ---------------------------------------------------------------------------------------
-// Nesting check before parsing: the parser recurses once per element level, so a document
-// nested deeper than the limit is refused before it reaches the parser. The scan follows the
-// parser's view of markup: comments, CDATA sections, declarations and other "<!" / "<?" nodes
-// are skipped whole, quoted attribute values may hold ">" and "/", and "/>" closes a tag.
-
-bool StartsWith(const char* p, const char* end, const char* prefix)
-{
-    const size_t n = std::strlen(prefix);
-    return static_cast<size_t>(end - p) >= n && std::memcmp(p, prefix, n) == 0;
-}
-
-const char* SkipPast(const char* p, const char* end, const char* terminator)
-{
-    const size_t n = std::strlen(terminator);
-    for (; p < end; ++p)
-    {
-        if (static_cast<size_t>(end - p) >= n && std::memcmp(p, terminator, n) == 0)
-            return p + n;
-    }
-    return end;
-}
-
-// Scans an element's start tag from just after its name start; sets selfClosing.
-const char* SkipStartTag(const char* p, const char* end, bool& selfClosing)
-{
-    selfClosing = false;
-    while (p < end)
-    {
-        const char c = *p;
-        if (c == '>')
-            return p + 1;
-        if (c == '/' && p + 1 < end && p[1] == '>')
-        {
-            selfClosing = true;
-            return p + 2;
-        }
-        if (c == '=')
-        {
-            ++p;
-            while (p < end && IsSpace(*p))
-                ++p;
-            if (p < end && (*p == '"' || *p == '\''))
-            {
-                const char quote = *p++;
-                while (p < end && *p != quote)
-                    ++p;
-                if (p < end)
-                    ++p;
-            }
-            else
-            {
-                while (p < end && !IsSpace(*p) && *p != '/' && *p != '>')
-                    ++p;
-            }
-            continue;
-        }
-        ++p;
-    }
-    return end;
-}
-
-bool IsNestingWithinLimit(const char* p, const char* end, int limit)
-{
-    int depth = 0;
-    while (p < end)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        if (StartsWith(p, end, "<!--"))
-            p = SkipPast(p + 4, end, "-->");
-        else if (StartsWith(p, end, "<![CDATA["))
-            p = SkipPast(p + 9, end, "]]>");
-        else if (p + 1 < end && p[1] == '/')
-        {
-            if (depth > 0)
-                --depth;
-            p = SkipPast(p + 2, end, ">");
-        }
-        else if (p + 1 < end && IsNameStartByte(static_cast<unsigned char>(p[1])))
-        {
-            bool selfClosing = false;
-            p = SkipStartTag(p + 1, end, selfClosing);
-            if (!selfClosing && ++depth > limit)
-                return false;
-        }
-        else
-            p = SkipPast(p + 1, end, ">");
-    }
-    return true;
-}
-
-// The root element, the nested objects the streams allow, and the values in the deepest one.
-const int kMaxDocumentDepth = Core::Limits::kMaxNesting + 2;
 
 // ---------------------------------------------------------------------------------------
 // Printing. The document is printed here rather than by TinyXML because TinyXML's encoder
@@ -486,14 +387,23 @@ void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
 // ---------------------------------------------------------------------------------------
 // Files.
 
-bool ReadWholeFile(const char* path, std::string& content)
+// A regular file over the limit fails before it is read; anything else is read up to limit + 1
+// bytes, so that the gate sees it is too large without the whole of it in memory.
+bool ReadWholeFile(const char* path, size_t limit, std::string& content)
 {
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<unsigned long long>(info.st_size) > limit)
+    {
+        std::fclose(file);
+        return false;
+    }
     char buffer[16384];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    while (content.size() <= limit && (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
         content.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -613,12 +523,19 @@ bool CXmlBaseDataObject::IsValidXmlName(const char* name)
 {
     if (!name || !IsNameStartByte(static_cast<unsigned char>(*name)))
         return false;
+    bool ascii = static_cast<unsigned char>(*name) < 0x80;
     for (const char* p = name + 1; *p; ++p)
     {
         if (!IsNameByte(static_cast<unsigned char>(*p)))
             return false;
+        ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
     }
-    return true;
+    if (ascii)
+        return true;
+    // Which characters beyond ASCII may start or continue a name depends on the character:
+    // the reader itself decides, so that no name is written that it would refuse.
+    const std::string element = std::string("<") + name + "/>";
+    return CXmlInputGate::Accepts(element.data(), element.size());
 }
 
 bool CXmlBaseDataObject::IsUsable() const
@@ -900,41 +817,42 @@ bool CXmlDataObject::SaveToFile(const char* path)
 
 bool CXmlDataObject::LoadFromFile(const char* path)
 {
-    m_Element = nullptr;
-    m_Document.Clear();
-    m_Document.ClearError();
+    Unload();
     std::string content;
-    if (!path || !ReadWholeFile(path, content))
+    if (!path || !ReadWholeFile(path, CXmlInputGate::kMaxDocumentSize, content))
         return false;
-    if (!IsNestingWithinLimit(content.data(), content.data() + content.size(), kMaxDocumentDepth))
-        return false;
-    NormalizeLineEnds(content);
-    KeepWhiteSpace();
-    m_Document.Parse(content.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (!m_Document.Error())
-        m_Element = m_Document.FirstChildElement();
-    if (!m_Element)
-        m_Document.Clear();
-    return m_Element != nullptr;
+    return LoadText(content);
 }
 
 bool CXmlDataObject::LoadFromMemory(const char* data, int size)
 {
+    Unload();
+    if (!data || size <= 0)
+        return false;
+    std::string content(data, static_cast<size_t>(size));
+    return LoadText(content);
+}
+
+void CXmlDataObject::Unload()
+{
     m_Element = nullptr;
     m_Document.Clear();
     m_Document.ClearError();
-    if (!data || size <= 0)
+}
+
+bool CXmlDataObject::LoadText(std::string& content)
+{
+    // Nothing reaches the document model before the gate has accepted the whole text.
+    if (!CXmlInputGate::Accepts(content.data(), content.size()))
         return false;
-    if (!IsNestingWithinLimit(data, data + size, kMaxDocumentDepth))
-        return false;
+    NormalizeLineEnds(content);
     KeepWhiteSpace();
-    std::istringstream in(std::string(data, static_cast<size_t>(size)));
-    in >> m_Document;
-    // A document whose root element was read is taken even if TinyXML noted a problem in it.
-    if (!in.fail())
+    // The gate has checked that the text is UTF-8, whatever its declaration names.
+    m_Document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!m_Document.Error())
         m_Element = m_Document.FirstChildElement();
     if (!m_Element)
-        m_Document.Clear();
+        Unload();
     return m_Element != nullptr;
 }
 

@@ -14,6 +14,8 @@
 
 #include <tinyxml.h>
 
+#include <string>
+
 namespace Zephal
 {
 namespace Serialization
@@ -89,7 +91,8 @@ public:
     // Removes every child node (and in mode 2 every attribute) of the element.
     virtual void Clear();
 
-    // True when name can be read back as an element or attribute name.
+    // True when name can be read back as an element or attribute name (names beyond ASCII
+    // are put to the reader's own test).
     static bool IsValidXmlName(const char* name);
 
 protected:
@@ -119,14 +122,23 @@ public:
     // False (with any previous file left as it was) when anything fails.
     bool SaveToFile(const char* path);
     // Replaces the whole document with the file's; the stream then works on its first element,
-    // whatever its name. False, with an empty document and no element, when the file cannot
-    // be read or parsed, holds no element, or nests elements deeper than the limit.
+    // whatever its name. The text must pass CXmlInputGate whole (well-formed, UTF-8, no NUL,
+    // no document type, bounded size and nesting) before the document is built from it.
+    // False, with an empty document and no element, when the file cannot be read, the gate
+    // refuses it or the document has no element; nothing of a refused text is kept.
     bool LoadFromFile(const char* path);
-    // The same from exactly size bytes at data.
+    // The same from exactly size bytes at data, just as strict: a text cut short, or with
+    // anything after its root element, is refused whole.
     bool LoadFromMemory(const char* data, int size);
     // The compact text form, as a new NUL-terminated array that the caller frees with array
     // delete.
     bool SaveToString(char*& text);
+
+private:
+    // Empties the document and leaves no element.
+    void Unload();
+    // Gate, then document; the text's line ends are normalised in place.
+    bool LoadText(std::string& content);
 };
 } // namespace Serialization
 } // namespace Zephal

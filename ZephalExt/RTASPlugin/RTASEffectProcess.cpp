@@ -430,25 +430,31 @@ int32_t CRTASEffectProcess::WriteStateChunk(uint32_t id, SFicPlugInChunk* chunk)
     return 0;
 }
 
+bool CRTASEffectProcess::ApplyStateChunk(const SFicPlugInChunk* chunk)
+{
+    // The record's real length bounds every read: a record whose length the SDK does not
+    // know (one not handed over by it) is not read at all.
+    const int32_t room = GetChunkCapacity(chunk);
+    const int32_t size = chunk->fSize;
+    if (room < 0 || size < kChunkHeaderSize + 1 || size > room)
+        return false;
+    const char* data = reinterpret_cast<const char*>(chunk) + kChunkHeaderSize;
+    int32_t length = size - kChunkHeaderSize;
+    // The text's own terminating NUL is not part of it; any other NUL makes it unreadable.
+    if (data[length - 1] == '\0')
+        --length;
+    // Either the whole document is read and applied, or nothing changes.
+    Zephal::Serialization::CXmlDataObject document(kStateRootName, 0);
+    if (!document.LoadFromMemory(data, length))
+        return false;
+    m_Core.DeSerialize(document);
+    return true;
+}
+
 int32_t CRTASEffectProcess::ReadStateChunk(uint32_t id, SFicPlugInChunk* chunk)
 {
-    if (id == kStateChunkID && chunk != nullptr && chunk->fSize >= kChunkHeaderSize + 1)
-    {
-        // Never read beyond the record the SDK handed over.
-        int32_t room = GetChunkCapacity(chunk);
-        if (room < 0 || chunk->fSize <= room)
-        {
-            Zephal::Serialization::CXmlDataObject document(kStateRootName, 0);
-            const char* data = reinterpret_cast<const char*>(chunk) + kChunkHeaderSize;
-            int32_t length = chunk->fSize - kChunkHeaderSize;
-            // The text ends at its NUL when there is one.
-            const void* end = std::memchr(data, 0, static_cast<size_t>(length));
-            if (end != nullptr)
-                length = static_cast<int32_t>(static_cast<const char*>(end) - data);
-            if (document.LoadFromMemory(data, length))
-                m_Core.DeSerialize(document);
-        }
-    }
+    if (id == kStateChunkID && chunk != nullptr && !ApplyStateChunk(chunk))
+        RefuseChunkData(chunk);
     return CEffectProcess::ReadStateChunk(id, chunk);
 }
 
@@ -459,8 +465,8 @@ int32_t CRTASEffectProcess::CompareStateChunk(SFicPlugInChunk* chunk, uint8_t* e
         return 0;
     *equal = 0;
     const int32_t size = chunk->fSize;
-    int32_t room = GetChunkCapacity(chunk);
-    if (size < kChunkHeaderSize + 1 || (room >= 0 && size > room))
+    const int32_t room = GetChunkCapacity(chunk);
+    if (room < 0 || size < kChunkHeaderSize + 1 || size > room)
         return 0;
     const char* stored = reinterpret_cast<const char*>(chunk) + kChunkHeaderSize;
     if (stored[size - kChunkHeaderSize - 1] != '\0')

@@ -99,6 +99,10 @@ public:
 
     // The state document as XML text (a new array the caller frees with delete[]), or null.
     char* MakeStateText();
+    // Reads the record's state document and applies it whole; false, with nothing changed,
+    // when the record is not one the SDK handed over with its length, or its text is not a
+    // document the data object accepts.
+    bool ApplyStateChunk(const Platform::HostSDK::SFicPlugInChunk* chunk);
 
 private:
     int32_t InputParamsCount() const { return m_InputAdapters.GetCount(); }

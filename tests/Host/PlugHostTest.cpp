@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -59,6 +62,42 @@ TEST(PlugHostTest, RendersTwoModulesSavesAndRestoresTheChunk)
     EXPECT_NE(std::string::npos, out.find("OUT:Peak=0.50 (end)")) << out; // the gain came back
     std::remove(chunk.c_str());
     std::remove(wav.c_str());
+}
+
+// The signal is made and written block by block; a block size that does not divide the length
+// still gives every frame once, in order.
+TEST(PlugHostTest, StreamsTheOutputInBlocks)
+{
+    const std::string wav = TempPath("blocks.wav");
+    std::string out;
+    ASSERT_EQ(0, RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_STEREO +
+                                 "' --seconds 0.1 --rate 48000 --block 333 --frequency 100 "
+                                 "--set 1=on --print-every 0 --output '" + wav + "'",
+                             out))
+        << out;
+    FILE* file = std::fopen(wav.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    std::remove(wav.c_str());
+    const size_t data = bytes.find("data");
+    ASSERT_NE(std::string::npos, data);
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
+    ASSERT_EQ(4800u * 2u * sizeof(float), size); // two channels of floats
+    ASSERT_GE(bytes.size(), data + 8 + size);
+    // Bypassed, the output is the 100 Hz sine the host made, frame by frame.
+    for (size_t frame = 0; frame < 4800; ++frame)
+    {
+        float left = 0.0f;
+        std::memcpy(&left, bytes.data() + data + 8 + frame * 8, sizeof(left));
+        const float expected = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * frame / 48000));
+        ASSERT_NEAR(expected, left, 1e-6) << frame;
+    }
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
@@ -406,13 +407,27 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         const Math::IFunction* inverse = nullptr;
         Math::GetCurveFunctionPair(static_cast<unsigned int>(setting->GetCurve()), curve, inverse);
         const float shaped = curve != nullptr ? curve->Evaluate(position) : position;
-        const float min = setting->GetMin();
-        const float max = setting->GetMax();
-        // The setting's range is the mapping's own: it is not held to the parameter's range.
         IInputParam* param = params->Get(j);
         if (param == nullptr)
             continue;
-        param->SetValue(min + (max - min) * shaped);
+        // In double: the span of a float range (-3.4e38 to 3.4e38) is beyond a float. The
+        // result is held to the parameter's range, so that no setting can store a value the
+        // parameter could not hold (or one that is not finite) in the instance state.
+        const double min = setting->GetMin();
+        const double max = setting->GetMax();
+        const double value = min + (max - min) * static_cast<double>(shaped);
+        if (!std::isfinite(value))
+            continue;
+        const DataModel::Objects::IConstParamInfo& info = param->GetInfo();
+        const double low = std::min<double>(info.GetMin(), info.GetMax());
+        const double high = std::max<double>(info.GetMin(), info.GetMax());
+        double held = value;
+        if (std::isfinite(low) && std::isfinite(high))
+            held = std::min(std::max(value, low), high);
+        const float stored = static_cast<float>(held);
+        if (!std::isfinite(stored))
+            continue;
+        param->SetValue(stored);
         ++mapped;
     }
     return mapped;

@@ -78,6 +78,10 @@ public:
     {
         ++reads;
         seenCapacity = GetChunkCapacity(chunk);
+        if (refuseMode == 1)
+            RefuseChunkData(chunk);
+        else if (refuseMode == 2)
+            RefuseChunkData(&otherRecord);
         return CEffectProcess::ReadStateChunk(id, chunk);
     }
 
@@ -85,6 +89,8 @@ public:
     int initialised = 0;
     int reads = 0;
     int writeMode = 0;
+    int refuseMode = 0; // 1: refuses the record it reads, 2: names another record
+    SFicPlugInChunk otherRecord = {};
     bool filled = false;
     int32_t seenCapacity = 0;
     std::string payload;
@@ -258,6 +264,30 @@ TEST(EffectProcessTest, ChunkRecordsBeyondTheirLengthAreRefused)
         EXPECT_EQ(c.status == PlugSDK_NoError ? 1 : 0, equal) << c.size;
     }
     EXPECT_EQ(PlugSDK_ErrChunkRefused, process.HostSetChunk(kChunk, nullptr, 100));
+}
+
+// A read hook that cannot use the data says so through the SDK; the host's SetChunk then
+// answers a failure even though the hook answers the SDK's own status.
+TEST(EffectProcessTest, RefusedChunkDataIsReportedToTheHost)
+{
+    CTestProcess process;
+    process.HostSetup(nullptr, 0, MakeSetup());
+    std::vector<unsigned char> record = Record(kChunk, 60, 64);
+    const struct
+    {
+        int refuseMode;
+        int32_t status;
+    } cases[] = {{1, PlugSDK_ErrChunkNotApplied}, {0, PlugSDK_NoError}, {2, PlugSDK_NoError},
+                 {1, PlugSDK_ErrChunkNotApplied}, {0, PlugSDK_NoError}};
+    for (const auto& c : cases)
+    {
+        process.refuseMode = c.refuseMode;
+        EXPECT_EQ(c.status, process.HostSetChunk(kChunk, record.data(), 64)) << c.refuseMode;
+    }
+    // Outside a hook nothing is refused.
+    process.RefuseChunkData(reinterpret_cast<SFicPlugInChunk*>(record.data()));
+    process.refuseMode = 0;
+    EXPECT_EQ(PlugSDK_NoError, process.HostSetChunk(kChunk, record.data(), 64));
 }
 
 TEST(EffectProcessTest, MIDIInputDeliversAtMostABufferFullPerBlock)

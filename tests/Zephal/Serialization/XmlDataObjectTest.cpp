@@ -1,4 +1,5 @@
 #include "Zephal/Serialization/XmlDataObject.h"
+#include "Zephal/Serialization/XmlInputGate.h"
 
 #include "Zephal/Core/Limits.h"
 
@@ -512,7 +513,9 @@ TEST(XmlDataObjectTest, ModeOneFindsChildrenByNameAttribute)
 
 TEST(XmlDataObjectTest, NamesThatAreNotXmlNamesAreRefused)
 {
-    const char* invalid[] = {nullptr, "", "1abc", "a b", "a<b", "-x", ".x", "a\"b", ":x"};
+    // Beyond ASCII: the micro sign is not a name character, an invalid byte never is.
+    const char* invalid[] = {nullptr, "",     "1abc", "a b",      "a<b",      "-x",
+                             ".x",    "a\"b", ":x",   "\xc2\xb5s", "a\xc2\xb5", "a\xff"};
     for (int mode : {0, 2})
     {
         CXmlDataObject object("Root", mode);
@@ -638,7 +641,8 @@ TEST(XmlDataObjectTest, NestingIsBounded)
     CXmlDataObject object("Root", 0);
     EXPECT_FALSE(LoadText(object, hostile));
     EXPECT_FALSE(object.HasKey("a"));
-    // The root, the nested objects and the values of the deepest one.
+    // The root, the nested objects and the values of the deepest one: every element counts,
+    // an empty one too.
     const auto nestedDocument = [](int levels)
     {
         std::string text;
@@ -648,8 +652,17 @@ TEST(XmlDataObjectTest, NestingIsBounded)
             text += "</a>";
         return text;
     };
-    EXPECT_TRUE(LoadText(object, nestedDocument(limit + 2)));
-    EXPECT_FALSE(LoadText(object, nestedDocument(limit + 3)));
+    EXPECT_TRUE(LoadText(object, nestedDocument(limit + 1)));
+    EXPECT_FALSE(LoadText(object, nestedDocument(limit + 2)));
+    // The same bound for a file.
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/deep.xml";
+    for (int levels : {limit + 1, limit + 2})
+    {
+        std::ofstream(path, std::ios::binary) << nestedDocument(levels);
+        EXPECT_EQ(object.LoadFromFile(path.c_str()), levels == limit + 1) << levels;
+    }
+    RemoveTree(folder);
 }
 
 TEST(XmlDataObjectTest, FailedLoadLeavesNoElement)
@@ -763,6 +776,130 @@ TEST(XmlDataObjectTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(CountEntries(folder), 1); // no temporary file left behind
     EXPECT_TRUE(second.SaveToFile(path.c_str()));
     EXPECT_NE(FileContent(path), previous);
+    RemoveTree(folder);
+}
+
+// Texts that crashed, hung or overflowed the reader: refused from memory and from a file, with
+// nothing of them kept.
+TEST(XmlDataObjectTest, HostileTextsAreRefusedFromMemoryAndFile)
+{
+    const auto repeat = [](const std::string& piece, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cut-off end tag into CDATA", "<a></<![CDATA["},
+        {"embedded NUL", std::string("<a>\0", 4)},
+        {"NUL after a whole document", std::string("<a/>\0", 5)},
+        {"0x7F element names", "<Preset>" + repeat("<\x7f>", 100000)},
+        {"unterminated quote", "<a q=\"" + repeat("<a>", 100000)},
+        {"quoted '>' in a declaration", repeat("<a><?xml version=\"></a>\"?>", 100000)},
+        {"entity declaration", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"},
+        {"instruction", "<r><?pi x?></r>"},
+        {"not UTF-8", "<r>\xff</r>"},
+    };
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/hostile.xml";
+    for (const auto& c : cases)
+    {
+        CXmlDataObject object("Root", 0);
+        ASSERT_TRUE(object.WriteInt("kept", 1));
+        EXPECT_FALSE(LoadText(object, c.text)) << c.name;
+        EXPECT_FALSE(object.HasKey("kept")) << c.name;
+        EXPECT_EQ(SaveToString(object), "") << c.name;
+
+        std::ofstream(path, std::ios::binary) << c.text;
+        CXmlDataObject fromFile("Root", 0);
+        EXPECT_FALSE(fromFile.LoadFromFile(path.c_str())) << c.name;
+        EXPECT_EQ(SaveToString(fromFile), "") << c.name;
+    }
+    RemoveTree(folder);
+}
+
+// Loading from memory is as strict as loading a file: a text cut anywhere, or with anything
+// after its root element, is refused whole rather than read up to the damage.
+TEST(XmlDataObjectTest, CutOffTextIsRefusedWhole)
+{
+    CXmlDataObject source("Preset", 0);
+    ASSERT_TRUE(source.WriteInt("version", 3));
+    ASSERT_TRUE(source.WriteObject("inputParams",
+                                   CWriter(
+                                       [](IWriteDataStream& s)
+                                       {
+                                           return s.WriteInt("paramCount", 4) &&
+                                                  s.WriteFloat("param0", 1.5f) &&
+                                                  s.WriteFloat("param1", 2.5f) &&
+                                                  s.WriteFloat("param2", 3.5f) &&
+                                                  s.WriteFloat("param3", 4.5f);
+                                       })));
+    const std::string text = SaveToString(source);
+    CXmlDataObject whole("Root", 0);
+    ASSERT_TRUE(LoadText(whole, text));
+    for (size_t length = 1; length < text.size(); ++length)
+    {
+        CXmlDataObject cut("Root", 0);
+        EXPECT_FALSE(cut.LoadFromMemory(text.data(), static_cast<int>(length))) << length;
+        EXPECT_EQ(SaveToString(cut), "") << length;
+    }
+    CXmlDataObject trailing("Root", 0);
+    EXPECT_FALSE(LoadText(trailing, text + "<Preset/>"));
+    EXPECT_FALSE(LoadText(trailing, text + "junk"));
+    EXPECT_TRUE(LoadText(trailing, text + "\n<!-- a comment -->\n"));
+}
+
+// Every control character and every markup character in stored strings comes back unchanged,
+// in every layout, through the compact text and through a file.
+TEST(XmlDataObjectTest, ControlCharactersAndEntitiesRoundTripThroughTheGate)
+{
+    std::string controls;
+    for (char c = 1; c < 32; ++c)
+        controls += c;
+    const std::string values[] = {controls, "<&>\"'" + controls + "&#x01;&amp;",
+                                  "a\x01" "b\x1f" "c\r\n", "\x7f \xc2\xb5"};
+    for (int mode = 0; mode <= 2; ++mode)
+    {
+        CXmlDataObject source("Preset", mode);
+        for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+            ASSERT_TRUE(source.WriteString(("s" + std::to_string(i)).c_str(), values[i].c_str()));
+        CXmlDataObject fromText("Root", mode);
+        ReloadThroughString(source, fromText);
+        const std::string folder = TempFolder();
+        const std::string path = folder + "/controls.xml";
+        ASSERT_TRUE(source.SaveToFile(path.c_str()));
+        CXmlDataObject fromFile("Root", mode);
+        ASSERT_TRUE(fromFile.LoadFromFile(path.c_str())) << FileContent(path);
+        RemoveTree(folder);
+        for (size_t i = 0; i < sizeof(values) / sizeof(values[0]); ++i)
+        {
+            const std::string name = "s" + std::to_string(i);
+            EXPECT_EQ(ReadText(fromText, name.c_str()), values[i]) << mode << " " << i;
+            EXPECT_EQ(ReadText(fromFile, name.c_str()), values[i]) << mode << " " << i;
+        }
+        // Saved again, the text is the same.
+        EXPECT_EQ(SaveToString(fromText), SaveToString(source)) << mode;
+    }
+}
+
+// A file over the size bound is refused before it is read.
+TEST(XmlDataObjectTest, FileOverTheSizeBoundIsRefused)
+{
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/large.xml";
+    {
+        std::ofstream(path, std::ios::binary) << "<r>";
+    }
+    ASSERT_EQ(0, truncate(path.c_str(), static_cast<off_t>(
+                                            Zephal::Serialization::CXmlInputGate::kMaxDocumentSize +
+                                            1)));
+    CXmlDataObject object("Root", 0);
+    EXPECT_FALSE(object.LoadFromFile(path.c_str()));
     RemoveTree(folder);
 }
 

@@ -95,6 +95,15 @@ struct SStereoInstance
     PlugSDK_Instance* instance = nullptr;
 };
 
+void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
 } // namespace
 
 TEST(QuorvanePluginTest, IdentityOfBothBuilds)
@@ -156,6 +165,78 @@ TEST(QuorvanePluginTest, BothModulesLiveSideBySide)
     EXPECT_EQ(in, out);
     api.PlugSDK_DestroyInstance(a);
     api.PlugSDK_DestroyInstance(b);
+}
+
+// A chunk the plug-in cannot use: plughost says the plug-in refused it and exits non-zero,
+// and the instance keeps its state. The damaged chunks come from a state whose first
+// parameters were changed, so a chunk read up to the damage would show in the state saved
+// afterwards, which must be that of a fresh instance.
+TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
+{
+    const std::string base = testing::TempDir() + "quorvane_refused_" + std::to_string(getpid());
+    const std::string fresh = base + "_fresh.chunk";
+    const std::string changed = base + "_changed.chunk";
+    const std::string bad = base + "_bad.chunk";
+    const std::string after = base + "_after.chunk";
+    const std::string run = "--signal silence --seconds 0.05 --print-every 0 ";
+    std::string out;
+    ASSERT_EQ(0, RunPlugHost(run + "--save-chunk '" + fresh + "' '" QUORVANE_STEREO_MODULE "'",
+                             out))
+        << out;
+    ASSERT_EQ(0, RunPlugHost(run + "--set 2=raw:2147483647 --set 3=raw:2147483647 --save-chunk '" +
+                                 changed + "' '" QUORVANE_STEREO_MODULE "'",
+                             out))
+        << out;
+    const std::vector<unsigned char> freshRecord = ReadFile(fresh);
+    const std::vector<unsigned char> record = ReadFile(changed);
+    ASSERT_GT(record.size(), 57u);
+    ASSERT_NE(freshRecord, record);
+    const std::string text(record.begin() + 56, record.end() - 1);
+    const size_t param2 = text.find("</param2>");
+    ASSERT_NE(std::string::npos, param2) << text;
+
+    // The changed chunk's header with another text (and its NUL), the size field to match.
+    const auto withText = [&](const std::string& data, bool nul)
+    {
+        std::vector<unsigned char> bytes(56 + data.size() + (nul ? 1 : 0), 0);
+        std::memcpy(bytes.data(), record.data(), 56);
+        std::memcpy(bytes.data() + 56, data.data(), data.size());
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        std::memcpy(bytes.data(), &size, sizeof(size));
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"cut after param2", withText(text.substr(0, param2 + 9), true)},
+        {"header only", withText("", false)},
+        {"garbage after the state", withText(text + "<Preset>", true)},
+        {"cut-off end tag into CDATA", withText("<a></<![CDATA[", false)},
+        {"embedded NUL", withText(std::string("<a>\0", 4), false)},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(bad, c.bytes);
+        std::remove(after.c_str());
+        EXPECT_EQ(1, RunPlugHost(run + "--load-chunk '" + bad + "' --save-chunk '" + after +
+                                     "' '" QUORVANE_STEREO_MODULE "'",
+                                 out))
+            << c.name << "\n"
+            << out;
+        EXPECT_NE(std::string::npos, out.find("the plug-in refused chunk")) << c.name << out;
+        EXPECT_EQ(std::string::npos, out.find("restored chunk")) << c.name << out;
+        EXPECT_EQ(freshRecord, ReadFile(after)) << c.name;
+    }
+    // The whole changed chunk is taken.
+    ASSERT_EQ(0, RunPlugHost(run + "--load-chunk '" + changed + "' --save-chunk '" + after +
+                                 "' '" QUORVANE_STEREO_MODULE "'",
+                             out))
+        << out;
+    EXPECT_EQ(record, ReadFile(after));
+    for (const std::string& path : {fresh, changed, bad, after})
+        std::remove(path.c_str());
 }
 
 TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)

@@ -4,10 +4,14 @@
 #include "Platform/HostSDK/PluginControl.h"
 #include "PluginsFilters/QuorvanePro.h"
 #include "Zephal/Audio/Plugin/NullPluginGUI.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+#include "Zephal/Serialization/XmlInputGate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -278,8 +282,8 @@ TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
     struct SCase
     {
         int settingChannel;
-        float expected;
-    } cases[] = {{0, 10.0f}, {3, 10.0f}, {2, -1.0f}};
+        bool applies;
+    } cases[] = {{0, true}, {3, true}, {2, false}};
     for (const SCase& c : cases)
     {
         auto process = NewInstance();
@@ -290,11 +294,14 @@ TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
         Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(10);
         setting->SetChannel(c.settingChannel);
         setting->SetNumber(7);
-        setting->SetMin(0.0f);
-        setting->SetMax(10.0f);
+        CRTASParamAdapter& adapter = process->GetInputAdapters().GetAdapter(10);
+        const float low = adapter.GetInfo().GetMin();
+        const float high = adapter.GetInfo().GetMax();
+        ASSERT_LT(low, high);
+        setting->SetMin(low);
+        setting->SetMax(high);
         setting->SetCurve(6); // linear
         setting->Enable(true);
-        CRTASParamAdapter& adapter = process->GetInputAdapters().GetAdapter(10);
         const float before = adapter.GetValue();
 
         PlugSDK_MIDIEventRecord events[2] = {{0, 3, {0x92, 60, 100, 0}, 0}, // a note: skipped
@@ -302,7 +309,7 @@ TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
         ASSERT_EQ(2, process->HostQueueMIDIInput(events, 2));
         std::vector<float> in(64, 0.0f), out(64);
         Render(*process, in, out);
-        EXPECT_EQ(c.expected < 0 ? before : c.expected, adapter.GetValue()) << c.settingChannel;
+        EXPECT_EQ(c.applies ? high : before, adapter.GetValue()) << c.settingChannel;
         auto& last = process->GetCore().GetMIDIController().GetLastMessage();
         EXPECT_EQ(3, last.GetChannel());
         EXPECT_EQ(7, last.GetNumber());
@@ -393,34 +400,135 @@ TEST_F(RTASEffectProcessTest, StateChunkRoundTrip)
     EXPECT_EQ(0, equal);
 }
 
-TEST_F(RTASEffectProcessTest, DamagedChunksAreIgnored)
+// A chunk whose text is not a whole, acceptable document is refused whole: the host hears
+// so, and the instance keeps every value it had (nothing read up to the damage).
+TEST_F(RTASEffectProcessTest, DamagedChunksAreRefusedWhole)
 {
     auto process = NewInstance();
-    std::vector<unsigned char> record = GetChunk(*process);
     auto& adapter = process->GetInputAdapters().GetAdapter(2);
-    const float value = adapter.GetValue();
+    adapter.SetValue(adapter.GetValue() + 1.0f);
+    const std::vector<unsigned char> good = GetChunk(*process);
+    const std::string text(reinterpret_cast<const char*>(good.data()) + 56, good.size() - 57);
+    const size_t param2 = text.find("</param2>");
+    ASSERT_NE(std::string::npos, param2) << text;
 
-    // Header only: the set hook ignores it, the SDK's own handling answers.
-    std::vector<unsigned char> header(record.begin(), record.begin() + 56);
-    int32_t headerSize = 56;
-    std::memcpy(header.data(), &headerSize, sizeof(headerSize));
-    adapter.SetValue(value + 1.0f);
-    EXPECT_EQ(0, process->HostSetChunk(kStateChunkID, header.data(), 56));
-    EXPECT_EQ(value + 1.0f, adapter.GetValue());
+    // The record of a text: the good record's header, the text, its NUL when asked for, and
+    // a size field that matches.
+    const auto makeRecord = [&](const std::string& data, bool nul)
+    {
+        std::vector<unsigned char> record(56 + data.size() + (nul ? 1 : 0), 0);
+        std::memcpy(record.data(), good.data(), 56);
+        std::memcpy(record.data() + 56, data.data(), data.size());
+        const int32_t size = static_cast<int32_t>(record.size());
+        std::memcpy(record.data(), &size, sizeof(size));
+        return record;
+    };
+    const auto repeat = [](const std::string& piece, int count)
+    {
+        std::string result;
+        for (int i = 0; i < count; ++i)
+            result += piece;
+        return result;
+    };
+    std::string nulInside = text;
+    nulInside[param2] = '\0';
+    const struct
+    {
+        const char* name;
+        std::string data;
+        bool nul;
+    } cases[] = {
+        {"header only", "", false},
+        {"only the NUL", "", true},
+        {"cut after param2", text.substr(0, param2 + 9), true},
+        {"cut after param2, no NUL", text.substr(0, param2 + 9), false},
+        {"NUL inside the text", nulInside, true},
+        {"no root element", std::string(text.size(), 'x'), true},
+        {"something after the root", text + "<Preset>", true},
+        {"cut-off end tag into CDATA", "<a></<![CDATA[", false},
+        {"NUL after a start tag", std::string("<a>\0", 4), false},
+        {"0x7F element names", "<Preset>" + repeat("<\x7f>", 100000), true},
+        {"unterminated quote", "<a q=\"" + repeat("<a>", 100000), true},
+        {"quoted '>' in a declaration", repeat("<a><?xml version=\"></a>\"?>", 100000), true},
+        {"entity declaration", "<!DOCTYPE Preset [<!ENTITY e \"1\">]><Preset>&e;</Preset>", true},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<unsigned char> record = makeRecord(c.data, c.nul);
+        EXPECT_EQ(PlugSDK_ErrChunkNotApplied,
+                  process->HostSetChunk(kStateChunkID, record.data(),
+                                        static_cast<int32_t>(record.size())))
+            << c.name;
+        EXPECT_EQ(good, GetChunk(*process)) << c.name;
+    }
 
-    // Text without its final NUL compares unequal; unparsable text changes nothing.
-    adapter.SetValue(value);
-    std::vector<unsigned char> cut = record;
-    cut.back() = '>';
-    uint8_t equal = 1;
-    process->HostCompareChunk(cut.data(), static_cast<int32_t>(cut.size()), &equal);
-    EXPECT_EQ(0, equal);
-    std::vector<unsigned char> garbage = record;
-    std::memset(garbage.data() + 56, 'x', garbage.size() - 57);
-    adapter.SetValue(value + 2.0f);
-    EXPECT_EQ(0, process->HostSetChunk(kStateChunkID, garbage.data(),
-                                       static_cast<int32_t>(garbage.size())));
-    EXPECT_EQ(value + 2.0f, adapter.GetValue());
+    // The whole text is taken with or without its NUL; compared, a record without its final
+    // NUL is never equal.
+    for (bool nul : {true, false})
+    {
+        std::vector<unsigned char> record = makeRecord(text, nul);
+        EXPECT_EQ(PlugSDK_NoError, process->HostSetChunk(kStateChunkID, record.data(),
+                                                         static_cast<int32_t>(record.size())))
+            << nul;
+        uint8_t equal = 2;
+        process->HostCompareChunk(record.data(), static_cast<int32_t>(record.size()), &equal);
+        EXPECT_EQ(nul ? 1 : 0, equal);
+    }
+    EXPECT_EQ(good, GetChunk(*process));
+}
+
+// Called directly, not through the SDK, a hook does not know the record's length: it reads
+// nothing of it, whatever its size field says.
+TEST_F(RTASEffectProcessTest, HooksReadNoRecordWhoseLengthIsUnknown)
+{
+    auto process = NewInstance();
+    const std::vector<unsigned char> before = GetChunk(*process);
+    for (int32_t size : {0x7FFFFFF0, 98})
+    {
+        std::vector<unsigned char> bytes(98, 0);
+        std::string text = "<Preset><version>1</version></Preset>";
+        std::memcpy(bytes.data() + 56, text.c_str(), text.size() + 1);
+        auto* record = reinterpret_cast<Platform::HostSDK::SFicPlugInChunk*>(bytes.data());
+        record->fSize = size;
+        record->fChunkID = kStateChunkID;
+        EXPECT_EQ(0, process->ReadStateChunk(kStateChunkID, record)) << size;
+        uint8_t equal = 1;
+        EXPECT_EQ(0, process->CompareStateChunk(record, &equal)) << size;
+        EXPECT_EQ(0, equal) << size;
+    }
+    EXPECT_EQ(before, GetChunk(*process));
+}
+
+// The size bound of XML texts admits a factory bank of the largest count of presets, each a
+// full state document (every settings list written) in the indented file form.
+TEST_F(RTASEffectProcessTest, AFullPresetBankFitsTheXmlSizeBound)
+{
+    auto process = NewInstance(2);
+    auto& core = process->GetCore();
+    core.GetMIDIInputDefault().SetValue(false);
+    core.GetMIDIOutputDefault().SetValue(false);
+    core.GetAutomationOutputDefault().SetValue(false);
+    core.SetProgramName("A preset name of some length, as users give them");
+    Zephal::Serialization::CXmlDataObject preset("Preset", 0);
+    ASSERT_TRUE(core.Serialize(preset));
+    char* text = nullptr;
+    ASSERT_TRUE(preset.SaveToString(text));
+    // One preset of the bank: its own lines nested one level deeper than in a file of its own.
+    Zephal::Serialization::CXmlDataObject bank("Presets", 0);
+    ASSERT_TRUE(bank.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
+    delete[] text;
+    char folder[] = "/tmp/fullbank-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/one.presets";
+    ASSERT_TRUE(bank.SaveToFile(path.c_str()));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    std::remove(path.c_str());
+    rmdir(folder);
+    const size_t lines = 200; // at most this many elements per preset
+    const size_t perPreset = static_cast<size_t>(info.st_size) + lines * 4 + 32;
+    const size_t presets = static_cast<size_t>(Zephal::Core::Limits::kMaxStoredItems);
+    EXPECT_LE(presets * perPreset, Zephal::Serialization::CXmlInputGate::kMaxDocumentSize);
 }
 
 TEST_F(RTASEffectProcessTest, WithoutMIDIThereAreNoNodes)

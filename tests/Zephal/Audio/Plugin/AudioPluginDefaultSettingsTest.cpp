@@ -250,6 +250,34 @@ TEST_F(AudioPluginDefaultSettingsTest, BadRefreshRateKeepsTheDefault)
     EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
 }
 
+// Settings files that crashed, hung or overflowed the XML reader: refused, every default kept.
+TEST_F(AudioPluginDefaultSettingsTest, HostileFilesKeepEveryDefault)
+{
+    const auto repeat = [](const std::string& piece, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string files[] = {
+        "<a></<![CDATA[",
+        std::string("<a>\0", 4),
+        "<Preset>" + repeat("<\x7f>", 100000),
+        "<a q=\"" + repeat("<a>", 100000),
+        repeat("<a><?xml version=\"></a>\"?>", 100000),
+        "<GlobalSettings><version>3</version><outputRefreshRate>10</outputRefreshRate>"
+        "</GlobalSettings><x/>",
+    };
+    for (const std::string& file : files)
+    {
+        m_Settings->SetOutputRefreshRate(30.0);
+        WriteFile(file);
+        EXPECT_FALSE(m_Settings->Load()) << file.substr(0, 40);
+        EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate()) << file.substr(0, 40);
+    }
+}
+
 TEST_F(AudioPluginDefaultSettingsTest, EventsFireOnlyFromTheirSetters)
 {
     int rate = 0;

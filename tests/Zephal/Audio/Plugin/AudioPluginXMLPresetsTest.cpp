@@ -64,6 +64,34 @@ TEST_F(AudioPluginXMLPresetsTest, UnparsableFileGivesAnEmptyLegacyBank)
     EXPECT_EQ(0, core->GetPresets().GetCount());
 }
 
+// Bank files that crashed, hung or overflowed the XML reader: refused whole.
+TEST_F(AudioPluginXMLPresetsTest, HostileFilesGiveAnEmptyLegacyBank)
+{
+    const auto repeat = [](const std::string& piece, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string files[] = {
+        "<a></<![CDATA[",
+        std::string("<Presets>\0", 10),
+        "<Presets>" + repeat("<\x7f>", 100000),
+        "<a q=\"" + repeat("<a>", 100000),
+        repeat("<a><?xml version=\"></a>\"?>", 100000),
+        "<Presets><PresetCount>1</PresetCount><Preset0><progName>A</progName></Preset0>"
+        "</Presets><Presets/>",
+    };
+    for (const std::string& file : files)
+    {
+        m_Folder.WriteFile("factory.presets", file);
+        std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+        EXPECT_FALSE(core->HasXMLPresets()) << file.substr(0, 40);
+        EXPECT_EQ(0, core->GetPresets().GetCount()) << file.substr(0, 40);
+    }
+}
+
 TEST_F(AudioPluginXMLPresetsTest, BankListsThePresetsInOrderAndLoadsThem)
 {
     m_Folder.WriteFile("factory.presets",
