@@ -21,9 +21,10 @@ public:
     CTestFont(const CTestFont& other)
         : Graphics::IFontDescription(), Graphics::IFont(), m_Face(other.m_Face), m_Width(other.m_Width),
           m_Height(other.m_Height), m_Quality(other.m_Quality), m_Weight(other.m_Weight), m_Italic(other.m_Italic),
-          m_Underline(other.m_Underline), m_Reserved(other.m_Reserved), m_Escapement(other.m_Escapement),
-          m_Clones(other.m_Clones), m_NativeRequests(other.m_NativeRequests)
+          m_Underline(other.m_Underline), m_Reserved(other.m_Reserved), m_Escapement(other.m_Escapement)
     {
+        m_Clones = other.m_Clones;
+        m_NativeRequests = other.m_NativeRequests;
     }
     CTestFont& operator=(const CTestFont&) = delete;
     ~CTestFont() override { Platform::Quartz::Release(m_Native); }
