@@ -154,7 +154,8 @@ public:
         int v = *p;
         int source = MakeSolid(s);
         int result = 0;
-        for (int mask : {0x7C00, 0x03E0, 0x001F})
+        static const int kMasks[] = {0x7C00, 0x03E0, 0x001F};
+        for (int mask : kMasks)
         {
             int c = v & mask;
             int t = source & mask;
