@@ -72,7 +72,10 @@ public:
     C2DGraphicsBase& operator=(const C2DGraphicsBase&) = delete;
     ~C2DGraphicsBase() override {}
 
-    Core::TArgEventProvider<const Core::C2DRectangle&>& GetRedrawEvents() override { return m_RedrawEvents; }
+    Core::TArgEventProvider<const Core::C2DRectangle&>& GetRedrawEvents() override
+    {
+        return m_RedrawEvents;
+    }
     void SetSize(const Core::C2DSize& size) override;
     Core::C2DSize GetSize() const override { return m_Size; }
     Core::IEventProvider& GetSizeEvents() override { return m_SizeEvents; }

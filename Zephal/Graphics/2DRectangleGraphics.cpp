@@ -18,9 +18,15 @@ void C2DRectangleGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion*)
     surface.DrawRectangle(Core::C2DRectangle(0, 0, size.width, size.height));
 }
 
-bool C2DRectangleGraphics::HitTest(const Core::C2DPoint&) const { return false; }
+bool C2DRectangleGraphics::HitTest(const Core::C2DPoint&) const
+{
+    return false;
+}
 
-bool C2DRectangleGraphics::IsTransparent() const { return true; }
+bool C2DRectangleGraphics::IsTransparent() const
+{
+    return true;
+}
 
 void C2DRectangleGraphics::SetColor(const CColor& color)
 {

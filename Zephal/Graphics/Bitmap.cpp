@@ -14,7 +14,10 @@ namespace Quartz = Platform::Quartz;
 // ---------------------------------------------------------------------------------------------
 // CBitmap
 
-CBitmap::~CBitmap() { DropRecord(); }
+CBitmap::~CBitmap()
+{
+    DropRecord();
+}
 
 void CBitmap::DropRecord()
 {
@@ -23,15 +26,30 @@ void CBitmap::DropRecord()
     m_Record = nullptr;
 }
 
-Quartz::ContextRef CBitmap::GetContext() const { return m_Record->GetBitmapContext(); }
+Quartz::ContextRef CBitmap::GetContext() const
+{
+    return m_Record->GetBitmapContext();
+}
 
-Core::C2DSize CBitmap::GetSize() const { return GetBitmapSize(GetContext()); }
+Core::C2DSize CBitmap::GetSize() const
+{
+    return GetBitmapSize(GetContext());
+}
 
-int CBitmap::GetBitsPerPixel() const { return GetBitmapBitsPerPixel(GetContext()); }
+int CBitmap::GetBitsPerPixel() const
+{
+    return GetBitmapBitsPerPixel(GetContext());
+}
 
-const void* CBitmap::GetPixels() const { return GetBitmapData(GetContext()); }
+const void* CBitmap::GetPixels() const
+{
+    return GetBitmapData(GetContext());
+}
 
-void* CBitmap::GetPixels() { return GetBitmapData(GetContext()); }
+void* CBitmap::GetPixels()
+{
+    return GetBitmapData(GetContext());
+}
 
 IDrawSurface* CBitmap::CreateDrawSurface()
 {
@@ -42,7 +60,10 @@ IDrawSurface* CBitmap::CreateDrawSurface()
     return CreateBitmapDrawSurface(context);
 }
 
-IDrawSurface* CBitmap::CreateDrawSurface() const { return const_cast<CBitmap*>(this)->CreateDrawSurface(); }
+IDrawSurface* CBitmap::CreateDrawSurface() const
+{
+    return const_cast<CBitmap*>(this)->CreateDrawSurface();
+}
 
 void CBitmap::Clear()
 {
@@ -72,7 +93,10 @@ void CBitmap::Clear()
     std::memset(pixels, 0, bytes);
 }
 
-IImage* CBitmap::CreateImage() { return new CSharedImage(CSharedNativeRef::CreateImage(m_Record)); }
+IImage* CBitmap::CreateImage()
+{
+    return new CSharedImage(CSharedNativeRef::CreateImage(m_Record));
+}
 
 IRGBPixelAccess* CBitmap::CreatePixelAccess()
 {
@@ -95,7 +119,10 @@ IRGBPixelAccess* CBitmap::CreatePixelAccess()
     }
 }
 
-IRGBPixelAccess* CBitmap::CreatePixelAccess() const { return const_cast<CBitmap*>(this)->CreatePixelAccess(); }
+IRGBPixelAccess* CBitmap::CreatePixelAccess() const
+{
+    return const_cast<CBitmap*>(this)->CreatePixelAccess();
+}
 
 void CBitmap::SetContext(Quartz::ContextRef context)
 {
@@ -118,13 +145,25 @@ void CBitmap::SetSize(const Core::C2DSize& size)
 
 CSharedBitmap::CSharedBitmap(Quartz::ContextRef context) : CBitmap(new CSharedNativeRef(context)) {}
 
-CSharedBitmap::CSharedBitmap(CSharedNativeRef* record, CShareTag) : CBitmap(record) { m_Record->AddShare(); }
+CSharedBitmap::CSharedBitmap(CSharedNativeRef* record, CShareTag) : CBitmap(record)
+{
+    m_Record->AddShare();
+}
 
-ISharedBitmap* CSharedBitmap::Clone() { return new CSharedBitmap(m_Record, CShareTag()); }
+ISharedBitmap* CSharedBitmap::Clone()
+{
+    return new CSharedBitmap(m_Record, CShareTag());
+}
 
-ISharedBitmap* CSharedBitmap::Clone() const { return new CSharedBitmap(m_Record, CShareTag()); }
+ISharedBitmap* CSharedBitmap::Clone() const
+{
+    return new CSharedBitmap(m_Record, CShareTag());
+}
 
-int CSharedBitmap::GetShareCount() const { return m_Record->GetShareCount(); }
+int CSharedBitmap::GetShareCount() const
+{
+    return m_Record->GetShareCount();
+}
 
 // ---------------------------------------------------------------------------------------------
 // CDIBBitmap
@@ -136,7 +175,10 @@ CDIBBitmap::CDIBBitmap(const Core::C2DSize& size, int depth)
         m_Depth = GetBitmapBitsPerPixel(context);
 }
 
-int CDIBBitmap::GetBitsPerPixel() const { return m_Depth; }
+int CDIBBitmap::GetBitsPerPixel() const
+{
+    return m_Depth;
+}
 
 void CDIBBitmap::SetContext(Quartz::ContextRef context)
 {
@@ -148,7 +190,10 @@ void CDIBBitmap::SetContext(Quartz::ContextRef context)
 // ---------------------------------------------------------------------------------------------
 // CBitmapAdapter
 
-CBitmapAdapter::CBitmapAdapter(Quartz::ContextRef context) : CBitmap(CSharedNativeRef::MakeBorrowed(context)) {}
+CBitmapAdapter::CBitmapAdapter(Quartz::ContextRef context)
+    : CBitmap(CSharedNativeRef::MakeBorrowed(context))
+{
+}
 
 void CBitmapAdapter::SetContext(Quartz::ContextRef context)
 {

@@ -34,7 +34,8 @@ CBitmapLayout GetBitmapLayout(int depth, int width)
     case 24:
     case 32:
         layout.m_ColorSpace = Quartz::ColorSpaceCreateDeviceRGB();
-        layout.m_BitmapInfo = Quartz::kImageAlphaPremultipliedFirst | Quartz::kBitmapByteOrder32Little;
+        layout.m_BitmapInfo =
+            Quartz::kImageAlphaPremultipliedFirst | Quartz::kBitmapByteOrder32Little;
         layout.m_BitsPerComponent = 8;
         layout.m_BytesPerRow = 4 * w;
         break;
@@ -83,15 +84,16 @@ Quartz::ContextRef CreateTopDownBitmapContext(const Core::C2DSize& size, int dep
 }
 
 Quartz::ImageRef CreateImageFromContext(Quartz::ContextRef context, bool takeOver,
-                                        Quartz::DataProviderReleaseDataCallback callback, void* info)
+                                        Quartz::DataProviderReleaseDataCallback callback,
+                                        void* info)
 {
     bool taken = false;
     return CreateImageFromContext(context, takeOver, callback, info, &taken);
 }
 
 Quartz::ImageRef CreateImageFromContext(Quartz::ContextRef context, bool takeOver,
-                                        Quartz::DataProviderReleaseDataCallback callback, void* info,
-                                        bool* callbackTaken)
+                                        Quartz::DataProviderReleaseDataCallback callback,
+                                        void* info, bool* callbackTaken)
 {
     *callbackTaken = false;
     if (!context)
@@ -110,9 +112,9 @@ Quartz::ImageRef CreateImageFromContext(Quartz::ContextRef context, bool takeOve
         Quartz::DataProviderRef provider =
             Quartz::DataProviderCreateWithData(info, data, height * bytesPerRow, callback);
         *callbackTaken = provider != nullptr && callback != nullptr;
-        image = Quartz::ImageCreate(width, height, layout.m_BitsPerComponent, bitsPerPixel, bytesPerRow,
-                                    layout.m_ColorSpace, layout.m_BitmapInfo, provider, nullptr, true,
-                                    Quartz::kRenderingIntentDefault);
+        image = Quartz::ImageCreate(width, height, layout.m_BitsPerComponent, bitsPerPixel,
+                                    bytesPerRow, layout.m_ColorSpace, layout.m_BitmapInfo, provider,
+                                    nullptr, true, Quartz::kRenderingIntentDefault);
         SafeRelease(provider);
     }
     else
@@ -151,7 +153,8 @@ Core::C2DSize GetBitmapSize(Quartz::ContextRef context)
 {
     if (!context)
         return Core::C2DSize();
-    return Core::C2DSize(int(Quartz::BitmapContextGetWidth(context)), int(Quartz::BitmapContextGetHeight(context)));
+    return Core::C2DSize(int(Quartz::BitmapContextGetWidth(context)),
+                         int(Quartz::BitmapContextGetHeight(context)));
 }
 
 Core::C2DSize GetImageSize(Quartz::ImageRef image)

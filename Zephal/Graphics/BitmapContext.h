@@ -40,7 +40,8 @@ class CBitmapLayout
 {
 public:
     uint32_t m_BitmapInfo = 0;
-    Platform::Quartz::ColorSpaceRef m_ColorSpace = nullptr; // created for the caller, who releases it
+    Platform::Quartz::ColorSpaceRef m_ColorSpace =
+        nullptr; // created for the caller, who releases it
     size_t m_BytesPerRow = 0;
     size_t m_BitsPerComponent = 0;
 };
@@ -51,14 +52,15 @@ CBitmapLayout GetBitmapLayout(int depth, int width);
 Platform::Quartz::ContextRef CreateBitmapContext(const Core::C2DSize& size, int depth);
 Platform::Quartz::ContextRef CreateTopDownBitmapContext(const Core::C2DSize& size, int depth);
 
-Platform::Quartz::ImageRef CreateImageFromContext(Platform::Quartz::ContextRef context, bool takeOver,
-                                                  Platform::Quartz::DataProviderReleaseDataCallback callback,
-                                                  void* info);
+Platform::Quartz::ImageRef
+CreateImageFromContext(Platform::Quartz::ContextRef context, bool takeOver,
+                       Platform::Quartz::DataProviderReleaseDataCallback callback, void* info);
 // As above; *callbackTaken tells whether the callback has been handed to a data provider (it
 // then runs exactly once, also when no image came out).
-Platform::Quartz::ImageRef CreateImageFromContext(Platform::Quartz::ContextRef context, bool takeOver,
-                                                  Platform::Quartz::DataProviderReleaseDataCallback callback,
-                                                  void* info, bool* callbackTaken);
+Platform::Quartz::ImageRef
+CreateImageFromContext(Platform::Quartz::ContextRef context, bool takeOver,
+                       Platform::Quartz::DataProviderReleaseDataCallback callback, void* info,
+                       bool* callbackTaken);
 Platform::Quartz::ImageRef CreateImageAdoptingContext(Platform::Quartz::ContextRef context);
 
 // The context when it is non-null and has pixel memory, else null.

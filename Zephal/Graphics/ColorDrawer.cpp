@@ -5,7 +5,9 @@ namespace Zephal
 namespace Graphics
 {
 
-CColorDrawer::CColorDrawer(const CColor& color, bool hitTest) : m_Color(color), m_HitTest(hitTest) {}
+CColorDrawer::CColorDrawer(const CColor& color, bool hitTest) : m_Color(color), m_HitTest(hitTest)
+{
+}
 
 void CColorDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* dirty)
 {
@@ -14,9 +16,15 @@ void CColorDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* dirty)
     surface.FillRectangle(area);
 }
 
-bool CColorDrawer::HitTest(const Core::C2DPoint&) const { return m_HitTest; }
+bool CColorDrawer::HitTest(const Core::C2DPoint&) const
+{
+    return m_HitTest;
+}
 
-bool CColorDrawer::IsTransparent() const { return false; }
+bool CColorDrawer::IsTransparent() const
+{
+    return false;
+}
 
 void CColorDrawer::SetColor(const CColor& color)
 {

@@ -13,10 +13,16 @@ namespace Quartz = Platform::Quartz;
 namespace
 {
 
-bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+bool Finite(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
 
 // Fractional part, toward zero (as truncation leaves it).
-double Frac(double v) { return v - std::trunc(v); }
+double Frac(double v)
+{
+    return v - std::trunc(v);
+}
 
 // The outcode of a point against inclusive bounds: 1 below, 2 above, 4 right, 8 left.
 template <class T> int Outcode(T x, T y, T left, T right, T top, T bottom)
@@ -40,8 +46,8 @@ constexpr int kMaxClipSteps = 16;
 
 template <class Iterator>
 TDIBSurface<Iterator>::TDIBSurface(Quartz::ContextRef context)
-    : CBitmapSurface(context),
-      m_Iterator(GetBitmapData(context), GetBitmapSize(context).width, GetBitmapSize(context).height),
+    : CBitmapSurface(context), m_Iterator(GetBitmapData(context), GetBitmapSize(context).width,
+                                          GetBitmapSize(context).height),
       m_Pixels(GetBitmapData(context)), m_Width(GetBitmapSize(context).width),
       m_Height(GetBitmapSize(context).height), m_Solid(Iterator::MakeSolid(CColor()))
 {
@@ -118,7 +124,8 @@ template <class Iterator> void TDIBSurface<Iterator>::DrawPoint(const Core::C2DP
         m_Iterator.WriteSolid(int(x), int(y), m_Solid);
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawPoints(const Core::C2DPoint* points, int count)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawPoints(const Core::C2DPoint* points, int count)
 {
     if (!points || count < 1 || !Refresh())
         return;
@@ -130,21 +137,24 @@ template <class Iterator> void TDIBSurface<Iterator>::DrawPoints(const Core::C2D
     }
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
 {
     if (!Refresh())
         return;
-    DrawClippedLine(int64_t(from.x) + m_Origin.x, int64_t(from.y) + m_Origin.y, int64_t(to.x) + m_Origin.x,
-                    int64_t(to.y) + m_Origin.y);
+    DrawClippedLine(int64_t(from.x) + m_Origin.x, int64_t(from.y) + m_Origin.y,
+                    int64_t(to.x) + m_Origin.x, int64_t(to.y) + m_Origin.y);
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count)
 {
     if (!points || count < 2 || !Refresh())
         return;
     for (int i = 0; i + 1 < count; ++i)
         DrawClippedLine(int64_t(points[i].x) + m_Origin.x, int64_t(points[i].y) + m_Origin.y,
-                        int64_t(points[i + 1].x) + m_Origin.x, int64_t(points[i + 1].y) + m_Origin.y);
+                        int64_t(points[i + 1].x) + m_Origin.x,
+                        int64_t(points[i + 1].y) + m_Origin.y);
 }
 
 template <class Iterator>
@@ -250,7 +260,8 @@ template <class Iterator> void TDIBSurface<Iterator>::DrawPoint(const C2DFloatPo
     SplatPoint(double(point.x) + m_Origin.x, double(point.y) + m_Origin.y);
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawPoints(const C2DFloatPoint* points, int count)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawPoints(const C2DFloatPoint* points, int count)
 {
     if (!points || count < 1 || !Refresh())
         return;
@@ -258,21 +269,24 @@ template <class Iterator> void TDIBSurface<Iterator>::DrawPoints(const C2DFloatP
         SplatPoint(double(points[i].x) + m_Origin.x, double(points[i].y) + m_Origin.y);
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to)
 {
     if (!Refresh())
         return;
-    DrawAntialiasedLine(double(from.x) + m_Origin.x, double(from.y) + m_Origin.y, double(to.x) + m_Origin.x,
-                        double(to.y) + m_Origin.y);
+    DrawAntialiasedLine(double(from.x) + m_Origin.x, double(from.y) + m_Origin.y,
+                        double(to.x) + m_Origin.x, double(to.y) + m_Origin.y);
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawPolyline(const C2DFloatPoint* points, int count)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawPolyline(const C2DFloatPoint* points, int count)
 {
     if (!points || count < 2 || !Refresh())
         return;
     for (int i = 0; i + 1 < count; ++i)
         DrawAntialiasedLine(double(points[i].x) + m_Origin.x, double(points[i].y) + m_Origin.y,
-                            double(points[i + 1].x) + m_Origin.x, double(points[i + 1].y) + m_Origin.y);
+                            double(points[i + 1].x) + m_Origin.x,
+                            double(points[i + 1].y) + m_Origin.y);
 }
 
 template <class Iterator> void TDIBSurface<Iterator>::SplatPoint(double x, double y)
@@ -289,13 +303,17 @@ template <class Iterator> void TDIBSurface<Iterator>::SplatPoint(double x, doubl
     {
         int u, v;
         double weight;
-    } const splats[] = {{i, j, fx * fy}, {i + 1, j, (1 - fx) * fy}, {i, j + 1, fx * (1 - fy)}, {i + 1, j + 1, (1 - fx) * (1 - fy)}};
+    } const splats[] = {{i, j, fx * fy},
+                        {i + 1, j, (1 - fx) * fy},
+                        {i, j + 1, fx * (1 - fy)},
+                        {i + 1, j + 1, (1 - fx) * (1 - fy)}};
     for (const auto& s : splats)
         if (m_Left < s.u && s.u < m_Right && m_Top < s.v && s.v < m_Bottom)
             Plot(s.u, s.v, int(255 * s.weight));
 }
 
-template <class Iterator> void TDIBSurface<Iterator>::DrawAntialiasedLine(double x1, double y1, double x2, double y2)
+template <class Iterator>
+void TDIBSurface<Iterator>::DrawAntialiasedLine(double x1, double y1, double x2, double y2)
 {
     if (!Finite(x1, y1) || !Finite(x2, y2))
         return;
@@ -366,13 +384,15 @@ template <class Iterator> void TDIBSurface<Iterator>::DrawAntialiasedLine(double
     const double majorDiff = v - u, minorDiff = z - w;
     const double g = majorDiff != 0 ? minorDiff / majorDiff : 0;
     const int farMinor = xMajor ? m_Bottom : m_Right;
-    auto plot = [&](int major, int minor, int coverage) {
+    auto plot = [&](int major, int minor, int coverage)
+    {
         if (xMajor)
             Plot(major, minor, coverage);
         else
             Plot(minor, major, coverage);
     };
-    auto plotSolid = [&](int major, int minor) {
+    auto plotSolid = [&](int major, int minor)
+    {
         if (xMajor)
             PlotSolid(major, minor);
         else

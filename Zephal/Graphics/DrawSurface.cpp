@@ -46,7 +46,9 @@ Quartz::Rect ToRect(const Core::C2DRectangle& r)
 
 } // namespace
 
-CDrawSurface::CDrawSurface(Quartz::ContextRef context) : m_Context(context), m_TransparentText(true) {}
+CDrawSurface::CDrawSurface(Quartz::ContextRef context) : m_Context(context), m_TransparentText(true)
+{
+}
 
 CDrawSurface::~CDrawSurface()
 {
@@ -66,11 +68,15 @@ void CDrawSurface::SetContext(Quartz::ContextRef context)
     m_Context = context;
 }
 
-Quartz::ContextRef CDrawSurface::GetContext() { return m_Context; }
+Quartz::ContextRef CDrawSurface::GetContext()
+{
+    return m_Context;
+}
 
 void CDrawSurface::SetColor(const CColor& color)
 {
-    Quartz::ContextSetRGBStrokeColor(m_Context, color.R / 255.0, color.G / 255.0, color.B / 255.0, 1.0);
+    Quartz::ContextSetRGBStrokeColor(m_Context, color.R / 255.0, color.G / 255.0, color.B / 255.0,
+                                     1.0);
     m_Color = color;
 }
 
@@ -116,7 +122,8 @@ void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rect)
     // visible edges.
     int r = SaturateToInt(int64_t(rect.x) + rect.width - 1);
     int b = SaturateToInt(int64_t(rect.y) + rect.height - 1);
-    Core::C2DPoint topLeft(rect.x, rect.y), topRight(r, rect.y), bottomRight(r, b), bottomLeft(rect.x, b);
+    Core::C2DPoint topLeft(rect.x, rect.y), topRight(r, rect.y), bottomRight(r, b),
+        bottomLeft(rect.x, b);
     DrawLine(topLeft, topRight);
     DrawLine(topRight, bottomRight);
     DrawLine(bottomRight, bottomLeft);
@@ -157,12 +164,17 @@ void CDrawSurface::DrawPoints(const C2DFloatPoint* points, int count)
 
 void CDrawSurface::SetFillColor(const CColor& color)
 {
-    Quartz::ContextSetRGBFillColor(m_Context, color.R / 255.0, color.G / 255.0, color.B / 255.0, 1.0);
+    Quartz::ContextSetRGBFillColor(m_Context, color.R / 255.0, color.G / 255.0, color.B / 255.0,
+                                   1.0);
 }
 
-void CDrawSurface::FillRectangle(const Core::C2DRectangle& rect) { Quartz::ContextFillRect(m_Context, ToRect(rect)); }
+void CDrawSurface::FillRectangle(const Core::C2DRectangle& rect)
+{
+    Quartz::ContextFillRect(m_Context, ToRect(rect));
+}
 
-void CDrawSurface::DrawNativeImage(Quartz::ImageRef image, const Core::C2DRectangle& s, const Core::C2DRectangle& d)
+void CDrawSurface::DrawNativeImage(Quartz::ImageRef image, const Core::C2DRectangle& s,
+                                   const Core::C2DRectangle& d)
 {
     if (!image || !m_Context)
         return;
@@ -180,19 +192,22 @@ void CDrawSurface::DrawNativeImage(Quartz::ImageRef image, const Core::C2DRectan
     Quartz::ContextSaveGState(m_Context);
     Quartz::ContextTranslateCTM(m_Context, 0, double(d.y) + double(d.height));
     Quartz::ContextScaleCTM(m_Context, 1, -1);
-    Quartz::ContextDrawImage(m_Context, Quartz::RectMake(double(d.x), 0, double(d.width), double(d.height)), part);
+    Quartz::ContextDrawImage(
+        m_Context, Quartz::RectMake(double(d.x), 0, double(d.width), double(d.height)), part);
     Quartz::ContextRestoreGState(m_Context);
     Quartz::Release(part);
 }
 
-void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                             const Core::C2DSize& size)
+void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source,
+                             const Core::C2DPoint& destination, const Core::C2DSize& size)
 {
-    DrawNativeImage(image.GetNativeImage(), Core::C2DRectangle(source, size), Core::C2DRectangle(destination, size));
+    DrawNativeImage(image.GetNativeImage(), Core::C2DRectangle(source, size),
+                    Core::C2DRectangle(destination, size));
 }
 
-void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                             const Core::C2DSize& size, unsigned char opacity)
+void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source,
+                             const Core::C2DPoint& destination, const Core::C2DSize& size,
+                             unsigned char opacity)
 {
     SaveState();
     Quartz::ContextSetAlpha(m_Context, opacity / 255.0);
@@ -200,19 +215,21 @@ void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source, const 
     RestoreState();
 }
 
-void CDrawSurface::DrawImage(IImage& image, const Core::C2DRectangle& source, const Core::C2DRectangle& destination)
+void CDrawSurface::DrawImage(IImage& image, const Core::C2DRectangle& source,
+                             const Core::C2DRectangle& destination)
 {
     DrawNativeImage(image.GetNativeImage(), source, destination);
 }
 
-void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                              const Core::C2DSize& size)
+void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                              const Core::C2DPoint& destination, const Core::C2DSize& size)
 {
     DrawBitmap(bitmap, Core::C2DRectangle(source, size), Core::C2DRectangle(destination, size));
 }
 
-void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                              const Core::C2DSize& size, unsigned char opacity)
+void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                              const Core::C2DPoint& destination, const Core::C2DSize& size,
+                              unsigned char opacity)
 {
     SaveState();
     Quartz::ContextSetAlpha(m_Context, opacity / 255.0);
@@ -220,7 +237,8 @@ void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, con
     RestoreState();
 }
 
-void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source, const Core::C2DRectangle& destination)
+void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source,
+                              const Core::C2DRectangle& destination)
 {
     Quartz::ContextRef context = AsBitmapContext(bitmap.GetContext());
     if (!context)
@@ -244,7 +262,8 @@ void CDrawSurface::DrawLayer(INativeLayer& layer, const Core::C2DPoint& destinat
     Quartz::ContextRestoreGState(m_Context);
 }
 
-void CDrawSurface::DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination, unsigned char opacity)
+void CDrawSurface::DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination,
+                             unsigned char opacity)
 {
     SaveState();
     Quartz::ContextSetAlpha(m_Context, opacity / 255.0);
@@ -279,14 +298,16 @@ Quartz::LineRef CDrawSurface::CreateLine(const char* text, bool forDrawing) cons
         const double components[] = {m_Color.R / 255.0, m_Color.G / 255.0, m_Color.B / 255.0, 1.0};
         color = Quartz::ColorCreate(space, components);
         SafeRelease(space);
-        int32_t style = m_Font->IsUnderline() ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
+        int32_t style =
+            m_Font->IsUnderline() ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
         underline = Quartz::NumberCreate(Quartz::kNumberSInt32Type, &style);
         keys.push_back(Quartz::kForegroundColorAttributeName);
         values.push_back(color);
         keys.push_back(Quartz::kUnderlineStyleAttributeName);
         values.push_back(underline);
     }
-    Quartz::DictionaryRef attributes = Quartz::DictionaryCreate(keys.data(), values.data(), long(keys.size()), true);
+    Quartz::DictionaryRef attributes =
+        Quartz::DictionaryCreate(keys.data(), values.data(), long(keys.size()), true);
     Quartz::AttributedStringRef attributed = Quartz::AttributedStringCreate(string, attributes);
     Quartz::LineRef line = Quartz::LineCreateWithAttributedString(attributed);
     SafeRelease(attributed);
@@ -315,7 +336,8 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& topLeft)
     Quartz::Release(line);
 }
 
-void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format)
+void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
+                            const CTextFormat& format)
 {
     if (!format.IsSingleLine() || !m_Context)
         return;
@@ -386,7 +408,10 @@ void CDrawSurface::SetFont(const IFont& font)
     m_Font = std::move(clone);
 }
 
-void CDrawSurface::SetTransparentText(bool transparent) { m_TransparentText = transparent; }
+void CDrawSurface::SetTransparentText(bool transparent)
+{
+    m_TransparentText = transparent;
+}
 
 Core::C2DSize CDrawSurface::MeasureText(const char* text)
 {
@@ -396,7 +421,8 @@ Core::C2DSize CDrawSurface::MeasureText(const char* text)
     double ascent = 0, descent = 0;
     double width = Quartz::LineGetTypographicBounds(line, &ascent, &descent, nullptr);
     Quartz::Release(line);
-    return Core::C2DSize(TruncateToInt(std::ceil(width)), TruncateToInt(std::ceil(ascent + descent)));
+    return Core::C2DSize(TruncateToInt(std::ceil(width)),
+                         TruncateToInt(std::ceil(ascent + descent)));
 }
 
 Core::C2DSize CDrawSurface::GetTextExtent(const char* text)
@@ -409,7 +435,8 @@ Core::C2DSize CDrawSurface::GetTextExtent(const char* text)
         return m;
     double a = e / 180.0 * kPi;
     double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-    return Core::C2DSize(TruncateToInt(m.width * c + m.height * s + 0.5), TruncateToInt(m.width * s + m.height * c + 0.5));
+    return Core::C2DSize(TruncateToInt(m.width * c + m.height * s + 0.5),
+                         TruncateToInt(m.width * s + m.height * c + 0.5));
 }
 
 Core::C2DSize CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int)
@@ -434,10 +461,14 @@ Core::C2DRectangle CDrawSurface::GetClipRect()
 {
     Quartz::Rect box = Quartz::ContextGetClipBoundingBox(m_Context);
     return Core::C2DRectangle(TruncateToInt(box.origin.x), TruncateToInt(box.origin.y),
-                              TruncateToInt(box.size.width + 0.5), TruncateToInt(box.size.height + 0.5));
+                              TruncateToInt(box.size.width + 0.5),
+                              TruncateToInt(box.size.height + 0.5));
 }
 
-void CDrawSurface::ClipToRect(const Core::C2DRectangle& rect) { Quartz::ContextClipToRect(m_Context, ToRect(rect)); }
+void CDrawSurface::ClipToRect(const Core::C2DRectangle& rect)
+{
+    Quartz::ContextClipToRect(m_Context, ToRect(rect));
+}
 
 void CDrawSurface::SaveState()
 {
@@ -470,7 +501,10 @@ IBitmap* CDrawSurface::GetBitmap()
     return m_BitmapAdapter.get();
 }
 
-const IBitmap* CDrawSurface::GetBitmap() const { return const_cast<CDrawSurface*>(this)->GetBitmap(); }
+const IBitmap* CDrawSurface::GetBitmap() const
+{
+    return const_cast<CDrawSurface*>(this)->GetBitmap();
+}
 
 Quartz::ContextRef CDrawSurface::ReleaseContext()
 {
@@ -493,8 +527,8 @@ IDrawSurface* CreateDrawSurface(Quartz::ContextRef context)
     return new CDrawSurface(context);
 }
 
-Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width, const IFont* font,
-                                IDrawSurface* surface)
+Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,
+                                const IFont* font, IDrawSurface* surface)
 {
     std::unique_ptr<CDIBBitmap> bitmap;
     std::unique_ptr<IDrawSurface> temporary;

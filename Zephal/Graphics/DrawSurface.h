@@ -112,22 +112,27 @@ public:
     virtual void DrawPoints(const C2DFloatPoint* points, int count) = 0;
     virtual void SetFillColor(const CColor& color) = 0;
     virtual void FillRectangle(const Core::C2DRectangle& rect) = 0;
-    virtual void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                           const Core::C2DSize& size) = 0;
-    virtual void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                           const Core::C2DSize& size, unsigned char opacity) = 0;
-    virtual void DrawImage(IImage& image, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) = 0;
-    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                            const Core::C2DSize& size) = 0;
-    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                            const Core::C2DSize& size, unsigned char opacity) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DPoint& source,
+                           const Core::C2DPoint& destination, const Core::C2DSize& size) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DPoint& source,
+                           const Core::C2DPoint& destination, const Core::C2DSize& size,
+                           unsigned char opacity) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DRectangle& source,
+                           const Core::C2DRectangle& destination) = 0;
+    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                            const Core::C2DPoint& destination, const Core::C2DSize& size) = 0;
+    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                            const Core::C2DPoint& destination, const Core::C2DSize& size,
+                            unsigned char opacity) = 0;
     virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source,
                             const Core::C2DRectangle& destination) = 0;
     virtual void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination) = 0;
-    virtual void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination, unsigned char opacity) = 0;
+    virtual void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination,
+                           unsigned char opacity) = 0;
     virtual void DrawLayer(INativeLayer& layer, const Core::C2DRectangle& destination) = 0;
     virtual void DrawText(const char* text, const Core::C2DPoint& topLeft) = 0;
-    virtual void DrawText(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) = 0;
+    virtual void DrawText(const char* text, const Core::C2DRectangle& rect,
+                          const CTextFormat& format) = 0;
     virtual void SetFont(const IFont& font) = 0;
     virtual void SetTransparentText(bool transparent) = 0;
     virtual Core::C2DSize GetTextExtent(const char* text) = 0;
@@ -177,17 +182,22 @@ public:
                    const Core::C2DSize& size) override;
     void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
                    const Core::C2DSize& size, unsigned char opacity) override;
-    void DrawImage(IImage& image, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) override;
-    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                    const Core::C2DSize& size) override;
-    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
-                    const Core::C2DSize& size, unsigned char opacity) override;
-    void DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) override;
+    void DrawImage(IImage& image, const Core::C2DRectangle& source,
+                   const Core::C2DRectangle& destination) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                    const Core::C2DPoint& destination, const Core::C2DSize& size) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source,
+                    const Core::C2DPoint& destination, const Core::C2DSize& size,
+                    unsigned char opacity) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source,
+                    const Core::C2DRectangle& destination) override;
     void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination) override;
-    void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination, unsigned char opacity) override;
+    void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination,
+                   unsigned char opacity) override;
     void DrawLayer(INativeLayer& layer, const Core::C2DRectangle& destination) override;
     void DrawText(const char* text, const Core::C2DPoint& topLeft) override;
-    void DrawText(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) override;
+    void DrawText(const char* text, const Core::C2DRectangle& rect,
+                  const CTextFormat& format) override;
     void SetFont(const IFont& font) override;
     void SetTransparentText(bool transparent) override;
     Core::C2DSize GetTextExtent(const char* text) override;
@@ -234,8 +244,8 @@ private:
 int TruncateToInt(double value);
 
 IDrawSurface* CreateDrawSurface(Platform::Quartz::ContextRef context);
-Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width, const IFont* font,
-                                IDrawSurface* surface);
+Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,
+                                const IFont* font, IDrawSurface* surface);
 
 } // namespace Graphics
 } // namespace Zephal

@@ -46,8 +46,14 @@ public:
 
 namespace Detail
 {
-inline int BlendChannel(int c, int s, int k) { return c + (((s - c) * k) >> 8); }
-inline int ClampCoverage(int k) { return k < 0 ? 0 : (k > 255 ? 255 : k); }
+inline int BlendChannel(int c, int s, int k)
+{
+    return c + (((s - c) * k) >> 8);
+}
+inline int ClampCoverage(int k)
+{
+    return k < 0 ? 0 : (k > 255 ? 255 : k);
+}
 } // namespace Detail
 
 class CDIB32BGRIterator
@@ -60,7 +66,10 @@ public:
     }
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
-    static Solid MakeSolid(const CColor& c) { return 0xFF000000u | (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B; }
+    static Solid MakeSolid(const CColor& c)
+    {
+        return 0xFF000000u | (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
+    }
     void WriteSolid(int x, int y, Solid value) { *At(x, y) = value; }
     CColor Get(int x, int y) const
     {
@@ -119,7 +128,10 @@ public:
     }
 
 private:
-    unsigned char* At(int x, int y) const { return m_Pixels + size_t(y) * m_Stride + 3 * size_t(x); }
+    unsigned char* At(int x, int y) const
+    {
+        return m_Pixels + size_t(y) * m_Stride + 3 * size_t(x);
+    }
     unsigned char* m_Pixels;
     int m_Width;
     int m_Height;
@@ -184,7 +196,10 @@ public:
     }
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
-    static Solid MakeSolid(const CColor& c) { return static_cast<unsigned char>((c.R + 2 * c.G + c.B) >> 2); }
+    static Solid MakeSolid(const CColor& c)
+    {
+        return static_cast<unsigned char>((c.R + 2 * c.G + c.B) >> 2);
+    }
     void WriteSolid(int x, int y, Solid value) { *At(x, y) = value; }
     CColor Get(int x, int y) const
     {

@@ -7,7 +7,10 @@ namespace Zephal
 namespace Graphics
 {
 
-CSharedNativeRef::CSharedNativeRef(Platform::Quartz::CObject* native) : m_Native(native), m_ShareCount(1) {}
+CSharedNativeRef::CSharedNativeRef(Platform::Quartz::CObject* native)
+    : m_Native(native), m_ShareCount(1)
+{
+}
 
 CSharedNativeRef::~CSharedNativeRef() {}
 
@@ -67,8 +70,8 @@ Platform::Quartz::ImageRef CSharedNativeRef::CreateImage(CSharedNativeRef* recor
     // (no image came out) gives it back through the callback.
     record->AddShare();
     bool callbackTaken = false;
-    Platform::Quartz::ImageRef image =
-        CreateImageFromContext(context, false, &CSharedNativeRef::OnImageReleased, record, &callbackTaken);
+    Platform::Quartz::ImageRef image = CreateImageFromContext(
+        context, false, &CSharedNativeRef::OnImageReleased, record, &callbackTaken);
     if (!image && !callbackTaken)
         record->Release();
     return image;

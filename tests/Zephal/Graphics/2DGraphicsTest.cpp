@@ -30,7 +30,8 @@ typedef std::vector<std::string> Calls;
 class CListener : public Core::TIArgCommand<const C2DRectangle&>
 {
 public:
-    explicit CListener(I2DGraphics& graphics) : m_Graphics(graphics), m_Size([this] { ++m_SizeEvents; })
+    explicit CListener(I2DGraphics& graphics)
+        : m_Graphics(graphics), m_Size([this] { ++m_SizeEvents; })
     {
         m_Graphics.GetSizeEvents().AddListener(&m_Size);
         m_Graphics.GetRedrawEvents().AddListener(this);
@@ -55,8 +56,9 @@ TEST(GraphicsObjects, SetSizeComparesThenClamps)
         C2DSize start, set, stored;
         int events;
     } const cases[] = {
-        {{0, 0}, {0, 0}, {0, 0}, 0},   {{4, 5}, {4, 5}, {4, 5}, 0},       {{0, 5}, {-3, 5}, {0, 5}, 1},
-        {{10, 10}, {-1, -1}, {0, 0}, 1}, {{10, 10}, {10, 11}, {10, 11}, 1}, {{0, 0}, {-7, 0}, {0, 0}, 1},
+        {{0, 0}, {0, 0}, {0, 0}, 0},       {{4, 5}, {4, 5}, {4, 5}, 0},
+        {{0, 5}, {-3, 5}, {0, 5}, 1},      {{10, 10}, {-1, -1}, {0, 0}, 1},
+        {{10, 10}, {10, 11}, {10, 11}, 1}, {{0, 0}, {-7, 0}, {0, 0}, 1},
     };
     for (const Case& c : cases)
     {
@@ -77,7 +79,8 @@ TEST(GraphicsObjects, ColourSettersRedrawOnlyOnChange)
     for (I2DGraphics* graphics : std::vector<I2DGraphics*>{&drawer, &frame})
     {
         CListener listener(*graphics);
-        std::function<void(const CColor&)> set = [&](const CColor& c) {
+        std::function<void(const CColor&)> set = [&](const CColor& c)
+        {
             if (graphics == &drawer)
                 drawer.SetColor(c);
             else
@@ -89,7 +92,8 @@ TEST(GraphicsObjects, ColourSettersRedrawOnlyOnChange)
         graphics->SetSize(C2DSize(30, 20));
         set(CColor(9, 9, 8));
         set(CColor(9, 9, 8));
-        EXPECT_EQ((std::vector<C2DRectangle>{C2DRectangle(0, 0, 0, 0), C2DRectangle(0, 0, 30, 20)}), listener.m_Redraws);
+        EXPECT_EQ((std::vector<C2DRectangle>{C2DRectangle(0, 0, 0, 0), C2DRectangle(0, 0, 30, 20)}),
+                  listener.m_Redraws);
     }
 }
 
@@ -145,8 +149,8 @@ TEST(GraphicsObjects, RectangleGraphicsDrawsItsOutline)
         {{0, 0}, {}},
         {{1, 0}, {"transparent 1", "color 255,255,255", "pen 0", "rectangle 0,0,1,0"}},
         {{3, 2},
-         {"transparent 1", "color 255,255,255", "pen 0", "rectangle 0,0,3,2", "line 0,0 2,0", "line 2,0 2,1",
-          "line 2,1 0,1", "line 0,1 0,0"}},
+         {"transparent 1", "color 255,255,255", "pen 0", "rectangle 0,0,3,2", "line 0,0 2,0",
+          "line 2,0 2,1", "line 2,1 0,1", "line 0,1 0,0"}},
     };
     for (const Case& c : cases)
     {
@@ -172,7 +176,8 @@ TEST(GraphicsObjects, RectangleGraphicsDrawsItsOutline)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
         {
-            bool edge = x >= 1 && x <= 4 && y >= 1 && y <= 3 && (x == 1 || x == 4 || y == 1 || y == 3);
+            bool edge =
+                x >= 1 && x <= 4 && y >= 1 && y <= 3 && (x == 1 || x == 4 || y == 1 || y == 3);
             EXPECT_EQ(edge ? 0xFFFF0000u : 0u, words[y * 6 + x]) << x << "," << y;
         }
 }

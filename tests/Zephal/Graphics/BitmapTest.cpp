@@ -41,10 +41,14 @@ TEST_F(Bitmaps, LayoutsByDepth)
         size_t bytesPerRow, bitsPerComponent;
         Quartz::ColorSpaceModel model;
     } const cases[] = {
-        {1, 5, 8, 8, Quartz::kColorSpaceModelMonochrome},  {8, 20, 20, 8, Quartz::kColorSpaceModelMonochrome},
-        {8, 21, 24, 8, Quartz::kColorSpaceModelMonochrome}, {16, 21, 44, 5, Quartz::kColorSpaceModelRGB},
-        {16, 20, 40, 5, Quartz::kColorSpaceModelRGB},       {24, 20, 80, 8, Quartz::kColorSpaceModelRGB},
-        {32, 3, 12, 8, Quartz::kColorSpaceModelRGB},        {12, 20, 0, 0, Quartz::kColorSpaceModelRGB},
+        {1, 5, 8, 8, Quartz::kColorSpaceModelMonochrome},
+        {8, 20, 20, 8, Quartz::kColorSpaceModelMonochrome},
+        {8, 21, 24, 8, Quartz::kColorSpaceModelMonochrome},
+        {16, 21, 44, 5, Quartz::kColorSpaceModelRGB},
+        {16, 20, 40, 5, Quartz::kColorSpaceModelRGB},
+        {24, 20, 80, 8, Quartz::kColorSpaceModelRGB},
+        {32, 3, 12, 8, Quartz::kColorSpaceModelRGB},
+        {12, 20, 0, 0, Quartz::kColorSpaceModelRGB},
     };
     for (const Case& c : cases)
     {
@@ -66,9 +70,9 @@ TEST_F(Bitmaps, DIBBitmapSizesAndDepths)
         int bitsPerPixel;
         size_t bytesPerRow;
     } const cases[] = {
-        {{20, 5}, 24, true, 32, 80},   {{20, 5}, 1, true, 8, 20},      {{21, 5}, 16, true, 16, 44},
-        {{0, 10}, 32, false, 32, 0},   {{16385, 1}, 32, false, 32, 0}, {{-1, 5}, 32, false, 32, 0},
-        {{5, 16385}, 8, false, 8, 0},  {{16384, 1}, 8, true, 8, 16384}, {{4, 4}, 12, false, 12, 0},
+        {{20, 5}, 24, true, 32, 80},  {{20, 5}, 1, true, 8, 20},       {{21, 5}, 16, true, 16, 44},
+        {{0, 10}, 32, false, 32, 0},  {{16385, 1}, 32, false, 32, 0},  {{-1, 5}, 32, false, 32, 0},
+        {{5, 16385}, 8, false, 8, 0}, {{16384, 1}, 8, true, 8, 16384}, {{4, 4}, 12, false, 12, 0},
     };
     for (const Case& c : cases)
     {
@@ -157,7 +161,8 @@ TEST_F(Bitmaps, ClearZeroesExactlyThePixelMemory)
     {
         CDIBBitmap bitmap(c.size, c.depth);
         ASSERT_NE(nullptr, bitmap.GetPixels());
-        size_t total = size_t(c.size.height) * Quartz::BitmapContextGetBytesPerRow(bitmap.GetContext());
+        size_t total =
+            size_t(c.size.height) * Quartz::BitmapContextGetBytesPerRow(bitmap.GetContext());
         EXPECT_EQ(c.bytes, total);
         std::memset(bitmap.GetPixels(), 0xAB, total);
         bitmap.Clear();
@@ -225,8 +230,9 @@ TEST_F(Bitmaps, PixelAccessByDepth)
         int depth;
         CColor written, read;
     } const cases[] = {
-        {32, {255, 0, 0}, {255, 0, 0}},   {24, {10, 20, 30}, {10, 20, 30}}, {8, {255, 0, 0}, {63, 63, 63}},
-        {1, {10, 20, 30}, {20, 20, 20}},  {16, {255, 0, 0}, {255, 0, 0}},   {16, {8, 16, 100}, {8, 16, 99}},
+        {32, {255, 0, 0}, {255, 0, 0}}, {24, {10, 20, 30}, {10, 20, 30}},
+        {8, {255, 0, 0}, {63, 63, 63}}, {1, {10, 20, 30}, {20, 20, 20}},
+        {16, {255, 0, 0}, {255, 0, 0}}, {16, {8, 16, 100}, {8, 16, 99}},
         {16, {7, 255, 0}, {0, 255, 0}},
     };
     for (const Case& c : cases)
@@ -255,7 +261,8 @@ TEST_F(Bitmaps, PixelAccessOutsideTheBitmapTouchesNothing)
 {
     CDIBBitmap bitmap(C2DSize(3, 2), 32);
     std::unique_ptr<IRGBPixelAccess> access(bitmap.CreatePixelAccess());
-    for (C2DPoint p : {C2DPoint(-1, 0), C2DPoint(3, 0), C2DPoint(0, 2), C2DPoint(0, -1), C2DPoint(INT32_MIN, INT32_MAX)})
+    for (C2DPoint p : {C2DPoint(-1, 0), C2DPoint(3, 0), C2DPoint(0, 2), C2DPoint(0, -1),
+                       C2DPoint(INT32_MIN, INT32_MAX)})
     {
         access->SetPixel(p, CColor(255, 255, 255));
         EXPECT_EQ(CColor(), access->GetPixel(p));

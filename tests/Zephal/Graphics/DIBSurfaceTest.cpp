@@ -42,9 +42,9 @@ public:
         m_PixelBytes = depth == 1 || depth == 8 ? 1 : (depth == 16 ? 2 : 4);
         m_Memory.assign(kGuard + m_BytesPerRow * size_t(height) + kGuard, kGuardByte);
         std::memset(Pixels(), 0, m_BytesPerRow * size_t(height));
-        Quartz::ContextRef context =
-            Quartz::BitmapContextCreate(Pixels(), size_t(width), size_t(height), layout.m_BitsPerComponent,
-                                        m_BytesPerRow, layout.m_ColorSpace, layout.m_BitmapInfo);
+        Quartz::ContextRef context = Quartz::BitmapContextCreate(
+            Pixels(), size_t(width), size_t(height), layout.m_BitsPerComponent, m_BytesPerRow,
+            layout.m_ColorSpace, layout.m_BitmapInfo);
         SafeRelease(layout.m_ColorSpace);
         Quartz::ContextSetTextMatrix(context, Quartz::AffineTransformMake(1, 0, 0, -1, 0, 0));
         Quartz::ContextTranslateCTM(context, 0, height);
@@ -75,9 +75,15 @@ public:
                 return false;
         return true;
     }
-    uint32_t Word(int x, int y) { return reinterpret_cast<uint32_t*>(Pixels() + size_t(y) * m_BytesPerRow)[x]; }
+    uint32_t Word(int x, int y)
+    {
+        return reinterpret_cast<uint32_t*>(Pixels() + size_t(y) * m_BytesPerRow)[x];
+    }
     unsigned char Grey(int x, int y) { return Pixels()[size_t(y) * m_BytesPerRow + size_t(x)]; }
-    uint16_t Half(int x, int y) { return reinterpret_cast<uint16_t*>(Pixels() + size_t(y) * m_BytesPerRow)[x]; }
+    uint16_t Half(int x, int y)
+    {
+        return reinterpret_cast<uint16_t*>(Pixels() + size_t(y) * m_BytesPerRow)[x];
+    }
     // Coordinates of the pixels that are not 0 (32-bit: the word, else the first byte).
     std::set<std::pair<int, int>> Touched()
     {
@@ -114,9 +120,10 @@ TEST_F(SoftwareSurfaces, FactoryPicksTheInstanceByDepth)
         CDIBBitmap bitmap(C2DSize(4, 4), depth);
         std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
         ASSERT_NE(nullptr, surface);
-        bool right = depth == 8    ? dynamic_cast<TDIBSurface<CDIB8MonoIterator>*>(surface.get()) != nullptr
-                     : depth == 16 ? dynamic_cast<TDIBSurface<CDIB16BGRIterator>*>(surface.get()) != nullptr
-                                   : dynamic_cast<TDIBSurface<CDIB32BGRIterator>*>(surface.get()) != nullptr;
+        bool right =
+            depth == 8    ? dynamic_cast<TDIBSurface<CDIB8MonoIterator>*>(surface.get()) != nullptr
+            : depth == 16 ? dynamic_cast<TDIBSurface<CDIB16BGRIterator>*>(surface.get()) != nullptr
+                          : dynamic_cast<TDIBSurface<CDIB32BGRIterator>*>(surface.get()) != nullptr;
         EXPECT_TRUE(right) << depth;
         // One retain for the surface, given back when it goes.
         EXPECT_EQ(2, Quartz::GetRetainCount(bitmap.GetContext()));
@@ -144,7 +151,8 @@ TEST_F(SoftwareSurfaces, SolidLinesAreClippedAndTranslated)
         bitmap.Surface().DrawLine(c.from, c.to);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
-                EXPECT_EQ(y == c.row ? 63 : 0, bitmap.Grey(x, y)) << x << "," << y << " row " << c.row;
+                EXPECT_EQ(y == c.row ? 63 : 0, bitmap.Grey(x, y))
+                    << x << "," << y << " row " << c.row;
         EXPECT_TRUE(bitmap.OutsideIntact());
     }
 }
@@ -160,7 +168,9 @@ TEST_F(SoftwareSurfaces, BresenhamAndOutcodeClippingPixelForPixel)
         {{0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
         {{5, 2}, {0, 0}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
         {{2, 0}, {0, 5}, {{2, 0}, {2, 1}, {1, 2}, {1, 3}, {0, 4}, {0, 5}}},
-        {{-3, -1}, {12, 4}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 3}}},
+        {{-3, -1},
+         {12, 4},
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 3}, {9, 3}}},
         {{4, 4}, {4, 4}, {{4, 4}}},
         {{-5, -5}, {-1, 20}, {}},
         {{12, 0}, {20, 9}, {}},
@@ -170,7 +180,8 @@ TEST_F(SoftwareSurfaces, BresenhamAndOutcodeClippingPixelForPixel)
         CGuardedBitmap bitmap(10, 10, 32);
         bitmap.Surface().SetColor(CColor(1, 2, 3));
         bitmap.Surface().DrawLine(c.from, c.to);
-        EXPECT_EQ(c.expected, bitmap.Touched()) << c.from.x << "," << c.from.y << " → " << c.to.x << "," << c.to.y;
+        EXPECT_EQ(c.expected, bitmap.Touched())
+            << c.from.x << "," << c.from.y << " → " << c.to.x << "," << c.to.y;
         for (const auto& p : c.expected)
             EXPECT_EQ(0xFF010203u, bitmap.Word(p.first, p.second));
         EXPECT_TRUE(bitmap.OutsideIntact());
@@ -184,7 +195,9 @@ TEST_F(SoftwareSurfaces, SolidPointsFollowClipAndSolidValues)
         int depth;
         CColor color;
         uint32_t value;
-    } const cases[] = {{8, {10, 20, 30}, 20}, {16, {255, 128, 8}, (31u << 10) | (16u << 5) | 1u}, {32, {255, 128, 0}, 0xFFFF8000u}};
+    } const cases[] = {{8, {10, 20, 30}, 20},
+                       {16, {255, 128, 8}, (31u << 10) | (16u << 5) | 1u},
+                       {32, {255, 128, 0}, 0xFFFF8000u}};
     for (const Case& c : cases)
     {
         CGuardedBitmap bitmap(6, 4, c.depth);
@@ -195,7 +208,8 @@ TEST_F(SoftwareSurfaces, SolidPointsFollowClipAndSolidValues)
         surface.DrawPoints(points, 5);
         std::set<std::pair<int, int>> expected{{1, 1}, {3, 2}};
         EXPECT_EQ(expected, bitmap.Touched()) << c.depth;
-        uint32_t stored = c.depth == 8 ? bitmap.Grey(1, 1) : (c.depth == 16 ? bitmap.Half(1, 1) : bitmap.Word(1, 1));
+        uint32_t stored = c.depth == 8 ? bitmap.Grey(1, 1)
+                                       : (c.depth == 16 ? bitmap.Half(1, 1) : bitmap.Word(1, 1));
         EXPECT_EQ(c.value, stored) << c.depth;
         surface.DrawPoints(points, 0);
         surface.DrawPolyline(points, 1);
@@ -287,25 +301,26 @@ TEST_F(SoftwareSurfaces, HostileCoordinatesNeverWriteOutside)
         {{1e30f, 1e30f}, {-1e30f, -1e30f}, false},
         {{-1e30f, 4}, {2, 4}, false},
         {{3e38f, -3e38f}, {-3e38f, 3e38f}, false},
-        {{0, 9.0f}, {8191.5f, 9.9f}, false},  // long, near horizontal, on the last row
+        {{0, 9.0f}, {8191.5f, 9.9f}, false}, // long, near horizontal, on the last row
         {{0, 8.6f}, {40000, 9.4f}, false},
         {{-100, 9.99f}, {100, 9.0f}, false},
-        {{11.0f, 0}, {11.3f, 50000}, false},  // near vertical, on the last column (width 12)
+        {{11.0f, 0}, {11.3f, 50000}, false}, // near vertical, on the last column (width 12)
         {{11.99f, -7}, {11.0f, 70}, false},
         {{0, 0}, {11.999f, 9.999f}, false},
         {{11.999f, 9.999f}, {11.999f, 9.999f}, false},
         {{-1e-30f, -1e-30f}, {1e-30f, 1e-30f}, false},
         {{1e30f, 1e30f}, {1e30f, 1e30f}, true},
     };
-    const C2DFloatPoint points[] = {{kNaN, 3},  {3, kNaN},      {kInf, kInf},        {-kInf, 0},     {1e30f, 5},
-                                    {5, -1e30f}, {11.9f, 9.9f}, {10.99f, 8.99f},     {-0.99f, -0.5f}, {3e38f, 3e38f},
-                                    {11, 9},    {10.5f, 8.5f},  {-1, -1},            {12, 10}};
+    const C2DFloatPoint points[] = {{kNaN, 3},       {3, kNaN},      {kInf, kInf},  {-kInf, 0},
+                                    {1e30f, 5},      {5, -1e30f},    {11.9f, 9.9f}, {10.99f, 8.99f},
+                                    {-0.99f, -0.5f}, {3e38f, 3e38f}, {11, 9},       {10.5f, 8.5f},
+                                    {-1, -1},        {12, 10}};
     for (int depth : {8, 16, 32})
         for (C2DPoint origin : {C2DPoint(0, 0), C2DPoint(3, -2), C2DPoint(INT_MAX, INT_MIN)})
             for (bool clip : {false, true})
             {
-                SCOPED_TRACE(testing::Message() << "depth " << depth << " origin " << origin.x << "," << origin.y
-                                                << (clip ? " clipped" : ""));
+                SCOPED_TRACE(testing::Message() << "depth " << depth << " origin " << origin.x
+                                                << "," << origin.y << (clip ? " clipped" : ""));
                 for (const Line& line : lines)
                 {
                     CGuardedBitmap bitmap(12, 10, depth);
@@ -317,7 +332,8 @@ TEST_F(SoftwareSurfaces, HostileCoordinatesNeverWriteOutside)
                     surface.DrawLine(line.a, line.b);
                     const C2DFloatPoint pair[] = {line.a, line.b, line.a};
                     surface.DrawPolyline(pair, 3);
-                    EXPECT_TRUE(bitmap.OutsideIntact()) << line.a.x << "," << line.a.y << " → " << line.b.x << "," << line.b.y;
+                    EXPECT_TRUE(bitmap.OutsideIntact())
+                        << line.a.x << "," << line.a.y << " → " << line.b.x << "," << line.b.y;
                     if (line.drawsNothing)
                     {
                         EXPECT_TRUE(bitmap.AllZero()) << line.a.x << "," << line.a.y;
@@ -338,8 +354,9 @@ TEST_F(SoftwareSurfaces, HostileCoordinatesNeverWriteOutside)
 
 TEST_F(SoftwareSurfaces, HostileIntegerLinesNeverWriteOutside)
 {
-    const C2DPoint ends[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, 5},
-                             {-1, 9},            {12, 9},            {11, -1},           {0, INT_MIN}};
+    const C2DPoint ends[] = {
+        {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, 5}, {-1, 9}, {12, 9},
+        {11, -1},           {0, INT_MIN}};
     for (C2DPoint origin : {C2DPoint(0, 0), C2DPoint(INT_MAX, INT_MAX), C2DPoint(INT_MIN, 7)})
     {
         CGuardedBitmap bitmap(12, 10, 32);
@@ -417,7 +434,8 @@ TEST_F(SoftwareSurfaces, ReleasedSurfaceDrawsNothingAndKeepsTheCallersReference)
 {
     CDIBBitmap bitmap(C2DSize(4, 4), 32);
     Quartz::ContextRef context = bitmap.GetContext();
-    std::unique_ptr<IAdaptedDrawSurface> surface(dynamic_cast<IAdaptedDrawSurface*>(bitmap.CreateDrawSurface()));
+    std::unique_ptr<IAdaptedDrawSurface> surface(
+        dynamic_cast<IAdaptedDrawSurface*>(bitmap.CreateDrawSurface()));
     ASSERT_NE(nullptr, surface);
     EXPECT_EQ(2, Quartz::GetRetainCount(context));
     EXPECT_EQ(context, surface->ReleaseContext());

@@ -61,23 +61,64 @@ TEST_F(DrawSurfaces, RectanglePolylineAndPointsGoThroughTheVirtualLineAndPoint)
         void (*draw)(IDrawSurface&);
         Calls expected;
     } const cases[] = {
-        {"1x1 rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 1, 1)); },
+        {"1x1 rectangle",
+         [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 1, 1)); },
          {"rectangle 5,5,1,1", "line 5,5 5,5", "line 5,5 5,5", "line 5,5 5,5", "line 5,5 5,5"}},
-        {"empty rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 0, 3)); }, {"rectangle 5,5,0,3"}},
-        {"rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(1, 2, 3, 4)); },
+        {"empty rectangle",
+         [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 0, 3)); },
+         {"rectangle 5,5,0,3"}},
+        {"rectangle",
+         [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(1, 2, 3, 4)); },
          {"rectangle 1,2,3,4", "line 1,2 3,2", "line 3,2 3,5", "line 3,5 1,5", "line 1,5 1,2"}},
-        {"huge rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(INT32_MAX, 0, 2, 1)); },
-         {"rectangle 2147483647,0,2,1", "line 2147483647,0 2147483647,0", "line 2147483647,0 2147483647,0", "line 2147483647,0 2147483647,0",
+        {"huge rectangle",
+         [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(INT32_MAX, 0, 2, 1)); },
+         {"rectangle 2147483647,0,2,1", "line 2147483647,0 2147483647,0",
+          "line 2147483647,0 2147483647,0", "line 2147483647,0 2147483647,0",
           "line 2147483647,0 2147483647,0"}},
-        {"polyline of one", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}}; s.DrawPolyline(p, 1); }, {}},
-        {"polyline", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}, {2, 3}, {4, 4}}; s.DrawPolyline(p, 3); },
+        {"polyline of one",
+         [](IDrawSurface& s)
+         {
+             C2DPoint p[] = {{1, 1}};
+             s.DrawPolyline(p, 1);
+         },
+         {}},
+        {"polyline",
+         [](IDrawSurface& s)
+         {
+             C2DPoint p[] = {{1, 1}, {2, 3}, {4, 4}};
+             s.DrawPolyline(p, 3);
+         },
          {"line 1,1 2,3", "line 2,3 4,4"}},
-        {"no points", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}}; s.DrawPoints(p, 0); s.DrawPoints(p, -2); }, {}},
-        {"points", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}, {2, 3}}; s.DrawPoints(p, 2); },
+        {"no points",
+         [](IDrawSurface& s)
+         {
+             C2DPoint p[] = {{1, 1}};
+             s.DrawPoints(p, 0);
+             s.DrawPoints(p, -2);
+         },
+         {}},
+        {"points",
+         [](IDrawSurface& s)
+         {
+             C2DPoint p[] = {{1, 1}, {2, 3}};
+             s.DrawPoints(p, 2);
+         },
          {"point 1,1", "point 2,3"}},
-        {"real polyline", [](IDrawSurface& s) { C2DFloatPoint p[] = {{1.5f, 1}, {2, 3}}; s.DrawPolyline(p, 2); s.DrawPolyline(p, 1); },
+        {"real polyline",
+         [](IDrawSurface& s)
+         {
+             C2DFloatPoint p[] = {{1.5f, 1}, {2, 3}};
+             s.DrawPolyline(p, 2);
+             s.DrawPolyline(p, 1);
+         },
          {"fline 1.5,1 2,3"}},
-        {"real points", [](IDrawSurface& s) { C2DFloatPoint p[] = {{0.5f, 1}}; s.DrawPoints(p, 1); s.DrawPoints(p, 0); },
+        {"real points",
+         [](IDrawSurface& s)
+         {
+             C2DFloatPoint p[] = {{0.5f, 1}};
+             s.DrawPoints(p, 1);
+             s.DrawPoints(p, 0);
+         },
          {"fpoint 0.5,1"}},
     };
     for (const Case& c : cases)
@@ -202,7 +243,8 @@ TEST_F(DrawSurfaces, BitmapsDrawTheirPixelsWithoutCopyingOrTakingThem)
 TEST_F(DrawSurfaces, LayersAtAPointAndInARectangle)
 {
     Quartz::ContextRef target = CreateTopDownBitmapContext(C2DSize(10, 10), 32);
-    Quartz::LayerRef native = Quartz::LayerCreateWithContext(target, Quartz::SizeMake(3, 2), nullptr);
+    Quartz::LayerRef native =
+        Quartz::LayerCreateWithContext(target, Quartz::SizeMake(3, 2), nullptr);
     Quartz::ContextRef layerContext = Quartz::LayerGetContext(native);
     Quartz::ContextSetRGBFillColor(layerContext, 1, 0, 0, 1);
     Quartz::ContextFillRect(layerContext, Quartz::RectMake(0, 0, 3, 2));
@@ -215,7 +257,8 @@ TEST_F(DrawSurfaces, LayersAtAPointAndInARectangle)
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
             {
-                bool inside = (x >= 2 && x <= 4 && y >= 3 && y <= 4) || (x >= 6 && x <= 8 && y >= 6);
+                bool inside =
+                    (x >= 2 && x <= 4 && y >= 3 && y <= 4) || (x >= 6 && x <= 8 && y >= 6);
                 EXPECT_EQ(inside ? 0xFFFF0000u : 0u, Word(bitmap, x, y)) << x << "," << y;
             }
         CLayer none(nullptr, C2DSize(3, 2));
@@ -314,16 +357,11 @@ TEST_F(DrawSurfaces, MeasuresText)
         const CTextFormat* format;
         C2DSize expected;
     } const cases[] = {
-        {"Spectrum", 0, &single, {59, 14}},
-        {"Spectrum", 90, &single, {14, 59}},
-        {"Spectrum", -90, &single, {14, 59}},
-        {"Spectrum", 180, &single, {59, 14}},
-        {"Spectrum", 0, &multi, {0, 0}},
-        {"Spectrum", 90, &multi, {0, 0}},
-        {"\xC3\x28", 0, &single, {0, 0}},
-        {"\xC3\x28", 90, &single, {0, 0}},
-        {nullptr, 0, &single, {0, 0}},
-        {"", 0, &single, {0, 0}},
+        {"Spectrum", 0, &single, {59, 14}},   {"Spectrum", 90, &single, {14, 59}},
+        {"Spectrum", -90, &single, {14, 59}}, {"Spectrum", 180, &single, {59, 14}},
+        {"Spectrum", 0, &multi, {0, 0}},      {"Spectrum", 90, &multi, {0, 0}},
+        {"\xC3\x28", 0, &single, {0, 0}},     {"\xC3\x28", 90, &single, {0, 0}},
+        {nullptr, 0, &single, {0, 0}},        {"", 0, &single, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -352,7 +390,8 @@ TEST_F(DrawSurfaces, RotatedExtentFromTheMeasuredBox)
     {
         float escapement;
         C2DSize expected;
-    } const cases[] = {{0, {40, 12}}, {90, {12, 40}}, {270, {12, 40}}, {45, {37, 37}}, {30, {41, 30}}};
+    } const cases[] = {
+        {0, {40, 12}}, {90, {12, 40}}, {270, {12, 40}}, {45, {37, 37}}, {30, {41, 30}}};
     for (const Case& c : cases)
     {
         font.SetEscapement(c.escapement);
@@ -436,9 +475,9 @@ TEST_F(DrawSurfaces, AlignmentsPlaceTheText)
         int vertical, horizontal;
         int minLeft, maxRight, minTop, maxBottom;
     } const cases[] = {
-        {0, 0, 0, 60, 0, 14},    // top left
-        {2, 2, 40, 99, 16, 29},  // bottom right
-        {1, 1, 20, 80, 8, 22},   // centre
+        {0, 0, 0, 60, 0, 14},   // top left
+        {2, 2, 40, 99, 16, 29}, // bottom right
+        {1, 1, 20, 80, 8, 22},  // centre
     };
     for (const Case& c : cases)
     {
@@ -447,7 +486,8 @@ TEST_F(DrawSurfaces, AlignmentsPlaceTheText)
         CTestFont font("DejaVu Sans", 16);
         surface->SetFont(font);
         surface->SetColor(CColor(255, 255, 255));
-        surface->DrawText("Spectrum", C2DRectangle(0, 0, 100, 30), CTextFormat(1, c.vertical, c.horizontal));
+        surface->DrawText("Spectrum", C2DRectangle(0, 0, 100, 30),
+                          CTextFormat(1, c.vertical, c.horizontal));
         CInk ink = FindInk(bitmap);
         SCOPED_TRACE(testing::Message() << c.vertical << "/" << c.horizontal);
         EXPECT_GE(ink.left, c.minLeft);
@@ -479,7 +519,8 @@ TEST_F(DrawSurfaces, TurnedTextStaysInsideItsRectangle)
         EXPECT_LE(ink.bottom, rect.y + rect.height);
         if (escapement == 90.0f)
         {
-            EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left) << "upright text is taller than wide";
+            EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left)
+                << "upright text is taller than wide";
         }
     }
 }

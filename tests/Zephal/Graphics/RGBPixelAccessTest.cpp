@@ -24,7 +24,8 @@ TEST(PixelIterators, LayoutsOverRawMemory)
     {
         const char* name;
         size_t rowBytes, offset;
-        std::vector<unsigned char> written; // bytes at the offset after SetPixel(2, 1, (200, 100, 50))
+        std::vector<unsigned char>
+            written; // bytes at the offset after SetPixel(2, 1, (200, 100, 50))
         CColor read;
     } const cases[] = {
         {"32", 12, 12 + 8, {50, 100, 200, 255}, {200, 100, 50}},
@@ -68,8 +69,9 @@ TEST(PixelIterators, BlendMovesTowardTheSourceWithAnArithmeticShift)
     struct Case
     {
         int from, to, coverage, result;
-    } const cases[] = {{0, 255, 255, 254}, {255, 0, 255, 0}, {200, 100, 128, 150}, {100, 200, 128, 150},
-                       {10, 11, 255, 10},  {11, 10, 255, 10}, {50, 200, 0, 50},    {0, 255, 1, 0}};
+    } const cases[] = {{0, 255, 255, 254},   {255, 0, 255, 0},  {200, 100, 128, 150},
+                       {100, 200, 128, 150}, {10, 11, 255, 10}, {11, 10, 255, 10},
+                       {50, 200, 0, 50},     {0, 255, 1, 0}};
     for (const Case& c : cases)
     {
         unsigned char grey[4] = {static_cast<unsigned char>(c.from)};
@@ -77,7 +79,8 @@ TEST(PixelIterators, BlendMovesTowardTheSourceWithAnArithmeticShift)
         mono.Blend(0, 0, CColor(c.to, c.to, c.to), c.coverage);
         EXPECT_EQ(c.result, grey[0]) << c.from << "→" << c.to << " @" << c.coverage;
 
-        unsigned char bgr[4] = {static_cast<unsigned char>(c.from), static_cast<unsigned char>(c.from),
+        unsigned char bgr[4] = {static_cast<unsigned char>(c.from),
+                                static_cast<unsigned char>(c.from),
                                 static_cast<unsigned char>(c.from)};
         CDIB24BGRIterator rgb(bgr, 1, 1);
         rgb.Blend(0, 0, CColor(c.to, c.to, c.to), c.coverage);

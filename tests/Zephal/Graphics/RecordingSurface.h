@@ -18,7 +18,10 @@ namespace Testing
 class CRecordingSurface : public Graphics::CDrawSurface
 {
 public:
-    explicit CRecordingSurface(Platform::Quartz::ContextRef context = nullptr) : CDrawSurface(context) {}
+    explicit CRecordingSurface(Platform::Quartz::ContextRef context = nullptr)
+        : CDrawSurface(context)
+    {
+    }
 
     std::vector<std::string> m_Calls;
     Core::C2DSize m_MeasuredText; // answered by MeasureText
@@ -32,7 +35,10 @@ public:
     {
         Record() << "fline " << a.x << "," << a.y << " " << b.x << "," << b.y;
     }
-    void DrawPoint(const Graphics::C2DFloatPoint& p) override { Record() << "fpoint " << p.x << "," << p.y; }
+    void DrawPoint(const Graphics::C2DFloatPoint& p) override
+    {
+        Record() << "fpoint " << p.x << "," << p.y;
+    }
     void SaveState() override
     {
         Record() << "save";

@@ -17,11 +17,15 @@ namespace Testing
 class CTestFont : public Graphics::IFont
 {
 public:
-    explicit CTestFont(const char* face = "DejaVu Sans", int height = 16) : m_Face(face), m_Height(height) {}
+    explicit CTestFont(const char* face = "DejaVu Sans", int height = 16)
+        : m_Face(face), m_Height(height)
+    {
+    }
     CTestFont(const CTestFont& other)
-        : Graphics::IFontDescription(), Graphics::IFont(), m_Face(other.m_Face), m_Width(other.m_Width),
-          m_Height(other.m_Height), m_Quality(other.m_Quality), m_Weight(other.m_Weight), m_Italic(other.m_Italic),
-          m_Underline(other.m_Underline), m_Reserved(other.m_Reserved), m_Escapement(other.m_Escapement)
+        : Graphics::IFontDescription(), Graphics::IFont(), m_Face(other.m_Face),
+          m_Width(other.m_Width), m_Height(other.m_Height), m_Quality(other.m_Quality),
+          m_Weight(other.m_Weight), m_Italic(other.m_Italic), m_Underline(other.m_Underline),
+          m_Reserved(other.m_Reserved), m_Escapement(other.m_Escapement)
     {
         m_Clones = other.m_Clones;
         m_NativeRequests = other.m_NativeRequests;
@@ -74,13 +78,16 @@ private:
         if (!m_Native)
         {
             namespace Quartz = Platform::Quartz;
-            Quartz::StringRef name = Quartz::StringCreateWithCString(m_Face.c_str(), Quartz::kStringEncodingUTF8);
+            Quartz::StringRef name =
+                Quartz::StringCreateWithCString(m_Face.c_str(), Quartz::kStringEncodingUTF8);
             Quartz::FontRef font = Quartz::FontCreateWithName(name, m_Height * 0.75, nullptr);
             Quartz::Release(name);
-            uint32_t traits = (m_Weight >= 700 ? Quartz::kFontBoldTrait : 0u) | (m_Italic ? Quartz::kFontItalicTrait : 0u);
+            uint32_t traits = (m_Weight >= 700 ? Quartz::kFontBoldTrait : 0u) |
+                              (m_Italic ? Quartz::kFontItalicTrait : 0u);
             if (traits)
             {
-                Quartz::FontRef styled = Quartz::FontCreateCopyWithSymbolicTraits(font, 0, nullptr, traits, traits);
+                Quartz::FontRef styled =
+                    Quartz::FontCreateCopyWithSymbolicTraits(font, 0, nullptr, traits, traits);
                 Quartz::Release(font);
                 font = styled;
             }
