@@ -256,6 +256,38 @@ TEST_F(SoftwareSurfaces, AntialiasedPointsAndLinesWhiteOnBlack)
         }
     }
     {
+        // The four weights as the splat gives them: (i, j) gets fx·fy, (i + 1, j + 1) the rest.
+        CGuardedBitmap bitmap(10, 10, 8);
+        white(bitmap);
+        bitmap.Surface().DrawPoint(C2DFloatPoint(3.25f, 4.75f));
+        EXPECT_EQ(46, bitmap.Grey(3, 4));  // 0.25 · 0.75 → 47
+        EXPECT_EQ(142, bitmap.Grey(4, 4)); // 0.75 · 0.75 → 143
+        EXPECT_EQ(14, bitmap.Grey(3, 5));  // 0.25 · 0.25 → 15
+        EXPECT_EQ(46, bitmap.Grey(4, 5));  // 0.75 · 0.25 → 47
+        EXPECT_EQ(4u, bitmap.Touched().size());
+    }
+    {
+        // A vertical line: the same rules with y as the major axis.
+        CGuardedBitmap bitmap(10, 10, 8);
+        white(bitmap);
+        bitmap.Surface().DrawLine(C2DFloatPoint(5.0f, 1.0f), C2DFloatPoint(5.0f, 8.0f));
+        for (int y = 2; y <= 7; ++y)
+            EXPECT_EQ(255, bitmap.Grey(5, y)) << y;
+        EXPECT_EQ(126, bitmap.Grey(5, 1));
+        EXPECT_EQ(126, bitmap.Grey(5, 8));
+        EXPECT_EQ(8u, bitmap.Touched().size());
+    }
+    {
+        // Polyline joints are blended twice.
+        CGuardedBitmap bitmap(10, 10, 8);
+        white(bitmap);
+        const C2DFloatPoint points[] = {{1, 5}, {4, 5}, {8, 5}};
+        bitmap.Surface().DrawPolyline(points, 3);
+        EXPECT_EQ(189, bitmap.Grey(4, 5));
+        EXPECT_EQ(126, bitmap.Grey(1, 5));
+        EXPECT_EQ(255, bitmap.Grey(3, 5));
+    }
+    {
         // The same pair on the 16-bit and 8-bit layouts.
         CGuardedBitmap grey(10, 10, 8);
         white(grey);
