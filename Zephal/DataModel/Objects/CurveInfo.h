@@ -61,6 +61,10 @@ public:
     // Always notify, even when the text is unchanged.
     void SetName(const char* name);
     void SetDescription(const char* description);
+    // The axis records, writable in place: a change of a field notifies the axis record, then
+    // this record (as SetXInfo does). The model factory reads skin attributes into them.
+    CParamInfo& GetEditableXInfo() { return m_XInfo; }
+    CParamInfo& GetEditableYInfo() { return m_YInfo; }
     // Copy into the axis record: its own event fires, then one event of the curve.
     void SetXInfo(const IConstParamInfo& info);
     void SetYInfo(const IConstParamInfo& info);

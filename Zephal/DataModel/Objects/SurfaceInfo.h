@@ -51,6 +51,11 @@ public:
     // Always notify, even when the text is unchanged.
     void SetName(const char* name);
     void SetDescription(const char* description);
+    // The axis records, writable in place: a change of a field notifies the axis record, then
+    // this record (as SetXInfo does). The model factory reads skin attributes into them.
+    CParamInfo& GetEditableXInfo() { return m_XInfo; }
+    CParamInfo& GetEditableYInfo() { return m_YInfo; }
+    CParamInfo& GetEditableZInfo() { return m_ZInfo; }
     // Copy into the axis record: its own event fires, then one event of the surface.
     void SetXInfo(const IConstParamInfo& info);
     void SetYInfo(const IConstParamInfo& info);

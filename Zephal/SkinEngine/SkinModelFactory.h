@@ -1,0 +1,239 @@
+#pragma once
+// The model factory: turns the model elements of a skin or model file into the objects of one
+// skin model. It parses no XML itself; it registers one command per model element with a skin
+// parser, which calls them with each element's expanded attributes.
+//
+// A file is read twice:
+// - PreParse registers the pre-parse handlers and parses the file with root "MODEL": every
+//   identifier the file refers to (link ends, formula identifiers, references of value params,
+//   persistent and exposed lists, and the element's own id when it is marked persistent or
+//   exposed) is declared to the exposure filter. COLLECTION and FOREACH content is recorded and
+//   replayed once with the item variable set to "<id>[*]", so that item identifiers are
+//   declared as patterns.
+// - Parse registers the parse handlers and builds the objects. Unless the caller asks for a
+//   pre-parse that has not run yet, it first declares "*", so that every element's object is
+//   built. Elements that refer to other objects queue commands; the end of MODEL (OnModelEnd)
+//   runs the queues once every object exists: pre-link commands, collection counts, links,
+//   then makes the listed objects persistent and exposed, cleans the factory and switches the
+//   model on (also after failures, so that one load reports every error).
+//
+// Handlers answer false (with their message in the log) on bad elements; the parser ANDs them,
+// so Parse then logs "Fatal error: model parsing failed" and answers false while the objects
+// already built stay in the model. Messages: errors 0, warnings 1, information 2, all at level 0.
+//
+// Numbers in attributes are read in the C locale as finite floats: "nan", "inf" and values
+// beyond the float range leave the value as it was. A value format ("value_format") reaches the
+// converter only when it passes CParamValueToText::IsValidFormat; otherwise a warning is logged
+// and the previous format stays.
+//
+// Extension: RegisterParseHandlers registers the handlers in a fixed order; the handlers of the
+// link, time-based, action and collection elements slot in where the comments in the source
+// say, through RegisterStart/RegisterEnd. Their queued work goes through AddPreLinkCommand,
+// AddCountCommand and AddLinkCommand.
+//
+// Ownership: the message log, the parser, the model and the parent model are not owned. The
+// queued commands are owned until they ran (or Clean deletes them). The handler commands belong
+// to the parser once registered; they point at this factory, so the factory must outlive the
+// parses that use them.
+//
+// Threads: one factory runs on the thread that parses; no lock. The model and the parser must
+// not be used by another thread during the build.
+
+#include "Zephal/Containers/NamedAttributes.h"
+#include "Zephal/Core/CharString.h"
+#include "Zephal/Core/Command.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelExposure.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+
+#include <memory>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+class CSkinCollection;
+class CForEachSkinCollection;
+// This system has no script engine; the hook stays in the factory's signature, always null.
+class ISkinScriptEngine;
+
+class CSkinModelFactory
+{
+public:
+    typedef Core::TArgReturnCommand<CSkinModelFactory, bool, const Containers::IConstNamedAttributes&>
+        StartHandler;
+    typedef Core::TReturnCommand<CSkinModelFactory, bool> EndHandler;
+    typedef bool (CSkinModelFactory::*StartMember)(const Containers::IConstNamedAttributes&);
+    typedef bool (CSkinModelFactory::*EndMember)();
+
+    // Stores the arguments (none owned), takes the lookup dictionary and the exposure filter
+    // from the parent model when there is one, else from the model, and registers the parse
+    // handlers with the parser.
+    CSkinModelFactory(CoreUtilities::CMemMessageLog* log, CSkinParser* parser, ISkinModel* model,
+                      ISkinModel* parentModel = nullptr, ISkinScriptEngine* scriptEngine = nullptr);
+    CSkinModelFactory(const CSkinModelFactory&) = delete;
+    CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
+    // Clean.
+    virtual ~CSkinModelFactory();
+
+    // A collection item's UI builds into its own model but finds and declares the objects of
+    // the parent skin's model.
+    void SetParentModel(ISkinModel* parentModel);
+
+    bool PreParse(const char* path);
+    bool Parse(const char* path, bool runPreParseFirst);
+
+    void RegisterPreParseHandlers();
+    void RegisterParseHandlers();
+    // Sets each define as a parser variable.
+    void PassDefinesToParser();
+
+    // Declares the attribute's value as used, when the attribute is present.
+    void DeclareUsedObject(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // Declares every ";"-separated piece (empty pieces too). Null declares nothing.
+    void DeclareUsedIds(const char* text);
+    // Appends to the persistent identifiers (";" between entries; duplicates are kept).
+    void AddPersistentId(const char* identifier);
+    void AddExposedId(const char* identifier);
+    // Appends the identifier to the persistent list when "persistent" is "true", to the
+    // exposed list when "exposed" is "true".
+    void DeclareObjectFlags(const char* identifier, const Containers::IConstNamedAttributes& attributes);
+    // Empties both identifier lists, clears the pre-parsed flag and deletes every queued
+    // command without running it.
+    void Clean();
+
+    // The MODEL begin and end steps (also run by the skin UI builder and by collection items).
+    bool OnModelBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnModelEnd();
+
+    // Attribute readers shared with the skin UI builder.
+    // Reads type, range, default, unit, name, comment and the enumeration of a param record,
+    // each attribute name prefixed with prefix (null: none). False when the enumeration string
+    // could not be added to the model.
+    bool ReadParamInfo(DataModel::Objects::CParamInfo& info,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // Name from prefix + "name", description from prefix + "comment" (absent: empty).
+    template <class Info>
+    static bool ReadNameAndComment(Info& info, const Containers::IConstNamedAttributes& attributes,
+                                   const char* prefix);
+    // "value_format", "content", "value_suffix", "significant_digits".
+    bool ReadValueTextOptions(DataModel::Objects::CParamValueToText& valueToText,
+                              const Containers::IConstNamedAttributes& attributes);
+    // "from" and "to" (absent: empty); false with an error when either is empty.
+    bool ReadLinkEnds(const Containers::IConstNamedAttributes& attributes, Core::CCharString& from,
+                      Core::CCharString& to);
+    // "id1" and "id2"; the same.
+    bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes,
+                            Core::CCharString& id1, Core::CCharString& id2);
+    // The param type code of the attribute (see ParseParamType of SkinModelExposure.h).
+    static int ParseParamType(const Containers::IConstNamedAttributes& attributes, const char* name);
+
+    // The queues run by OnModelEnd; the factory owns what it is given (null is ignored).
+    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddCountCommand(Core::ICommand* command);
+    void AddLinkCommand(Core::TIReturnCommand<bool>* command);
+
+    Containers::CNamedAttributes& GetDefines() { return m_Defines; }
+    ISkinModelExposure& GetExposure() const { return *m_Exposure; }
+    ISkinDynamicObjectsDictionary& GetLookupDictionary() const { return *m_LookupDictionary; }
+    ISkinModel* GetModel() const { return m_Model; }
+    ISkinModel* GetParentModel() const { return m_ParentModel; }
+    CSkinParser* GetParser() const { return m_Parser; }
+    CoreUtilities::CMemMessageLog* GetMessageLog() const { return m_Log; }
+    const char* GetPersistentIds() const { return m_PersistentIds.GetString(); }
+    const char* GetExposedIds() const { return m_ExposedIds.GetString(); }
+    bool IsPreParsed() const { return m_PreParsed; }
+
+protected:
+    void RegisterStart(const char* element, StartMember member);
+    void RegisterEnd(const char* element, EndMember member);
+    void AddMessage(int32_t type, const char* text);
+    // The current element's name + text (an error of an element).
+    void AddElementMessage(int32_t type, const char* text);
+
+    // Pre-parse handlers.
+    bool PreParseSingleLink(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseConnection(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseValueObject(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseParamReference(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurveReference(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseIdLists(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCollectionBegin(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCollectionEnd();
+    bool PreParseForEachEnd();
+
+    // Parse handlers.
+    bool OnModelEndHandler() { return OnModelEnd(); }
+    bool CreateParam(const Containers::IConstNamedAttributes& attributes);
+    bool CreateCurve(const Containers::IConstNamedAttributes& attributes);
+    bool CreateString(const Containers::IConstNamedAttributes& attributes);
+    bool CreateFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool CreateFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool CreateFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    bool CreateCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool CreateSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnPersistentIds(const Containers::IConstNamedAttributes& attributes);
+    bool OnExposedIds(const Containers::IConstNamedAttributes& attributes);
+
+private:
+    // Whether "persistent" or "exposed" is "true".
+    static bool IsPersistentOrExposed(const Containers::IConstNamedAttributes& attributes);
+    // Declares the identifiers the parametrized formula names (params, curves, surfaces).
+    template <class Formula> void DeclareFormulaIdentifiers(const Formula& formula);
+    // Queues one binding command per identifier of the formula object's formula.
+    template <class Object> void QueueFormulaBindings(Object& object);
+    // The end of a recorded COLLECTION or FOREACH in the pre-parse.
+    bool ReplayRecordedContent(bool forEach);
+    static void AppendId(Core::CCharString& list, const char* identifier);
+
+    // Queued work.
+    std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PreLinkCommands;
+    std::vector<std::unique_ptr<Core::ICommand>> m_CountCommands;
+    std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_LinkCommands;
+    Core::CCharString m_PersistentIds;
+    Core::CCharString m_ExposedIds;
+    CoreUtilities::CMemMessageLog* m_Log; // not owned
+    CSkinParser* m_Parser;                // not owned
+    ISkinModel* m_Model;                  // not owned
+    ISkinModel* m_ParentModel;            // not owned; null: none
+    ISkinScriptEngine* m_ScriptEngine;    // always null
+    ISkinDynamicObjectsDictionary* m_LookupDictionary; // the parent's, else the model's
+    ISkinModelExposure* m_Exposure;                    // the parent's, else the model's
+    bool m_PreParsed;
+    CForEachSkinCollection* m_PendingForEach; // owned by the model
+    CSkinCollection* m_PendingCollection;     // owned by the model
+    Containers::CNamedAttributes m_Defines;
+    // Attribute copies handed to the parser for content recording, until the recording ends.
+    std::vector<std::unique_ptr<Containers::CNamedAttributes>> m_RecordingAttributes;
+};
+
+template <class Info>
+bool CSkinModelFactory::ReadNameAndComment(Info& info,
+                                           const Containers::IConstNamedAttributes& attributes,
+                                           const char* prefix)
+{
+    Core::CCharString name(prefix != nullptr ? prefix : "");
+    name.Append("name");
+    Core::CCharString comment(prefix != nullptr ? prefix : "");
+    comment.Append("comment");
+    const char* nameText = attributes.GetValue(name.GetString());
+    const char* commentText = attributes.GetValue(comment.GetString());
+    info.SetName(nameText != nullptr ? nameText : "");
+    info.SetDescription(commentText != nullptr ? commentText : "");
+    return true;
+}
+
+} // namespace SkinEngine
+} // namespace Zephal
