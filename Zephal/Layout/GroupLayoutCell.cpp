@@ -101,14 +101,19 @@ ILayoutOptions* CGroupLayoutCell::AddCell(ILayoutCell* child, CLayoutOptions opt
         return nullptr;
     }
     // One holder per cell: a child of this group moves, a child of another group leaves it.
-    CEntries::iterator existing = Find(child);
-    if (existing != m_Children.end())
+    // A listed child always links to its holder, so a cell without a link is nobody's and the
+    // common case needs no search.
+    if (child->HasParent())
     {
-        Unlist(existing);
-    }
-    else if (child->HasParent())
-    {
-        child->RemoveFromParent();
+        CEntries::iterator existing = Find(child);
+        if (existing != m_Children.end())
+        {
+            Unlist(existing);
+        }
+        else
+        {
+            child->RemoveFromParent();
+        }
     }
     CEntries::iterator entry = m_Children.insert(
         m_Insert, CEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});

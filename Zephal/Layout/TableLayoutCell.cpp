@@ -155,23 +155,27 @@ ILayoutOptions* CTableLayoutCell::AddCell(ILayoutCell* child, CLayoutOptions opt
     {
         return nullptr;
     }
-    // One holder per cell: a cell of this table moves, a cell of another group leaves it.
+    // One holder per cell: a cell of this table moves, a cell of another group leaves it. A
+    // listed cell always links to its holder: a cell without a link needs no search.
     CRows::iterator holderRow;
     CCells::iterator existing;
-    if (FindCell(child, holderRow, existing))
+    if (child->HasParent())
     {
-        existing->options->GetChangedEvents().RemoveListener(&GetOptionsListener());
-        if (m_CellInsert == existing)
+        if (FindCell(child, holderRow, existing))
         {
-            ++m_CellInsert;
+            existing->options->GetChangedEvents().RemoveListener(&GetOptionsListener());
+            if (m_CellInsert == existing)
+            {
+                ++m_CellInsert;
+            }
+            (*holderRow)->m_Cells.erase(existing);
+            --(*holderRow)->m_CellCount;
+            RecountColumns();
         }
-        (*holderRow)->m_Cells.erase(existing);
-        --(*holderRow)->m_CellCount;
-        RecountColumns();
-    }
-    else if (child->HasParent())
-    {
-        child->RemoveFromParent();
+        else
+        {
+            child->RemoveFromParent();
+        }
     }
     CCells::iterator entry = row->m_Cells.insert(
         m_CellInsert, CCellEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});

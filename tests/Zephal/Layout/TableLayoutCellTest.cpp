@@ -195,6 +195,17 @@ TEST(TableLayoutCellTest, TheActiveCellIsTheOneBeforeTheInsertionPoint)
     table.Arrange(C2DPoint(0, 0));
     EXPECT_EQ(0, first->GetPosition().x);
     EXPECT_EQ(10, a->GetPosition().x);
+
+    ITableLayoutRow* firstRow = table.GetCurrentRow();
+    table.AddRow(kAutoRow);
+    ITableLayoutRow* lastRow = table.GetCurrentRow();
+    table.SetActiveCell(a); // a's row becomes current, the insertion point behind a
+    EXPECT_EQ(firstRow, table.GetCurrentRow());
+    EXPECT_EQ(a, table.GetActiveCell());
+    CTestCell stranger;
+    table.SetActiveCell(&stranger); // not in the table: the end of the last row
+    EXPECT_EQ(lastRow, table.GetCurrentRow());
+    EXPECT_EQ(nullptr, table.GetActiveCell());
 }
 
 TEST(TableLayoutCellTest, EnablingReachesTheTableBeforeItsCells)

@@ -1,6 +1,8 @@
 #pragma once
 // A leaf layout cell for the tests: it measures to a natural size (changeable), counts its
 // Layout, Place, Clear and destruction, and reports SetLayoutEnabled to an optional hook.
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Layout/LayoutCell.h"
 
