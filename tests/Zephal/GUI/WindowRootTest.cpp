@@ -180,4 +180,29 @@ TEST_F(WindowRootTest, ContentHeldWithFlagOneAndDeletedElsewhereIsNotDeletedTwic
     EXPECT_EQ(nullptr, window.GetContent());
 }
 
+TEST_F(WindowRootTest, TheDefaultButtonManagerGoesBeforeOwnedContent)
+{
+    CTestWindow* window = new CTestWindow;
+    GUITest::CTestButton* button = new GUITest::CTestButton;
+    window->SetContent(button, 1);
+    window->GetDefaultButtonManager().SetDefaultButton(button);
+    CCounter buttonGone;
+    button->GetDestroyEvents().AddListener(buttonGone);
+    delete window; // ASan: the manager unsubscribes while the button is alive
+    EXPECT_EQ(1, buttonGone.count);
+}
+
+TEST_F(WindowRootTest, SetFocusFalseOnTheKeyWindowHandsTheNativeOperationNoWindow)
+{
+    CTestWindow window;
+    void* handle = FakeNative::NewWindow(C2DPoint(), C2DSize(10, 10), C2DSize());
+    window.AttachWindow(handle);
+    window.SetFocus(false);
+    EXPECT_EQ(0, FakeNative::Count("NativeWindow::MakeKey"));
+    window.SetFocus(true);
+    window.SetFocus(false);
+    EXPECT_EQ(2, FakeNative::Count("NativeWindow::MakeKey"));
+    EXPECT_TRUE(window.HasFocus());
+}
+
 } // namespace
