@@ -1,0 +1,125 @@
+#pragma once
+// Event records: what every input event and widget notification carries. The platform classes
+// that implement them from native events belong to the native layer; portable code makes only
+// records without native content.
+//
+// Contract:
+// - GetNativeEvent is the platform event behind the record (never null; a record made by
+//   portable code carries a native event without content).
+// - Positions are in the receiving widget's own coordinates, origin top-left, y downwards.
+// - Modifiers (Modifier::): 0 Alt (Option), 1 Shift, 2 Control; any other value answers false.
+// - Mouse buttons (MouseButton::): 0 left, 1 right, 2 middle; any other value answers false.
+//   IsAnyButtonPressed asks buttons 0 to 3. A record made for a button-up answers false for
+//   that button, one made for a button-down true.
+// - GetDelta: the vertical wheel delta truncated towards zero.
+// - GetCharacter: the typed character (modifiers applied) when the event carries exactly one
+//   character, as its low 8 bits; otherwise, and for modifier-key records, -1.
+// - GetRepeatCount is 1 on this platform.
+// - Key codes (KeyCode::): see below; 3, 13 and 14 are never produced on this platform.
+//
+// Lifetime: records live on the stack of the call that made them; nobody keeps them.
+//
+// Threads: the UI thread that received the native event.
+
+#include "Zephal/Core/2DRectangle.h"
+
+namespace Zephal
+{
+namespace GUI
+{
+
+class INativeEvent;
+
+namespace Modifier
+{
+constexpr int kAlt = 0;
+constexpr int kShift = 1;
+constexpr int kControl = 2;
+} // namespace Modifier
+
+namespace MouseButton
+{
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+constexpr int kMiddle = 2;
+} // namespace MouseButton
+
+namespace KeyCode
+{
+// Any other key with exactly one character (the character tells which).
+constexpr int kCharacter = 0;
+constexpr int kReturn = 1;
+constexpr int kSpace = 2;
+constexpr int kEscape = 4;
+// Modifier-key records.
+constexpr int kShift = 5;
+// Alt (Option) as a modifier-key record; also the Menu function key.
+constexpr int kAlt = 6;
+constexpr int kUp = 7;
+constexpr int kDown = 8;
+constexpr int kLeft = 9;
+constexpr int kRight = 10;
+constexpr int kPageUp = 11;
+constexpr int kPageDown = 12;
+// Not a key event, not exactly one character, or a function key without a code of its own.
+constexpr int kNone = 15;
+} // namespace KeyCode
+
+class IEvent
+{
+public:
+    virtual INativeEvent& GetNativeEvent() const = 0;
+    virtual ~IEvent() {}
+};
+
+class IPositionEvent : public virtual IEvent
+{
+public:
+    virtual Core::C2DPoint GetPosition() const = 0;
+};
+
+class IMouseEvent : public virtual IPositionEvent
+{
+public:
+    virtual bool IsModifierPressed(int modifier) const = 0;
+    virtual bool IsButtonPressed(int button) const = 0;
+    virtual bool IsAnyButtonPressed() const = 0;
+};
+
+class IMouseWheelEvent : public virtual IEvent
+{
+public:
+    virtual int GetDelta() const = 0;
+    virtual bool IsModifierPressed(int modifier) const = 0;
+};
+
+class IKeyEvent : public virtual IEvent
+{
+public:
+    virtual int GetKeyCode() const = 0;
+    virtual signed char GetCharacter() const = 0;
+    virtual bool IsModifierPressed(int modifier) const = 0;
+    virtual int GetRepeatCount() const = 0;
+};
+
+// The new size of a native widget (OnSize).
+class ISizeEvent : public virtual IEvent
+{
+public:
+    virtual Core::C2DSize GetSize() const = 0;
+};
+
+// The new enabled state of a native widget (OnEnable).
+class IEnableEvent : public virtual IEvent
+{
+public:
+    virtual bool IsEnabled() const = 0;
+};
+
+// A native object has just been created (OnCreate).
+class IWindowCreateEvent : public virtual IEvent
+{
+};
+
+} // namespace GUI
+} // namespace Zephal

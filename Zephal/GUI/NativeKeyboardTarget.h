@@ -1,0 +1,36 @@
+#pragma once
+// CNativeKeyboardTarget: the default keyboard target of a native widget. Key and focus events go
+// back to the native object's default processing (IWindowProc::CallNativeDefault); WantsKey
+// answers false, so a native widget without another keyboard target leaves its keys to the
+// platform.
+//
+// The window procedure is the widget's own; it is not owned.
+//
+// Threads: the UI thread of the widget.
+
+#include "Zephal/GUI/KeyboardTarget.h"
+#include "Zephal/GUI/WindowProc.h"
+
+namespace Zephal
+{
+namespace GUI
+{
+
+class CNativeKeyboardTarget : public IKeyboardTarget
+{
+public:
+    explicit CNativeKeyboardTarget(IWindowProc& proc) : m_Proc(&proc) {}
+
+    void OnKeyDown(const IKeyEvent& event) override;
+    void OnKeyUp(const IKeyEvent& event) override;
+    void OnKeyPress(const IKeyEvent& event) override;
+    bool WantsKey(const IKeyEvent& event) override;
+    void OnFocusGained(const IEvent& event) override;
+    void OnFocusLost(const IEvent& event) override;
+
+private:
+    IWindowProc* m_Proc; // not owned
+};
+
+} // namespace GUI
+} // namespace Zephal

@@ -1,0 +1,44 @@
+#pragma once
+// Private::CTranslatedMouseEvent: a mouse event whose position is moved by an offset, used to
+// hand a host's mouse event to a light widget in the widget's own coordinates. The position is
+// the wrapped event's plus the offset; the native event, modifiers and buttons are the wrapped
+// event's.
+//
+// Lifetime: lives on the caller's stack for one call; the wrapped event is not owned and must
+// outlive it.
+//
+// Threads: the UI thread that received the event.
+
+#include "Zephal/GUI/Event.h"
+
+namespace Zephal
+{
+namespace GUI
+{
+namespace Private
+{
+
+class CTranslatedMouseEvent : public virtual IMouseEvent
+{
+public:
+    explicit CTranslatedMouseEvent(const IMouseEvent& wrapped) : m_Wrapped(&wrapped) {}
+    CTranslatedMouseEvent(const CTranslatedMouseEvent&) = delete;
+    CTranslatedMouseEvent& operator=(const CTranslatedMouseEvent&) = delete;
+
+    void SetOffset(const Core::C2DPoint& offset) { m_Offset = offset; }
+    const Core::C2DPoint& GetOffset() const { return m_Offset; }
+
+    INativeEvent& GetNativeEvent() const override;
+    Core::C2DPoint GetPosition() const override;
+    bool IsModifierPressed(int modifier) const override;
+    bool IsButtonPressed(int button) const override;
+    bool IsAnyButtonPressed() const override;
+
+private:
+    Core::C2DPoint m_Offset;
+    const IMouseEvent* m_Wrapped; // not owned
+};
+
+} // namespace Private
+} // namespace GUI
+} // namespace Zephal

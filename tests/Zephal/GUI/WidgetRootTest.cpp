@@ -1,0 +1,301 @@
+#include "GUITestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Zephal;
+using namespace Zephal::GUI;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using GUITest::CCounter;
+using GUITest::CTestWidget;
+
+namespace
+{
+
+class WidgetRootTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FakeNative::Reset(); }
+    void TearDown() override { FakeNative::Reset(); }
+};
+
+TEST_F(WidgetRootTest, StartsWithoutViewInTheDocumentedState)
+{
+    CTestWidget widget;
+    EXPECT_FALSE(widget.IsCreated());
+    EXPECT_EQ(nullptr, widget.GetSystemHandle());
+    EXPECT_TRUE(widget.IsEnabled());
+    EXPECT_TRUE(widget.IsShown());
+    EXPECT_EQ(1.0f, widget.GetOpacity());
+    EXPECT_EQ(C2DPoint(0, 0), widget.GetPosition());
+    EXPECT_EQ(C2DSize(0, 0), widget.GetSize());
+    EXPECT_EQ(nullptr, widget.GetCursor());
+    EXPECT_TRUE(widget.IsMouseSensitive());
+    EXPECT_FALSE(widget.IsAutoFocus());
+    EXPECT_FALSE(widget.IsMouseOver());
+}
+
+TEST_F(WidgetRootTest, OpacityIsClampedAndOnlyAChangeInvalidatesAndNotifies)
+{
+    struct Case
+    {
+        float from;
+        float given;
+        float stored;
+        int notified;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {0.5f, 1.5f, 1.0f, 1}, {0.5f, -0.2f, 0.0f, 1}, {0.5f, nan, 1.0f, 1},
+        {1.0f, nan, 1.0f, 0},  {1.0f, 7.0f, 1.0f, 0},  {0.5f, 0.5f, 0.5f, 0},
+        {0.0f, -3.0f, 0.0f, 0}, {0.25f, 0.75f, 0.75f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.given);
+        CTestWidget widget;
+        widget.AttachView(FakeNative::NewView(C2DPoint(0, 0), C2DSize(40, 30)));
+        widget.SetOpacity(c.from);
+        widget.invalidated.clear();
+        CCounter counter;
+        widget.GetOpacityEvents().AddListener(counter);
+        widget.SetOpacity(c.given);
+        EXPECT_EQ(c.stored, widget.GetOpacity());
+        EXPECT_EQ(c.notified, counter.count);
+        ASSERT_EQ(static_cast<size_t>(c.notified), widget.invalidated.size());
+        if (c.notified == 1)
+        {
+            EXPECT_EQ(C2DRectangle(0, 0, 40, 30), widget.invalidated[0]);
+        }
+        widget.GetOpacityEvents().RemoveListener(&counter);
+    }
+}
+
+TEST_F(WidgetRootTest, ShowAndEnableNotifyOnlyChangesAlsoWithoutView)
+{
+    CTestWidget widget;
+    CCounter shown;
+    CCounter enabled;
+    widget.GetShowEvents().AddListener(shown);
+    widget.GetEnableChangedEvent().AddListener(enabled);
+
+    widget.Show(true);
+    widget.Enable(true);
+    EXPECT_EQ(0, shown.count);
+    EXPECT_EQ(0, enabled.count);
+    EXPECT_TRUE(FakeNative::State().calls.empty());
+
+    widget.Show(false);
+    widget.Enable(false);
+    EXPECT_EQ(1, shown.count);
+    EXPECT_EQ(1, enabled.count);
+    EXPECT_FALSE(widget.IsShown());
+    EXPECT_FALSE(widget.IsEnabled());
+
+    widget.Show(false);
+    widget.Enable(false);
+    EXPECT_EQ(1, shown.count);
+    EXPECT_EQ(1, enabled.count);
+
+    widget.GetShowEvents().RemoveListener(&shown);
+    widget.GetEnableChangedEvent().RemoveListener(&enabled);
+}
+
+TEST_F(WidgetRootTest, ShowAndEnableReachTheView)
+{
+    CTestWidget widget;
+    void* view = FakeNative::NewView(C2DPoint(), C2DSize(10, 10));
+    widget.AttachView(view);
+    widget.Show(false);
+    widget.Enable(false);
+    EXPECT_FALSE(FakeNative::State().views[view].visible);
+    EXPECT_FALSE(FakeNative::State().views[view].enabled);
+    EXPECT_FALSE(widget.IsVisible());
+}
+
+TEST_F(WidgetRootTest, WithoutViewTheCacheAnswers)
+{
+    CTestWidget widget;
+    widget.SetPosition(C2DPoint(10, 20));
+    EXPECT_EQ(C2DPoint(10, 20), widget.GetPosition());
+    widget.MoveBy(C2DPoint(5, 5));
+    EXPECT_EQ(C2DPoint(15, 25), widget.GetPosition());
+    EXPECT_EQ(C2DPoint(15, 25), widget.GetScreenPosition());
+    EXPECT_EQ(C2DPoint(15, 25), widget.GetPositionInParent());
+    EXPECT_EQ(C2DPoint(15, 25), widget.GetPositionInSystemParent());
+
+    widget.SetSize(C2DSize(100, 50));
+    EXPECT_EQ(C2DSize(100, 50), widget.GetSize());
+    EXPECT_EQ(C2DSize(100, 50), widget.GetClientSize());
+    EXPECT_EQ(C2DRectangle(0, 0, 100, 50), widget.GetClientRect());
+
+    FakeNative::State().calls.clear();
+    widget.Invalidate();
+    EXPECT_TRUE(widget.invalidated.empty());
+    EXPECT_TRUE(FakeNative::State().calls.empty());
+    EXPECT_FALSE(widget.IsCreated());
+    EXPECT_TRUE(widget.IsVisible());
+    EXPECT_TRUE(widget.IsTransparent());
+}
+
+TEST_F(WidgetRootTest, SetPositionMovesTheViewOnlyWhenItIsElsewhere)
+{
+    CTestWidget widget;
+    void* view = FakeNative::NewView(C2DPoint(3, 4), C2DSize(10, 10));
+    widget.AttachView(view);
+
+    widget.SetPosition(C2DPoint(3, 4));
+    EXPECT_EQ(0, FakeNative::Count("NativeView::SetPosition"));
+
+    widget.SetPosition(C2DPoint(7, 8));
+    EXPECT_EQ(1, FakeNative::Count("NativeView::SetPosition"));
+    EXPECT_EQ(C2DPoint(7, 8), FakeNative::State().views[view].position);
+    EXPECT_EQ(C2DPoint(7, 8), widget.GetPosition());
+
+    widget.MoveBy(C2DPoint(1, -1));
+    EXPECT_EQ(C2DPoint(8, 7), widget.GetPosition());
+}
+
+TEST_F(WidgetRootTest, SetSizeResizesTheViewOnlyWhenItDiffers)
+{
+    CTestWidget widget;
+    void* view = FakeNative::NewView(C2DPoint(), C2DSize(20, 10));
+    widget.AttachView(view);
+    widget.SetSize(C2DSize(20, 10));
+    EXPECT_EQ(0, FakeNative::Count("NativeView::SetSize"));
+    widget.SetSize(C2DSize(30, 15));
+    EXPECT_EQ(1, FakeNative::Count("NativeView::SetSize"));
+    EXPECT_EQ(C2DSize(30, 15), widget.GetSize());
+    EXPECT_EQ(C2DRectangle(0, 0, 30, 15), widget.GetClientRect());
+}
+
+TEST_F(WidgetRootTest, InvalidateNeedsAVisibleView)
+{
+    CTestWidget widget;
+    void* view = FakeNative::NewView(C2DPoint(), C2DSize(20, 10));
+    widget.AttachView(view);
+    widget.Invalidate();
+    ASSERT_EQ(1u, widget.invalidated.size());
+    EXPECT_EQ(C2DRectangle(0, 0, 20, 10), widget.invalidated[0]);
+
+    FakeNative::State().views[view].visible = false;
+    widget.Invalidate();
+    EXPECT_EQ(1u, widget.invalidated.size());
+}
+
+TEST_F(WidgetRootTest, DestroySystemObjectForgetsTheViewAndKeepsTheCache)
+{
+    CTestWidget widget;
+    widget.AttachView(FakeNative::NewView(C2DPoint(1, 2), C2DSize(20, 10)));
+    EXPECT_EQ(C2DSize(20, 10), widget.GetSize());
+    EXPECT_EQ(C2DPoint(1, 2), widget.GetPosition());
+    widget.DestroySystemObject();
+    EXPECT_EQ(1, FakeNative::Count("NativeView::RemoveFromParent"));
+    EXPECT_FALSE(widget.IsCreated());
+    EXPECT_EQ(C2DSize(20, 10), widget.GetSize());
+    EXPECT_EQ(C2DPoint(1, 2), widget.GetPosition());
+}
+
+TEST_F(WidgetRootTest, SetParentAndPlaceRelativeToWithNullDoNothing)
+{
+    CTestWidget widget;
+    widget.AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
+    FakeNative::State().calls.clear();
+    widget.SetParent(nullptr);
+    widget.PlaceRelativeTo(nullptr);
+    EXPECT_TRUE(FakeNative::State().calls.empty());
+
+    CTestWidget other;
+    other.AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
+    widget.SetParent(&other);
+    widget.PlaceRelativeTo(&other);
+    EXPECT_EQ(1, FakeNative::Count("NativeView::SetParent"));
+    EXPECT_EQ(1, FakeNative::Count("NativeView::PlaceAbove"));
+}
+
+TEST_F(WidgetRootTest, SetFocusFalseHandsTheNativeOperationNoView)
+{
+    CTestWidget widget;
+    void* view = FakeNative::NewView(C2DPoint(), C2DSize(5, 5));
+    widget.AttachView(view);
+    widget.SetFocus(false);
+    EXPECT_EQ(0, FakeNative::Count("NativeView::SetFocus"));
+    widget.SetFocus(true);
+    EXPECT_TRUE(widget.HasFocus());
+    widget.SetFocus(false);
+    EXPECT_EQ(2, FakeNative::Count("NativeView::SetFocus"));
+    EXPECT_TRUE(widget.HasFocus());
+}
+
+TEST_F(WidgetRootTest, CursorIsAClone)
+{
+    CTestWidget widget;
+    CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kHand);
+    ASSERT_NE(nullptr, cursor);
+    void* handle = cursor->GetSystemHandle();
+    widget.SetCursor(cursor);
+    delete cursor;
+    ASSERT_NE(nullptr, widget.GetCursor());
+    EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
+    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+
+    // Given its own cursor back: the clone is made before the held cursor goes.
+    widget.SetCursor(widget.GetCursor());
+    ASSERT_NE(nullptr, widget.GetCursor());
+    EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
+    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+
+    widget.SetCursor(nullptr);
+    EXPECT_EQ(nullptr, widget.GetCursor());
+    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+}
+
+// Checks, while the widget's destroy events run, that nothing of it is torn down yet.
+class CDestroyProbe : public Zephal::Core::ICommand
+{
+public:
+    explicit CDestroyProbe(CWidgetRoot& widget) : m_Widget(&widget) {}
+    void Execute() override
+    {
+        ran = true;
+        handleKept = m_Widget->GetSystemHandle() != nullptr;
+        cursorKept = m_Widget->GetCursor() != nullptr && m_Widget->GetCursor()->GetSystemHandle() != nullptr;
+        releasesSoFar = FakeNative::Count("NativeCursor::Release");
+        // Its providers are still there: leaving one of them is safe.
+        m_Widget->GetFocusEvents().RemoveListener(this);
+        m_Widget->GetDestroyEvents().RemoveListener(this);
+    }
+    bool ran = false;
+    bool handleKept = false;
+    bool cursorKept = false;
+    int releasesSoFar = -1;
+
+private:
+    CWidgetRoot* m_Widget;
+};
+
+TEST_F(WidgetRootTest, DestroyListenersRunBeforeAnythingIsTornDown)
+{
+    CTestWidget* widget = new CTestWidget;
+    widget->AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
+    CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kCross);
+    widget->SetCursor(cursor);
+    delete cursor;
+    CDestroyProbe probe(*widget);
+    widget->GetFocusEvents().AddListener(probe);
+    widget->GetDestroyEvents().AddListener(probe);
+    delete widget;
+    EXPECT_TRUE(probe.ran);
+    EXPECT_TRUE(probe.handleKept);
+    EXPECT_TRUE(probe.cursorKept);
+    EXPECT_EQ(0, probe.releasesSoFar);
+    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+    // The root never destroys the native view itself.
+    EXPECT_EQ(0, FakeNative::Count("NativeView::RemoveFromParent"));
+}
+
+} // namespace
