@@ -11,12 +11,21 @@
 // - DetachNativeRef hands the native reference back without releasing it and leaves the record
 //   with null; the count does not change.
 // - Nothing listens to the change event in the system; it exists for observers of sharing.
+// - A borrowed record (MakeBorrowed, for a bitmap over someone else's context) never releases
+//   its native reference and never lets its users free the context's pixel memory.
+// - Bitmap records: CreateImage makes a native image over the pixels of the record's bitmap
+//   context without copying them, as one more share (count + 1 when an image comes out; null
+//   for a record without pixels). OnImageReleased is that image's release callback: it frees
+//   the pixel memory when the image was the last share (never for a borrowed record), then
+//   gives the share back. Whoever drops the last share, a bitmap or an image, so frees the
+//   memory, and an image stays valid after its bitmap is deleted.
 //
 // Ownership: the record is deleted only through Release (its destructor is private).
 //
 // Threads: one thread at a time (the UI thread); the count is a plain integer.
 
 #include "Platform/Quartz/Object.h"
+#include "Platform/Quartz/QuartzContext.h"
 #include "Zephal/Core/EventProvider.h"
 
 namespace Zephal
@@ -39,12 +48,26 @@ public:
     void AddShare();
     void Release();
 
+    // A record over a native object that stays its owner's.
+    static CSharedNativeRef* MakeBorrowed(Platform::Quartz::CObject* native);
+    bool IsBorrowed() const { return m_Borrowed; }
+
+    // The record's native object as a bitmap context (null when it is something else).
+    Platform::Quartz::ContextRef GetBitmapContext() const;
+    // Frees the pixel memory of the record's bitmap context when this is the last share of an
+    // owned record, and clears nothing else.
+    void FreePixelsIfLastShare();
+
+    static Platform::Quartz::ImageRef CreateImage(CSharedNativeRef* record);
+    static void OnImageReleased(void* record, const void* memory, size_t size);
+
 private:
     ~CSharedNativeRef();
 
     Core::CEventProvider m_ChangedEvent;
     Platform::Quartz::CObject* m_Native;
     int m_ShareCount;
+    bool m_Borrowed = false;
 };
 
 } // namespace Graphics

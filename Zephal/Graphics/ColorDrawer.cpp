@@ -1,0 +1,30 @@
+#include "Zephal/Graphics/ColorDrawer.h"
+
+namespace Zephal
+{
+namespace Graphics
+{
+
+CColorDrawer::CColorDrawer(const CColor& color, bool hitTest) : m_Color(color), m_HitTest(hitTest) {}
+
+void CColorDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* dirty)
+{
+    Core::C2DRectangle area = GetPaintArea(dirty);
+    surface.SetFillColor(m_Color);
+    surface.FillRectangle(area);
+}
+
+bool CColorDrawer::HitTest(const Core::C2DPoint&) const { return m_HitTest; }
+
+bool CColorDrawer::IsTransparent() const { return false; }
+
+void CColorDrawer::SetColor(const CColor& color)
+{
+    if (color == m_Color)
+        return;
+    m_Color = color;
+    RequestRedraw();
+}
+
+} // namespace Graphics
+} // namespace Zephal

@@ -1,0 +1,241 @@
+#pragma once
+// IDrawSurface: the one interface every drawer paints through. Lines, points, rectangles,
+// fills, images, bitmaps, layers and text in integer pixel coordinates, (0, 0) at the top-left
+// corner and y growing downwards; an origin (Translate), a clip (ClipToRect) and a state stack
+// (SaveState / RestoreState, which must balance within one drawer call).
+// IAdaptedDrawSurface adds ReleaseContext: the surface hands its native context back.
+// CDrawSurface is the implementation over a native context of the drawing layer.
+//
+// Coordinates. The native context given to a surface is already set up top-down (a flip about
+// its top edge) with the text matrix (1, 0, 0, −1, 0, 0). Line and point operations address the
+// centre of a pixel: integer and real coordinates both get + 0.5.
+// - DrawLine strokes (a + 0.5) → (b + 0.5), one pixel wide; DrawPoint (x, y) strokes the half
+//   pixel (x + 1, y + 0.5) → (x + 0.5, y + 0.5).
+// - DrawPolyline (n < 2: nothing), DrawPoints (n ≤ 0: nothing) and DrawRectangle (width or height
+//   0: nothing; else four lines (x, y)→(r, y)→(r, b)→(x, b)→(x, y) with r = x + w − 1,
+//   b = y + h − 1) call the virtual DrawLine / DrawPoint, so a derived surface's own line and
+//   point drawing serves them.
+// - SetPenStyle is accepted and ignored: lines are solid.
+// - Images: the source part is the image itself (one more reference) when the source rectangle
+//   is the whole image, else the native sub-image (a source outside the image draws nothing).
+//   It is drawn through a local flip about the destination, so that its top row lands on the
+//   destination's top row; a part smaller than the destination is stretched to it. The opacity
+//   forms call the virtual SaveState, set the alpha, call the plain form and RestoreState.
+// - DrawBitmap draws an image over the bitmap's memory, made without copying and without
+//   taking ownership and released at once; a bitmap without pixels draws nothing.
+// - Text: UTF-8, laid out as one line (no wrapping) with the font of the last SetFont (none at
+//   construction: nothing is drawn and every extent is (0, 0)). Invalid UTF-8 draws nothing and
+//   measures (0, 0). Quality 3 turns antialiasing off; DrawText at a point leaves that setting
+//   on the context. With transparent text off the text's box (or the rectangle) is first filled
+//   with the fill colour. The rectangle form draws nothing for a format without the single-line
+//   bit, turns the text by the font's escapement keeping its box inside the rectangle, and
+//   places it by the format's alignments. GetTextExtent (rotated) is the bounding box of the
+//   turned text, computed in double; the formatted form answers (0, 0) without the single-line
+//   bit and ignores the width.
+// - SetFont asks the font for its native font, then keeps a clone of it (the clone is made
+//   before the font held so far is deleted, so a surface may be given its own font back).
+// - GetOrigin (this class): (−truncate(tx + 0.5), −truncate(ty + 0.5)) of the native
+//   transformation's translation; software surfaces answer the sum of their translations.
+//   GetClipRect: the native clip's bounding box (truncate(x), truncate(y), truncate(w + 0.5),
+//   truncate(h + 0.5)). Values beyond the int range are held at its ends.
+// - SaveState saves the native state and pushes the current colour; RestoreState restores the
+//   native state and pops the colour (an empty stack leaves the colour as it is).
+// - GetBitmap: null when the context has no pixel memory; otherwise one bitmap adapter per
+//   surface, re-targeted when the context changed. It stays owned by the surface.
+//
+// Ownership. A surface adopts one reference of its context (no retain) and releases it when it
+// is deleted. A caller lending a context it does not own calls ReleaseContext before deleting
+// the surface: the context comes back with the caller's reference untouched and the surface
+// draws nothing afterwards.
+//
+// Graphics::CreateDrawSurface(context): null for null; over a bitmap context with pixel memory
+// the software surface of its depth (DIBSurface.h), else a CDrawSurface; the surface adopts the
+// caller's reference. Graphics::MeasureTextExtent measures a text with a font on a surface (a
+// temporary 2 x 2 one when none is given), between SaveState and RestoreState.
+//
+// Threads: the UI thread, inside one paint or off-screen drawing; no locks.
+
+#include "Platform/Quartz/QuartzContext.h"
+#include "Platform/Quartz/QuartzLine.h"
+#include "Zephal/Core/2DRectangle.h"
+#include "Zephal/Graphics/Color.h"
+#include "Zephal/Graphics/TextFormat.h"
+
+#include <memory>
+#include <vector>
+
+namespace Zephal
+{
+namespace Graphics
+{
+
+class IBitmap;
+class IImage;
+class IFont;
+class CBitmapAdapter;
+
+// The point of the real-valued line and point operations.
+class C2DFloatPoint
+{
+public:
+    C2DFloatPoint() : x(0), y(0) {}
+    C2DFloatPoint(float x, float y) : x(x), y(y) {}
+    float x;
+    float y;
+};
+
+// A native layer with its size, as the three layer operations take it. No part of the system
+// makes layers; a caller provides its own.
+class INativeLayer
+{
+public:
+    virtual Platform::Quartz::LayerRef GetNativeLayer() = 0;
+    virtual Platform::Quartz::LayerRef GetNativeLayer() const = 0;
+    virtual Core::C2DSize GetSize() const = 0;
+    virtual ~INativeLayer() {}
+};
+
+class IDrawSurface
+{
+public:
+    virtual Platform::Quartz::ContextRef GetContext() = 0;
+    virtual void SetColor(const CColor& color) = 0;
+    virtual void SetPenStyle(int style) = 0;
+    virtual void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) = 0;
+    virtual void DrawPolyline(const Core::C2DPoint* points, int count) = 0;
+    virtual void DrawPoint(const Core::C2DPoint& point) = 0;
+    virtual void DrawPoints(const Core::C2DPoint* points, int count) = 0;
+    virtual void DrawRectangle(const Core::C2DRectangle& rect) = 0;
+    virtual void DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to) = 0;
+    virtual void DrawPolyline(const C2DFloatPoint* points, int count) = 0;
+    virtual void DrawPoint(const C2DFloatPoint& point) = 0;
+    virtual void DrawPoints(const C2DFloatPoint* points, int count) = 0;
+    virtual void SetFillColor(const CColor& color) = 0;
+    virtual void FillRectangle(const Core::C2DRectangle& rect) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                           const Core::C2DSize& size) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                           const Core::C2DSize& size, unsigned char opacity) = 0;
+    virtual void DrawImage(IImage& image, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) = 0;
+    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                            const Core::C2DSize& size) = 0;
+    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                            const Core::C2DSize& size, unsigned char opacity) = 0;
+    virtual void DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source,
+                            const Core::C2DRectangle& destination) = 0;
+    virtual void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination) = 0;
+    virtual void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination, unsigned char opacity) = 0;
+    virtual void DrawLayer(INativeLayer& layer, const Core::C2DRectangle& destination) = 0;
+    virtual void DrawText(const char* text, const Core::C2DPoint& topLeft) = 0;
+    virtual void DrawText(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) = 0;
+    virtual void SetFont(const IFont& font) = 0;
+    virtual void SetTransparentText(bool transparent) = 0;
+    virtual Core::C2DSize GetTextExtent(const char* text) = 0;
+    virtual Core::C2DSize GetTextExtent(const char* text, const CTextFormat& format, int width) = 0;
+    virtual void Translate(const Core::C2DPoint& offset) = 0;
+    virtual Core::C2DPoint GetOrigin() = 0;
+    virtual Core::C2DRectangle GetClipRect() = 0;
+    virtual void ClipToRect(const Core::C2DRectangle& rect) = 0;
+    virtual void SaveState() = 0;
+    virtual void RestoreState() = 0;
+    virtual IBitmap* GetBitmap() = 0;
+    virtual const IBitmap* GetBitmap() const = 0;
+    virtual ~IDrawSurface() {}
+};
+
+class IAdaptedDrawSurface : public IDrawSurface
+{
+public:
+    // The native context, now the caller's; the surface forgets it and draws nothing after.
+    virtual Platform::Quartz::ContextRef ReleaseContext() = 0;
+};
+
+class CDrawSurface : public IAdaptedDrawSurface
+{
+public:
+    // Adopts the caller's reference of the context (which may be null).
+    explicit CDrawSurface(Platform::Quartz::ContextRef context);
+    CDrawSurface(const CDrawSurface&) = delete;
+    CDrawSurface& operator=(const CDrawSurface&) = delete;
+    ~CDrawSurface() override;
+
+    Platform::Quartz::ContextRef GetContext() override;
+    void SetColor(const CColor& color) override;
+    void SetPenStyle(int style) override;
+    void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
+    void DrawPolyline(const Core::C2DPoint* points, int count) override;
+    void DrawPoint(const Core::C2DPoint& point) override;
+    void DrawPoints(const Core::C2DPoint* points, int count) override;
+    void DrawRectangle(const Core::C2DRectangle& rect) override;
+    void DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to) override;
+    void DrawPolyline(const C2DFloatPoint* points, int count) override;
+    void DrawPoint(const C2DFloatPoint& point) override;
+    void DrawPoints(const C2DFloatPoint* points, int count) override;
+    void SetFillColor(const CColor& color) override;
+    void FillRectangle(const Core::C2DRectangle& rect) override;
+    void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                   const Core::C2DSize& size) override;
+    void DrawImage(IImage& image, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                   const Core::C2DSize& size, unsigned char opacity) override;
+    void DrawImage(IImage& image, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                    const Core::C2DSize& size) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DPoint& source, const Core::C2DPoint& destination,
+                    const Core::C2DSize& size, unsigned char opacity) override;
+    void DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source, const Core::C2DRectangle& destination) override;
+    void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination) override;
+    void DrawLayer(INativeLayer& layer, const Core::C2DPoint& destination, unsigned char opacity) override;
+    void DrawLayer(INativeLayer& layer, const Core::C2DRectangle& destination) override;
+    void DrawText(const char* text, const Core::C2DPoint& topLeft) override;
+    void DrawText(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format) override;
+    void SetFont(const IFont& font) override;
+    void SetTransparentText(bool transparent) override;
+    Core::C2DSize GetTextExtent(const char* text) override;
+    Core::C2DSize GetTextExtent(const char* text, const CTextFormat& format, int width) override;
+    void Translate(const Core::C2DPoint& offset) override;
+    Core::C2DPoint GetOrigin() override;
+    Core::C2DRectangle GetClipRect() override;
+    void ClipToRect(const Core::C2DRectangle& rect) override;
+    void SaveState() override;
+    void RestoreState() override;
+    IBitmap* GetBitmap() override;
+    const IBitmap* GetBitmap() const override;
+    Platform::Quartz::ContextRef ReleaseContext() override;
+
+    // The text's unrotated extent (ceil(width), ceil(ascent + descent)); (0, 0) for a null
+    // text, invalid UTF-8 or without a font.
+    virtual Core::C2DSize MeasureText(const char* text);
+
+    // Observers for tests and derived surfaces.
+    const CColor& GetCurrentColor() const { return m_Color; }
+    const IFont* GetFont() const { return m_Font.get(); }
+    bool IsTransparentText() const { return m_TransparentText; }
+
+protected:
+    // For derived surfaces: drops the bitmap adapter, releases the context held, adopts the new.
+    void SetContext(Platform::Quartz::ContextRef context);
+
+private:
+    void DrawNativeImage(Platform::Quartz::ImageRef image, const Core::C2DRectangle& source,
+                         const Core::C2DRectangle& destination);
+    // A line of the text with the font (and, for drawing, the colour and underline); null for
+    // invalid text or without a font.
+    Platform::Quartz::LineRef CreateLine(const char* text, bool forDrawing) const;
+
+    Platform::Quartz::ContextRef m_Context;
+    std::unique_ptr<CBitmapAdapter> m_BitmapAdapter; // made on the first GetBitmap
+    std::vector<CColor> m_ColorStack;
+    CColor m_Color;
+    std::unique_ptr<IFont> m_Font; // clone of the last font given
+    bool m_TransparentText;
+};
+
+// Value → int, truncating toward zero, holding values beyond the int range (and NaN, as 0).
+int TruncateToInt(double value);
+
+IDrawSurface* CreateDrawSurface(Platform::Quartz::ContextRef context);
+Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width, const IFont* font,
+                                IDrawSurface* surface);
+
+} // namespace Graphics
+} // namespace Zephal

@@ -1,0 +1,523 @@
+#include "Zephal/Graphics/Bitmap.h"
+#include "Zephal/Graphics/DIBSurface.h"
+#include "Zephal/Graphics/DrawSurface.h"
+
+#include "RecordingSurface.h"
+#include "TestFont.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zephal
+{
+namespace Graphics
+{
+namespace
+{
+
+namespace Quartz = Platform::Quartz;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Testing::CRecordingSurface;
+using Testing::CTestFont;
+
+typedef std::vector<std::string> Calls;
+
+class DrawSurfaces : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* const files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+        Quartz::SetFontFilesForTesting(files, 2);
+        m_Live = Quartz::GetLiveObjectCount();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount());
+        Quartz::SetFontFilesForTesting(nullptr, 0);
+    }
+    size_t m_Live = 0;
+};
+
+uint32_t Word(const IBitmap& bitmap, int x, int y)
+{
+    return static_cast<const uint32_t*>(bitmap.GetPixels())[y * bitmap.GetSize().width + x];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forwarding rules
+
+TEST_F(DrawSurfaces, RectanglePolylineAndPointsGoThroughTheVirtualLineAndPoint)
+{
+    struct Case
+    {
+        const char* name;
+        void (*draw)(IDrawSurface&);
+        Calls expected;
+    } const cases[] = {
+        {"1x1 rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 1, 1)); },
+         {"rectangle 5,5,1,1", "line 5,5 5,5", "line 5,5 5,5", "line 5,5 5,5", "line 5,5 5,5"}},
+        {"empty rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(5, 5, 0, 3)); }, {"rectangle 5,5,0,3"}},
+        {"rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(1, 2, 3, 4)); },
+         {"rectangle 1,2,3,4", "line 1,2 3,2", "line 3,2 3,5", "line 3,5 1,5", "line 1,5 1,2"}},
+        {"huge rectangle", [](IDrawSurface& s) { s.DrawRectangle(C2DRectangle(INT32_MAX, 0, 2, 1)); },
+         {"rectangle 2147483647,0,2,1", "line 2147483647,0 2147483647,0", "line 2147483647,0 2147483647,0", "line 2147483647,0 2147483647,0",
+          "line 2147483647,0 2147483647,0"}},
+        {"polyline of one", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}}; s.DrawPolyline(p, 1); }, {}},
+        {"polyline", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}, {2, 3}, {4, 4}}; s.DrawPolyline(p, 3); },
+         {"line 1,1 2,3", "line 2,3 4,4"}},
+        {"no points", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}}; s.DrawPoints(p, 0); s.DrawPoints(p, -2); }, {}},
+        {"points", [](IDrawSurface& s) { C2DPoint p[] = {{1, 1}, {2, 3}}; s.DrawPoints(p, 2); },
+         {"point 1,1", "point 2,3"}},
+        {"real polyline", [](IDrawSurface& s) { C2DFloatPoint p[] = {{1.5f, 1}, {2, 3}}; s.DrawPolyline(p, 2); s.DrawPolyline(p, 1); },
+         {"fline 1.5,1 2,3"}},
+        {"real points", [](IDrawSurface& s) { C2DFloatPoint p[] = {{0.5f, 1}}; s.DrawPoints(p, 1); s.DrawPoints(p, 0); },
+         {"fpoint 0.5,1"}},
+    };
+    for (const Case& c : cases)
+    {
+        CRecordingSurface surface;
+        c.draw(surface);
+        EXPECT_EQ(c.expected, surface.m_Calls) << c.name;
+    }
+}
+
+class CLayer : public INativeLayer
+{
+public:
+    CLayer(Quartz::LayerRef layer, C2DSize size) : m_Layer(layer), m_Size(size) {}
+    Quartz::LayerRef GetNativeLayer() override { return m_Layer; }
+    Quartz::LayerRef GetNativeLayer() const override { return m_Layer; }
+    C2DSize GetSize() const override { return m_Size; }
+    Quartz::LayerRef m_Layer;
+    C2DSize m_Size;
+};
+
+TEST_F(DrawSurfaces, OpacityFormsWrapThePlainFormInTheVirtualStateCalls)
+{
+    CDIBBitmap bitmap(C2DSize(2, 2), 32);
+    std::unique_ptr<IImage> image(bitmap.CreateImage());
+    CLayer layer(nullptr, C2DSize(1, 1));
+    CRecordingSurface surface;
+    surface.DrawImage(*image, C2DPoint(0, 0), C2DPoint(1, 1), C2DSize(2, 2), 128);
+    surface.DrawBitmap(bitmap, C2DPoint(0, 0), C2DPoint(1, 1), C2DSize(2, 2), 128);
+    surface.DrawLayer(layer, C2DPoint(0, 0), 128);
+    EXPECT_EQ((Calls{"save", "restore", "save", "restore", "save", "restore"}), surface.m_Calls);
+}
+
+TEST_F(DrawSurfaces, ColourStack)
+{
+    CRecordingSurface surface;
+    surface.SetColor(CColor(255, 0, 0));
+    surface.SaveState();
+    surface.SetColor(CColor(0, 0, 255));
+    surface.SaveState();
+    surface.SetColor(CColor(0, 255, 0));
+    surface.RestoreState();
+    EXPECT_EQ(CColor(0, 0, 255), surface.GetCurrentColor());
+    surface.RestoreState();
+    EXPECT_EQ(CColor(255, 0, 0), surface.GetCurrentColor());
+    surface.RestoreState();
+    EXPECT_EQ(CColor(255, 0, 0), surface.GetCurrentColor());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images, bitmaps and layers
+
+// A 1 x 2 bitmap, red on top of blue.
+std::unique_ptr<CDIBBitmap> RedOverBlue()
+{
+    std::unique_ptr<CDIBBitmap> bitmap(new CDIBBitmap(C2DSize(1, 2), 32));
+    uint32_t* words = static_cast<uint32_t*>(bitmap->GetPixels());
+    words[0] = 0xFFFF0000u;
+    words[1] = 0xFF0000FFu;
+    return bitmap;
+}
+
+TEST_F(DrawSurfaces, ImagesLandUprightAtTheirDestination)
+{
+    std::unique_ptr<CDIBBitmap> source = RedOverBlue();
+    std::unique_ptr<IImage> image(source->CreateImage());
+    CDIBBitmap target(C2DSize(10, 10), 32);
+    std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface());
+
+    surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(3, 4), C2DSize(1, 2));
+    EXPECT_EQ(0xFFFF0000u, Word(target, 3, 4));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 3, 5));
+    EXPECT_EQ(0u, Word(target, 3, 3));
+    EXPECT_EQ(0u, Word(target, 3, 6));
+
+    surface->SaveState();
+    surface->Translate(C2DPoint(2, 3));
+    surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(3, 4), C2DSize(1, 2));
+    surface->RestoreState();
+    EXPECT_EQ(0xFFFF0000u, Word(target, 5, 7));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 5, 8));
+
+    surface->DrawImage(*image, C2DRectangle(0, 0, 1, 2), C2DRectangle(0, 0, 1, 4));
+    EXPECT_EQ(0xFFFF0000u, Word(target, 0, 0));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 0, 3));
+
+    // A part of the image: the bottom pixel only, stretched over two rows.
+    surface->DrawImage(*image, C2DPoint(0, 1), C2DPoint(8, 0), C2DSize(1, 2));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 8, 0));
+    // A source entirely outside the image draws nothing.
+    surface->DrawImage(*image, C2DPoint(5, 5), C2DPoint(9, 0), C2DSize(1, 2));
+    EXPECT_EQ(0u, Word(target, 9, 0));
+}
+
+TEST_F(DrawSurfaces, BitmapsDrawTheirPixelsWithoutCopyingOrTakingThem)
+{
+    std::unique_ptr<CDIBBitmap> source = RedOverBlue();
+    CDIBBitmap target(C2DSize(6, 6), 32);
+    std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface());
+    surface->DrawBitmap(*source, C2DPoint(0, 0), C2DPoint(1, 1), C2DSize(1, 2));
+    EXPECT_EQ(0xFFFF0000u, Word(target, 1, 1));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 1, 2));
+    EXPECT_EQ(1, source->GetShareCount());
+    EXPECT_EQ(1, Quartz::GetRetainCount(source->GetContext()));
+
+    // The pixels are read as they are at the call.
+    static_cast<uint32_t*>(source->GetPixels())[0] = 0xFF00FF00u;
+    surface->DrawBitmap(*source, C2DRectangle(0, 0, 1, 1), C2DRectangle(4, 0, 2, 2));
+    EXPECT_EQ(0xFF00FF00u, Word(target, 5, 1));
+
+    // Half opacity over black.
+    surface->DrawBitmap(*source, C2DPoint(0, 1), C2DPoint(0, 5), C2DSize(1, 1), 128);
+    uint32_t half = Word(target, 0, 5);
+    EXPECT_NEAR(128, int(half & 0xFF), 2);
+    EXPECT_NEAR(128, int(half >> 24), 2);
+
+    CDIBBitmap empty(C2DSize(0, 0), 32);
+    surface->DrawBitmap(empty, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(3, 3));
+    EXPECT_EQ(0u, Word(target, 0, 0));
+}
+
+TEST_F(DrawSurfaces, LayersAtAPointAndInARectangle)
+{
+    Quartz::ContextRef target = CreateTopDownBitmapContext(C2DSize(10, 10), 32);
+    Quartz::LayerRef native = Quartz::LayerCreateWithContext(target, Quartz::SizeMake(3, 2), nullptr);
+    Quartz::ContextRef layerContext = Quartz::LayerGetContext(native);
+    Quartz::ContextSetRGBFillColor(layerContext, 1, 0, 0, 1);
+    Quartz::ContextFillRect(layerContext, Quartz::RectMake(0, 0, 3, 2));
+    CLayer layer(native, C2DSize(3, 2));
+    {
+        CSharedBitmap bitmap(target);
+        std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+        surface->DrawLayer(layer, C2DPoint(2, 3));
+        surface->DrawLayer(layer, C2DRectangle(6, 6, 3, 4));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+            {
+                bool inside = (x >= 2 && x <= 4 && y >= 3 && y <= 4) || (x >= 6 && x <= 8 && y >= 6);
+                EXPECT_EQ(inside ? 0xFFFF0000u : 0u, Word(bitmap, x, y)) << x << "," << y;
+            }
+        CLayer none(nullptr, C2DSize(3, 2));
+        surface->DrawLayer(none, C2DPoint(0, 0));
+        EXPECT_EQ(0u, Word(bitmap, 0, 0));
+    }
+    Quartz::Release(native);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contexts, bitmaps of surfaces, origin and clip
+
+TEST_F(DrawSurfaces, CreateDrawSurfaceByKindOfContext)
+{
+    EXPECT_EQ(nullptr, CreateDrawSurface(nullptr));
+
+    Quartz::ContextRef backing = CreateTopDownBitmapContext(C2DSize(4, 4), 32);
+    Quartz::ContextRef display = Quartz::DisplayContextCreate(backing);
+    std::unique_ptr<IDrawSurface> window(CreateDrawSurface(display)); // adopts the display context
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(nullptr, dynamic_cast<CBitmapSurface*>(window.get()));
+    EXPECT_EQ(nullptr, window->GetBitmap());
+    EXPECT_EQ(nullptr, static_cast<const IDrawSurface&>(*window).GetBitmap());
+    window.reset();
+
+    std::unique_ptr<IDrawSurface> software(CreateDrawSurface(backing)); // adopts, no extra retain
+    ASSERT_NE(nullptr, dynamic_cast<TDIBSurface<CDIB32BGRIterator>*>(software.get()));
+    EXPECT_EQ(1, Quartz::GetRetainCount(backing));
+    void* memory = Quartz::BitmapContextGetData(backing);
+    software.reset(); // releases the context
+    DeletePixelMemory(nullptr, memory, 0);
+}
+
+TEST_F(DrawSurfaces, OneAdapterPerSurfaceRetargetedAndDropped)
+{
+    Quartz::ContextRef context = CreateTopDownBitmapContext(C2DSize(3, 3), 8);
+    void* memory = Quartz::BitmapContextGetData(context);
+    Quartz::Retain(context); // the surface adopts one reference, the test keeps one
+    {
+        CDrawSurface surface(context);
+        IBitmap* first = surface.GetBitmap();
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(first, surface.GetBitmap());
+        EXPECT_EQ(C2DSize(3, 3), first->GetSize());
+        EXPECT_EQ(context, surface.ReleaseContext());
+        EXPECT_EQ(nullptr, surface.GetBitmap());
+        // Drawing after the release does nothing.
+        surface.SetFillColor(CColor(255, 255, 255));
+        surface.FillRectangle(C2DRectangle(0, 0, 3, 3));
+    }
+    EXPECT_EQ(2, Quartz::GetRetainCount(context)); // as the caller had it
+    EXPECT_EQ(0, static_cast<unsigned char*>(memory)[0]);
+    Quartz::Release(context);
+    Quartz::Release(context);
+    DeletePixelMemory(nullptr, memory, 0);
+}
+
+TEST_F(DrawSurfaces, OriginAndClipOfANativeSurface)
+{
+    Quartz::ContextRef backing = CreateTopDownBitmapContext(C2DSize(40, 30), 32);
+    CSharedBitmap owner(backing);
+    CDrawSurface surface(Quartz::DisplayContextCreate(backing));
+    EXPECT_EQ(C2DPoint(0, 0), surface.GetOrigin());
+    EXPECT_EQ(C2DRectangle(0, 0, 40, 30), surface.GetClipRect());
+    surface.Translate(C2DPoint(2, 3));
+    EXPECT_EQ(C2DPoint(-2, -3), surface.GetOrigin());
+    EXPECT_EQ(C2DRectangle(-2, -3, 40, 30), surface.GetClipRect());
+    surface.SaveState();
+    surface.ClipToRect(C2DRectangle(1, 1, 5, 4));
+    EXPECT_EQ(C2DRectangle(1, 1, 5, 4), surface.GetClipRect());
+    surface.ClipToRect(C2DRectangle(4, 0, 10, 10));
+    EXPECT_EQ(C2DRectangle(4, 1, 2, 4), surface.GetClipRect());
+    surface.RestoreState();
+    EXPECT_EQ(C2DRectangle(-2, -3, 40, 30), surface.GetClipRect());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+TEST_F(DrawSurfaces, MeasuresText)
+{
+    CDIBBitmap bitmap(C2DSize(2, 2), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    CDrawSurface& drawSurface = dynamic_cast<CDrawSurface&>(*surface);
+    EXPECT_EQ(C2DSize(0, 0), drawSurface.MeasureText("Spectrum")); // no font yet
+    EXPECT_EQ(C2DSize(0, 0), surface->GetTextExtent("Spectrum"));
+
+    CTestFont font("DejaVu Sans", 16);
+    surface->SetFont(font);
+    const CTextFormat single;
+    const CTextFormat multi(0, 1, 1);
+    struct Case
+    {
+        const char* text;
+        float escapement;
+        const CTextFormat* format;
+        C2DSize expected;
+    } const cases[] = {
+        {"Spectrum", 0, &single, {59, 14}},
+        {"Spectrum", 90, &single, {14, 59}},
+        {"Spectrum", -90, &single, {14, 59}},
+        {"Spectrum", 180, &single, {59, 14}},
+        {"Spectrum", 0, &multi, {0, 0}},
+        {"Spectrum", 90, &multi, {0, 0}},
+        {"\xC3\x28", 0, &single, {0, 0}},
+        {"\xC3\x28", 90, &single, {0, 0}},
+        {nullptr, 0, &single, {0, 0}},
+        {"", 0, &single, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        font.SetEscapement(c.escapement);
+        surface->SetFont(font);
+        EXPECT_EQ(c.expected, surface->GetTextExtent(c.text, *c.format, 5))
+            << (c.text ? c.text : "null") << " @" << c.escapement;
+    }
+    font.SetEscapement(0);
+    EXPECT_EQ(C2DSize(59, 14), MeasureTextExtent("Spectrum", single, 0, &font, nullptr));
+    EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum", single, 0, nullptr, nullptr));
+    EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum", multi, 0, &font, nullptr));
+    // With a surface: the font given stays set (fonts are not part of the saved state).
+    CTestFont big("DejaVu Sans", 32);
+    C2DSize bigExtent = MeasureTextExtent("Spectrum", single, 0, &big, surface.get());
+    EXPECT_GT(bigExtent.width, 100);
+    EXPECT_EQ(bigExtent, surface->GetTextExtent("Spectrum"));
+}
+
+TEST_F(DrawSurfaces, RotatedExtentFromTheMeasuredBox)
+{
+    CRecordingSurface surface;
+    surface.m_MeasuredText = C2DSize(40, 12);
+    CTestFont font;
+    struct Case
+    {
+        float escapement;
+        C2DSize expected;
+    } const cases[] = {{0, {40, 12}}, {90, {12, 40}}, {270, {12, 40}}, {45, {37, 37}}, {30, {41, 30}}};
+    for (const Case& c : cases)
+    {
+        font.SetEscapement(c.escapement);
+        surface.SetFont(font);
+        EXPECT_EQ(c.expected, surface.GetTextExtent("x")) << c.escapement;
+    }
+}
+
+TEST_F(DrawSurfaces, SetFontAsksForTheNativeFontAndClonesBeforeDropping)
+{
+    int clones = 0, requests = 0;
+    CTestFont font;
+    font.m_Clones = &clones;
+    font.m_NativeRequests = &requests;
+    CRecordingSurface surface;
+    surface.SetFont(font);
+    EXPECT_EQ(1, clones);
+    EXPECT_GE(requests, 1);
+    surface.SetFont(*surface.GetFont()); // its own font: cloned before the old one goes
+    EXPECT_EQ(2, clones);
+    EXPECT_STREQ("DejaVu Sans", surface.GetFont()->GetFaceName());
+}
+
+// Ink (alpha) bounds in a 32-bit bitmap.
+struct CInk
+{
+    int left = -1, right = -1, top = -1, bottom = -1;
+    bool partial = false; // some pixel neither empty nor opaque
+};
+
+CInk FindInk(const IBitmap& bitmap)
+{
+    CInk ink;
+    C2DSize size = bitmap.GetSize();
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+        {
+            uint32_t alpha = Word(bitmap, x, y) >> 24;
+            if (!alpha)
+                continue;
+            if (alpha != 255)
+                ink.partial = true;
+            if (ink.left < 0 || x < ink.left)
+                ink.left = x;
+            if (x > ink.right)
+                ink.right = x;
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+        }
+    return ink;
+}
+
+TEST_F(DrawSurfaces, CentredTextStaysInTheMiddleOfItsRectangle)
+{
+    CDIBBitmap bitmap(C2DSize(80, 20), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    CTestFont font("DejaVu Sans", 16);
+    surface->SetFont(font);
+    surface->SetColor(CColor(255, 255, 255));
+    surface->DrawText("Spectrum", C2DRectangle(0, 0, 80, 20), CTextFormat());
+    CInk ink = FindInk(bitmap);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 70);
+    EXPECT_GE(ink.top, 5);
+    EXPECT_LE(ink.bottom, 16);
+    EXPECT_TRUE(ink.partial) << "antialiased by default";
+
+    bitmap.Clear();
+    surface->DrawText("Spectrum", C2DRectangle(0, 0, 80, 20), CTextFormat(0, 1, 1));
+    EXPECT_EQ(-1, FindInk(bitmap).left) << "multi-line formats draw nothing";
+    surface->DrawText("\xC3\x28", C2DRectangle(0, 0, 80, 20), CTextFormat());
+    surface->DrawText("\xC3\x28", C2DPoint(0, 0));
+    EXPECT_EQ(-1, FindInk(bitmap).left) << "invalid UTF-8 draws nothing";
+}
+
+TEST_F(DrawSurfaces, AlignmentsPlaceTheText)
+{
+    struct Case
+    {
+        int vertical, horizontal;
+        int minLeft, maxRight, minTop, maxBottom;
+    } const cases[] = {
+        {0, 0, 0, 60, 0, 14},    // top left
+        {2, 2, 40, 99, 16, 29},  // bottom right
+        {1, 1, 20, 80, 8, 22},   // centre
+    };
+    for (const Case& c : cases)
+    {
+        CDIBBitmap bitmap(C2DSize(100, 30), 32);
+        std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+        CTestFont font("DejaVu Sans", 16);
+        surface->SetFont(font);
+        surface->SetColor(CColor(255, 255, 255));
+        surface->DrawText("Spectrum", C2DRectangle(0, 0, 100, 30), CTextFormat(1, c.vertical, c.horizontal));
+        CInk ink = FindInk(bitmap);
+        SCOPED_TRACE(testing::Message() << c.vertical << "/" << c.horizontal);
+        EXPECT_GE(ink.left, c.minLeft);
+        EXPECT_LE(ink.right, c.maxRight);
+        EXPECT_GE(ink.top, c.minTop);
+        EXPECT_LE(ink.bottom, c.maxBottom);
+    }
+}
+
+TEST_F(DrawSurfaces, TurnedTextStaysInsideItsRectangle)
+{
+    for (float escapement : {90.0f, 180.0f, 270.0f, 45.0f, -30.0f})
+    {
+        CDIBBitmap bitmap(C2DSize(120, 120), 32);
+        std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+        CTestFont font("DejaVu Sans", 16);
+        font.SetEscapement(escapement);
+        surface->SetFont(font);
+        surface->SetColor(CColor(255, 255, 255));
+        C2DSize extent = surface->GetTextExtent("Spectrum");
+        C2DRectangle rect(20, 20, extent.width + 2, extent.height + 2);
+        surface->DrawText("Spectrum", rect, CTextFormat(1, 0, 0));
+        CInk ink = FindInk(bitmap);
+        SCOPED_TRACE(escapement);
+        ASSERT_GE(ink.left, 0);
+        EXPECT_GE(ink.left, rect.x - 1);
+        EXPECT_GE(ink.top, rect.y - 1);
+        EXPECT_LE(ink.right, rect.x + rect.width);
+        EXPECT_LE(ink.bottom, rect.y + rect.height);
+        if (escapement == 90.0f)
+        {
+            EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left) << "upright text is taller than wide";
+        }
+    }
+}
+
+TEST_F(DrawSurfaces, TextAtAPointWithBackgroundAndQuality)
+{
+    CDIBBitmap bitmap(C2DSize(80, 30), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    CTestFont font("DejaVu Sans", 16);
+    font.SetQuality(3);
+    surface->SetFont(font);
+    surface->SetColor(CColor(255, 255, 255));
+    surface->SetFillColor(CColor(0, 255, 0));
+    surface->SetTransparentText(false);
+    surface->DrawText("Spectrum", C2DPoint(5, 6));
+    // The box (5, 6, 59, 14) is filled first.
+    EXPECT_EQ(0xFF00FF00u, Word(bitmap, 5, 6));
+    EXPECT_EQ(0xFF00FF00u, Word(bitmap, 63, 19));
+    EXPECT_EQ(0u, Word(bitmap, 64, 19));
+    EXPECT_EQ(0u, Word(bitmap, 5, 20));
+    EXPECT_EQ(0u, Word(bitmap, 4, 6));
+
+    // Quality 3: no antialiasing, and the setting stays on the context afterwards.
+    bitmap.Clear();
+    surface->SetTransparentText(true);
+    surface->DrawText("Spectrum", C2DPoint(5, 6));
+    CInk ink = FindInk(bitmap);
+    EXPECT_GE(ink.left, 5);
+    EXPECT_FALSE(ink.partial);
+    bitmap.Clear();
+    Quartz::Retain(bitmap.GetContext()); // for the surface to adopt
+    CDrawSurface native(bitmap.GetContext());
+    native.SetColor(CColor(255, 255, 255));
+    native.DrawLine(C2DPoint(0, 0), C2DPoint(70, 25));
+    EXPECT_FALSE(FindInk(bitmap).partial);
+    EXPECT_GE(FindInk(bitmap).right, 60);
+}
+
+} // namespace
+} // namespace Graphics
+} // namespace Zephal
