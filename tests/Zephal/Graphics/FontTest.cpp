@@ -278,6 +278,17 @@ TEST(FontManager, HashesTheFaceNameWithSignedBytes)
     EXPECT_EQ(static_cast<uint32_t>(-61), CFontManager::Hash("\xC3"));
 }
 
+// Made before the process-wide manager exists and destroyed after every function-local static:
+// the shared font it holds at exit must still find its manager.
+std::unique_ptr<CSharedFont> g_HeldUntilExit;
+
+TEST(FontManager, OutlivesSharedFontsHeldUntilExit)
+{
+    g_HeldUntilExit.reset(new CSharedFont(GetFontManager(), Describe("DejaVu Sans", 23)));
+    ASSERT_NE(nullptr, g_HeldUntilExit->GetNativeFont());
+    EXPECT_EQ(1, GetFontManager().GetCount(*g_HeldUntilExit));
+}
+
 TEST(FontManager, DefaultAndSystemFonts)
 {
     IFont& font = GetDefaultFont();
