@@ -1,4 +1,5 @@
 #include "Zephal/Core/Value.h"
+#include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/FontManager.h"
 #include "Zephal/Graphics/TextDrawer.h"
 
@@ -6,6 +7,8 @@
 #include "RecordingSurface.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace Zephal
 {
@@ -107,6 +110,21 @@ TEST(TextDrawer, SettersCompareAndFontsAreCloned)
     EXPECT_EQ(34, drawer.GetFont().GetHeight());
     EXPECT_GT(drawer.GetSize().width, 100);
     EXPECT_EQ((std::vector<std::string>{"redraw 0,0,62,15"}), std::vector<std::string>(events.m_Events.begin() + 1, events.m_Events.begin() + 2));
+}
+
+TEST(TextDrawer, ANullTextDrawsOnlyTheBackground)
+{
+    Core::TValue<const char*> text(nullptr);
+    CTextDrawer drawer(text);
+    EXPECT_EQ(C2DSize(0, 0), drawer.GetSize());
+    drawer.SetAutoSizeBoth(false);
+    drawer.SetSize(C2DSize(4, 2));
+    drawer.SetBackgroundColor(CColor(10, 20, 30));
+    CDIBBitmap bitmap(C2DSize(4, 2), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    ASSERT_NE(nullptr, surface);
+    drawer.Draw(*surface, nullptr);
+    EXPECT_EQ(0xFF0A141Eu, static_cast<const uint32_t*>(bitmap.GetPixels())[7]);
 }
 
 } // namespace
