@@ -38,6 +38,11 @@ SThreadState& ThreadState();
 void EnsureFoundationClasses();
 // Defined in Foundation.cpp: asks each built-in class for its class object.
 void DefineFoundationClasses();
+// The application classes and the Quartz bridges (AppKit.cpp).
+void DefineAppKitClasses();
+// The UTF-8 text of a Kit string or a Quartz string; false (text untouched) for nil and for
+// other objects.
+bool GetStringText(id object, std::string* text);
 
 // Live-instance bookkeeping of CNSObject.
 void AdjustLiveCount(Class cls, long delta);
