@@ -1,0 +1,211 @@
+#include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSThread.h"
+
+#include <gtest/gtest.h>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using Testing::CAppKitTest;
+using Testing::Recorder;
+
+class ApplicationTest : public CAppKitTest
+{
+};
+
+int g_Reposts = 0;
+
+void Repost(id self, SEL selector, id)
+{
+    ++g_Reposts;
+    PerformSelectorOnThread(self, selector, CNSThread::CurrentThread(), nullptr, false);
+}
+
+int g_Fires = 0;
+
+void CountFire(CFRunLoopTimerRef, void*)
+{
+    ++g_Fires;
+}
+
+TEST_F(ApplicationTest, LoadingIsIdempotent)
+{
+    EXPECT_TRUE(NSApplicationLoad());
+    CNSApplication* app = NSApp();
+    EXPECT_TRUE(NSApplicationLoad());
+    EXPECT_EQ(app, NSApp());
+    EXPECT_EQ(app, CNSApplication::SharedApplication());
+    EXPECT_EQ(2.0, app->GetModalWatchdogSeconds());
+}
+
+TEST_F(ApplicationTest, AScriptedStopEndsTheModalLoop)
+{
+    CNSWindow* dialog = MakeWindow(50, 50, 3);
+    m_Driver.ScriptModal([&] {
+        EXPECT_EQ(1u, NSApp()->GetModalDepth());
+        EXPECT_TRUE(dialog->IsKeyWindow());
+        NSApp()->StopModal();
+    });
+    EXPECT_EQ(kNSRunStoppedResponse, NSApp()->RunModalForWindow(dialog));
+    EXPECT_EQ(0u, NSApp()->GetModalDepth());
+    m_Driver.ScriptModal([] { NSApp()->AbortModal(); });
+    EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
+
+    // A nested loop takes the next script; stopping it leaves the outer one running.
+    m_Driver.ScriptModal([&] {
+        EXPECT_EQ(kNSRunStoppedResponse, NSApp()->RunModalForWindow(dialog));
+        EXPECT_EQ(1u, NSApp()->GetModalDepth());
+        NSApp()->AbortModal();
+    });
+    m_Driver.ScriptModal([] { NSApp()->StopModal(); });
+    EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
+    dialog->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, AnUnscriptedModalLoopEndsByItsWatchdog)
+{
+    CNSWindow* dialog = MakeWindow(50, 50, 3);
+    CNSString* title = CNSString::NewWithUTF8String("Settings");
+    dialog->SetTitle(title);
+    Release(title);
+    NSApp()->SetModalWatchdogSeconds(0.05);
+    EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
+    ASSERT_EQ(1u, GetFaults().size());
+    EXPECT_EQ("Kit: modal loop watchdog expired (runModalForWindow: \"Settings\")",
+              GetFaults()[0]);
+    dialog->Close();
+}
+
+TEST_F(ApplicationTest, ModalSessionsServeOnlyTheirWindowAndItsChildren)
+{
+    CNSWindow* dialog = MakeWindow(50, 50, 3);
+    CNSWindow* child = MakeWindow(50, 50, 3);
+    CNSWindow* other = MakeWindow(50, 50, 3);
+    CNSWindow* menu = MakeWindow(50, 50);
+    menu->SetLevel(101);
+    dialog->AddChildWindow(child, kNSWindowAbove);
+    for (CNSWindow* w : {dialog, child, other, menu})
+        ASSERT_TRUE(w->MakeFirstResponder(w->GetContentView()));
+    m_Driver.ScriptModal([&] {
+        m_Driver.KeyDown(other, "o");
+        m_Driver.KeyDown(dialog, "d");
+        m_Driver.KeyDown(child, "c");
+        m_Driver.KeyDown(menu, "m");
+        m_Driver.Click(other, 5, 5);
+        NSApp()->StopModal();
+    });
+    NSApp()->RunModalForWindow(dialog);
+    std::string keys;
+    for (const Testing::SCall& call : Recorder().Of("keyDown:"))
+        keys += call.Characters;
+    EXPECT_EQ("dcm", keys);
+    EXPECT_FALSE(other->IsKeyWindow());
+    // After the session the other window is served again.
+    m_Driver.KeyDown(other, "o");
+    EXPECT_EQ(4u, Recorder().Count("keyDown:"));
+    for (CNSWindow* w : {child, other, menu, dialog})
+        w->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, DefaultModeTimersWaitDuringModalLoops)
+{
+    Platform::System::CFakeClock clock(1000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    g_Fires = 0;
+    CFRunLoopTimerContext context = {0, nullptr, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(
+        kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 0.01, 0.01, 0, 0, &CountFire, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    CNSWindow* dialog = MakeWindow(50, 50, 3);
+    m_Driver.ScriptModal([&] {
+        m_Driver.PumpFor(50);
+        EXPECT_EQ(0, g_Fires);
+        NSApp()->StopModal();
+    });
+    NSApp()->RunModalForWindow(dialog);
+    // Back in the default mode: one fire for the time that passed, then one per interval.
+    m_Driver.PumpFor(30);
+    EXPECT_EQ(4, g_Fires);
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
+    CFRelease(timer);
+    dialog->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, NilTargetActionsWalkTheResponderChain)
+{
+    CNSWindow* window = MakeWindow(50, 50, 3);
+    window->MakeKeyAndOrderFront(nullptr);
+    CNSView* plain = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(0, 0, 10, 10));
+    window->GetContentView()->AddSubview(plain);
+    ASSERT_TRUE(window->MakeFirstResponder(plain));
+    const SEL action = RegisterSelector("testAction:");
+    id sender = MakeOwner("sender");
+    // The plain view does not answer; its superview, the test content view, does.
+    EXPECT_TRUE(NSApp()->SendAction(action, nullptr, sender));
+    EXPECT_EQ(1u, Recorder().Count("testAction:", "content"));
+    EXPECT_TRUE(NSApp()->SendAction(action, sender, window));
+    EXPECT_EQ(1u, Recorder().Count("testAction:", "sender"));
+    EXPECT_FALSE(NSApp()->SendAction(RegisterSelector("nobodyAnswers:"), nullptr, sender));
+    EXPECT_FALSE(NSApp()->SendAction(RegisterSelector("nobodyAnswers:"), sender, sender));
+    Release(plain);
+    window->Close();
+    Release(sender);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, PostedEventsAreQueuedAtStartOrEnd)
+{
+    CNSWindow* window = MakeWindow(50, 50, 3);
+    ASSERT_TRUE(window->MakeFirstResponder(window->GetContentView()));
+    for (const auto& entry : {std::make_pair("a", false), std::make_pair("b", false),
+                              std::make_pair("c", true)})
+    {
+        SEventData data;
+        data.Type = kNSKeyDown;
+        data.Characters = entry.first;
+        CNSEvent* event = CNSEvent::New(data, window);
+        NSApp()->PostEvent(event, entry.second);
+        Release(event);
+    }
+    EXPECT_EQ(3u, NSApp()->GetQueuedEventCount());
+    EXPECT_EQ(0u, Recorder().Count("keyDown:"));
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    std::string order;
+    for (const Testing::SCall& call : Recorder().Of("keyDown:"))
+        order += call.Characters;
+    EXPECT_EQ("cab", order);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, PumpUntilIdleIsBoundedAndNamesTheBusySource)
+{
+    Class cls = AllocateClassPair(nullptr, "G2Reposter");
+    AddMethod(cls, RegisterSelector("repost:"), &Repost);
+    RegisterClassPair(cls);
+    id target = CreateInstance(cls);
+    g_Reposts = 0;
+    PerformSelectorOnThread(target, RegisterSelector("repost:"), CNSThread::CurrentThread(),
+                            nullptr, false);
+    EXPECT_FALSE(m_Driver.PumpUntilIdle(20));
+    EXPECT_EQ(20, g_Reposts);
+    ASSERT_EQ(1u, GetFaults().size());
+    EXPECT_EQ("Kit: PumpUntilIdle gave up after 20 passes (performs still busy)", GetFaults()[0]);
+    CNSRunLoop::GetCurrent()->DropAll(false);
+    Release(target);
+    EXPECT_TRUE(DisposeClassPair(cls));
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
