@@ -22,6 +22,12 @@ namespace Kit
 namespace
 {
 std::atomic<IKitPresenter*> g_Presenter{nullptr};
+
+// Every window is displayed after each pass of the UI thread's run loop, in every mode.
+void DisplayAfterPass()
+{
+    CNSWindow::DisplayAllWindows();
+}
 }
 
 namespace Internal
@@ -41,6 +47,7 @@ void DefineAppKitClasses()
     CNSCursor::GetNSCursorClass();
     CNSColor::GetNSColorClass();
     CNSFont::GetNSFontClass();
+    SetAfterPassHook(&DisplayAfterPass);
 }
 
 bool GetStringText(id object, std::string* text)

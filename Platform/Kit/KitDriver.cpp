@@ -146,9 +146,11 @@ bool CKitDriver::Pass(std::string* busy)
     const double next = loop->GetNextTimerFireDate(mode);
     const bool timerDue = next >= 0 && next <= CFAbsoluteTimeGetCurrent();
     const bool events = NSApp()->GetQueuedEventCount() > 0;
+    const uint64_t displays = CNSWindow::GetDrawingDisplayCount();
     const bool ran = loop->RunPass(mode, 0);
     const bool dispatched = NSApp()->DispatchQueuedEvents() > 0;
-    const bool drew = CNSWindow::DisplayAllWindows();
+    CNSWindow::DisplayAllWindows();
+    const bool drew = CNSWindow::GetDrawingDisplayCount() != displays;
     if (busy)
     {
         if (performs)

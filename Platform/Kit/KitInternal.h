@@ -63,6 +63,10 @@ bool AutoreleaseIntoCurrentPool(id object);
 // Drops the performs, timers and sources of every run loop (NSRunLoop.cpp).
 void DropAllRunLoops();
 
+// Runs after every run-loop pass on the UI thread (the application kit displays its windows
+// there); null: nothing (NSRunLoop.cpp).
+typedef void (*FAfterPassHook)();
+void SetAfterPassHook(FAfterPassHook hook);
 // Kit state (Kit.cpp).
 bool IsKitInitialized();
 bool IsOnUIThread();

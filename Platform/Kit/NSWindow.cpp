@@ -25,6 +25,7 @@ namespace
 namespace Q = Platform::Quartz;
 
 int g_NextWindowNumber = 1000;
+uint64_t g_DrawingDisplays = 0;
 CNSWindow* g_KeyWindow = nullptr;
 
 // Every live window, and the ordered-in ones front to back (neither retained).
@@ -806,7 +807,14 @@ bool CNSWindow::DisplayAllWindows()
         drew = w->DisplayIfNeeded() || drew;
         Kit::Release(w);
     }
+    if (drew)
+        ++g_DrawingDisplays;
     return drew;
+}
+
+uint64_t CNSWindow::GetDrawingDisplayCount()
+{
+    return g_DrawingDisplays;
 }
 
 bool CNSWindow::DisplayIfNeeded()

@@ -157,6 +157,8 @@ public:
     void DisplayViewRect(CNSView* view, NSRect rect);
     // Displays every window that needs it.
     static bool DisplayAllWindows();
+    // How many DisplayAllWindows calls drew something (the driver's idle test).
+    static uint64_t GetDrawingDisplayCount();
     // The backing store's pixel at a content point (top-left origin) as 0xAARRGGBB
     // (premultiplied as stored); 0 outside or without a backing store.
     uint32_t GetPixel(int x, int y) const;
