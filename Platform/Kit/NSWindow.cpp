@@ -1076,11 +1076,11 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
     if (down)
     {
         CNSView* hit = m_ContentView->HitTest(data.Location);
-        const bool wasKey = IsKeyWindow();
-        if (!wasKey)
-            MakeKeyWindow();
+        // A click that makes the window key passes only when the view accepts the first
+        // mouse; a window that cannot become key takes its clicks as they come.
+        const bool madeKey = !IsKeyWindow() && (MakeKeyWindow(), IsKeyWindow());
         m_SwallowGesture = false;
-        if (!wasKey && (!hit || !SendBOOLObject(hit, Sel().AcceptsFirstMouse, event)))
+        if (madeKey && (!hit || !SendBOOLObject(hit, Sel().AcceptsFirstMouse, event)))
         {
             m_SwallowGesture = true;
             SetMouseDownView(nullptr);

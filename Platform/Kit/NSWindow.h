@@ -30,9 +30,10 @@
 // - close: NSWindowWillCloseNotification (once), order out, leave the parent window, and
 //   release when released-when-closed (the default). performClose: closes.
 // - Dispatch (SendEvent): mouse down → hitTest: of the content view (deepest visible view, front
-//   first); a window that was not key becomes key and passes the click only when the view
-//   answers acceptsFirstMouse: YES; a view that acceptsFirstResponder becomes first responder;
-//   drags and the up go to the view of the down; wheel → the view under the pointer; key down
+//   first); a window that was not key becomes key and passes that click only when the view
+//   answers acceptsFirstMouse: YES (a window that cannot become key passes its clicks); a
+//   view that acceptsFirstResponder becomes first responder; drags and the up go to the view
+//   of the down; wheel → the view under the pointer; key down
 //   with Command → performKeyEquivalent: of the content view (depth first), then the first
 //   responder's keyDown:; Return with a default button cell → its performClick:; key up and
 //   flags changed → the first responder. Every tracking area under the pointer, covered or not,

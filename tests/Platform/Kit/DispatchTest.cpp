@@ -79,6 +79,13 @@ TEST_F(DispatchTest, AClickOnAWindowThatIsNotKeyPassesOnlyWithAcceptsFirstMouse)
     Release(view);
     other->Close();
     window->Close();
+
+    // A borderless window cannot become key: its clicks pass as they come.
+    CNSWindow* borderless = MakeWindow(50, 50);
+    m_Driver.Click(borderless, 10, 10);
+    EXPECT_FALSE(borderless->IsKeyWindow());
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "content"));
+    borderless->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
