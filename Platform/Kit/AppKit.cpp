@@ -50,6 +50,12 @@ void DefineAppKitClasses()
     SetAfterPassHook(&DisplayAfterPass);
 }
 
+void ResetAppKit()
+{
+    NSApp()->Reset();
+    CNSCursor::ResetCurrent();
+}
+
 bool GetStringText(id object, std::string* text)
 {
     if (!object)

@@ -115,6 +115,10 @@ void CKitDriver::Key(CNSWindow* window, int type, const std::string& characters,
     data.CharactersIgnoringModifiers = ignoring ? ignoring : characters;
     data.KeyCode = keyCode;
     data.Timestamp = CFAbsoluteTimeGetCurrent();
+    // Typing into a window means it has the focus: it becomes key when it can.
+    if (window && !window->IsKeyWindow() && NSApp()->AcceptsEventsFor(window) &&
+        window->CanBecomeKeyWindow())
+        window->MakeKeyWindow();
     const NSPoint mouse = CNSEvent::MouseLocation();
     data.Location = window ? window->ConvertScreenToBase(mouse) : mouse;
     Inject(window, data);

@@ -7,7 +7,8 @@
 // through the application's dispatch (NSApplication::SendEvent: modal sessions filter them).
 // Buttons: 0 left, 1 right, 2 other. Modifier bits as NSEvent.h gives them (0x20000 Shift,
 // 0x40000 Control, 0x80000 Option, 0x100000 Command). Key events carry characters (UTF-8), the
-// characters ignoring modifiers (the same text when not given) and a key code.
+// characters ignoring modifiers (the same text when not given) and a key code; typing into a
+// window that can become key makes it key first (keys go to the key window, NSApplication.h).
 //
 // Pumping.
 // - PumpUntilIdle runs passes (a run-loop pass in the current mode: the modal panel mode inside

@@ -40,6 +40,9 @@ void EnsureFoundationClasses();
 void DefineFoundationClasses();
 // The application classes and the Quartz bridges (AppKit.cpp).
 void DefineAppKitClasses();
+// Drops the application's queued events and modal scripts and puts its settings and the
+// current cursor back (Kit shutdown; AppKit.cpp).
+void ResetAppKit();
 // The UTF-8 text of a Kit string or a Quartz string; false (text untouched) for nil and for
 // other objects.
 bool GetStringText(id object, std::string* text);

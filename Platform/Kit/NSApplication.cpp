@@ -92,6 +92,16 @@ CNSApplication* NSApp()
     return CNSApplication::SharedApplication();
 }
 
+void CNSApplication::Reset()
+{
+    std::deque<CNSEvent*> queue;
+    queue.swap(m_Impl->Queue);
+    for (CNSEvent* event : queue)
+        Kit::Release(event);
+    m_Impl->Scripts.clear();
+    m_Impl->WatchdogSeconds = 2.0;
+}
+
 size_t CNSApplication::GetModalDepth() const
 {
     return m_Impl->Sessions.size();
@@ -310,6 +320,14 @@ void CNSApplication::SendEvent(CNSEvent* event)
     if (!event)
         return;
     CNSWindow* window = event->GetWindow();
+    const int type = event->GetData().Type;
+    if (type == kNSKeyDown || type == kNSKeyUp || type == kNSFlagsChanged)
+    {
+        // Keys go to the key window, wherever the event was made.
+        CNSWindow* key = CNSWindow::GetKeyWindow();
+        if (key && AcceptsEventsFor(key))
+            window = key;
+    }
     if (!window || !AcceptsEventsFor(window))
         return;
     CNSAutoreleasePool* pool = CNSAutoreleasePool::New();

@@ -20,7 +20,8 @@
 //   responders, the window, the application) that answers it. YES when sent.
 // - postEvent:atStart: queues an event (retained); atStart puts it first. Queued events are
 //   dispatched by DispatchQueuedEvents (pumps and modal loops call it).
-// - SendEvent dispatches one event to its window (inside an autorelease pool).
+// - SendEvent dispatches one event (inside an autorelease pool): key and modifier events to the
+//   key window when there is one, other events to their own window.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
@@ -74,6 +75,10 @@ public:
     // Runs a generic modal loop for another caller (alerts, panels, pop-up menus): like
     // RunModalForWindow, with the call's name and title for the watchdog fault.
     long RunModalSession(CNSWindow* window, const char* call, const std::string& title);
+
+    // Drops queued events and pending modal scripts, puts the watchdog back to 2 s (Kit
+    // shutdown).
+    void Reset();
 
     static CNSObject* Create(Class cls);
 

@@ -61,6 +61,11 @@ CNSCursor* CNSCursor::CurrentCursor()
     return g_Current ? g_Current : Get(kCursorArrow, nullptr);
 }
 
+void CNSCursor::ResetCurrent()
+{
+    g_Current = nullptr;
+}
+
 void CNSCursor::Set()
 {
     NoteOperation(GetNSCursorClass(), RegisterSelector("set"), true);

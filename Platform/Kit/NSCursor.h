@@ -42,6 +42,8 @@ public:
     static CNSCursor* OpenHandCursor();
     static CNSCursor* CurrentCursor();
     void Set();
+    // The arrow becomes current again without telling anyone (Kit shutdown).
+    static void ResetCurrent();
     ECursorKind GetKind() const { return m_Kind; }
     static CNSObject* Create(Class cls);
 

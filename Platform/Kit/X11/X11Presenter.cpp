@@ -668,42 +668,7 @@ void CX11Presenter::HandleEvent(void* xevent)
             m_Impl->HoverWindow = window;
             m_Impl->PointerX = m.x;
             m_Impl->PointerY = m.y;
-            if (!m_Impl->ToolTipTimer)
-            {
-                CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
-                m_Impl->ToolTipTimer = CFRunLoopTimerCreate(
-                    kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 1.0, 0, 0, 0,
-                    [](CFRunLoopTimerRef, void* info) {
-                        CX11Presenter* self = static_cast<CX11Presenter*>(info);
-                        CFRunLoopTimerRef timer = self->m_Impl->ToolTipTimer;
-                        self->m_Impl->ToolTipTimer = nullptr;
-                        self->ShowToolTip();
-                        CFRelease(timer);
-                    },
-                    &context);
-                CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_Impl->ToolTipTimer,
-                                  kCFRunLoopCommonModes);
-            }
-            else
-            {
-                CFRunLoopTimerRef old = m_Impl->ToolTipTimer;
-                m_Impl->ToolTipTimer = nullptr;
-                CFRunLoopTimerInvalidate(old);
-                CFRelease(old);
-                CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
-                m_Impl->ToolTipTimer = CFRunLoopTimerCreate(
-                    kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 1.0, 0, 0, 0,
-                    [](CFRunLoopTimerRef, void* info) {
-                        CX11Presenter* self = static_cast<CX11Presenter*>(info);
-                        CFRunLoopTimerRef timer = self->m_Impl->ToolTipTimer;
-                        self->m_Impl->ToolTipTimer = nullptr;
-                        self->ShowToolTip();
-                        CFRelease(timer);
-                    },
-                    &context);
-                CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_Impl->ToolTipTimer,
-                                  kCFRunLoopCommonModes);
-            }
+            ArmToolTipTimer();
         }
         break;
     }
@@ -763,6 +728,29 @@ void CX11Presenter::HandleEvent(void* xevent)
         break;
     }
     Release(window);
+}
+
+void CX11Presenter::ArmToolTipTimer()
+{
+    if (CFRunLoopTimerRef old = m_Impl->ToolTipTimer)
+    {
+        m_Impl->ToolTipTimer = nullptr;
+        CFRunLoopTimerInvalidate(old);
+        CFRelease(old);
+    }
+    CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
+    m_Impl->ToolTipTimer = CFRunLoopTimerCreate(
+        kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 1.0, 0, 0, 0,
+        [](CFRunLoopTimerRef timer, void* info) {
+            CX11Presenter* self = static_cast<CX11Presenter*>(info);
+            if (self->m_Impl->ToolTipTimer != timer)
+                return;
+            self->m_Impl->ToolTipTimer = nullptr;
+            self->ShowToolTip();
+            CFRelease(timer);
+        },
+        &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_Impl->ToolTipTimer, kCFRunLoopCommonModes);
 }
 
 void CX11Presenter::ShowToolTip()

@@ -72,6 +72,7 @@ private:
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
     void HandleEvent(void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
+    void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();
 

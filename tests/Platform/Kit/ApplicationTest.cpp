@@ -91,25 +91,36 @@ TEST_F(ApplicationTest, ModalSessionsServeOnlyTheirWindowAndItsChildren)
     CNSWindow* menu = MakeWindow(50, 50);
     menu->SetLevel(101);
     dialog->AddChildWindow(child, kNSWindowAbove);
+    Props(dialog->GetContentView()).Name = "dialog";
+    Props(child->GetContentView()).Name = "child";
+    Props(other->GetContentView()).Name = "other";
+    Props(menu->GetContentView()).Name = "menu";
     for (CNSWindow* w : {dialog, child, other, menu})
-        ASSERT_TRUE(w->MakeFirstResponder(w->GetContentView()));
+        Props(w->GetContentView()).AcceptsFirstMouse = YES;
     m_Driver.ScriptModal([&] {
-        m_Driver.KeyDown(other, "o");
-        m_Driver.KeyDown(dialog, "d");
-        m_Driver.KeyDown(child, "c");
-        m_Driver.KeyDown(menu, "m");
-        m_Driver.Click(other, 5, 5);
+        for (CNSWindow* w : {other, dialog, child, menu})
+            m_Driver.Click(w, 5, 5);
         NSApp()->StopModal();
     });
     NSApp()->RunModalForWindow(dialog);
-    std::string keys;
-    for (const Testing::SCall& call : Recorder().Of("keyDown:"))
-        keys += call.Characters;
-    EXPECT_EQ("dcm", keys);
+    EXPECT_EQ(0u, Recorder().Count("mouseDown:", "other"));
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "dialog"));
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "child"));
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "menu"));
     EXPECT_FALSE(other->IsKeyWindow());
+
+    // Typing at another window during a session reaches the session's key window.
+    ASSERT_TRUE(dialog->MakeFirstResponder(dialog->GetContentView()));
+    m_Driver.ScriptModal([&] {
+        m_Driver.KeyDown(other, "o");
+        NSApp()->StopModal();
+    });
+    NSApp()->RunModalForWindow(dialog);
+    ASSERT_EQ(1u, Recorder().Count("keyDown:", "dialog"));
+    EXPECT_EQ("o", Recorder().Of("keyDown:")[0].Characters);
     // After the session the other window is served again.
-    m_Driver.KeyDown(other, "o");
-    EXPECT_EQ(4u, Recorder().Count("keyDown:"));
+    m_Driver.Click(other, 5, 5);
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "other"));
     for (CNSWindow* w : {child, other, menu, dialog})
         w->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
@@ -186,6 +197,24 @@ TEST_F(ApplicationTest, PostedEventsAreQueuedAtStartOrEnd)
     EXPECT_EQ("cab", order);
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ApplicationTest, ShutdownDropsQueuedEventsAndScripts)
+{
+    CNSWindow* window = MakeWindow(50, 50, 3);
+    SEventData data;
+    data.Type = kNSKeyDown;
+    CNSEvent* event = CNSEvent::New(data, window);
+    NSApp()->PostEvent(event, false);
+    Release(event);
+    m_Driver.ScriptModal([] {});
+    NSApp()->SetModalWatchdogSeconds(0);
+    window->Close();
+    Shutdown();
+    EXPECT_EQ(0u, NSApp()->GetQueuedEventCount());
+    EXPECT_EQ(0u, NSApp()->GetPendingModalScriptCount());
+    EXPECT_EQ(2.0, NSApp()->GetModalWatchdogSeconds());
+    ASSERT_TRUE(Initialize());
 }
 
 TEST_F(ApplicationTest, PumpUntilIdleIsBoundedAndNamesTheBusySource)

@@ -2,6 +2,7 @@
 #include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSNotificationCenter.h"
+#include "Platform/Quartz/QuartzContext.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,40 @@ TEST_F(ViewTest, InvalidatedRectIsRedrawnOnTheNextPass)
     EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 10, 10), draw.RectsBeingDrawn[0]));
     EXPECT_EQ(kRed, m_Driver.PixelAt(window, 10, 179));
     EXPECT_EQ(kBlue, m_Driver.PixelAt(window, 10, 169));
+    Release(sub);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(ViewTest, DisplayDrawsAtOnceThroughTheWindowsDisplayContext)
+{
+    CNSWindow* window = MakeWindow(40, 30);
+    CNSView* sub = MakeView("sub", NSMakeRect(10, 5, 20, 10), true, true);
+    window->GetContentView()->AddSubview(sub);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    Recorder().Calls.clear();
+    // Outside a draw, lockFocus gives the window's display context with the CTM at the view.
+    ASSERT_TRUE(sub->LockFocus());
+    Platform::Quartz::ContextRef port = CNSGraphicsContext::CurrentContext()->GetGraphicsPort();
+    EXPECT_EQ(window->GetBackingContext(), Platform::Quartz::DisplayContextGetTarget(port));
+    EXPECT_EQ(nullptr, Platform::Quartz::BitmapContextGetData(port));
+    const Platform::Quartz::AffineTransform ctm = Platform::Quartz::ContextGetCTM(port);
+    EXPECT_EQ(10, ctm.tx);
+    EXPECT_EQ(15, ctm.ty); // flipped: y counts down from the view's top at base y 15
+    EXPECT_EQ(-1, ctm.d);
+    sub->UnlockFocus();
+    EXPECT_EQ(nullptr, CNSGraphicsContext::CurrentContext());
+
+    sub->Display();
+    ASSERT_EQ(1u, Recorder().Count("drawRect:", "sub"));
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 20, 10), Recorder().Of("drawRect:")[0].Rect));
+    EXPECT_EQ(0u, Recorder().Count("drawRect:", "content"));
+    // A view outside a window cannot take the focus.
+    CNSView* loose = MakeView("loose", NSMakeRect(0, 0, 5, 5));
+    EXPECT_FALSE(loose->LockFocus());
+    loose->Display();
+    EXPECT_EQ(0u, Recorder().Count("drawRect:", "loose"));
+    Release(loose);
     Release(sub);
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();

@@ -206,13 +206,23 @@ TEST_F(WindowTest, ForeignWindowDelegatesToItsSource)
     ASSERT_EQ(3u, source.m_Orders.size());
     EXPECT_EQ(kNSWindowOut, source.m_Orders[2].second);
 
-    // Keys reach the host while its window is key.
-    m_Driver.KeyDown(host, "q");
+    // Keys go to the host once its window is key, also those made at the borderless editor
+    // (which cannot become key) and reposted by it.
+    ASSERT_TRUE(editor->MakeFirstResponder(editor->GetContentView()));
+    m_Driver.KeyDown(editor, "e");
     EXPECT_TRUE(source.m_Keys.empty());
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
     host->MakeKeyWindow();
-    m_Driver.KeyDown(host, "q");
-    m_Driver.KeyUp(host, "q");
+    m_Driver.KeyDown(editor, "q");
+    SEventData data;
+    data.Type = kNSKeyUp;
+    data.Characters = "q";
+    CNSEvent* up = CNSEvent::New(data, editor);
+    NSApp()->PostEvent(up, true);
+    Release(up);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
     EXPECT_EQ((std::vector<std::string>{"10 q", "11 q"}), source.m_Keys);
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
     editor->Close();
     Release(host);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();

@@ -4,6 +4,7 @@
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSNotificationCenter.h"
 #include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 
@@ -412,6 +413,92 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
     EXPECT_EQ(2u, resizes);
     CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
     Release(window);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+class CHostWindow : public Platform::Carbon::IForeignWindowSource
+{
+public:
+    int GetWindowNumber() const override { return 42; }
+    Platform::Carbon::SForeignRect GetContentRect() const override { return {0, 0, 300, 200}; }
+    double GetAlpha() const override { return 1; }
+    void SetAlpha(double) override {}
+    std::string GetTitle() const override { return "Host Track 1"; }
+    void SetTitle(const std::string&) override {}
+    void OrderWindow(int, int) override {}
+    void PostKeyEvent(int, unsigned short, const std::string&, unsigned long) override {}
+};
+
+TEST_F(X11PresenterTest, ChildrenOfAForeignWindowTakeItsTitleAndCloseThroughTheHandler)
+{
+    START_XVFB_OR_SKIP();
+    CHostWindow source;
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    CNSWindow* editor = MakeRedWindow(100, 50);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    std::vector<CNSWindow*> closed;
+    m_Presenter.SetCloseHandler([&closed](CNSWindow* w) { closed.push_back(w); });
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(editor);
+    ASSERT_NE(0u, xw);
+    EXPECT_EQ(0u, m_Presenter.GetXWindow(host));
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(m_Peer, xw, &name));
+    EXPECT_STREQ("Host Track 1", name);
+    XFree(name);
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(m_Peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Peer, "WM_DELETE_WINDOW", False));
+    Send(xw, close, NoEventMask);
+    ASSERT_EQ(1u, closed.size());
+    EXPECT_EQ(editor, closed[0]);
+    EXPECT_TRUE(editor->IsVisible());
+    editor->Close();
+    Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(X11PresenterTest, ATooltipShowsAfterThepointerRestsASecond)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    CNSString* text = CNSString::NewWithUTF8String("Gain");
+    // The owner is not retained: it lives as long as the tooltip rectangle.
+    window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 200, 100), text, nullptr);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    XEvent motion = {};
+    motion.type = MotionNotify;
+    motion.xmotion.root = DefaultRootWindow(m_Peer);
+    motion.xmotion.x = 50;
+    motion.xmotion.y = 50;
+    motion.xmotion.same_screen = True;
+    Send(xw, motion, PointerMotionMask);
+    m_Driver.PumpFor(900);
+    EXPECT_EQ(1u, CNSWindow::GetOrderedWindows().size());
+    m_Driver.PumpFor(200);
+    ASSERT_EQ(2u, CNSWindow::GetOrderedWindows().size());
+    CNSWindow* tip = CNSWindow::GetOrderedWindows().front();
+    EXPECT_GE(tip->GetLevel(), 101);
+    Settle();
+    const Window tipX = m_Presenter.GetXWindow(tip);
+    ASSERT_NE(0u, tipX);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, tipX, &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+    // Any input hides it.
+    XEvent press = Button(ButtonPress, xw, 1, 20, 30);
+    Send(xw, press, ButtonPressMask);
+    EXPECT_EQ(1u, CNSWindow::GetOrderedWindows().size());
+    window->Close();
+    Release(text);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
