@@ -85,13 +85,24 @@ long CNSEvent::GetClickCount() const
 CNSString* CNSEvent::Characters() const
 {
     Note("characters");
-    return IsKeyType(m_Data.Type) ? NewAutoreleased(m_Data.Characters) : nullptr;
+    if (!IsKeyType(m_Data.Type))
+    {
+        RecordFault("Kit: characters sent to an event of type " + std::to_string(m_Data.Type));
+        return nullptr;
+    }
+    return NewAutoreleased(m_Data.Characters);
 }
 
 CNSString* CNSEvent::CharactersIgnoringModifiers() const
 {
     Note("charactersIgnoringModifiers");
-    return IsKeyType(m_Data.Type) ? NewAutoreleased(m_Data.CharactersIgnoringModifiers) : nullptr;
+    if (!IsKeyType(m_Data.Type))
+    {
+        RecordFault("Kit: charactersIgnoringModifiers sent to an event of type " +
+                    std::to_string(m_Data.Type));
+        return nullptr;
+    }
+    return NewAutoreleased(m_Data.CharactersIgnoringModifiers);
 }
 
 double CNSEvent::GetDeltaX() const

@@ -8,8 +8,9 @@
 // - locationInWindow is in the window's base coordinates (origin bottom-left of the content,
 //   y upwards). Modifier bits: 0x20000 Shift, 0x40000 Control, 0x80000 Option, 0x100000
 //   Command.
-// - Characters and CharactersIgnoringModifiers answer new autoreleased strings (nil for events
-//   that are not key events); the Get...Text forms answer the UTF-8 text for C++ callers.
+// - Characters and CharactersIgnoringModifiers answer new autoreleased strings; for events that
+//   are not key events (where the platform raises) they answer nil and record a fault. The
+//   Get...Text forms answer the UTF-8 text for C++ callers.
 // - An event retains its window.
 // - MouseLocation is the last pointer position the Kit saw, in screen coordinates.
 //

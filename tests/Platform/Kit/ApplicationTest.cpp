@@ -1,4 +1,5 @@
 #include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSThread.h"
@@ -28,6 +29,29 @@ void Repost(id self, SEL selector, id)
 }
 
 int g_Fires = 0;
+
+int g_Performed = 0;
+
+void Performed(id, SEL, id)
+{
+    ++g_Performed;
+}
+
+void PumpForRunsPerforms()
+{
+    Class cls = AllocateClassPair(nullptr, "G2Performer");
+    AddMethod(cls, RegisterSelector("performed:"), &Performed);
+    RegisterClassPair(cls);
+    id target = CreateInstance(cls);
+    g_Performed = 0;
+    PerformSelectorOnThread(target, RegisterSelector("performed:"), CNSThread::CurrentThread(),
+                            nullptr, false);
+    CKitDriver driver;
+    driver.PumpFor(1);
+    EXPECT_EQ(1, g_Performed);
+    Release(target);
+    EXPECT_TRUE(DisposeClassPair(cls));
+}
 
 void CountFire(CFRunLoopTimerRef, void*)
 {
@@ -215,6 +239,43 @@ TEST_F(ApplicationTest, ShutdownDropsQueuedEventsAndScripts)
     EXPECT_EQ(0u, NSApp()->GetPendingModalScriptCount());
     EXPECT_EQ(2.0, NSApp()->GetModalWatchdogSeconds());
     ASSERT_TRUE(Initialize());
+}
+
+TEST_F(ApplicationTest, EventsAnswerTheirDataAndRefuseKeyQueriesOfOtherTypes)
+{
+    CNSWindow* window = MakeWindow(50, 40, 3);
+    CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+    SEventData data;
+    data.Type = kNSKeyDown;
+    data.Characters = "\xC3\xA9";
+    data.CharactersIgnoringModifiers = "e";
+    data.ModifierFlags = kNSAlternateKeyMask;
+    data.KeyCode = 14;
+    CNSEvent* key = CNSEvent::New(data, window);
+    EXPECT_EQ(1u, key->Characters()->GetLength());
+    EXPECT_STREQ("e", key->CharactersIgnoringModifiers()->GetUTF8String());
+    EXPECT_EQ(kNSAlternateKeyMask, key->GetModifierFlags());
+    EXPECT_EQ(14, key->GetKeyCode());
+    EXPECT_EQ(window, key->GetWindow());
+    EXPECT_EQ(2, GetRetainCount(window));
+    data.Type = kNSScrollWheel;
+    data.DeltaY = -1.5;
+    CNSEvent* wheel = CNSEvent::New(data, nullptr);
+    EXPECT_EQ(-1.5, wheel->GetDeltaY());
+    EXPECT_EQ(nullptr, wheel->Characters());
+    EXPECT_EQ(nullptr, wheel->CharactersIgnoringModifiers());
+    EXPECT_EQ(2u, CountFaults("sent to an event of type 22"));
+    Release(wheel);
+    Release(key);
+    Release(pool);
+    // The pointer's screen location follows mouse events.
+    m_Driver.MouseMoved(window, 5, 9);
+    const NSPoint screen = CNSEvent::MouseLocation();
+    EXPECT_EQ(105, screen.x);
+    EXPECT_EQ(130, screen.y);
+    // Real time: performs run while the time passes.
+    PumpForRunsPerforms();
+    window->Close();
 }
 
 TEST_F(ApplicationTest, PumpUntilIdleIsBoundedAndNamesTheBusySource)
