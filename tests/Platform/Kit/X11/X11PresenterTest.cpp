@@ -144,7 +144,7 @@ protected:
         Testing::CKitTest::TearDown();
     }
 
-    // Starts Xvfb on a free display number; false (with the test skipped) without one.
+    // Starts Xvfb on a display number of its own choosing (-displayfd); false when it fails.
     bool StartXvfb()
     {
         std::string xvfb;
@@ -252,8 +252,10 @@ protected:
 #define START_XVFB_OR_SKIP()                                                                      \
     do                                                                                            \
     {                                                                                             \
-        if (!StartXvfb())                                                                         \
+        std::string xvfbPath;                                                                     \
+        if (!FindXvfb(&xvfbPath))                                                                 \
             GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                               \
+        ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";                                        \
         ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();                 \
     } while (false)
 
