@@ -71,7 +71,8 @@ function(zephal_tests name)
     zephal_link_whole(${name} PRIVATE ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data")
+      PROPERTIES ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data"
+                 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
   if(mt)
     add_executable(${name}_mt ${mt} ${support})
@@ -79,6 +80,7 @@ function(zephal_tests name)
     zephal_link_whole(${name}_mt PRIVATE ${ARG_LIBS})
     target_link_libraries(${name}_mt PRIVATE GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${name}_mt DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS threads ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data")
+      PROPERTIES LABELS threads ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data"
+                 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
 endfunction()

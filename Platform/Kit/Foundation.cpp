@@ -28,6 +28,7 @@ void DefineFoundationClasses()
     CNSNotificationCenter::GetNSNotificationCenterClass();
     CNSThread::GetNSThreadClass();
     CNSScreen::GetNSScreenClass();
+    DefineAppKitClasses();
 }
 
 } // namespace Internal

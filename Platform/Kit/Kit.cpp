@@ -75,6 +75,7 @@ long Shutdown()
 {
     if (g_Initialized.load(std::memory_order_acquire) && !Internal::IsOnUIThread())
         RecordFault("Kit: Shutdown off the UI thread");
+    Internal::ResetAppKit();
     Internal::DropAllRunLoops();
     CNSNotificationCenter::DefaultCenter()->RemoveAllObservers();
     CNSScreen::ResetScreens();

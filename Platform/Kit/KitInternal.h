@@ -38,6 +38,14 @@ SThreadState& ThreadState();
 void EnsureFoundationClasses();
 // Defined in Foundation.cpp: asks each built-in class for its class object.
 void DefineFoundationClasses();
+// The application classes and the Quartz bridges (AppKit.cpp).
+void DefineAppKitClasses();
+// Drops the application's queued events and modal scripts and puts its settings and the
+// current cursor back (Kit shutdown; AppKit.cpp).
+void ResetAppKit();
+// The UTF-8 text of a Kit string or a Quartz string; false (text untouched) for nil and for
+// other objects.
+bool GetStringText(id object, std::string* text);
 
 // Live-instance bookkeeping of CNSObject.
 void AdjustLiveCount(Class cls, long delta);
@@ -58,6 +66,10 @@ bool AutoreleaseIntoCurrentPool(id object);
 // Drops the performs, timers and sources of every run loop (NSRunLoop.cpp).
 void DropAllRunLoops();
 
+// Runs after every run-loop pass on the UI thread (the application kit displays its windows
+// there); null: nothing (NSRunLoop.cpp).
+typedef void (*FAfterPassHook)();
+void SetAfterPassHook(FAfterPassHook hook);
 // Kit state (Kit.cpp).
 bool IsKitInitialized();
 bool IsOnUIThread();

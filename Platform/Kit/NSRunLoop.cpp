@@ -20,6 +20,17 @@ namespace Platform
 namespace Kit
 {
 
+namespace
+{
+std::atomic<Internal::FAfterPassHook> g_AfterPassHook{nullptr};
+}
+
+void Internal::SetAfterPassHook(FAfterPassHook hook)
+{
+    g_AfterPassHook.store(hook, std::memory_order_release);
+}
+
+
 const char* const kCFRunLoopDefaultMode = "kCFRunLoopDefaultMode";
 const char* const kCFRunLoopCommonModes = "kCFRunLoopCommonModes";
 const char* const NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
@@ -610,6 +621,11 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
     bool handled = FireTimers(mode);
     handled = RunPerforms() || handled;
     handled = ServeSources(mode, 0) || handled;
+    if (Internal::FAfterPassHook hook = g_AfterPassHook.load(std::memory_order_acquire))
+    {
+        if (Internal::IsOnUIThread())
+            hook();
+    }
     return handled;
 }
 

@@ -1,0 +1,100 @@
+#pragma once
+// The application ("NSApplication"): the shared instance NSApp, modal loops, action sending and
+// the event queue.
+//
+// Contract:
+// - NSApplicationLoad() makes the shared application (idempotent) and answers true.
+//   SharedApplication answers it too; it is the Kit's own and lives until the process ends.
+// - RunModalForWindow: orders the window in and makes it key, then runs passes of the run loop
+//   in NSModalPanelRunLoopMode (default-mode timers wait, performs run), the queued events and a
+//   display of every window, until stopModal (answer -1000) or abortModal (-1001) ends the
+//   innermost session. A script queued with AddModalScript runs once inside the next modal
+//   loop, at its first pass. Every modal loop has a watchdog (2 s of real time by default,
+//   SetModalWatchdogSeconds; 0 turns it off for a presenter with a person at the screen): when
+//   it expires the loop answers -1001 and records "Kit: modal loop watchdog expired
+//   (runModalForWindow: "<title>")".
+// - While a modal session runs, events reach only its window, that window's child windows and
+//   menus (windows at pop-up menu level or above); others are dropped.
+// - sendAction:to:from: sends the action ("v@:@", the sender as argument) to the target; with a
+//   nil target to the first in the key window's responder chain (first responder, next
+//   responders, the window, the application) that answers it. YES when sent.
+// - postEvent:atStart: queues an event (retained); atStart puts it first. Queued events are
+//   dispatched by DispatchQueuedEvents (pumps and modal loops call it).
+// - SendEvent dispatches one event (inside an autorelease pool): key and modifier events to the
+//   key window when there is one, other events to their own window.
+//
+// Threads: the UI thread's.
+#include "Platform/Kit/NSResponder.h"
+
+#include <functional>
+#include <string>
+
+namespace Platform
+{
+namespace Kit
+{
+
+class CNSEvent;
+class CNSWindow;
+
+constexpr long kNSRunStoppedResponse = -1000;
+constexpr long kNSRunAbortedResponse = -1001;
+
+class CNSApplication : public CNSResponder
+{
+public:
+    static Class GetNSApplicationClass();
+    static CNSApplication* SharedApplication();
+
+    long RunModalForWindow(CNSWindow* window);
+    void StopModal();
+    void AbortModal();
+    // Depth of the running modal sessions.
+    size_t GetModalDepth() const;
+    CNSWindow* GetModalWindow() const;
+    // Whether events may reach the window now.
+    bool AcceptsEventsFor(CNSWindow* window) const;
+
+    bool SendAction(SEL action, id target, id sender);
+    void PostEvent(CNSEvent* event, bool atStart);
+    size_t GetQueuedEventCount() const;
+    // Dispatches the queued events; answers how many.
+    size_t DispatchQueuedEvents();
+    void SendEvent(CNSEvent* event);
+    CNSWindow* GetKeyWindow() const;
+
+    // Runs one modal loop's business: a run-loop pass in the mode (waiting at most waitSeconds),
+    // the queued events and a display. Answers whether anything was served.
+    bool RunModalPass(double waitSeconds);
+
+    // Modal scripts and watchdog (the driver's).
+    void AddModalScript(std::function<void()> script);
+    size_t GetPendingModalScriptCount() const;
+    void SetModalWatchdogSeconds(double seconds);
+    double GetModalWatchdogSeconds() const;
+    // Runs a generic modal loop for another caller (alerts, panels, pop-up menus): like
+    // RunModalForWindow, with the call's name and title for the watchdog fault.
+    long RunModalSession(CNSWindow* window, const char* call, const std::string& title);
+
+    // Drops queued events and pending modal scripts, puts the watchdog back to 2 s (Kit
+    // shutdown).
+    void Reset();
+
+    static CNSObject* Create(Class cls);
+
+private:
+    explicit CNSApplication(Class cls);
+    struct SImpl;
+    SImpl* m_Impl;
+
+protected:
+    ~CNSApplication() override;
+};
+
+// NSApplicationLoad(): true.
+bool NSApplicationLoad();
+// NSApp: the shared application (made on first use).
+CNSApplication* NSApp();
+
+} // namespace Kit
+} // namespace Platform

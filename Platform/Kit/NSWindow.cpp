@@ -1,0 +1,1243 @@
+#include "Platform/Kit/NSWindow.h"
+
+#include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitInternal.h"
+#include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
+#include "Platform/Kit/NSEvent.h"
+#include "Platform/Kit/NSNotificationCenter.h"
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+namespace Q = Platform::Quartz;
+
+int g_NextWindowNumber = 1000;
+uint64_t g_DrawingDisplays = 0;
+CNSWindow* g_KeyWindow = nullptr;
+
+// Every live window, and the ordered-in ones front to back (neither retained).
+std::vector<CNSWindow*>& AllWindows()
+{
+    static std::vector<CNSWindow*> s_All;
+    return s_All;
+}
+
+std::vector<CNSWindow*>& Order()
+{
+    static std::vector<CNSWindow*> s_Order;
+    return s_Order;
+}
+
+struct SWindowSelectors
+{
+    SEL CanBecomeKeyWindow = RegisterSelector("canBecomeKeyWindow");
+    SEL BecomeKeyWindow = RegisterSelector("becomeKeyWindow");
+    SEL ResignKeyWindow = RegisterSelector("resignKeyWindow");
+    SEL DrawRect = RegisterSelector("drawRect:");
+    SEL AcceptsFirstMouse = RegisterSelector("acceptsFirstMouse:");
+    SEL PerformClick = RegisterSelector("performClick:");
+    SEL ViewForToolTip = RegisterSelector("view:stringForToolTip:point:userData:");
+};
+
+const SWindowSelectors& Sel()
+{
+    static const SWindowSelectors s;
+    return s;
+}
+
+void Note(const char* selector)
+{
+    NoteOperation(CNSWindow::GetNSWindowClass(), RegisterSelector(selector), true);
+}
+
+void Nothing(id, SEL)
+{
+}
+
+BOOL AnswerYES(id, SEL)
+{
+    return YES;
+}
+
+// Pre-order walk of a view tree.
+template <typename F> void WalkViews(CNSView* view, F&& visit)
+{
+    if (!view)
+        return;
+    visit(view);
+    for (CNSView* sub : view->GetSubviewList())
+        WalkViews(sub, visit);
+}
+
+double MainScreenHeight()
+{
+    return CNSScreen::MainScreen()->GetFrame().size.height;
+}
+
+} // namespace
+
+Class CNSWindow::GetNSWindowClass()
+{
+    static const Class cls = []
+    {
+        Class c = DefineBuiltInClass("NSWindow", CNSResponder::GetNSResponderClass(),
+                                     &CNSWindow::Create);
+        AddMethod(c, Sel().CanBecomeKeyWindow, &CNSWindow::CanBecomeKeyWindowMethod);
+        AddMethod(c, Sel().BecomeKeyWindow, &Nothing);
+        AddMethod(c, Sel().ResignKeyWindow, &Nothing);
+        AddMethod(c, CNSResponder::Selectors().AcceptsFirstResponder, &AnswerYES);
+        return c;
+    }();
+    return cls;
+}
+
+Class CNSWindow::GetNSPanelClass()
+{
+    static const Class cls = DefineBuiltInClass("NSPanel", GetNSWindowClass(), nullptr);
+    return cls;
+}
+
+CNSObject* CNSWindow::Create(Class cls)
+{
+    return new CNSWindow(cls);
+}
+
+CNSWindow::CNSWindow(Class cls)
+    : CNSResponder(cls), m_Frame(NSMakeRect(0, 0, 0, 0)), m_StyleMask(0), m_ContentView(nullptr),
+      m_Alpha(1.0), m_Level(0), m_Visible(false), m_Closed(false), m_FirstResponder(nullptr),
+      m_Parent(nullptr), m_ReleasedWhenClosed(true), m_Backing(nullptr), m_Display(nullptr),
+      m_Number(g_NextWindowNumber++), m_DefaultButtonCell(nullptr),
+      m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false), m_HasShadow(true),
+      m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr), m_MouseDownView(nullptr),
+      m_SwallowGesture(false)
+{
+    AllWindows().push_back(this);
+}
+
+CNSWindow::~CNSWindow()
+{
+    if (IKitPresenter* presenter = GetPresenter())
+        presenter->OnWindowDestroyed(this);
+    RemoveFromOrder();
+    std::vector<CNSWindow*>& all = AllWindows();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (g_KeyWindow == this)
+        g_KeyWindow = nullptr;
+    if (m_Parent)
+    {
+        std::vector<CNSWindow*>& siblings = m_Parent->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_Parent = nullptr;
+    }
+    for (CNSWindow* child : m_Children)
+        child->m_Parent = nullptr;
+    m_Children.clear();
+    m_FirstResponder = nullptr;
+    SetMouseDownView(nullptr);
+    if (m_ContentView)
+    {
+        m_ContentView->SetNextResponder(nullptr);
+        m_ContentView->SetWindowRecursive(nullptr);
+        Kit::Release(m_ContentView);
+        m_ContentView = nullptr;
+    }
+    for (CNSView*& button : m_Buttons)
+    {
+        Kit::Release(button);
+        button = nullptr;
+    }
+    Kit::Release(m_DefaultButtonCell);
+    Q::Release(m_Display);
+    Q::Release(m_Backing);
+}
+
+NSRect CNSWindow::ContentRectForFrameRect(NSRect frame, unsigned long styleMask)
+{
+    NoteOperation(GetNSWindowClass(), RegisterSelector("contentRectForFrameRect:styleMask:"), true);
+    if (styleMask & kNSTitledWindowMask)
+        frame.size.height = std::max(0.0, frame.size.height - kTitleBarHeight);
+    return frame;
+}
+
+NSRect CNSWindow::FrameRectForContentRect(NSRect content, unsigned long styleMask)
+{
+    NoteOperation(GetNSWindowClass(), RegisterSelector("frameRectForContentRect:styleMask:"), true);
+    if (styleMask & kNSTitledWindowMask)
+        content.size.height += kTitleBarHeight;
+    return content;
+}
+
+NSRect CNSWindow::GetContentRectForFrameRect(NSRect frame) const
+{
+    return ContentRectForFrameRect(frame, m_StyleMask);
+}
+
+CNSWindow* CNSWindow::New(Class cls, NSRect contentRect, unsigned long styleMask, int backing,
+                          bool defer)
+{
+    if (!cls || !IsSubclassOfClass(cls, GetNSWindowClass()))
+    {
+        RecordFault(std::string("Kit: initWithContentRect:styleMask:backing:defer: sent to an "
+                                "instance of ") +
+                    GetClassName(cls));
+        return nullptr;
+    }
+    CNSWindow* window = static_cast<CNSWindow*>(CNSObject::Alloc(cls));
+    return window ? window->InitWithContentRect(contentRect, styleMask, backing, defer) : nullptr;
+}
+
+CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styleMask,
+                                          int /*backing*/, bool /*defer*/)
+{
+    Note("initWithContentRect:styleMask:backing:defer:");
+    m_StyleMask = styleMask;
+    contentRect.size.width = std::max(0.0, contentRect.size.width);
+    contentRect.size.height = std::max(0.0, contentRect.size.height);
+    m_Frame = FrameRectForContentRect(contentRect, styleMask);
+    MakeBackingStore();
+    CNSView* content = CNSView::New(CNSView::GetNSViewClass(),
+                                    NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height));
+    SetContentView(content);
+    Kit::Release(content);
+    return this;
+}
+
+CNSWindow* CNSWindow::NewWithWindowRef(Class cls, Platform::Carbon::IForeignWindowSource* source)
+{
+    if (!cls)
+        cls = GetNSWindowClass();
+    if (!source || !IsSubclassOfClass(cls, GetNSWindowClass()))
+    {
+        RecordFault("Kit: initWithWindowRef: no window reference");
+        return nullptr;
+    }
+    CNSWindow* window = static_cast<CNSWindow*>(CNSObject::Alloc(cls));
+    if (!window)
+        return nullptr;
+    Note("initWithWindowRef:");
+    window->m_Source = source;
+    window->m_StyleMask = kNSBorderlessWindowMask;
+    window->m_Visible = true;
+    window->m_ReleasedWhenClosed = false;
+    window->m_Number = source->GetWindowNumber();
+    return window;
+}
+
+void CNSWindow::MakeBackingStore()
+{
+    if (m_Source)
+        return;
+    const NSSize size = GetContentSize();
+    const size_t w = static_cast<size_t>(std::lround(std::max(0.0, size.width)));
+    const size_t h = static_cast<size_t>(std::lround(std::max(0.0, size.height)));
+    Q::Release(m_Display);
+    Q::Release(m_Backing);
+    m_Display = nullptr;
+    m_Backing = nullptr;
+    if (w == 0 || h == 0)
+        return;
+    Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
+    m_Backing = Q::BitmapContextCreate(nullptr, w, h, 8, w * 4, space,
+                                       Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
+    Q::Release(space);
+    if (!m_Backing)
+        return;
+    Q::ContextSetRGBFillColor(m_Backing, 237 / 255.0, 237 / 255.0, 237 / 255.0, 1);
+    Q::ContextFillRect(m_Backing, Q::RectMake(0, 0, static_cast<double>(w), static_cast<double>(h)));
+    m_Display = Q::DisplayContextCreate(m_Backing);
+}
+
+NSSize CNSWindow::GetContentSize() const
+{
+    return ContentRectForFrameRect(GetFrame(), m_StyleMask).size;
+}
+
+CNSView* CNSWindow::GetContentView() const
+{
+    Note("contentView");
+    return m_ContentView;
+}
+
+void CNSWindow::SetContentView(CNSView* view)
+{
+    Note("setContentView:");
+    if (view == m_ContentView)
+        return;
+    Kit::Retain(view);
+    if (view)
+    {
+        if (view->GetSuperview())
+            view->RemoveFromSuperview();
+        else if (CNSWindow* other = view->GetWindow())
+        {
+            if (other != this && other->m_ContentView == view)
+                other->SetContentView(nullptr);
+        }
+    }
+    if (CNSView* old = m_ContentView)
+    {
+        ViewLeaving(old);
+        m_ContentView = nullptr;
+        old->SetNextResponder(nullptr);
+        old->SetWindowRecursive(nullptr);
+        Kit::Release(old);
+    }
+    m_ContentView = view;
+    if (view)
+    {
+        view->SetNextResponder(this);
+        const NSSize size = GetContentSize();
+        view->SetFrame(NSMakeRect(0, 0, size.width, size.height));
+        view->SetWindowRecursive(this);
+        view->SetNeedsDisplay(true);
+    }
+}
+
+void CNSWindow::SetContentSize(NSSize size)
+{
+    Note("setContentSize:");
+    NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
+    content.size = size;
+    SetFrame(FrameRectForContentRect(content, m_StyleMask), true);
+}
+
+NSRect CNSWindow::GetFrame() const
+{
+    Note("frame");
+    if (m_Source)
+    {
+        const Platform::Carbon::SForeignRect r = m_Source->GetContentRect();
+        return NSMakeRect(r.X, MainScreenHeight() - (r.Y + r.Height), r.Width, r.Height);
+    }
+    return m_Frame;
+}
+
+void CNSWindow::ApplyFrame(NSRect frame)
+{
+    if (m_Source)
+        return;
+    frame.size.width = std::max(0.0, frame.size.width);
+    frame.size.height = std::max(0.0, frame.size.height);
+    if (NSEqualRects(frame, m_Frame))
+        return;
+    const bool resized = !NSEqualSizes(frame.size, m_Frame.size);
+    m_Frame = frame;
+    Kit::Retain(this);
+    if (resized)
+    {
+        MakeBackingStore();
+        if (m_ContentView)
+        {
+            const NSSize size = GetContentSize();
+            m_ContentView->SetFrame(NSMakeRect(0, 0, size.width, size.height));
+            m_ContentView->SetNeedsDisplay(true);
+        }
+        CNSNotificationCenter::DefaultCenter()->PostNotificationName(NSWindowDidResizeNotification,
+                                                                     this);
+    }
+    NotifyPresenter();
+    Kit::Release(this);
+}
+
+void CNSWindow::SetFrame(NSRect frame, bool display)
+{
+    Note("setFrame:display:");
+    ApplyFrame(frame);
+    if (display)
+        DisplayIfNeeded();
+}
+
+void CNSWindow::SetFrameOrigin(NSPoint origin)
+{
+    Note("setFrameOrigin:");
+    ApplyFrame(NSRect{origin, m_Frame.size});
+}
+
+void CNSWindow::ContentViewResized(CNSView* view)
+{
+    // A content view resized by its own frame calls resizes the window to match.
+    if (view != m_ContentView || m_Source)
+        return;
+    const NSSize size = view->GetFrame().size;
+    NSRect content = ContentRectForFrameRect(m_Frame, m_StyleMask);
+    if (NSEqualSizes(content.size, size))
+        return;
+    content.size = size;
+    ApplyFrame(FrameRectForContentRect(content, m_StyleMask));
+}
+
+void CNSWindow::NotifyPresenter()
+{
+    if (IKitPresenter* presenter = GetPresenter())
+        presenter->OnWindowChanged(this);
+}
+
+void CNSWindow::RemoveFromOrder()
+{
+    std::vector<CNSWindow*>& order = Order();
+    order.erase(std::remove(order.begin(), order.end(), this), order.end());
+}
+
+void CNSWindow::OrderFront(id /*sender*/)
+{
+    Note("orderFront:");
+    m_Closed = false;
+    if (m_Source)
+        return;
+    RemoveFromOrder();
+    // Front of the windows of the same or a lower level.
+    std::vector<CNSWindow*>& order = Order();
+    auto it = std::find_if(order.begin(), order.end(),
+                           [this](CNSWindow* w) { return w->m_Level <= m_Level; });
+    order.insert(it, this);
+    m_Visible = true;
+    NotifyPresenter();
+}
+
+void CNSWindow::OrderOut(id /*sender*/)
+{
+    Note("orderOut:");
+    if (m_Source)
+        return;
+    RemoveFromOrder();
+    const bool wasVisible = m_Visible;
+    m_Visible = false;
+    if (g_KeyWindow == this)
+    {
+        g_KeyWindow = nullptr;
+        SendVoid(this, Sel().ResignKeyWindow);
+    }
+    if (wasVisible)
+        NotifyPresenter();
+}
+
+void CNSWindow::MakeKeyAndOrderFront(id sender)
+{
+    Note("makeKeyAndOrderFront:");
+    OrderFront(sender);
+    MakeKeyWindow();
+}
+
+void CNSWindow::OrderWindow(int place, int otherWindowNumber)
+{
+    Note("orderWindow:relativeTo:");
+    if (place == kNSWindowOut)
+    {
+        OrderOut(nullptr);
+        return;
+    }
+    CNSWindow* other = otherWindowNumber ? FindWindowByNumber(otherWindowNumber) : nullptr;
+    if (other && other->m_Source)
+    {
+        other->m_Source->OrderWindow(m_Number, place);
+        OrderFront(nullptr);
+        return;
+    }
+    if (!other || !other->m_Visible || other == this)
+    {
+        if (place == kNSWindowAbove)
+            OrderFront(nullptr);
+        else
+        {
+            RemoveFromOrder();
+            Order().push_back(this);
+            m_Visible = true;
+            m_Closed = false;
+            NotifyPresenter();
+        }
+        return;
+    }
+    RemoveFromOrder();
+    std::vector<CNSWindow*>& order = Order();
+    auto it = std::find(order.begin(), order.end(), other);
+    order.insert(place == kNSWindowAbove ? it : it + 1, this);
+    m_Visible = true;
+    m_Closed = false;
+    NotifyPresenter();
+}
+
+int CNSWindow::GetWindowNumber() const
+{
+    Note("windowNumber");
+    return m_Source ? m_Source->GetWindowNumber() : m_Number;
+}
+
+bool CNSWindow::IsVisible() const
+{
+    Note("isVisible");
+    return m_Visible;
+}
+
+int CNSWindow::GetLevel() const
+{
+    Note("level");
+    return m_Level;
+}
+
+void CNSWindow::SetLevel(int level)
+{
+    Note("setLevel:");
+    if (level == m_Level)
+        return;
+    m_Level = level;
+    if (m_Visible && !m_Source)
+        OrderFront(nullptr);
+}
+
+void CNSWindow::AddChildWindow(CNSWindow* child, int place)
+{
+    Note("addChildWindow:ordered:");
+    if (!child || child == this)
+    {
+        RecordFault("Kit: addChildWindow:ordered: nil or self");
+        return;
+    }
+    if (child->m_Parent)
+        child->m_Parent->RemoveChildWindow(child);
+    child->m_Parent = this;
+    m_Children.push_back(child);
+    if (m_Source)
+    {
+        m_Source->OrderWindow(child->GetWindowNumber(), place);
+        child->OrderFront(nullptr);
+    }
+    else if (m_Visible)
+        child->OrderWindow(place, m_Number);
+    child->NotifyPresenter();
+}
+
+void CNSWindow::RemoveChildWindow(CNSWindow* child)
+{
+    Note("removeChildWindow:");
+    auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    if (!child || it == m_Children.end())
+        return;
+    m_Children.erase(it);
+    child->m_Parent = nullptr;
+    if (m_Source)
+        m_Source->OrderWindow(child->GetWindowNumber(), kNSWindowOut);
+    child->NotifyPresenter();
+}
+
+CNSWindow* CNSWindow::GetParentWindow() const
+{
+    Note("parentWindow");
+    return m_Parent;
+}
+
+void CNSWindow::SetParentWindow(CNSWindow* parent)
+{
+    Note("setParentWindow:");
+    if (parent == m_Parent)
+        return;
+    if (m_Parent)
+        m_Parent->RemoveChildWindow(this);
+    if (parent)
+        parent->AddChildWindow(this, kNSWindowAbove);
+}
+
+bool CNSWindow::IsKeyWindow() const
+{
+    Note("isKeyWindow");
+    return g_KeyWindow == this;
+}
+
+bool CNSWindow::CanBecomeKeyWindow()
+{
+    return SendBOOL(this, Sel().CanBecomeKeyWindow) != NO;
+}
+
+BOOL CNSWindow::CanBecomeKeyWindowMethod(id self, SEL)
+{
+    CNSObject* object = AsKitObject(self);
+    if (!object || !Kit::IsKindOfClass(self, GetNSWindowClass()))
+        return NO;
+    const CNSWindow* window = static_cast<CNSWindow*>(object);
+    if (window->m_Source)
+        return YES;
+    return (window->m_StyleMask & (kNSTitledWindowMask | kNSResizableWindowMask)) ? YES : NO;
+}
+
+void CNSWindow::MakeKeyWindow()
+{
+    Note("makeKeyWindow");
+    if (g_KeyWindow == this || !CanBecomeKeyWindow())
+        return;
+    Kit::Retain(this);
+    CNSWindow* old = g_KeyWindow;
+    g_KeyWindow = this;
+    if (old)
+        SendVoid(old, Sel().ResignKeyWindow);
+    if (g_KeyWindow == this)
+        SendVoid(this, Sel().BecomeKeyWindow);
+    Kit::Release(this);
+}
+
+CNSResponder* CNSWindow::GetFirstResponder() const
+{
+    Note("firstResponder");
+    return m_FirstResponder ? m_FirstResponder : const_cast<CNSWindow*>(this);
+}
+
+CNSResponder* CNSWindow::FirstResponderOrSelf()
+{
+    return m_FirstResponder ? m_FirstResponder : this;
+}
+
+bool CNSWindow::MakeFirstResponder(CNSResponder* responder)
+{
+    Note("makeFirstResponder:");
+    const CNSResponder::SSelectors& s = CNSResponder::Selectors();
+    CNSResponder* current = FirstResponderOrSelf();
+    if (!responder)
+        responder = this;
+    if (responder == current)
+        return true;
+    if (!SendBOOL(current, s.ResignFirstResponder))
+        return false;
+    m_FirstResponder = nullptr;
+    if (responder == this)
+        return true;
+    if (!SendBOOL(responder, s.BecomeFirstResponder))
+        return false;
+    m_FirstResponder = responder;
+    return true;
+}
+
+CNSString* CNSWindow::Title() const
+{
+    Note("title");
+    CNSString* title = CNSString::NewWithUTF8String(GetTitleText().c_str());
+    Autorelease(title);
+    return title;
+}
+
+std::string CNSWindow::GetTitleText() const
+{
+    return m_Source ? m_Source->GetTitle() : m_Title;
+}
+
+void CNSWindow::SetTitle(id title)
+{
+    Note("setTitle:");
+    std::string text;
+    if (!Internal::GetStringText(title, &text))
+    {
+        RecordFault("Kit: setTitle: nil string");
+        return;
+    }
+    if (m_Source)
+    {
+        m_Source->SetTitle(text);
+        return;
+    }
+    if (text == m_Title)
+        return;
+    m_Title = text;
+    NotifyPresenter();
+}
+
+double CNSWindow::GetAlphaValue() const
+{
+    Note("alphaValue");
+    return m_Source ? m_Source->GetAlpha() : m_Alpha;
+}
+
+void CNSWindow::SetAlphaValue(double alpha)
+{
+    Note("setAlphaValue:");
+    alpha = std::min(1.0, std::max(0.0, alpha));
+    if (m_Source)
+        m_Source->SetAlpha(alpha);
+    else
+        m_Alpha = alpha;
+}
+
+void CNSWindow::Close()
+{
+    Note("close");
+    if (m_Closed)
+        return;
+    m_Closed = true;
+    Kit::Retain(this);
+    CNSNotificationCenter::DefaultCenter()->PostNotificationName(NSWindowWillCloseNotification,
+                                                                 this);
+    OrderOut(nullptr);
+    if (m_Parent)
+        m_Parent->RemoveChildWindow(this);
+    if (m_ReleasedWhenClosed)
+        Kit::Release(this);
+    Kit::Release(this);
+}
+
+void CNSWindow::PerformClose(id /*sender*/)
+{
+    Note("performClose:");
+    Close();
+}
+
+void CNSWindow::SetReleasedWhenClosed(bool released)
+{
+    Note("setReleasedWhenClosed:");
+    m_ReleasedWhenClosed = released;
+}
+
+void CNSWindow::SetAutorecalculatesKeyViewLoop(bool recalculates)
+{
+    Note("setAutorecalculatesKeyViewLoop:");
+    m_AutorecalculatesKeyViewLoop = recalculates;
+}
+
+void CNSWindow::RecalculateKeyViewLoop()
+{
+    // The key view loop is the view tree's order, read afresh by selectNextKeyView:.
+    Note("recalculateKeyViewLoop");
+}
+
+void CNSWindow::SelectNextKeyView(id /*sender*/)
+{
+    Note("selectNextKeyView:");
+    std::vector<CNSView*> views;
+    WalkViews(m_ContentView, [&views](CNSView* v) { views.push_back(v); });
+    if (views.empty())
+        return;
+    size_t start = 0;
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        if (views[i] == m_FirstResponder)
+        {
+            start = i + 1;
+            break;
+        }
+    }
+    for (size_t n = 0; n < views.size(); ++n)
+    {
+        CNSView* candidate = views[(start + n) % views.size()];
+        if (candidate != m_FirstResponder && candidate->CanBecomeKeyView())
+        {
+            MakeFirstResponder(candidate);
+            return;
+        }
+    }
+}
+
+NSPoint CNSWindow::ConvertBaseToScreen(NSPoint point) const
+{
+    Note("convertBaseToScreen:");
+    const NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
+    return NSMakePoint(point.x + content.origin.x, point.y + content.origin.y);
+}
+
+NSPoint CNSWindow::ConvertScreenToBase(NSPoint point) const
+{
+    Note("convertScreenToBase:");
+    const NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
+    return NSMakePoint(point.x - content.origin.x, point.y - content.origin.y);
+}
+
+void CNSWindow::Center()
+{
+    Note("center");
+    const NSRect screen = CNSScreen::MainScreen()->GetFrame();
+    NSRect frame = m_Frame;
+    frame.origin.x = screen.origin.x + std::floor((screen.size.width - frame.size.width) / 2);
+    frame.origin.y = screen.origin.y + std::floor((screen.size.height - frame.size.height) / 2);
+    ApplyFrame(frame);
+}
+
+CNSView* CNSWindow::StandardWindowButton(int button)
+{
+    Note("standardWindowButton:");
+    if (button < 0 || button > 2 || !(m_StyleMask & kNSTitledWindowMask))
+        return nullptr;
+    if (!m_Buttons[button])
+        m_Buttons[button] = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(0, 0, 14, 16));
+    return m_Buttons[button];
+}
+
+void CNSWindow::SetExcludedFromWindowsMenu(bool excluded)
+{
+    Note("setExcludedFromWindowsMenu:");
+    m_ExcludedFromWindowsMenu = excluded;
+}
+
+void CNSWindow::SetHasShadow(bool hasShadow)
+{
+    Note("setHasShadow:");
+    m_HasShadow = hasShadow;
+}
+
+id CNSWindow::GetDefaultButtonCell() const
+{
+    Note("defaultButtonCell");
+    return m_DefaultButtonCell;
+}
+
+void CNSWindow::SetDefaultButtonCell(id cell)
+{
+    Note("setDefaultButtonCell:");
+    Kit::Retain(cell);
+    Kit::Release(m_DefaultButtonCell);
+    m_DefaultButtonCell = cell;
+}
+
+// --- drawing ---------------------------------------------------------------------------------
+
+bool CNSWindow::DisplayAllWindows()
+{
+    std::vector<CNSWindow*> windows = AllWindows();
+    for (CNSWindow* w : windows)
+        Kit::Retain(w);
+    bool drew = false;
+    for (CNSWindow* w : windows)
+    {
+        drew = w->DisplayIfNeeded() || drew;
+        Kit::Release(w);
+    }
+    if (drew)
+        ++g_DrawingDisplays;
+    return drew;
+}
+
+uint64_t CNSWindow::GetDrawingDisplayCount()
+{
+    return g_DrawingDisplays;
+}
+
+bool CNSWindow::DisplayIfNeeded()
+{
+    if (!m_ContentView || !m_Display)
+    {
+        // Dirty marks of a window that cannot draw are dropped.
+        WalkViews(m_ContentView, [](CNSView* v) { v->TakeDirtyRects(); });
+        return false;
+    }
+    Kit::Retain(this);
+    struct SGroup
+    {
+        CNSView* Start;
+        std::vector<NSRect> Rects;
+    };
+    std::vector<SGroup> groups;
+    std::vector<NSRect> drawn;
+    std::vector<CNSView*> dirty;
+    WalkViews(m_ContentView, [&dirty](CNSView* v) {
+        if (v->GetNeedsDisplay())
+            dirty.push_back(v);
+    });
+    for (CNSView* view : dirty)
+    {
+        std::vector<NSRect> rects = view->TakeDirtyRects();
+        if (view->IsHiddenOrHasHiddenAncestor())
+            continue;
+        CNSView* start = nullptr;
+        for (CNSView* v = view; v; v = v->GetSuperview())
+        {
+            if (v->IsOpaque())
+            {
+                start = v;
+                break;
+            }
+        }
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [start](const SGroup& g) { return g.Start == start; });
+        if (group == groups.end())
+        {
+            groups.push_back(SGroup{start, {}});
+            group = groups.end() - 1;
+        }
+        for (const NSRect& r : rects)
+        {
+            NSRect base = NSIntersectionRect(view->ConvertRectToBase(r), view->ConvertRectToBase(view->GetVisibleRect()));
+            if (NSIsEmptyRect(base))
+                continue;
+            group->Rects.push_back(base);
+            drawn.push_back(base);
+        }
+    }
+    for (const SGroup& group : groups)
+    {
+        if (group.Rects.empty())
+            continue;
+        DrawGroup(group.Start ? group.Start : m_ContentView, group.Rects, group.Start == nullptr);
+    }
+    if (!drawn.empty())
+    {
+        if (IKitPresenter* presenter = GetPresenter())
+            presenter->OnWindowDisplayed(this, drawn);
+    }
+    Kit::Release(this);
+    return !drawn.empty();
+}
+
+void CNSWindow::DisplayViewRect(CNSView* view, NSRect rect)
+{
+    if (!view || view->GetWindow() != this || !m_Display)
+        return;
+    const NSRect base = NSIntersectionRect(view->ConvertRectToBase(rect),
+                                           view->ConvertRectToBase(view->GetVisibleRect()));
+    if (NSIsEmptyRect(base))
+        return;
+    CNSView* start = nullptr;
+    for (CNSView* v = view; v; v = v->GetSuperview())
+    {
+        if (v->IsOpaque())
+        {
+            start = v;
+            break;
+        }
+    }
+    Kit::Retain(this);
+    DrawGroup(start ? start : m_ContentView, {base}, start == nullptr);
+    if (IKitPresenter* presenter = GetPresenter())
+        presenter->OnWindowDisplayed(this, {base});
+    Kit::Release(this);
+}
+
+void CNSWindow::DrawGroup(CNSView* start, const std::vector<NSRect>& baseRects,
+                          bool fillBackground)
+{
+    if (fillBackground)
+    {
+        Q::ContextSaveGState(m_Backing);
+        Q::ContextSetRGBFillColor(m_Backing, 237 / 255.0, 237 / 255.0, 237 / 255.0, 1);
+        for (const NSRect& r : baseRects)
+            Q::ContextFillRect(m_Backing,
+                               Q::RectMake(r.origin.x, r.origin.y, r.size.width, r.size.height));
+        Q::ContextRestoreGState(m_Backing);
+    }
+    DrawTree(start, baseRects);
+}
+
+void CNSWindow::DrawTree(CNSView* view, const std::vector<NSRect>& baseRects)
+{
+    if (view->IsHidden())
+        return;
+    const NSRect visible = view->ConvertRectToBase(view->GetVisibleRect());
+    std::vector<NSRect> here;
+    for (const NSRect& r : baseRects)
+    {
+        const NSRect part = NSIntersectionRect(r, visible);
+        if (!NSIsEmptyRect(part))
+            here.push_back(part);
+    }
+    if (here.empty())
+        return;
+    Kit::Retain(view);
+    std::vector<NSRect> local;
+    NSRect bounding = NSMakeRect(0, 0, 0, 0);
+    for (const NSRect& r : here)
+    {
+        local.push_back(view->ConvertRectFromBase(r));
+        bounding = NSUnionRect(bounding, local.back());
+    }
+    view->SetRectsBeingDrawn(local);
+    if (view->LockFocus())
+    {
+        SendVoidRect(view, Sel().DrawRect, bounding);
+        view->UnlockFocus();
+    }
+    view->SetRectsBeingDrawn({});
+    std::vector<CNSView*> subviews = view->GetSubviewList();
+    for (CNSView* sub : subviews)
+        Kit::Retain(sub);
+    for (CNSView* sub : subviews)
+    {
+        if (sub->GetSuperview() == view)
+            DrawTree(sub, here);
+        Kit::Release(sub);
+    }
+    Kit::Release(view);
+}
+
+uint32_t CNSWindow::GetPixel(int x, int y) const
+{
+    if (!m_Backing || x < 0 || y < 0)
+        return 0;
+    const size_t w = Q::BitmapContextGetWidth(m_Backing);
+    const size_t h = Q::BitmapContextGetHeight(m_Backing);
+    if (static_cast<size_t>(x) >= w || static_cast<size_t>(y) >= h)
+        return 0;
+    const uint8_t* data = static_cast<const uint8_t*>(Q::BitmapContextGetData(m_Backing));
+    const uint8_t* p = data + static_cast<size_t>(y) * Q::BitmapContextGetBytesPerRow(m_Backing) +
+                       static_cast<size_t>(x) * 4;
+    uint32_t pixel;
+    std::memcpy(&pixel, p, 4);
+    return pixel;
+}
+
+// --- events ----------------------------------------------------------------------------------
+
+void CNSWindow::SetMouseDownView(CNSView* view)
+{
+    Kit::Retain(view);
+    Kit::Release(m_MouseDownView);
+    m_MouseDownView = view;
+}
+
+void CNSWindow::ViewLeaving(CNSView* view)
+{
+    if (m_FirstResponder && m_FirstResponder != this)
+    {
+        CNSObject* fr = m_FirstResponder;
+        if (Kit::IsKindOfClass(fr, CNSView::GetNSViewClass()) &&
+            static_cast<CNSView*>(m_FirstResponder)->IsDescendantOf(view))
+            m_FirstResponder = nullptr;
+    }
+}
+
+void CNSWindow::SendEvent(CNSEvent* event)
+{
+    NoteOperation(GetNSWindowClass(), RegisterSelector("sendEvent:"), true);
+    if (!event)
+        return;
+    Kit::Retain(this);
+    Kit::Retain(event);
+    switch (event->GetData().Type)
+    {
+    case kNSKeyDown:
+    case kNSKeyUp:
+    case kNSFlagsChanged:
+        DispatchKey(event);
+        break;
+    default:
+        DispatchMouse(event);
+        break;
+    }
+    Kit::Release(event);
+    Kit::Release(this);
+}
+
+void CNSWindow::DispatchKey(CNSEvent* event)
+{
+    const SEventData& data = event->GetData();
+    if (m_Source)
+    {
+        if (IsKeyWindow())
+            m_Source->PostKeyEvent(data.Type, data.KeyCode, data.Characters, data.ModifierFlags);
+        return;
+    }
+    const CNSResponder::SSelectors& s = CNSResponder::Selectors();
+    if (data.Type == kNSKeyDown)
+    {
+        if ((data.ModifierFlags & kNSCommandKeyMask) && m_ContentView &&
+            SendBOOLObject(m_ContentView, s.PerformKeyEquivalent, event))
+            return;
+        if (data.Characters == "\r" && m_DefaultButtonCell)
+        {
+            SendVoidObject(m_DefaultButtonCell, Sel().PerformClick, nullptr);
+            return;
+        }
+        SendVoidObject(FirstResponderOrSelf(), s.KeyDown, event);
+    }
+    else if (data.Type == kNSKeyUp)
+        SendVoidObject(FirstResponderOrSelf(), s.KeyUp, event);
+    else
+        SendVoidObject(FirstResponderOrSelf(), s.FlagsChanged, event);
+}
+
+void CNSWindow::DispatchMouse(CNSEvent* event)
+{
+    const SEventData& data = event->GetData();
+    const CNSResponder::SSelectors& s = CNSResponder::Selectors();
+    CNSEvent::SetMouseLocation(ConvertBaseToScreen(data.Location));
+    if (m_Source || !m_ContentView)
+        return;
+    SEL selector = nullptr;
+    bool down = false, up = false, drag = false;
+    switch (data.Type)
+    {
+    case kNSLeftMouseDown: selector = s.MouseDown; down = true; break;
+    case kNSRightMouseDown: selector = s.RightMouseDown; down = true; break;
+    case kNSOtherMouseDown: selector = s.OtherMouseDown; down = true; break;
+    case kNSLeftMouseUp: selector = s.MouseUp; up = true; break;
+    case kNSRightMouseUp: selector = s.RightMouseUp; up = true; break;
+    case kNSOtherMouseUp: selector = s.OtherMouseUp; up = true; break;
+    case kNSLeftMouseDragged: selector = s.MouseDragged; drag = true; break;
+    case kNSRightMouseDragged: selector = s.RightMouseDragged; drag = true; break;
+    case kNSOtherMouseDragged: selector = s.OtherMouseDragged; drag = true; break;
+    case kNSScrollWheel: selector = s.ScrollWheel; break;
+    case kNSMouseMoved: break;
+    default: return;
+    }
+    if (down)
+    {
+        CNSView* hit = m_ContentView->HitTest(data.Location);
+        // A click that makes the window key passes only when the view accepts the first
+        // mouse; a window that cannot become key takes its clicks as they come.
+        const bool madeKey = !IsKeyWindow() && (MakeKeyWindow(), IsKeyWindow());
+        m_SwallowGesture = false;
+        if (madeKey && (!hit || !SendBOOLObject(hit, Sel().AcceptsFirstMouse, event)))
+        {
+            m_SwallowGesture = true;
+            SetMouseDownView(nullptr);
+        }
+        else if (hit)
+        {
+            SetMouseDownView(hit);
+            if (hit != m_FirstResponder && hit->AcceptsFirstResponder())
+                MakeFirstResponder(hit);
+            SendVoidObject(hit, selector, event);
+        }
+    }
+    else if (drag || up)
+    {
+        if (!m_SwallowGesture)
+        {
+            CNSView* target = m_MouseDownView ? m_MouseDownView : m_ContentView->HitTest(data.Location);
+            Kit::Retain(target);
+            if (target)
+                SendVoidObject(target, selector, event);
+            Kit::Release(target);
+        }
+        if (up)
+        {
+            m_SwallowGesture = false;
+            SetMouseDownView(nullptr);
+        }
+    }
+    else if (selector == s.ScrollWheel)
+    {
+        CNSView* hit = m_ContentView->HitTest(data.Location);
+        if (hit)
+            SendVoidObject(hit, selector, event);
+    }
+    UpdateTracking(event, data.Type == kNSMouseMoved || drag);
+}
+
+void CNSWindow::UpdateTracking(CNSEvent* event, bool move)
+{
+    if (!m_ContentView)
+        return;
+    const SEventData& data = event->GetData();
+    const CNSResponder::SSelectors& s = CNSResponder::Selectors();
+    std::vector<CNSTrackingArea*> areas;
+    WalkViews(m_ContentView, [&areas](CNSView* v) {
+        for (CNSTrackingArea* a : v->GetTrackingAreas())
+            areas.push_back(a);
+    });
+    for (CNSTrackingArea* a : areas)
+        Kit::Retain(a);
+    for (CNSTrackingArea* area : areas)
+    {
+        CNSView* view = area->GetView();
+        bool inside = false;
+        if (view && view->GetWindow() == this && !view->IsHiddenOrHasHiddenAncestor())
+        {
+            const NSRect rect = (area->GetOptions() & kNSTrackingInVisibleRect)
+                                    ? view->GetVisibleRect()
+                                    : area->GetRect();
+            inside = NSPointInRect(data.Location, view->ConvertRectToBase(rect));
+        }
+        int type = 0;
+        SEL selector = nullptr;
+        if (inside && !area->m_Inside)
+        {
+            area->m_Inside = true;
+            if (area->GetOptions() & kNSTrackingMouseEnteredAndExited)
+            {
+                type = kNSMouseEntered;
+                selector = s.MouseEntered;
+            }
+        }
+        else if (!inside && area->m_Inside)
+        {
+            area->m_Inside = false;
+            if (area->GetOptions() & kNSTrackingMouseEnteredAndExited)
+            {
+                type = kNSMouseExited;
+                selector = s.MouseExited;
+            }
+        }
+        else if (inside && move && (area->GetOptions() & kNSTrackingMouseMoved))
+        {
+            type = kNSMouseMoved;
+            selector = s.MouseMoved;
+        }
+        if (selector && area->GetOwner())
+        {
+            SEventData tracking = data;
+            tracking.Type = type;
+            tracking.ClickCount = 0;
+            CNSEvent* trackingEvent = CNSEvent::New(tracking, this);
+            SendVoidObject(area->GetOwner(), selector, trackingEvent);
+            Kit::Release(trackingEvent);
+        }
+    }
+    for (CNSTrackingArea* a : areas)
+        Kit::Release(a);
+}
+
+std::string CNSWindow::ToolTipAt(NSPoint base)
+{
+    if (!m_ContentView)
+        return "";
+    for (CNSView* view = m_ContentView->HitTest(base); view; view = view->GetSuperview())
+    {
+        const NSPoint local = view->ConvertFromBase(base);
+        const std::vector<SToolTip>& tips = view->GetToolTips();
+        for (auto it = tips.rbegin(); it != tips.rend(); ++it)
+        {
+            if (!NSPointInRect(local, it->Rect))
+                continue;
+            std::string text;
+            id owner = it->Owner;
+            if (Internal::GetStringText(owner, &text))
+                return text;
+            if (owner && Kit::RespondsToSelector(owner, Sel().ViewForToolTip))
+            {
+                CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+                id answer = SendObjectObjectIntPointPointer(owner, Sel().ViewForToolTip, view,
+                                                            it->Tag, local, it->UserData);
+                Internal::GetStringText(answer, &text);
+                Kit::Release(pool);
+                return text;
+            }
+            return "";
+        }
+    }
+    return "";
+}
+
+// --- window list -----------------------------------------------------------------------------
+
+CNSWindow* CNSWindow::GetKeyWindow()
+{
+    return g_KeyWindow;
+}
+
+CNSWindow* CNSWindow::FindWindowByNumber(int number)
+{
+    for (CNSWindow* w : AllWindows())
+    {
+        if (w->GetWindowNumber() == number)
+            return w;
+    }
+    return nullptr;
+}
+
+std::vector<CNSWindow*> CNSWindow::GetOrderedWindows()
+{
+    return Order();
+}
+
+std::vector<CNSWindow*> CNSWindow::GetAllWindows()
+{
+    return AllWindows();
+}
+
+} // namespace Kit
+} // namespace Platform

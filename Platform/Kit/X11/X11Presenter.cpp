@@ -1,0 +1,792 @@
+#include "Platform/Kit/X11/X11Presenter.h"
+
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Quartz/QuartzLine.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+namespace Q = Platform::Quartz;
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    // Windows may go away on either side at any time (BadWindow and the like): nothing to do.
+    return 0;
+}
+
+void AppendUTF8(std::string& out, unsigned code)
+{
+    if (code < 0x80)
+        out += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The platform's character for keys that have no text of their own (0: none).
+unsigned FunctionKeyCharacter(KeySym sym)
+{
+    switch (sym)
+    {
+    case XK_Return:
+    case XK_KP_Enter:
+        return '\r';
+    case XK_BackSpace:
+        return 0x7F;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return 0xF728;
+    case XK_Up:
+    case XK_KP_Up:
+        return 0xF700;
+    case XK_Down:
+    case XK_KP_Down:
+        return 0xF701;
+    case XK_Left:
+    case XK_KP_Left:
+        return 0xF702;
+    case XK_Right:
+    case XK_KP_Right:
+        return 0xF703;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return 0xF72C;
+    case XK_Next:
+    case XK_KP_Next:
+        return 0xF72D;
+    case XK_Home:
+    case XK_KP_Home:
+        return 0xF729;
+    case XK_End:
+    case XK_KP_End:
+        return 0xF72B;
+    default:
+        break;
+    }
+    if (sym >= XK_F1 && sym <= XK_F35)
+        return 0xF704 + static_cast<unsigned>(sym - XK_F1);
+    return 0;
+}
+
+// The modifier bit a modifier key stands for (0: not a modifier key).
+unsigned long ModifierKeyFlag(KeySym sym)
+{
+    switch (sym)
+    {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return kNSShiftKeyMask;
+    case XK_Control_L:
+    case XK_Control_R:
+        return kNSControlKeyMask;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return kNSAlternateKeyMask;
+    case XK_Super_L:
+    case XK_Super_R:
+        return kNSCommandKeyMask;
+    default:
+        return 0;
+    }
+}
+
+unsigned long FlagsOfState(unsigned state)
+{
+    unsigned long flags = 0;
+    if (state & ShiftMask)
+        flags |= kNSShiftKeyMask;
+    if (state & ControlMask)
+        flags |= kNSControlKeyMask;
+    if (state & Mod1Mask)
+        flags |= kNSAlternateKeyMask;
+    if (state & Mod4Mask)
+        flags |= kNSCommandKeyMask;
+    return flags;
+}
+
+unsigned CursorFontShape(ECursorKind kind)
+{
+    switch (kind)
+    {
+    case kCursorPointingHand: return XC_hand2;
+    case kCursorCrosshair: return XC_crosshair;
+    case kCursorResizeUp: return XC_top_side;
+    case kCursorResizeLeftRight: return XC_sb_h_double_arrow;
+    case kCursorResizeUpDown: return XC_sb_v_double_arrow;
+    case kCursorOperationNotAllowed: return XC_X_cursor;
+    case kCursorIBeam: return XC_xterm;
+    case kCursorOpenHand: return XC_fleur;
+    default: return XC_left_ptr;
+    }
+}
+
+// The tooltip window's view: the text on a pale background with a border.
+struct SToolTipText
+{
+    std::string Text;
+};
+std::map<id, SToolTipText>& ToolTipTexts()
+{
+    static std::map<id, SToolTipText> s_Texts;
+    return s_Texts;
+}
+
+void DrawToolTip(id self, SEL, NSRect)
+{
+    CNSView* view = static_cast<CNSView*>(AsKitObject(self));
+    CNSGraphicsContext* context = CNSGraphicsContext::CurrentContext();
+    if (!view || !context)
+        return;
+    Q::ContextRef port = context->GetGraphicsPort();
+    const NSRect bounds = view->GetBounds();
+    Q::ContextSetRGBFillColor(port, 1, 1, 0.88, 1);
+    Q::ContextFillRect(port, Q::RectMake(0, 0, bounds.size.width, bounds.size.height));
+    Q::ContextSetRGBStrokeColor(port, 0.5, 0.5, 0.5, 1);
+    Q::ContextBeginPath(port);
+    Q::ContextMoveToPoint(port, 0.5, 0.5);
+    Q::ContextAddLineToPoint(port, bounds.size.width - 0.5, 0.5);
+    Q::ContextAddLineToPoint(port, bounds.size.width - 0.5, bounds.size.height - 0.5);
+    Q::ContextAddLineToPoint(port, 0.5, bounds.size.height - 0.5);
+    Q::ContextAddLineToPoint(port, 0.5, 0.5);
+    Q::ContextStrokePath(port);
+    Q::StringRef string = Q::StringCreateWithCString(ToolTipTexts()[self].Text.c_str(),
+                                                     Q::kStringEncodingUTF8);
+    Q::AttributedStringRef attributed = Q::AttributedStringCreate(string, nullptr);
+    Q::LineRef line = Q::LineCreateWithAttributedString(attributed);
+    Q::ContextSetTextPosition(port, 4, 5);
+    Q::LineDraw(line, port);
+    Q::Release(line);
+    Q::Release(attributed);
+    Q::Release(string);
+}
+
+void ToolTipDealloc(id self, SEL selector)
+{
+    ToolTipTexts().erase(self);
+    SendSuperVoid(CNSView::GetNSViewClass(), self, selector);
+}
+
+Class ToolTipViewClass()
+{
+    static Class s_Class = nullptr;
+    if (!s_Class)
+    {
+        s_Class = LookUpClass("KitX11ToolTipView");
+        if (!s_Class)
+        {
+            s_Class = AllocateClassPair(CNSView::GetNSViewClass(), "KitX11ToolTipView");
+            AddMethod(s_Class, RegisterSelector("drawRect:"), &DrawToolTip);
+            AddMethod(s_Class, RegisterSelector("dealloc"), &ToolTipDealloc);
+            RegisterClassPair(s_Class);
+        }
+    }
+    return s_Class;
+}
+
+double TextWidth(const std::string& text)
+{
+    Q::StringRef string = Q::StringCreateWithCString(text.c_str(), Q::kStringEncodingUTF8);
+    Q::AttributedStringRef attributed = Q::AttributedStringCreate(string, nullptr);
+    Q::LineRef line = Q::LineCreateWithAttributedString(attributed);
+    const double width = Q::LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
+    Q::Release(line);
+    Q::Release(attributed);
+    Q::Release(string);
+    return width;
+}
+
+} // namespace
+
+struct CX11Presenter::SWindow
+{
+    Window XWindow = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Mapped = false;
+    bool OverrideRedirect = false;
+};
+
+struct CX11Presenter::SImpl
+{
+    Display* X = nullptr;
+    int XScreen = 0;
+    Visual* XVisual = nullptr;
+    Colormap XColormap = 0;
+    GC Gc = nullptr;
+    Atom WMDelete = 0;
+    Atom WMProtocols = 0;
+    int SourceId = 0;
+    double SavedWatchdog = 2.0;
+    std::map<CNSWindow*, SWindow> Windows;
+    std::map<unsigned, Cursor> Cursors;
+    Cursor Current = 0;
+    // Click counting.
+    int LastButton = -1;
+    Time LastTime = 0;
+    int LastX = 0, LastY = 0;
+    long Clicks = 0;
+    unsigned HeldButtons = 0;
+    // Tooltips.
+    CFRunLoopTimerRef ToolTipTimer = nullptr;
+    CNSWindow* HoverWindow = nullptr;
+    int PointerX = 0, PointerY = 0;
+    CNSWindow* ToolTipWindow = nullptr;
+    bool InHook = false;
+};
+
+CX11Presenter::CX11Presenter() : m_Display(nullptr), m_Impl(new SImpl)
+{
+}
+
+CX11Presenter::~CX11Presenter()
+{
+    Stop();
+    delete m_Impl;
+}
+
+bool CX11Presenter::Start(const char* display)
+{
+    Stop();
+    m_Error.clear();
+    std::string name = display ? display : "";
+    if (!display)
+    {
+        const char* env = std::getenv("DISPLAY");
+        name = env ? env : "";
+        if (name.empty())
+        {
+            m_Error = "no X display (DISPLAY is not set)";
+            return false;
+        }
+    }
+    Display* x = XOpenDisplay(name.c_str());
+    if (!x)
+    {
+        m_Error = "cannot open X display '" + name + "'";
+        return false;
+    }
+    XVisualInfo info;
+    const int screen = DefaultScreen(x);
+    if (!XMatchVisualInfo(x, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
+        info.green_mask != 0xFF00 || info.blue_mask != 0xFF)
+    {
+        m_Error = "X display '" + name + "' has no 24-bit TrueColor visual";
+        XCloseDisplay(x);
+        return false;
+    }
+    XSetErrorHandler(&IgnoreXErrors);
+    m_Display = x;
+    m_Impl->X = x;
+    m_Impl->XScreen = screen;
+    m_Impl->XVisual = info.visual;
+    const Window root = RootWindow(x, screen);
+    m_Impl->XColormap = XCreateColormap(x, root, info.visual, AllocNone);
+    m_Impl->WMDelete = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    m_Impl->WMProtocols = XInternAtom(x, "WM_PROTOCOLS", False);
+
+    CNSScreen::SetScreenFrames(
+        {NSMakeRect(0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen))});
+    m_Impl->SavedWatchdog = NSApp()->GetModalWatchdogSeconds();
+    NSApp()->SetModalWatchdogSeconds(0);
+    m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
+        ConnectionNumber(x), POLLIN,
+        [](int, short, void* info) { static_cast<CX11Presenter*>(info)->ProcessEvents(); }, this,
+        kCFRunLoopCommonModes);
+    SetPresenter(this);
+    for (CNSWindow* window : CNSWindow::GetAllWindows())
+        OnWindowChanged(window);
+    for (CNSWindow* window : CNSWindow::GetAllWindows())
+    {
+        if (window->GetBackingContext())
+        {
+            const NSSize size = window->GetContentSize();
+            CopyToX(window, 0, 0, static_cast<int>(size.width), static_cast<int>(size.height));
+        }
+    }
+    XFlush(x);
+    return true;
+}
+
+void CX11Presenter::Stop()
+{
+    if (!m_Display)
+        return;
+    HideToolTip();
+    if (m_Impl->ToolTipTimer)
+    {
+        CFRunLoopTimerInvalidate(m_Impl->ToolTipTimer);
+        CFRelease(m_Impl->ToolTipTimer);
+        m_Impl->ToolTipTimer = nullptr;
+    }
+    if (GetPresenter() == this)
+        SetPresenter(nullptr);
+    if (m_Impl->SourceId)
+        CNSRunLoop::GetCurrent()->RemoveFdSource(m_Impl->SourceId);
+    m_Impl->SourceId = 0;
+    Display* x = m_Impl->X;
+    for (auto& entry : m_Impl->Windows)
+        XDestroyWindow(x, entry.second.XWindow);
+    m_Impl->Windows.clear();
+    for (auto& entry : m_Impl->Cursors)
+        XFreeCursor(x, entry.second);
+    m_Impl->Cursors.clear();
+    m_Impl->Current = 0;
+    if (m_Impl->Gc)
+        XFreeGC(x, m_Impl->Gc);
+    m_Impl->Gc = nullptr;
+    XFreeColormap(x, m_Impl->XColormap);
+    XCloseDisplay(x);
+    m_Impl->X = nullptr;
+    m_Display = nullptr;
+    NSApp()->SetModalWatchdogSeconds(m_Impl->SavedWatchdog);
+    CNSScreen::ResetScreens();
+}
+
+unsigned long CX11Presenter::GetXWindow(CNSWindow* window) const
+{
+    auto it = m_Impl->Windows.find(window);
+    return it == m_Impl->Windows.end() ? 0 : it->second.XWindow;
+}
+
+CNSWindow* CX11Presenter::FindKitWindow(unsigned long xwindow) const
+{
+    for (const auto& entry : m_Impl->Windows)
+    {
+        if (entry.second.XWindow == xwindow)
+            return entry.first;
+    }
+    return nullptr;
+}
+
+void CX11Presenter::Sync()
+{
+    if (m_Impl->X)
+        XSync(m_Impl->X, False);
+}
+
+void CX11Presenter::Forget(CNSWindow* window)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end())
+        return;
+    XDestroyWindow(m_Impl->X, it->second.XWindow);
+    m_Impl->Windows.erase(it);
+    if (m_Impl->HoverWindow == window)
+        m_Impl->HoverWindow = nullptr;
+}
+
+void CX11Presenter::OnWindowChanged(CNSWindow* window)
+{
+    Display* x = m_Impl->X;
+    if (!x || !window || window->IsForeign())
+        return;
+    const bool shown = window->IsVisible() && window->GetBackingContext();
+    auto it = m_Impl->Windows.find(window);
+    if (!shown)
+    {
+        if (it != m_Impl->Windows.end() && it->second.Mapped)
+        {
+            XUnmapWindow(x, it->second.XWindow);
+            it->second.Mapped = false;
+            XFlush(x);
+        }
+        return;
+    }
+    const NSSize size = window->GetContentSize();
+    const int width = std::max(1, static_cast<int>(std::lround(size.width)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.height)));
+    const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
+    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
+    const int left = static_cast<int>(content.origin.x);
+    const int top = static_cast<int>(rootHeight - (content.origin.y + content.size.height));
+    const bool overrideRedirect =
+        window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
+    if (it == m_Impl->Windows.end())
+    {
+        XSetWindowAttributes attributes = {};
+        attributes.colormap = m_Impl->XColormap;
+        attributes.background_pixel = 0xEDEDED;
+        attributes.border_pixel = 0;
+        attributes.override_redirect = overrideRedirect ? True : False;
+        attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
+                                ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | LeaveWindowMask;
+        const Window xw = XCreateWindow(
+            x, RootWindow(x, m_Impl->XScreen), left, top, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), 0, 24, InputOutput, m_Impl->XVisual,
+            CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
+            &attributes);
+        XSetWMProtocols(x, xw, &m_Impl->WMDelete, 1);
+        if (!m_Impl->Gc)
+            m_Impl->Gc = XCreateGC(x, xw, 0, nullptr);
+        if (m_Impl->Current)
+            XDefineCursor(x, xw, m_Impl->Current);
+        SWindow record;
+        record.XWindow = xw;
+        record.Width = width;
+        record.Height = height;
+        record.OverrideRedirect = overrideRedirect;
+        it = m_Impl->Windows.emplace(window, record).first;
+    }
+    SWindow& record = it->second;
+    if (record.Width != width || record.Height != height)
+    {
+        record.Width = width;
+        record.Height = height;
+    }
+    XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    std::string title = window->GetTitleText();
+    if (CNSWindow* parent = window->GetParentWindow())
+    {
+        if (parent->IsForeign())
+            title = parent->GetTitleText();
+    }
+    XStoreName(x, record.XWindow, title.c_str());
+    if (!record.Mapped)
+    {
+        XMapRaised(x, record.XWindow);
+        record.Mapped = true;
+    }
+    XFlush(x);
+}
+
+void CX11Presenter::OnWindowDestroyed(CNSWindow* window)
+{
+    if (!m_Impl->X)
+        return;
+    if (m_Impl->ToolTipWindow == window)
+        m_Impl->ToolTipWindow = nullptr;
+    Forget(window);
+    XFlush(m_Impl->X);
+}
+
+void CX11Presenter::CopyToX(CNSWindow* window, int x, int y, int width, int height)
+{
+    auto it = m_Impl->Windows.find(window);
+    Q::ContextRef backing = window->GetBackingContext();
+    if (it == m_Impl->Windows.end() || !backing || !it->second.Mapped)
+        return;
+    const int w = static_cast<int>(Q::BitmapContextGetWidth(backing));
+    const int h = static_cast<int>(Q::BitmapContextGetHeight(backing));
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(w, x + width), y1 = std::min(h, y + height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // The backing store's 32-bit words are 0xAARRGGBB: a 24-bit TrueColor image as it stands.
+    XImage* image = XCreateImage(m_Impl->X, m_Impl->XVisual, 24, ZPixmap, 0,
+                                 static_cast<char*>(Q::BitmapContextGetData(backing)),
+                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
+                                 static_cast<int>(Q::BitmapContextGetBytesPerRow(backing)));
+    if (!image)
+        return;
+    image->byte_order = LSBFirst;
+    XPutImage(m_Impl->X, it->second.XWindow, m_Impl->Gc, image, x0, y0, x0, y0,
+              static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+void CX11Presenter::OnWindowDisplayed(CNSWindow* window, const std::vector<NSRect>& rects)
+{
+    if (!m_Impl->X)
+        return;
+    const double height = window->GetContentSize().height;
+    for (const NSRect& r : rects)
+    {
+        const int x0 = static_cast<int>(std::floor(r.origin.x));
+        const int y0 = static_cast<int>(std::floor(height - (r.origin.y + r.size.height)));
+        const int x1 = static_cast<int>(std::ceil(r.origin.x + r.size.width));
+        const int y1 = static_cast<int>(std::ceil(height - r.origin.y));
+        CopyToX(window, x0, y0, x1 - x0, y1 - y0);
+    }
+    XFlush(m_Impl->X);
+}
+
+void CX11Presenter::OnCursorChanged(CNSCursor* cursor)
+{
+    if (!m_Impl->X || !cursor)
+        return;
+    const unsigned shape = CursorFontShape(cursor->GetKind());
+    auto it = m_Impl->Cursors.find(shape);
+    if (it == m_Impl->Cursors.end())
+        it = m_Impl->Cursors.emplace(shape, XCreateFontCursor(m_Impl->X, shape)).first;
+    if (m_Impl->Current == it->second)
+        return;
+    m_Impl->Current = it->second;
+    for (auto& entry : m_Impl->Windows)
+        XDefineCursor(m_Impl->X, entry.second.XWindow, m_Impl->Current);
+    XFlush(m_Impl->X);
+}
+
+void CX11Presenter::ProcessEvents()
+{
+    Display* x = m_Impl->X;
+    while (x && m_Impl->X == x && XPending(x) > 0)
+    {
+        XEvent event;
+        XNextEvent(x, &event);
+        HandleEvent(&event);
+    }
+}
+
+void CX11Presenter::HandleEvent(void* xevent)
+{
+    XEvent& event = *static_cast<XEvent*>(xevent);
+    CNSWindow* window = FindKitWindow(event.xany.window);
+    if (!window)
+        return;
+    Retain(window);
+    switch (event.type)
+    {
+    case Expose:
+        CopyToX(window, event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                event.xexpose.height);
+        XFlush(m_Impl->X);
+        break;
+    case ConfigureNotify:
+    {
+        const NSSize size = window->GetContentSize();
+        const int width = event.xconfigure.width;
+        const int height = event.xconfigure.height;
+        if (width > 0 && height > 0 &&
+            (width != static_cast<int>(std::lround(size.width)) ||
+             height != static_cast<int>(std::lround(size.height))))
+        {
+            SWindow& record = m_Impl->Windows[window];
+            record.Width = width;
+            record.Height = height;
+            // Keep the top-left corner: the frame grows or shrinks downwards.
+            const NSRect frame = window->GetFrame();
+            const NSRect content = window->GetContentRectForFrameRect(frame);
+            const double top = content.origin.y + content.size.height;
+            const double chrome = frame.size.height - content.size.height;
+            window->SetFrame(NSMakeRect(frame.origin.x, top - height, width, height + chrome),
+                             true);
+        }
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == m_Impl->WMProtocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == m_Impl->WMDelete)
+        {
+            CNSWindow* parent = window->GetParentWindow();
+            if (parent && parent->IsForeign())
+            {
+                if (m_CloseHandler)
+                    m_CloseHandler(window);
+            }
+            else
+                window->PerformClose(nullptr);
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+    {
+        HideToolTip();
+        const XButtonEvent& b = event.xbutton;
+        const unsigned long flags = FlagsOfState(b.state);
+        if (b.button >= 4 && b.button <= 7)
+        {
+            if (event.type == ButtonPress)
+            {
+                const double dy = b.button == 4 ? 1 : b.button == 5 ? -1 : 0;
+                const double dx = b.button == 6 ? 1 : b.button == 7 ? -1 : 0;
+                m_Driver.ScrollWheel(window, b.x, b.y, dx, dy, flags);
+            }
+            break;
+        }
+        const int button = b.button == 1 ? 0 : b.button == 3 ? 1 : 2;
+        if (event.type == ButtonPress)
+        {
+            const bool again = static_cast<int>(b.button) == m_Impl->LastButton &&
+                               b.time - m_Impl->LastTime <= 500 &&
+                               std::abs(b.x - m_Impl->LastX) <= 4 &&
+                               std::abs(b.y - m_Impl->LastY) <= 4;
+            m_Impl->Clicks = again ? m_Impl->Clicks + 1 : 1;
+            m_Impl->LastButton = static_cast<int>(b.button);
+            m_Impl->LastTime = b.time;
+            m_Impl->LastX = b.x;
+            m_Impl->LastY = b.y;
+            m_Impl->HeldButtons |= 1u << button;
+            m_Driver.MouseDown(window, b.x, b.y, button, flags, m_Impl->Clicks);
+        }
+        else
+        {
+            m_Impl->HeldButtons &= ~(1u << button);
+            m_Driver.MouseUp(window, b.x, b.y, button, flags, m_Impl->Clicks);
+        }
+        break;
+    }
+    case MotionNotify:
+    {
+        const XMotionEvent& m = event.xmotion;
+        const unsigned long flags = FlagsOfState(m.state);
+        HideToolTip();
+        if (m_Impl->HeldButtons)
+        {
+            const int button = (m_Impl->HeldButtons & 1) ? 0 : (m_Impl->HeldButtons & 2) ? 1 : 2;
+            m_Driver.MouseDragged(window, m.x, m.y, button, flags);
+        }
+        else
+        {
+            m_Driver.MouseMoved(window, m.x, m.y, flags);
+            // The tooltip waits for the pointer to rest for a second.
+            m_Impl->HoverWindow = window;
+            m_Impl->PointerX = m.x;
+            m_Impl->PointerY = m.y;
+            ArmToolTipTimer();
+        }
+        break;
+    }
+    case LeaveNotify:
+        if (m_Impl->HoverWindow == window)
+            m_Impl->HoverWindow = nullptr;
+        break;
+    case KeyPress:
+    case KeyRelease:
+    {
+        HideToolTip();
+        XKeyEvent key = event.xkey;
+        char buffer[32] = {};
+        KeySym sym = 0;
+        const int length = XLookupString(&key, buffer, sizeof buffer - 1, &sym, nullptr);
+        const unsigned long flags = FlagsOfState(key.state);
+        if (const unsigned long modifier = ModifierKeyFlag(sym))
+        {
+            const unsigned long now = event.type == KeyPress ? (flags | modifier) : (flags & ~modifier);
+            m_Driver.FlagsChanged(window, now, static_cast<unsigned short>(key.keycode));
+            break;
+        }
+        std::string characters;
+        if (const unsigned code = FunctionKeyCharacter(sym))
+            AppendUTF8(characters, code);
+        else if (length > 0)
+        {
+            // Latin-1 bytes from XLookupString, as UTF-8.
+            for (int i = 0; i < length; ++i)
+                AppendUTF8(characters, static_cast<unsigned char>(buffer[i]));
+        }
+        else
+            break;
+        // Characters ignoring modifiers: the same key with only Shift and Lock applied.
+        std::string ignoring = characters;
+        if (!FunctionKeyCharacter(sym))
+        {
+            XKeyEvent plain = key;
+            plain.state &= ShiftMask | LockMask;
+            char plainBuffer[32] = {};
+            KeySym plainSym = 0;
+            const int plainLength =
+                XLookupString(&plain, plainBuffer, sizeof plainBuffer - 1, &plainSym, nullptr);
+            ignoring.clear();
+            for (int i = 0; i < plainLength; ++i)
+                AppendUTF8(ignoring, static_cast<unsigned char>(plainBuffer[i]));
+        }
+        if (event.type == KeyPress)
+            m_Driver.KeyDown(window, characters, flags, static_cast<unsigned short>(key.keycode),
+                             ignoring.c_str());
+        else
+            m_Driver.KeyUp(window, characters, flags, static_cast<unsigned short>(key.keycode),
+                           ignoring.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+    Release(window);
+}
+
+void CX11Presenter::ArmToolTipTimer()
+{
+    if (CFRunLoopTimerRef old = m_Impl->ToolTipTimer)
+    {
+        m_Impl->ToolTipTimer = nullptr;
+        CFRunLoopTimerInvalidate(old);
+        CFRelease(old);
+    }
+    CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
+    m_Impl->ToolTipTimer = CFRunLoopTimerCreate(
+        kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 1.0, 0, 0, 0,
+        [](CFRunLoopTimerRef timer, void* info) {
+            CX11Presenter* self = static_cast<CX11Presenter*>(info);
+            if (self->m_Impl->ToolTipTimer != timer)
+                return;
+            self->m_Impl->ToolTipTimer = nullptr;
+            self->ShowToolTip();
+            CFRelease(timer);
+        },
+        &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_Impl->ToolTipTimer, kCFRunLoopCommonModes);
+}
+
+void CX11Presenter::ShowToolTip()
+{
+    HideToolTip();
+    CNSWindow* window = m_Impl->HoverWindow;
+    if (!window)
+        return;
+    const std::string text = m_Driver.ToolTipAt(window, m_Impl->PointerX, m_Impl->PointerY);
+    if (text.empty())
+        return;
+    const NSPoint base = CKitDriver::ContentToBase(window, m_Impl->PointerX, m_Impl->PointerY);
+    const NSPoint screen = window->ConvertBaseToScreen(base);
+    const double width = std::ceil(TextWidth(text)) + 8;
+    const double height = 18;
+    CNSWindow* tip = CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                                    NSMakeRect(screen.x, screen.y - 20 - height, width, height), 0);
+    tip->SetReleasedWhenClosed(false);
+    tip->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+    CNSView* view = CNSView::New(ToolTipViewClass(), NSMakeRect(0, 0, width, height));
+    ToolTipTexts()[view].Text = text;
+    tip->SetContentView(view);
+    Release(view);
+    tip->OrderFront(nullptr);
+    m_Impl->ToolTipWindow = tip;
+}
+
+void CX11Presenter::HideToolTip()
+{
+    CNSWindow* tip = m_Impl->ToolTipWindow;
+    if (!tip)
+        return;
+    m_Impl->ToolTipWindow = nullptr;
+    tip->OrderOut(nullptr);
+    Release(tip);
+}
+
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,87 @@
+#pragma once
+// The X11 presenter: shows the Kit's windows on an X display and feeds the display's input back
+// into the Kit, so a person can see and use what the headless Kit draws.
+//
+// Contract:
+// - Start(display) opens the display (null: $DISPLAY; unset or empty counts as not set) and
+//   answers false, with GetError telling why, as "no X display (DISPLAY is not set)", "cannot
+//   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
+//   Kit's main screen becomes the X root window's size, the presenter hooks into the Kit
+//   (window changes, displayed rectangles, cursors), reads the X connection through a
+//   file-descriptor source of the UI thread's run loop in the common modes, and turns the modal
+//   loop watchdog off (a person is at the screen). Stop undoes all of it; the destructor stops.
+// - Each ordered-in Kit window with a backing store has an X window of its content size at the
+//   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
+//   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
+//   menu or tooltip (level at pop-up menu level or above: override-redirect). Displayed
+//   rectangles are copied with XPutImage; Expose copies again; ConfigureNotify of another size
+//   resizes the Kit window keeping its top-left corner; WM_DELETE_WINDOW sends performClose:,
+//   or for a child of a foreign window calls the close handler.
+// - Input goes through the driver (synthetic events are accepted): buttons 1/2/3 → left, other,
+//   right (click count: the same button within 500 ms and 4 pixels counts on), 4/5 → deltaY
+//   +1/−1, 6/7 → deltaX +1/−1; keys by XLookupString (Return "\r", BackSpace 0x7F, Delete
+//   0xF728, arrows 0xF700–0xF703, Prior/Next 0xF72C/0xF72D, Home/End 0xF729/0xF72B, F1… 0xF704…);
+//   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Cursors become
+//   X cursors. A tooltip shows after the pointer rests 1 s over a tooltip rectangle.
+//
+// Threads: the UI thread's (Start, Stop and every hook).
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/NSWindow.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace Platform
+{
+namespace Kit
+{
+
+class CX11Presenter : public IKitPresenter
+{
+public:
+    CX11Presenter();
+    ~CX11Presenter() override;
+    CX11Presenter(const CX11Presenter&) = delete;
+    CX11Presenter& operator=(const CX11Presenter&) = delete;
+
+    bool Start(const char* display);
+    void Stop();
+    bool IsRunning() const { return m_Display != nullptr; }
+    const std::string& GetError() const { return m_Error; }
+    // Called for WM_DELETE_WINDOW on a child window of a foreign window.
+    void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
+
+    // The X window that shows a Kit window (0 when none).
+    unsigned long GetXWindow(CNSWindow* window) const;
+    // Reads and handles every X event that has arrived.
+    void ProcessEvents();
+    // Sends buffered requests and waits for the server to process them.
+    void Sync();
+
+    void OnWindowChanged(CNSWindow* window) override;
+    void OnWindowDestroyed(CNSWindow* window) override;
+    void OnWindowDisplayed(CNSWindow* window, const std::vector<NSRect>& rects) override;
+    void OnCursorChanged(CNSCursor* cursor) override;
+
+private:
+    struct SWindow;
+    struct SImpl;
+    void Forget(CNSWindow* window);
+    void CopyToX(CNSWindow* window, int x, int y, int width, int height);
+    void HandleEvent(void* xevent);
+    CNSWindow* FindKitWindow(unsigned long xwindow) const;
+    void ArmToolTipTimer();
+    void ShowToolTip();
+    void HideToolTip();
+
+    void* m_Display;
+    std::string m_Error;
+    std::function<void(CNSWindow*)> m_CloseHandler;
+    SImpl* m_Impl;
+    CKitDriver m_Driver;
+};
+
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,279 @@
+#include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/NSString.h"
+
+#include <gtest/gtest.h>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using Testing::CAppKitTest;
+using Testing::Recorder;
+using Testing::SCall;
+
+class DispatchTest : public CAppKitTest
+{
+};
+
+TEST_F(DispatchTest, MouseGestureStaysWithTheViewOfTheDown)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    CNSView* view = MakeView("view", NSMakeRect(10, 10, 20, 80));
+    window->GetContentView()->AddSubview(view);
+
+    m_Driver.MouseDown(window, 15, 25, 0, kNSShiftKeyMask, 2);
+    m_Driver.MouseDragged(window, 80, 5);
+    m_Driver.MouseUp(window, 80, 5);
+    const std::vector<SCall> downs = Recorder().Of("mouseDown:");
+    ASSERT_EQ(1u, downs.size());
+    EXPECT_EQ("view", downs[0].View);
+    EXPECT_EQ(15, downs[0].Location.x);
+    EXPECT_EQ(74, downs[0].Location.y);
+    EXPECT_EQ(2, downs[0].ClickCount);
+    EXPECT_EQ(1u, Recorder().Count("mouseDragged:", "view"));
+    EXPECT_EQ(1u, Recorder().Count("mouseUp:", "view"));
+    // The view accepted first responder status on its click.
+    EXPECT_EQ(view, window->GetFirstResponder());
+
+    // Right and other buttons, and the wheel at the view under the pointer.
+    m_Driver.MouseDown(window, 15, 25, 1);
+    m_Driver.MouseUp(window, 15, 25, 1);
+    m_Driver.MouseDown(window, 15, 25, 2);
+    m_Driver.ScrollWheel(window, 50, 50, 0, 1);
+    m_Driver.ScrollWheel(window, 15, 25, 0, -1);
+    EXPECT_EQ(1u, Recorder().Count("rightMouseDown:", "view"));
+    EXPECT_EQ(1u, Recorder().Count("rightMouseUp:", "view"));
+    EXPECT_EQ(1u, Recorder().Count("otherMouseDown:", "view"));
+    ASSERT_EQ(2u, Recorder().Count("scrollWheel:"));
+    EXPECT_EQ("content", Recorder().Of("scrollWheel:")[0].View);
+    EXPECT_EQ(-1, Recorder().Of("scrollWheel:")[1].DeltaY);
+    Release(view);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, AClickOnAWindowThatIsNotKeyPassesOnlyWithAcceptsFirstMouse)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->OrderFront(nullptr);
+    CNSView* view = MakeView("view", NSMakeRect(0, 0, 50, 50));
+    window->GetContentView()->AddSubview(view);
+    m_Driver.Click(window, 10, 90);
+    EXPECT_TRUE(window->IsKeyWindow());
+    EXPECT_EQ(1u, Recorder().Count("acceptsFirstMouse:"));
+    EXPECT_EQ(0u, Recorder().Count("mouseDown:"));
+    EXPECT_EQ(0u, Recorder().Count("mouseUp:"));
+
+    CNSWindow* other = MakeWindow(10, 10, kNSTitledWindowMask);
+    other->MakeKeyAndOrderFront(nullptr);
+    EXPECT_FALSE(window->IsKeyWindow());
+    Props(view).AcceptsFirstMouse = YES;
+    m_Driver.Click(window, 10, 90);
+    EXPECT_TRUE(window->IsKeyWindow());
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "view"));
+    EXPECT_EQ(1u, Recorder().Count("mouseUp:", "view"));
+    Release(view);
+    other->Close();
+    window->Close();
+
+    // A borderless window cannot become key: its clicks pass as they come.
+    CNSWindow* borderless = MakeWindow(50, 50);
+    m_Driver.Click(borderless, 10, 10);
+    EXPECT_FALSE(borderless->IsKeyWindow());
+    EXPECT_EQ(1u, Recorder().Count("mouseDown:", "content"));
+    borderless->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, CommandKeysTryKeyEquivalentsBeforeTheFirstResponder)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    CNSView* outer = MakeView("outer", NSMakeRect(0, 0, 50, 50));
+    CNSView* inner = MakeView("inner", NSMakeRect(0, 0, 20, 20));
+    CNSView* field = MakeView("field", NSMakeRect(60, 60, 20, 20));
+    window->GetContentView()->AddSubview(outer);
+    window->GetContentView()->AddSubview(field);
+    outer->AddSubview(inner);
+    ASSERT_TRUE(window->MakeFirstResponder(field));
+
+    m_Driver.KeyDown(window, "a", kNSCommandKeyMask);
+    std::vector<std::string> order;
+    for (const SCall& call : Recorder().Calls)
+    {
+        if (call.Selector == "performKeyEquivalent:" || call.Selector == "keyDown:")
+            order.push_back(call.View + " " + call.Selector);
+    }
+    const std::vector<std::string> expected = {
+        "content performKeyEquivalent:", "outer performKeyEquivalent:",
+        "inner performKeyEquivalent:",   "field performKeyEquivalent:", "field keyDown:"};
+    EXPECT_EQ(expected, order);
+
+    // A view that takes the key equivalent ends the key's way.
+    Recorder().Calls.clear();
+    Props(inner).KeyEquivalent = YES;
+    m_Driver.KeyDown(window, "a", kNSCommandKeyMask);
+    EXPECT_EQ(0u, Recorder().Count("keyDown:"));
+    EXPECT_EQ(0u, Recorder().Count("performKeyEquivalent:", "field"));
+
+    // Without Command the first responder gets the key at once; up and modifiers too.
+    Recorder().Calls.clear();
+    m_Driver.KeyDown(window, "b");
+    m_Driver.KeyUp(window, "b");
+    m_Driver.FlagsChanged(window, kNSAlternateKeyMask);
+    EXPECT_EQ(0u, Recorder().Count("performKeyEquivalent:"));
+    ASSERT_EQ(1u, Recorder().Count("keyDown:", "field"));
+    EXPECT_EQ("b", Recorder().Of("keyDown:")[0].Characters);
+    EXPECT_EQ(1u, Recorder().Count("keyUp:", "field"));
+    EXPECT_EQ(1u, Recorder().Count("flagsChanged:", "field"));
+    for (CNSView* v : {outer, inner, field})
+        Release(v);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, UnhandledKeysWalkTheResponderChain)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    CNSView* plain = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(0, 0, 10, 10));
+    window->GetContentView()->AddSubview(plain);
+    ASSERT_TRUE(window->MakeFirstResponder(plain));
+    m_Driver.KeyDown(window, "x");
+    // NSView passes keyDown: to its superview, the test content view.
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
+    Release(plain);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, ReturnClicksTheDefaultButton)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    id button = MakeOwner("button");
+    ASSERT_TRUE(window->MakeFirstResponder(window->GetContentView()));
+    window->SetDefaultButtonCell(button);
+    m_Driver.KeyDown(window, "\r", 0, 36);
+    EXPECT_EQ(1u, Recorder().Count("performClick:", "button"));
+    EXPECT_EQ(0u, Recorder().Count("keyDown:"));
+    window->SetDefaultButtonCell(nullptr);
+    m_Driver.KeyDown(window, "\r", 0, 36);
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
+    Release(button);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, EveryTrackingAreaUnderThePointerIsEnteredMovedAndExited)
+{
+    CNSWindow* window = MakeWindow(100, 100);
+    CNSView* lower = MakeView("lower", NSMakeRect(0, 0, 60, 60));
+    CNSView* upper = MakeView("upper", NSMakeRect(20, 20, 60, 60));
+    window->GetContentView()->AddSubview(lower);
+    window->GetContentView()->AddSubview(upper);
+    id ownerLower = MakeOwner("ownerLower");
+    id ownerUpper = MakeOwner("ownerUpper");
+    CNSTrackingArea* a = CNSTrackingArea::New(lower->GetBounds(), 0x643, ownerLower, nullptr);
+    CNSTrackingArea* b = CNSTrackingArea::New(upper->GetBounds(), 0x643, ownerUpper, nullptr);
+    lower->AddTrackingArea(a);
+    upper->AddTrackingArea(b);
+
+    // (30, 70) top-left is base (30, 29): inside both, the upper view covering the lower one.
+    m_Driver.MouseMoved(window, 30, 70);
+    EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerLower"));
+    EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerUpper"));
+    EXPECT_EQ(0u, Recorder().Count("mouseMoved:"));
+    m_Driver.MouseMoved(window, 31, 70);
+    EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerLower"));
+    EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerUpper"));
+    // Out of the lower view only.
+    m_Driver.MouseMoved(window, 70, 30);
+    EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerLower"));
+    EXPECT_EQ(0u, Recorder().Count("mouseExited:", "ownerUpper"));
+    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerUpper"));
+
+    // Option 0x200 follows the visible rectangle; without it the area keeps its rectangle.
+    CNSView* growing = MakeView("growing", NSMakeRect(0, 90, 40, 10));
+    window->GetContentView()->AddSubview(growing);
+    id ownerVisible = MakeOwner("ownerVisible");
+    id ownerFixed = MakeOwner("ownerFixed");
+    CNSTrackingArea* c = CNSTrackingArea::New(growing->GetBounds(), 0x643, ownerVisible, nullptr);
+    CNSTrackingArea* d = CNSTrackingArea::New(growing->GetBounds(), 0x3, ownerFixed, nullptr);
+    growing->AddTrackingArea(c);
+    growing->AddTrackingArea(d);
+    growing->SetFrameSize(NSMakeSize(200, 10));
+    m_Driver.MouseMoved(window, 90, 5);
+    EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerVisible"));
+    EXPECT_EQ(0u, Recorder().Count("mouseEntered:", "ownerFixed"));
+    m_Driver.MouseMoved(window, 10, 5);
+    EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerVisible"));
+    EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerFixed"));
+    // Hidden views track nothing.
+    growing->SetHidden(true);
+    m_Driver.MouseMoved(window, 11, 5);
+    EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerVisible"));
+    EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerFixed"));
+
+    for (CNSTrackingArea* area : {a, b, c, d})
+        Release(area);
+    for (CNSView* v : {lower, upper, growing})
+        Release(v);
+    window->Close();
+    for (id o : {ownerLower, ownerUpper, ownerVisible, ownerFixed})
+        Release(o);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, FirstResponderChangesNeedTheOldOneToResign)
+{
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    CNSView* a = MakeView("a", NSMakeRect(0, 0, 10, 10));
+    CNSView* b = MakeView("b", NSMakeRect(20, 0, 10, 10));
+    window->GetContentView()->AddSubview(a);
+    window->GetContentView()->AddSubview(b);
+    ASSERT_TRUE(window->MakeFirstResponder(a));
+    Props(a).ResignFirstResponder = NO;
+    EXPECT_FALSE(window->MakeFirstResponder(b));
+    EXPECT_EQ(a, window->GetFirstResponder());
+    EXPECT_EQ(0u, Recorder().Count("becomeFirstResponder", "b"));
+    Props(a).ResignFirstResponder = YES;
+    EXPECT_TRUE(window->MakeFirstResponder(b));
+    EXPECT_EQ(b, window->GetFirstResponder());
+    EXPECT_TRUE(window->MakeFirstResponder(nullptr));
+    EXPECT_EQ(window, window->GetFirstResponder());
+    // A first responder that leaves the window hands the role back.
+    ASSERT_TRUE(window->MakeFirstResponder(a));
+    a->RemoveFromSuperview();
+    EXPECT_EQ(window, window->GetFirstResponder());
+    Release(a);
+    Release(b);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(DispatchTest, ToolTipsAnswerTheirOwnersText)
+{
+    CNSWindow* window = MakeWindow(100, 100);
+    CNSView* view = MakeView("view", NSMakeRect(0, 0, 50, 50));
+    window->GetContentView()->AddSubview(view);
+    id owner = MakeOwner("owner");
+    static const char kData[] = "tip";
+    view->AddToolTipRect(NSMakeRect(0, 0, 20, 20), owner, const_cast<char*>(kData));
+    CNSString* text = CNSString::NewWithUTF8String("fixed");
+    window->GetContentView()->AddToolTipRect(NSMakeRect(60, 60, 20, 20), text, nullptr);
+    EXPECT_EQ("tip 1", m_Driver.ToolTipAt(window, 5, 95));
+    EXPECT_EQ("fixed", m_Driver.ToolTipAt(window, 65, 35));
+    EXPECT_EQ("", m_Driver.ToolTipAt(window, 45, 5));
+    Release(text);
+    Release(view);
+    window->Close();
+    Release(owner);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform

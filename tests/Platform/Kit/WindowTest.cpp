@@ -1,0 +1,324 @@
+#include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
+#include "Platform/Kit/NSColor.h"
+#include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/NSFont.h"
+#include "Platform/Kit/NSNotificationCenter.h"
+#include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSThread.h"
+#include "Platform/Quartz/QuartzString.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using Testing::CAppKitTest;
+using Testing::Recorder;
+
+class WindowTest : public CAppKitTest
+{
+};
+
+class CFakeSource : public Platform::Carbon::IForeignWindowSource
+{
+public:
+    int GetWindowNumber() const override { return 7; }
+    Platform::Carbon::SForeignRect GetContentRect() const override { return {100, 50, 400, 300}; }
+    double GetAlpha() const override { return m_Alpha; }
+    void SetAlpha(double alpha) override { m_Alpha = alpha; }
+    std::string GetTitle() const override { return m_Title; }
+    void SetTitle(const std::string& title) override { m_Title = title; }
+    void OrderWindow(int windowNumber, int place) override
+    {
+        m_Orders.push_back({windowNumber, place});
+    }
+    void PostKeyEvent(int type, unsigned short, const std::string& characters,
+                      unsigned long) override
+    {
+        m_Keys.push_back(std::to_string(type) + " " + characters);
+    }
+
+    double m_Alpha = 1;
+    std::string m_Title = "Host";
+    std::vector<std::pair<int, int>> m_Orders;
+    std::vector<std::string> m_Keys;
+};
+
+TEST_F(WindowTest, TitledStylesCarryATitleBar)
+{
+    const NSRect content = NSMakeRect(10, 20, 300, 200);
+    const NSRect framed = CNSWindow::FrameRectForContentRect(content, 3);
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(10, 20, 300, 222), framed));
+    EXPECT_TRUE(NSEqualRects(content, CNSWindow::ContentRectForFrameRect(framed, 3)));
+    EXPECT_TRUE(NSEqualRects(content, CNSWindow::FrameRectForContentRect(content, 0)));
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSPanelClass(), content, 17);
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(10, 20, 300, 222), window->GetFrame()));
+    EXPECT_TRUE(NSEqualSizes(NSMakeSize(300, 200), window->GetContentView()->GetFrame().size));
+    EXPECT_TRUE(IsKindOfClass(window, CNSWindow::GetNSWindowClass()));
+    // Base and screen coordinates meet at the content's corner.
+    const NSPoint screen = window->ConvertBaseToScreen(NSMakePoint(1, 2));
+    EXPECT_EQ(11, screen.x);
+    EXPECT_EQ(22, screen.y);
+    EXPECT_NE(nullptr, window->StandardWindowButton(2));
+    CNSWindow* borderless = CNSWindow::New(CNSWindow::GetNSWindowClass(), content, 0);
+    EXPECT_EQ(nullptr, borderless->StandardWindowButton(2));
+    EXPECT_FALSE(borderless->CanBecomeKeyWindow());
+    EXPECT_TRUE(window->CanBecomeKeyWindow());
+    EXPECT_NE(window->GetWindowNumber(), borderless->GetWindowNumber());
+    Release(borderless);
+    Release(window);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, CloseNotifiesOnceOrdersOutAndReleases)
+{
+    CNSWindow* window = MakeWindow(50, 50, 3);
+    id observer = MakeOwner("observer");
+    CNSNotificationCenter::DefaultCenter()->AddObserver(
+        observer, RegisterSelector("onWillClose:"), NSWindowWillCloseNotification, window);
+    window->MakeKeyAndOrderFront(nullptr);
+    ASSERT_TRUE(window->IsVisible());
+    ASSERT_EQ(1u, CNSWindow::GetOrderedWindows().size());
+    const long before = GetLiveInstanceCount(CNSWindow::GetNSWindowClass());
+    window->PerformClose(nullptr);
+    EXPECT_EQ(1u, Recorder().Count("onWillClose:"));
+    EXPECT_EQ(1u, Recorder().Count("dealloc", "content"));
+    EXPECT_EQ(before - 1, GetLiveInstanceCount(CNSWindow::GetNSWindowClass()));
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    EXPECT_EQ(nullptr, CNSWindow::GetKeyWindow());
+
+    // Kept when not released when closed: a second close does nothing.
+    CNSWindow* kept = MakeWindow(50, 50);
+    kept->SetReleasedWhenClosed(false);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(
+        observer, RegisterSelector("onWillClose:"), NSWindowWillCloseNotification, kept);
+    kept->OrderFront(nullptr);
+    kept->Close();
+    kept->Close();
+    EXPECT_EQ(2u, Recorder().Count("onWillClose:"));
+    EXPECT_FALSE(kept->IsVisible());
+    EXPECT_EQ(1, GetRetainCount(kept));
+    Release(kept);
+    CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
+    Release(observer);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, ResizeKeepsTheContentViewAndNotifiesOnRealChanges)
+{
+    CNSWindow* window = MakeWindow(100, 50);
+    id observer = MakeOwner("observer");
+    CNSNotificationCenter::DefaultCenter()->AddObserver(
+        observer, RegisterSelector("onResize:"), NSWindowDidResizeNotification, window);
+    window->SetFrame(NSMakeRect(0, 0, 300, 150), true);
+    EXPECT_EQ(1u, Recorder().Count("onResize:"));
+    window->SetFrame(NSMakeRect(0, 0, 300, 150), true);
+    window->SetFrameOrigin(NSMakePoint(5, 5));
+    EXPECT_EQ(1u, Recorder().Count("onResize:"));
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 300, 150), window->GetContentView()->GetFrame()));
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    EXPECT_EQ(0xFFEDEDEDu, m_Driver.PixelAt(window, 299, 149));
+    window->Center();
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(810, 465, 300, 150), window->GetFrame()));
+    CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
+    Release(observer);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, KeyWindowChangesTellBothWindows)
+{
+    CNSWindow* a = MakeWindow(10, 10, 1);
+    CNSWindow* b = MakeWindow(10, 10, 1);
+    a->MakeKeyAndOrderFront(nullptr);
+    b->MakeKeyAndOrderFront(nullptr);
+    EXPECT_FALSE(a->IsKeyWindow());
+    EXPECT_TRUE(b->IsKeyWindow());
+    EXPECT_EQ(b, NSApp()->GetKeyWindow());
+    EXPECT_EQ(b, CNSWindow::GetOrderedWindows().front());
+    EXPECT_EQ(1u, GetSelectorCount("resignKeyWindow"));
+    EXPECT_EQ(2u, GetSelectorCount("becomeKeyWindow"));
+    // Levels order the list: a floating window stays in front.
+    a->SetLevel(3);
+    b->OrderFront(nullptr);
+    EXPECT_EQ(a, CNSWindow::GetOrderedWindows().front());
+    a->Close();
+    b->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, ChildWindowsFollowTheirParent)
+{
+    CNSWindow* parent = MakeWindow(10, 10, 1);
+    CNSWindow* child = MakeWindow(10, 10);
+    parent->OrderFront(nullptr);
+    parent->AddChildWindow(child, kNSWindowAbove);
+    EXPECT_EQ(parent, child->GetParentWindow());
+    EXPECT_TRUE(child->IsVisible());
+    EXPECT_EQ(child, CNSWindow::GetOrderedWindows().front());
+    child->OrderWindow(kNSWindowBelow, parent->GetWindowNumber());
+    EXPECT_EQ(parent, CNSWindow::GetOrderedWindows().front());
+    parent->RemoveChildWindow(child);
+    EXPECT_EQ(nullptr, child->GetParentWindow());
+    child->SetParentWindow(parent);
+    EXPECT_EQ(parent, child->GetParentWindow());
+    child->Close();
+    EXPECT_TRUE(parent->GetChildWindows().empty());
+    parent->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, ForeignWindowDelegatesToItsSource)
+{
+    CFakeSource source;
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    ASSERT_NE(nullptr, host);
+    EXPECT_EQ(7, host->GetWindowNumber());
+    EXPECT_EQ(host, CNSWindow::FindWindowByNumber(7));
+    EXPECT_EQ(nullptr, host->GetBackingContext());
+    // Content (100, 50) top-left, 400 x 300, on a 1080-high screen.
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(100, 730, 400, 300), host->GetFrame()));
+    host->SetAlphaValue(0.5);
+    EXPECT_EQ(0.5, source.m_Alpha);
+    EXPECT_EQ(0.5, host->GetAlphaValue());
+    EXPECT_EQ("Host", host->GetTitleText());
+
+    CNSWindow* editor = MakeWindow(50, 50);
+    editor->OrderWindow(kNSWindowAbove, 7);
+    ASSERT_EQ(1u, source.m_Orders.size());
+    EXPECT_EQ(editor->GetWindowNumber(), source.m_Orders[0].first);
+    EXPECT_EQ(kNSWindowAbove, source.m_Orders[0].second);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    EXPECT_EQ(2u, source.m_Orders.size());
+    host->RemoveChildWindow(editor);
+    ASSERT_EQ(3u, source.m_Orders.size());
+    EXPECT_EQ(kNSWindowOut, source.m_Orders[2].second);
+
+    // Keys go to the host once its window is key, also those made at the borderless editor
+    // (which cannot become key) and reposted by it.
+    ASSERT_TRUE(editor->MakeFirstResponder(editor->GetContentView()));
+    m_Driver.KeyDown(editor, "e");
+    EXPECT_TRUE(source.m_Keys.empty());
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
+    host->MakeKeyWindow();
+    m_Driver.KeyDown(editor, "q");
+    SEventData data;
+    data.Type = kNSKeyUp;
+    data.Characters = "q";
+    CNSEvent* up = CNSEvent::New(data, editor);
+    NSApp()->PostEvent(up, true);
+    Release(up);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    EXPECT_EQ((std::vector<std::string>{"10 q", "11 q"}), source.m_Keys);
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
+    editor->Close();
+    Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    EXPECT_EQ(nullptr, CNSWindow::NewWithWindowRef(nullptr, nullptr));
+    EXPECT_EQ(1u, CountFaults("initWithWindowRef:"));
+}
+
+TEST_F(WindowTest, SnapshotOfARedWindowReadsBackRed)
+{
+    CNSWindow* window = MakeWindow(2, 2);
+    Props(window->GetContentView()).Fill = true;
+    Props(window->GetContentView()).Red = 1;
+    Zephal::Testing::CTempFolder folder;
+    const std::string path = folder.Join("red.png");
+    ASSERT_TRUE(m_Driver.Snapshot(window, path.c_str()));
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    ASSERT_EQ(2u, image.width);
+    ASSERT_EQ(2u, image.height);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(255, pixels[i * 4 + 0]);
+        EXPECT_EQ(0, pixels[i * 4 + 1]);
+        EXPECT_EQ(0, pixels[i * 4 + 2]);
+        EXPECT_EQ(255, pixels[i * 4 + 3]);
+    }
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(WindowTest, TitlesTakeKitAndQuartzStrings)
+{
+    CNSWindow* window = MakeWindow(10, 10, 1);
+    CNSString* title = CNSString::NewWithUTF8String("Settings");
+    window->SetTitle(title);
+    Release(title);
+    EXPECT_EQ("Settings", window->GetTitleText());
+    Platform::Quartz::StringRef quartz =
+        Platform::Quartz::StringCreateWithCString("Quartz", Platform::Quartz::kStringEncodingUTF8);
+    EXPECT_TRUE(IsKindOfClass(quartz, CNSString::GetNSStringClass()));
+    window->SetTitle(quartz);
+    Platform::Quartz::Release(quartz);
+    EXPECT_EQ("Quartz", window->GetTitleText());
+    window->SetTitle(nullptr);
+    EXPECT_EQ("Quartz", window->GetTitleText());
+    EXPECT_EQ(1u, CountFaults("setTitle: nil string"));
+    window->Close();
+}
+
+TEST_F(WindowTest, ColoursFontsAndCursors)
+{
+    CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+    struct SCase
+    {
+        CNSColor* Color;
+        double Red, Green, Blue;
+    };
+    const SCase cases[] = {
+        {CNSColor::TextColor(), 0, 0, 0},
+        {CNSColor::TextBackgroundColor(), 1, 1, 1},
+        {CNSColor::ColorWithCalibratedRed(0.2, 0.4, 2.0, 1), 0.2, 0.4, 1},
+        {CNSColor::ColorWithDeviceRed(0.5, 0.25, 0, 1), 0.5, 0.25, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        for (const char* space : {NSCalibratedRGBColorSpace, NSDeviceRGBColorSpace})
+        {
+            CNSColor* converted = c.Color->ColorUsingColorSpaceName(space);
+            ASSERT_NE(nullptr, converted);
+            EXPECT_EQ(c.Red, converted->RedComponent());
+            EXPECT_EQ(c.Green, converted->GreenComponent());
+            EXPECT_EQ(c.Blue, converted->BlueComponent());
+        }
+    }
+    EXPECT_EQ(nullptr, CNSColor::PatternColor()->ColorUsingColorSpaceName(NSCalibratedRGBColorSpace));
+    EXPECT_EQ(nullptr, CNSColor::PatternColor()->ColorUsingColorSpaceName(NSDeviceRGBColorSpace));
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+
+    Platform::Quartz::FontRef font = CNSFont::SystemFontOfSize(0);
+    ASSERT_NE(nullptr, font);
+    EXPECT_TRUE(IsKindOfClass(font, CNSFont::GetNSFontClass()));
+    EXPECT_EQ(font, CNSFont::AsFont(font));
+    EXPECT_EQ(nullptr, CNSFont::AsFont(CNSColor::TextColor()));
+    Release(pool);
+
+    EXPECT_EQ(CNSCursor::ArrowCursor(), CNSCursor::CurrentCursor());
+    CNSCursor::IBeamCursor()->Set();
+    EXPECT_EQ(CNSCursor::IBeamCursor(), CNSCursor::CurrentCursor());
+    EXPECT_EQ(kCursorIBeam, CNSCursor::CurrentCursor()->GetKind());
+    CNSCursor::ArrowCursor()->Set();
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
