@@ -7,6 +7,9 @@ CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
 GEN += -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
+# Its cache stays inside the build folder unless the caller names one: `make run` writes nothing
+# into the user's home folder.
+export CCACHE_DIR ?= $(CURDIR)/build/ccache
 endif
 DEBUG_DIR := build/debug
 TSAN_DIR := build/tsan
