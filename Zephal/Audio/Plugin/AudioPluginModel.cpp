@@ -1,5 +1,12 @@
 #include "Zephal/Audio/Plugin/AudioPluginModel.h"
 
+#include "Zephal/Audio/Plugin/PluginModelBuilder.h"
+
+#include <atomic>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+
 namespace Zephal
 {
 namespace Audio
@@ -7,22 +14,106 @@ namespace Audio
 namespace Plugin
 {
 
-CAudioPluginModel::CAudioPluginModel() {}
+namespace
+{
+
+std::atomic<IPluginModelBuilder*> g_Builder{nullptr};
+
+// The shared models of the process by file path; touched only on the loop thread.
+struct CSharedModelRecord
+{
+    SkinEngine::ISkinModel* model;
+    int users;
+};
+
+std::unordered_map<std::string, CSharedModelRecord>& SharedModels()
+{
+    static std::unordered_map<std::string, CSharedModelRecord> table;
+    return table;
+}
+
+class CWorkCommand : public Core::ICommand
+{
+public:
+    explicit CWorkCommand(const std::function<void()>& work) : m_Work(work) {}
+    void Execute() override { m_Work(); }
+
+private:
+    const std::function<void()>& m_Work;
+};
+
+bool FileExists(const Core::CCharString& path)
+{
+    return path.GetLength() > 0 && ::access(path.GetString(), F_OK) == 0;
+}
+
+} // namespace
+
+IPluginModelBuilder* SetPluginModelBuilder(IPluginModelBuilder* builder)
+{
+    return g_Builder.exchange(builder);
+}
+
+IPluginModelBuilder* GetPluginModelBuilder()
+{
+    return g_Builder.load();
+}
+
+CAudioPluginModel::CThreadHolder::~CThreadHolder()
+{
+    Release();
+}
+
+CAudioPluginModel::CAudioPluginModel()
+    : m_Model(nullptr), m_SharedModel(nullptr), m_ForwardChanged(this, &CAudioPluginModel::OnModelChanged),
+      m_ForwardNotify(this, &CAudioPluginModel::OnModelNotify)
+{
+}
 
 CAudioPluginModel::~CAudioPluginModel()
 {
-    SetGUIConnections(nullptr);
+    ReleaseModels();
 }
 
-bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream&) const
+int CAudioPluginModel::GetLoopThreadUsers()
 {
-    // No instance model: nothing to write.
+    return CThreadHolder::GetCount();
+}
+
+void CAudioPluginModel::RunOnLoop(const std::function<void()>& work) const
+{
+    System::CMessageLoopThread* loop = m_Thread.Acquire();
+    if (loop == nullptr)
+        return;
+    CWorkCommand command(work);
+    loop->Invoke(&command, 0);
+}
+
+bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    IPluginModelBuilder* builder = GetPluginModelBuilder();
+    if (m_Model == nullptr || builder == nullptr)
+        return true;
+    RunOnLoop([&] {
+        const char* name = builder->GetName(*m_Model);
+        const char* key = name != nullptr && name[0] != '\0' ? name : "model";
+        stream.WriteObject(key, builder->GetState(*m_Model));
+    });
     return true;
 }
 
-bool CAudioPluginModel::DeSerialize(const Serialization::IReadDataStream&)
+bool CAudioPluginModel::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    // No instance model: nothing to restore.
+    IPluginModelBuilder* builder = GetPluginModelBuilder();
+    if (m_Model == nullptr || builder == nullptr)
+        return true;
+    RunOnLoop([&] {
+        const char* name = builder->GetName(*m_Model);
+        const char* key = name != nullptr && name[0] != '\0' ? name : "model";
+        Serialization::ISerializable& state = builder->GetState(*m_Model);
+        if (!stream.ReadObject(key, state))
+            builder->ResetState(*m_Model); // no state of this model: back to the defaults
+    });
     return true;
 }
 
@@ -45,12 +136,122 @@ void CAudioPluginModel::SetGUIConnections(const IPluginGUIConnections* connectio
     if (connections != nullptr)
     {
         m_Connections.CopyFrom(*connections);
-        // Loading the shared and the instance model needs the skin model; until then an
-        // instance behaves as one whose model files are missing.
+        LoadSharedModel();
+        LoadInstanceModel();
         return;
     }
     m_Connections.Clear();
+    ReleaseModels();
+}
+
+void CAudioPluginModel::ReleaseModels()
+{
+    if (m_Model != nullptr)
+        RunOnLoop([this] { ReleaseInstanceModelOnLoop(); });
+    if (m_SharedModel != nullptr)
+        RunOnLoop([this] { ReleaseSharedModelOnLoop(); });
     m_ModelFilePath = "";
+    m_SharedModelFilePath = "";
+}
+
+void CAudioPluginModel::LoadSharedModel()
+{
+    if (m_SharedModel != nullptr || GetPluginModelBuilder() == nullptr)
+        return;
+    Core::CCharString path;
+    GetSharedModelFilePath(path);
+    if (!FileExists(path))
+        return;
+    m_SharedModelFilePath = path;
+    RunOnLoop([this] { LoadSharedModelOnLoop(); });
+    if (m_SharedModel == nullptr)
+        m_SharedModelFilePath = "";
+}
+
+void CAudioPluginModel::LoadSharedModelOnLoop()
+{
+    IPluginModelBuilder* builder = GetPluginModelBuilder();
+    System::CMessageLoopThread* loop = m_Thread.Get();
+    const std::string key = m_SharedModelFilePath.GetString();
+    auto found = SharedModels().find(key);
+    if (found != SharedModels().end())
+    {
+        ++found->second.users;
+        m_SharedModel = found->second.model;
+        return;
+    }
+    SkinEngine::ISkinModel* model = builder->NewModel(&loop->GetTimerProvider(), loop);
+    const bool loaded = builder->LoadSharedModel(*model, key.c_str());
+    loop->GetTimerSerializer().ResetCounters();
+    if (!loaded)
+    {
+        builder->DeleteModel(model);
+        return;
+    }
+    SharedModels()[key] = CSharedModelRecord{model, 1};
+    m_SharedModel = model;
+}
+
+void CAudioPluginModel::LoadInstanceModel()
+{
+    if (GetPluginModelBuilder() == nullptr)
+        return;
+    if (m_Model != nullptr)
+        RunOnLoop([this] { ReleaseInstanceModelOnLoop(); });
+    Core::CCharString path;
+    GetModelFilePath(path);
+    if (!FileExists(path))
+        return;
+    m_ModelFilePath = path;
+    RunOnLoop([this] { LoadInstanceModelOnLoop(); });
+    if (m_Model == nullptr)
+        m_ModelFilePath = "";
+}
+
+void CAudioPluginModel::LoadInstanceModelOnLoop()
+{
+    IPluginModelBuilder* builder = GetPluginModelBuilder();
+    System::CMessageLoopThread* loop = m_Thread.Get();
+    m_Model = builder->NewModel(&loop->GetTimerProvider(), loop);
+    const bool loaded =
+        builder->LoadInstanceModel(*m_Model, m_ModelFilePath.GetString(), m_Connections,
+                                   &m_ForwardChanged, &m_ForwardNotify, m_SharedModel);
+    loop->GetTimerSerializer().ResetCounters();
+    if (!loaded)
+    {
+        builder->DeleteModel(m_Model);
+        m_Model = nullptr;
+        return;
+    }
+    builder->GetPersistentObjectNotifyEvent(*m_Model).AddListener(&m_ForwardNotify);
+    builder->GetPersistentObjectChangedEvent(*m_Model).AddListener(&m_ForwardChanged);
+}
+
+void CAudioPluginModel::ReleaseInstanceModelOnLoop()
+{
+    if (m_Model == nullptr)
+        return;
+    IPluginModelBuilder* builder = GetPluginModelBuilder();
+    builder->GetPersistentObjectChangedEvent(*m_Model).RemoveListener(&m_ForwardChanged);
+    builder->GetPersistentObjectNotifyEvent(*m_Model).RemoveListener(&m_ForwardNotify);
+    builder->DeleteModel(m_Model);
+    m_Model = nullptr;
+    m_ModelFilePath = "";
+}
+
+void CAudioPluginModel::ReleaseSharedModelOnLoop()
+{
+    m_SharedModel = nullptr;
+    auto found = SharedModels().find(m_SharedModelFilePath.GetString());
+    if (found != SharedModels().end())
+    {
+        if (--found->second.users == 0)
+        {
+            SkinEngine::ISkinModel* model = found->second.model;
+            SharedModels().erase(found);
+            GetPluginModelBuilder()->DeleteModel(model);
+        }
+    }
     m_SharedModelFilePath = "";
 }
 

@@ -1,18 +1,41 @@
 #pragma once
 // The plug-in's own model data of one instance: the instance model built from the plug-in's
-// model file and the shared model built from the model file that every instance of the process
-// shares. Both are skin models; the state of the instance model rides inside the instance
-// state document under its "model" key.
+// model file ("Model/model.model") and the shared model built from the file that every
+// instance of the process shares ("Model/shared.model"). Both are skin models; the state of
+// the instance model rides inside the instance state document under its "model" key.
 //
-// This build loads no model: an instance always behaves as one whose model files are missing.
-// Every operation on the models is then a no-op, the state reader and writer answer true and
-// touch nothing, and the two forwarded events never fire.
+// Attach (SetGUIConnections with a record): the record is copied, then the shared model is
+// loaded (once per process and path: instances share it through a table with user counts),
+// then the instance model, which sees the plug-in's objects and the shared model's exposed
+// objects. A missing file, a file whose loading logs an error, or no registered model builder
+// (PluginModelBuilder.h) leaves the instance without that model: nothing is shown to the user,
+// the next attach tries again. Detach (null) and destruction release the instance model, then
+// the shared model (the last user deletes it).
+//
+// State: Serialize writes the instance model as an object under its name, or "model" when it
+// has none; DeSerialize reads it back, and a stream without that key resets the model's
+// persistent objects to their defaults. Without an instance model both do nothing. Both
+// answer true.
+//
+// Threads: every model of every instance lives on one process-wide message-loop thread, made
+// by the first instance that needs it and deleted with the last one that used it (a holder's
+// claim, TSingletonInstance). Loading, releasing, saving and restoring run there while the
+// caller waits (a synchronous Invoke; on the loop thread itself they run at once); the shared
+// table is touched only there. The two forwarded events are thread-safe providers that fire
+// on the loop thread. Attach, detach and destruction come from the UI thread; the model thread
+// never waits for it.
 
 #include "Zephal/Audio/Plugin/PluginGUI.h"
 #include "Zephal/Core/CharString.h"
+#include "Zephal/Core/Command.h"
+#include "Zephal/Core/SingletonInstance.h"
+#include "Zephal/System/CriticalSection.h"
+#include "Zephal/System/MessageLoop.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/System/MTEventProvider.h"
+
+#include <functional>
 
 namespace Zephal
 {
@@ -52,10 +75,10 @@ public:
     CAudioPluginModel& operator=(const CAudioPluginModel&) = delete;
     ~CAudioPluginModel() override;
 
-    SkinEngine::ISkinModel* GetModel() override { return nullptr; }
-    const SkinEngine::ISkinModel* GetModel() const override { return nullptr; }
-    SkinEngine::ISkinModel* GetSharedModel() override { return nullptr; }
-    const SkinEngine::ISkinModel* GetSharedModel() const override { return nullptr; }
+    SkinEngine::ISkinModel* GetModel() override { return m_Model; }
+    const SkinEngine::ISkinModel* GetModel() const override { return m_Model; }
+    SkinEngine::ISkinModel* GetSharedModel() override { return m_SharedModel; }
+    const SkinEngine::ISkinModel* GetSharedModel() const override { return m_SharedModel; }
     Core::IEventProvider& GetModelChangedEvent() override { return m_ModelChangedEvent; }
     Core::IEventProvider& GetModelNotifyEvent() override { return m_ModelNotifyEvent; }
 
@@ -68,8 +91,8 @@ public:
     void GetModelFilePath(Core::CCharString& path) const;
     void GetSharedModelFilePath(Core::CCharString& path) const;
 
-    // With a record: keeps a copy of every entry (and would load the models); with null:
-    // empties the copy (and releases the models).
+    // With a record: keeps a copy of every entry, then loads the shared and the instance
+    // model; with null: empties the copy, then releases the instance and the shared model.
     void SetGUIConnections(const IPluginGUIConnections* connections);
     const CGUIConnections& GetGUIConnections() const { return m_Connections; }
 
@@ -77,12 +100,41 @@ public:
     const char* GetLoadedModelFilePath() const { return m_ModelFilePath.GetString(); }
     const char* GetLoadedSharedModelFilePath() const { return m_SharedModelFilePath.GetString(); }
 
+    // The process's model thread while this instance holds a claim on it, else null.
+    System::CMessageLoopThread* GetLoopThread() const { return m_Thread.Get(); }
+    // Claims on the process's model thread.
+    static int GetLoopThreadUsers();
+
 private:
+    class CThreadHolder
+        : public Core::TSingletonInstance<System::CMessageLoopThread, System::CCriticalSection>
+    {
+    public:
+        ~CThreadHolder() override;
+    };
+
+    // Claims the loop thread, runs the work there and waits for it.
+    void RunOnLoop(const std::function<void()>& work) const;
+    void LoadSharedModel();
+    void LoadInstanceModel();
+    void LoadSharedModelOnLoop();
+    void LoadInstanceModelOnLoop();
+    void ReleaseInstanceModelOnLoop();
+    void ReleaseSharedModelOnLoop();
+    void ReleaseModels();
+    void OnModelChanged() { m_ModelChangedEvent.Notify(); }
+    void OnModelNotify() { m_ModelNotifyEvent.Notify(); }
+
+    SkinEngine::ISkinModel* m_Model;
+    SkinEngine::ISkinModel* m_SharedModel;
     CGUIConnections m_Connections;
+    mutable CThreadHolder m_Thread;
     Core::CCharString m_ModelFilePath;
     Core::CCharString m_SharedModelFilePath;
     System::CMTEventProvider m_ModelChangedEvent;
+    Core::TCommand<CAudioPluginModel> m_ForwardChanged;
     System::CMTEventProvider m_ModelNotifyEvent;
+    Core::TCommand<CAudioPluginModel> m_ForwardNotify;
 };
 
 } // namespace Plugin
