@@ -48,6 +48,8 @@ void CSkinModelCollectionItem::Disconnect()
     if (!m_Removed)
     {
         RemoveModelObjects(*m_ParentModel, m_Model);
+        // The parent must not disconnect this item's links once the item model is gone.
+        m_ParentModel->ForgetObjectLinks(&m_Model);
         m_Removed = true;
     }
     m_Model.Disconnect();

@@ -178,6 +178,12 @@ public:
     bool FinishCollection(ISkinCollectionItemFactory* factory);
     bool FinishForEach(ISkinCollectionItemFactory* factory);
 
+    // AddLinkCommand for a command that hands the object found under id to linker: once it
+    // succeeded, the model that holds the object learns that linker holds it, so that removing
+    // the object (a collection item going) disconnects linker first.
+    void AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                              Core::IDisconnect* linker);
+
     // The queues run by OnModelEnd; the factory owns what it is given (null is ignored).
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
     void AddCountCommand(Core::ICommand* command);

@@ -107,8 +107,10 @@ bool CSkinModelFactory::CreateFunctionInvokeAction(const IConstNamedAttributes& 
     }
     else
     {
-        AddLinkCommand(new TConnectByRefCommand<COpenUrlFunctionWrapperCommand, TIConstCaptureString>(
-            *m_LookupDictionary, command, &COpenUrlFunctionWrapperCommand::Connect, url));
+        AddObjectLinkCommand(
+            new TConnectByRefCommand<COpenUrlFunctionWrapperCommand, TIConstCaptureString>(
+                *m_LookupDictionary, command, &COpenUrlFunctionWrapperCommand::Connect, url),
+            url, command);
     }
     DataModel::Objects::CAction* action = new DataModel::Objects::CAction(command, true);
     m_Model->AddAction(id, action, 1);

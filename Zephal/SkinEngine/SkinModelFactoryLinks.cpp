@@ -74,6 +74,48 @@ bool IsTrue(const IConstNamedAttributes& attributes, const char* name)
 }
 } // namespace
 
+namespace
+{
+// Runs the link command; on success records the link with the model that holds the object.
+class CObjectLinkCommand : public virtual Core::TIReturnCommand<bool>
+{
+public:
+    CObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                       Core::IDisconnect* linker, ISkinModel* holder, const ISkinModel* owner)
+        : m_Command(command), m_Id(id != nullptr ? id : ""), m_Linker(linker), m_Holder(holder),
+          m_Owner(owner)
+    {
+    }
+    bool Execute() override
+    {
+        const bool linked = m_Command->Execute();
+        if (linked)
+        {
+            m_Holder->AddObjectLink(m_Id.c_str(), m_Linker, m_Owner);
+        }
+        return linked;
+    }
+
+private:
+    std::unique_ptr<Core::TIReturnCommand<bool>> m_Command;
+    std::string m_Id;
+    Core::IDisconnect* m_Linker; // not owned
+    ISkinModel* m_Holder;        // not owned
+    const ISkinModel* m_Owner;   // not owned
+};
+} // namespace
+
+void CSkinModelFactory::AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                                             Core::IDisconnect* linker)
+{
+    if (command == nullptr)
+    {
+        return;
+    }
+    ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
+    AddLinkCommand(new CObjectLinkCommand(command, id, linker, holder, m_Model));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Companion switches.
 
@@ -207,13 +249,15 @@ bool CSkinModelFactory::ConnectMultipleLink(const IConstNamedAttributes& attribu
     }
     for (const std::string& piece : SplitList(from.GetString()))
     {
-        AddLinkCommand(new TConnectCommand<Link, Source>(*m_LookupDictionary, &link,
-                                                         &Link::AddSource, piece.c_str()));
+        AddObjectLinkCommand(new TConnectCommand<Link, Source>(*m_LookupDictionary, &link,
+                                                               &Link::AddSource, piece.c_str()),
+                             piece.c_str(), &link);
     }
     for (const std::string& piece : SplitList(to.GetString()))
     {
-        AddLinkCommand(new TConnectCommand<Link, Destination>(
-            *m_LookupDictionary, &link, &Link::AddDestination, piece.c_str()));
+        AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
+                                 *m_LookupDictionary, &link, &Link::AddDestination, piece.c_str()),
+                             piece.c_str(), &link);
     }
     return AddEnableParam(link, attributes, nullptr);
 }
@@ -280,10 +324,14 @@ void QueueEnds(CSkinModelFactory& factory, Link& link, const Core::CCharString& 
 {
     typedef typename Link::SourceType Source;
     typedef typename Link::DestinationType Destination;
-    factory.AddLinkCommand(new TConnectCommand<Link, Source>(
-        factory.GetLookupDictionary(), &link, &Link::SetSource, from.GetString()));
-    factory.AddLinkCommand(new TConnectCommand<Link, Destination>(
-        factory.GetLookupDictionary(), &link, &Link::SetDestination, to.GetString()));
+    factory.AddObjectLinkCommand(new TConnectCommand<Link, Source>(factory.GetLookupDictionary(),
+                                                                   &link, &Link::SetSource,
+                                                                   from.GetString()),
+                                 from.GetString(), &link);
+    factory.AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
+                                     factory.GetLookupDictionary(), &link, &Link::SetDestination,
+                                     to.GetString()),
+                                 to.GetString(), &link);
 }
 } // namespace
 
@@ -383,10 +431,14 @@ bool CSkinModelFactory::CreateParamConnection(const IConstNamedAttributes& attri
     }
     CCaptureParamConnection* connection = new CCaptureParamConnection();
     m_Model->AddPausable(connection, 1);
-    AddLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-        *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst, id1.GetString()));
-    AddLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-        *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond, id2.GetString()));
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst,
+                             id1.GetString()),
+                         id1.GetString(), connection);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond,
+                             id2.GetString()),
+                         id2.GetString(), connection);
     connection->SetResponseCurve(ParseResponseCurve(attributes, "response_curve"));
     connection->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
     connection->SetConstraint(!Containers::IsAttributeEqual(attributes, "constraint", "false"));

@@ -71,10 +71,14 @@ bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& att
     }
     CCaptureParamTimeLink* link = new CCaptureParamTimeLink(*timer);
     m_Model->AddPausable(link, 1);
-    AddLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
-        *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource, from.GetString()));
-    AddLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
-        *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination, to.GetString()));
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
+                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource,
+                             from.GetString()),
+                         from.GetString(), link);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
+                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination,
+                             to.GetString()),
+                         to.GetString(), link);
     link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     const bool refresh = AddRefreshTimeParam(*link, attributes, nullptr);
     int duration = 0;
@@ -113,8 +117,10 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
     }
     DeclareObjectFlags(id, attributes);
     m_Model->AddPausable(animation, 0);
-    AddLinkCommand(new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
-        *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect, target));
+    AddObjectLinkCommand(new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
+                             *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect,
+                             target),
+                         target, animation);
     const bool refresh = AddRefreshTimeParam(*animation, attributes, nullptr);
     const bool enabled = AddEnableParam(*animation, attributes, nullptr);
     int duration = 0;
@@ -164,8 +170,10 @@ bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes
         AddMessage(IMessageLog::kError, "Cannot create curve, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCurveFromParamOverTime, TIConstCaptureParam>(
-        *m_LookupDictionary, history, &CCurveFromParamOverTime::SetSource, source));
+    AddObjectLinkCommand(new TConnectCommand<CCurveFromParamOverTime, TIConstCaptureParam>(
+                             *m_LookupDictionary, history, &CCurveFromParamOverTime::SetSource,
+                             source),
+                         source, history);
     if (!refresh)
     {
         return false;
@@ -213,8 +221,10 @@ bool CSkinModelFactory::CreateSurfaceFromCurveOverTime(const IConstNamedAttribut
         AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCaptureSurfaceFromCurveOverTime, TIConstCaptureCurve>(
-        *m_LookupDictionary, history, &CCaptureSurfaceFromCurveOverTime::SetSource, source));
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureSurfaceFromCurveOverTime, TIConstCaptureCurve>(
+            *m_LookupDictionary, history, &CCaptureSurfaceFromCurveOverTime::SetSource, source),
+        source, history);
     if (!refresh)
     {
         return false;
