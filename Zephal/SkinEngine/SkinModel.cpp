@@ -1,11 +1,14 @@
 #include "Zephal/SkinEngine/SkinModel.h"
 
+#include <algorithm>
+
 #include "Zephal/Core/Limits.h"
 #include "Zephal/CoreUtilities/CharStringHash.h"
 #include "Zephal/CoreUtilities/DestroyAdapter.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 #include "Zephal/SkinEngine/SkinModelCompanions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <type_traits>
@@ -729,6 +732,24 @@ void CSkinModel::RemoveObject(const char* id)
     }
     // The identifier may be a dictionary's own key, which the first removal frees.
     const Core::CCharString key(id);
+    // Linkers that hold the object let go of it before it can be destroyed.
+    std::vector<Core::IDisconnect*> linkers;
+    for (auto it = m_ObjectLinks.begin(); it != m_ObjectLinks.end();)
+    {
+        if (it->id == key.GetString())
+        {
+            linkers.push_back(it->linker);
+            it = m_ObjectLinks.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (Core::IDisconnect* linker : linkers)
+    {
+        linker->Disconnect();
+    }
     if (Runtime::IDynamicObject* object = m_AllObjects.Find(key.GetString()))
     {
         if (Core::IEventProvider* changeEvent = FindChangeEvent(*object))
@@ -784,8 +805,24 @@ void CSkinModel::Disconnect()
     }
 }
 
+void CSkinModel::AddObjectLink(const char* id, Core::IDisconnect* linker, const ISkinModel* owner)
+{
+    if (id != nullptr && linker != nullptr)
+    {
+        m_ObjectLinks.push_back(SObjectLink{id, linker, owner});
+    }
+}
+
+void CSkinModel::ForgetObjectLinks(const ISkinModel* owner)
+{
+    m_ObjectLinks.erase(std::remove_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
+                                       [owner](const SObjectLink& link) { return link.owner == owner; }),
+                        m_ObjectLinks.end());
+}
+
 void CSkinModel::Clear()
 {
+    m_ObjectLinks.clear();
     Disconnect();
     m_ExposedObjects.Clear();
     m_PersistentObjects.Clear();

@@ -65,6 +65,7 @@
 #include "Zephal/System/TimerProvider.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace Zephal
@@ -209,8 +210,21 @@ public:
     virtual const ISkinDynamicObjectsDictionary& GetAllObjects() const = 0;
     virtual ISkinDynamicObjectsDictionary& GetAllObjects() = 0;
 
-    // Unregisters the identifier from the three dictionaries (its companions stay).
+    // Unregisters the identifier from the three dictionaries (its companions stay). A model
+    // that keeps object links (CSkinModel) first disconnects every linker recorded for it.
     virtual void RemoveObject(const char* id) = 0;
+
+    // Records that linker (a link, connection or action built by owner, which may be another
+    // model) holds the object registered here under id, so that removing id disconnects the
+    // linker before the object goes. ForgetObjectLinks drops the records of an owner that is
+    // going away. A model that never removes objects may ignore both.
+    virtual void AddObjectLink(const char* id, Core::IDisconnect* linker, const ISkinModel* owner)
+    {
+        (void)id;
+        (void)linker;
+        (void)owner;
+    }
+    virtual void ForgetObjectLinks(const ISkinModel* owner) { (void)owner; }
 
     virtual Core::IEventProvider& GetPersistentObjectChangedEvent() = 0;
     virtual Core::IEventProvider& GetPersistentObjectNotifyEvent() = 0;
@@ -374,6 +388,8 @@ public:
     CDynamicObjectsDictionary& GetAllObjects() override;
 
     void RemoveObject(const char* id) override;
+    void AddObjectLink(const char* id, Core::IDisconnect* linker, const ISkinModel* owner) override;
+    void ForgetObjectLinks(const ISkinModel* owner) override;
 
     Core::IEventProvider& GetPersistentObjectChangedEvent() override;
     Core::IEventProvider& GetPersistentObjectNotifyEvent() override;
@@ -404,6 +420,15 @@ public:
     void ApplyState(const CState& state);
 
 private:
+    // (identifier, linker, owner) of AddObjectLink; linkers are not owned.
+    struct SObjectLink
+    {
+        std::string id;
+        Core::IDisconnect* linker;
+        const ISkinModel* owner;
+    };
+    std::vector<SObjectLink> m_ObjectLinks;
+
     template <class Kind, class Accepted>
     bool AddValueObject(const char* id, Accepted* object, int mask, int ownership);
     template <class Accepted>

@@ -181,25 +181,35 @@ void CSkinModelFactory::RegisterParseHandlers()
 {
     RegisterStart("MODEL", &CSkinModelFactory::OnModelBegin);
     RegisterEnd("MODEL", &CSkinModelFactory::OnModelEndHandler);
-    // Links and connections: PARAM_LINK, PARAM_TO_STRING_LINK, PARAM_MULTI_LINK,
-    // PARAM_CONNECTION, CURVE_LINK, CURVE_MULTI_LINK, STRING_LINK, STRING_MULTI_LINK,
-    // PARAM_ANIMATED_LINK go here.
+    RegisterStart("PARAM_LINK", &CSkinModelFactory::CreateParamLink);
+    RegisterStart("PARAM_TO_STRING_LINK", &CSkinModelFactory::CreateParamToStringLink);
+    RegisterStart("PARAM_MULTI_LINK", &CSkinModelFactory::CreateParamMultiLink);
+    RegisterStart("PARAM_CONNECTION", &CSkinModelFactory::CreateParamConnection);
+    RegisterStart("CURVE_LINK", &CSkinModelFactory::CreateCurveLink);
+    RegisterStart("CURVE_MULTI_LINK", &CSkinModelFactory::CreateCurveMultiLink);
+    RegisterStart("STRING_LINK", &CSkinModelFactory::CreateStringLink);
+    RegisterStart("STRING_MULTI_LINK", &CSkinModelFactory::CreateStringMultiLink);
+    RegisterStart("PARAM_ANIMATED_LINK", &CSkinModelFactory::CreateParamAnimatedLink);
     RegisterStart("PARAM", &CSkinModelFactory::CreateParam);
     RegisterStart("FORMULA_PARAM", &CSkinModelFactory::CreateFormulaParam);
-    // PARAM_ANIMATOR goes here.
+    RegisterStart("PARAM_ANIMATOR", &CSkinModelFactory::CreateParamAnimator);
     RegisterStart("CURVE", &CSkinModelFactory::CreateCurve);
     RegisterStart("FORMULA_CURVE", &CSkinModelFactory::CreateFormulaCurve);
-    // CURVE_FROM_PARAM_OVER_TIME goes here.
+    RegisterStart("CURVE_FROM_PARAM_OVER_TIME", &CSkinModelFactory::CreateCurveFromParamOverTime);
     RegisterStart("CURVE_VALUE_PARAM", &CSkinModelFactory::CreateCurveValueParam);
     RegisterStart("FORMULA_SURFACE", &CSkinModelFactory::CreateFormulaSurface);
-    // SURFACE_FROM_CURVE_OVER_TIME goes here.
+    RegisterStart("SURFACE_FROM_CURVE_OVER_TIME",
+                  &CSkinModelFactory::CreateSurfaceFromCurveOverTime);
     RegisterStart("SURFACE_VALUE_PARAM", &CSkinModelFactory::CreateSurfaceValueParam);
     RegisterStart("STRING", &CSkinModelFactory::CreateString);
-    // FUNCTION_INVOKE_ACTION goes here.
+    RegisterStart("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::CreateFunctionInvokeAction);
     RegisterStart("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentIds);
     RegisterStart("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentIds);
     RegisterStart("EXPOSED_OBJECTS", &CSkinModelFactory::OnExposedIds);
-    // COLLECTION (begin, end) and FOREACH (begin, end) go here.
+    RegisterStart("COLLECTION", &CSkinModelFactory::OnCollectionBegin);
+    RegisterEnd("COLLECTION", &CSkinModelFactory::OnCollectionEnd);
+    RegisterStart("FOREACH", &CSkinModelFactory::OnForEachBegin);
+    RegisterEnd("FOREACH", &CSkinModelFactory::OnForEachEnd);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,6 +48,11 @@
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelExposure.h"
 #include "Zephal/SkinEngine/SkinParser.h"
+#include "Zephal/Core/EnableInterface.h"
+#include "Zephal/Core/RefreshTime.h"
+#include "Zephal/DataModel/Objects/MuxFunctions.h"
+#include "Zephal/DataModel/Objects/Reverse.h"
+#include "Zephal/Math/NFunctionsAggregate.h"
 
 #include <memory>
 #include <vector>
@@ -59,6 +64,7 @@ namespace SkinEngine
 
 class CSkinCollection;
 class CForEachSkinCollection;
+class ISkinCollectionItemFactory;
 // This system has no script engine; the hook stays in the factory's signature, always null.
 class ISkinScriptEngine;
 
@@ -133,6 +139,51 @@ public:
     // The param type code of the attribute (see ParseParamType of SkinModelExposure.h).
     static int ParseParamType(const Containers::IConstNamedAttributes& attributes, const char* name);
 
+    // Companion switches of links, connections and timed objects. Each applies its attribute
+    // (prefix + "enabled": on unless "false"; prefix + "reverse": on only for "true") and, when
+    // "id" is present and not empty and the skins use the name, adds the writable boolean param
+    // "id" + "." + prefix + "enabled" (or "reverse"). False only when that name is taken.
+    bool AddEnableParam(Core::IEnable& object, const Containers::IConstNamedAttributes& attributes,
+                        const char* prefix);
+    bool AddReverseParam(DataModel::IReverse& object,
+                         const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // Sets the refresh time from the attribute (null: "refresh_time_ms"; absent or not a
+    // number: unchanged) and adds the integer param "id" + "." + name (0..1000000 "ms", default
+    // the period before the attribute) under the same rules.
+    bool AddRefreshTimeParam(Core::IRefreshTime& object,
+                             const Containers::IConstNamedAttributes& attributes,
+                             const char* name);
+    // "mux_function": "max", "min", "mean", "-max", "-min", "-mean", "<", "<=", ">", ">=", "="
+    // (exact); anything else the mean.
+    static DataModel::Objects::MuxFunction ReadMuxFunction(
+        const Containers::IConstNamedAttributes& attributes);
+    // "mux_function": "+", "-", "/", "*" give a new point-by-point operation (the caller owns
+    // it); anything else null.
+    static Math::TNFunctionsAggregate<Math::IFunction>* ReadCurveOperation(
+        const Containers::IConstNamedAttributes& attributes);
+    // The trigger flag, one link command per ";"-piece of "from" (AddSource) and of "to"
+    // (AddDestination), then AddEnableParam. False without queuing when an end list is empty.
+    template <class Link>
+    bool ConnectMultipleLink(const Containers::IConstNamedAttributes& attributes, Link& link);
+
+    // COLLECTION and FOREACH begin and end steps (the skin UI builder drives the begin steps
+    // too). The begin steps start content recording, create the collection (pending until the
+    // end step), its ".count" param and its queued count or source connections.
+    bool OnCollectionBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnCollectionEnd();
+    bool OnForEachBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnForEachEnd();
+    // Hand the item factory (taken) to the pending COLLECTION / FOREACH and clear it; without
+    // one the factory is deleted. True.
+    bool FinishCollection(ISkinCollectionItemFactory* factory);
+    bool FinishForEach(ISkinCollectionItemFactory* factory);
+
+    // AddLinkCommand for a command that hands the object found under id to linker: once it
+    // succeeded, the model that holds the object learns that linker holds it, so that removing
+    // the object (a collection item going) disconnects linker first.
+    void AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                              Core::IDisconnect* linker);
+
     // The queues run by OnModelEnd; the factory owns what it is given (null is ignored).
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
     void AddCountCommand(Core::ICommand* command);
@@ -186,6 +237,24 @@ protected:
     bool CreateSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
     bool OnPersistentIds(const Containers::IConstNamedAttributes& attributes);
     bool OnExposedIds(const Containers::IConstNamedAttributes& attributes);
+    bool CreateParamLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateParamToStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateCurveLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateParamMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateCurveMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateStringMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateParamConnection(const Containers::IConstNamedAttributes& attributes);
+    bool CreateFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    // Ends content recording; a model item factory over the content, or null without content.
+    ISkinCollectionItemFactory* EndRecordedContent();
+    bool CreateParamAnimatedLink(const Containers::IConstNamedAttributes& attributes);
+    bool CreateParamAnimator(const Containers::IConstNamedAttributes& attributes);
+    bool CreateCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
+    bool CreateSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
+    // "id" + "." + "mode" of a link or connection, when "id" is present and the name is used.
+    template <class Object>
+    bool AddModeParam(Object& object, const Containers::IConstNamedAttributes& attributes);
 
 private:
     // Whether "persistent" or "exposed" is "true".

@@ -156,3 +156,19 @@ TEST(FunctionListSerializer, UnreadableItemDoesNotStopTheList)
     EXPECT_NE(in[3].GetObject(), nullptr); // read after the failure
     DeleteObjects(in);
 }
+
+TEST(FunctionListSerializer, EmptyListStoresOnlyItsCount)
+{
+    CFunctionSerializersVector out(1);
+    CXmlDataObject document("model", 0);
+    ASSERT_TRUE(CFunctionListSerializer(out, "item").Serialize(document));
+    int count = -1;
+    EXPECT_TRUE(document.ReadInt("itemCount", count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(document.HasKey("item0"));
+
+    CFunctionDeSerializersVector in(1);
+    in.SetSize(2, true);
+    EXPECT_TRUE(CFunctionListDeSerializer(in, "item").DeSerialize(*Reparse(document)));
+    EXPECT_EQ(in.GetSize(), 0);
+}

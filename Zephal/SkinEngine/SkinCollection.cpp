@@ -1,0 +1,224 @@
+#include "Zephal/SkinEngine/SkinCollection.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+namespace
+{
+int ClampCount(int count)
+{
+    return std::min(std::max(count, 0), CSkinCollectionBase::kMaxCount);
+}
+
+std::string Indexed(const char* identifier, int index)
+{
+    return std::string(identifier != nullptr ? identifier : "") + "[" + std::to_string(index) + "]";
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CSkinCollectionBase::CSkinCollectionBase(const char* identifier)
+    : m_Count(0), m_Identifier(identifier != nullptr ? identifier : ""),
+      m_ItemAttributeName("item_id"), m_Applying(false)
+{
+}
+
+CSkinCollectionBase::~CSkinCollectionBase()
+{
+    if (m_Count != 0)
+    {
+        m_Count = 0;
+        ApplyCount();
+    }
+    m_ItemFactory.reset();
+}
+
+void CSkinCollectionBase::Disconnect()
+{
+    if (m_ItemFactory)
+    {
+        DisconnectItems(0, m_ItemFactory->GetCount());
+    }
+}
+
+void CSkinCollectionBase::AddItemAttributes(Containers::CNamedAttributes&, int) {}
+
+void CSkinCollectionBase::SetItemAttributeName(const char* name)
+{
+    m_ItemAttributeName = name != nullptr ? name : "";
+}
+
+void CSkinCollectionBase::SetItemFactory(ISkinCollectionItemFactory* factory)
+{
+    m_ItemFactory.reset(factory);
+    ApplyCount();
+}
+
+void CSkinCollectionBase::ChangeCount(int count)
+{
+    count = ClampCount(count);
+    if (count == m_Count)
+    {
+        return;
+    }
+    m_Count = count;
+    // A change asked for while items are being made or removed runs when that change ends.
+    if (!m_Applying)
+    {
+        ApplyCount();
+    }
+}
+
+void CSkinCollectionBase::DisconnectItems(int from, int to)
+{
+    for (int i = from; i < to; ++i)
+    {
+        if (ISkinCollectionItem* item = m_ItemFactory->GetItem(i))
+        {
+            item->Disconnect();
+        }
+    }
+}
+
+void CSkinCollectionBase::ApplyCount()
+{
+    if (!m_ItemFactory || m_Applying)
+    {
+        return;
+    }
+    m_Applying = true;
+    // Loops while a listener or an item changed the count during the change.
+    for (;;)
+    {
+        const int oldCount = m_ItemFactory->GetCount();
+        const int newCount = m_Count;
+        if (oldCount == newCount)
+        {
+            break;
+        }
+        m_CountChangingEvent.Notify(newCount);
+        const int delta = newCount - oldCount;
+        m_ItemFactory->BeginCountChange(delta);
+        if (newCount > oldCount)
+        {
+            for (int i = oldCount; i < newCount; ++i)
+            {
+                Containers::CNamedAttributes attributes;
+                attributes.SetValue(m_ItemAttributeName.GetString(),
+                                    Indexed(m_Identifier.GetString(), i).c_str());
+                AddItemAttributes(attributes, i);
+                m_ItemFactory->CreateItem(i, attributes);
+            }
+        }
+        else
+        {
+            DisconnectItems(newCount, oldCount);
+            for (int i = newCount; i < oldCount; ++i)
+            {
+                m_ItemFactory->DeleteItem(i);
+            }
+        }
+        m_ItemFactory->EndCountChange(delta);
+        m_CountChangedEvent.Notify();
+    }
+    m_Applying = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSkinCollection::CSkinCollection(const char* identifier) : CSkinCollectionBase(identifier) {}
+
+CSkinCollection::~CSkinCollection() {}
+
+void CSkinCollection::SetCount(int count)
+{
+    ChangeCount(count);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CForEachSkinCollection::CForEachSkinCollection(const char* identifier)
+    : CSkinCollectionBase(identifier),
+      m_CountChangingListener(this, &CForEachSkinCollection::OnSourceCountChanging),
+      m_CountChangedListener(this, &CForEachSkinCollection::OnSourceCountChanged)
+{
+}
+
+CForEachSkinCollection::~CForEachSkinCollection()
+{
+    Disconnect();
+}
+
+void CForEachSkinCollection::Disconnect()
+{
+    CSkinCollectionBase::Disconnect();
+    RemoveSources();
+}
+
+void CForEachSkinCollection::RemoveSources()
+{
+    for (SSource& source : m_Sources)
+    {
+        if (source.collection != nullptr)
+        {
+            source.collection->GetCountChangedEvent().RemoveListener(&m_CountChangedListener);
+            source.collection->GetCountChangingEvent().RemoveListener(&m_CountChangingListener);
+        }
+    }
+    m_Sources.clear();
+}
+
+void CForEachSkinCollection::AddItemAttributes(Containers::CNamedAttributes& attributes, int index)
+{
+    for (const SSource& source : m_Sources)
+    {
+        const std::string name =
+            std::string(source.identifier.GetString()) + "_" + GetItemAttributeName();
+        attributes.SetValue(name.c_str(), Indexed(source.identifier.GetString(), index).c_str());
+    }
+}
+
+void CForEachSkinCollection::AddSourceCollection(const char* identifier,
+                                                 DataModel::IConstCollection& collection)
+{
+    SSource source;
+    source.identifier = identifier != nullptr ? identifier : "";
+    source.collection = &collection;
+    m_Sources.push_back(source);
+    collection.GetCountChangedEvent().AddListener(&m_CountChangedListener);
+    collection.GetCountChangingEvent().AddListener(&m_CountChangingListener);
+    OnSourceCountChanged();
+}
+
+void CForEachSkinCollection::OnSourceCountChanging(int count)
+{
+    ISkinCollectionItemFactory* factory = GetItemFactory();
+    if (factory != nullptr && count < GetCount())
+    {
+        DisconnectItems(std::max(count, 0), std::min(GetCount(), factory->GetCount()));
+    }
+}
+
+void CForEachSkinCollection::OnSourceCountChanged()
+{
+    int smallest = -1;
+    for (const SSource& source : m_Sources)
+    {
+        if (source.collection == nullptr)
+        {
+            continue;
+        }
+        const int count = source.collection->GetCount();
+        smallest = smallest < 0 ? count : std::min(smallest, count);
+    }
+    ChangeCount(smallest < 1 ? 0 : smallest);
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

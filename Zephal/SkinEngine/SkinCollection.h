@@ -1,0 +1,138 @@
+#pragma once
+// Collections of a skin model: a block of recorded elements built once per item by an item
+// factory. CSkinCollection's count is set by its owner (the ".count" param, the queued initial
+// count); CForEachSkinCollection follows the smallest count of its source collections.
+//
+// Items are made and destroyed only by ApplyCount, in this order: the count-changing event
+// (with the new count), the factory's BeginCountChange, then either CreateItem for each new
+// index in ascending order (with the item attribute "<item name>" = "<id>[i]" and, for a
+// FOREACH, "<source>_<item name>" = "<source>[i]" for every source), or Disconnect of every
+// doomed item followed by DeleteItem of each (so that no doomed item is still connected while
+// another is deleted), then EndCountChange and the count-changed event. Without a factory the
+// count is stored and nothing is built or fired; SetItemFactory applies it.
+//
+// Limits: counts are clamped into 0..kMaxCount (65,536) by SetCount, so a bad file or a skin
+// writing -1 to ".count" cannot address item slots below 0 or exhaust memory. A SetCount that
+// arrives while ApplyCount runs (an item or listener writing the count) is kept and applied
+// right after the running change, never inside it.
+//
+// Ownership: a collection owns its item factory, the factory its items. FOREACH sources are
+// not owned; their events hold the FOREACH's listeners until Disconnect (also run by the
+// destructor). The destructor sets the count to 0 (deleting every item) then deletes the
+// factory.
+//
+// Threads: a collection lives on the thread of its model; no lock.
+
+#include "Zephal/Containers/NamedAttributes.h"
+#include "Zephal/Core/CharString.h"
+#include "Zephal/Core/Command.h"
+#include "Zephal/SkinEngine/ConstCollection.h"
+
+#include <memory>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+class ISkinCollectionItem : public virtual Core::IDisconnect
+{
+public:
+    ~ISkinCollectionItem() override {}
+};
+
+// GetCount is the number of item slots.
+class ISkinCollectionItemFactory : public virtual Containers::IConstCount
+{
+public:
+    ~ISkinCollectionItemFactory() override {}
+    virtual void BeginCountChange(int delta) = 0;
+    virtual void CreateItem(int index, Containers::CNamedAttributes& attributes) = 0;
+    virtual void DeleteItem(int index) = 0;
+    // The item of the slot, or null.
+    virtual ISkinCollectionItem* GetItem(int index) = 0;
+    virtual void EndCountChange(int delta) = 0;
+};
+
+class CSkinCollectionBase : public virtual DataModel::IConstCollection
+{
+public:
+    static constexpr int kMaxCount = 65536;
+
+    explicit CSkinCollectionBase(const char* identifier);
+    CSkinCollectionBase(const CSkinCollectionBase&) = delete;
+    CSkinCollectionBase& operator=(const CSkinCollectionBase&) = delete;
+    ~CSkinCollectionBase() override;
+
+    int GetCount() const override { return m_Count; }
+    Core::TIArgEventProvider<int>& GetCountChangingEvent() override { return m_CountChangingEvent; }
+    Core::IEventProvider& GetCountChangedEvent() override { return m_CountChangedEvent; }
+    // Disconnects every item (they stay built).
+    void Disconnect() override;
+    virtual void AddItemAttributes(Containers::CNamedAttributes& attributes, int index);
+
+    const char* GetIdentifier() const { return m_Identifier.GetString(); }
+    // Null gives the empty name.
+    void SetItemAttributeName(const char* name);
+    const char* GetItemAttributeName() const { return m_ItemAttributeName.GetString(); }
+    // Takes the factory (null: none) and applies the count.
+    void SetItemFactory(ISkinCollectionItemFactory* factory);
+    ISkinCollectionItemFactory* GetItemFactory() const { return m_ItemFactory.get(); }
+
+protected:
+    // Stores the count (clamped) and applies it; during a running change the count is applied
+    // after it.
+    void ChangeCount(int count);
+    void ApplyCount();
+    void DisconnectItems(int from, int to);
+
+private:
+    int m_Count;
+    Core::CCharString m_Identifier;
+    Core::CCharString m_ItemAttributeName;
+    std::unique_ptr<ISkinCollectionItemFactory> m_ItemFactory;
+    Core::TArgEventProvider<int> m_CountChangingEvent;
+    Core::CEventProvider m_CountChangedEvent;
+    bool m_Applying;
+};
+
+class CSkinCollection : public CSkinCollectionBase, public virtual DataModel::ICollection
+{
+public:
+    explicit CSkinCollection(const char* identifier);
+    ~CSkinCollection() override;
+
+    // Negative counts give 0, counts above kMaxCount give kMaxCount.
+    void SetCount(int count) override;
+    using CSkinCollectionBase::GetCount;
+};
+
+class CForEachSkinCollection : public CSkinCollectionBase
+{
+public:
+    explicit CForEachSkinCollection(const char* identifier);
+    ~CForEachSkinCollection() override;
+
+    void Disconnect() override;
+    void AddItemAttributes(Containers::CNamedAttributes& attributes, int index) override;
+    // Follows the collection (not owned) under the identifier and recomputes the count.
+    void AddSourceCollection(const char* identifier, DataModel::IConstCollection& collection);
+
+private:
+    void OnSourceCountChanging(int count);
+    void OnSourceCountChanged();
+    void RemoveSources();
+
+    struct SSource
+    {
+        Core::CCharString identifier;
+        DataModel::IConstCollection* collection;
+    };
+    std::vector<SSource> m_Sources;
+    Core::TArgCommand<CForEachSkinCollection, int> m_CountChangingListener;
+    Core::TCommand<CForEachSkinCollection> m_CountChangedListener;
+};
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,135 @@
+#include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
+
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+
+#include <string>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+void RemoveModelObjects(ISkinModel& parent, ISkinModel& item)
+{
+    // Copy the names first: removing from the parent must not disturb the walk.
+    std::vector<std::string> names;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator(
+        item.GetAllObjects().NewNamesIterator());
+    if (iterator)
+    {
+        for (iterator->First(); !iterator->IsDone(); iterator->Next())
+        {
+            names.emplace_back(iterator->Get() != nullptr ? iterator->Get() : "");
+        }
+    }
+    for (const std::string& name : names)
+    {
+        parent.RemoveObject(name.c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel& parentModel)
+    : m_ParentModel(&parentModel),
+      m_Model(parentModel.GetTimerProvider(), parentModel.GetThreadInvoker(), nullptr),
+      m_Removed(false)
+{
+}
+
+CSkinModelCollectionItem::~CSkinModelCollectionItem()
+{
+    Disconnect();
+}
+
+void CSkinModelCollectionItem::Disconnect()
+{
+    if (!m_Removed)
+    {
+        RemoveModelObjects(*m_ParentModel, m_Model);
+        // The parent must not disconnect this item's links once the item model is gone.
+        m_ParentModel->ForgetObjectLinks(&m_Model);
+        m_Removed = true;
+    }
+    m_Model.Disconnect();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(
+    ISkinModel& parentModel, IParsedTemplate* content, CSkinParser::CPublicState& parserState)
+    : m_ParentModel(&parentModel), m_Content(content)
+{
+    parserState.Serialize(m_ParserState);
+}
+
+CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
+{
+    // Items go before the content they were built from.
+    for (auto& item : m_Items)
+    {
+        if (item)
+        {
+            item->Disconnect();
+        }
+    }
+    m_Items.clear();
+}
+
+void CSkinModelCollectionItemFactory::BeginCountChange(int delta)
+{
+    if (delta > 0)
+    {
+        m_Items.resize(m_Items.size() + static_cast<size_t>(delta));
+    }
+}
+
+void CSkinModelCollectionItemFactory::EndCountChange(int delta)
+{
+    if (delta < 0 && static_cast<size_t>(-delta) <= m_Items.size())
+    {
+        m_Items.resize(m_Items.size() - static_cast<size_t>(-delta));
+    }
+}
+
+void CSkinModelCollectionItemFactory::CreateItem(int index, Containers::CNamedAttributes& attributes)
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return;
+    }
+    std::unique_ptr<CSkinModelCollectionItem> item(new CSkinModelCollectionItem(*m_ParentModel));
+    if (m_Content)
+    {
+        CoreUtilities::CMemMessageLog log;
+        CSkinParser parser(&log);
+        parser.GetPublicState().DeSerialize(m_ParserState);
+        CSkinModelFactory factory(&log, &parser, &item->GetModel(), m_ParentModel);
+        Containers::CNamedAttributes none;
+        factory.OnModelBegin(none);
+        std::unique_ptr<IParsedTemplateInstance> suspended(m_Content->Instantiate(attributes, parser));
+        factory.OnModelEnd();
+    }
+    m_Items[static_cast<size_t>(index)] = std::move(item);
+}
+
+void CSkinModelCollectionItemFactory::DeleteItem(int index)
+{
+    if (index >= 0 && index < GetCount())
+    {
+        m_Items[static_cast<size_t>(index)].reset();
+    }
+}
+
+ISkinCollectionItem* CSkinModelCollectionItemFactory::GetItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return nullptr;
+    }
+    return m_Items[static_cast<size_t>(index)].get();
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,77 @@
+#pragma once
+// The item factory of a COLLECTION or FOREACH of a model file: each item is a small skin model
+// built from the element's recorded content, whose objects join the parent model under their
+// item identifiers (an object gain of item 2 of voices, named voices[2].gain in the content).
+//
+// CreateItem builds the item with a private parser (restored to the state of the parser that
+// recorded the content, so that relative file names resolve as they did there), a private
+// message log (discarded: an item build never fails the collection) and a model factory whose
+// look-ups and exposure are the parent model's. Disconnecting an item removes every identifier
+// of its model from the parent model first, then disconnects the item model; deleting it does
+// the same and destroys the item model.
+//
+// Ownership: the factory owns the recorded content and its items; the parent model is not
+// owned and must outlive the factory.
+//
+// Threads: the thread of the parent model; no lock.
+
+#include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+#include "Zephal/SkinEngine/TemplateParser.h"
+
+#include <memory>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+// Removes from the parent every identifier of the item model's dictionary of all objects.
+void RemoveModelObjects(ISkinModel& parent, ISkinModel& item);
+
+class CSkinModelCollectionItem : public virtual ISkinCollectionItem
+{
+public:
+    explicit CSkinModelCollectionItem(ISkinModel& parentModel);
+    CSkinModelCollectionItem(const CSkinModelCollectionItem&) = delete;
+    CSkinModelCollectionItem& operator=(const CSkinModelCollectionItem&) = delete;
+    ~CSkinModelCollectionItem() override;
+
+    void Disconnect() override;
+    CSkinModel& GetModel() { return m_Model; }
+
+private:
+    ISkinModel* m_ParentModel; // not owned
+    CSkinModel m_Model;
+    bool m_Removed;
+};
+
+class CSkinModelCollectionItemFactory : public virtual ISkinCollectionItemFactory
+{
+public:
+    // Takes the content; copies the parser's public state.
+    CSkinModelCollectionItemFactory(ISkinModel& parentModel, IParsedTemplate* content,
+                                    CSkinParser::CPublicState& parserState);
+    CSkinModelCollectionItemFactory(const CSkinModelCollectionItemFactory&) = delete;
+    CSkinModelCollectionItemFactory& operator=(const CSkinModelCollectionItemFactory&) = delete;
+    ~CSkinModelCollectionItemFactory() override;
+
+    int GetCount() const override { return static_cast<int>(m_Items.size()); }
+    void BeginCountChange(int delta) override;
+    void CreateItem(int index, Containers::CNamedAttributes& attributes) override;
+    void DeleteItem(int index) override;
+    ISkinCollectionItem* GetItem(int index) override;
+    void EndCountChange(int delta) override;
+
+private:
+    std::vector<std::unique_ptr<CSkinModelCollectionItem>> m_Items;
+    ISkinModel* m_ParentModel; // not owned
+    std::unique_ptr<IParsedTemplate> m_Content;
+    Serialization::CMemDataObject m_ParserState;
+};
+
+} // namespace SkinEngine
+} // namespace Zephal

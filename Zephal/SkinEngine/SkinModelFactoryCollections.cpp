@@ -1,0 +1,274 @@
+// The action element and the two repeating elements, COLLECTION and FOREACH: their begin
+// handlers create the collection, their end handlers turn the recorded content into an item
+// factory.
+
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+
+#include "Zephal/CoreUtilities/DestroyAdapter.h"
+#include "Zephal/DataModel/Objects/Action.h"
+#include "Zephal/DataModel/Objects/CaptureString.h"
+#include "Zephal/SkinEngine/ConnectCommand.h"
+#include "Zephal/SkinEngine/OpenUrlFunctionWrapperCommand.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
+
+#include <cstring>
+#include <string>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+using Core::IMessageLog;
+
+namespace
+{
+// The queued initial count of a COLLECTION.
+class CSetCountCommand : public virtual Core::ICommand
+{
+public:
+    CSetCountCommand(CSkinCollection* collection, int count)
+        : m_Collection(collection), m_Count(count)
+    {
+    }
+    void Execute() override { m_Collection->SetCount(m_Count); }
+
+private:
+    CSkinCollection* m_Collection; // owned by the model
+    int m_Count;
+};
+
+std::vector<std::string> SplitPieces(const char* text)
+{
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == ';')
+        {
+            pieces.push_back(current);
+            current.clear();
+        }
+        else
+        {
+            current.push_back(*c);
+        }
+    }
+    pieces.push_back(current);
+    return pieces;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FUNCTION_INVOKE_ACTION.
+
+bool CSkinModelFactory::CreateFunctionInvokeAction(const IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (id == nullptr || id[0] == '\0')
+    {
+        AddMessage(IMessageLog::kError, "Cannot create action, id field is empty.");
+        return false;
+    }
+    if (m_Exposure->GetStringExposure(id) == 0)
+    {
+        return true;
+    }
+    const char* function = attributes.GetValue("function");
+    if (function == nullptr || function[0] == '\0')
+    {
+        AddMessage(IMessageLog::kError, "Cannot create action, 'function' field is empty.");
+        return false;
+    }
+    if (std::strcmp(function, "OpenUrl") != 0)
+    {
+        AddMessage(IMessageLog::kError, (std::string(function) + ": unkown function").c_str());
+        return false;
+    }
+    const char* url = attributes.GetValue("arg_url");
+    if (url == nullptr)
+    {
+        AddMessage(IMessageLog::kError, "Cannot create action, 'file_name' field is empty.");
+        return false;
+    }
+    COpenUrlFunctionWrapperCommand* command = new COpenUrlFunctionWrapperCommand();
+    m_Model->AddDisconnectable(command, 0);
+    const size_t length = std::strlen(url);
+    if (length >= 2 && url[0] == '\'' && url[length - 1] == '\'')
+    {
+        const std::string literal(url + 1, length - 2);
+        DataModel::Objects::CConstCaptureString* text =
+            new DataModel::Objects::CConstCaptureString(literal.c_str());
+        m_Model->Own(new CoreUtilities::TDestroyAdapter<DataModel::Objects::CConstCaptureString>(text));
+        command->Connect(*text);
+    }
+    else
+    {
+        AddObjectLinkCommand(
+            new TConnectByRefCommand<COpenUrlFunctionWrapperCommand, TIConstCaptureString>(
+                *m_LookupDictionary, command, &COpenUrlFunctionWrapperCommand::Connect, url),
+            url, command);
+    }
+    DataModel::Objects::CAction* action = new DataModel::Objects::CAction(command, true);
+    m_Model->AddAction(id, action, 1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// COLLECTION and FOREACH.
+
+bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attributes)
+{
+    m_Parser->StartContentRecording(nullptr);
+    const char* id = attributes.GetValue("id");
+    if (id == nullptr)
+    {
+        AddMessage(IMessageLog::kError, "Cannot create collection, id field is empty.");
+        return false;
+    }
+    CSkinCollection* collection = new CSkinCollection(id);
+    m_PendingCollection = collection;
+    m_PendingForEach = nullptr;
+    if (const char* itemName = attributes.GetValue("item_name"))
+    {
+        collection->SetItemAttributeName(itemName);
+    }
+    if (id[0] != '\0')
+    {
+        m_Model->AddCollection(id, collection, 1);
+    }
+    else
+    {
+        m_Model->Own(new CoreUtilities::TDestroyAdapter<CSkinCollection>(collection));
+    }
+    int count = 0;
+    int minCount = 0;
+    int maxCount = 2147483647;
+    ReadIntAttribute(attributes, "count", count);
+    ReadIntAttribute(attributes, "min_count", minCount);
+    ReadIntAttribute(attributes, "max_count", maxCount);
+    if (count < minCount)
+    {
+        count = minCount;
+    }
+    if (count > maxCount)
+    {
+        count = maxCount;
+    }
+    const std::string name = std::string(id) + ".count";
+    const bool result = AddPropertyParam(
+        *m_Model, *m_Exposure, name.c_str(),
+        MakeCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(), minCount,
+                       maxCount, count));
+    DeclareObjectFlags(id, attributes);
+    AddCountCommand(new CSetCountCommand(collection, count));
+    return result;
+}
+
+bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
+{
+    m_Parser->StartContentRecording(nullptr);
+    const char* sources = attributes.GetValue("collection_id");
+    if (sources == nullptr)
+    {
+        AddMessage(IMessageLog::kError,
+                   "Cannot create \"foreach\" collection, collection_id field is empty.");
+        return false;
+    }
+    const char* idText = attributes.GetValue("id");
+    const std::string id = idText != nullptr ? idText : "";
+    CForEachSkinCollection* collection = new CForEachSkinCollection(id.c_str());
+    m_PendingForEach = collection;
+    m_PendingCollection = nullptr;
+    if (const char* itemName = attributes.GetValue("item_name"))
+    {
+        collection->SetItemAttributeName(itemName);
+    }
+    if (!id.empty())
+    {
+        m_Model->AddConstCollection(id.c_str(), collection, 1);
+    }
+    else
+    {
+        m_Model->AddDisconnectable(collection, 1);
+    }
+    const std::string name = id + ".count";
+    const bool result = AddConstPropertyParam(
+        *m_Model, *m_Exposure, name.c_str(),
+        MakeConstCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(),
+                            collection->GetCount()));
+    for (const std::string& piece : SplitPieces(sources))
+    {
+        AddPreLinkCommand(
+            new TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>(
+                *m_LookupDictionary, collection, &CForEachSkinCollection::AddSourceCollection,
+                piece.c_str()));
+    }
+    return result;
+}
+
+ISkinCollectionItemFactory* CSkinModelFactory::EndRecordedContent()
+{
+    IParsedTemplate* content = m_Parser->EndContentRecording(nullptr);
+    if (content == nullptr)
+    {
+        return nullptr;
+    }
+    ISkinModel& owner = m_ParentModel != nullptr ? *m_ParentModel : *m_Model;
+    return new CSkinModelCollectionItemFactory(owner, content, m_Parser->GetPublicState());
+}
+
+bool CSkinModelFactory::OnCollectionEnd()
+{
+    ISkinCollectionItemFactory* factory = EndRecordedContent();
+    if (factory == nullptr)
+    {
+        // No content: the collection keeps no factory and builds nothing.
+        m_PendingCollection = nullptr;
+        return true;
+    }
+    return FinishCollection(factory);
+}
+
+bool CSkinModelFactory::OnForEachEnd()
+{
+    ISkinCollectionItemFactory* factory = EndRecordedContent();
+    if (factory == nullptr)
+    {
+        m_PendingForEach = nullptr;
+        return true;
+    }
+    return FinishForEach(factory);
+}
+
+bool CSkinModelFactory::FinishCollection(ISkinCollectionItemFactory* factory)
+{
+    if (m_PendingCollection == nullptr)
+    {
+        delete factory;
+        return true;
+    }
+    CSkinCollection* collection = m_PendingCollection;
+    m_PendingCollection = nullptr;
+    collection->SetItemFactory(factory);
+    return true;
+}
+
+bool CSkinModelFactory::FinishForEach(ISkinCollectionItemFactory* factory)
+{
+    if (m_PendingForEach == nullptr)
+    {
+        delete factory;
+        return true;
+    }
+    CForEachSkinCollection* collection = m_PendingForEach;
+    m_PendingForEach = nullptr;
+    collection->SetItemFactory(factory);
+    return true;
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

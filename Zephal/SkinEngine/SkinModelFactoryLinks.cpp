@@ -1,0 +1,456 @@
+// The link and connection elements and the companion switches (property params) that a skin
+// uses to switch, reverse or put into difference mode a link, connection or timed object.
+
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+
+#include "Zephal/DataModel/CaptureValueWrapper.h"
+#include "Zephal/DataModel/Objects/CaptureCurveLink.h"
+#include "Zephal/DataModel/Objects/CaptureParamConnection.h"
+#include "Zephal/DataModel/Objects/CaptureParamLink.h"
+#include "Zephal/DataModel/Objects/CaptureParamToStringLink.h"
+#include "Zephal/DataModel/Objects/CaptureStringLink.h"
+#include "Zephal/DataModel/Objects/MultipleCaptureCurveLink.h"
+#include "Zephal/DataModel/Objects/MultipleCaptureParamLink.h"
+#include "Zephal/DataModel/Objects/MultipleCaptureStringLink.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/Math/FormulaBuilder.h"
+#include "Zephal/Math/FunctionsLibrary.h"
+#include "Zephal/Math/FunctionsOperation.h"
+#include "Zephal/SkinEngine/ConnectCommand.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+using Core::IMessageLog;
+using namespace DataModel::Objects;
+
+namespace
+{
+// The element's "id" when present and not empty, else null.
+const char* GetLinkId(const IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    return id != nullptr && id[0] != '\0' ? id : nullptr;
+}
+
+std::string Prefixed(const char* prefix, const char* name)
+{
+    return std::string(prefix != nullptr ? prefix : "") + name;
+}
+
+// The pieces of a ";" list, empty pieces included ("a;;b" gives three).
+std::vector<std::string> SplitList(const char* text)
+{
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == ';')
+        {
+            pieces.push_back(current);
+            current.clear();
+        }
+        else
+        {
+            current.push_back(*c);
+        }
+    }
+    pieces.push_back(current);
+    return pieces;
+}
+
+bool IsTrue(const IConstNamedAttributes& attributes, const char* name)
+{
+    return Containers::IsAttributeEqual(attributes, name, "true");
+}
+} // namespace
+
+namespace
+{
+// Runs the link command; on success records the link with the model that holds the object.
+class CObjectLinkCommand : public virtual Core::TIReturnCommand<bool>
+{
+public:
+    CObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                       Core::IDisconnect* linker, ISkinModel* holder, const ISkinModel* owner)
+        : m_Command(command), m_Id(id != nullptr ? id : ""), m_Linker(linker), m_Holder(holder),
+          m_Owner(owner)
+    {
+    }
+    bool Execute() override
+    {
+        const bool linked = m_Command->Execute();
+        if (linked)
+        {
+            m_Holder->AddObjectLink(m_Id.c_str(), m_Linker, m_Owner);
+        }
+        return linked;
+    }
+
+private:
+    std::unique_ptr<Core::TIReturnCommand<bool>> m_Command;
+    std::string m_Id;
+    Core::IDisconnect* m_Linker; // not owned
+    ISkinModel* m_Holder;        // not owned
+    const ISkinModel* m_Owner;   // not owned
+};
+} // namespace
+
+void CSkinModelFactory::AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
+                                             Core::IDisconnect* linker)
+{
+    if (command == nullptr)
+    {
+        return;
+    }
+    ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
+    AddLinkCommand(new CObjectLinkCommand(command, id, linker, holder, m_Model));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Companion switches.
+
+bool CSkinModelFactory::AddEnableParam(Core::IEnable& object,
+                                       const IConstNamedAttributes& attributes, const char* prefix)
+{
+    object.Enable(!Containers::IsAttributeEqual(attributes, Prefixed(prefix, "enabled").c_str(),
+                                                "false"));
+    const char* id = GetLinkId(attributes);
+    if (id == nullptr)
+    {
+        return true;
+    }
+    const std::string name = std::string(id) + "." + Prefixed(prefix, "enabled");
+    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                            MakeEnableParam(object, name.c_str()));
+}
+
+bool CSkinModelFactory::AddReverseParam(DataModel::IReverse& object,
+                                        const IConstNamedAttributes& attributes, const char* prefix)
+{
+    object.SetReverse(IsTrue(attributes, Prefixed(prefix, "reverse").c_str()));
+    const char* id = GetLinkId(attributes);
+    if (id == nullptr)
+    {
+        return true;
+    }
+    const std::string name = std::string(id) + "." + Prefixed(prefix, "reverse");
+    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                            MakeReverseParam(object, name.c_str()));
+}
+
+bool CSkinModelFactory::AddRefreshTimeParam(Core::IRefreshTime& object,
+                                            const IConstNamedAttributes& attributes,
+                                            const char* name)
+{
+    const char* attributeName = name != nullptr ? name : "refresh_time_ms";
+    const int before = object.GetRefreshTime();
+    int period = before;
+    ReadIntAttribute(attributes, attributeName, period);
+    object.SetRefreshTime(period);
+    const char* id = GetLinkId(attributes);
+    if (id == nullptr)
+    {
+        return true;
+    }
+    const std::string fullName = std::string(id) + "." + attributeName;
+    return AddPropertyParam(*m_Model, *m_Exposure, fullName.c_str(),
+                            MakeRefreshTimeParam(object, fullName.c_str(), before));
+}
+
+template <class Object>
+bool CSkinModelFactory::AddModeParam(Object& object, const IConstNamedAttributes& attributes)
+{
+    const char* id = GetLinkId(attributes);
+    if (id == nullptr)
+    {
+        return true;
+    }
+    const std::string name = std::string(id) + ".mode";
+    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                            MakeModeParam(object, name.c_str()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attribute readers.
+
+MuxFunction CSkinModelFactory::ReadMuxFunction(const IConstNamedAttributes& attributes)
+{
+    struct SEntry
+    {
+        const char* key;
+        MuxFunction function;
+    };
+    static const SEntry kEntries[] = {
+        {"max", &MuxMax},           {"min", &MuxMin},
+        {"mean", &MuxMean},         {"-max", &MuxNegMax},
+        {"-min", &MuxNegMin},       {"-mean", &MuxNegMean},
+        {"<", &MuxLowerThan},       {"<=", &MuxLowerThanEqual},
+        {">", &MuxGreaterThan},     {">=", &MuxGreaterThanEqual},
+        {"=", &MuxEquality},
+    };
+    const char* value = attributes.GetValue("mux_function");
+    if (value != nullptr)
+    {
+        for (const SEntry& entry : kEntries)
+        {
+            if (std::strcmp(entry.key, value) == 0)
+            {
+                return entry.function;
+            }
+        }
+    }
+    return &MuxMean;
+}
+
+Math::TNFunctionsAggregate<Math::IFunction>*
+CSkinModelFactory::ReadCurveOperation(const IConstNamedAttributes& attributes)
+{
+    const char* value = attributes.GetValue("mux_function");
+    if (value == nullptr)
+    {
+        return nullptr;
+    }
+    namespace Library = Math::FunctionsLibrary;
+    if (std::strcmp(value, "+") == 0)
+        return new Math::TFunctionsOperation<&Library::Sum>();
+    if (std::strcmp(value, "-") == 0)
+        return new Math::TFunctionsOperation<&Library::Difference>();
+    if (std::strcmp(value, "/") == 0)
+        return new Math::TFunctionsOperation<&Library::Division>();
+    if (std::strcmp(value, "*") == 0)
+        return new Math::TFunctionsOperation<&Library::Product>();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multiple links.
+
+template <class Link>
+bool CSkinModelFactory::ConnectMultipleLink(const IConstNamedAttributes& attributes, Link& link)
+{
+    typedef typename Link::SourceType Source;
+    typedef typename Link::DestinationType Destination;
+    link.SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    Core::CCharString from;
+    Core::CCharString to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    for (const std::string& piece : SplitList(from.GetString()))
+    {
+        AddObjectLinkCommand(new TConnectCommand<Link, Source>(*m_LookupDictionary, &link,
+                                                               &Link::AddSource, piece.c_str()),
+                             piece.c_str(), &link);
+    }
+    for (const std::string& piece : SplitList(to.GetString()))
+    {
+        AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
+                                 *m_LookupDictionary, &link, &Link::AddDestination, piece.c_str()),
+                             piece.c_str(), &link);
+    }
+    return AddEnableParam(link, attributes, nullptr);
+}
+
+template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureParamLink>(
+    const IConstNamedAttributes&, CMultipleCaptureParamLink&);
+template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureCurveLink>(
+    const IConstNamedAttributes&, CMultipleCaptureCurveLink&);
+template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureStringLink>(
+    const IConstNamedAttributes&, CMultipleCaptureStringLink&);
+
+bool CSkinModelFactory::CreateParamMultiLink(const IConstNamedAttributes& attributes)
+{
+    CMultipleCaptureParamLink* link = new CMultipleCaptureParamLink();
+    m_Model->AddPausable(link, 1);
+    const bool connected = ConnectMultipleLink(attributes, *link);
+    link->SetMuxFunction(ReadMuxFunction(attributes));
+    link->SetNormalized(IsTrue(attributes, "normalized"));
+    const bool reversed = AddReverseParam(*link, attributes, nullptr);
+    if (const char* low = attributes.GetValue("trigger_min"))
+    {
+        link->EnableTriggerMin(true);
+        link->SetTriggerMin(ReadLeadingFloat(low));
+    }
+    if (const char* high = attributes.GetValue("trigger_max"))
+    {
+        link->EnableTriggerMax(true);
+        link->SetTriggerMax(ReadLeadingFloat(high));
+    }
+    return connected && reversed;
+}
+
+bool CSkinModelFactory::CreateCurveMultiLink(const IConstNamedAttributes& attributes)
+{
+    CMultipleCaptureCurveLink* link = new CMultipleCaptureCurveLink();
+    m_Model->AddPausable(link, 1);
+    const bool connected = ConnectMultipleLink(attributes, *link);
+    std::unique_ptr<Math::TNFunctionsAggregate<Math::IFunction>> operation(
+        ReadCurveOperation(attributes));
+    if (operation)
+    {
+        link->SetOperation(*operation);
+    }
+    return connected;
+}
+
+bool CSkinModelFactory::CreateStringMultiLink(const IConstNamedAttributes& attributes)
+{
+    CMultipleCaptureStringLink* link = new CMultipleCaptureStringLink();
+    m_Model->AddPausable(link, 1);
+    const bool connected = ConnectMultipleLink(attributes, *link);
+    link->SetSeparator(attributes.GetValue("separator"));
+    return connected;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single links and the connection.
+
+namespace
+{
+template <class Link>
+void QueueEnds(CSkinModelFactory& factory, Link& link, const Core::CCharString& from,
+               const Core::CCharString& to)
+{
+    typedef typename Link::SourceType Source;
+    typedef typename Link::DestinationType Destination;
+    factory.AddObjectLinkCommand(new TConnectCommand<Link, Source>(factory.GetLookupDictionary(),
+                                                                   &link, &Link::SetSource,
+                                                                   from.GetString()),
+                                 from.GetString(), &link);
+    factory.AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
+                                     factory.GetLookupDictionary(), &link, &Link::SetDestination,
+                                     to.GetString()),
+                                 to.GetString(), &link);
+}
+} // namespace
+
+bool CSkinModelFactory::CreateCurveLink(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString from, to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    CCaptureCurveLink* link = new CCaptureCurveLink(nullptr, nullptr);
+    m_Model->AddPausable(link, 1);
+    QueueEnds(*this, *link, from, to);
+    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    return AddEnableParam(*link, attributes, nullptr);
+}
+
+bool CSkinModelFactory::CreateStringLink(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString from, to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    CCaptureStringLink* link = new CCaptureStringLink(nullptr, nullptr);
+    m_Model->AddPausable(link, 1);
+    QueueEnds(*this, *link, from, to);
+    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    return AddEnableParam(*link, attributes, nullptr);
+}
+
+bool CSkinModelFactory::CreateParamToStringLink(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString from, to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    CCaptureParamToStringLink* link = new CCaptureParamToStringLink(nullptr, nullptr);
+    m_Model->AddPausable(link, 1);
+    QueueEnds(*this, *link, from, to);
+    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    const bool enabled = AddEnableParam(*link, attributes, nullptr);
+    const bool options = ReadValueTextOptions(link->GetValueToText(), attributes);
+    return enabled && options;
+}
+
+bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString from, to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    CCaptureParamLink* link = new CCaptureParamLink(nullptr, nullptr);
+    m_Model->AddPausable(link, 1);
+    QueueEnds(*this, *link, from, to);
+    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
+    bool result = true;
+    if (const char* formula = attributes.GetValue("formula"))
+    {
+        const char* variable = attributes.GetValue("variable");
+        Math::IFunction* function =
+            Math::CreateFunctionFromFormula(formula, variable != nullptr ? variable : "x");
+        if (function != nullptr)
+        {
+            link->SetResponseFunction(function, true);
+        }
+        else
+        {
+            AddMessage(IMessageLog::kError, "Cannot create curve for link, invalid formula.");
+            result = false;
+        }
+    }
+    else
+    {
+        link->SetResponseCurve(ParseResponseCurve(attributes, "response_curve"));
+    }
+    const bool reversed = AddReverseParam(*link, attributes, nullptr);
+    const bool enabled = AddEnableParam(*link, attributes, nullptr);
+    link->SetNormalized(IsTrue(attributes, "normalized"));
+    result = result && reversed && enabled;
+    if (GetLinkId(attributes) != nullptr && result)
+    {
+        return AddModeParam(*link, attributes);
+    }
+    return result;
+}
+
+bool CSkinModelFactory::CreateParamConnection(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString id1, id2;
+    if (!ReadConnectionEnds(attributes, id1, id2))
+    {
+        return false;
+    }
+    CCaptureParamConnection* connection = new CCaptureParamConnection();
+    m_Model->AddPausable(connection, 1);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst,
+                             id1.GetString()),
+                         id1.GetString(), connection);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond,
+                             id2.GetString()),
+                         id2.GetString(), connection);
+    connection->SetResponseCurve(ParseResponseCurve(attributes, "response_curve"));
+    connection->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
+    connection->SetConstraint(!Containers::IsAttributeEqual(attributes, "constraint", "false"));
+    const bool reversed = AddReverseParam(*connection, attributes, nullptr);
+    const bool enabled = AddEnableParam(*connection, attributes, nullptr);
+    connection->SetNormalized(IsTrue(attributes, "normalized"));
+    if (GetLinkId(attributes) != nullptr && reversed && enabled)
+    {
+        return AddModeParam(*connection, attributes);
+    }
+    return reversed && enabled;
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

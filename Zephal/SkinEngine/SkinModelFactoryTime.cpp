@@ -1,0 +1,238 @@
+// The time-based elements: the gliding link, the param animator and the two history recorders.
+// All of them run on the model's timer provider; a model without one cannot hold them.
+
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+
+#include "Zephal/DataModel/CaptureObjectWrapper.h"
+#include "Zephal/DataModel/Objects/CaptureParamAnimation.h"
+#include "Zephal/DataModel/Objects/CaptureParamTimeLink.h"
+#include "Zephal/DataModel/Objects/CaptureSurfaceFromCurveOverTime.h"
+#include "Zephal/DataModel/Objects/CurveFromParamOverTime.h"
+#include "Zephal/SkinEngine/ConnectCommand.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
+
+#include <string>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+using Containers::IConstNamedAttributes;
+using Core::IMessageLog;
+using namespace DataModel::Objects;
+
+namespace
+{
+const char* GetTimeId(const IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    return id != nullptr && id[0] != '\0' ? id : nullptr;
+}
+
+// The animation is a complete writable param wrapper; this joins the two halves under the
+// face the model registers writable wrappers with.
+class CRegisteredParamAnimation : public CCaptureParamAnimation,
+                                  public virtual DataModel::TICaptureObjectWrapper<float, IConstParamInfo>
+{
+public:
+    explicit CRegisteredParamAnimation(System::ITimerProvider& timerProvider)
+        : CCaptureParamAnimation(timerProvider)
+    {
+    }
+};
+
+// "duration_ms" when it gives an integer other than -1.
+bool ReadDuration(const IConstNamedAttributes& attributes, int& duration)
+{
+    int value = -1;
+    ReadIntAttribute(attributes, "duration_ms", value);
+    if (value == -1)
+    {
+        return false;
+    }
+    duration = value;
+    return true;
+}
+} // namespace
+
+bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& attributes)
+{
+    Core::CCharString from, to;
+    if (!ReadLinkEnds(attributes, from, to))
+    {
+        return false;
+    }
+    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    if (timer == nullptr)
+    {
+        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
+        return false;
+    }
+    CCaptureParamTimeLink* link = new CCaptureParamTimeLink(*timer);
+    m_Model->AddPausable(link, 1);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
+                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource,
+                             from.GetString()),
+                         from.GetString(), link);
+    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
+                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination,
+                             to.GetString()),
+                         to.GetString(), link);
+    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    const bool refresh = AddRefreshTimeParam(*link, attributes, nullptr);
+    int duration = 0;
+    if (ReadDuration(attributes, duration))
+    {
+        link->SetDuration(duration);
+    }
+    const bool enabled = AddEnableParam(*link, attributes, nullptr);
+    return refresh && enabled;
+}
+
+bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attributes)
+{
+    const char* id = GetTimeId(attributes);
+    const char* target = attributes.GetValue("param_id");
+    if (id == nullptr || target == nullptr || target[0] == '\0')
+    {
+        AddMessage(IMessageLog::kError, "Cannot create parameter animator, id field is empty.");
+        return false;
+    }
+    const int mask = m_Exposure->GetParamExposure(id);
+    if (mask == 0)
+    {
+        return true;
+    }
+    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    if (timer == nullptr)
+    {
+        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
+        return false;
+    }
+    CRegisteredParamAnimation* animation = new CRegisteredParamAnimation(*timer);
+    if (!m_Model->AddParam(id, static_cast<TICaptureParamWrapper*>(animation), mask, 1))
+    {
+        return false;
+    }
+    DeclareObjectFlags(id, attributes);
+    m_Model->AddPausable(animation, 0);
+    AddObjectLinkCommand(new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
+                             *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect,
+                             target),
+                         target, animation);
+    const bool refresh = AddRefreshTimeParam(*animation, attributes, nullptr);
+    const bool enabled = AddEnableParam(*animation, attributes, nullptr);
+    int duration = 0;
+    if (ReadDuration(attributes, duration))
+    {
+        animation->SetDuration(duration);
+    }
+    return refresh && enabled;
+}
+
+bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes& attributes)
+{
+    const char* id = GetTimeId(attributes);
+    if (id == nullptr)
+    {
+        AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
+        return false;
+    }
+    const int mask = m_Exposure->GetCurveExposure(id);
+    if (mask == 0)
+    {
+        return true;
+    }
+    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    if (timer == nullptr)
+    {
+        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
+        return false;
+    }
+    CCurveFromParamOverTime* history =
+        new CCurveFromParamOverTime(&m_Model->GetFallbackParam(), *timer);
+    int duration = 5000;
+    ReadIntAttribute(attributes, "duration_ms", duration);
+    history->SetDuration(duration);
+    const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
+    ReadNameAndComment(history->GetInfo(), attributes, nullptr);
+    history->SetPaused(Containers::IsAttributeEqual(attributes, "paused", "true"));
+    if (!m_Model->AddConstCurve(id, static_cast<TIConstCaptureCurveWrapper*>(history), mask, 1))
+    {
+        return false;
+    }
+    DeclareObjectFlags(id, attributes);
+    const char* source = attributes.GetValue("param_id");
+    if (source == nullptr)
+    {
+        // Without a source the history would record the fallback forever: refuse it.
+        AddMessage(IMessageLog::kError, "Cannot create curve, an id field is missing.");
+        return false;
+    }
+    AddObjectLinkCommand(new TConnectCommand<CCurveFromParamOverTime, TIConstCaptureParam>(
+                             *m_LookupDictionary, history, &CCurveFromParamOverTime::SetSource,
+                             source),
+                         source, history);
+    if (!refresh)
+    {
+        return false;
+    }
+    const std::string name = std::string(id) + ".paused";
+    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                            MakePausedParam(*history, name.c_str()));
+}
+
+bool CSkinModelFactory::CreateSurfaceFromCurveOverTime(const IConstNamedAttributes& attributes)
+{
+    const char* id = GetTimeId(attributes);
+    if (id == nullptr)
+    {
+        return false;
+    }
+    const int mask = m_Exposure->GetSurfaceExposure(id);
+    if (mask == 0)
+    {
+        return true;
+    }
+    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    if (timer == nullptr)
+    {
+        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
+        return false;
+    }
+    CCaptureSurfaceFromCurveOverTime* history =
+        new CCaptureSurfaceFromCurveOverTime(&m_Model->GetFallbackCurve(), *timer);
+    int duration = 5000;
+    ReadIntAttribute(attributes, "duration_ms", duration);
+    history->SetDuration(duration);
+    const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
+    ReadNameAndComment(history->GetInfo(), attributes, nullptr);
+    history->SetPaused(Containers::IsAttributeEqual(attributes, "paused", "true"));
+    if (!m_Model->AddConstSurface(id, static_cast<TIConstCaptureSurfaceWrapper*>(history), mask,
+                                  1))
+    {
+        return false;
+    }
+    DeclareObjectFlags(id, attributes);
+    const char* source = attributes.GetValue("curve_id");
+    if (source == nullptr)
+    {
+        AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
+        return false;
+    }
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureSurfaceFromCurveOverTime, TIConstCaptureCurve>(
+            *m_LookupDictionary, history, &CCaptureSurfaceFromCurveOverTime::SetSource, source),
+        source, history);
+    if (!refresh)
+    {
+        return false;
+    }
+    const std::string name = std::string(id) + ".paused";
+    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                            MakePausedParam(*history, name.c_str()));
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

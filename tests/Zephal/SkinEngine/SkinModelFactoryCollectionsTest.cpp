@@ -1,0 +1,288 @@
+// COLLECTION, FOREACH, FUNCTION_INVOKE_ACTION and the time-based elements, built from real
+// model files.
+
+#include "Platform/System/Opener.h"
+#include "Support/ManualTimerProvider.h"
+#include "Support/TempFolder.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/DataModel/Objects/Action.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace Zephal
+{
+namespace
+{
+
+using SkinEngine::CSkinModel;
+using SkinEngine::CSkinModelFactory;
+using SkinEngine::CSkinParser;
+using SkinEngine::FindDynamicObject;
+using SkinEngine::TICaptureParam;
+using SkinEngine::TIConstCaptureParam;
+
+class CModelElementsTest : public ::testing::Test
+{
+protected:
+    CModelElementsTest()
+        : m_Parser(&m_Log), m_Model(&m_Timer, nullptr, &m_Log),
+          m_Factory(new CSkinModelFactory(&m_Log, &m_Parser, &m_Model))
+    {
+    }
+
+    bool Build(const std::string& body)
+    {
+        m_Folder.WriteFile("model.xml", "<MODEL>" + body + "</MODEL>");
+        return m_Factory->Parse(m_Folder.Join("model.xml").c_str(), false);
+    }
+    TICaptureParam* Param(const char* id)
+    {
+        return FindDynamicObject<TICaptureParam>(m_Model.GetAllObjects(), id, false);
+    }
+    TIConstCaptureParam* ConstParam(const char* id)
+    {
+        return FindDynamicObject<TIConstCaptureParam>(m_Model.GetAllObjects(), id, false);
+    }
+    bool Has(const char* id) { return m_Model.GetAllObjects().Find(id) != nullptr; }
+    bool Logged(const std::string& text) const
+    {
+        for (const auto& entry : m_Log)
+            if (text == entry.text.GetString())
+                return true;
+        return false;
+    }
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : m_Log)
+            if (entry.type == Core::IMessageLog::kError)
+                texts.push_back(entry.text.GetString());
+        return texts;
+    }
+
+    Testing::CTempFolder m_Folder;
+    Testing::CManualTimerProvider m_Timer;
+    CoreUtilities::CMemMessageLog m_Log;
+    CSkinParser m_Parser;
+    CSkinModel m_Model;
+    std::unique_ptr<CSkinModelFactory> m_Factory;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Collections.
+
+TEST_F(CModelElementsTest, CollectionCountIsClampedIntoItsRange)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"v\" count=\"5\" min_count=\"2\" max_count=\"3\"/>"
+                      "<COLLECTION id=\"w\" count=\"1\" min_count=\"10\" max_count=\"5\"/>"));
+    TICaptureParam* count = Param("v.count");
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ(3.0f, count->GetValue());
+    EXPECT_EQ(2.0f, count->GetInfo().GetMin());
+    EXPECT_EQ(3.0f, count->GetInfo().GetMax());
+    EXPECT_EQ(3.0f, count->GetInfo().GetDefault());
+    EXPECT_EQ(5.0f, Param("w.count")->GetValue());
+}
+
+TEST_F(CModelElementsTest, CollectionItemsJoinAndLeaveTheParent)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"master\" min=\"0\" max=\"1\"/>"
+                      "<COLLECTION id=\"voices\" count=\"3\">"
+                      "<PARAM id=\"$item_id$.gain\" min=\"0\" max=\"1\" default=\"0.5\"/>"
+                      "</COLLECTION>"
+                      "<PARAM_LINK from=\"master\" to=\"voices[2].gain\"/>"));
+    EXPECT_TRUE(Has("voices[0].gain"));
+    EXPECT_TRUE(Has("voices[2].gain"));
+    Param("master")->SetValue(1.0f);
+    EXPECT_EQ(1.0f, Param("voices[2].gain")->GetValue());
+
+    Param("voices.count")->SetValue(3.7f); // truncated: unchanged
+    EXPECT_TRUE(Has("voices[2].gain"));
+    Param("voices.count")->SetValue(1.0f);
+    EXPECT_TRUE(Has("voices[0].gain"));
+    EXPECT_FALSE(Has("voices[1].gain"));
+    EXPECT_FALSE(Has("voices[2].gain"));
+    // The parent link to the deleted item must not write into freed memory.
+    Param("master")->SetValue(0.0f);
+
+    Param("voices.count")->SetValue(-1.0f);
+    EXPECT_EQ(0.0f, Param("voices.count")->GetValue());
+    EXPECT_FALSE(Has("voices[0].gain"));
+}
+
+TEST_F(CModelElementsTest, ForEachHasOneItemPerItemOfItsSmallestSource)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"a\" count=\"3\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+                      "<COLLECTION id=\"b\" count=\"2\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+                      "<FOREACH id=\"f\" collection_id=\"a;b\" item_name=\"x\">"
+                      "<STRING id=\"$x$.names\" default=\"$a_x$+$b_x$\"/>"
+                      "</FOREACH>"));
+    TIConstCaptureParam* count = ConstParam("f.count");
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ(2.0f, count->GetValue());
+    auto* names = FindDynamicObject<SkinEngine::TIConstCaptureString>(m_Model.GetAllObjects(),
+                                                                      "f[0].names", false);
+    ASSERT_NE(nullptr, names);
+    EXPECT_STREQ("a[0]+b[0]", names->GetValue());
+    EXPECT_FALSE(Has("f[2].names"));
+}
+
+TEST_F(CModelElementsTest, CollectionErrors)
+{
+    EXPECT_FALSE(Build("<COLLECTION count=\"2\"><PARAM id=\"p\"/></COLLECTION>"));
+    EXPECT_TRUE(Logged("Cannot create collection, id field is empty."));
+    m_Log.Clear();
+    EXPECT_FALSE(Build("<FOREACH id=\"f\"/>"));
+    EXPECT_TRUE(Logged("Cannot create \"foreach\" collection, collection_id field is empty."));
+    m_Log.Clear();
+    EXPECT_FALSE(Build("<FOREACH id=\"g\" collection_id=\"nothing\"/>"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions.
+
+class CActionElementsTest : public CModelElementsTest
+{
+protected:
+    CActionElementsTest() : m_Scoped(m_Opener) {}
+    DataModel::Objects::IConstAction* Action(const char* id)
+    {
+        return FindDynamicObject<DataModel::Objects::IConstAction>(m_Model.GetAllObjects(), id,
+                                                                   false);
+    }
+    Platform::System::CRecordingOpener m_Opener;
+    Platform::System::CScopedOpener m_Scoped;
+};
+
+TEST_F(CActionElementsTest, LiteralAndLinkedAddresses)
+{
+    ASSERT_TRUE(Build("<STRING id=\"site\" default=\"http://a\"/>"
+                      "<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'http://x'\"/>"
+                      "<FUNCTION_INVOKE_ACTION id=\"web\" function=\"OpenUrl\" arg_url=\"site\"/>"));
+    ASSERT_NE(nullptr, Action("go"));
+    const_cast<DataModel::Objects::IConstAction*>(Action("go"))->Execute();
+    EXPECT_EQ((std::vector<std::string>{"http://x"}), m_Opener.GetRequests());
+    FindDynamicObject<SkinEngine::TICaptureString>(m_Model.GetAllObjects(), "site", false)
+        ->SetValue("http://later");
+    Action("web")->Execute();
+    EXPECT_EQ((std::vector<std::string>{"http://x", "http://later"}), m_Opener.GetRequests());
+}
+
+TEST_F(CActionElementsTest, OptionLikeAddressesNeverReachTheOpener)
+{
+    ASSERT_TRUE(Build("<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'-x'\"/>"));
+    Action("go")->Execute();
+    EXPECT_TRUE(m_Opener.GetRequests().empty());
+}
+
+TEST_F(CActionElementsTest, Errors)
+{
+    struct SCase
+    {
+        const char* element;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"<FUNCTION_INVOKE_ACTION function=\"OpenUrl\"/>", "Cannot create action, id field is empty."},
+        {"<FUNCTION_INVOKE_ACTION id=\"a\"/>", "Cannot create action, 'function' field is empty."},
+        {"<FUNCTION_INVOKE_ACTION id=\"a\" function=\"openurl\"/>", "openurl: unkown function"},
+        {"<FUNCTION_INVOKE_ACTION id=\"a\" function=\"OpenUrl\"/>",
+         "Cannot create action, 'file_name' field is empty."},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        m_Log.Clear();
+        EXPECT_FALSE(Build(c.element));
+        EXPECT_TRUE(Logged(c.message));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time-based objects.
+
+TEST_F(CModelElementsTest, HistoriesAndTheirSwitches)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"p\"/>"
+                      "<CURVE_FROM_PARAM_OVER_TIME id=\"h\" param_id=\"p\" refresh_time_ms=\"20\" "
+                      "paused=\"true\"/>"));
+    TICaptureParam* refresh = Param("h.refresh_time_ms");
+    ASSERT_NE(nullptr, refresh);
+    EXPECT_EQ(20.0f, refresh->GetValue());
+    EXPECT_EQ(50.0f, refresh->GetInfo().GetDefault());
+    refresh->SetValue(2.9f);
+    EXPECT_EQ(2.0f, refresh->GetValue());
+
+    TICaptureParam* paused = Param("h.paused");
+    ASSERT_NE(nullptr, paused);
+    EXPECT_EQ(1.0f, paused->GetValue());
+    int fired = 0;
+    struct SCounter
+    {
+        int* count;
+        void On() { ++*count; }
+    } counter{&fired};
+    Core::TCommand<SCounter> listener(&counter, &SCounter::On);
+    paused->GetValueChangedEvent().AddListener(listener);
+    paused->SetValue(0.0f);
+    paused->SetValue(0.0f);
+    EXPECT_EQ(2, fired); // no object event: every write notifies
+    paused->GetValueChangedEvent().RemoveListener(&listener);
+}
+
+TEST_F(CModelElementsTest, EnabledWrittenTwiceFiresOnce)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"p\"/><PARAM id=\"q\"/>"
+                      "<PARAM_LINK id=\"l\" from=\"p\" to=\"q\" enabled=\"false\"/>"));
+    TICaptureParam* enabled = Param("l.enabled");
+    int fired = 0;
+    struct SCounter
+    {
+        int* count;
+        void On() { ++*count; }
+    } counter{&fired};
+    Core::TCommand<SCounter> listener(&counter, &SCounter::On);
+    enabled->GetValueChangedEvent().AddListener(listener);
+    enabled->SetValue(1.0f);
+    enabled->SetValue(1.0f);
+    EXPECT_EQ(1, fired);
+    enabled->GetValueChangedEvent().RemoveListener(&listener);
+}
+
+TEST_F(CModelElementsTest, TimedElementErrors)
+{
+    // First, on a fresh model: the only error is the parse's own.
+    EXPECT_FALSE(Build("<SURFACE_FROM_CURVE_OVER_TIME curve_id=\"c\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Fatal error: model parsing failed"}), Errors());
+    m_Log.Clear();
+    EXPECT_FALSE(Build("<PARAM_ANIMATOR id=\"a\" param_id=\"\"/>"));
+    EXPECT_TRUE(Logged("Cannot create parameter animator, id field is empty."));
+    m_Log.Clear();
+    EXPECT_FALSE(Build("<CURVE_FROM_PARAM_OVER_TIME id=\"h\"/>"));
+    EXPECT_TRUE(Logged("Cannot create curve, an id field is missing."));
+    m_Log.Clear();
+    EXPECT_FALSE(Build("<SURFACE_FROM_CURVE_OVER_TIME id=\"s\"/>"));
+    EXPECT_TRUE(Logged("Cannot create surface, an id field is missing."));
+}
+
+TEST_F(CModelElementsTest, AnimatorAndAnimatedLink)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"p\" min=\"0\" max=\"10\"/><PARAM id=\"q\" min=\"0\" max=\"10\"/>"
+                      "<PARAM_ANIMATOR id=\"anim\" param_id=\"p\" duration_ms=\"100\"/>"
+                      "<PARAM_ANIMATED_LINK id=\"glide\" from=\"p\" to=\"q\"/>"));
+    EXPECT_NE(nullptr, Param("anim"));
+    EXPECT_NE(nullptr, Param("anim.enabled"));
+    EXPECT_NE(nullptr, Param("anim.refresh_time_ms"));
+    EXPECT_NE(nullptr, Param("glide.enabled"));
+    EXPECT_NE(nullptr, Param("glide.refresh_time_ms"));
+}
+
+} // namespace
+} // namespace Zephal
