@@ -28,6 +28,7 @@ void Reset()
     state.cursorIds.clear();
     state.releases.clear();
     state.noSystemCursors = false;
+    state.systemColors.clear();
 }
 
 int Count(const std::string& call)
@@ -342,7 +343,12 @@ bool IsWindowKey(IObject&)
     return false;
 }
 void ClientToScreen(IWidget&, C2DPoint&) { Log("Platform::ClientToScreen"); }
-Graphics::CColor GetSystemColor(int) { Log("Platform::GetSystemColor"); return Graphics::CColor(); }
+Graphics::CColor GetSystemColor(int kind)
+{
+    Log("Platform::GetSystemColor");
+    auto found = FakeNative::State().systemColors.find(kind);
+    return found != FakeNative::State().systemColors.end() ? found->second : Graphics::CColor();
+}
 } // namespace Platform
 
 IWidget* CWidgetRoot::GetParent()

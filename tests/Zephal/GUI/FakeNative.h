@@ -6,6 +6,7 @@
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/GUI/Object.h"
+#include "Zephal/Graphics/Color.h"
 
 #include <map>
 #include <string>
@@ -46,6 +47,8 @@ struct CState
     std::map<void*, int> releases;
     int liveCursors = 0;
     bool noSystemCursors = false;
+    // Answers of Platform::GetSystemColor by kind (black when not listed).
+    std::map<int, Zephal::Graphics::CColor> systemColors;
 };
 
 CState& State();

@@ -1,0 +1,192 @@
+// The drawing of a light widget with its subtree (CLightWidget::CRecursiveGraphics, declared in
+// LightWidget.h).
+
+#include "Zephal/GUI/LightWidget.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Zephal
+{
+namespace GUI
+{
+
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+
+CLightWidget::CRecursiveGraphics::CRecursiveGraphics(CLightWidget& widget)
+    : m_Widget(widget),
+      m_RedrawListener(this, &CRecursiveGraphics::OnRedrawRect),
+      m_Buffered(false),
+      m_Bitmap(nullptr),
+      m_Stale(true)
+{
+    m_Widget.m_RedrawRectEvents.AddListener(m_RedrawListener);
+}
+
+CLightWidget::CRecursiveGraphics::~CRecursiveGraphics()
+{
+    m_Widget.m_RedrawRectEvents.RemoveListener(&m_RedrawListener);
+    delete m_Bitmap;
+}
+
+unsigned char CLightWidget::CRecursiveGraphics::OpacityToAlpha(float opacity)
+{
+    // Outside 0..1 the float to int conversion would overflow the byte (or be undefined for a
+    // NaN): such opacities draw opaque, or invisible below 0.
+    if (std::isnan(opacity) || opacity > 1.0f)
+        return 255;
+    if (opacity < 0.0f)
+        return 0;
+    return static_cast<unsigned char>(static_cast<int>(opacity * 255.0f + 0.5f));
+}
+
+void CLightWidget::CRecursiveGraphics::OnRedrawRect(const C2DRectangle& rect)
+{
+    m_Stale = true;
+    m_RedrawRectEvents.Notify(rect);
+}
+
+void CLightWidget::CRecursiveGraphics::SetBuffered(bool buffered)
+{
+    if (buffered == m_Buffered)
+        return;
+    m_Buffered = buffered;
+    if (!buffered)
+    {
+        delete m_Bitmap;
+        m_Bitmap = nullptr;
+    }
+}
+
+void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
+                                            const Graphics::ISimple2DRegion* dirty)
+{
+    if (!m_Widget.IsShown())
+        return;
+    const C2DSize size = GetSize();
+    std::unique_ptr<Graphics::CSimple2DRegion> full;
+    const Graphics::ISimple2DRegion* working = dirty;
+    if (dirty == nullptr || m_Buffered)
+    {
+        full.reset(new Graphics::CSimple2DRegion(C2DRectangle(C2DPoint(), size)));
+        working = full.get();
+    }
+
+    surface.SaveState();
+    surface.ClipToRect(dirty != nullptr ? dirty->GetBoundingRect() : full->GetBoundingRect());
+    const unsigned char alpha = OpacityToAlpha(m_Widget.GetOpacity());
+
+    if (!m_Buffered && alpha == 255)
+    {
+        DrawContent(surface, *working);
+    }
+    else
+    {
+        if (m_Bitmap != nullptr && m_Bitmap->GetSize() != size)
+        {
+            delete m_Bitmap;
+            m_Bitmap = nullptr;
+        }
+        if (m_Bitmap == nullptr)
+        {
+            m_Stale = true;
+            m_Bitmap = new Graphics::CDIBBitmap(size, 32);
+        }
+        const bool transparent = m_Widget.IsTransparent();
+        if (m_Stale || !m_Buffered)
+        {
+            if (transparent)
+                m_Bitmap->Clear();
+            Graphics::IDrawSurface* bitmapSurface = m_Bitmap->CreateDrawSurface();
+            if (bitmapSurface != nullptr)
+            {
+                DrawContent(*bitmapSurface, *working);
+                delete bitmapSurface;
+                m_Stale = false;
+            }
+        }
+        C2DRectangle rect(C2DPoint(), size);
+        if (dirty != nullptr)
+            rect = dirty->GetIntersectionBounds(rect);
+        if (transparent)
+            surface.DrawBitmap(*m_Bitmap, rect.GetPosition(), rect.GetPosition(), rect.GetSize(),
+                               alpha);
+        else
+            surface.DrawBitmap(*m_Bitmap, rect.GetPosition(), rect.GetPosition(), rect.GetSize());
+    }
+
+    surface.RestoreState();
+}
+
+void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surface,
+                                                   const Graphics::ISimple2DRegion& region)
+{
+    m_Widget.GetGraphics().Draw(surface, &region);
+    Containers::I2WaysIterator<ILightWidget>* it = m_Widget.CreateChildIterator();
+    for (it->First(); !it->IsDone(); it->Next())
+    {
+        ILightWidget& child = it->Get();
+        if (!child.IsShown())
+            continue;
+        C2DPoint position = child.GetPosition();
+        std::unique_ptr<Graphics::ISimple2DRegion> childRegion(region.Clone());
+        if (!childRegion)
+            continue;
+        C2DPoint back = position;
+        back.Negate();
+        childRegion->Offset(back);
+        childRegion->Intersect(C2DRectangle(C2DPoint(), child.GetGraphics().GetSize()));
+        if (childRegion->IsEmpty())
+            continue;
+        surface.Translate(position);
+        static_cast<Graphics::I2DDrawer&>(child.GetRecursiveGraphics())
+            .Draw(surface, childRegion.get());
+        surface.Translate(back);
+    }
+    delete it;
+}
+
+bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point) const
+{
+    if (static_cast<const Graphics::I2DDrawer&>(m_Widget.GetGraphics()).HitTest(point))
+        return true;
+    Containers::I2WaysIterator<ILightWidget>* it = m_Widget.CreateChildIterator();
+    bool hit = false;
+    for (it->First(); !it->IsDone() && !hit; it->Next())
+    {
+        ILightWidget& child = it->Get();
+        C2DPoint local = child.GetPosition();
+        local.Negate();
+        local += point;
+        hit = static_cast<const Graphics::I2DDrawer&>(child.GetRecursiveGraphics()).HitTest(local);
+    }
+    delete it;
+    return hit;
+}
+
+Core::TArgEventProvider<const C2DRectangle&>& CLightWidget::CRecursiveGraphics::GetRedrawEvents()
+{
+    return m_RedrawRectEvents;
+}
+
+bool CLightWidget::CRecursiveGraphics::IsTransparent() const
+{
+    return m_Widget.GetGraphics().IsTransparent();
+}
+
+void CLightWidget::CRecursiveGraphics::SetSize(const C2DSize& size)
+{
+    m_Widget.GetGraphics().SetSize(size);
+}
+
+C2DSize CLightWidget::CRecursiveGraphics::GetSize() const { return m_Widget.GetGraphics().GetSize(); }
+
+Core::IEventProvider& CLightWidget::CRecursiveGraphics::GetSizeEvents()
+{
+    return m_Widget.GetGraphics().GetSizeEvents();
+}
+
+} // namespace GUI
+} // namespace Zephal

@@ -1,0 +1,486 @@
+#include "LightWidgetTestObjects.h"
+
+#include "Zephal/GUI/Cursor.h"
+#include "Zephal/Graphics/Bitmap.h"
+#include "Zephal/Graphics/RGBPixelAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace Zephal;
+using namespace Zephal::GUI;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Graphics::CColor;
+using GUITest::CPlainEvent;
+using GUITest::CPointEvent;
+using GUITest::CRecordingInputManager;
+using GUITest::CTestLightWidget;
+
+namespace
+{
+
+// Counts the runs of a provider.
+class CCounter : public Core::ICommand
+{
+public:
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+class CRectRecorder : public Core::TIArgCommand<const C2DRectangle&>
+{
+public:
+    void Execute(const C2DRectangle& rect) override { rects.push_back(rect); }
+    std::vector<C2DRectangle> rects;
+};
+
+// A hosted tree: root 100x60 at the host's origin.
+class LightWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeNative::Reset();
+        root.reset(new CTestLightWidget(0, 0, 100, 60, CColor(0, 0, 255)));
+        root->graphics.hit = false;
+        root->SetHost(&host, &input);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        FakeNative::Reset();
+    }
+
+    GUITest::CTestWidget host;
+    CRecordingInputManager input;
+    std::unique_ptr<CTestLightWidget> root;
+};
+
+} // namespace
+
+TEST_F(LightWidgetTest, StateFollowsMouseFocusAndEnableWithoutRedrawing)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    host.invalidated.clear();
+    CPointEvent event;
+
+    a->GetMouseTarget().OnMouseEnter(event);
+    EXPECT_EQ(IWidgetBase::eMouseOver, a->GetStateValue().GetValue());
+    a->SetFocus(true);
+    EXPECT_EQ(IWidgetBase::eMouseOver, a->GetStateValue().GetValue());
+    EXPECT_TRUE(a->HasFocus());
+    a->GetMouseTarget().OnMouseLeave(event);
+    EXPECT_EQ(IWidgetBase::eFocus, a->GetStateValue().GetValue());
+    a->Enable(false);
+    EXPECT_EQ(IWidgetBase::eDisabled, a->GetStateValue().GetValue());
+    a->Enable(true);
+    EXPECT_EQ(IWidgetBase::eFocus, a->GetStateValue().GetValue());
+    EXPECT_TRUE(host.invalidated.empty());
+
+    // A button down gives the focus.
+    CTestLightWidget* b = new CTestLightWidget(50, 10, 10, 10);
+    root->InsertChild(b, 1);
+    b->GetMouseTarget().OnLeftButtonDown(event);
+    EXPECT_EQ(b, input.focus);
+    EXPECT_EQ(IWidgetBase::eNormal, a->GetStateValue().GetValue());
+}
+
+TEST_F(LightWidgetTest, UnchangedSettersChangeAndNotifyNothing)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    a->SetOpacity(0.5f);
+    host.invalidated.clear();
+    CCounter shows, enables, positions, opacities, redraws;
+    a->GetShowEvents().AddListener(shows);
+    a->GetEnableChangedEvent().AddListener(enables);
+    a->GetPositionEvents().AddListener(positions);
+    a->GetOpacityEvents().AddListener(opacities);
+    a->GetRedrawEvents().AddListener(redraws);
+
+    a->Show(true);
+    a->Enable(true);
+    a->SetPosition(C2DPoint(10, 10));
+    a->MoveBy(C2DPoint(0, 0));
+    a->SetOpacity(0.5f);
+    a->SetAutoFocus(false);
+    EXPECT_EQ(0, shows.count + enables.count + positions.count + opacities.count + redraws.count);
+    EXPECT_TRUE(host.invalidated.empty());
+
+    // A NaN opacity is stored and always counts as a change.
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    a->SetOpacity(nan);
+    a->SetOpacity(nan);
+    EXPECT_EQ(2, opacities.count);
+    EXPECT_TRUE(std::isnan(a->GetOpacity()));
+    EXPECT_TRUE(a->IsTransparent());
+    a->GetShowEvents().RemoveListener(&shows);
+    a->GetEnableChangedEvent().RemoveListener(&enables);
+    a->GetPositionEvents().RemoveListener(&positions);
+    a->GetOpacityEvents().RemoveListener(&opacities);
+    a->GetRedrawEvents().RemoveListener(&redraws);
+}
+
+TEST_F(LightWidgetTest, HidingInvalidatesOnceBeforeTheFlagAndOnlyWhenVisible)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    host.invalidated.clear();
+    std::vector<bool> shownAtRedraw;
+    struct CShownProbe : Core::ICommand
+    {
+        CLightWidget* widget;
+        std::vector<bool>* log;
+        void Execute() override { log->push_back(widget->IsShown()); }
+    } probe;
+    probe.widget = a;
+    probe.log = &shownAtRedraw;
+    a->GetRedrawEvents().AddListener(probe);
+
+    a->Show(false);
+    ASSERT_EQ(1u, host.invalidated.size());
+    EXPECT_EQ(C2DRectangle(10, 10, 30, 20), host.invalidated[0]);
+    EXPECT_EQ(std::vector<bool>{true}, shownAtRedraw);
+    a->GetRedrawEvents().RemoveListener(&probe);
+
+    // Without host nothing is visible, so nothing is invalidated.
+    CTestLightWidget loose(0, 0, 5, 5);
+    CCounter redraws;
+    loose.GetRedrawEvents().AddListener(redraws);
+    loose.Show(false);
+    loose.Show(true);
+    EXPECT_EQ(0, redraws.count);
+    EXPECT_FALSE(loose.IsVisible());
+    loose.GetRedrawEvents().RemoveListener(&redraws);
+}
+
+TEST_F(LightWidgetTest, InvalidationIsClippedAndCutByOpaqueSiblingsAbove)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    CTestLightWidget* cover = new CTestLightWidget(0, 0, 50, 40);
+    root->InsertChild(a, 1);
+    root->InsertChild(cover, 1);
+    host.invalidated.clear();
+    CRectRecorder own;
+    a->GetRedrawRectEvents().AddListener(own);
+
+    a->InvalidateRect(C2DRectangle(0, 0, 30, 20));
+    EXPECT_TRUE(host.invalidated.empty());
+    ASSERT_EQ(1u, own.rects.size());
+    EXPECT_EQ(C2DRectangle(0, 0, 30, 20), own.rects[0]);
+
+    // A translucent or hidden cover hides nothing; a partial cover cuts its band.
+    struct
+    {
+        bool transparent;
+        bool shown;
+        C2DPoint coverAt;
+        C2DRectangle expected;
+    } cases[] = {
+        {true, true, C2DPoint(0, 0), C2DRectangle(10, 10, 30, 20)},
+        {false, false, C2DPoint(0, 0), C2DRectangle(10, 10, 30, 20)},
+        {false, true, C2DPoint(25, 0), C2DRectangle(10, 10, 15, 20)},  // right band cut
+        {false, true, C2DPoint(-30, 0), C2DRectangle(20, 10, 20, 20)}, // left band cut
+        {false, true, C2DPoint(0, 20), C2DRectangle(10, 10, 30, 10)},  // bottom band cut
+    };
+    for (const auto& c : cases)
+    {
+        cover->graphics.transparent = c.transparent;
+        cover->Show(c.shown);
+        cover->SetPosition(c.coverAt);
+        host.invalidated.clear();
+        a->Invalidate();
+        ASSERT_EQ(1u, host.invalidated.size());
+        EXPECT_EQ(c.expected, host.invalidated[0]);
+    }
+
+    // Clipped to the parent.
+    cover->Show(false);
+    a->SetPosition(C2DPoint(90, 50));
+    host.invalidated.clear();
+    a->Invalidate();
+    ASSERT_EQ(1u, host.invalidated.size());
+    EXPECT_EQ(C2DRectangle(90, 50, 10, 10), host.invalidated[0]);
+    a->GetRedrawRectEvents().RemoveListener(&own);
+}
+
+TEST_F(LightWidgetTest, ChildrenListInsertReinsertRemove)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    host.invalidated.clear();
+
+    root->InsertChild(a, 0); // already present: only the flag
+    EXPECT_TRUE(host.invalidated.empty());
+    std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(root->CreateChildIterator());
+    int count = 0;
+    for (it->First(); !it->IsDone(); it->Next())
+        ++count;
+    EXPECT_EQ(1, count);
+
+    bool destroyed = false;
+    a->destroyed = &destroyed;
+    EXPECT_EQ(0, root->RemoveChild(a));
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(nullptr, a->GetParent());
+    EXPECT_EQ(nullptr, a->GetHostWidget());
+    EXPECT_EQ(nullptr, a->GetInputManager());
+    EXPECT_EQ(0, root->RemoveChild(a));
+
+    root->InsertChild(a, 1);
+    EXPECT_EQ(1, root->RemoveChild(a));
+    delete a;
+    EXPECT_TRUE(destroyed);
+
+    // Refused: null, the widget itself, an ancestor; a parent inside the own subtree.
+    CTestLightWidget* child = new CTestLightWidget(0, 0, 5, 5);
+    root->InsertChild(child, 1);
+    root->InsertChild(nullptr, 1);
+    root->InsertChild(root.get(), 1);
+    child->InsertChild(root.get(), 0);
+    root->SetParent(child, 0);
+    EXPECT_EQ(nullptr, root->GetParent());
+    EXPECT_EQ(root.get(), child->GetParent());
+    EXPECT_EQ(&host, root->GetHostWidget());
+}
+
+TEST_F(LightWidgetTest, BringToFrontKeepsFocusCaptureAndHover)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    CTestLightWidget* b = new CTestLightWidget(30, 20, 30, 20);
+    root->InsertChild(a, 1);
+    root->InsertChild(b, 0);
+    a->SetFocus(true);
+    input.SetCapture(a);
+    input.hovered = a;
+
+    a->BringToFront();
+    std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(root->CreateChildIterator());
+    it->Last();
+    EXPECT_EQ(static_cast<ILightWidget*>(a), &it->Get());
+    EXPECT_EQ(a, input.focus);
+    EXPECT_EQ(a, input.capture);
+    EXPECT_EQ(a, input.hovered);
+    EXPECT_TRUE(input.forgotten.empty());
+    EXPECT_EQ(0, root->RemoveChild(b)); // b kept its flag 0
+    delete b;
+    root->BringToFront(); // top-level: nothing
+}
+
+TEST_F(LightWidgetTest, LeavingTheTreeClearsFocusCaptureAndHover)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 0);
+    CTestLightWidget* inner = new CTestLightWidget(0, 0, 5, 5);
+    a->InsertChild(inner, 1);
+
+    // A live widget removed: it loses the focus first.
+    inner->SetFocus(true);
+    EXPECT_EQ(IWidgetBase::eFocus, inner->GetStateValue().GetValue());
+    root->RemoveChild(a);
+    EXPECT_EQ(nullptr, input.focus);
+    EXPECT_EQ(IWidgetBase::eNormal, inner->GetStateValue().GetValue());
+
+    // A flag-0 widget deleted while listed, holding focus, capture and hover.
+    root->InsertChild(a, 0);
+    a->SetFocus(true);
+    input.SetCapture(a);
+    input.hovered = inner;
+    delete a;
+    EXPECT_EQ(nullptr, input.focus);
+    EXPECT_EQ(nullptr, input.capture);
+    EXPECT_EQ(nullptr, input.hovered);
+    std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(root->CreateChildIterator());
+    it->First();
+    EXPECT_TRUE(it->IsDone());
+    ASSERT_FALSE(input.forgotten.empty());
+    EXPECT_TRUE(input.forgotten.back().second);
+
+    // RemoveAllChildren: a surviving flag-0 child is left without parent.
+    CTestLightWidget survivor(0, 0, 5, 5);
+    root->InsertChild(&survivor, 0);
+    root->InsertChild(new CTestLightWidget(0, 0, 5, 5), 1);
+    survivor.SetFocus(true);
+    root->RemoveAllChildren();
+    EXPECT_EQ(nullptr, survivor.GetParent());
+    EXPECT_EQ(nullptr, input.focus);
+}
+
+TEST_F(LightWidgetTest, AParentDyingFirstLeavesItsUnownedChildUsable)
+{
+    CTestLightWidget survivor(0, 0, 5, 5);
+    root->InsertChild(&survivor, 0);
+    root.reset();
+    EXPECT_EQ(nullptr, survivor.GetParent());
+    EXPECT_EQ(nullptr, survivor.GetHostWidget());
+    survivor.Invalidate();
+}
+
+TEST_F(LightWidgetTest, GeometryInHostAndOnScreen)
+{
+    CTestLightWidget small(7, 7, 25, 25); // a top-level position counts only in the host offset
+    small.SetHost(&host, &input);
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    small.InsertChild(a, 1);
+    // 25 - 10 = 15 of each dimension stays visible.
+    EXPECT_EQ(C2DRectangle(10, 10, 15, 15), a->GetVisibleRectInHost());
+    CTestLightWidget* inner = new CTestLightWidget(-5, 2, 10, 30);
+    a->InsertChild(inner, 1);
+    EXPECT_EQ(C2DRectangle(10, 12, 5, 13), inner->GetVisibleRectInHost());
+    EXPECT_EQ(C2DPoint(17, 17), a->GetPositionInSystemParent());
+
+    CTestLightWidget loose(3, 4, 5, 5);
+    C2DPoint point(1, 1);
+    loose.ClientToScreen(point);
+    EXPECT_EQ(C2DPoint(1, 1), point);
+    EXPECT_EQ(0, FakeNative::Count("Platform::ClientToScreen"));
+    a->ClientToScreen(point);
+    EXPECT_EQ(C2DPoint(18, 18), point);
+    EXPECT_EQ(1, FakeNative::Count("Platform::ClientToScreen"));
+}
+
+TEST_F(LightWidgetTest, SizeAndRedrawOfTheGraphicsReachTheWidget)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    host.invalidated.clear();
+    CCounter sizes;
+    a->GetSizeEvents().AddListener(sizes);
+    a->SetSize(C2DSize(40, 20));
+    EXPECT_EQ(1, sizes.count);
+    EXPECT_EQ(C2DSize(40, 20), a->GetSize());
+    ASSERT_EQ(1u, host.invalidated.size());
+    EXPECT_EQ(C2DRectangle(10, 10, 40, 20), host.invalidated[0]);
+    a->graphics.Redraw();
+    EXPECT_EQ(2u, host.invalidated.size());
+    a->GetSizeEvents().RemoveListener(&sizes);
+}
+
+TEST_F(LightWidgetTest, SettingTheHeldCursorAgainKeepsAValidCursor)
+{
+    ASSERT_NE(nullptr, root->GetCursor());
+    NativeCursorHandle handle = root->GetCursor()->GetSystemHandle();
+    root->SetCursor(root->GetCursor());
+    ASSERT_NE(nullptr, root->GetCursor());
+    EXPECT_EQ(handle, root->GetCursor()->GetSystemHandle());
+    root->SetCursor(nullptr);
+    EXPECT_EQ(nullptr, root->GetCursor());
+}
+
+// ---- drawing ----
+
+namespace
+{
+
+CColor PixelAt(Graphics::IBitmap& bitmap, int x, int y)
+{
+    std::unique_ptr<Graphics::IRGBPixelAccess> access(bitmap.CreatePixelAccess());
+    return access->GetPixel(C2DPoint(x, y));
+}
+
+void Paint(CLightWidget& widget, Graphics::IBitmap& target, const Graphics::ISimple2DRegion* dirty)
+{
+    std::unique_ptr<Graphics::IDrawSurface> surface(target.CreateDrawSurface());
+    static_cast<Graphics::I2DDrawer&>(widget.GetRecursiveGraphics()).Draw(*surface, dirty);
+}
+
+void ExpectNear(const CColor& expected, const CColor& actual)
+{
+    EXPECT_NEAR(expected.R, actual.R, 1);
+    EXPECT_NEAR(expected.G, actual.G, 1);
+    EXPECT_NEAR(expected.B, actual.B, 1);
+}
+
+} // namespace
+
+TEST_F(LightWidgetTest, TheTreeIsDrawnInOrderWithTranslucency)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));
+    CTestLightWidget* b = new CTestLightWidget(30, 20, 30, 20, CColor(0, 255, 0));
+    root->InsertChild(a, 1);
+    root->InsertChild(b, 1);
+    b->SetOpacity(0.5f);
+    EXPECT_EQ(128, CLightWidget::CRecursiveGraphics::OpacityToAlpha(0.5f));
+
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+    Paint(*root, target, nullptr);
+    ExpectNear(CColor(0, 0, 255), PixelAt(target, 5, 5));
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 15, 15));
+    ExpectNear(CColor(127, 128, 0), PixelAt(target, 35, 25));
+    ExpectNear(CColor(0, 128, 127), PixelAt(target, 50, 35));
+
+    a->Show(false);
+    Paint(*root, target, nullptr);
+    ExpectNear(CColor(0, 0, 255), PixelAt(target, 15, 15));
+
+    // A child outside the dirty region is not drawn.
+    a->Show(true);
+    a->graphics.draws = 0;
+    Graphics::CSimple2DRegion dirty(C2DRectangle(70, 40, 10, 10));
+    Paint(*root, target, &dirty);
+    EXPECT_EQ(0, a->graphics.draws);
+}
+
+TEST_F(LightWidgetTest, OpacityOutsideTheRangeDrawsWithoutUndefinedConversions)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(255, CLightWidget::CRecursiveGraphics::OpacityToAlpha(nan));
+    EXPECT_EQ(255, CLightWidget::CRecursiveGraphics::OpacityToAlpha(7.0f));
+    EXPECT_EQ(0, CLightWidget::CRecursiveGraphics::OpacityToAlpha(-3.0f));
+    EXPECT_EQ(255, CLightWidget::CRecursiveGraphics::OpacityToAlpha(1.0f));
+
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));
+    root->InsertChild(a, 1);
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+    a->SetOpacity(nan);
+    Paint(*root, target, nullptr);
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 15, 15));
+    a->SetOpacity(-1.0f);
+    Paint(*root, target, nullptr);
+    ExpectNear(CColor(0, 0, 255), PixelAt(target, 15, 15));
+}
+
+TEST_F(LightWidgetTest, ABufferedParentRedrawsOnlyAfterAnInvalidation)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));
+    root->InsertChild(a, 1);
+    root->SetBuffered(true);
+    EXPECT_TRUE(root->IsBuffered());
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+    Paint(*root, target, nullptr);
+
+    a->graphics.draws = 0;
+    a->Invalidate();
+    Paint(*root, target, nullptr);
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(1, a->graphics.draws);
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 15, 15));
+
+    // A size change replaces the bitmap and redraws.
+    root->SetSize(C2DSize(80, 50));
+    a->graphics.draws = 0;
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(1, a->graphics.draws);
+
+    root->SetBuffered(false);
+    a->graphics.draws = 0;
+    Paint(*root, target, nullptr);
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(2, a->graphics.draws);
+}
+
+TEST_F(LightWidgetTest, TheRecursiveHitTestAsksTheChildrenInTheirCoordinates)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20);
+    root->InsertChild(a, 1);
+    const Graphics::I2DDrawer& recursive = root->GetRecursiveGraphics();
+    EXPECT_FALSE(root->HitTest(C2DPoint(15, 15)));
+    EXPECT_TRUE(recursive.HitTest(C2DPoint(15, 15)));
+    EXPECT_FALSE(recursive.HitTest(C2DPoint(5, 5)));
+}
