@@ -3,6 +3,7 @@
 // evaluated again, cloned and stored through its polymorphic member form.
 
 #include "FuzzSupport.h"
+#include "MathProbe.h"
 
 #include "Zephal/Math/FormulaBuilder.h"
 #include "Zephal/Math/Function.h"
@@ -17,25 +18,7 @@ using namespace Zephal::Math;
 
 namespace
 {
-volatile float g_Sink;
-
-void Probe(const IConstant& constant)
-{
-    g_Sink = constant.GetValue();
-}
-
-void Probe(const IFunction& function)
-{
-    for (float x : Fuzz::kProbes)
-        g_Sink = function.Evaluate(x);
-}
-
-void Probe(const IBinaryFunction& function)
-{
-    for (float x : Fuzz::kProbes)
-        for (float y : Fuzz::kProbes)
-            g_Sink = function.Evaluate(x, y);
-}
+using Fuzz::Probe;
 
 // Stores the object as a polymorphic member and reads it back through the registry.
 template <class I> void StoreAndRead(const I& object)

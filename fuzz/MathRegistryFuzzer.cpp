@@ -4,6 +4,7 @@
 // through its member form, and what was written must read again.
 
 #include "FuzzSupport.h"
+#include "MathProbe.h"
 
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/MemberReader.h"
@@ -20,25 +21,7 @@ using Zephal::Serialization::IReadDataStream;
 
 namespace
 {
-volatile float g_Sink;
-
-void Probe(const IConstant& constant)
-{
-    g_Sink = constant.GetValue();
-}
-
-void Probe(const IFunction& function)
-{
-    for (float x : Fuzz::kProbes)
-        g_Sink = function.Evaluate(x);
-}
-
-void Probe(const IBinaryFunction& function)
-{
-    for (float x : Fuzz::kProbes)
-        for (float y : Fuzz::kProbes)
-            g_Sink = function.Evaluate(x, y);
-}
+using Fuzz::Probe;
 
 // Reads the member, uses it, writes it (XML in the same layout and the memory data object),
 // and reads what was written.

@@ -42,6 +42,94 @@ template <class T> int Outcode(T x, T y, T left, T right, T top, T bottom)
 // Enough for any line: each end moves at most twice.
 constexpr int kMaxClipSteps = 16;
 
+// Whole coordinates are always finite.
+bool Finite(int64_t, int64_t)
+{
+    return true;
+}
+
+// offset * d / over: how far along the other axis a line reaches a bound. Whole coordinates
+// fit in 34 bits, so the product needs 128 bits; the quotient is no longer than the line.
+int64_t Reach(int64_t offset, int64_t d, int64_t over)
+{
+    return int64_t(__int128(offset) * __int128(d) / __int128(over));
+}
+double Reach(double offset, double d, double over)
+{
+    return offset * d / over;
+}
+
+// Clips the line (x1, y1)-(x2, y2) to inclusive bounds by moving its ends onto them. False
+// when nothing of it is inside, when it takes more steps than any line needs, or when a
+// crossing is not finite.
+template <class T> bool ClipLine(T& x1, T& y1, T& x2, T& y2, T left, T right, T top, T bottom)
+{
+    int c1 = Outcode(x1, y1, left, right, top, bottom);
+    int c2 = Outcode(x2, y2, left, right, top, bottom);
+    for (int step = 0; c1 | c2; ++step)
+    {
+        if ((c1 & c2) || step == kMaxClipSteps)
+            return false;
+        int c = c1 ? c1 : c2;
+        const T dx = x2 - x1, dy = y2 - y1;
+        T x, y;
+        if (c & 1)
+        {
+            y = bottom;
+            x = x1 + Reach(bottom - y1, dx, dy);
+        }
+        else if (c & 2)
+        {
+            y = top;
+            x = x1 + Reach(top - y1, dx, dy);
+        }
+        else if (c & 4)
+        {
+            x = right;
+            y = y1 + Reach(right - x1, dy, dx);
+        }
+        else
+        {
+            x = left;
+            y = y1 + Reach(left - x1, dy, dx);
+        }
+        if (!Finite(x, y))
+            return false;
+        if (c == c1)
+        {
+            x1 = x;
+            y1 = y;
+            c1 = Outcode(x1, y1, left, right, top, bottom);
+        }
+        else
+        {
+            x2 = x;
+            y2 = y;
+            c2 = Outcode(x2, y2, left, right, top, bottom);
+        }
+    }
+    return true;
+}
+
+// Walks a line along its major axis a, from (a0, b0) to (a1, b1) with a0 <= a1 and
+// a1 - a0 >= |b1 - b0|, handing every point to plot as (a, b).
+template <class Plot> void WalkLine(int a0, int b0, int a1, int b1, Plot plot)
+{
+    const int da = a1 - a0, db = std::abs(b1 - b0);
+    const int step = b1 > b0 ? 1 : (b1 < b0 ? -1 : 0);
+    int e = da / 2;
+    for (int a = a0, b = b0; a <= a1; ++a)
+    {
+        plot(a, b);
+        e -= db;
+        if (e < 0)
+        {
+            b += step;
+            e += da;
+        }
+    }
+}
+
 } // namespace
 
 template <class Iterator>
@@ -161,72 +249,18 @@ template <class Iterator>
 void TDIBSurface<Iterator>::DrawClippedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
 {
     const int64_t left = m_Left, right = m_Right, top = m_Top, bottom = m_Bottom;
-    int c1 = Outcode(x1, y1, left, right, top, bottom);
-    int c2 = Outcode(x2, y2, left, right, top, bottom);
-    for (int step = 0; c1 | c2; ++step)
-    {
-        if ((c1 & c2) || step == kMaxClipSteps)
-            return;
-        int c = c1 ? c1 : c2;
-        // Coordinates fit in 34 bits, so the products need 128 bits; the quotients are no
-        // longer than the line itself.
-        __int128 dx = x2 - x1, dy = y2 - y1;
-        int64_t x, y;
-        if (c & 1)
-        {
-            y = bottom;
-            x = x1 + int64_t(__int128(bottom - y1) * dx / dy);
-        }
-        else if (c & 2)
-        {
-            y = top;
-            x = x1 + int64_t(__int128(top - y1) * dx / dy);
-        }
-        else if (c & 4)
-        {
-            x = right;
-            y = y1 + int64_t(__int128(right - x1) * dy / dx);
-        }
-        else
-        {
-            x = left;
-            y = y1 + int64_t(__int128(left - x1) * dy / dx);
-        }
-        if (c == c1)
-        {
-            x1 = x;
-            y1 = y;
-            c1 = Outcode(x1, y1, left, right, top, bottom);
-        }
-        else
-        {
-            x2 = x;
-            y2 = y;
-            c2 = Outcode(x2, y2, left, right, top, bottom);
-        }
-    }
+    if (!ClipLine(x1, y1, x2, y2, left, right, top, bottom))
+        return;
     // Both ends inside: every pixel between them is too.
     int ax = int(x1), ay = int(y1), bx = int(x2), by = int(y2);
-    int adx = std::abs(bx - ax), ady = std::abs(by - ay);
-    if (adx >= ady)
+    if (std::abs(bx - ax) >= std::abs(by - ay))
     {
         if (ax > bx)
         {
             std::swap(ax, bx);
             std::swap(ay, by);
         }
-        int step = by > ay ? 1 : (by < ay ? -1 : 0);
-        int e = adx / 2;
-        for (int x = ax, y = ay; x <= bx; ++x)
-        {
-            m_Iterator.WriteSolid(x, y, m_Solid);
-            e -= ady;
-            if (e < 0)
-            {
-                y += step;
-                e += adx;
-            }
-        }
+        WalkLine(ax, ay, bx, by, [this](int x, int y) { m_Iterator.WriteSolid(x, y, m_Solid); });
     }
     else
     {
@@ -235,18 +269,7 @@ void TDIBSurface<Iterator>::DrawClippedLine(int64_t x1, int64_t y1, int64_t x2, 
             std::swap(ax, bx);
             std::swap(ay, by);
         }
-        int step = bx > ax ? 1 : (bx < ax ? -1 : 0);
-        int e = ady / 2;
-        for (int y = ay, x = ax; y <= by; ++y)
-        {
-            m_Iterator.WriteSolid(x, y, m_Solid);
-            e -= adx;
-            if (e < 0)
-            {
-                x += step;
-                e += ady;
-            }
-        }
+        WalkLine(ay, ax, by, bx, [this](int y, int x) { m_Iterator.WriteSolid(x, y, m_Solid); });
     }
 }
 
@@ -318,49 +341,8 @@ void TDIBSurface<Iterator>::DrawAntialiasedLine(double x1, double y1, double x2,
     if (!Finite(x1, y1) || !Finite(x2, y2))
         return;
     const double left = m_Left, right = m_Right, top = m_Top, bottom = m_Bottom;
-    int c1 = Outcode(x1, y1, left, right, top, bottom);
-    int c2 = Outcode(x2, y2, left, right, top, bottom);
-    for (int step = 0; c1 | c2; ++step)
-    {
-        if ((c1 & c2) || step == kMaxClipSteps)
-            return;
-        int c = c1 ? c1 : c2;
-        double dx = x2 - x1, dy = y2 - y1, x, y;
-        if (c & 1)
-        {
-            y = bottom;
-            x = x1 + (bottom - y1) * dx / dy;
-        }
-        else if (c & 2)
-        {
-            y = top;
-            x = x1 + (top - y1) * dx / dy;
-        }
-        else if (c & 4)
-        {
-            x = right;
-            y = y1 + (right - x1) * dy / dx;
-        }
-        else
-        {
-            x = left;
-            y = y1 + (left - x1) * dy / dx;
-        }
-        if (!Finite(x, y))
-            return;
-        if (c == c1)
-        {
-            x1 = x;
-            y1 = y;
-            c1 = Outcode(x1, y1, left, right, top, bottom);
-        }
-        else
-        {
-            x2 = x;
-            y2 = y;
-            c2 = Outcode(x2, y2, left, right, top, bottom);
-        }
-    }
+    if (!ClipLine(x1, y1, x2, y2, left, right, top, bottom))
+        return;
 
     const double dx = x2 - x1, dy = y2 - y1;
     const bool xMajor = std::fabs(dy) <= std::fabs(dx);

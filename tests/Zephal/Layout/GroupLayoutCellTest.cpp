@@ -18,6 +18,7 @@ namespace
 
 using Core::C2DPoint;
 using Core::C2DSize;
+using Testing::Aligned;
 using Testing::CTestCell;
 namespace Align = Core::Align;
 
@@ -30,14 +31,6 @@ CLayoutOptions Options(float width = -1, float height = -1, float flex = 0)
     options.SetWidth(width);
     options.SetHeight(height);
     options.SetFlex(flex);
-    return options;
-}
-
-CLayoutOptions Aligned(Align::EHAlign h, Align::EVAlign v)
-{
-    CLayoutOptions options;
-    options.SetHAlign(h);
-    options.SetVAlign(v);
     return options;
 }
 

@@ -17,18 +17,11 @@ namespace
 
 using Core::C2DPoint;
 using Core::C2DSize;
+using Testing::Aligned;
 using Testing::CTestCell;
 namespace Align = Core::Align;
 
 const CTableLayoutCell::CRowHeight kAutoRow(-1.0f, -1);
-
-CLayoutOptions Aligned(Align::EHAlign h, Align::EVAlign v)
-{
-    CLayoutOptions options;
-    options.SetHAlign(h);
-    options.SetVAlign(v);
-    return options;
-}
 
 CTestCell* Add(CTableLayoutCell& table, C2DSize size, CLayoutOptions options = Aligned(Align::kLeft, Align::kTop))
 {

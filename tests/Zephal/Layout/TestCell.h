@@ -1,10 +1,12 @@
 #pragma once
 // A leaf layout cell for the tests: it measures to a natural size (changeable), counts its
-// Layout, Place, Clear and destruction, and reports SetLayoutEnabled to an optional hook.
+// Layout, Place, Clear and destruction, and reports SetLayoutEnabled to an optional hook. Aligned
+// builds layout options that set only the two alignments.
 //
 // Threads: the test's own thread only.
 
 #include "Zephal/Layout/LayoutCell.h"
+#include "Zephal/Layout/LayoutOptions.h"
 
 #include <functional>
 
@@ -68,6 +70,14 @@ private:
     Core::C2DSize m_Natural;
     bool* m_Destroyed;
 };
+
+inline Layout::CLayoutOptions Aligned(Core::Align::EHAlign h, Core::Align::EVAlign v)
+{
+    Layout::CLayoutOptions options;
+    options.SetHAlign(h);
+    options.SetVAlign(v);
+    return options;
+}
 
 } // namespace Testing
 } // namespace Zephal

@@ -20,6 +20,7 @@ using namespace Zephal;
 using namespace Zephal::Audio::Plugin;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::Testing::ElementsAtDepth;
+using Zephal::Testing::Repeated;
 
 namespace
 {
@@ -253,19 +254,12 @@ TEST_F(AudioPluginDefaultSettingsTest, BadRefreshRateKeepsTheDefault)
 // Settings files that crashed, hung or overflowed the XML reader: refused, every default kept.
 TEST_F(AudioPluginDefaultSettingsTest, HostileFilesKeepEveryDefault)
 {
-    const auto repeat = [](const std::string& piece, int count)
-    {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += piece;
-        return text;
-    };
     const std::string files[] = {
         "<a></<![CDATA[",
         std::string("<a>\0", 4),
-        "<Preset>" + repeat("<\x7f>", 100000),
-        "<a q=\"" + repeat("<a>", 100000),
-        repeat("<a><?xml version=\"></a>\"?>", 100000),
+        "<Preset>" + Repeated("<\x7f>", 100000),
+        "<a q=\"" + Repeated("<a>", 100000),
+        Repeated("<a><?xml version=\"></a>\"?>", 100000),
         "<GlobalSettings><version>3</version><outputRefreshRate>10</outputRefreshRate>"
         "</GlobalSettings><x/>",
     };

@@ -14,6 +14,7 @@ using Zephal::Testing::CTempPluginFolder;
 using Zephal::Testing::CTestFilter;
 using Zephal::Testing::CTestHostParams;
 using Zephal::Testing::CTestPluginConfig;
+using Zephal::Testing::Repeated;
 
 namespace
 {
@@ -67,19 +68,12 @@ TEST_F(AudioPluginXMLPresetsTest, UnparsableFileGivesAnEmptyLegacyBank)
 // Bank files that crashed, hung or overflowed the XML reader: refused whole.
 TEST_F(AudioPluginXMLPresetsTest, HostileFilesGiveAnEmptyLegacyBank)
 {
-    const auto repeat = [](const std::string& piece, int count)
-    {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += piece;
-        return text;
-    };
     const std::string files[] = {
         "<a></<![CDATA[",
         std::string("<Presets>\0", 10),
-        "<Presets>" + repeat("<\x7f>", 100000),
-        "<a q=\"" + repeat("<a>", 100000),
-        repeat("<a><?xml version=\"></a>\"?>", 100000),
+        "<Presets>" + Repeated("<\x7f>", 100000),
+        "<a q=\"" + Repeated("<a>", 100000),
+        Repeated("<a><?xml version=\"></a>\"?>", 100000),
         "<Presets><PresetCount>1</PresetCount><Preset0><progName>A</progName></Preset0>"
         "</Presets><Presets/>",
     };

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the instance core tests: temporary folders, a configuration over one (global
 // settings and factory presets inside it, preferences folder pointed there too), the element
-// names of an XML text at one depth, host-side
+// names of an XML text at one depth, a text repeated, host-side
 // parameter objects, and a small filter with one output curve and one output string whose
 // values the test drives.
 
@@ -53,6 +53,15 @@ public:
 private:
     Platform::System::CScopedPreferencesFolder m_Preferences;
 };
+
+// The piece, count times over (hostile files are built from long runs of one piece).
+inline std::string Repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
 
 // Element names of an XML text at one nesting depth (1 = children of the root), in order.
 inline std::vector<std::string> ElementsAtDepth(const std::string& xml, int wanted)

@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/Controls/ParamViewer.h"
 
+#include "../Objects/ParamListeners.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
@@ -10,6 +11,7 @@ using Zephal::DataModel::Controls::CParamViewer;
 using Zephal::DataModel::Objects::CCaptureParam;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::Testing::CCountingCommand;
+using Zephal::Testing::ListenersOn;
 
 namespace
 {
@@ -17,23 +19,6 @@ void SetRange(CCaptureParam& param, int type, float min, float max, float value)
 {
     param.GetInfo() = CParamInfo(type, min, max, min, "p", "", "");
     param.SetValue(value);
-}
-
-// Every listener the parameter's events hold (value changed, value set, gesture begin and end,
-// and its record's changed event).
-int ListenersOn(CCaptureParam& param)
-{
-    Zephal::Core::IEventProvider* providers[] = {
-        &param.GetValueChangedEvent(), &param.GetValueSetEvent(), &param.GetBeginCaptureEvent(),
-        &param.GetEndCaptureEvent(), &param.GetInfo().GetChangedEvent()};
-    int count = 0;
-    for (Zephal::Core::IEventProvider* provider : providers)
-    {
-        auto* concrete = dynamic_cast<Zephal::Core::CEventProvider*>(provider);
-        EXPECT_NE(nullptr, concrete);
-        count += concrete != nullptr ? concrete->GetListenersCount() : 0;
-    }
-    return count;
 }
 } // namespace
 

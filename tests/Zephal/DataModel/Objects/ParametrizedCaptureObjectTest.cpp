@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "EventCounts.h"
+#include "ParamListeners.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -25,6 +26,7 @@ namespace Objects
 namespace
 {
 using Testing::CEventCounts;
+using Testing::ListenersOn;
 
 void SetRange(CCaptureParam& param, float value)
 {
@@ -244,23 +246,6 @@ TEST(ParametrizedCaptureObject, SurfaceTakesSurfaces)
     average.SetValue(Math::CConstantBinaryFunction(1.0f));
     EXPECT_EQ(counts.values, 2);
     EXPECT_EQ(surface.GetValue().Evaluate(2.0f, 4.0f), 7.0f);
-}
-
-// Every listener the parameter's events hold (value changed, value set, gesture begin and end,
-// and its record's changed event).
-int ListenersOn(CCaptureParam& param)
-{
-    Zephal::Core::IEventProvider* providers[] = {
-        &param.GetValueChangedEvent(), &param.GetValueSetEvent(), &param.GetBeginCaptureEvent(),
-        &param.GetEndCaptureEvent(), &param.GetInfo().GetChangedEvent()};
-    int count = 0;
-    for (Zephal::Core::IEventProvider* provider : providers)
-    {
-        auto* concrete = dynamic_cast<Zephal::Core::CEventProvider*>(provider);
-        EXPECT_NE(nullptr, concrete);
-        count += concrete != nullptr ? concrete->GetListenersCount() : 0;
-    }
-    return count;
 }
 
 TEST(ParametrizedCaptureObject, DestructionUnbinds)
