@@ -38,7 +38,7 @@ TEST(ResourcesManagerTest, APartialResetKeepsSharedPicturesAndAFullOneReloads)
     Testing::CTempFolder folder("resources-manager");
     ASSERT_TRUE(folder.IsValid());
     const std::string path = folder.Join("picture.png");
-    ASSERT_TRUE(Testing::WritePng(path, Testing::RgbaSpec(2, 2, std::vector<uint32_t>(4, 0xFF102030))));
+    ASSERT_TRUE(Testing::WritePng(path, Testing::RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF102030))));
 
     CResourcesManager manager;
     CCharString name(path.c_str());
@@ -46,7 +46,7 @@ TEST(ResourcesManagerTest, APartialResetKeepsSharedPicturesAndAFullOneReloads)
     ASSERT_NE(nullptr, held);
 
     // The file changes on disk while a widget still shows the picture.
-    ASSERT_TRUE(Testing::WritePng(path, Testing::RgbaSpec(3, 1, std::vector<uint32_t>(3, 0xFF405060))));
+    ASSERT_TRUE(Testing::WritePng(path, Testing::RgbaPicture(3, 1, std::vector<uint32_t>(3, 0xFF405060))));
     manager.Reset(false);
     std::unique_ptr<Graphics::ISharedImage> again(manager.GetGraphicResourcesManager().LoadImage(name));
     ASSERT_NE(nullptr, again);

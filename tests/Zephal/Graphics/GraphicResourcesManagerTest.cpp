@@ -19,7 +19,7 @@ namespace Quartz = Platform::Quartz;
 using Core::C2DPoint;
 using Core::C2DSize;
 using Core::CCharString;
-using Testing::RgbaSpec;
+using Testing::RgbaPicture;
 using Testing::WritePng;
 
 class GraphicResources : public ::testing::Test
@@ -29,9 +29,9 @@ protected:
     {
         ASSERT_TRUE(m_Folder.IsValid());
         m_Live = Quartz::GetLiveObjectCount();
-        ASSERT_TRUE(WritePng(Path("opaque.png"), RgbaSpec(2, 2, std::vector<uint32_t>(4, 0xFF808080))));
-        ASSERT_TRUE(WritePng(Path("holes.png"), RgbaSpec(2, 1, {0xFFFFFFFF, 0x00000000})));
-        ASSERT_TRUE(WritePng(Path("mask.png"), RgbaSpec(2, 2, std::vector<uint32_t>(4, 0xFF333333))));
+        ASSERT_TRUE(WritePng(Path("opaque.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF808080))));
+        ASSERT_TRUE(WritePng(Path("holes.png"), RgbaPicture(2, 1, {0xFFFFFFFF, 0x00000000})));
+        ASSERT_TRUE(WritePng(Path("mask.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF333333))));
     }
     void TearDown() override
     {
@@ -82,7 +82,7 @@ TEST_F(GraphicResources, AFailureIsRememberedUntilAFullPurge)
     bool transparent = true;
     EXPECT_EQ(nullptr, m_Cache->LoadImage(Name("late.png"), &transparent));
     EXPECT_FALSE(transparent);
-    ASSERT_TRUE(WritePng(Path("late.png"), RgbaSpec(1, 1, {0xFF000000})));
+    ASSERT_TRUE(WritePng(Path("late.png"), RgbaPicture(1, 1, {0xFF000000})));
     EXPECT_EQ(nullptr, m_Cache->LoadImage(Name("late.png")));
     m_Cache->Purge(false); // failures stay
     EXPECT_EQ(nullptr, m_Cache->LoadImage(Name("late.png")));
@@ -92,7 +92,7 @@ TEST_F(GraphicResources, AFailureIsRememberedUntilAFullPurge)
 
     // Bitmap failures are not remembered.
     EXPECT_EQ(nullptr, m_Cache->GetBitmap(Name("later.png")));
-    ASSERT_TRUE(WritePng(Path("later.png"), RgbaSpec(1, 1, {0xFF000000})));
+    ASSERT_TRUE(WritePng(Path("later.png"), RgbaPicture(1, 1, {0xFF000000})));
     m_Cache->Purge(true); // the image failure goes; the bitmap had none
     std::unique_ptr<ISharedBitmap> bitmap(m_Cache->GetBitmap(Name("later.png")));
     EXPECT_NE(nullptr, bitmap);

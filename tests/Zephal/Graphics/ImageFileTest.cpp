@@ -21,9 +21,9 @@ namespace
 
 namespace Quartz = Platform::Quartz;
 using Testing::ContextWords;
-using Testing::CPngSpec;
+using Testing::CPngPicture;
 using Testing::FreeContext;
-using Testing::RgbaSpec;
+using Testing::RgbaPicture;
 using Testing::WritePng;
 
 class ImageFile : public ::testing::Test
@@ -41,16 +41,16 @@ protected:
     }
 
     // Decodes the fixture; the words, the flag and whether a context came out.
-    bool Load(const CPngSpec& spec, std::vector<uint32_t>& words, bool& transparent, const char* name = "f.png")
+    bool Load(const CPngPicture& picture, std::vector<uint32_t>& words, bool& transparent, const char* name = "f.png")
     {
         std::string path = m_Folder.Join(name);
-        EXPECT_TRUE(WritePng(path, spec));
+        EXPECT_TRUE(WritePng(path, picture));
         transparent = !transparent;
         Quartz::ContextRef context = LoadPngImage(path.c_str(), &transparent);
         if (context == nullptr)
             return false;
         EXPECT_EQ(32, GetBitmapBitsPerPixel(context));
-        EXPECT_EQ(Core::C2DSize(spec.m_Width, spec.m_Height), GetBitmapSize(context));
+        EXPECT_EQ(Core::C2DSize(picture.m_Width, picture.m_Height), GetBitmapSize(context));
         words = ContextWords(context);
         FreeContext(context);
         return true;
@@ -65,24 +65,24 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
     struct CCase
     {
         const char* m_Name;
-        CPngSpec m_Spec;
+        CPngPicture m_Picture;
         std::vector<uint32_t> m_Words;
         bool m_Transparent;
     };
     std::vector<CCase> cases;
-    cases.push_back({"half-transparent white", RgbaSpec(1, 1, {0x80FFFFFF}), {0x80808080}, true});
-    cases.push_back({"opaque RGBA", RgbaSpec(2, 1, {0xFF102030, 0xFFFFFFFF}), {0xFF102030, 0xFFFFFFFF}, false});
-    cases.push_back({"one alpha 254", RgbaSpec(2, 1, {0xFF102030, 0xFEFF0000}), {0xFF102030, 0xFEFE0000}, true});
-    cases.push_back({"transparent black", RgbaSpec(1, 1, {0x00FFFFFF}), {0x00000000}, true});
+    cases.push_back({"half-transparent white", RgbaPicture(1, 1, {0x80FFFFFF}), {0x80808080}, true});
+    cases.push_back({"opaque RGBA", RgbaPicture(2, 1, {0xFF102030, 0xFFFFFFFF}), {0xFF102030, 0xFFFFFFFF}, false});
+    cases.push_back({"one alpha 254", RgbaPicture(2, 1, {0xFF102030, 0xFEFF0000}), {0xFF102030, 0xFEFE0000}, true});
+    cases.push_back({"transparent black", RgbaPicture(1, 1, {0x00FFFFFF}), {0x00000000}, true});
     {
-        CPngSpec rgb;
+        CPngPicture rgb;
         rgb.m_Width = 2;
         rgb.m_ColorType = PNG_COLOR_TYPE_RGB;
         rgb.m_Rows = {1, 2, 3, 250, 251, 252};
         cases.push_back({"RGB", rgb, {0xFF010203, 0xFFFAFBFC}, false});
     }
     {
-        CPngSpec grey;
+        CPngPicture grey;
         grey.m_Width = 4;
         grey.m_ColorType = PNG_COLOR_TYPE_GRAY;
         grey.m_BitDepth = 1;
@@ -90,13 +90,13 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         cases.push_back({"1-bit grey", grey, {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, false});
     }
     {
-        CPngSpec greyAlpha;
+        CPngPicture greyAlpha;
         greyAlpha.m_ColorType = PNG_COLOR_TYPE_GRAY_ALPHA;
         greyAlpha.m_Rows = {200, 51};
         cases.push_back({"grey with alpha", greyAlpha, {0x33282828}, true});
     }
     {
-        CPngSpec palette;
+        CPngPicture palette;
         palette.m_Width = 3;
         palette.m_ColorType = PNG_COLOR_TYPE_PALETTE;
         palette.m_Palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -105,7 +105,7 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         cases.push_back({"palette with tRNS", palette, {0xFFFF0000, 0x00000000, 0xFF0000FF}, true});
     }
     {
-        CPngSpec palette;
+        CPngPicture palette;
         palette.m_Width = 2;
         palette.m_ColorType = PNG_COLOR_TYPE_PALETTE;
         palette.m_Palette = {{10, 20, 30}, {40, 50, 60}};
@@ -113,7 +113,7 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         cases.push_back({"palette without tRNS", palette, {0xFF28323C, 0xFF0A141E}, false});
     }
     {
-        CPngSpec deep;
+        CPngPicture deep;
         deep.m_ColorType = PNG_COLOR_TYPE_RGBA;
         deep.m_BitDepth = 16;
         deep.m_Rows = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF};
@@ -124,7 +124,7 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         SCOPED_TRACE(c.m_Name);
         std::vector<uint32_t> words;
         bool transparent = false;
-        ASSERT_TRUE(Load(c.m_Spec, words, transparent));
+        ASSERT_TRUE(Load(c.m_Picture, words, transparent));
         EXPECT_EQ(c.m_Words, words);
         EXPECT_EQ(c.m_Transparent, transparent);
     }
@@ -135,8 +135,8 @@ TEST_F(ImageFile, InterlacedFilesReadAsPlainOnesAndOpaquePicturesRoundTripExactl
     std::vector<uint32_t> pixels;
     for (int i = 0; i < 13 * 11; ++i)
         pixels.push_back(0xFF000000u | (i * 2654435761u & 0xFFFFFF));
-    CPngSpec plain = RgbaSpec(13, 11, pixels);
-    CPngSpec interlaced = plain;
+    CPngPicture plain = RgbaPicture(13, 11, pixels);
+    CPngPicture interlaced = plain;
     interlaced.m_Interlaced = true;
     std::vector<uint32_t> a, b;
     bool ta = true, tb = true;
@@ -172,7 +172,7 @@ TEST_F(ImageFile, OpaqueContentWrittenByTheDrawingLayerReadsBackExactly)
 TEST_F(ImageFile, BadFilesGiveNullAndFlagFalse)
 {
     std::string good = m_Folder.Join("good.png");
-    ASSERT_TRUE(WritePng(good, RgbaSpec(4, 4, std::vector<uint32_t>(16, 0x80FF0000))));
+    ASSERT_TRUE(WritePng(good, RgbaPicture(4, 4, std::vector<uint32_t>(16, 0x80FF0000))));
     std::string bytes = Testing::ReadBytes(good);
     ASSERT_GT(bytes.size(), 60u);
 
@@ -191,8 +191,8 @@ TEST_F(ImageFile, BadFilesGiveNullAndFlagFalse)
     Testing::WriteBytes(m_Folder.Join("header-only.png"), bytes.substr(0, 33));
     Testing::WriteBytes(m_Folder.Join("ihdr-crc.png"), badIhdrCrc);
     Testing::WriteBytes(m_Folder.Join("idat-crc.png"), badIdatCrc);
-    ASSERT_TRUE(WritePng(m_Folder.Join("wide.png"), RgbaSpec(16385, 1, std::vector<uint32_t>(16385, 0xFF000000))));
-    ASSERT_TRUE(WritePng(m_Folder.Join("tall.png"), RgbaSpec(1, 16385, std::vector<uint32_t>(16385, 0xFF000000))));
+    ASSERT_TRUE(WritePng(m_Folder.Join("wide.png"), RgbaPicture(16385, 1, std::vector<uint32_t>(16385, 0xFF000000))));
+    ASSERT_TRUE(WritePng(m_Folder.Join("tall.png"), RgbaPicture(1, 16385, std::vector<uint32_t>(16385, 0xFF000000))));
 
     for (const char* name : {"missing.png", "empty.png", "text.png", "truncated.png", "header-only.png",
                              "ihdr-crc.png", "idat-crc.png", "wide.png", "tall.png"})
@@ -218,7 +218,7 @@ TEST_F(ImageFile, TheEdgeLimitItselfIsAccepted)
 {
     std::vector<uint32_t> words;
     bool transparent = true;
-    ASSERT_TRUE(Load(RgbaSpec(16384, 1, std::vector<uint32_t>(16384, 0xFF010203)), words, transparent));
+    ASSERT_TRUE(Load(RgbaPicture(16384, 1, std::vector<uint32_t>(16384, 0xFF010203)), words, transparent));
     EXPECT_EQ(16384u, words.size());
     EXPECT_EQ(0xFF010203u, words.back());
 }
@@ -261,7 +261,7 @@ Quartz::ImageRef DecodeForTest(const char* path, size_t index, Quartz::Dictionar
 TEST_F(ImageFile, TheExtensionChoosesTheReader)
 {
     std::string capitals = m_Folder.Join("A.PNG");
-    ASSERT_TRUE(WritePng(capitals, RgbaSpec(1, 1, {0x80FFFFFF})));
+    ASSERT_TRUE(WritePng(capitals, RgbaPicture(1, 1, {0x80FFFFFF})));
     Quartz::SetImageDecoder(DecodeForTest);
     g_Decoded = 0;
 

@@ -20,7 +20,7 @@ namespace Zephal
 namespace Testing
 {
 
-struct CPngSpec
+struct CPngPicture
 {
     int m_Width = 1;
     int m_Height = 1;
@@ -32,7 +32,7 @@ struct CPngSpec
     std::vector<uint8_t> m_Trns; // palette alphas
 };
 
-inline bool WritePng(const std::string& path, const CPngSpec& spec)
+inline bool WritePng(const std::string& path, const CPngPicture& picture)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -40,21 +40,21 @@ inline bool WritePng(const std::string& path, const CPngSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     bool ok = false;
-    std::vector<png_bytep> rows(spec.m_Height);
+    std::vector<png_bytep> rows(picture.m_Height);
     if (!setjmp(png_jmpbuf(png)))
     {
         png_init_io(png, file);
-        png_set_IHDR(png, info, spec.m_Width, spec.m_Height, spec.m_BitDepth, spec.m_ColorType,
-                     spec.m_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        png_set_IHDR(png, info, picture.m_Width, picture.m_Height, picture.m_BitDepth, picture.m_ColorType,
+                     picture.m_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
-        if (!spec.m_Palette.empty())
-            png_set_PLTE(png, info, spec.m_Palette.data(), static_cast<int>(spec.m_Palette.size()));
-        if (!spec.m_Trns.empty())
-            png_set_tRNS(png, info, spec.m_Trns.data(), static_cast<int>(spec.m_Trns.size()), nullptr);
+        if (!picture.m_Palette.empty())
+            png_set_PLTE(png, info, picture.m_Palette.data(), static_cast<int>(picture.m_Palette.size()));
+        if (!picture.m_Trns.empty())
+            png_set_tRNS(png, info, picture.m_Trns.data(), static_cast<int>(picture.m_Trns.size()), nullptr);
         png_write_info(png, info);
-        size_t stride = spec.m_Rows.size() / spec.m_Height;
-        for (int i = 0; i < spec.m_Height; ++i)
-            rows[i] = const_cast<png_bytep>(spec.m_Rows.data()) + i * stride;
+        size_t stride = picture.m_Rows.size() / picture.m_Height;
+        for (int i = 0; i < picture.m_Height; ++i)
+            rows[i] = const_cast<png_bytep>(picture.m_Rows.data()) + i * stride;
         png_write_image(png, rows.data());
         png_write_end(png, info);
         ok = true;
@@ -65,19 +65,19 @@ inline bool WritePng(const std::string& path, const CPngSpec& spec)
 }
 
 // RGBA fixture from 32-bit words 0xAARRGGBB.
-inline CPngSpec RgbaSpec(int width, int height, const std::vector<uint32_t>& argb)
+inline CPngPicture RgbaPicture(int width, int height, const std::vector<uint32_t>& argb)
 {
-    CPngSpec spec;
-    spec.m_Width = width;
-    spec.m_Height = height;
+    CPngPicture picture;
+    picture.m_Width = width;
+    picture.m_Height = height;
     for (uint32_t w : argb)
     {
-        spec.m_Rows.push_back(static_cast<uint8_t>(w >> 16));
-        spec.m_Rows.push_back(static_cast<uint8_t>(w >> 8));
-        spec.m_Rows.push_back(static_cast<uint8_t>(w));
-        spec.m_Rows.push_back(static_cast<uint8_t>(w >> 24));
+        picture.m_Rows.push_back(static_cast<uint8_t>(w >> 16));
+        picture.m_Rows.push_back(static_cast<uint8_t>(w >> 8));
+        picture.m_Rows.push_back(static_cast<uint8_t>(w));
+        picture.m_Rows.push_back(static_cast<uint8_t>(w >> 24));
     }
-    return spec;
+    return picture;
 }
 
 inline std::string ReadBytes(const std::string& path)

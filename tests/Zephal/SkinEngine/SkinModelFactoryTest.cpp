@@ -154,12 +154,12 @@ TEST_F(CSkinModelFactoryTest, PreParseDeclaresReferencesAndReportsMissingEnds)
         "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"'http://example.org'\"/>"
         "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"site\"/>"
         "<CURVE_VALUE_PARAM id=\"v\" curve_id=\"cv\" x_param_id=\"xv\"/>"
-        "<FORMULA_SURFACE id=\"s\" formula=\"gain + spec(x) + map(x, y)\"/>"
+        "<FORMULA_SURFACE id=\"s\" formula=\"gain + spectrum(x) + map(x, y)\"/>"
         "<PERSISTENT_PARAMS param_ids=\"pa\" object_ids=\"pb\"/>"
         "</MODEL>");
     ASSERT_TRUE(m_Factory->PreParse(path.c_str()));
     SkinEngine::ISkinModelExposure& exposure = m_Model.GetExposure();
-    for (const char* id : {"a", "b", "m1", "m2", "m3", "site", "cv", "xv", "gain", "spec", "map",
+    for (const char* id : {"a", "b", "m1", "m2", "m3", "site", "cv", "xv", "gain", "spectrum", "map",
                            "pa", "pb"})
         EXPECT_TRUE(exposure.IsUsed(id)) << id;
     for (const char* id : {"c", "k1", "k2", "'http://example.org'", "v", "s"})
@@ -368,15 +368,15 @@ TEST_F(CSkinModelFactoryTest, EnumerationListWinsOverMax)
 
 TEST_F(CSkinModelFactoryTest, CurvesAndStrings)
 {
-    ASSERT_TRUE(Build("<MODEL><CURVE id=\"spec\" y_default=\"0.5\" x_type=\"enumeration\" "
+    ASSERT_TRUE(Build("<MODEL><CURVE id=\"spectrum\" y_default=\"0.5\" x_type=\"enumeration\" "
                       "x_enum_values=\"lo;hi\"/>"
                       "<STRING id=\"title\" default=\"Hello\" name=\"Title\"/></MODEL>"));
     TIConstCaptureCurve* curve =
-        FindDynamicObject<TIConstCaptureCurve>(m_Model.GetAllObjects(), "spec", false);
+        FindDynamicObject<TIConstCaptureCurve>(m_Model.GetAllObjects(), "spectrum", false);
     ASSERT_NE(nullptr, curve);
     EXPECT_EQ(0.5f, curve->GetValue().Evaluate(3.0f));
     EXPECT_EQ(1.0f, curve->GetInfo().GetXInfo().GetMax());
-    EXPECT_NE(nullptr, m_Model.GetAllObjects().Find("specx_.enum_values"));
+    EXPECT_NE(nullptr, m_Model.GetAllObjects().Find("spectrumx_.enum_values"));
     TIConstCaptureString* title =
         FindDynamicObject<TIConstCaptureString>(m_Model.GetAllObjects(), "title", false);
     ASSERT_NE(nullptr, title);
@@ -446,15 +446,15 @@ TEST_F(CSkinModelFactoryTest, FormulaParamAndSurface)
 
 TEST_F(CSkinModelFactoryTest, ValueParamWithAMissingReference)
 {
-    EXPECT_FALSE(Build("<MODEL><CURVE id=\"spec\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spec\"/>"
+    EXPECT_FALSE(Build("<MODEL><CURVE id=\"spectrum\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\"/>"
                        "</MODEL>"));
     EXPECT_TRUE(Logged("Cannot create curve, an id field is missing."));
     EXPECT_NE(nullptr, Param("v"));
 
     CSkinModel model(nullptr, nullptr, &m_Log);
     CSkinModelFactory factory(&m_Log, &m_Parser, &model);
-    ASSERT_TRUE(factory.Parse(Write("<MODEL><FORMULA_CURVE id=\"spec\" formula=\"x*2\"/><PARAM id=\"x\" max=\"10\" "
-                                    "default=\"4\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spec\" "
+    ASSERT_TRUE(factory.Parse(Write("<MODEL><FORMULA_CURVE id=\"spectrum\" formula=\"x*2\"/><PARAM id=\"x\" max=\"10\" "
+                                    "default=\"4\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\" "
                                     "x_param_id=\"x\"/></MODEL>")
                                   .c_str(),
                               false));
