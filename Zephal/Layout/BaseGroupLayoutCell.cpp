@@ -123,6 +123,15 @@ void CBaseGroupLayoutCell::SetPreferredSize(const Core::C2DSize& size)
     }
 }
 
+void CBaseGroupLayoutCell::StorePreferredSize(const Core::C2DSize& size)
+{
+    if (size != m_PreferredSize)
+    {
+        m_PreferredSize = size;
+        SetDirty();
+    }
+}
+
 void CBaseGroupLayoutCell::SetHMargin(int margin)
 {
     if (margin != m_HMargin)

@@ -63,6 +63,9 @@ public:
     static int ClampToInt(int64_t value);
 
 protected:
+    // Stores a preferred size and marks the group dirty without invalidating: for a group that
+    // takes its preferred size while it is laying itself out already.
+    void StorePreferredSize(const Core::C2DSize& size);
     void SetContentSize(const Core::C2DSize& size) { m_ContentSize = size; }
     void SetContentSize(int64_t width, int64_t height)
     {
