@@ -5,10 +5,11 @@ namespace Zephal
 namespace GUI
 {
 
-CLightWidgetLayoutCell::CLightWidgetLayoutCell(ILightWidget* widget, int hMargin, int vMargin, int spacing,
-                                               int layoutType)
-    : CGroupLayoutCell(widget->GetGraphics().GetSize().width, widget->GetGraphics().GetSize().height, hMargin,
-                       vMargin, spacing, layoutType),
+CLightWidgetLayoutCell::CLightWidgetLayoutCell(ILightWidget* widget, int hMargin, int vMargin,
+                                               int spacing, int layoutType)
+    : CGroupLayoutCell(widget->GetGraphics().GetSize().width,
+                       widget->GetGraphics().GetSize().height, hMargin, vMargin, spacing,
+                       layoutType),
       m_Widget(widget), m_Visible(widget->IsShown())
 {
     SetAutoWidth(false);

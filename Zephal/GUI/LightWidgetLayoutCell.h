@@ -38,7 +38,8 @@ class CLightWidgetLayoutCell : public Layout::CGroupLayoutCell
 {
 public:
     // widget must not be null.
-    CLightWidgetLayoutCell(ILightWidget* widget, int hMargin, int vMargin, int spacing, int layoutType);
+    CLightWidgetLayoutCell(ILightWidget* widget, int hMargin, int vMargin, int spacing,
+                           int layoutType);
     ~CLightWidgetLayoutCell() override {}
 
     virtual void SetVisible(bool visible);

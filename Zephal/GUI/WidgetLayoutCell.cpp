@@ -11,10 +11,12 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 
-CWidgetLayoutCell::CWidgetLayoutCell(IWidget* widget, int hMargin, int vMargin, int spacing, int layoutType)
-    : CGroupLayoutCell(widget->GetSize().width, widget->GetSize().height, 0, 0, 0, Layout::kVerticalLayout),
-      m_Widget(widget), m_EnclosingLightWidget(nullptr), m_ContentCell(0, 0, hMargin, vMargin, spacing, layoutType),
-      m_Visible(widget->IsShown())
+CWidgetLayoutCell::CWidgetLayoutCell(IWidget* widget, int hMargin, int vMargin, int spacing,
+                                     int layoutType)
+    : CGroupLayoutCell(widget->GetSize().width, widget->GetSize().height, 0, 0, 0,
+                       Layout::kVerticalLayout),
+      m_Widget(widget), m_EnclosingLightWidget(nullptr),
+      m_ContentCell(0, 0, hMargin, vMargin, spacing, layoutType), m_Visible(widget->IsShown())
 {
     SetAutoWidth(false);
     SetAutoHeight(false);
@@ -51,8 +53,8 @@ void CWidgetLayoutCell::Clear()
     m_ContentCell.Clear();
 }
 
-Layout::ILayoutOptions* CWidgetLayoutCell::AddCell(Layout::ILayoutCell* child, Layout::CLayoutOptions options,
-                                                   int ownership)
+Layout::ILayoutOptions* CWidgetLayoutCell::AddCell(Layout::ILayoutCell* child,
+                                                   Layout::CLayoutOptions options, int ownership)
 {
     if (child == static_cast<Layout::ILayoutCell*>(this))
     {
@@ -112,11 +114,13 @@ void CWidgetLayoutCell::Layout()
     const C2DSize preferred = GetPreferredSize();
     const C2DSize widget = m_Widget->GetSize();
     const C2DRectangle client = m_Widget->GetClientRect();
-    const int width = IsAutoWidth() ? ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
-                                    : preferred.width;
-    const int height = IsAutoHeight()
-                           ? ClampToInt(int64_t(content.height) + widget.height - client.height - client.y)
-                           : preferred.height;
+    const int width =
+        IsAutoWidth() ? ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
+                      : preferred.width;
+    const int height =
+        IsAutoHeight()
+            ? ClampToInt(int64_t(content.height) + widget.height - client.height - client.y)
+            : preferred.height;
     SetSize(C2DSize(width, height));
     ClearDirty();
 }

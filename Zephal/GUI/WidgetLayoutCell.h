@@ -70,7 +70,10 @@ public:
     void SetInternalVAlign(Core::Align::EVAlign align) override;
     Core::Align::EVAlign GetInternalVAlign() const override;
 
-    void SetEnclosingLightWidget(ILightWidget* lightWidget) { m_EnclosingLightWidget = lightWidget; }
+    void SetEnclosingLightWidget(ILightWidget* lightWidget)
+    {
+        m_EnclosingLightWidget = lightWidget;
+    }
     ILightWidget* GetEnclosingLightWidget() const { return m_EnclosingLightWidget; }
     IWidget* GetWidget() const { return m_Widget; }
     // The inner cell that holds the children, for reading its size and position.

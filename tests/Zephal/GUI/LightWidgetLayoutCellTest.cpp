@@ -35,7 +35,8 @@ public:
 
 std::unique_ptr<CGraphicsLightWidget> NewWidget(C2DSize size, bool shown = true)
 {
-    std::unique_ptr<CGraphicsLightWidget> widget(new CGraphicsLightWidget(new CBlankGraphics(size), 1));
+    std::unique_ptr<CGraphicsLightWidget> widget(
+        new CGraphicsLightWidget(new CBlankGraphics(size), 1));
     widget->Show(shown);
     return widget;
 }
@@ -115,7 +116,8 @@ TEST(LightWidgetLayoutCellTest, VisibilityNeedsTheWholeTreeDisplayed)
 {
     std::unique_ptr<CGraphicsLightWidget> widget = NewWidget(C2DSize(10, 10));
     CGroupLayoutCell group(0, 0, 0, 0, 0, Layout::kHorizontalLayout);
-    CLightWidgetLayoutCell* cell = new CLightWidgetLayoutCell(widget.get(), 0, 0, 0, Layout::kVerticalLayout);
+    CLightWidgetLayoutCell* cell =
+        new CLightWidgetLayoutCell(widget.get(), 0, 0, 0, Layout::kVerticalLayout);
     group.AddCell(cell, CLayoutOptions(), 1);
     group.SetLayoutEnabled(true);
     EXPECT_TRUE(widget->IsShown());
@@ -156,7 +158,8 @@ TEST(LightWidgetLayoutCellTest, EnablingATreeMovesEveryWidget)
                      Aligned(Align::kLeft, Align::kTop), 1);
     CLayoutOptions flexible = Aligned(Align::kLeft, Align::kBottom);
     flexible.SetFlex(1);
-    rootCell.AddCell(new CLightWidgetLayoutCell(b.get(), 0, 0, 0, Layout::kVerticalLayout), flexible, 1);
+    rootCell.AddCell(new CLightWidgetLayoutCell(b.get(), 0, 0, 0, Layout::kVerticalLayout),
+                     flexible, 1);
     EXPECT_EQ(C2DPoint(0, 0), a->GetPosition());
 
     rootCell.SetLayoutEnabled(true);

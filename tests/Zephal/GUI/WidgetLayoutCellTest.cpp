@@ -87,7 +87,10 @@ public:
     bool IsAutoFocus() const override { return false; }
     bool IsMouseOver() const override { return false; }
     bool HitTest(const C2DPoint&) const override { return false; }
-    Core::TIArgEventProvider<const C2DPoint&>& GetMousePositionEvents() override { return m_PointEvents; }
+    Core::TIArgEventProvider<const C2DPoint&>& GetMousePositionEvents() override
+    {
+        return m_PointEvents;
+    }
     Core::IEventProvider& GetMouseOverEvents() override { return m_Events; }
     void SetMouseSensitive(bool) override {}
     bool IsMouseSensitive() const override { return false; }
@@ -104,7 +107,8 @@ public:
     C2DSize GetClientSize() const override { return GetClientRect().GetSize(); }
     C2DRectangle GetClientRect() const override
     {
-        return C2DRectangle(m_Left, m_Top, m_Size.width - m_Left - m_Right, m_Size.height - m_Top - m_Bottom);
+        return C2DRectangle(m_Left, m_Top, m_Size.width - m_Left - m_Right,
+                            m_Size.height - m_Top - m_Bottom);
     }
     System::ITimerProvider& GetTimerProvider() override { return m_Timers; }
     System::IThreadInvoker& GetThreadInvoker() override { return m_Invoker; }
@@ -258,13 +262,14 @@ TEST(WidgetLayoutCellTest, PlacementMovesIntoTheNativeParentsCoordinates)
         bool withParent;
         C2DPoint expected;
     };
-    for (const Case& c : {Case{"plain", false, false, false, C2DPoint(10, 20)},
-                          Case{"not created: the enclosing widget does not count", false, true, false,
-                               C2DPoint(10, 20)},
-                          Case{"created without enclosing widget", true, false, false, C2DPoint(10, 20)},
-                          Case{"created inside a light widget", true, true, false, C2DPoint(40, 60)},
-                          Case{"parent's client origin", false, false, true, C2DPoint(5, 13)},
-                          Case{"both", true, true, true, C2DPoint(35, 53)}})
+    for (const Case& c :
+         {Case{"plain", false, false, false, C2DPoint(10, 20)},
+          Case{"not created: the enclosing widget does not count", false, true, false,
+               C2DPoint(10, 20)},
+          Case{"created without enclosing widget", true, false, false, C2DPoint(10, 20)},
+          Case{"created inside a light widget", true, true, false, C2DPoint(40, 60)},
+          Case{"parent's client origin", false, false, true, C2DPoint(5, 13)},
+          Case{"both", true, true, true, C2DPoint(35, 53)}})
     {
         CFramedWidget widget(C2DSize(50, 50), 0, 0, 0, 0);
         if (c.created)
@@ -411,7 +416,8 @@ TEST(WidgetLayoutCellTest, DestructionLetsGoOfTheContentCellFirst)
     }
 
     std::unique_ptr<CFramedWidget> widget(new CFramedWidget(C2DSize(100, 50), 1, 1, 1, 1));
-    std::unique_ptr<CWidgetLayoutCell> cell(new CWidgetLayoutCell(widget.get(), 0, 0, 0, Layout::kVerticalLayout));
+    std::unique_ptr<CWidgetLayoutCell> cell(
+        new CWidgetLayoutCell(widget.get(), 0, 0, 0, Layout::kVerticalLayout));
     cell->AddCell(new CTestCell(C2DSize(5, 5)), CLayoutOptions(), 1);
     cell->SetLayoutEnabled(true);
     widget.reset();
