@@ -1,8 +1,9 @@
 #pragma once
 // The skin engine's access to the XML library's process-wide state and text type, kept out of
 // every other header. The library is initialised once per process, on first use, from
-// whichever thread gets there first, and never terminated while the process runs (a parse
-// on one thread must not pull the library from under a parse on another).
+// whichever thread gets there first, and terminated only when this code goes away (program
+// end, or the unloading of the plug-in module that holds it), never while the process runs
+// it (a parse on one thread must not pull the library from under a parse on another).
 //
 // Threads: both functions may be called from any thread at once.
 

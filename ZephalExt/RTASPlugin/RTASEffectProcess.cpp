@@ -74,7 +74,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
       m_Variations(2, CountOf(m_Core.GetFilter().GetInputParamInfos())),
       m_Values(CountOf(m_Core.GetFilter().GetInputParamInfos())), m_Ramp(true), m_SilentInput(0.0f),
       m_SilentOutput(0.0f), m_MIDIInput(nullptr), m_MIDIOutput(nullptr), m_MIDIOpen(false),
-      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false)
+      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false),
+      m_AudioStarted(false)
 {
     RegisterChunk(kStateChunkID, kStateChunkName, kStateChunkNumber);
 
@@ -299,7 +300,15 @@ void CRTASEffectProcess::ProcessAudioBlock(float** inputs, float** outputs, int3
     const int32_t n = std::max(0, frames);
     MapMIDIInput(n);
     UpdateRamps(n);
-    m_Core.GetBypassManager().SetBypass(IsMasterBypass());
+    Zephal::Audio::DSP::CFilterBypassManager& bypass = m_Core.GetBypassManager();
+    bypass.SetBypass(IsMasterBypass());
+    if (!m_AudioStarted)
+    {
+        // No fade from a state nobody heard: the bypass the first block finds holds at once
+        // (the rate is unchanged; setting it again ends the fade just begun).
+        bypass.SetSampleRate(bypass.GetSampleRate());
+        m_AudioStarted = true;
+    }
 
     const int32_t ki = m_InputStreamsCount;
     const int32_t ko = m_OutputStreamsCount;

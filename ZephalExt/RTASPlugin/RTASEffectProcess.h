@@ -9,6 +9,11 @@
 // parameters, n + 1 .. n + m its output parameters ("OUT:" + name), where n counts the core's
 // input parameters ("Bypass" included) and m the filter's output parameters.
 //
+// Bypass: before every block the bypass manager takes the master bypass flag, and a change
+// crossfades. The instance's first block is the exception: nothing has been heard yet, so a
+// bypass set before it (a restored state) holds from the first sample without a fade. A fade
+// would run the filter on that block's input, and an analyzer restored bypassed would show it.
+//
 // Threads: construction, controls, initialisation, control updates, sample-rate changes and
 // chunks on the host's main thread; ProcessAudioBlock on its audio thread. Values crossing
 // between them (master bypass flag, adapters' cached values, CC settings) are atomics.
@@ -129,6 +134,7 @@ private:
     Platform::HostSDK::SMIDIEventRecord m_MIDIEvents[kMIDIEventBufferCount];
     std::atomic<bool> m_MasterBypass;
     bool m_LastBlockSilent;
+    bool m_AudioStarted; // audio thread: a block has been processed
 };
 
 // Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as

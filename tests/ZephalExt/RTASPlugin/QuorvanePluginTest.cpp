@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,7 +73,7 @@ std::string ChunkText(const std::vector<unsigned char>& record)
 // A new instance of the stereo module on a stereo track, destroyed with the object.
 struct SStereoInstance
 {
-    SStereoInstance() : module(QUORVANE_STEREO_MODULE)
+    explicit SStereoInstance(const char* path = QUORVANE_STEREO_MODULE) : module(path)
     {
         PlugSDK_InstanceSetup setup = {1, 44100, 2, 2, 1};
         if (module.loaded)
@@ -84,6 +85,17 @@ struct SStereoInstance
             Api().PlugSDK_DestroyInstance(instance);
     }
     const Platform::HostSDK::SPlugSDKFunctions& Api() const { return module.module.Api(); }
+    // The state chunk's document (empty when the chunk cannot be read).
+    std::string StateText() const
+    {
+        int32_t size = 0;
+        if (Api().PlugSDK_GetChunkSize(instance, MakeFourCharCode("kwtr"), &size) != 0 || size <= 0)
+            return std::string();
+        std::vector<unsigned char> record(static_cast<size_t>(size));
+        if (Api().PlugSDK_GetChunk(instance, MakeFourCharCode("kwtr"), record.data(), size) != 0)
+            return std::string();
+        return ChunkText(record);
+    }
     int32_t Control(int32_t index) const
     {
         int32_t value = 0;
@@ -320,6 +332,74 @@ TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
                                                      static_cast<int32_t>(record.size())));
         EXPECT_EQ(c.control, restored.Control(1)) << c.text;
     }
+}
+
+// Model files in the data folder beside the module: each instance loads the instance model
+// (which sees the shared model's objects) and its state rides in the state chunk; a model
+// file that does not parse leaves the instance without a model, and all else runs as before.
+TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
+{
+    namespace fs = std::filesystem;
+    // A copy of the module of its own, so that its data folder is one this test owns.
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("quorvane_model_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const fs::path models = folder / "QuorvaneStereo data" / "Model";
+    fs::create_directories(models);
+    const std::string module = (folder / "QuorvaneStereo.so").string();
+    fs::copy_file(QUORVANE_STEREO_MODULE, module);
+    auto write = [&](const char* name, const char* text) { std::ofstream(models / name) << text; };
+    write("shared.model", "<MODEL id=\"shared\"><PARAM id=\"gain\" max=\"1\" default=\"0.25\"/>"
+                          "<EXPOSED_OBJECTS object_ids=\"gain\"/></MODEL>");
+    write("model.model", "<MODEL id=\"instance\"><PARAM id=\"level\" max=\"1\" default=\"0.5\"/>"
+                         "<PERSISTENT_PARAMS param_ids=\"level;shared.gain\"/></MODEL>");
+    {
+        SStereoInstance first(module.c_str());
+        ASSERT_NE(nullptr, first.instance);
+        const std::string text = first.StateText();
+        EXPECT_NE(std::string::npos, text.find("<model><instance><state>")) << text;
+        EXPECT_NE(std::string::npos, text.find("<name>level</name><value>0.5</value>")) << text;
+        EXPECT_NE(std::string::npos, text.find("<name>shared.gain</name><value>0.25</value>"))
+            << text;
+
+        // The state goes into a second instance (the shared model now has two users).
+        SStereoInstance second(module.c_str());
+        ASSERT_NE(nullptr, second.instance);
+        int32_t size = 0;
+        ASSERT_EQ(0, first.Api().PlugSDK_GetChunkSize(first.instance, MakeFourCharCode("kwtr"),
+                                                      &size));
+        std::vector<unsigned char> record(static_cast<size_t>(size));
+        ASSERT_EQ(0, first.Api().PlugSDK_GetChunk(first.instance, MakeFourCharCode("kwtr"),
+                                                  record.data(), size));
+        ASSERT_EQ(0, second.Api().PlugSDK_SetChunk(second.instance, MakeFourCharCode("kwtr"),
+                                                   record.data(), size));
+        uint8_t equal = 0;
+        EXPECT_EQ(0, second.Api().PlugSDK_CompareChunk(second.instance, record.data(), size, &equal));
+        EXPECT_EQ(1, equal);
+    }
+
+    // plughost renders through the module with its models, saving and restoring the state.
+    std::string out;
+    const std::string chunk = (folder / "state.chunk").string();
+    ASSERT_EQ(0, RunPlugHost("--signal sine --seconds 0.2 --print-every 0 --save-chunk '" + chunk +
+                                 "' '" + module + "'",
+                             out))
+        << out;
+    EXPECT_NE(std::string::npos, ChunkText(ReadFile(chunk)).find("<model><instance><state>"));
+    ASSERT_EQ(0, RunPlugHost("--signal silence --seconds 0.1 --print-every 0 --load-chunk '" +
+                                 chunk + "' '" + module + "'",
+                             out))
+        << out;
+
+    // A model file that does not parse: no model, nothing saved for it.
+    write("model.model", "<MODEL id=\"instance\"><PARAM id=");
+    {
+        SStereoInstance broken(module.c_str());
+        ASSERT_NE(nullptr, broken.instance);
+        const std::string text = broken.StateText();
+        EXPECT_NE(std::string::npos, text.find("<model />")) << text;
+    }
+    fs::remove_all(folder);
 }
 
 #endif

@@ -195,11 +195,10 @@ TEST_F(RTASEffectProcessTest, MasterBypassFollowsControlOne)
 }
 
 // What the bypass does to the analysis: a restored bypassed instance analyses silence, a
-// restored active one the tone it is given.
-// Disabled: about one run in seven the restored bypassed instance still reports a centre
-// frequency (e.g. 10914.7 Hz for a 1 kHz input) although it should analyse nothing. The cause
-// is not found yet; the test stays as the statement of what must hold.
-TEST_F(RTASEffectProcessTest, DISABLED_RestoredBypassDecidesWhatIsAnalysed)
+// restored active one the tone it is given. (Whether a first block of tone would show depends
+// on where the analyzer's randomly phased frames fall: the bypass state after the first block
+// tells it every time.)
+TEST_F(RTASEffectProcessTest, RestoredBypassDecidesWhatIsAnalysed)
 {
     for (int on = 0; on <= 1; ++on)
     {
@@ -217,6 +216,10 @@ TEST_F(RTASEffectProcessTest, DISABLED_RestoredBypassDecidesWhatIsAnalysed)
                 in[i] = 0.5f * static_cast<float>(std::sin(
                                    2.0 * M_PI * 1000.0 * (block * 512.0 + i) / 44100.0));
             Render(*restored, in, out);
+            if (block == 0)
+            {
+                EXPECT_EQ(on ? 0.0f : 1.0f, restored->GetCore().GetBypassManager().GetPosition());
+            }
         }
         restored->PublishOutputValues();
         const float centre = restored->GetOutputAdapters().GetAdapter(0).GetValue();

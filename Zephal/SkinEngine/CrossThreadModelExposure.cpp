@@ -1,0 +1,238 @@
+#include "Zephal/SkinEngine/CrossThreadModelExposure.h"
+
+#include "Zephal/DataModel/CaptureValueMTProxy.h"
+#include "Zephal/DataModel/ObjectMTProxy.h"
+#include "Zephal/DataModel/Objects/ParamFloatValueHolder.h"
+#include "Zephal/DataModel/Objects/StringValueHolder.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+namespace
+{
+
+using DataModel::Objects::CParamFloatValueHolder;
+using DataModel::Objects::CStringValueHolder;
+using DataModel::Objects::IConstCurveInfo;
+using DataModel::Objects::IConstParamInfo;
+using DataModel::Objects::IConstStringInfo;
+using DataModel::Objects::IConstSurfaceInfo;
+
+typedef DataModel::TObjectMTProxy<TICaptureSurface, TIConstCaptureSurface, IConstSurfaceInfo,
+                                  Math::IBinaryFunction>
+    CSurfaceMTProxy;
+typedef DataModel::TConstObjectMTProxy<TIConstCaptureSurface, IConstSurfaceInfo,
+                                       Math::IBinaryFunction>
+    CConstSurfaceMTProxy;
+typedef DataModel::TObjectMTProxy<TICaptureCurve, TIConstCaptureCurve, IConstCurveInfo,
+                                  Math::IFunction>
+    CCurveMTProxy;
+typedef DataModel::TConstObjectMTProxy<TIConstCaptureCurve, IConstCurveInfo, Math::IFunction>
+    CConstCurveMTProxy;
+typedef DataModel::TCaptureValueMTProxy<TICaptureParam, TIConstCaptureParam, IConstParamInfo, float,
+                                        CParamFloatValueHolder>
+    CParamMTProxy;
+typedef DataModel::TConstCaptureValueMTProxy<TIConstCaptureParam, IConstParamInfo, float,
+                                             CParamFloatValueHolder>
+    CConstParamMTProxy;
+typedef DataModel::TCaptureValueMTProxy<TICaptureString, TIConstCaptureString, IConstStringInfo,
+                                        const char*, CStringValueHolder>
+    CStringMTProxy;
+typedef DataModel::TConstCaptureValueMTProxy<TIConstCaptureString, IConstStringInfo, const char*,
+                                             CStringValueHolder>
+    CConstStringMTProxy;
+
+// The kinds in the order they are tested.
+enum EKind
+{
+    kSurface,
+    kConstSurface,
+    kCurve,
+    kConstCurve,
+    kParam,
+    kConstParam,
+    kString,
+    kConstString
+};
+
+// One exposed object of the source as seen on the source's thread: the name it gets in the
+// target, its kind and the face of that kind (an object of the source's thread, touched only
+// by the proxy's attach, which runs there).
+struct SExposedEntry
+{
+    std::string name;
+    EKind kind;
+    void* face;
+};
+
+template <class I> I* FaceOf(Runtime::IDynamicObject& object)
+{
+    return Runtime::GetObjectAs<I>(object, TDynamicObjectKind<I>::GetInterfaceId());
+}
+
+// Source's thread: the kind and face of an object; false when it has none of the kinds.
+bool FindKind(Runtime::IDynamicObject& object, EKind& kind, void*& face)
+{
+    struct SProbe
+    {
+        EKind kind;
+        void* (*find)(Runtime::IDynamicObject&);
+    };
+    static const SProbe probes[] = {
+        {kSurface, [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TICaptureSurface>(o); }},
+        {kConstSurface,
+         [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TIConstCaptureSurface>(o); }},
+        {kCurve, [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TICaptureCurve>(o); }},
+        {kConstCurve,
+         [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TIConstCaptureCurve>(o); }},
+        {kParam, [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TICaptureParam>(o); }},
+        {kConstParam,
+         [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TIConstCaptureParam>(o); }},
+        {kString, [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TICaptureString>(o); }},
+        {kConstString,
+         [](Runtime::IDynamicObject& o) -> void* { return FaceOf<TIConstCaptureString>(o); }},
+    };
+    for (const SProbe& probe : probes)
+    {
+        if (void* found = probe.find(object))
+        {
+            kind = probe.kind;
+            face = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Source's thread: the exposed objects in the dictionary's order, with their target names.
+void TakeSnapshot(ISkinModel& source, std::vector<SExposedEntry>& entries)
+{
+    ISkinDynamicObjectsDictionary& exposed = source.GetExposedObjects();
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(exposed.NewIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(exposed.NewNamesIterator());
+    const char* sourceName = source.GetName();
+    std::string prefix = sourceName != nullptr ? sourceName : "";
+    if (!prefix.empty())
+        prefix += ".";
+    for (objects->First(), names->First(); !objects->IsDone() && !names->IsDone();
+         objects->Next(), names->Next())
+    {
+        SExposedEntry entry{prefix + names->Get(), kSurface, nullptr};
+        if (FindKind(objects->Get(), entry.kind, entry.face))
+            entries.push_back(entry);
+    }
+}
+
+int ExposureOf(const ISkinModelExposure* filter, EKind kind, const char* name)
+{
+    if (filter == nullptr)
+        return 7;
+    switch (kind)
+    {
+    case kSurface:
+    case kConstSurface:
+        return filter->GetSurfaceExposure(name);
+    case kCurve:
+    case kConstCurve:
+        return filter->GetCurveExposure(name);
+    case kParam:
+    case kConstParam:
+        return filter->GetParamExposure(name);
+    case kString:
+    case kConstString:
+        return filter->GetStringExposure(name);
+    }
+    return 0;
+}
+
+// Target's thread: makes the entry's proxy (attaching on the source's thread) and hands it to
+// the target with ownership.
+bool AddProxy(ISkinModel& target, const SExposedEntry& entry, int exposure,
+              System::IThreadInvoker* reader, System::IThreadInvoker* sourceInvoker)
+{
+    const char* id = entry.name.c_str();
+    switch (entry.kind)
+    {
+    case kSurface:
+    {
+        TICaptureSurfaceProxy* proxy =
+            new CSurfaceMTProxy(static_cast<TICaptureSurface*>(entry.face), reader, sourceInvoker);
+        return target.AddSurface(id, proxy, exposure, 1);
+    }
+    case kConstSurface:
+    {
+        TIConstCaptureSurfaceProxy* proxy = new CConstSurfaceMTProxy(
+            static_cast<TIConstCaptureSurface*>(entry.face), reader, sourceInvoker);
+        return target.AddConstSurface(id, proxy, exposure, 1);
+    }
+    case kCurve:
+    {
+        TICaptureCurveProxy* proxy =
+            new CCurveMTProxy(static_cast<TICaptureCurve*>(entry.face), reader, sourceInvoker);
+        return target.AddCurve(id, proxy, exposure, 1);
+    }
+    case kConstCurve:
+    {
+        TIConstCaptureCurveProxy* proxy = new CConstCurveMTProxy(
+            static_cast<TIConstCaptureCurve*>(entry.face), reader, sourceInvoker);
+        return target.AddConstCurve(id, proxy, exposure, 1);
+    }
+    case kParam:
+    {
+        TICaptureParamProxy* proxy =
+            new CParamMTProxy(static_cast<TICaptureParam*>(entry.face), reader, sourceInvoker);
+        return target.AddParam(id, proxy, exposure, 1);
+    }
+    case kConstParam:
+    {
+        TIConstCaptureParamProxy* proxy = new CConstParamMTProxy(
+            static_cast<TIConstCaptureParam*>(entry.face), reader, sourceInvoker);
+        return target.AddConstParam(id, proxy, exposure, 1);
+    }
+    case kString:
+    {
+        TICaptureStringProxy* proxy =
+            new CStringMTProxy(static_cast<TICaptureString*>(entry.face), reader, sourceInvoker);
+        return target.AddString(id, proxy, 7, 1);
+    }
+    case kConstString:
+    {
+        TIConstCaptureStringProxy* proxy = new CConstStringMTProxy(
+            static_cast<TIConstCaptureString*>(entry.face), reader, sourceInvoker);
+        return target.AddConstString(id, proxy, 7, 1);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ExposeModelObjectsAcrossThreads(ISkinModel& target, ISkinModel& source,
+                                     const ISkinModelExposure* filter)
+{
+    System::IThreadInvoker* reader = target.GetThreadInvoker();
+    System::IThreadInvoker* sourceInvoker = source.GetThreadInvoker();
+    // The source's dictionary belongs to its thread: read it there, never from here.
+    std::vector<SExposedEntry> entries;
+    if (!DataModel::Detail::InvokeAndWait(sourceInvoker, [&] { TakeSnapshot(source, entries); }))
+        return false;
+    bool result = true;
+    for (const SExposedEntry& entry : entries)
+    {
+        const int exposure = ExposureOf(filter, entry.kind, entry.name.c_str());
+        if (exposure == 0)
+            continue;
+        result = AddProxy(target, entry, exposure, reader, sourceInvoker) && result;
+    }
+    return result;
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,297 @@
+// A model on one message loop reaching the exposed objects of a model on another loop through
+// cross-thread proxies. Each model is built, used and cleared on its own loop; the target is
+// cleared with its loop stopped (no queued update of a proxy runs afterwards) while the
+// source's loop still runs, and the source goes last.
+#include "Support/FunctionCommand.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/DataModel/Objects/CaptureCurve.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/DataModel/Objects/CaptureString.h"
+#include "Zephal/DataModel/Objects/CaptureSurface.h"
+#include "Zephal/Math/Constant.h"
+#include "Zephal/SkinEngine/CrossThreadModelExposure.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelExposure.h"
+#include "Zephal/System/Event.h"
+#include "Zephal/System/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Zephal
+{
+namespace
+{
+
+using DataModel::Objects::CCaptureCurve;
+using DataModel::Objects::CCaptureParam;
+using DataModel::Objects::CCaptureString;
+using DataModel::Objects::CCaptureSurface;
+using SkinEngine::CSkinModel;
+using SkinEngine::FindDynamicObject;
+using SkinEngine::TICaptureCurve;
+using SkinEngine::TICaptureParam;
+using SkinEngine::TICaptureString;
+using SkinEngine::TICaptureSurface;
+using SkinEngine::TIConstCaptureCurve;
+using SkinEngine::TIConstCaptureParam;
+using SkinEngine::TIConstCaptureString;
+using SkinEngine::TIConstCaptureSurface;
+using Testing::CFunctionCommand;
+
+void RunOn(System::CMessageLoop& loop, std::function<void()> work)
+{
+    ASSERT_TRUE(loop.Invoke(new CFunctionCommand(std::move(work)), 1));
+}
+
+// Waits until everything posted to the loop so far has run.
+void Drain(System::CMessageLoop& loop)
+{
+    System::CEvent done;
+    loop.InvokeAsync(new CFunctionCommand([&done] { done.Set(); }), 1);
+    done.Wait(-1);
+}
+
+int ValueListeners(Core::IValueChangedEventProvider& object)
+{
+    return dynamic_cast<Core::CEventProvider&>(object.GetValueChangedEvent()).GetListenersCount();
+}
+
+// A source model that counts reads of its exposed objects made off its own thread.
+class CSourceModel : public CSkinModel
+{
+public:
+    explicit CSourceModel(System::CMessageLoop& loop)
+        : CSkinModel(&loop.GetTimerProvider(), &loop), m_Loop(loop)
+    {
+    }
+    SkinEngine::CDynamicObjectsDictionary& GetExposedObjects() override
+    {
+        if (!m_Loop.IsLoopThread())
+            ++m_ForeignReads;
+        return CSkinModel::GetExposedObjects();
+    }
+    int GetForeignReads() const { return m_ForeignReads.load(); }
+
+private:
+    System::CMessageLoop& m_Loop;
+    std::atomic<int> m_ForeignReads{0};
+};
+
+// The source ("plugin", exposing a read-only param level, a writable curve shape and a
+// read-only string title) on one loop, the target on another.
+class CrossThreadModelExposureTest : public ::testing::Test
+{
+protected:
+    CrossThreadModelExposureTest()
+    {
+        RunOn(m_SourceLoop,
+              [this]
+              {
+                  m_Source.reset(new CSourceModel(m_SourceLoop));
+                  m_Source->SetName("plugin");
+                  m_Level = new CCaptureParam();
+                  m_Level->GetInfo().SetMax(1.0f);
+                  m_Source->AddConstParam("level", static_cast<TIConstCaptureParam*>(m_Level), 1, 1);
+                  m_Shape = new CCaptureCurve();
+                  m_Source->AddCurve("shape", static_cast<TICaptureCurve*>(m_Shape), 1, 1);
+                  m_Title = new CCaptureString();
+                  m_Source->AddConstString("title", static_cast<TIConstCaptureString*>(m_Title), 1, 1);
+                  for (const char* id : {"level", "shape", "title"})
+                      m_Source->Expose(id);
+              });
+        RunOn(m_TargetLoop,
+              [this] { m_Target.reset(new CSkinModel(&m_TargetLoop.GetTimerProvider(), &m_TargetLoop, &m_Log)); });
+    }
+
+    ~CrossThreadModelExposureTest() override
+    {
+        // The target goes on its own thread with its loop stopped, so that no queued update
+        // reaches a deleted proxy; the proxies detach on the source's thread, which still runs.
+        RunOn(m_TargetLoop,
+              [this]
+              {
+                  m_TargetLoop.Stop();
+                  m_Target.reset();
+              });
+        RunOn(m_SourceLoop, [this] { m_Source.reset(); });
+    }
+
+    bool Expose(const SkinEngine::ISkinModelExposure* filter)
+    {
+        bool result = false;
+        RunOn(m_TargetLoop,
+              [&] { result = SkinEngine::ExposeModelObjectsAcrossThreads(*m_Target, *m_Source, filter); });
+        return result;
+    }
+
+    std::set<std::string> TargetIds()
+    {
+        std::set<std::string> ids;
+        RunOn(m_TargetLoop,
+              [&]
+              {
+                  std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+                      m_Target->GetAllObjects().NewNamesIterator());
+                  for (names->First(); !names->IsDone(); names->Next())
+                      ids.insert(names->Get());
+              });
+        return ids;
+    }
+
+    template <class I> I* FindInTarget(const char* id)
+    {
+        I* found = nullptr;
+        RunOn(m_TargetLoop, [&] { found = FindDynamicObject<I>(m_Target->GetAllObjects(), id, false); });
+        return found;
+    }
+
+    System::CMessageLoopThread m_SourceLoop;
+    System::CMessageLoopThread m_TargetLoop;
+    CoreUtilities::CMemMessageLog m_Log;
+    std::unique_ptr<CSourceModel> m_Source;
+    std::unique_ptr<CSkinModel> m_Target;
+    CCaptureParam* m_Level = nullptr; // owned by the source model
+    CCaptureCurve* m_Shape = nullptr;
+    CCaptureString* m_Title = nullptr;
+};
+
+TEST_F(CrossThreadModelExposureTest, EveryKindBecomesItsProxyUnderTheSourceName)
+{
+    EXPECT_TRUE(Expose(nullptr));
+    EXPECT_EQ(0, m_Source->GetForeignReads());
+
+    // level: a read-only param proxy with mask 7 (the object, ".info" and ".default").
+    TIConstCaptureParam* level = FindInTarget<TIConstCaptureParam>("plugin.level");
+    ASSERT_NE(nullptr, level);
+    EXPECT_NE(nullptr, dynamic_cast<SkinEngine::TIConstCaptureParamProxy*>(level));
+    EXPECT_EQ(nullptr, FindInTarget<TICaptureParam>("plugin.level"));
+    // shape: a writable curve proxy; title: a read-only string proxy.
+    TICaptureCurve* shape = FindInTarget<TICaptureCurve>("plugin.shape");
+    ASSERT_NE(nullptr, shape);
+    EXPECT_NE(nullptr, dynamic_cast<SkinEngine::TICaptureCurveProxy*>(shape));
+    TIConstCaptureString* title = FindInTarget<TIConstCaptureString>("plugin.title");
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(nullptr, FindInTarget<TICaptureString>("plugin.title"));
+    const std::set<std::string> ids = TargetIds();
+    for (const char* id : {"plugin.level.info", "plugin.level.default", "plugin.shape.x_info"})
+        EXPECT_EQ(1u, ids.count(id)) << id;
+
+    // Values travel source -> target on the target's thread ...
+    RunOn(m_SourceLoop,
+          [this]
+          {
+              m_Level->SetValue(0.75f);
+              m_Title->SetValue("on air");
+          });
+    Drain(m_TargetLoop);
+    RunOn(m_TargetLoop,
+          [&]
+          {
+              EXPECT_EQ(0.75f, level->GetValue());
+              EXPECT_STREQ("on air", title->GetValue());
+          });
+    // ... and a write to the writable proxy reaches the source on the source's thread.
+    RunOn(m_TargetLoop, [&] { shape->SetValue(Math::CConstantFunction(0.25f)); });
+    RunOn(m_SourceLoop, [this] { EXPECT_EQ(0.25f, m_Shape->GetValue().Evaluate(3.0f)); });
+}
+
+TEST_F(CrossThreadModelExposureTest, FilterSkipsWhatTheFileDoesNotUse)
+{
+    SkinEngine::CSkinModelExposure filter;
+    filter.DeclareUsed("plugin.level");
+    EXPECT_TRUE(Expose(&filter));
+    EXPECT_EQ((std::set<std::string>{"plugin.level"}), TargetIds());
+    // No proxy was made for shape: nothing listens to it.
+    RunOn(m_SourceLoop, [this] { EXPECT_EQ(0, ValueListeners(*m_Shape)); });
+}
+
+TEST_F(CrossThreadModelExposureTest, StringsAreAlwaysAddedWithMaskSeven)
+{
+    // A filter that answers a mask without bit 1: a param would get no object, a string gets
+    // one all the same.
+    struct CInfoOnlyFilter : SkinEngine::ISkinModelExposure
+    {
+        void DeclareUsed(const char*) override {}
+        int GetParamExposure(const char*) const override { return 2; }
+        int GetStringExposure(const char*) const override { return 2; }
+        int GetCurveExposure(const char*) const override { return 0; }
+        int GetSurfaceExposure(const char*) const override { return 0; }
+        bool IsUsed(const char*) const override { return true; }
+    } filter;
+    EXPECT_TRUE(Expose(&filter));
+    EXPECT_NE(nullptr, FindInTarget<TIConstCaptureString>("plugin.title"));
+    EXPECT_EQ(nullptr, FindInTarget<TIConstCaptureParam>("plugin.level"));
+    EXPECT_EQ(1u, TargetIds().count("plugin.level.info"));
+}
+
+TEST_F(CrossThreadModelExposureTest, TakenNameFailsAloneAndItsProxyGoesWithTheTarget)
+{
+    RunOn(m_TargetLoop, [this] { m_Target->AddParam("plugin.level", new CCaptureParam(), 1, 1); });
+    EXPECT_FALSE(Expose(nullptr));
+    EXPECT_GT(m_Log.GetMessagesCount(Core::IMessageLog::kError), 0);
+    EXPECT_NE(nullptr, FindInTarget<TICaptureCurve>("plugin.shape"));
+    EXPECT_NE(nullptr, FindInTarget<TICaptureParam>("plugin.level")); // the target's own
+    // The refused proxy is alive (still listening to level) until the target is cleared.
+    RunOn(m_SourceLoop, [this] { EXPECT_EQ(1, ValueListeners(*m_Level)); });
+    RunOn(m_TargetLoop, [this] { m_Target->Clear(); });
+    RunOn(m_SourceLoop,
+          [this]
+          {
+              EXPECT_EQ(0, ValueListeners(*m_Level));
+              EXPECT_EQ(0, ValueListeners(*m_Shape));
+          });
+}
+
+TEST_F(CrossThreadModelExposureTest, UnnamedSourceGivesBareIds)
+{
+    RunOn(m_SourceLoop, [this] { m_Source->SetName(""); });
+    EXPECT_TRUE(Expose(nullptr));
+    const std::set<std::string> ids = TargetIds();
+    for (const char* id : {"level", "shape", "title"})
+        EXPECT_EQ(1u, ids.count(id)) << id;
+}
+
+TEST_F(CrossThreadModelExposureTest, SurfaceThatIsAlsoACurveIsProxiedAsASurface)
+{
+    CCaptureSurface surface;
+    CCaptureCurve curve;
+    RunOn(m_SourceLoop,
+          [&]
+          {
+              Runtime::CDynamicObject* both = new Runtime::CDynamicObject();
+              both->AddInterface<TICaptureCurve>(&curve, Runtime::InterfaceIds::kTICaptureObjectCurve);
+              both->AddInterface<TIConstCaptureCurve>(&curve,
+                                                      Runtime::InterfaceIds::kTIConstCaptureObjectCurve);
+              both->AddInterface<TICaptureSurface>(&surface,
+                                                   Runtime::InterfaceIds::kTICaptureObjectSurface);
+              both->AddInterface<TIConstCaptureSurface>(
+                  &surface, Runtime::InterfaceIds::kTIConstCaptureObjectSurface);
+              m_Source->GetExposedObjects().Add("both", both, 1);
+          });
+    EXPECT_TRUE(Expose(nullptr));
+    TICaptureSurface* proxy = FindInTarget<TICaptureSurface>("plugin.both");
+    ASSERT_NE(nullptr, proxy);
+    EXPECT_NE(nullptr, dynamic_cast<SkinEngine::TICaptureSurfaceProxy*>(proxy));
+    EXPECT_EQ(nullptr, FindInTarget<TIConstCaptureCurve>("plugin.both"));
+    // The surface and curve outlive the target: clear it while the source's loop runs.
+    RunOn(m_TargetLoop, [this] { m_Target->Clear(); });
+    RunOn(m_SourceLoop, [this] { m_Source->Clear(); });
+}
+
+TEST_F(CrossThreadModelExposureTest, SourceWhoseThreadIsStoppedGivesNothing)
+{
+    m_SourceLoop.Stop();
+    EXPECT_FALSE(Expose(nullptr));
+    EXPECT_TRUE(TargetIds().empty());
+    ASSERT_TRUE(m_SourceLoop.Start());
+}
+
+} // namespace
+} // namespace Zephal
