@@ -49,25 +49,15 @@ bool ReadLeadingInt(const char* text, int64_t& value)
     {
         return false;
     }
-    long long read = std::strtoll(text, nullptr, 10);
-    // A number beyond the range saturates; the callers clamp what they compute from it.
-    value = read;
+    // A number beyond the int range reads as the nearest int; what the callers compute from
+    // it then stays inside 64 bits.
+    value = ClampToInt(std::strtoll(text, nullptr, 10));
     return true;
 }
 
 // n as a percentage of current (integer division truncating toward zero).
 int64_t Percent(int current, int64_t n)
 {
-    // |current| < 2^31 and |n| is saturated to 2^63: keep the product in range.
-    const int64_t kLimit = int64_t(1) << 32;
-    if (n > kLimit)
-    {
-        n = kLimit;
-    }
-    if (n < -kLimit)
-    {
-        n = -kLimit;
-    }
     return static_cast<int64_t>(current) * n / 100;
 }
 
