@@ -94,6 +94,7 @@ public:
     size_t GetWidgetsCount() const { return m_Widgets.size(); }
     size_t GetLightWidgetsCount() const { return m_LightWidgets.size(); }
     size_t GetRootCellsCount() const { return m_RootCells.size(); }
+    const std::vector<Layout::ILayoutCell*>& GetRootCells() const { return m_RootCells; }
     size_t GetCaptureSourcesCount() const { return m_CaptureSources.size(); }
     const std::vector<Core::CCharString>& GetFontFiles() const { return m_FontFiles; }
 
