@@ -214,10 +214,14 @@ TEST_F(SkinUIFactoryTest, AnItemThatFailsIsReportedOnItsOwn)
 TEST_F(SkinUIFactoryTest, AResetAfterAFailedParseForgetsThePendingItemFactory)
 {
     // The collection ends (its item factory is pending) but the file breaks before the SKIN
-    // end: the build stage never runs.
-    std::string broken = Write("broken.xml", "<SKIN><COLLECTION id=\"c\" count=\"1\">"
-                                             "<PARAM id=\"$item_id$.p\"/></COLLECTION><BAD></SKIN>");
-    EXPECT_FALSE(m_Window.LoadSkin(broken));
+    // end, so the build stage never runs. The pre-parse saw the file whole.
+    const std::string collection =
+        "<SKIN><COLLECTION id=\"c\" count=\"1\"><PARAM id=\"$item_id$.p\"/></COLLECTION>";
+    std::string path = Write("skin.xml", collection + "</SKIN>");
+    ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+    Write("skin.xml", collection + "<BAD></SKIN>");
+    EXPECT_FALSE(m_Window.LoadSkin(path));
+    EXPECT_TRUE(m_Window.Has(kInfo, "Parsing the skin...")) << m_Window.ReportText();
     EXPECT_EQ(0u, m_Window.GetFactory().GetElementsHandler().GetPendingItemFactoriesCount());
     m_Window.UnloadSkin(); // the collection and its factory go with the model
 
