@@ -3,6 +3,7 @@
 
 #include "Platform/System/MessageBox.h"
 #include "Zephal/Layout/LayoutCell.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,28 @@ TEST_F(SkinUIFactoryTest, CollectionItemsJoinTheSkinAndGoWithIt)
     m_Window.UnloadSkin();
     EXPECT_EQ(0u, data.GetCaptureSourcesCount());
     EXPECT_EQ(nullptr, data.GetModel().GetAllObjects().Find("voices[1].gain"));
+}
+
+TEST_F(SkinUIFactoryTest, ItemsMadeAfterTheBuildComeAndGoWithTheCount)
+{
+    std::string path = WriteSkin("<COLLECTION id=\"voices\" count=\"1\">"
+                                 "<PARAM id=\"$item_id$.gain\"/></COLLECTION>"
+                                 "<IMAGE_PARAM_KNOB param_id=\"voices.count\"/>"
+                                 "<IMAGE_PARAM_KNOB param_id=\"voices[2].gain\"/>");
+    ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+    ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
+    SkinEngine::CGUISkinData& data = m_Window.GetSkinData();
+    SkinEngine::TICaptureParam* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        data.GetModel().GetAllObjects(), "voices.count", false);
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ(1u, data.GetCaptureSourcesCount());
+
+    count->SetValue(3.0f);
+    EXPECT_EQ(3u, data.GetCaptureSourcesCount());
+    EXPECT_NE(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
+    count->SetValue(1.0f);
+    EXPECT_EQ(1u, data.GetCaptureSourcesCount());
+    EXPECT_EQ(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
 }
 
 TEST_F(SkinUIFactoryTest, AnItemThatFailsIsReportedOnItsOwn)
