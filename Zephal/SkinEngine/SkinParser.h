@@ -52,6 +52,7 @@
 
 #include <locale.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,11 @@
 
 namespace Zephal
 {
+namespace GUI
+{
+class IWidget;
+} // namespace GUI
+
 namespace SkinEngine
 {
 
@@ -162,6 +168,15 @@ public:
     // the native view that owns the alert, or null.
     static void ShowReport(CoreUtilities::CMemMessageLog& log, void* owner, bool showWarnings,
                            bool showInformation);
+    // The same, owned by the native view of a widget (none when the widget has no view yet).
+    static void ShowReport(CoreUtilities::CMemMessageLog& log, GUI::IWidget* owner,
+                           bool showWarnings, bool showInformation);
+    // The same without owner.
+    static void ShowReport(CoreUtilities::CMemMessageLog& log, std::nullptr_t, bool showWarnings,
+                           bool showInformation)
+    {
+        ShowReport(log, static_cast<void*>(nullptr), showWarnings, showInformation);
+    }
     // The body and headline ShowReport shows, and the alert style (kNone: no alert). Adds
     // "Skin parsing successful" to the log when there is no error or shown warning.
     static EReportStyle ComposeReport(CoreUtilities::CMemMessageLog& log, bool showWarnings,

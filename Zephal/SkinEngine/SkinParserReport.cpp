@@ -2,6 +2,7 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 
 #include "Platform/System/MessageBox.h"
+#include "Zephal/GUI/Widget.h"
 
 namespace Zephal
 {
@@ -84,6 +85,13 @@ void CSkinParser::ShowReport(CoreUtilities::CMemMessageLog& log, void* owner, bo
     case EReportStyle::kNone:
         break;
     }
+}
+
+void CSkinParser::ShowReport(CoreUtilities::CMemMessageLog& log, GUI::IWidget* owner,
+                             bool showWarnings, bool showInformation)
+{
+    ShowReport(log, owner != nullptr ? owner->GetSystemHandle() : nullptr, showWarnings,
+               showInformation);
 }
 
 } // namespace SkinEngine

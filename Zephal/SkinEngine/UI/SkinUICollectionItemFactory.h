@@ -1,0 +1,111 @@
+#pragma once
+// The item factory of a skin's COLLECTION or FOREACH: each item is a fresh instantiation of
+// the element's recorded content, built by a short-lived element handler into a skin data of
+// its own (CSkinUICollectionItem), whose model objects join the parent skin's model under
+// their item identifiers and whose widgets are laid out after the previous item's.
+//
+// Handler states: state 0 is the build context at the collection element; state i + 1 is the
+// context item i left behind, so item i + 1 continues where item i ended. There is always one
+// state more than item slots.
+//
+// BeginCountChange(delta): when state 0 has a root cell, its layout is switched off (the old
+// flag saved) so that the cell lays out once for the whole change; then a positive delta grows
+// the states and the item slots. EndCountChange(delta): the saved flag goes back; a negative
+// delta shrinks states and slots.
+//
+// CreateItem(i, attributes): the item (its skin data registered with the parent as a capture
+// source); a private log and parser (restored to the recording parser's file context); an
+// element handler over the item's skin data with the parent as parent skin data, the
+// factory's elements handler as open list (so that widgets made before the creating
+// handler's build stage open in that build stage, in creation order), state i, layout at build
+// off; BeginItem; the content replayed; BuildWidgets; state i + 1 taken when there is a next
+// state; a report of the item's log when it holds an error; the item stored.
+//
+// DeleteItem(i): while the factory still knows the creating handler's list, the item's widgets
+// are removed from it; then the item goes. Disconnecting an item unregisters its skin data
+// from the parent, removes its objects from the parent model and unloads its skin data.
+//
+// SetElementsHandler(list or null): the creating handler's open list; the handler clears it
+// when its build stage ran or its stacks were cleared. The handler that keeps this factory
+// pending is told when the factory goes (SetPendingHandler), so it never calls a dead factory.
+//
+// Ownership: the factory owns the content and its items; the parent skin data, the resources
+// manager and the open list are not owned.
+//
+// Threads: the thread of the parent skin (the UI thread); no lock.
+
+#include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+#include "Zephal/SkinEngine/TemplateParser.h"
+#include "Zephal/SkinEngine/UI/GUISkinData.h"
+#include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
+
+#include <memory>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+class CSkinUICollectionItem : public virtual ISkinCollectionItem
+{
+public:
+    explicit CSkinUICollectionItem(ISkinUI& parentSkinData);
+    CSkinUICollectionItem(const CSkinUICollectionItem&) = delete;
+    CSkinUICollectionItem& operator=(const CSkinUICollectionItem&) = delete;
+    ~CSkinUICollectionItem() override;
+
+    void Disconnect() override;
+    CGUISkinData& GetSkinData() { return m_SkinData; }
+
+private:
+    CGUISkinData m_SkinData;
+    ISkinUI* m_ParentSkinData; // not owned
+    bool m_Removed;
+};
+
+class CSkinUICollectionItemFactory : public virtual ISkinCollectionItemFactory
+{
+public:
+    // Takes the content; copies the parser's public state.
+    CSkinUICollectionItemFactory(ISkinUI& parentSkinData, IParsedTemplate* content,
+                                 GUI::CResourcesManager* resourcesManager,
+                                 const CSkinUIElementsHandler::CHandlerState& state,
+                                 CSkinParser::CPublicState& parserState);
+    CSkinUICollectionItemFactory(const CSkinUICollectionItemFactory&) = delete;
+    CSkinUICollectionItemFactory& operator=(const CSkinUICollectionItemFactory&) = delete;
+    ~CSkinUICollectionItemFactory() override;
+
+    int GetCount() const override { return static_cast<int>(m_Items.size()); }
+    void BeginCountChange(int delta) override;
+    void CreateItem(int index, Containers::CNamedAttributes& attributes) override;
+    void DeleteItem(int index) override;
+    ISkinCollectionItem* GetItem(int index) override;
+    void EndCountChange(int delta) override;
+
+    void SetElementsHandler(ISkinWidgetOpenList* list) { m_ElementsHandler = list; }
+    ISkinWidgetOpenList* GetElementsHandler() const { return m_ElementsHandler; }
+    // The handler that lists this factory as pending (null: none).
+    void SetPendingHandler(CSkinUIElementsHandler* handler) { m_PendingHandler = handler; }
+    int GetStatesCount() const { return static_cast<int>(m_States.size()); }
+    const CSkinUIElementsHandler::CHandlerState& GetState(int index) const
+    {
+        return m_States[static_cast<size_t>(index)];
+    }
+
+private:
+    ISkinUI* m_ParentSkinData; // not owned
+    std::unique_ptr<IParsedTemplate> m_Content;
+    GUI::CResourcesManager* m_ResourcesManager; // not owned
+    Serialization::CMemDataObject m_ParserState;
+    bool m_SavedLayoutEnabled;
+    ISkinWidgetOpenList* m_ElementsHandler;   // not owned; null: none
+    CSkinUIElementsHandler* m_PendingHandler; // not owned; null: none
+    std::vector<CSkinUIElementsHandler::CHandlerState> m_States;
+    std::vector<std::unique_ptr<CSkinUICollectionItem>> m_Items;
+};
+
+} // namespace SkinEngine
+} // namespace Zephal
