@@ -182,9 +182,11 @@ public:
 };
 
 // A picture of the size filled with one colour, or cut into equal frames (stacked top to
-// bottom) coloured by frameColor(frame).
+// bottom) coloured by frameColor(frame). An empty size gives no picture (null).
 inline Zephal::Graphics::ISharedImage* MakeImage(C2DSize size, CColor color)
 {
+    if (size.width <= 0 || size.height <= 0)
+        return nullptr; // no picture: an empty slot
     Zephal::Graphics::CDIBBitmap bitmap(size, 32);
     {
         std::unique_ptr<Zephal::Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
