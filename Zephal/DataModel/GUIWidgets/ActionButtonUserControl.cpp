@@ -1,0 +1,124 @@
+#include "Zephal/DataModel/GUIWidgets/ActionButtonUserControl.h"
+
+#include "Zephal/GUI/LightWidget.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+                                                   GUI::CLightWidget& widget, CActionSlot& action,
+                                                   CPushableWidgetState& state)
+    : GUI::CMouseTarget(nextMouse),
+      GUI::CKeyboardTarget(nextKeyboard),
+      m_Widget(&widget),
+      m_HeldOnLeave(false),
+      m_Action(&action),
+      m_State(&state)
+{
+}
+
+CActionButtonUserControl::~CActionButtonUserControl() {}
+
+bool CActionButtonUserControl::IsPushed() const
+{
+    return m_State->GetValue() == PushableWidget::ePushed;
+}
+
+void CActionButtonUserControl::Press()
+{
+    if (!IsPushed())
+        m_State->SetPushed(true);
+}
+
+void CActionButtonUserControl::Release()
+{
+    bool over = m_Widget->IsMouseOver();
+    if (IsPushed())
+    {
+        m_State->SetPushed(false);
+        if (over)
+            m_Action->Get().Execute();
+    }
+    m_HeldOnLeave = false;
+}
+
+void CActionButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
+{
+    Press();
+    CMouseTarget::OnLeftButtonDown(event);
+}
+
+void CActionButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
+{
+    Release();
+    CMouseTarget::OnLeftButtonUp(event);
+}
+
+void CActionButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    Press();
+    CMouseTarget::OnLeftButtonDown(event);
+    Release();
+    CMouseTarget::OnLeftButtonUp(event);
+    CMouseTarget::OnLeftDoubleClick(event);
+}
+
+void CActionButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
+{
+    m_HeldOnLeave = IsPushed();
+    if (m_HeldOnLeave)
+        m_State->SetPushed(false);
+    CMouseTarget::OnMouseLeave(event);
+}
+
+void CActionButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
+{
+    if (m_HeldOnLeave != IsPushed())
+        m_State->SetPushed(m_HeldOnLeave);
+    CMouseTarget::OnMouseEnter(event);
+}
+
+bool CActionButtonUserControl::WantsKey(const GUI::IKeyEvent& event)
+{
+    if (event.GetKeyCode() == GUI::KeyCode::kReturn)
+        return true;
+    return CKeyboardTarget::WantsKey(event);
+}
+
+void CActionButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    if (event.GetKeyCode() == GUI::KeyCode::kReturn && m_Widget->IsEnabled())
+        Press();
+    CKeyboardTarget::OnKeyDown(event);
+}
+
+void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    if (event.GetKeyCode() == GUI::KeyCode::kReturn && IsPushed())
+    {
+        m_State->SetPushed(false);
+        m_Action->Get().Execute();
+    }
+    CKeyboardTarget::OnKeyUp(event);
+}
+
+void CActionButtonUserControl::OnFocusLost(const GUI::IEvent& event)
+{
+    Abandon();
+    CKeyboardTarget::OnFocusLost(event);
+}
+
+void CActionButtonUserControl::Abandon()
+{
+    m_HeldOnLeave = false;
+    if (m_State->IsPushed())
+        m_State->SetPushed(false);
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,178 @@
+#include "Zephal/DataModel/GUIWidgets/ButtonUserControl.h"
+
+#include "Zephal/GUI/LightWidget.h"
+
+#include <cmath>
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+CButtonUserControl::CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+                                       GUI::CLightWidget& widget, Controls::IParamControl& control,
+                                       CPushableWidgetState& state)
+    : GUI::CMouseTarget(nextMouse),
+      GUI::CKeyboardTarget(nextKeyboard),
+      m_Widget(&widget),
+      m_HeldOnLeave(false),
+      m_Control(&control),
+      m_State(&state),
+      m_Loop(true)
+{
+}
+
+CButtonUserControl::~CButtonUserControl() {}
+
+void CButtonUserControl::SetDown(bool down, bool step)
+{
+    if (down == (m_State->GetValue() == PushableWidget::ePushed))
+        return;
+    if (down)
+    {
+        m_Control->BeginEdit();
+    }
+    else
+    {
+        if (step)
+        {
+            float n = std::trunc(m_Control->GetVisiblePositionsCount());
+            if (n > 1.0f)
+            {
+                float m = n - 1.0f;
+                float p = m_Control->GetPosition();
+                double i = std::trunc(static_cast<double>(p * m) + 0.5);
+                if (static_cast<double>(m) > i)
+                    m_Control->SetPosition(static_cast<float>((i + 1.0) / static_cast<double>(m)));
+                else if (m_Loop)
+                    m_Control->SetPosition(0.0f);
+            }
+        }
+        m_Control->EndEdit();
+    }
+    if (down != m_State->IsPushed())
+        m_State->SetPushed(down);
+}
+
+void CButtonUserControl::Press(const GUI::IMouseEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    if (event.IsModifierPressed(GUI::Modifier::kAlt))
+    {
+        m_Control->BeginEdit();
+        m_Control->ResetToDefault();
+        m_Control->EndEdit();
+    }
+    else
+    {
+        SetDown(true, true);
+    }
+}
+
+void CButtonUserControl::Release(const GUI::IMouseEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    SetDown(false, m_Widget->IsMouseOver());
+    m_HeldOnLeave = false;
+}
+
+void CButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
+{
+    Press(event);
+    CMouseTarget::OnLeftButtonDown(event);
+}
+
+void CButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
+{
+    Release(event);
+    CMouseTarget::OnLeftButtonUp(event);
+}
+
+void CButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    // One more click: a press and a release with the same event.
+    OnLeftButtonDown(event);
+    OnLeftButtonUp(event);
+    CMouseTarget::OnLeftDoubleClick(event);
+}
+
+void CButtonUserControl::OnRightButtonDown(const GUI::IMouseEvent& event)
+{
+    m_Control->BeginEdit();
+    m_Control->ResetToDefault();
+    CMouseTarget::OnRightButtonDown(event);
+}
+
+void CButtonUserControl::OnRightButtonUp(const GUI::IMouseEvent& event)
+{
+    m_Control->EndEdit();
+    CMouseTarget::OnRightButtonUp(event);
+}
+
+void CButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
+{
+    m_HeldOnLeave = m_State->GetValue() == PushableWidget::ePushed;
+    SetDown(false, false);
+    CMouseTarget::OnMouseLeave(event);
+}
+
+void CButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
+{
+    SetDown(m_HeldOnLeave, false);
+    CMouseTarget::OnMouseEnter(event);
+}
+
+bool CButtonUserControl::IsPressKey(const GUI::IKeyEvent& event)
+{
+    int code = event.GetKeyCode();
+    return code == GUI::KeyCode::kReturn || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown);
+}
+
+bool CButtonUserControl::WantsKey(const GUI::IKeyEvent& event)
+{
+    if ((event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd') || IsPressKey(event))
+        return true;
+    return CKeyboardTarget::WantsKey(event);
+}
+
+void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    if (m_Widget->IsEnabled())
+    {
+        if (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd')
+            m_Control->ResetToDefault();
+        else if (IsPressKey(event))
+            SetDown(true, true);
+    }
+    CKeyboardTarget::OnKeyDown(event);
+}
+
+void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    if (IsPressKey(event))
+        SetDown(false, true);
+    CKeyboardTarget::OnKeyUp(event);
+}
+
+void CButtonUserControl::OnFocusLost(const GUI::IEvent& event)
+{
+    Abandon();
+    CKeyboardTarget::OnFocusLost(event);
+}
+
+void CButtonUserControl::Abandon()
+{
+    m_HeldOnLeave = false;
+    if (m_State->IsPushed())
+        m_State->SetPushed(false);
+    // The gesture is ended whatever the state shows (a press held while the widget was
+    // disabled never showed pushed).
+    if (m_Control->IsCaptured())
+        m_Control->EndEdit();
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

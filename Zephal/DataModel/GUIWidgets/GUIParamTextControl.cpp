@@ -1,0 +1,50 @@
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
+
+#include "Zephal/GUI/NativeOperations.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+namespace
+{
+const int kSystemTextColor = 0;
+const int kSystemTextBackgroundColor = 2;
+} // namespace
+
+CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool transparent)
+    : m_Control(param),
+      m_TextViewer(param),
+      m_State(*this),
+      m_Graphics(m_TextViewer, m_State),
+      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_State, m_Control),
+      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_Control)
+{
+    SetAutoFocus(true);
+    SetMouseSensitive(true);
+    ConnectGraphics();
+    Graphics::CTextDrawer& drawer = m_Graphics.GetTextDrawer();
+    drawer.SetTransparent(transparent);
+    drawer.SetBackgroundColor(GUI::Platform::GetSystemColor(kSystemTextBackgroundColor));
+    drawer.SetTextColor(GUI::Platform::GetSystemColor(kSystemTextColor));
+}
+
+CGUIParamTextControl::~CGUIParamTextControl()
+{
+    m_KeyboardControl.Abandon();
+    m_MouseControl.Abandon();
+    DisconnectGraphics();
+}
+
+void CGUIParamTextControl::SetPixelRange(int pixels)
+{
+    m_MouseControl.SetPixelRange(pixels);
+    m_KeyboardControl.SetPixelRange(pixels);
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,152 @@
+#include "Zephal/DataModel/GUIWidgets/ParamKnobKeyboardControl.h"
+
+#include "Zephal/GUI/LightWidget.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::CLightWidget& widget,
+                                                     Controls::IParamControl& control)
+    : GUI::CKeyboardTarget(next), m_Control(&control), m_PixelRange(60.0f), m_Widget(&widget), m_KeyEditing(false)
+{
+}
+
+CParamKnobKeyboardControl::~CParamKnobKeyboardControl() {}
+
+float CParamKnobKeyboardControl::GetStep() const
+{
+    float n = m_Control->GetVisiblePositionsCount();
+    if (n > 1.0f)
+        return 1.0f / (n - 1.0f);
+    if (n > 0.0f)
+        return 0.0f; // a single position: nothing to step to
+    if (m_PixelRange == 0.0f)
+        return 0.0f;
+    int ratio = m_Control->GetFineRatio();
+    float d = m_Control->IsFineMode() && ratio > 0 ? 1.0f / static_cast<float>(ratio) : 1.0f;
+    return d / m_PixelRange;
+}
+
+void CParamKnobKeyboardControl::BeginKeyEdit()
+{
+    if (!m_Control->IsCaptured())
+        m_KeyEditing = true;
+    m_Control->BeginEdit();
+}
+
+void CParamKnobKeyboardControl::Step(float steps)
+{
+    BeginKeyEdit();
+    float move = steps * GetStep();
+    if (move != 0.0f)
+        m_Control->SetPosition(move + m_Control->GetPosition());
+}
+
+void CParamKnobKeyboardControl::StepPages(int count)
+{
+    BeginKeyEdit();
+    float move = GetStep() * m_Control->GetKeyStepRatio() * static_cast<float>(count);
+    if (move != 0.0f)
+        m_Control->SetPosition(move + m_Control->GetPosition());
+}
+
+void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    if (m_Widget->IsEnabled())
+    {
+        m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+        float c = static_cast<float>(event.GetRepeatCount());
+        int code = event.GetKeyCode();
+        if (code == GUI::KeyCode::kCharacter)
+        {
+            switch (event.GetCharacter())
+            {
+            case '+':
+                Step(m_Control->IsReverse() ? -c : c);
+                break;
+            case '-':
+                Step(m_Control->IsReverse() ? c : -c);
+                break;
+            case 'D':
+            case 'd':
+                m_Control->ResetToDefault();
+                break;
+            case 'E':
+            case 'e':
+            {
+                Core::C2DPoint point;
+                m_Widget->ClientToScreen(point);
+                Controls::IParamControl* control = m_Control;
+                m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        else if (code == GUI::KeyCode::kUp || code == GUI::KeyCode::kRight)
+            Step(c);
+        else if (code == GUI::KeyCode::kDown || code == GUI::KeyCode::kLeft)
+            Step(-c);
+        else if (code == GUI::KeyCode::kPageUp)
+            StepPages(event.GetRepeatCount());
+        else if (code == GUI::KeyCode::kPageDown)
+            StepPages(-event.GetRepeatCount());
+    }
+    CKeyboardTarget::OnKeyDown(event);
+}
+
+void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    if (WantsKey(event))
+        Abandon();
+    CKeyboardTarget::OnKeyUp(event);
+}
+
+bool CParamKnobKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
+{
+    int code = event.GetKeyCode();
+    if (code == GUI::KeyCode::kCharacter)
+    {
+        switch (event.GetCharacter())
+        {
+        case '+':
+        case '-':
+        case 'D':
+        case 'd':
+        case 'E':
+        case 'e':
+            return true;
+        default:
+            break;
+        }
+    }
+    else if (code == GUI::KeyCode::kShift || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown))
+    {
+        return true;
+    }
+    return CKeyboardTarget::WantsKey(event);
+}
+
+void CParamKnobKeyboardControl::OnFocusLost(const GUI::IEvent& event)
+{
+    Abandon();
+    CKeyboardTarget::OnFocusLost(event);
+}
+
+void CParamKnobKeyboardControl::Abandon()
+{
+    if (!m_KeyEditing)
+        return;
+    m_KeyEditing = false;
+    m_Control->EndEdit();
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

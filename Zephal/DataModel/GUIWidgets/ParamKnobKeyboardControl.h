@@ -1,0 +1,78 @@
+#pragma once
+// CParamKnobKeyboardControl: the keyboard controller of the knob-like widgets (knob, linear
+// slider, parameter text control).
+//
+// Contract:
+// - GetStep, one key press: n = visible positions count; 1 / (n − 1) when n > 1; 0 when
+//   0 < n ≤ 1 (one position); else d / range (d = 1 / fine ratio in fine mode, else 1), or 0
+//   with a range of 0.
+// - Key-down: fine mode follows Shift, c = repeat count, then: "+" steps by c (by −c on a
+//   reversed control), "-" the other way; up and right arrows step by c, down and left by −c;
+//   page up and page down step by ±c pages of GetKeyStepRatio steps; "D"/"d" resets to the
+//   default without a gesture; "E"/"e" opens the fine-edit panel at the widget's top-left
+//   corner on the screen. A stepping key opens an edit gesture that lasts to the key-up.
+//   A zero step writes nothing.
+// - Key-up: fine mode follows Shift; a wanted key ends the gesture a key opened (only that
+//   one: a Shift released during a mouse drag leaves the drag's gesture alone).
+// - Focus lost: a gesture a key opened is ended (its key-up goes elsewhere).
+// - A disabled widget ignores key-downs; key-ups still end a gesture.
+// - WantsKey: "+", "-", "D", "d", "E", "e", Shift, the arrows and the page keys; anything else
+//   is the next target's answer. Every handler passes the event on to the next target.
+//
+// Ownership: widget and control are borrowed; the controller owns the last panel it opened.
+//
+// Threads: UI thread only.
+
+#include "Zephal/DataModel/Controls/ParamControl.h"
+#include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/GUI/KeyboardTarget.h"
+
+namespace Zephal
+{
+namespace GUI
+{
+class CLightWidget;
+} // namespace GUI
+
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+class CParamKnobKeyboardControl : public GUI::CKeyboardTarget
+{
+public:
+    CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::CLightWidget& widget,
+                              Controls::IParamControl& control);
+    CParamKnobKeyboardControl(const CParamKnobKeyboardControl&) = delete;
+    CParamKnobKeyboardControl& operator=(const CParamKnobKeyboardControl&) = delete;
+    ~CParamKnobKeyboardControl() override;
+
+    void OnKeyDown(const GUI::IKeyEvent& event) override;
+    void OnKeyUp(const GUI::IKeyEvent& event) override;
+    bool WantsKey(const GUI::IKeyEvent& event) override;
+    void OnFocusLost(const GUI::IEvent& event) override;
+
+    void SetPixelRange(int pixels) { m_PixelRange = static_cast<float>(pixels); }
+    float GetPixelRange() const { return m_PixelRange; }
+    float GetStep() const;
+    void StepPages(int count);
+    IFineEditDialog* GetDialog() const { return m_Dialog.GetDialog(); }
+
+    // Ends a gesture a key left open.
+    void Abandon();
+
+private:
+    void Step(float steps);
+    void BeginKeyEdit();
+
+    Controls::IParamControl* m_Control; // not owned
+    float m_PixelRange;
+    CFineEditOpener m_Dialog;
+    GUI::CLightWidget* m_Widget; // not owned
+    bool m_KeyEditing;
+};
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,151 @@
+#include "Zephal/DataModel/GUIWidgets/ParamKnobMouseControl.h"
+
+#include "Zephal/GUI/LightWidget.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
+                                               CPushableWidgetState& state, Controls::IParamControl& control)
+    : GUI::CMouseTarget(next),
+      m_Widget(&widget),
+      m_Control(&control),
+      m_State(&state),
+      m_Dragging(false),
+      m_FineAtLastMove(false),
+      m_OriginPosition(0.0f),
+      m_PixelRange(60.0f),
+      m_Horizontal(false)
+{
+}
+
+CParamKnobMouseControl::~CParamKnobMouseControl() {}
+
+float CParamKnobMouseControl::GetFineScale() const
+{
+    int ratio = m_Control->GetFineRatio();
+    if (m_Control->IsFineMode() && ratio > 0)
+        return 1.0f / static_cast<float>(ratio);
+    return 1.0f;
+}
+
+void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    if (event.IsModifierPressed(GUI::Modifier::kAlt))
+    {
+        m_Control->BeginEdit();
+        m_Control->ResetToDefault();
+        m_Control->EndEdit();
+    }
+    else
+    {
+        m_Dragging = true;
+        m_OriginPosition = m_Control->GetPosition();
+        m_DragOrigin = m_LastPoint = event.GetPosition();
+        m_FineAtLastMove = m_Control->IsFineMode();
+        m_Control->BeginEdit();
+        if (!m_State->IsPushed())
+            m_State->SetPushed(true);
+    }
+    CMouseTarget::OnLeftButtonDown(event);
+}
+
+void CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
+{
+    if (m_Dragging)
+    {
+        m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+        bool fine = m_Control->IsFineMode();
+        if (fine != m_FineAtLastMove)
+        {
+            m_DragOrigin = m_LastPoint;
+            m_OriginPosition = m_Control->GetPosition();
+        }
+        Core::C2DPoint p = event.GetPosition();
+        if (m_PixelRange != 0.0f)
+        {
+            float d = GetFineScale();
+            float moved = m_Horizontal ? static_cast<float>(p.x - m_DragOrigin.x)
+                                       : static_cast<float>(m_DragOrigin.y - p.y);
+            float product = d * moved;
+            float quotient = product / m_PixelRange;
+            float position = quotient + m_OriginPosition;
+            m_Control->SetPosition(position);
+        }
+        m_LastPoint = p;
+        m_FineAtLastMove = fine;
+    }
+    CMouseTarget::OnMouseDrag(event);
+}
+
+void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    m_Dragging = false;
+    m_Control->EndEdit();
+    if (m_State->IsPushed())
+        m_State->SetPushed(false);
+    CMouseTarget::OnLeftButtonUp(event);
+}
+
+void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    Core::C2DPoint point = event.GetPosition();
+    m_Widget->ClientToScreen(point);
+    Controls::IParamControl* control = m_Control;
+    m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+    CMouseTarget::OnLeftDoubleClick(event);
+}
+
+void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
+{
+    m_Control->BeginEdit();
+    m_Control->ResetToDefault();
+    CMouseTarget::OnRightButtonDown(event);
+}
+
+void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
+{
+    m_Control->EndEdit();
+    CMouseTarget::OnRightButtonUp(event);
+}
+
+void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
+{
+    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
+    float n = m_Control->GetVisiblePositionsCount();
+    float delta = static_cast<float>(event.GetDelta());
+    float step = 0.0f;
+    if (n > 1.0f)
+        step = delta / (n - 1.0f);
+    else if (n > 0.0f)
+        step = 0.0f; // a single position: nothing to step to
+    else if (m_PixelRange != 0.0f)
+        step = (delta / m_PixelRange) * GetFineScale();
+    m_Control->BeginEdit();
+    // A zero step writes nothing: re-writing the position of a one-position control would snap
+    // the parameter to its minimum.
+    if (step != 0.0f)
+        m_Control->SetPosition(step + m_Control->GetPosition());
+    m_Control->EndEdit();
+    m_Control->SetFineMode(false);
+    CMouseTarget::OnMouseWheel(event);
+}
+
+void CParamKnobMouseControl::Abandon()
+{
+    m_Dragging = false;
+    if (m_Control->IsCaptured())
+        m_Control->EndEdit();
+    if (m_State->IsPushed())
+        m_State->SetPushed(false);
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal
