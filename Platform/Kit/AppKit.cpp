@@ -1,5 +1,7 @@
 // The application classes, made with the Foundation classes on first use of the class table,
 // the bridges of Quartz strings and fonts, string text access and the presenter hook.
+#include "Platform/GL/NSOpenGLContext.h"
+#include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSApplication.h"
@@ -48,6 +50,9 @@ void DefineAppKitClasses()
     CNSColor::GetNSColorClass();
     CNSFont::GetNSFontClass();
     SetAfterPassHook(&DisplayAfterPass);
+    // Tab, scroll and OpenGL views.
+    CNSOpenGLPixelFormat::GetNSOpenGLPixelFormatClass();
+    CNSOpenGLContext::GetNSOpenGLContextClass();
 }
 
 void ResetAppKit()
