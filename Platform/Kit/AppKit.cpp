@@ -10,6 +10,7 @@
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSFont.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
@@ -51,6 +52,8 @@ void DefineAppKitClasses()
     CNSFont::GetNSFontClass();
     SetAfterPassHook(&DisplayAfterPass);
     // Tab, scroll and OpenGL views.
+    CNSClipView::GetNSClipViewClass();
+    CNSScrollView::GetNSScrollViewClass();
     CNSOpenGLPixelFormat::GetNSOpenGLPixelFormatClass();
     CNSOpenGLContext::GetNSOpenGLContextClass();
 }

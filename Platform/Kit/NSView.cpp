@@ -201,6 +201,7 @@ CNSView* CNSView::InitWithFrame(NSRect frame)
 {
     Note("initWithFrame:");
     m_Frame = frame;
+    FrameDidChange();
     return this;
 }
 
@@ -234,6 +235,9 @@ void CNSView::ChangeFrame(NSRect frame)
         SetNeedsDisplay(true);
     if (m_Window && m_Window->GetContentView() == this && !NSEqualSizes(old.size, frame.size))
         m_Window->ContentViewResized(this);
+    FrameDidChange();
+    if (m_Superview)
+        m_Superview->SubviewFrameDidChange(this);
     if (m_PostsFrameChanged)
         CNSNotificationCenter::DefaultCenter()->PostNotificationName(
             NSViewFrameDidChangeNotification, this);

@@ -184,6 +184,11 @@ public:
 protected:
     explicit CNSView(Class cls);
     ~CNSView() override;
+    // Views that lay out their subviews (scroll and clip views, tab views) follow frame changes
+    // here: after the view's own frame changed (initWithFrame: included), and after the frame
+    // of one of its subviews changed.
+    virtual void FrameDidChange() {}
+    virtual void SubviewFrameDidChange(CNSView* /*subview*/) {}
 
 private:
     void ChangeFrame(NSRect frame);
