@@ -12,6 +12,7 @@
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSTabView.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzString.h"
@@ -54,6 +55,8 @@ void DefineAppKitClasses()
     // Tab, scroll and OpenGL views.
     CNSClipView::GetNSClipViewClass();
     CNSScrollView::GetNSScrollViewClass();
+    CNSTabView::GetNSTabViewClass();
+    CNSTabViewItem::GetNSTabViewItemClass();
     CNSOpenGLPixelFormat::GetNSOpenGLPixelFormatClass();
     CNSOpenGLContext::GetNSOpenGLContextClass();
 }
