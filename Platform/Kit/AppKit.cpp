@@ -65,6 +65,7 @@ void ResetAppKit()
 {
     NSApp()->Reset();
     CNSCursor::ResetCurrent();
+    SetPixelFormatPolicy(SPixelFormatPolicy());
 }
 
 bool GetStringText(id object, std::string* text)

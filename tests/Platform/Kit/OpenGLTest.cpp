@@ -96,16 +96,29 @@ TEST_F(OpenGLTest, PixelFormatsFollowThePolicy)
     EXPECT_EQ(1u, CountFaults("attribute list without its end")) << FaultText();
 }
 
-TEST_F(OpenGLTest, NilFormatGivesNilContextAndItsMessagesDoNothing)
+TEST_F(OpenGLTest, DriverSetsThePolicyAndShutdownPutsItBack)
 {
-    SPixelFormatPolicy refuse;
-    refuse.RefuseAll = true;
-    SetPixelFormatPolicy(refuse);
     CNSOpenGLPixelFormat* format = CNSOpenGLPixelFormat::New(kFourSamples);
+    ASSERT_NE(nullptr, format);
+    EXPECT_EQ(4, format->GetSamples());
+    Release(format);
+    m_Driver.SetMaxPixelFormatSamples(2);
+    EXPECT_EQ(nullptr, CNSOpenGLPixelFormat::New(kFourSamples));
+    format = CNSOpenGLPixelFormat::New(kTwoSamples);
+    EXPECT_NE(nullptr, format);
+    Release(format);
+
+    // No format at all: nil all the way down, and nothing to complain about.
+    m_Driver.RefuseAllPixelFormats(true);
+    format = CNSOpenGLPixelFormat::New(kNoSamples);
     ASSERT_EQ(nullptr, format);
-    CNSOpenGLContext* context = CNSOpenGLContext::New(format, nullptr);
-    EXPECT_EQ(nullptr, context);
+    EXPECT_EQ(nullptr, CNSOpenGLContext::New(format, nullptr));
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
+
+    Shutdown();
+    ASSERT_TRUE(Initialize());
+    EXPECT_EQ(4, GetPixelFormatPolicy().MaxSamples);
+    EXPECT_FALSE(GetPixelFormatPolicy().RefuseAll);
 }
 
 TEST_F(OpenGLTest, ContextWithoutDrawableAnswersGLQueries)
@@ -179,6 +192,54 @@ TEST_F(OpenGLTest, FlushCopiesTheBufferIntoTheViewBottomRowLast)
 
     Release(context);
     Release(view);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A view that draws with OpenGL as the OpenGL widget does: its context made current on it in
+// drawRect:, cleared blue with the bottom row red, flushed, cleared.
+CNSOpenGLContext* g_ViewContext = nullptr;
+
+void DrawGL(id self, SEL, NSRect)
+{
+    CNSView* view = static_cast<CNSView*>(AsKitObject(self));
+    if (g_ViewContext->GetView() != view)
+        g_ViewContext->SetView(view);
+    g_ViewContext->MakeCurrentContext();
+    DrawBlueWithRedBottomRow(g_ViewContext->GetBufferWidth(), g_ViewContext->GetBufferHeight());
+    g_ViewContext->FlushBuffer();
+    CNSOpenGLContext::ClearCurrentContext();
+}
+
+Class GLViewClass()
+{
+    Class cls = LookUpClass("G3GLView");
+    if (cls)
+        return cls;
+    cls = AllocateClassPair(CNSView::GetNSViewClass(), "G3GLView");
+    AddMethod(cls, RegisterSelector("drawRect:"), &DrawGL);
+    RegisterClassPair(cls);
+    return cls;
+}
+
+TEST_F(OpenGLTest, ViewDrawnWithOpenGLShowsItsBufferUpright)
+{
+    g_ViewContext = MakeContext();
+    ASSERT_NE(nullptr, g_ViewContext);
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(0, 0, 4, 3), 0);
+    CNSView* view = CNSView::New(GLViewClass(), NSMakeRect(0, 0, 4, 3));
+    window->SetContentView(view);
+    Release(view);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    for (int x = 0; x < 4; ++x)
+    {
+        EXPECT_EQ(0xFF0000FFu, m_Driver.PixelAt(window, x, 0)) << x;
+        EXPECT_EQ(0xFF0000FFu, m_Driver.PixelAt(window, x, 1)) << x;
+        EXPECT_EQ(0xFFFF0000u, m_Driver.PixelAt(window, x, 2)) << x;
+    }
+    EXPECT_EQ(nullptr, CNSOpenGLContext::CurrentContext());
+    Release(g_ViewContext);
+    g_ViewContext = nullptr;
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
