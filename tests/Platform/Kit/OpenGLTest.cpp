@@ -196,18 +196,36 @@ TEST_F(OpenGLTest, FlushCopiesTheBufferIntoTheViewBottomRowLast)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
-// A view that draws with OpenGL as the OpenGL widget does: its context made current on it in
-// drawRect:, cleared blue with the bottom row red, flushed, cleared.
-CNSOpenGLContext* g_ViewContext = nullptr;
-
-void DrawGL(id self, SEL, NSRect)
+// A view that draws with OpenGL as the OpenGL widget does: its lockFocus attaches the context
+// (when it is not attached yet) and updates it; drawRect: makes it current, clears blue with the
+// bottom row red, flushes and clears the current context.
+struct SGLView
 {
+    CNSOpenGLContext* Context = nullptr;
+    int Attachments = 0;
+    int LockFocusCalls = 0;
+};
+SGLView g_GLView;
+
+void GLLockFocus(id self, SEL selector)
+{
+    ++g_GLView.LockFocusCalls;
+    SendSuperVoid(CNSView::GetNSViewClass(), self, selector);
     CNSView* view = static_cast<CNSView*>(AsKitObject(self));
-    if (g_ViewContext->GetView() != view)
-        g_ViewContext->SetView(view);
-    g_ViewContext->MakeCurrentContext();
-    DrawBlueWithRedBottomRow(g_ViewContext->GetBufferWidth(), g_ViewContext->GetBufferHeight());
-    g_ViewContext->FlushBuffer();
+    if (g_GLView.Context->GetView() != view)
+    {
+        g_GLView.Context->SetView(view);
+        ++g_GLView.Attachments;
+    }
+    g_GLView.Context->Update();
+}
+
+void GLDrawRect(id, SEL, NSRect)
+{
+    CNSOpenGLContext* context = g_GLView.Context;
+    context->MakeCurrentContext();
+    DrawBlueWithRedBottomRow(context->GetBufferWidth(), context->GetBufferHeight());
+    context->FlushBuffer();
     CNSOpenGLContext::ClearCurrentContext();
 }
 
@@ -217,20 +235,26 @@ Class GLViewClass()
     if (cls)
         return cls;
     cls = AllocateClassPair(CNSView::GetNSViewClass(), "G3GLView");
-    AddMethod(cls, RegisterSelector("drawRect:"), &DrawGL);
+    AddMethod(cls, RegisterSelector("lockFocus"), &GLLockFocus);
+    AddMethod(cls, RegisterSelector("drawRect:"), &GLDrawRect);
     RegisterClassPair(cls);
     return cls;
 }
 
 TEST_F(OpenGLTest, ViewDrawnWithOpenGLShowsItsBufferUpright)
 {
-    g_ViewContext = MakeContext();
-    ASSERT_NE(nullptr, g_ViewContext);
+    g_GLView = SGLView();
+    g_GLView.Context = MakeContext();
+    ASSERT_NE(nullptr, g_GLView.Context);
+    // Made with the context detached, as the widget does to read the renderer's strings.
+    g_GLView.Context->ClearDrawable();
     CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(0, 0, 4, 3), 0);
     CNSView* view = CNSView::New(GLViewClass(), NSMakeRect(0, 0, 4, 3));
     window->SetContentView(view);
     Release(view);
     ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    EXPECT_EQ(1, g_GLView.LockFocusCalls);
+    EXPECT_EQ(1, g_GLView.Attachments);
     for (int x = 0; x < 4; ++x)
     {
         EXPECT_EQ(0xFF0000FFu, m_Driver.PixelAt(window, x, 0)) << x;
@@ -238,8 +262,17 @@ TEST_F(OpenGLTest, ViewDrawnWithOpenGLShowsItsBufferUpright)
         EXPECT_EQ(0xFFFF0000u, m_Driver.PixelAt(window, x, 2)) << x;
     }
     EXPECT_EQ(nullptr, CNSOpenGLContext::CurrentContext());
-    Release(g_ViewContext);
-    g_ViewContext = nullptr;
+
+    // Drawn again: attached already, only updated.
+    view->SetNeedsDisplay(true);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    EXPECT_EQ(2, g_GLView.LockFocusCalls);
+    EXPECT_EQ(1, g_GLView.Attachments);
+    EXPECT_EQ(0xFFFF0000u, m_Driver.PixelAt(window, 3, 2));
+
+    g_GLView.Context->ClearDrawable();
+    Release(g_GLView.Context);
+    g_GLView = SGLView();
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
