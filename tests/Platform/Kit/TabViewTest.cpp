@@ -194,6 +194,26 @@ TEST_F(TabViewTest, RemovingAnotherItemKeepsTheSelectionAndBadRequestsChangeNoth
     EXPECT_EQ(1u, CountFaults("setLabel: nil string"));
 }
 
+TEST_F(TabViewTest, ItemAddedToAnotherTabViewLeavesTheFirst)
+{
+    m_TabView->SelectTabViewItemAtIndex(0);
+    CNSView* view = CNSView::New(CNSTabView::GetNSTabViewClass(), NSMakeRect(0, 0, 100, 100));
+    CNSTabView* second = static_cast<CNSTabView*>(view);
+    second->AddTabViewItem(m_Items[0]);
+    EXPECT_EQ(second, m_Items[0]->GetTabView());
+    EXPECT_EQ(-1, m_TabView->IndexOfTabViewItem(m_Items[0]));
+    EXPECT_EQ(0, second->IndexOfTabViewItem(m_Items[0]));
+    // The first tab view selected the item that took the moved one's place.
+    EXPECT_EQ(m_Items[1], m_TabView->GetSelectedTabViewItem());
+    EXPECT_EQ(nullptr, second->GetSelectedTabViewItem());
+    EXPECT_EQ(nullptr, m_Items[0]->GetView()->GetSuperview());
+    // Adding it again where it is changes nothing.
+    second->AddTabViewItem(m_Items[0]);
+    EXPECT_EQ(1, second->GetNumberOfTabViewItems());
+    Release(second);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(TabViewTest, SelectedPageFollowsItsItemAndTheTabViewFrame)
 {
     m_TabView->SelectTabViewItemAtIndex(1);
