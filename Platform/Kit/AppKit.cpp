@@ -1,5 +1,7 @@
 // The application classes, made with the Foundation classes on first use of the class table,
 // the bridges of Quartz strings and fonts, string text access and the presenter hook.
+#include "Platform/GL/NSOpenGLContext.h"
+#include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSApplication.h"
@@ -8,7 +10,9 @@
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSFont.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSTabView.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzString.h"
@@ -48,12 +52,20 @@ void DefineAppKitClasses()
     CNSColor::GetNSColorClass();
     CNSFont::GetNSFontClass();
     SetAfterPassHook(&DisplayAfterPass);
+    // Tab, scroll and OpenGL views.
+    CNSClipView::GetNSClipViewClass();
+    CNSScrollView::GetNSScrollViewClass();
+    CNSTabView::GetNSTabViewClass();
+    CNSTabViewItem::GetNSTabViewItemClass();
+    CNSOpenGLPixelFormat::GetNSOpenGLPixelFormatClass();
+    CNSOpenGLContext::GetNSOpenGLContextClass();
 }
 
 void ResetAppKit()
 {
     NSApp()->Reset();
     CNSCursor::ResetCurrent();
+    SetPixelFormatPolicy(SPixelFormatPolicy());
 }
 
 bool GetStringText(id object, std::string* text)

@@ -8,8 +8,9 @@
 //   thread and no off-thread use is recorded.
 // - Shutdown (on the UI thread) drops every pending perform of every run loop (targets and
 //   arguments released, waiters woken) and every run-loop timer and source, forgets all
-//   notification observers, puts the default screen back and ends the UI thread's role. It
-//   answers the number of Kit objects still alive, leaving out the Kit's own long-lived ones;
+//   notification observers, puts the default screen and the default OpenGL pixel-format policy
+//   back and ends the UI thread's role. It answers the number of Kit objects still alive,
+//   leaving out the Kit's own long-lived ones;
 //   when there are any it also records "Kit: <n> live objects at shutdown (<class> <count>,
 //   ...)". Counters, call log and faults are kept for the caller to read.
 // - After Shutdown the Kit can be initialised again.

@@ -1,5 +1,6 @@
 #include "Platform/Kit/KitDriver.h"
 
+#include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
@@ -263,6 +264,20 @@ uint64_t CKitDriver::Count(const char* selector) const
 std::vector<std::string> CKitDriver::Faults() const
 {
     return GetFaults();
+}
+
+void CKitDriver::SetMaxPixelFormatSamples(int samples)
+{
+    SPixelFormatPolicy policy = GetPixelFormatPolicy();
+    policy.MaxSamples = samples;
+    SetPixelFormatPolicy(policy);
+}
+
+void CKitDriver::RefuseAllPixelFormats(bool refuse)
+{
+    SPixelFormatPolicy policy = GetPixelFormatPolicy();
+    policy.RefuseAll = refuse;
+    SetPixelFormatPolicy(policy);
 }
 
 } // namespace Kit

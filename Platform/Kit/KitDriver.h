@@ -25,6 +25,8 @@
 // ToolTipAt the tooltip text under a content point. Counts, the call log and the faults are
 // those of Diagnostics.h.
 //
+// OpenGL: the pixel-format policy (what the machine would offer) is set through the driver.
+//
 // Threads: the UI thread's.
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/System/Clock.h"
@@ -80,6 +82,13 @@ public:
 
     uint64_t Count(const char* selector) const;
     std::vector<std::string> Faults() const;
+
+    // --- OpenGL pixel formats ---
+    // What the machine's OpenGL offers pixel formats (NSOpenGLPixelFormat.h): at most this many
+    // samples for a multisampled format (4 at first), or no format at all. Process-wide; the
+    // Kit's shutdown puts the default back.
+    void SetMaxPixelFormatSamples(int samples);
+    void RefuseAllPixelFormats(bool refuse);
 
 private:
     void Mouse(CNSWindow* window, int type, double x, double y, unsigned long modifiers,

@@ -40,8 +40,8 @@ void EnsureFoundationClasses();
 void DefineFoundationClasses();
 // The application classes and the Quartz bridges (AppKit.cpp).
 void DefineAppKitClasses();
-// Drops the application's queued events and modal scripts and puts its settings and the
-// current cursor back (Kit shutdown; AppKit.cpp).
+// Drops the application's queued events and modal scripts and puts its settings, the current
+// cursor and the OpenGL pixel-format policy back (Kit shutdown; AppKit.cpp).
 void ResetAppKit();
 // The UTF-8 text of a Kit string or a Quartz string; false (text untouched) for nil and for
 // other objects.

@@ -29,6 +29,7 @@ struct SViewSelectors
     SEL ViewDidMoveToWindow = RegisterSelector("viewDidMoveToWindow");
     SEL AcceptsFirstMouse = RegisterSelector("acceptsFirstMouse:");
     SEL CanBecomeKeyView = RegisterSelector("canBecomeKeyView");
+    SEL LockFocus = RegisterSelector("lockFocus");
 };
 
 const SViewSelectors& Sel()
@@ -142,6 +143,7 @@ Class CNSView::GetNSViewClass()
         AddMethod(c, s.ViewDidMoveToWindow, &Nothing);
         AddMethod(c, s.AcceptsFirstMouse, &AnswerNOObject);
         AddMethod(c, s.CanBecomeKeyView, &CNSView::CanBecomeKeyViewMethod);
+        AddMethod(c, s.LockFocus, &CNSView::LockFocusMethod);
         AddMethod(c, CNSResponder::Selectors().PerformKeyEquivalent,
                   &CNSView::PerformKeyEquivalentMethod);
         return c;
@@ -157,7 +159,7 @@ CNSObject* CNSView::Create(Class cls)
 CNSView::CNSView(Class cls)
     : CNSResponder(cls), m_Frame(NSMakeRect(0, 0, 0, 0)), m_BoundsOrigin(NSMakePoint(0, 0)),
       m_Superview(nullptr), m_Window(nullptr), m_Hidden(false), m_Alpha(1.0),
-      m_PostsFrameChanged(true), m_FocusLocked(false)
+      m_PostsFrameChanged(true), m_FocusLocked(false), m_FocusTaken(false)
 {
 }
 
@@ -201,6 +203,7 @@ CNSView* CNSView::InitWithFrame(NSRect frame)
 {
     Note("initWithFrame:");
     m_Frame = frame;
+    FrameDidChange();
     return this;
 }
 
@@ -234,6 +237,9 @@ void CNSView::ChangeFrame(NSRect frame)
         SetNeedsDisplay(true);
     if (m_Window && m_Window->GetContentView() == this && !NSEqualSizes(old.size, frame.size))
         m_Window->ContentViewResized(this);
+    FrameDidChange();
+    if (m_Superview)
+        m_Superview->SubviewFrameDidChange(this);
     if (m_PostsFrameChanged)
         CNSNotificationCenter::DefaultCenter()->PostNotificationName(
             NSViewFrameDidChangeNotification, this);
@@ -570,7 +576,21 @@ void CNSView::GetRectsBeingDrawn(const NSRect** rects, long* count) const
 
 bool CNSView::LockFocus()
 {
-    Note("lockFocus");
+    // Through the runtime: a view class may attach something of its own to the focus first
+    // (an OpenGL view its context).
+    m_FocusTaken = false;
+    SendVoid(this, Sel().LockFocus);
+    return m_FocusTaken;
+}
+
+void CNSView::LockFocusMethod(id self, SEL)
+{
+    if (CNSView* view = AsView(self))
+        view->m_FocusTaken = view->LockFocusBase();
+}
+
+bool CNSView::LockFocusBase()
+{
     if (!m_Window || !m_Window->GetBackingContext())
         return false;
     NSRect clip = NSMakeRect(0, 0, 0, 0);

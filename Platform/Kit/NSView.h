@@ -21,9 +21,10 @@
 //   its window.
 // - Drawing: setNeedsDisplay:/setNeedsDisplayInRect: remember rectangles in view coordinates;
 //   the window draws them after each run-loop pass (see NSWindow.h). During drawRect: the view's
-//   GetRectsBeingDrawn answers the rectangles being drawn in view coordinates; lockFocus makes a
+//   GetRectsBeingDrawn answers the rectangles being drawn in view coordinates; lockFocus (a
+//   method of the class, overridable, sent through the runtime before each drawRect:) makes a
 //   graphics context current whose port is the window's display context with the CTM at the
-//   view (and answers false outside a window).
+//   view (LockFocus answers false outside a window, or when an override does not reach it).
 // - hitTest: (a method of the class, overridable) takes a point in the superview's coordinates
 //   and answers the deepest visible subview under it, front first, the view itself, or nil when
 //   the point is outside the frame or the view is hidden.
@@ -149,6 +150,7 @@ public:
     void Display();
     void DisplayIfNeeded();
     void GetRectsBeingDrawn(const NSRect** rects, long* count) const;
+    // Sends lockFocus through the runtime; answers whether the focus was taken.
     bool LockFocus();
     void UnlockFocus();
 
@@ -184,6 +186,11 @@ public:
 protected:
     explicit CNSView(Class cls);
     ~CNSView() override;
+    // Views that lay out their subviews (scroll and clip views, tab views) follow frame changes
+    // here: after the view's own frame changed (initWithFrame: included), and after the frame
+    // of one of its subviews changed.
+    virtual void FrameDidChange() {}
+    virtual void SubviewFrameDidChange(CNSView* /*subview*/) {}
 
 private:
     void ChangeFrame(NSRect frame);
@@ -193,6 +200,8 @@ private:
     static id HitTestMethod(id self, SEL selector, NSPoint point);
     static BOOL PerformKeyEquivalentMethod(id self, SEL selector, id event);
     static BOOL CanBecomeKeyViewMethod(id self, SEL selector);
+    static void LockFocusMethod(id self, SEL selector);
+    bool LockFocusBase();
     void DetachFromSuperview();
 
     NSRect m_Frame;
@@ -208,6 +217,8 @@ private:
     std::vector<CNSTrackingArea*> m_TrackingAreas;
     std::vector<SToolTip> m_ToolTips;
     bool m_FocusLocked;
+    // What the last lockFocus (through the runtime) achieved.
+    bool m_FocusTaken;
 };
 
 // Rectangle helpers.
