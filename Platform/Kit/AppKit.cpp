@@ -2,13 +2,19 @@
 // the bridges of Quartz strings and fonts, string text access and the presenter hook.
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSColor.h"
 #include "Platform/Kit/NSCursor.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSFont.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSMenu.h"
+#include "Platform/Kit/NSPopUpButton.h"
+#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzString.h"
@@ -47,6 +53,19 @@ void DefineAppKitClasses()
     CNSCursor::GetNSCursorClass();
     CNSColor::GetNSColorClass();
     CNSFont::GetNSFontClass();
+    // Controls, menus, alerts and panels.
+    CNSCell::GetNSCellClass();
+    CNSControl::GetNSControlClass();
+    CNSButton::GetNSButtonClass();
+    CNSButton::GetNSButtonCellClass();
+    CNSPopUpButton::GetNSPopUpButtonClass();
+    CNSPopUpButtonCell::GetNSPopUpButtonCellClass();
+    CNSTextField::GetNSTextFieldClass();
+    CNSMenu::GetNSMenuClass();
+    CNSMenuItem::GetNSMenuItemClass();
+    CNSAlert::GetNSAlertClass();
+    CNSSavePanel::GetNSSavePanelClass();
+    CNSSavePanel::GetNSOpenPanelClass();
     SetAfterPassHook(&DisplayAfterPass);
 }
 
@@ -54,6 +73,7 @@ void ResetAppKit()
 {
     NSApp()->Reset();
     CNSCursor::ResetCurrent();
+    Scripts::ResetScripts();
 }
 
 bool GetStringText(id object, std::string* text)
