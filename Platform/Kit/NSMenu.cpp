@@ -63,6 +63,7 @@ public:
             const CNSResponder::SSelectors& s = CNSResponder::Selectors();
             AddMethod(c, RegisterSelector("isFlipped"), &CKitMenuView::Yes);
             AddMethod(c, RegisterSelector("isOpaque"), &CKitMenuView::Yes);
+            AddMethod(c, s.AcceptsFirstResponder, &CKitMenuView::Yes);
             AddMethod(c, RegisterSelector("drawRect:"), &CKitMenuView::DrawRectMethod);
             AddMethod(c, s.MouseDown, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseDragged, &CKitMenuView::MouseMethod);
@@ -122,7 +123,7 @@ private:
 
     long RowAt(NSPoint point) const
     {
-        if (!m_Menu || point.x < 0 || point.x >= m_Frame().size.width)
+        if (!m_Menu || point.x < 0 || point.x >= GetFrame().size.width)
             return -1;
         double y = 2;
         const std::vector<CNSMenuItem*>& items = m_Menu->GetItems();
@@ -135,7 +136,6 @@ private:
         }
         return -1;
     }
-    NSRect m_Frame() const { return GetFrame(); }
 
     void Choose(long row)
     {
@@ -615,6 +615,8 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
         CNSView::New(CKitMenuView::GetClass(), NSMakeRect(0, 0, size.width, size.height)));
     view->SetMenu(this);
     window->SetContentView(view);
+    // Keys reach the menu (the session sends them to its window).
+    window->MakeFirstResponder(view);
     const long result = NSApp()->RunModalSession(window, call, m_Title, NSEventTrackingRunLoopMode);
     CNSMenuItem* chosen = result == kNSRunStoppedResponse ? view->GetChosen() : nullptr;
     window->Close();

@@ -148,11 +148,6 @@ CNSTextField* CNSTextField::AsField(id object)
 
 // --- Values and looks --------------------------------------------------------------------------
 
-void CNSTextField::SetStringValue(id string)
-{
-    CNSControl::SetStringValue(string);
-}
-
 void CNSTextField::StringValueChanged()
 {
     if (!m_Editing)

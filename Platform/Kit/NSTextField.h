@@ -54,7 +54,6 @@ public:
     static Class GetNSTextFieldClass();
     static CNSObject* Create(Class cls);
 
-    void SetStringValue(id string) override;
     std::string GetStringValueText() const override;
     // NSColor objects (retained); nil is refused with a fault.
     void SetTextColor(id color);
