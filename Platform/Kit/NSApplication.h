@@ -22,6 +22,9 @@
 //   dispatched by DispatchQueuedEvents (pumps and modal loops call it).
 // - SendEvent dispatches one event (inside an autorelease pool): key and modifier events to the
 //   key window when there is one, other events to their own window.
+// - While a menu is tracked (the innermost session runs in NSEventTrackingRunLoopMode), key
+//   events go to the session's window, and a mouse down at a window that may not take events
+//   aborts the session (a click beside a menu dismisses it).
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
