@@ -62,17 +62,6 @@ protected:
         const std::vector<CNSWindow*> windows = CNSWindow::GetOrderedWindows();
         return windows.empty() ? nullptr : windows.front();
     }
-    template <typename T> static T* FindView(CNSView* root, Class cls)
-    {
-        if (!root)
-            return nullptr;
-        if (IsKindOfClass(root, cls))
-            return static_cast<T*>(root);
-        for (CNSView* sub : root->GetSubviewList())
-            if (T* found = FindView<T>(sub, cls))
-                return found;
-        return nullptr;
-    }
     void Snapshot(CNSWindow* window, const char* name)
     {
         // Set ZEPHAL_KIT_SNAPSHOTS to a folder to look at the Kit's plain look.
@@ -112,7 +101,7 @@ TEST_F(KitDialogTest, AMenuWindowChoosesTheClickedItem)
     ASSERT_EQ(1u, CountActions("menuItemSelected:"));
     EXPECT_EQ(static_cast<id>(popUp->ItemAtIndex(2)), Actions()[0].Sender);
     EXPECT_EQ("Exp", popUp->GetStringValueText());
-    EXPECT_EQ(menuWindow != nullptr, true);
+    EXPECT_NE(nullptr, menuWindow);
     EXPECT_EQ(window, Front());
     Snapshot(window, "pop-up");
     // Escape dismisses.
@@ -148,14 +137,10 @@ TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
 {
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
     panel->SetTitle(Text("Save Preset As"));
-    CNSArray* types = nullptr;
     m_Driver.ScriptModal([&] {
         CNSWindow* window = Front();
-        CNSTextField* path = FindView<CNSTextField>(window->GetContentView(),
-                                                    CNSTextField::GetNSTextFieldClass());
-        // The editable field holds the proposed path, all selected: typing replaces it.
-        while (path && !path->IsEditable())
-            path = nullptr;
+        // The path field is first responder with the proposed path, all selected: typing
+        // replaces it.
         CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
         ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
         EXPECT_EQ("/Users/a/Presets/default.preset", field->GetStringValueText());
@@ -180,7 +165,6 @@ TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
     });
     EXPECT_EQ(0, panel->RunModalForDirectoryFile(nullptr, nullptr));
     EXPECT_EQ("/tmp/mine", panel->GetFilenameText());
-    (void)types;
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(panel);
 }
