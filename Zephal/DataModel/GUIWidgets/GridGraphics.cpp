@@ -105,7 +105,7 @@ void CGridGraphics::DrawVerticalLines(Graphics::IDrawSurface& surface, int width
     };
 
     // Right of the origin.
-    float p = GC::WalkStart(origin, step, true, -1.0 / length);
+    float p = GC::WalkStart(origin, step, true, -1.5 / length);
     double x = column(p);
     while (x < width)
     {
@@ -170,7 +170,7 @@ void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, int wid
     const std::vector<double> subs = Subdivisions(m_YSubdivCount, step, length);
 
     // Above the origin.
-    float p = GC::WalkStart(origin, step, true, -1.0 / length);
+    float p = GC::WalkStart(origin, step, true, -1.5 / length);
     double y = row(p);
     while (y >= 0)
     {
