@@ -204,7 +204,9 @@ TEST(CGridGraphicsTest, FarOriginWalksOnlyAcrossTheDrawer)
                 EXPECT_LE(lines.mainX.size(), n + subdivisions + 2);
                 EXPECT_LE(lines.mainY.size(), n + subdivisions + 2);
                 if (!discrete) // one line per pixel across the drawer
+                {
                     EXPECT_GE(lines.mainX.size(), 99u);
+                }
                 EXPECT_EQ(1u, lines.originX.size());
             }
         }
