@@ -1,7 +1,6 @@
 #include "Zephal/DataModel/GUIWidgets/ColorScaleGraphics.h"
 
 #include "Zephal/DataModel/GUIWidgets/GraphCoordinates.h"
-#include "Zephal/Graphics/BitmapContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +60,8 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::
         surface.RestoreState();
         return;
     }
-    const size_t rowBytes = Graphics::GetBitmapLayout(32, m_Strip.GetSize().width).m_BytesPerRow;
+    // 32-bit rows are 4 x width bytes (BitmapContext.h).
+    const size_t rowBytes = size_t(m_Strip.GetSize().width) * 4;
 
     const Objects::IConstParamInfo& info = m_Config.GetParamInfo();
     const float min = info.GetMin();

@@ -1,7 +1,6 @@
 #include "Zephal/DataModel/GUIWidgets/GUISurfaceColorMapDrawer.h"
 
 #include "Zephal/DataModel/GUIWidgets/GraphCoordinates.h"
-#include "Zephal/Graphics/BitmapContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +66,8 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface,
     unsigned char* pixels = static_cast<unsigned char*>(m_Pixels.GetPixels());
     if (pixels == nullptr)
         return;
-    const size_t rowBytes = Graphics::GetBitmapLayout(32, m_Pixels.GetSize().width).m_BytesPerRow;
+    // 32-bit rows are 4 x width bytes (BitmapContext.h).
+    const size_t rowBytes = size_t(m_Pixels.GetSize().width) * 4;
 
     const float stepX = 1.0f / float(nx - 1);
     const float stepY = 1.0f / float(ny - 1);
