@@ -68,5 +68,6 @@ void RunFFTBenchmarks(CTable& table);
 // accuracy = false skips the comparison of the curves (speed rows only).
 void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);
+void RunCurveGraphBenchmarks(CTable& table);
 
 } // namespace Bench

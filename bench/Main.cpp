@@ -171,7 +171,7 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows) or "presets".
+// analyzer's speed rows), "presets" or "graph".
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -183,6 +183,8 @@ int main(int argc, char** argv)
         Bench::RunAnalyzerBenchmarks(table, only != "speed");
     if (only.empty() || only == "presets")
         Bench::RunPresetBankBenchmarks(table);
+    if (only.empty() || only == "graph")
+        Bench::RunCurveGraphBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

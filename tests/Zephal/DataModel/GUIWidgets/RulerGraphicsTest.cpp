@@ -1,0 +1,207 @@
+#include "Zephal/DataModel/GUIWidgets/GUIRuler.h"
+#include "Zephal/DataModel/GUIWidgets/GUIXCurveRuler.h"
+#include "Zephal/DataModel/GUIWidgets/GUIYCurveRuler.h"
+
+#include "GraphTestSupport.h"
+#include "Zephal/DataModel/Objects/CaptureCurve.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/Graphics/DrawerEvents.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zephal;
+using DataModel::GUIWidgets::CGUIRuler;
+using DataModel::GUIWidgets::CGUIRulerGraphics;
+using DataModel::GUIWidgets::CGUIXCurveRuler;
+using DataModel::GUIWidgets::CGUIYCurveRuler;
+using DataModel::Objects::CParamInfo;
+using Testing::CGraphRecordingSurface;
+
+namespace
+{
+struct CRulerFixture
+{
+    CRulerFixture(int width, int height, float defaultValue = 0.0f, int count = 5)
+        : info(2, 0, 100, defaultValue, "f", "Hz", "",
+               new DataModel::Objects::CParamValueToText("%.1f", false, "{value}")),
+          ruler(info)
+    {
+        Graphics().SetSize(Core::C2DSize(width, height));
+        ruler.GetConfig().SetPositionsCount(count);
+    }
+    CGUIRulerGraphics& Graphics() { return ruler.GetRulerGraphics(); }
+    void Draw()
+    {
+        Graphics().Draw(surface, nullptr);
+    }
+    std::vector<int> Lefts() const
+    {
+        std::vector<int> values;
+        for (const Core::C2DPoint& p : surface.m_TextOrigins)
+            values.push_back(p.x);
+        return values;
+    }
+    std::vector<int> Tops() const
+    {
+        std::vector<int> values;
+        for (const Core::C2DPoint& p : surface.m_TextOrigins)
+            values.push_back(p.y);
+        return values;
+    }
+
+    CParamInfo info;
+    CGUIRuler ruler;
+    CGraphRecordingSurface surface;
+};
+} // namespace
+
+TEST(CGUIRulerGraphicsTest, HorizontalLabelsStepFromTheDefault)
+{
+    CRulerFixture fixture(201, 20);
+    fixture.Graphics().SetCenter(false);
+    fixture.Draw();
+    EXPECT_EQ((std::vector<std::string>{"0.0 Hz", "25.0 Hz", "50.0 Hz", "75.0 Hz", "100.0 Hz"}),
+              fixture.surface.m_Texts);
+    EXPECT_EQ((std::vector<int>{0, 50, 100, 150, 200}), fixture.Lefts());
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0}), fixture.Tops());
+    // The surface state is given back: whatever comes after the ruler is not shifted.
+    EXPECT_EQ("save", fixture.surface.m_Calls.front());
+    EXPECT_EQ("restore", fixture.surface.m_Calls.back());
+    EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
+}
+
+TEST(CGUIRulerGraphicsTest, CentredLabelsUseTheirOwnWidth)
+{
+    CRulerFixture fixture(201, 20);
+    fixture.Draw();
+    ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
+    const int centres[] = {0, 50, 100, 150, 200};
+    for (int i = 0; i < 5; ++i)
+    {
+        const int width = fixture.surface.m_TextSizes[i].width;
+        EXPECT_GT(width, 0) << i;
+        EXPECT_EQ(centres[i] - width / 2, fixture.surface.m_TextOrigins[i].x) << i;
+    }
+}
+
+TEST(CGUIRulerGraphicsTest, MarginShrinksTheRuler)
+{
+    CRulerFixture fixture(201, 20);
+    fixture.Graphics().SetCenter(false);
+    fixture.Graphics().SetMargin(10);
+    fixture.Draw();
+    EXPECT_EQ((std::vector<int>{10, 55, 100, 145, 190}), fixture.Lefts());
+}
+
+TEST(CGUIRulerGraphicsTest, VerticalLabelsAreRightAligned)
+{
+    {
+        CRulerFixture fixture(60, 101, 0.0f, 3);
+        fixture.Graphics().SetVertical(1);
+        fixture.Graphics().SetCenter(false);
+        fixture.Draw();
+        EXPECT_EQ((std::vector<int>{101, 51, 1}), fixture.Tops());
+        ASSERT_EQ(3u, fixture.surface.m_TextSizes.size());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(59 - fixture.surface.m_TextSizes[i].width, fixture.surface.m_TextOrigins[i].x);
+        EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
+    }
+    {
+        // Centred: one shift up by half the first label's height.
+        CRulerFixture fixture(60, 101, 0.0f, 3);
+        fixture.Graphics().SetVertical(1);
+        fixture.Draw();
+        ASSERT_EQ(3u, fixture.surface.m_TextSizes.size());
+        const int half = fixture.surface.m_TextSizes[0].height / 2;
+        EXPECT_EQ((std::vector<int>{101 - half, 51 - half, 1 - half}), fixture.Tops());
+    }
+}
+
+TEST(CGUIRulerGraphicsTest, LabelsGoUpThenDownFromTheDefault)
+{
+    CRulerFixture fixture(201, 20, 50.0f);
+    fixture.Graphics().SetCenter(false);
+    fixture.Draw();
+    EXPECT_EQ((std::vector<std::string>{"50.0 Hz", "75.0 Hz", "100.0 Hz", "25.0 Hz", "0.0 Hz"}),
+              fixture.surface.m_Texts);
+    EXPECT_EQ((std::vector<int>{100, 150, 200, 50, 0}), fixture.Lefts());
+}
+
+TEST(CGUIRulerGraphicsTest, FewPositionsAndFarDefaults)
+{
+    {
+        CRulerFixture fixture(201, 20, 0.0f, 1);
+        fixture.Draw();
+        EXPECT_TRUE(fixture.surface.m_Texts.empty());
+        EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
+    }
+    for (float offset : {1.0f, 0.0f})
+    {
+        // The default lies a million widths away: only the labels near the ruler are walked.
+        CRulerFixture fixture(201, 20, offset == 1.0f ? 0.0f : 100.0f, 5);
+        fixture.ruler.GetConfig().SetZoom(1e6f);
+        fixture.ruler.GetConfig().SetOffset(offset);
+        fixture.Draw();
+        EXPECT_LE(fixture.surface.m_Texts.size(), 5u);
+        EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
+    }
+    {
+        // A continuous axis counts the width, and values past the range read as its ends.
+        CRulerFixture fixture(11, 20, 0.0f, -1);
+        fixture.ruler.GetConfig().SetPositionsCount(-1);
+        fixture.Graphics().SetCenter(false);
+        fixture.Draw();
+        EXPECT_EQ(11u, fixture.surface.m_Texts.size());
+        EXPECT_EQ("100.0 Hz", fixture.surface.m_Texts.back());
+    }
+}
+
+TEST(CGUIRulerGraphicsTest, SettersAndFitHeight)
+{
+    CRulerFixture fixture(201, 3);
+    Testing::CDrawerEvents events(fixture.Graphics());
+    fixture.Graphics().SetCenter(true);
+    fixture.Graphics().SetMargin(0);
+    fixture.Graphics().SetVertical(0);
+    fixture.Graphics().SetColor(Graphics::CColor());
+    EXPECT_EQ(0, events.Count("redraw"));
+    fixture.Graphics().SetCenter(false);
+    fixture.Graphics().SetMargin(2);
+    fixture.Graphics().SetVertical(1);
+    fixture.Graphics().SetColor(Graphics::CColor(1, 2, 3));
+    EXPECT_EQ(4, events.Count("redraw 0,0,201,3"));
+    fixture.Graphics().SetFont(fixture.Graphics().GetTextDrawer().GetFont());
+    EXPECT_EQ(5, events.Count("redraw"));
+    fixture.ruler.GetConfig().SetReverse(true);
+    EXPECT_EQ(6, events.Count("redraw"));
+    fixture.Graphics().FitHeightToText();
+    const int height = fixture.Graphics().GetTextDrawer().GetSize().height;
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(Core::C2DSize(201, height), fixture.Graphics().GetSize());
+    EXPECT_FALSE(fixture.ruler.IsMouseSensitive());
+}
+
+TEST(CGUICurveRulersTest, FollowTheirCurveAxis)
+{
+    DataModel::Objects::CCaptureCurve curve;
+    curve.GetInfo().SetXInfo(CParamInfo(2, 0, 10, 0, "x", "s", ""));
+    curve.GetInfo().SetYInfo(CParamInfo(2, -1, 1, 0, "y", "V", ""));
+    CGUIXCurveRuler xRuler(curve);
+    CGUIYCurveRuler yRuler(curve);
+    EXPECT_EQ(0, xRuler.GetRulerGraphics().GetVertical());
+    EXPECT_EQ(1, yRuler.GetRulerGraphics().GetVertical());
+    xRuler.GetRulerGraphics().SetSize(Core::C2DSize(101, 20));
+    yRuler.GetRulerGraphics().SetSize(Core::C2DSize(40, 101));
+    xRuler.GetViewer().GetXConfig().SetPositionsCount(3);
+    yRuler.GetViewer().GetYConfig().SetPositionsCount(3);
+    CGraphRecordingSurface xSurface;
+    xRuler.GetRulerGraphics().Draw(xSurface, nullptr);
+    // The labels use the axis record's own converter ("%.2f" by default).
+    EXPECT_EQ((std::vector<std::string>{"0.00 s", "5.00 s", "10.00 s"}), xSurface.m_Texts);
+    CGraphRecordingSurface ySurface;
+    yRuler.GetRulerGraphics().Draw(ySurface, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"0.00 V", "1.00 V", "-1.00 V"}), ySurface.m_Texts);
+    EXPECT_FALSE(xRuler.IsMouseSensitive());
+    EXPECT_FALSE(yRuler.IsMouseSensitive());
+}
