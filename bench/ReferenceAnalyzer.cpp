@@ -8,8 +8,8 @@ namespace Bench
 
 constexpr float CReferenceAnalyzer::kFloor;
 
-CReferenceAnalyzer::CReferenceAnalyzer()
-    : m_N(0), m_Analyzers(0), m_Points(0), m_Attack(0.0f), m_Release(0.0f),
+CReferenceAnalyzer::CReferenceAnalyzer(bool minimal)
+    : m_Minimal(minimal), m_N(0), m_Analyzers(0), m_Points(0), m_Attack(0.0f), m_Release(0.0f),
       m_AbsoluteThreshold(0.0f), m_RelativeThreshold(0.0f), m_SlopeExponent(0.0f),
       m_OffsetGain(1.0f), m_PeakFall(0.0f), m_PowerScale(0.0), m_SamplesSinceUpdate(0),
       m_AverageCount(0), m_Dirty(true), m_SpectrumOut(nullptr), m_Plan(nullptr)
@@ -81,7 +81,11 @@ void CReferenceAnalyzer::Setup(double fs, const float* v)
         m_Positions[k] = -static_cast<int>(static_cast<long long>(k) * m_N / m_Analyzers);
     }
     m_SpectrumOut = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m_N / 2 + 1)));
-    m_Plan = fftw_plan_dft_r2c_1d(m_N, m_Frames[0], m_SpectrumOut, FFTW_ESTIMATE);
+    // The best plan is found once per size (FFTW keeps its wisdom for the process); planning
+    // writes over its input, so the frame is cleared again after.
+    m_Plan = fftw_plan_dft_r2c_1d(m_N, m_Frames[0], m_SpectrumOut,
+                                  m_Minimal ? FFTW_PATIENT : FFTW_ESTIMATE);
+    std::fill(m_Frames[0], m_Frames[0] + m_N, 0.0);
 
     m_Spectrum.assign(m_Points, 0.0f);
     m_SlopeFactors.resize(m_Points);
@@ -163,6 +167,11 @@ void CReferenceAnalyzer::UpdateCurves()
     if (!m_Dirty)
         return;
     m_Dirty = false;
+    if (m_Minimal)
+    {
+        UpdateCurvesMinimal();
+        return;
+    }
     const float floor = kFloor;
     float threshold = 1e-12f;
     threshold = std::max(threshold, m_AbsoluteThreshold);
@@ -186,6 +195,30 @@ void CReferenceAnalyzer::UpdateCurves()
         m_Peak[i] = std::max(m_Peak[i] - fall, v);
         m_Average[i] = (weight * m_Average[i] + v) * scale;
         m_Instant[i] = v;
+    }
+    m_SamplesSinceUpdate = 0;
+    ++m_AverageCount;
+}
+
+void CReferenceAnalyzer::UpdateCurvesMinimal()
+{
+    const float floor = kFloor;
+    const float threshold = std::max(1e-12f, m_AbsoluteThreshold);
+    const float fall = static_cast<float>(m_SamplesSinceUpdate) * m_PeakFall;
+    const float weight = static_cast<float>(m_AverageCount);
+    const float scale = 1.0f / static_cast<float>(m_AverageCount + 1.0);
+    const float* spectrum = m_Spectrum.data();
+    float* instant = m_Instant.data();
+    float* peak = m_Peak.data();
+    float* average = m_Average.data();
+    for (int i = 0; i < m_Points; ++i)
+    {
+        const float p = spectrum[i];
+        const float v = p >= threshold ? 10.0f * std::log10(p) : floor;
+        const float held = peak[i] - fall;
+        peak[i] = v > held ? v : held;
+        average[i] = (weight * average[i] + v) * scale;
+        instant[i] = v;
     }
     m_SamplesSinceUpdate = 0;
     ++m_AverageCount;
