@@ -543,9 +543,11 @@ void RunLimit(CTable& table, const std::vector<float>& x, double fs, int blockSi
         const double detection = RefreshSeconds(
             [&]
             {
+                // As at a refresh: the values of the curves the last refresh made, then the
+                // curves.
                 ours.Engine().SetDirty();
-                ours.Engine().UpdateFrequencies();
                 ours.Engine().UpdateOutputCurves();
+                ours.Engine().UpdateFrequencies();
             });
         const double reference = RefreshSeconds(
             [&]

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Bench
 {
@@ -200,6 +202,45 @@ void CReferenceAnalyzer::UpdateCurves()
     ++m_AverageCount;
 }
 
+namespace
+{
+// 10 log10 p for a positive normal float, to about a float rounding: p = 2^e m with m in
+// [sqrt(1/2), sqrt(2)), ln m from the rational series in s = (m - 1) / (m + 1). Plain float
+// arithmetic, no table, no branch: the refresh loop below is vector code.
+inline float Level(float p)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &p, sizeof(bits));
+    const int32_t e = static_cast<int32_t>(bits - 0x3F3504F3u) >> 23;
+    const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof(m));
+    const float f = m - 1.0f;
+    const float s = f / (2.0f + f);
+    const float z = s * s;
+    const float w = z * z;
+    const float r = z * (0.66666662693f + w * 0.28498786688f) +
+                    w * (0.40000972152f + w * 0.24279078841f);
+    const float h = 0.5f * f * f;
+    const float ln = f - (h - s * (h + r));
+    return static_cast<float>(e) * 3.0102999566f + ln * 4.3429448190f;
+}
+
+// c ? a : b without a branch (so that the division above stays in the vector loop).
+inline float Select(bool c, float a, float b)
+{
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, sizeof(x));
+    std::memcpy(&y, &b, sizeof(y));
+    const uint32_t mask = 0u - (c ? 1u : 0u);
+    const uint32_t bits = (x & mask) | (y & ~mask);
+    float v;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+} // namespace
+
 void CReferenceAnalyzer::UpdateCurvesMinimal()
 {
     const float floor = kFloor;
@@ -214,7 +255,7 @@ void CReferenceAnalyzer::UpdateCurvesMinimal()
     for (int i = 0; i < m_Points; ++i)
     {
         const float p = spectrum[i];
-        const float v = p >= threshold ? 10.0f * std::log10(p) : floor;
+        const float v = Select(p >= threshold, Level(p), floor);
         const float held = peak[i] - fall;
         peak[i] = v > held ? v : held;
         average[i] = (weight * average[i] + v) * scale;

@@ -7,8 +7,9 @@
 //
 // Made minimal, it is the limit reference of the speed rows: FFTW's best plan (PATIENT, planned
 // once per size and process), the same window and smoothing, and at a refresh after a new frame
-// one pass that writes the three curves in dB with the floor as the only threshold (the slope,
-// offset and relative threshold are left out; the speed rows run with them off).
+// one vectorised pass that writes the three curves in dB (a float logarithm good to about a
+// rounding) with the floor as the only threshold (the slope, offset and relative threshold
+// are left out; the speed rows run with them off).
 
 #include <fftw3.h>
 

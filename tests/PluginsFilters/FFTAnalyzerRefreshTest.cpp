@@ -119,13 +119,13 @@ struct SOldRefresh
     }
 
     // The engine's settings; samples since the last refresh as the engine counts them.
-    void UpdateCurves(const CEngine& engine, int32_t samplesSinceUpdate, bool sloped,
-                      const std::vector<double>& slopeFactors)
+    void UpdateCurves(const CEngine& engine, int32_t samplesSinceUpdate, bool absoluteOn,
+                      bool sloped, const std::vector<double>& slopeFactors)
     {
         const int count = static_cast<int>(instant.size());
         const float floor = engine.GetFloor();
         float threshold = Zephal::Math::FunctionsLibrary::FromdB(2.0f * floor);
-        if (engine.GetAbsoluteThreshold() > threshold)
+        if (absoluteOn && engine.GetAbsoluteThreshold() > threshold)
             threshold = engine.GetAbsoluteThreshold();
         if (engine.GetRelativeThreshold() != 0.0f)
         {
@@ -251,7 +251,7 @@ std::vector<float> Signal(int kind, int samples)
             break;
         case 3:
             // Powers around 1e-12: levels right at the floor.
-            x[j] = static_cast<float>(2e-6 * noise());
+            x[j] = static_cast<float>(6e-5 * noise());
             break;
         }
     }
@@ -290,6 +290,7 @@ TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh
         double worst = 0.0;
         int refreshes = 0;
         int above = 0;
+        int nearFloor = 0; // levels within a thousandth of a dB of the floor, not at it
         for (int j = 0; j + block <= static_cast<int>(x.size()); j += block)
         {
             CAudioStream stream(const_cast<float*>(x.data() + j), block);
@@ -305,7 +306,8 @@ TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh
             const int32_t since = engine.GetSamplesSinceUpdate();
             if (!engine.UpdateOutputCurves())
                 continue;
-            old.UpdateCurves(engine, since, c.slope != 0.0f, slopeFactors);
+            old.UpdateCurves(engine, since, c.absoluteThreshold != 0.0f, c.slope != 0.0f,
+                             slopeFactors);
             ++refreshes;
             const float* peak = view.GetPeak().GetTable().GetValues();
             const float* average = view.GetAverage().GetTable().GetValues();
@@ -319,12 +321,22 @@ TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh
                 ASSERT_EQ(old.instant[i] > engine.GetFloor(), instant[i] > engine.GetFloor())
                     << "point " << i << " refresh " << refreshes;
                 above += instant[i] > engine.GetFloor() ? 1 : 0;
+                nearFloor += std::fabs(old.instant[i] - engine.GetFloor()) < 1e-3f &&
+                                     old.instant[i] != engine.GetFloor()
+                                 ? 1
+                                 : 0;
             }
         }
         EXPECT_GT(refreshes, 10);
         EXPECT_LE(worst, 1e-4);
         if (c.signal != 2)
+        {
             EXPECT_GT(above, 0);
+        }
+        if (c.signal == 3)
+        {
+            EXPECT_GT(nearFloor, 0);
+        }
     }
 }
 
@@ -352,9 +364,13 @@ TEST(FFTAnalyzerRefreshTest, LevelsOfSpecialPowersAreThoseOfTheExactConversion)
         infinite += std::isinf(p) ? 1 : 0;
         const float expected = p >= threshold ? OldPowerTodB(p) * 0.5f : engine.GetFloor();
         if (std::isnan(expected))
+        {
             EXPECT_TRUE(std::isnan(table.GetValue(i))) << i;
+        }
         else
+        {
             EXPECT_EQ(expected, table.GetValue(i)) << i;
+        }
     }
     EXPECT_GT(infinite, 0);
 }
