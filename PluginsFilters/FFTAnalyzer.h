@@ -33,6 +33,14 @@
 #include <cstring>
 #include <limits>
 
+// The refresh's kernels are inlined into each instruction-set build of its passes.
+#define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZEPHAL_ANALYZER_AVX2 1
+#else
+#define ZEPHAL_ANALYZER_AVX2 0
+#endif
+
 namespace Zephal
 {
 namespace Audio
@@ -773,7 +781,7 @@ private:
     }
 
     // Point i's power after the offset gain and the slope (the slope factor of point 0 is 1).
-    template <bool kSloped> static float PointPower(const SRefresh& r, int i)
+    template <bool kSloped> ZEPHAL_ANALYZER_INLINE static float PointPower(const SRefresh& r, int i)
     {
         float p = static_cast<float>(r.spectrum[i]) * r.gain;
         if (kSloped)
@@ -786,7 +794,7 @@ private:
     // s = (m - 1) / (m + 1); e times 10 log10 2 is split so that its large part is exact. Within
     // a float rounding of PowerTodB / 2 (one unit in the last place at most). Any other input
     // gives an unspecified number.
-    static float FastLevel(uint32_t bits)
+    ZEPHAL_ANALYZER_INLINE static float FastLevel(uint32_t bits)
     {
         const int32_t e = static_cast<int32_t>(bits - 0x3F3504F3u) >> 23;
         const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
@@ -807,7 +815,7 @@ private:
 
     // c ? a : b on the bits, so that both sides are computed for every point and the loop has
     // no branch (a division the compiler moved into a branch would keep it scalar).
-    static float Select(bool c, float a, float b)
+    ZEPHAL_ANALYZER_INLINE static float Select(bool c, float a, float b)
     {
         uint32_t aBits;
         uint32_t bBits;
@@ -825,7 +833,8 @@ private:
     // fast level needs the exact path (a power that is not a positive normal float, or a
     // level so close to the floor that a rounding could move it across).
     template <bool kSloped>
-    static void RefreshPoint(const SRefresh& r, float* out, int i, double& weights,
+    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* out, int i,
+                                                    double& weights,
                              double& moments, uint32_t& suspect)
     {
         const float p = PointPower<kSloped>(r, i);
@@ -843,7 +852,8 @@ private:
     }
 
     // The instant curve in one pass; true when a point needs the exact path.
-    template <bool kSloped> static bool RefreshInstant(SRefresh& r, float* out, int count)
+    template <bool kSloped>
+    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* out, int count)
     {
         double weights[kLanes] = {};
         double moments[kLanes] = {};
@@ -884,8 +894,9 @@ private:
     }
 
     // The peak hold and the average from the new instant curve.
-    static void RefreshHeld(const float* instant, float* peak, float* average, int count,
-                            float fall, float weight, float scale)
+    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* instant, float* peak,
+                                                         float* average, int count, float fall,
+                                                         float weight, float scale)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -894,6 +905,66 @@ private:
             peak[i] = v > held || held != held ? v : held;
             average[i] = (weight * average[i] + v) * scale;
         }
+    }
+
+    // The two passes are built for the baseline instruction set and, on x86, for AVX2 too
+    // (no FMA: every lane does the same separately rounded operations, and the per-lane sums
+    // are the same whatever the vector width, so both builds give the same bits); the build
+    // for the machine is chosen on first use.
+    template <bool kSloped> static bool RefreshInstantDefault(SRefresh& r, float* out, int count)
+    {
+        return RefreshInstantKernel<kSloped>(r, out, count);
+    }
+    static void RefreshHeldDefault(const float* instant, float* peak, float* average, int count,
+                                   float fall, float weight, float scale)
+    {
+        RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
+    }
+#if ZEPHAL_ANALYZER_AVX2
+    template <bool kSloped>
+    __attribute__((target("avx2"))) static bool RefreshInstantAVX2(SRefresh& r, float* out,
+                                                                   int count)
+    {
+        return RefreshInstantKernel<kSloped>(r, out, count);
+    }
+    __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant,
+                                                                float* peak, float* average,
+                                                                int count, float fall,
+                                                                float weight, float scale)
+    {
+        RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
+    }
+    static bool HasAVX2()
+    {
+        static const bool has = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") != 0;
+        }();
+        return has;
+    }
+#endif
+
+    template <bool kSloped> static bool RefreshInstant(SRefresh& r, float* out, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+            return RefreshInstantAVX2<kSloped>(r, out, count);
+#endif
+        return RefreshInstantDefault<kSloped>(r, out, count);
+    }
+
+    static void RefreshHeld(const float* instant, float* peak, float* average, int count,
+                            float fall, float weight, float scale)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            RefreshHeldAVX2(instant, peak, average, count, fall, weight, scale);
+            return;
+        }
+#endif
+        RefreshHeldDefault(instant, peak, average, count, fall, weight, scale);
     }
 
     // The first and the last point above the floor (-1 for none), a step at a time from
