@@ -103,8 +103,8 @@ public:
           m_AbsoluteThreshold(1e-6f), m_RelativeThreshold(0.0f), m_PeakFall(0.0f),
           m_SlopeExponent(0.0f), m_OffsetGain(1.0f), m_AbsoluteThresholdOn(false),
           m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
-          m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0),
-          m_PassMoments(0.0), m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
+          m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
+          m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
           m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
           m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
@@ -327,8 +327,8 @@ public:
                                      : RefreshInstant<false>(refresh, instantValues, count);
             if (suspect)
                 RefreshExactly(refresh, instantValues, count, m_SlopeExponent != 0.0f);
-            RefreshHeld(instantValues, peak.GetValues(), average.GetValues(), count, fall,
-                        weight, scale);
+            RefreshHeld(instantValues, peak.GetValues(), average.GetValues(), count, fall, weight,
+                        scale);
             m_PassWeights = refresh.weights;
             m_PassMoments = refresh.moments;
             FindAboveFloor(instantValues, count, floor, m_PassFirst, m_PassLast);
@@ -834,8 +834,8 @@ private:
     // level so close to the floor that a rounding could move it across).
     template <bool kSloped>
     ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* out, int i,
-                                                    double& weights,
-                             double& moments, uint32_t& suspect)
+                                                    double& weights, double& moments,
+                                                    uint32_t& suspect)
     {
         const float p = PointPower<kSloped>(r, i);
         uint32_t bits;
@@ -927,10 +927,10 @@ private:
     {
         return RefreshInstantKernel<kSloped>(r, out, count);
     }
-    __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant,
-                                                                float* peak, float* average,
-                                                                int count, float fall,
-                                                                float weight, float scale)
+    __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant, float* peak,
+                                                                float* average, int count,
+                                                                float fall, float weight,
+                                                                float scale)
     {
         RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
     }
@@ -969,8 +969,7 @@ private:
 
     // The first and the last point above the floor (-1 for none), a step at a time from
     // either end.
-    static void FindAboveFloor(const float* values, int count, float floor, int& first,
-                               int& last)
+    static void FindAboveFloor(const float* values, int count, float floor, int& first, int& last)
     {
         first = -1;
         last = -1;

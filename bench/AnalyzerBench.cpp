@@ -498,8 +498,7 @@ void RunLimit(CTable& table, const std::vector<float>& x, double fs, int blockSi
             const SRun ref = Run([&] { limit.Setup(fs, params.data()); },
                                  [&](const float* p, int n) { limit.Process(p, n, 1); },
                                  [&] { limit.UpdateCurves(); }, x, fs, blockSize, 3);
-            const std::string item =
-                Format("mono, P%d, Speed %.0f, 44.1 kHz", precision, speed);
+            const std::string item = Format("mono, P%d, Speed %.0f, 44.1 kHz", precision, speed);
             const double ratio = curves.cpuPerSecond / ref.cpuPerSecond;
             const double ratioDetection = detection.cpuPerSecond / ref.cpuPerSecond;
             table.Add({"Analyzer / limit CPU", item + ", curves only",

@@ -92,13 +92,13 @@ SSpeed MeasureSpeed(int n)
     for (int round = 0; round < 2; ++round)
     {
         if (measured != nullptr)
-            speed.measure = std::min(speed.measure, BestSecondsPerCall(
-                                                        [&]
-                                                        {
-                                                            std::memcpy(in, x.data(),
-                                                                        sizeof(double) * n);
-                                                            fftw_execute(measured);
-                                                        }));
+            speed.measure =
+                std::min(speed.measure, BestSecondsPerCall(
+                                            [&]
+                                            {
+                                                std::memcpy(in, x.data(), sizeof(double) * n);
+                                                fftw_execute(measured);
+                                            }));
         speed.ours = std::min(speed.ours, BestSecondsPerCall(
                                               [&]
                                               {

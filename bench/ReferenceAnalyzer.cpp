@@ -219,8 +219,8 @@ inline float Level(float p)
     const float s = f / (2.0f + f);
     const float z = s * s;
     const float w = z * z;
-    const float r = z * (0.66666662693f + w * 0.28498786688f) +
-                    w * (0.40000972152f + w * 0.24279078841f);
+    const float r =
+        z * (0.66666662693f + w * 0.28498786688f) + w * (0.40000972152f + w * 0.24279078841f);
     const float h = 0.5f * f * f;
     const float ln = f - (h - s * (h + r));
     return static_cast<float>(e) * 3.0102999566f + ln * 4.3429448190f;

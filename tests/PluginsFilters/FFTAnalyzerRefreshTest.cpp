@@ -133,9 +133,9 @@ struct SOldRefresh
             for (int i = 0; i < count; ++i)
                 if (engine.GetPower(i) > loudest)
                     loudest = engine.GetPower(i);
-            const float level = 2.0f * floor + (Zephal::Math::FunctionsLibrary::TodB(loudest) -
-                                                2.0f * floor) *
-                                                   engine.GetRelativeThreshold();
+            const float level =
+                2.0f * floor + (Zephal::Math::FunctionsLibrary::TodB(loudest) - 2.0f * floor) *
+                                   engine.GetRelativeThreshold();
             const float relative = Zephal::Math::FunctionsLibrary::FromdB(level);
             if (relative > threshold)
                 threshold = relative;
@@ -203,8 +203,8 @@ struct SCase
     const char* name;
     int n;
     int analyzers;
-    float attack;  // samples
-    float release; // samples
+    float attack;            // samples
+    float release;           // samples
     float absoluteThreshold; // power; 0 leaves the threshold off
     float relativeThreshold; // fraction; 0 leaves it off
     float slope;             // exponent
@@ -217,8 +217,8 @@ const SCase kCases[] = {
     {"tones, defaults", 2048, 2, 0.0f, 13230.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0},
     {"noise, fast", 4096, 4, 2205.0f, 44100.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1},
     {"tones, slope and offset", 2048, 3, 441.0f, 13230.0f, 0.0f, 0.0f, 1.5f, 0.063f, 0.0f, 0},
-    {"noise, thresholds and peak fall", 1024, 2, 0.0f, 8820.0f, 1e-6f, 0.3f, -1.0f, 3.98f,
-     0.00045f, 1},
+    {"noise, thresholds and peak fall", 1024, 2, 0.0f, 8820.0f, 1e-6f, 0.3f, -1.0f, 3.98f, 0.00045f,
+     1},
     {"silence, then a tone", 512, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0001f, 2},
     {"tiny noise at the floor", 2048, 2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 3},
 };
@@ -276,8 +276,8 @@ TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh
         engine.SetPeakFall(c.peakFall);
         std::vector<double> slopeFactors(engine.GetPointsCount());
         for (int i = 0; i < engine.GetPointsCount(); ++i)
-            slopeFactors[i] = i > 0 ? std::pow(static_cast<double>(i), static_cast<double>(c.slope))
-                                    : 1.0;
+            slopeFactors[i] =
+                i > 0 ? std::pow(static_cast<double>(i), static_cast<double>(c.slope)) : 1.0;
         SOldRefresh old;
         old.Start(engine);
         // Read through the const view: taking the instant curve for writing would make the
@@ -313,10 +313,11 @@ TEST(FFTAnalyzerRefreshTest, CurvesAndFrequenciesFollowTheStraightforwardRefresh
             const float* average = view.GetAverage().GetTable().GetValues();
             for (int i = 0; i < engine.GetPointsCount(); ++i)
             {
-                worst = std::fmax(worst, std::fabs(static_cast<double>(instant[i]) - old.instant[i]));
+                worst =
+                    std::fmax(worst, std::fabs(static_cast<double>(instant[i]) - old.instant[i]));
                 worst = std::fmax(worst, std::fabs(static_cast<double>(peak[i]) - old.peak[i]));
-                worst = std::fmax(worst,
-                                  std::fabs(static_cast<double>(average[i]) - old.average[i]));
+                worst =
+                    std::fmax(worst, std::fabs(static_cast<double>(average[i]) - old.average[i]));
                 // The floor test is exact: a point is at the floor on both sides or on neither.
                 ASSERT_EQ(old.instant[i] > engine.GetFloor(), instant[i] > engine.GetFloor())
                     << "point " << i << " refresh " << refreshes;

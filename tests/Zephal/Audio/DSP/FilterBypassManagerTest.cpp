@@ -25,9 +25,9 @@ thread_local long t_Allocations = 0;
 
 namespace
 {
+using DSPTests::CAllocationCount;
 using DSPTests::t_Allocations;
 using DSPTests::t_Counting;
-using DSPTests::CAllocationCount;
 
 void* CountedAllocate(std::size_t size)
 {
