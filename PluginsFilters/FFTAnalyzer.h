@@ -33,6 +33,14 @@
 #include <cstring>
 #include <limits>
 
+// The refresh's kernels are inlined into each instruction-set build of its passes.
+#define ZEPHAL_ANALYZER_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZEPHAL_ANALYZER_AVX2 1
+#else
+#define ZEPHAL_ANALYZER_AVX2 0
+#endif
+
 namespace Zephal
 {
 namespace Audio
@@ -95,7 +103,8 @@ public:
           m_AbsoluteThreshold(1e-6f), m_RelativeThreshold(0.0f), m_PeakFall(0.0f),
           m_SlopeExponent(0.0f), m_OffsetGain(1.0f), m_AbsoluteThresholdOn(false),
           m_RelativeThresholdOn(false), m_CurvesDirty(true), m_ValuesDirty(true),
-          m_FrequenciesCurrent(false), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
+          m_FrequenciesCurrent(false), m_PassValid(false), m_PassWeights(0.0), m_PassMoments(0.0),
+          m_PassFirst(-1), m_PassLast(-1), m_SamplesSinceUpdate(0), m_Analyzers(1), m_Window(1),
           m_WindowNormalizer(0.0), m_SlopeFactors(1), m_PowerScale(0.0), m_CenterFrequency(0.0f),
           m_MinFrequency(0.0f), m_MaxFrequency(0.0f)
     {
@@ -129,6 +138,7 @@ public:
             m_CurvesDirty = true;
             m_ValuesDirty = true;
             m_FrequenciesCurrent = false;
+            m_PassValid = false;
             sizeChanged = n != m_Size;
             m_Size = n;
             m_Analyzers.SetSize(analyzers, m_Shrink);
@@ -156,6 +166,7 @@ public:
             m_CurvesDirty = true;
             m_ValuesDirty = true;
             m_FrequenciesCurrent = false;
+            m_PassValid = false;
             ResizeTable(m_Instant.GetTable(), count, max);
             ResizeTable(m_Peak.GetTable(), count, max);
             ResizeTable(m_Average.GetTable(), count, max);
@@ -174,6 +185,7 @@ public:
             m_CurvesDirty = true;
             m_ValuesDirty = true;
             m_FrequenciesCurrent = false;
+            m_PassValid = false;
         }
 
         m_ReleaseSamples = release;
@@ -281,10 +293,7 @@ public:
             threshold = m_AbsoluteThreshold;
         if (m_RelativeThresholdOn)
         {
-            TValue loudest = TValue(1e-12f);
-            for (int i = 0; i < count; ++i)
-                if (m_Spectrum[i] > loudest)
-                    loudest = m_Spectrum[i];
+            const TValue loudest = Loudest(m_Spectrum.GetData(), count);
             const float level =
                 2.0f * floor +
                 (Math::FunctionsLibrary::TodB(loudest) - 2.0f * floor) * m_RelativeThreshold;
@@ -299,28 +308,30 @@ public:
         const float fall = static_cast<float>(m_SamplesSinceUpdate) * m_PeakFall;
         const float weight = static_cast<float>(m_AverageCount);
         const float scale = 1.0f / static_cast<float>(static_cast<double>(m_AverageCount) + 1.0);
-        const bool sloped = m_SlopeExponent != 0.0f;
+        m_PassValid = false;
         if (count > 0)
         {
             float* instantValues = instant.GetValues();
-            float* peakValues = peak.GetValues();
-            float* averageValues = average.GetValues();
-            const double* slopeFactors = m_SlopeFactors.GetData();
-            const TValue* spectrum = m_Spectrum.GetData();
-            const CLevelTables& tables = LevelTables();
-            for (int i = 0; i < count; ++i)
-            {
-                float p = static_cast<float>(spectrum[i]) * m_OffsetGain;
-                if (i > 0 && sloped)
-                    p = static_cast<float>(static_cast<double>(p) * slopeFactors[i]);
-                const float v = p >= threshold ? PowerTodB(p, tables) * 0.5f : floor;
-                float held = peakValues[i] - fall;
-                if (v > held || held != held)
-                    held = v;
-                averageValues[i] = (weight * averageValues[i] + v) * scale;
-                peakValues[i] = held;
-                instantValues[i] = v;
-            }
+            SRefresh refresh;
+            refresh.spectrum = m_Spectrum.GetData();
+            refresh.slopeFactors = m_SlopeFactors.GetData();
+            refresh.gain = m_OffsetGain;
+            refresh.threshold = threshold;
+            refresh.floor = floor;
+            // A fast level this close to the floor, or of a power the fast path does not
+            // take, is computed again the exact way below.
+            refresh.nearFloor = floor + (1e-3f + std::fabs(floor) * 1e-5f);
+            refresh.floorPower = dBToPower(2.0f * floor, LevelTables());
+            const bool suspect = m_SlopeExponent != 0.0f
+                                     ? RefreshInstant<true>(refresh, instantValues, count)
+                                     : RefreshInstant<false>(refresh, instantValues, count);
+            if (suspect)
+                RefreshExactly(refresh, instantValues, count, m_SlopeExponent != 0.0f);
+            RefreshHeld(instantValues, peak.GetValues(), average.GetValues(), count, fall, weight,
+                        scale);
+            m_PassWeights = refresh.weights;
+            m_PassMoments = refresh.moments;
+            FindAboveFloor(instantValues, count, floor, m_PassFirst, m_PassLast);
             instant.UpdateGuards();
             peak.UpdateGuards();
             average.UpdateGuards();
@@ -333,6 +344,7 @@ public:
         // these curves at the next one, even when no new frame comes.
         m_ValuesDirty = true;
         m_FrequenciesCurrent = false;
+        m_PassValid = count > 0;
         return true;
     }
 
@@ -356,7 +368,12 @@ public:
     // values are dirty; true when they were. The frequencies depend on the instant table alone:
     // a new frame marks the values dirty but leaves the table as it was until the next curve
     // update, so when the table is the one the frequencies were last found from, they are
-    // kept (the same numbers the scan would give) and the scan is skipped.
+    // kept (the same numbers the scan would give) and the scan is skipped. When the table is
+    // the one the last curve update wrote, the sums that update made while writing it are
+    // used (the power of a point above the floor is the power its level was computed from,
+    // within a float rounding of what the level gives back; the minimum and maximum are the
+    // same points); only a table changed since (resized, or written by whoever took it)
+    // is scanned.
     bool UpdateFrequencies()
     {
         if (!m_ValuesDirty)
@@ -380,17 +397,28 @@ public:
         const float* values = table.GetValues();
         const CLevelTables& tables = LevelTables();
         const float floor = m_Floor;
-        for (int i = 0; i < count; ++i)
+        if (m_PassValid)
         {
-            const float v = values[i];
-            const float power = dBToPower(2.0f * v, tables);
-            weights += power;
-            moments += static_cast<double>(i) * power;
-            if (v > floor)
+            // The curve update that wrote the table summed its powers as it went.
+            weights = m_PassWeights;
+            moments = m_PassMoments;
+            first = m_PassFirst;
+            last = m_PassLast;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
             {
-                if (first < 0)
-                    first = i;
-                last = i;
+                const float v = values[i];
+                const float power = dBToPower(2.0f * v, tables);
+                weights += power;
+                moments += static_cast<double>(i) * power;
+                if (v > floor)
+                {
+                    if (first < 0)
+                        first = i;
+                    last = i;
+                }
             }
         }
         const double center = weights != 0.0 ? moments / weights : 0.0;
@@ -498,6 +526,7 @@ public:
         m_CurvesDirty = true;
         m_ValuesDirty = true;
         m_FrequenciesCurrent = false;
+        m_PassValid = false;
     }
 
     // The frame offset as a fraction of a frame, limited to [0, 1] (NaN gives 0). It applies at
@@ -517,6 +546,7 @@ public:
     CSpectrumFunction& GetInstant()
     {
         m_FrequenciesCurrent = false;
+        m_PassValid = false;
         return m_Instant;
     }
     const CSpectrumFunction& GetInstant() const { return m_Instant; }
@@ -711,6 +741,272 @@ private:
                    : TValue(0);
     }
 
+    // Points per step of the refresh loops: the compiler turns the steps into vector code, and
+    // sums over a step are kept per lane (floating-point sums are never reordered for us).
+    static constexpr int kLanes = 8;
+
+    // What one curve update reads, and the sums of the powers behind the instant curve it
+    // makes for the frequency detection.
+    struct SRefresh
+    {
+        const TValue* spectrum;
+        const double* slopeFactors;
+        float gain;
+        float threshold;
+        float floor;
+        float nearFloor;
+        float floorPower;
+        double weights;
+        double moments;
+    };
+
+    // The loudest smoothed power, at least 1e-12 (the powers are finite and not negative, so the
+    // order of the comparisons does not matter).
+    static TValue Loudest(const TValue* spectrum, int count)
+    {
+        TValue best[kLanes];
+        for (int j = 0; j < kLanes; ++j)
+            best[j] = TValue(1e-12f);
+        int i = 0;
+        for (; i + kLanes <= count; i += kLanes)
+            for (int j = 0; j < kLanes; ++j)
+                best[j] = spectrum[i + j] > best[j] ? spectrum[i + j] : best[j];
+        for (; i < count; ++i)
+            best[0] = spectrum[i] > best[0] ? spectrum[i] : best[0];
+        TValue loudest = best[0];
+        for (int j = 1; j < kLanes; ++j)
+            if (best[j] > loudest)
+                loudest = best[j];
+        return loudest;
+    }
+
+    // Point i's power after the offset gain and the slope (the slope factor of point 0 is 1).
+    template <bool kSloped> ZEPHAL_ANALYZER_INLINE static float PointPower(const SRefresh& r, int i)
+    {
+        float p = static_cast<float>(r.spectrum[i]) * r.gain;
+        if (kSloped)
+            p = static_cast<float>(static_cast<double>(p) * r.slopeFactors[i]);
+        return p;
+    }
+
+    // 10 log10 of a positive normal float from its bits, in float arithmetic with no table:
+    // x = 2^e m, m in [sqrt(1/2), sqrt(2)), ln m from the usual rational series in
+    // s = (m - 1) / (m + 1); e times 10 log10 2 is split so that its large part is exact. Within
+    // a float rounding of PowerTodB / 2 (one unit in the last place at most). Any other input
+    // gives an unspecified number.
+    ZEPHAL_ANALYZER_INLINE static float FastLevel(uint32_t bits)
+    {
+        const int32_t e = static_cast<int32_t>(bits - 0x3F3504F3u) >> 23;
+        const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
+        float m;
+        std::memcpy(&m, &mantissaBits, sizeof(m));
+        const float f = m - 1.0f;
+        const float s = f / (2.0f + f);
+        const float z = s * s;
+        const float w = z * z;
+        const float odd = w * (0.40000972152f + w * 0.24279078841f);
+        const float even = z * (0.66666662693f + w * 0.28498786688f);
+        const float halfSquare = 0.5f * f * f;
+        const float ln = f - (halfSquare - s * (halfSquare + (even + odd)));
+        const float exponent = static_cast<float>(e);
+        return exponent * 3.01025390625f +
+               (exponent * 4.60503898120912e-05f + ln * 4.3429448190325175f);
+    }
+
+    // c ? a : b on the bits, so that both sides are computed for every point and the loop has
+    // no branch (a division the compiler moved into a branch would keep it scalar).
+    ZEPHAL_ANALYZER_INLINE static float Select(bool c, float a, float b)
+    {
+        uint32_t aBits;
+        uint32_t bBits;
+        std::memcpy(&aBits, &a, sizeof(aBits));
+        std::memcpy(&bBits, &b, sizeof(bBits));
+        const uint32_t mask = 0u - (c ? 1u : 0u);
+        const uint32_t bits = (aBits & mask) | (bBits & ~mask);
+        float v;
+        std::memcpy(&v, &bits, sizeof(v));
+        return v;
+    }
+
+    // One point of the instant curve: its level (the floor below the threshold), its power
+    // added to the detection sums (the floor's power below the threshold), and a mark when the
+    // fast level needs the exact path (a power that is not a positive normal float, or a
+    // level so close to the floor that a rounding could move it across).
+    template <bool kSloped>
+    ZEPHAL_ANALYZER_INLINE static void RefreshPoint(const SRefresh& r, float* out, int i,
+                                                    double& weights, double& moments,
+                                                    uint32_t& suspect)
+    {
+        const float p = PointPower<kSloped>(r, i);
+        uint32_t bits;
+        std::memcpy(&bits, &p, sizeof(bits));
+        const bool above = p >= r.threshold;
+        const float v = Select(above, FastLevel(bits), r.floor);
+        const uint32_t special = (bits >> 23) - 1u >= 254u ? 1u : 0u;
+        const uint32_t close = v <= r.nearFloor ? 1u : 0u;
+        suspect |= (above ? 1u : 0u) & (special | close);
+        out[i] = v;
+        const float power = Select(above, p, r.floorPower);
+        weights += power;
+        moments += static_cast<double>(i) * power;
+    }
+
+    // The instant curve in one pass; true when a point needs the exact path.
+    template <bool kSloped>
+    ZEPHAL_ANALYZER_INLINE static bool RefreshInstantKernel(SRefresh& r, float* out, int count)
+    {
+        double weights[kLanes] = {};
+        double moments[kLanes] = {};
+        uint32_t suspect[kLanes] = {};
+        int i = 0;
+        for (; i + kLanes <= count; i += kLanes)
+            for (int j = 0; j < kLanes; ++j)
+                RefreshPoint<kSloped>(r, out, i + j, weights[j], moments[j], suspect[j]);
+        for (; i < count; ++i)
+            RefreshPoint<kSloped>(r, out, i, weights[0], moments[0], suspect[0]);
+        uint32_t any = 0;
+        r.weights = 0.0;
+        r.moments = 0.0;
+        for (int j = 0; j < kLanes; ++j)
+        {
+            r.weights += weights[j];
+            r.moments += moments[j];
+            any |= suspect[j];
+        }
+        return any != 0;
+    }
+
+    // The points RefreshPoint marked, through the exact conversion (rare: a level within a
+    // thousandth of a dB of the floor, or a power of 0, a subnormal or an infinity).
+    static void RefreshExactly(const SRefresh& r, float* out, int count, bool sloped)
+    {
+        const CLevelTables& tables = LevelTables();
+        for (int i = 0; i < count; ++i)
+        {
+            const float p = sloped ? PointPower<true>(r, i) : PointPower<false>(r, i);
+            if (!(p >= r.threshold))
+                continue;
+            uint32_t bits;
+            std::memcpy(&bits, &p, sizeof(bits));
+            if ((bits >> 23) - 1u >= 254u || out[i] <= r.nearFloor)
+                out[i] = PowerTodB(p, tables) * 0.5f;
+        }
+    }
+
+    // The peak hold and the average from the new instant curve.
+    ZEPHAL_ANALYZER_INLINE static void RefreshHeldKernel(const float* instant, float* peak,
+                                                         float* average, int count, float fall,
+                                                         float weight, float scale)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = instant[i];
+            const float held = peak[i] - fall;
+            peak[i] = v > held || held != held ? v : held;
+            average[i] = (weight * average[i] + v) * scale;
+        }
+    }
+
+    // The two passes are built for the baseline instruction set and, on x86, for AVX2 too
+    // (no FMA: every lane does the same separately rounded operations, and the per-lane sums
+    // are the same whatever the vector width, so both builds give the same bits); the build
+    // for the machine is chosen on first use.
+    template <bool kSloped> static bool RefreshInstantDefault(SRefresh& r, float* out, int count)
+    {
+        return RefreshInstantKernel<kSloped>(r, out, count);
+    }
+    static void RefreshHeldDefault(const float* instant, float* peak, float* average, int count,
+                                   float fall, float weight, float scale)
+    {
+        RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
+    }
+#if ZEPHAL_ANALYZER_AVX2
+    template <bool kSloped>
+    __attribute__((target("avx2"))) static bool RefreshInstantAVX2(SRefresh& r, float* out,
+                                                                   int count)
+    {
+        return RefreshInstantKernel<kSloped>(r, out, count);
+    }
+    __attribute__((target("avx2"))) static void RefreshHeldAVX2(const float* instant, float* peak,
+                                                                float* average, int count,
+                                                                float fall, float weight,
+                                                                float scale)
+    {
+        RefreshHeldKernel(instant, peak, average, count, fall, weight, scale);
+    }
+    static bool HasAVX2()
+    {
+        static const bool has = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") != 0;
+        }();
+        return has;
+    }
+#endif
+
+    template <bool kSloped> static bool RefreshInstant(SRefresh& r, float* out, int count)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+            return RefreshInstantAVX2<kSloped>(r, out, count);
+#endif
+        return RefreshInstantDefault<kSloped>(r, out, count);
+    }
+
+    static void RefreshHeld(const float* instant, float* peak, float* average, int count,
+                            float fall, float weight, float scale)
+    {
+#if ZEPHAL_ANALYZER_AVX2
+        if (HasAVX2())
+        {
+            RefreshHeldAVX2(instant, peak, average, count, fall, weight, scale);
+            return;
+        }
+#endif
+        RefreshHeldDefault(instant, peak, average, count, fall, weight, scale);
+    }
+
+    // The first and the last point above the floor (-1 for none), a step at a time from
+    // either end.
+    static void FindAboveFloor(const float* values, int count, float floor, int& first, int& last)
+    {
+        first = -1;
+        last = -1;
+        int i = 0;
+        for (; i + kLanes <= count && first < 0; i += kLanes)
+        {
+            uint32_t any = 0;
+            for (int j = 0; j < kLanes; ++j)
+                any |= values[i + j] > floor ? 1u : 0u;
+            if (any != 0)
+                for (int j = kLanes - 1; j >= 0; --j)
+                    if (values[i + j] > floor)
+                        first = i + j;
+        }
+        for (; i < count && first < 0; ++i)
+            if (values[i] > floor)
+                first = i;
+        if (first < 0)
+            return;
+        int end = count;
+        for (; end - kLanes >= first && last < 0; end -= kLanes)
+        {
+            uint32_t any = 0;
+            for (int j = 0; j < kLanes; ++j)
+                any |= values[end - kLanes + j] > floor ? 1u : 0u;
+            if (any != 0)
+                for (int j = 0; j < kLanes; ++j)
+                    if (values[end - kLanes + j] > floor)
+                        last = end - kLanes + j;
+        }
+        for (; end > first && last < 0; --end)
+            if (values[end - 1] > floor)
+                last = end - 1;
+        if (last < 0)
+            last = first;
+    }
+
     struct CLevelTables
     {
         CLevelTables()
@@ -821,6 +1117,14 @@ private:
     // The detected frequencies are those of the instant table as it is (no curve update, size
     // change, SetDirty or writable access to the instant curve since they were found).
     bool m_FrequenciesCurrent;
+    // The detection sums of the instant table as the last curve update wrote it (its powers,
+    // their moments about point 0, the first and last point above the floor); valid until the
+    // table changes otherwise.
+    bool m_PassValid;
+    double m_PassWeights;
+    double m_PassMoments;
+    int m_PassFirst;
+    int m_PassLast;
     int32_t m_SamplesSinceUpdate;
     Core::TDynamicVector<CFFTLocalData, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         m_Analyzers;

@@ -457,6 +457,119 @@ void RunAccuracy(CTable& table)
     (void)worst;
 }
 
+// Best of 15 batches of refreshes of the curves (forced, without a new frame):
+// seconds per refresh.
+template <class F> double RefreshSeconds(F refresh)
+{
+    const int reps = 200;
+    double best = 1e30;
+    for (int b = 0; b < 15; ++b)
+    {
+        const double t0 = ThreadSeconds();
+        for (int r = 0; r < reps; ++r)
+            refresh();
+        best = std::min(best, (ThreadSeconds() - t0) / reps);
+    }
+    return best;
+}
+
+// Ours against the minimal analyzer (FFTW's best plan, window, smoothing, one dB pass per
+// refresh after a new frame): Precision 8 and 10, Speed 100 and 200, curves only and with the
+// frequency detection; then the time of one refresh of the curves per point.
+void RunLimit(CTable& table, const std::vector<float>& x, double fs, int blockSize)
+{
+    const int precisions[2] = {8, 10};
+    const float speeds[2] = {100.0f, 200.0f};
+    for (int precision : precisions)
+    {
+        for (float speed : speeds)
+        {
+            std::vector<float> params = Defaults();
+            params[CReferenceAnalyzer::kPrecision] = static_cast<float>(precision);
+            params[CReferenceAnalyzer::kSpeed] = speed;
+            COurs ours;
+            const SRun curves = Run([&] { ours.Setup(fs, params.data()); },
+                                    [&](const float* p, int n) { ours.Process(p, n); },
+                                    [&] { ours.UpdateCurves(); }, x, fs, blockSize, 3);
+            const SRun detection = Run([&] { ours.Setup(fs, params.data()); },
+                                       [&](const float* p, int n) { ours.Process(p, n); },
+                                       [&] { ours.UpdateOutputs(); }, x, fs, blockSize, 3);
+            CReferenceAnalyzer limit(true);
+            const SRun ref = Run([&] { limit.Setup(fs, params.data()); },
+                                 [&](const float* p, int n) { limit.Process(p, n, 1); },
+                                 [&] { limit.UpdateCurves(); }, x, fs, blockSize, 3);
+            const std::string item = Format("mono, P%d, Speed %.0f, 44.1 kHz", precision, speed);
+            const double ratio = curves.cpuPerSecond / ref.cpuPerSecond;
+            const double ratioDetection = detection.cpuPerSecond / ref.cpuPerSecond;
+            table.Add({"Analyzer / limit CPU", item + ", curves only",
+                       Format("%.5f", curves.cpuPerSecond), Format("%.5f", ref.cpuPerSecond),
+                       Format("%.2f", ratio), "", ""});
+            const bool targeted = speed == 200.0f;
+            table.Add({"Analyzer / limit CPU", item + ", with freq. detection",
+                       Format("%.5f", detection.cpuPerSecond), Format("%.5f", ref.cpuPerSecond),
+                       Format("%.2f", ratioDetection), targeted ? "<= 1.5" : "",
+                       targeted ? (ratioDetection <= 1.5 ? "yes" : "no") : ""});
+            const double allocations =
+                std::max(curves.allocationsPerBlock, detection.allocationsPerBlock);
+            table.Add({"Heap allocations / block", item + ", steady state",
+                       Format("%.3g", allocations), "", "", "0",
+                       allocations == 0.0 ? "yes" : "no"});
+        }
+    }
+
+    // One refresh of the curves, after a block of noise has filled the spectrum.
+    for (int precision : precisions)
+    {
+        std::vector<float> params = Defaults();
+        params[CReferenceAnalyzer::kPrecision] = static_cast<float>(precision);
+        COurs ours;
+        ours.Setup(fs, params.data());
+        CReferenceAnalyzer limit(true);
+        limit.Setup(fs, params.data());
+        const int warm = std::min(static_cast<int>(x.size()), static_cast<int>(fs));
+        for (int j = 0; j + blockSize <= warm; j += blockSize)
+        {
+            ours.Process(x.data() + j, blockSize);
+            limit.Process(x.data() + j, blockSize, 1);
+        }
+        const int points = ours.Engine().GetPointsCount();
+        const double curves = RefreshSeconds(
+            [&]
+            {
+                ours.Engine().SetDirty();
+                ours.Engine().UpdateOutputCurves();
+            });
+        const double detection = RefreshSeconds(
+            [&]
+            {
+                // As at a refresh: the values of the curves the last refresh made, then the
+                // curves.
+                ours.Engine().SetDirty();
+                ours.Engine().UpdateOutputCurves();
+                ours.Engine().UpdateFrequencies();
+            });
+        const double reference = RefreshSeconds(
+            [&]
+            {
+                limit.MarkDirty();
+                limit.UpdateCurves();
+            });
+        const double per2044 = curves / points * 2044.0;
+        table.Add({"Curve refresh", Format("P%d, %d points, per 2,044 points", precision, points),
+                   Format("%.3f us", per2044 * 1e6),
+                   Format("%.3f us", reference / points * 2044.0 * 1e6),
+                   Format("%.2f", curves / reference), "<= 3 us", per2044 <= 3e-6 ? "yes" : "no"});
+        table.Add({"Curve refresh", Format("P%d, per point", precision),
+                   Format("%.2f ns", curves / points * 1e9),
+                   Format("%.2f ns", reference / points * 1e9), Format("%.2f", curves / reference),
+                   "", ""});
+        table.Add({"Curve refresh", Format("P%d, per point, with freq. detection", precision),
+                   Format("%.2f ns", detection / points * 1e9),
+                   Format("%.2f ns", reference / points * 1e9),
+                   Format("%.2f", detection / reference), "", ""});
+    }
+}
+
 // CPU per second of audio, worst block, allocations: Precision 10 at 44.1 kHz, blocks of 512.
 void RunSpeed(CTable& table)
 {
@@ -501,6 +614,7 @@ void RunSpeed(CTable& table)
                    "", "", "0", allocations == 0.0 ? "yes" : "no"});
     }
     RunStereo(table, x, fs, blockSize);
+    RunLimit(table, x, fs, blockSize);
 }
 
 } // namespace

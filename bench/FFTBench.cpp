@@ -56,7 +56,11 @@ struct SSpeed
 {
     double ours;
     double fftw;
+    double measure; // FFTW with a MEASURE plan; 0 when not measured
 };
+
+// From this size on, FFTW's MEASURE plan is timed too (the target sizes).
+const int kMeasureFrom = 2048;
 
 // Both sides copy the frame into their input buffer before each transform: ours works in
 // place, so this is what a caller pays, and FFTW's out-of-place transform pays the same copy.
@@ -71,6 +75,9 @@ SSpeed MeasureSpeed(int n)
     double* in = static_cast<double*>(fftw_malloc(sizeof(double) * n));
     fftw_complex* out = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (n / 2 + 1)));
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    // Planning by measurement writes over the arrays: made before anything is copied in.
+    fftw_plan measured =
+        n >= kMeasureFrom ? fftw_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE) : nullptr;
 
     TFFT<double> fft;
     fft.SetCount(n);
@@ -81,8 +88,17 @@ SSpeed MeasureSpeed(int n)
     // Interleaved so that a change of clock speed hits both alike.
     speed.ours = 1e30;
     speed.fftw = 1e30;
+    speed.measure = measured != nullptr ? 1e30 : 0.0;
     for (int round = 0; round < 2; ++round)
     {
+        if (measured != nullptr)
+            speed.measure =
+                std::min(speed.measure, BestSecondsPerCall(
+                                            [&]
+                                            {
+                                                std::memcpy(in, x.data(), sizeof(double) * n);
+                                                fftw_execute(measured);
+                                            }));
         speed.ours = std::min(speed.ours, BestSecondsPerCall(
                                               [&]
                                               {
@@ -98,6 +114,8 @@ SSpeed MeasureSpeed(int n)
     }
 
     fftw_destroy_plan(plan);
+    if (measured != nullptr)
+        fftw_destroy_plan(measured);
     fftw_free(out);
     fftw_free(in);
     fftw_free(a);
@@ -301,6 +319,13 @@ void RunFFTBenchmarks(CTable& table)
         table.Add({"FFT time/transform", Format("N=%d", n), Micros(speed.ours), Micros(speed.fftw),
                    Format("%.2f", ratio), targeted ? "<= 1.5" : "",
                    targeted ? (ratio <= 1.5 ? "yes" : "no") : ""});
+        if (speed.measure > 0.0)
+        {
+            const double measured = speed.ours / speed.measure;
+            table.Add({"FFT time vs MEASURE plan", Format("N=%d", n), Micros(speed.ours),
+                       Micros(speed.measure), Format("%.2f", measured), "<= 1.2",
+                       measured <= 1.2 ? "yes" : "no"});
+        }
     }
     for (int n = kMinSize; n <= kMaxSize; n *= 2)
     {

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Bench
 {
 
 constexpr float CReferenceAnalyzer::kFloor;
 
-CReferenceAnalyzer::CReferenceAnalyzer()
-    : m_N(0), m_Analyzers(0), m_Points(0), m_Attack(0.0f), m_Release(0.0f),
+CReferenceAnalyzer::CReferenceAnalyzer(bool minimal)
+    : m_Minimal(minimal), m_N(0), m_Analyzers(0), m_Points(0), m_Attack(0.0f), m_Release(0.0f),
       m_AbsoluteThreshold(0.0f), m_RelativeThreshold(0.0f), m_SlopeExponent(0.0f),
       m_OffsetGain(1.0f), m_PeakFall(0.0f), m_PowerScale(0.0), m_SamplesSinceUpdate(0),
       m_AverageCount(0), m_Dirty(true), m_SpectrumOut(nullptr), m_Plan(nullptr)
@@ -81,7 +83,11 @@ void CReferenceAnalyzer::Setup(double fs, const float* v)
         m_Positions[k] = -static_cast<int>(static_cast<long long>(k) * m_N / m_Analyzers);
     }
     m_SpectrumOut = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * (m_N / 2 + 1)));
-    m_Plan = fftw_plan_dft_r2c_1d(m_N, m_Frames[0], m_SpectrumOut, FFTW_ESTIMATE);
+    // The best plan is found once per size (FFTW keeps its wisdom for the process); planning
+    // writes over its input, so the frame is cleared again after.
+    m_Plan = fftw_plan_dft_r2c_1d(m_N, m_Frames[0], m_SpectrumOut,
+                                  m_Minimal ? FFTW_PATIENT : FFTW_ESTIMATE);
+    std::fill(m_Frames[0], m_Frames[0] + m_N, 0.0);
 
     m_Spectrum.assign(m_Points, 0.0f);
     m_SlopeFactors.resize(m_Points);
@@ -163,6 +169,11 @@ void CReferenceAnalyzer::UpdateCurves()
     if (!m_Dirty)
         return;
     m_Dirty = false;
+    if (m_Minimal)
+    {
+        UpdateCurvesMinimal();
+        return;
+    }
     const float floor = kFloor;
     float threshold = 1e-12f;
     threshold = std::max(threshold, m_AbsoluteThreshold);
@@ -186,6 +197,69 @@ void CReferenceAnalyzer::UpdateCurves()
         m_Peak[i] = std::max(m_Peak[i] - fall, v);
         m_Average[i] = (weight * m_Average[i] + v) * scale;
         m_Instant[i] = v;
+    }
+    m_SamplesSinceUpdate = 0;
+    ++m_AverageCount;
+}
+
+namespace
+{
+// 10 log10 p for a positive normal float, to about a float rounding: p = 2^e m with m in
+// [sqrt(1/2), sqrt(2)), ln m from the rational series in s = (m - 1) / (m + 1). Plain float
+// arithmetic, no table, no branch: the refresh loop below is vector code.
+inline float Level(float p)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &p, sizeof(bits));
+    const int32_t e = static_cast<int32_t>(bits - 0x3F3504F3u) >> 23;
+    const uint32_t mantissaBits = bits - (static_cast<uint32_t>(e) << 23);
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof(m));
+    const float f = m - 1.0f;
+    const float s = f / (2.0f + f);
+    const float z = s * s;
+    const float w = z * z;
+    const float r =
+        z * (0.66666662693f + w * 0.28498786688f) + w * (0.40000972152f + w * 0.24279078841f);
+    const float h = 0.5f * f * f;
+    const float ln = f - (h - s * (h + r));
+    return static_cast<float>(e) * 3.0102999566f + ln * 4.3429448190f;
+}
+
+// c ? a : b without a branch (so that the division above stays in the vector loop).
+inline float Select(bool c, float a, float b)
+{
+    uint32_t x;
+    uint32_t y;
+    std::memcpy(&x, &a, sizeof(x));
+    std::memcpy(&y, &b, sizeof(y));
+    const uint32_t mask = 0u - (c ? 1u : 0u);
+    const uint32_t bits = (x & mask) | (y & ~mask);
+    float v;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+} // namespace
+
+void CReferenceAnalyzer::UpdateCurvesMinimal()
+{
+    const float floor = kFloor;
+    const float threshold = std::max(1e-12f, m_AbsoluteThreshold);
+    const float fall = static_cast<float>(m_SamplesSinceUpdate) * m_PeakFall;
+    const float weight = static_cast<float>(m_AverageCount);
+    const float scale = 1.0f / static_cast<float>(m_AverageCount + 1.0);
+    const float* spectrum = m_Spectrum.data();
+    float* instant = m_Instant.data();
+    float* peak = m_Peak.data();
+    float* average = m_Average.data();
+    for (int i = 0; i < m_Points; ++i)
+    {
+        const float p = spectrum[i];
+        const float v = Select(p >= threshold, Level(p), floor);
+        const float held = peak[i] - fall;
+        peak[i] = v > held ? v : held;
+        average[i] = (weight * average[i] + v) * scale;
+        instant[i] = v;
     }
     m_SamplesSinceUpdate = 0;
     ++m_AverageCount;

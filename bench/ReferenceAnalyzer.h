@@ -4,6 +4,12 @@
 // and release, and at each output refresh the instant, peak-hold and average curves in dB.
 // It is what an engineer would write with FFTW at hand: plain arrays, the frames filled by
 // whole runs of samples, one out-of-place real-to-complex plan. The frame phase is 0.
+//
+// Made minimal, it is the limit reference of the speed rows: FFTW's best plan (PATIENT, planned
+// once per size and process), the same window and smoothing, and at a refresh after a new frame
+// one vectorised pass that writes the three curves in dB (a float logarithm good to about a
+// rounding) with the floor as the only threshold (the slope, offset and relative threshold
+// are left out; the speed rows run with them off).
 
 #include <fftw3.h>
 
@@ -30,7 +36,7 @@ public:
         kParamsCount = 20
     };
 
-    CReferenceAnalyzer();
+    explicit CReferenceAnalyzer(bool minimal = false);
     ~CReferenceAnalyzer();
     CReferenceAnalyzer(const CReferenceAnalyzer&) = delete;
     CReferenceAnalyzer& operator=(const CReferenceAnalyzer&) = delete;
@@ -46,6 +52,8 @@ public:
     // refresh (a refresh without a new frame changes nothing, not even the peak fall or the
     // average count).
     void UpdateCurves();
+    // The next UpdateCurves rebuilds the curves even without a new frame (to time a refresh).
+    void MarkDirty() { m_Dirty = true; }
 
     int GetFFTSize() const { return m_N; }
     int GetAnalyzersCount() const { return m_Analyzers; }
@@ -61,6 +69,9 @@ private:
     void Free();
     void Analyze(double* frame);
 
+    void UpdateCurvesMinimal();
+
+    bool m_Minimal;
     int m_N;
     int m_Analyzers;
     int m_Points;

@@ -1,5 +1,6 @@
 #include "Zephal/Audio/DSP/FilterBypassManager.h"
 
+#include "Zephal/Audio/DSP/AllocationCount.h"
 #include "Zephal/Audio/DSP/TestFilter.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,20 @@ using namespace Zephal::Audio::DSP;
 using ZephalTests::CTestFilter;
 
 // ---------------------------------------------------------------------------------------------
-// Heap allocations of the current thread, counted while a test asks for it. The replaced
-// operators go straight to malloc/free, so the sanitizers still see every block.
-namespace
+// Heap allocations of the current thread, counted while a test asks for it (AllocationCount.h).
+// The replaced operators of this test program are here; they go straight to malloc/free, so
+// the sanitizers still see every block.
+namespace DSPTests
 {
 thread_local bool t_Counting = false;
 thread_local long t_Allocations = 0;
+} // namespace DSPTests
+
+namespace
+{
+using DSPTests::CAllocationCount;
+using DSPTests::t_Allocations;
+using DSPTests::t_Counting;
 
 void* CountedAllocate(std::size_t size)
 {
@@ -29,22 +38,6 @@ void* CountedAllocate(std::size_t size)
         throw std::bad_alloc();
     return block;
 }
-
-class CAllocationCount
-{
-public:
-    CAllocationCount()
-    {
-        t_Allocations = 0;
-        t_Counting = true;
-    }
-    ~CAllocationCount() { t_Counting = false; }
-    long Stop()
-    {
-        t_Counting = false;
-        return t_Allocations;
-    }
-};
 } // namespace
 
 void* operator new(std::size_t size)
