@@ -25,10 +25,6 @@ void Reset()
     state.calls.clear();
     state.views.clear();
     state.windows.clear();
-    state.cursorIds.clear();
-    state.releases.clear();
-    state.noSystemCursors = false;
-    state.systemColors.clear();
 }
 
 int Count(const std::string& call)
@@ -313,28 +309,6 @@ C2DSize GetClientSize(NativeWindowHandle window)
 }
 } // namespace NativeWindow
 
-namespace NativeCursor
-{
-NativeCursorHandle CreateSystemCursor(int id)
-{
-    Log("NativeCursor::CreateSystemCursor");
-    FakeNative::CState& state = FakeNative::State();
-    state.cursorIds.push_back(id);
-    if (state.noSystemCursors)
-        return nullptr;
-    ++state.liveCursors;
-    return new int(id);
-}
-void Release(NativeCursorHandle cursor)
-{
-    Log("NativeCursor::Release");
-    FakeNative::CState& state = FakeNative::State();
-    ++state.releases[cursor];
-    --state.liveCursors;
-    delete static_cast<int*>(cursor);
-}
-} // namespace NativeCursor
-
 namespace Platform
 {
 bool IsWindowKey(IObject&)
@@ -343,12 +317,6 @@ bool IsWindowKey(IObject&)
     return false;
 }
 void ClientToScreen(IWidget&, C2DPoint&) { Log("Platform::ClientToScreen"); }
-Graphics::CColor GetSystemColor(int kind)
-{
-    Log("Platform::GetSystemColor");
-    auto found = FakeNative::State().systemColors.find(kind);
-    return found != FakeNative::State().systemColors.end() ? found->second : Graphics::CColor();
-}
 } // namespace Platform
 
 IWidget* CWidgetRoot::GetParent()

@@ -1,7 +1,7 @@
 #pragma once
-// A recording stand-in for the native layer of the GUI roots: every native operation is logged
-// by name, views and windows are plain records keyed by made-up handles, and system cursors are
-// heap tokens whose releases are counted (ASan catches a second release).
+// A recording stand-in for the native operations of the GUI roots that the native layer does not
+// define yet: every one is logged by name, views and windows are plain records keyed by made-up
+// handles. Cursors and system colours are the native layer's own (over the Kit).
 
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Core/CharString.h"
@@ -42,17 +42,10 @@ struct CState
     std::vector<std::string> calls;
     std::map<void*, CView> views;
     std::map<void*, CWindow> windows;
-    // System cursors: the ids asked for, and the releases per handle.
-    std::vector<int> cursorIds;
-    std::map<void*, int> releases;
-    int liveCursors = 0;
-    bool noSystemCursors = false;
-    // Answers of Platform::GetSystemColor by kind (black when not listed).
-    std::map<int, Zephal::Graphics::CColor> systemColors;
 };
 
 CState& State();
-// Forgets everything (cursors still alive stay allocated until released).
+// Forgets everything.
 void Reset();
 int Count(const std::string& call);
 

@@ -1,5 +1,7 @@
 #include "GUITestObjects.h"
 
+#include "Platform/Kit/NSObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,12 @@ using GUITest::CTestWidget;
 
 namespace
 {
+
+// References held on a native cursor (the native layer's cursors are reference counted).
+long NativeReferences(void* handle)
+{
+    return Platform::Kit::GetRetainCount(static_cast<Platform::Kit::id>(handle));
+}
 
 class WidgetRootTest : public ::testing::Test
 {
@@ -237,21 +245,22 @@ TEST_F(WidgetRootTest, CursorIsAClone)
     CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kHand);
     ASSERT_NE(nullptr, cursor);
     void* handle = cursor->GetSystemHandle();
+    const long held = NativeReferences(handle);
     widget.SetCursor(cursor);
     delete cursor;
     ASSERT_NE(nullptr, widget.GetCursor());
     EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
-    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, NativeReferences(handle)) << "not released while the clone holds it";
 
     // Given its own cursor back: the clone is made before the held cursor goes.
     widget.SetCursor(widget.GetCursor());
     ASSERT_NE(nullptr, widget.GetCursor());
     EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
-    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, NativeReferences(handle));
 
     widget.SetCursor(nullptr);
     EXPECT_EQ(nullptr, widget.GetCursor());
-    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held - 1, NativeReferences(handle)) << "released once";
 }
 
 // Checks, while the widget's destroy events run, that nothing of it is torn down yet.
@@ -264,7 +273,7 @@ public:
         ran = true;
         handleKept = m_Widget->GetSystemHandle() != nullptr;
         cursorKept = m_Widget->GetCursor() != nullptr && m_Widget->GetCursor()->GetSystemHandle() != nullptr;
-        releasesSoFar = FakeNative::Count("NativeCursor::Release");
+        referencesSoFar = cursorKept ? NativeReferences(m_Widget->GetCursor()->GetSystemHandle()) : -1;
         // Its providers are still there: leaving one of them is safe.
         m_Widget->GetFocusEvents().RemoveListener(this);
         m_Widget->GetDestroyEvents().RemoveListener(this);
@@ -272,7 +281,7 @@ public:
     bool ran = false;
     bool handleKept = false;
     bool cursorKept = false;
-    int releasesSoFar = -1;
+    long referencesSoFar = -1;
 
 private:
     CWidgetRoot* m_Widget;
@@ -283,6 +292,8 @@ TEST_F(WidgetRootTest, DestroyListenersRunBeforeAnythingIsTornDown)
     CTestWidget* widget = new CTestWidget;
     widget->AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
     CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kCross);
+    void* handle = cursor->GetSystemHandle();
+    const long held = NativeReferences(handle);
     widget->SetCursor(cursor);
     delete cursor;
     CDestroyProbe probe(*widget);
@@ -292,8 +303,8 @@ TEST_F(WidgetRootTest, DestroyListenersRunBeforeAnythingIsTornDown)
     EXPECT_TRUE(probe.ran);
     EXPECT_TRUE(probe.handleKept);
     EXPECT_TRUE(probe.cursorKept);
-    EXPECT_EQ(0, probe.releasesSoFar);
-    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, probe.referencesSoFar) << "the cursor is released after the listeners ran";
+    EXPECT_EQ(held - 1, NativeReferences(handle));
     // The root never destroys the native view itself.
     EXPECT_EQ(0, FakeNative::Count("NativeView::RemoveFromParent"));
 }
