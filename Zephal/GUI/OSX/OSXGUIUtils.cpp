@@ -361,12 +361,7 @@ void BuildFlippedClass(Class cls)
 
 Class GetFlippedClass(Class cls)
 {
-    if (!cls)
-        return nullptr;
-    const char* className = Kit::GetClassName(cls);
-    Core::CCharString baseName("OSXGUIUtils_Flipped_");
-    baseName.Append(className);
-    return Private::GetOrCreateClass(baseName.GetString(), className, &BuildFlippedClass);
+    return Private::GetOrCreateSubclass("OSXGUIUtils_Flipped", cls, &BuildFlippedClass);
 }
 
 } // namespace OSXGUIUtils

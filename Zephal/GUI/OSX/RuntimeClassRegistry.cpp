@@ -171,30 +171,48 @@ bool SetBinding(id object, const char* name, void* value)
     return Kit::SetInstanceVariable(object, name, value);
 }
 
-Class GetOrCreateClass(const char* baseName, const char* superclassName, FClassBuilder build)
+namespace
+{
+Class GetOrCreateFullName(const char* fullName, const char* superclassName,
+                          const FClassBuilder& build)
+{
+    CRuntimeClassRegistry& registry = CRuntimeClassRegistry::GetInstance();
+    // Under the lock, so that two threads asking at once make the class once.
+    Core::CAutoLock lock(registry.GetLock());
+    Class cls = LookUpClass(fullName);
+    if (cls)
+        return cls;
+    cls = AllocateRuntimeClass(fullName, superclassName);
+    if (!cls)
+        return nullptr;
+    if (build)
+        build(cls);
+    RegisterRuntimeClass(cls);
+    return cls;
+}
+} // namespace
+
+Class GetOrCreateClass(const char* baseName, const char* superclassName,
+                       const FClassBuilder& build)
 {
     char* fullName = MakeRuntimeClassName(baseName);
     if (!fullName)
         return nullptr;
-    CRuntimeClassRegistry& registry = CRuntimeClassRegistry::GetInstance();
-    Class cls = nullptr;
-    {
-        // Under the lock, so that two threads asking at once make the class once.
-        Core::CAutoLock lock(registry.GetLock());
-        cls = LookUpClass(fullName);
-        if (!cls)
-        {
-            cls = AllocateRuntimeClass(fullName, superclassName);
-            if (cls)
-            {
-                if (build)
-                    build(cls);
-                RegisterRuntimeClass(cls);
-            }
-        }
-    }
+    Class cls = GetOrCreateFullName(fullName, superclassName, build);
     delete[] fullName;
     return cls;
+}
+
+Class GetOrCreateSubclass(const char* baseName, Class superclass, const FClassBuilder& build)
+{
+    if (!baseName || !superclass)
+        return nullptr;
+    const char* superclassName = Kit::GetClassName(superclass);
+    Core::CCharString fullName(GetModulePrefix());
+    fullName.Append(baseName);
+    fullName.Append("_");
+    fullName.Append(superclassName);
+    return GetOrCreateFullName(fullName.GetString(), superclassName, build);
 }
 
 // --- The registry ----------------------------------------------------------------------------

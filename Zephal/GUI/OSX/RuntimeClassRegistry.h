@@ -20,7 +20,8 @@
 // - GetOrCreateClass is the look-up-or-make of the one-off classes (targets, owners, callback
 //   carriers): under the registry's lock, the full name is looked up; when absent a class is
 //   allocated (superclass by name), handed to the builder for its methods and variables, and
-//   registered. Threads racing for one class get the same class, made once.
+//   registered. Threads racing for one class get the same class, made once. GetOrCreateSubclass
+//   does the same for classes named after their superclass (prefix + base + "_" + superclass).
 // - Method adders: one per method shape, so an implementation of the wrong shape does not
 //   compile. False for a null class or selector or when the class has its own method already.
 // - Binding variables are pointer-sized instance variables (AddBindingVariable), read and set
@@ -46,6 +47,7 @@
 #include "Zephal/System/CriticalSection.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Zephal
 {
@@ -96,11 +98,16 @@ bool AddBindingVariable(Class cls, const char* name, const char* types);
 void* GetBinding(id object, const char* name);
 bool SetBinding(id object, const char* name, void* value);
 
-// Adds the methods and variables of a freshly allocated one-off class.
-typedef void (*FClassBuilder)(Class cls);
+// Adds the methods and variables of a freshly allocated class.
+typedef std::function<void(Class)> FClassBuilder;
 // The registered class prefix + baseName, made with the builder when absent (see above). Null
-// when the runtime refuses to make it.
-Class GetOrCreateClass(const char* baseName, const char* superclassName, FClassBuilder build);
+// for a null name or when the runtime refuses to make it.
+Class GetOrCreateClass(const char* baseName, const char* superclassName,
+                       const FClassBuilder& build);
+// The same for a class over a caller-chosen platform class: prefix + baseName + "_" + the
+// superclass's name ("CWidget_NSView", "OSXGUIUtils_Flipped_NSClipView"). Null for a null
+// superclass.
+Class GetOrCreateSubclass(const char* baseName, Class superclass, const FClassBuilder& build);
 
 class CRuntimeClassRegistry
 {

@@ -18,10 +18,10 @@ namespace
 // every native cursor handed out holds one more until it is released.
 long ReferencesOf(void* handle)
 {
-    return Platform::Kit::GetRetainCount(static_cast<Platform::Kit::id>(handle));
+    return ::Platform::Kit::GetRetainCount(static_cast<::Platform::Kit::id>(handle));
 }
 
-class CursorTest : public Platform::Kit::Testing::CKitTest
+class CursorTest : public ::Platform::Kit::Testing::CKitTest
 {
 protected:
     void SetUp() override
@@ -31,10 +31,10 @@ protected:
     }
     void TearDown() override
     {
-        for (void* cursor : {static_cast<void*>(Platform::Kit::CNSCursor::ArrowCursor()),
-                             static_cast<void*>(Platform::Kit::CNSCursor::PointingHandCursor()),
-                             static_cast<void*>(Platform::Kit::CNSCursor::CrosshairCursor()),
-                             static_cast<void*>(Platform::Kit::CNSCursor::IBeamCursor())})
+        for (void* cursor : {static_cast<void*>(::Platform::Kit::CNSCursor::ArrowCursor()),
+                             static_cast<void*>(::Platform::Kit::CNSCursor::PointingHandCursor()),
+                             static_cast<void*>(::Platform::Kit::CNSCursor::CrosshairCursor()),
+                             static_cast<void*>(::Platform::Kit::CNSCursor::IBeamCursor())})
             EXPECT_EQ(1, ReferencesOf(cursor)) << "a native cursor was never released";
         FakeNative::Reset();
         CKitTest::TearDown();
@@ -108,11 +108,11 @@ TEST_F(CursorTest, SystemCursorsWrapTheNativeAnswer)
 {
     std::unique_ptr<CCursor> cursor(CCursor::CreateSystemCursor(99));
     ASSERT_NE(nullptr, cursor);
-    EXPECT_EQ(static_cast<void*>(Platform::Kit::CNSCursor::ArrowCursor()),
+    EXPECT_EQ(static_cast<void*>(::Platform::Kit::CNSCursor::ArrowCursor()),
               cursor->GetSystemHandle())
         << "an unknown id gives the arrow";
     std::unique_ptr<CCursor> beam(CCursor::CreateSystemCursor(SystemCursor::kIBeam));
-    EXPECT_EQ(static_cast<void*>(Platform::Kit::CNSCursor::IBeamCursor()), beam->GetSystemHandle());
+    EXPECT_EQ(static_cast<void*>(::Platform::Kit::CNSCursor::IBeamCursor()), beam->GetSystemHandle());
 }
 
 TEST_F(CursorTest, NoCursorIsLoadedByName)

@@ -21,7 +21,7 @@ namespace
 // References held on a native cursor (the native layer's cursors are reference counted).
 long NativeReferences(void* handle)
 {
-    return Platform::Kit::GetRetainCount(static_cast<Platform::Kit::id>(handle));
+    return ::Platform::Kit::GetRetainCount(static_cast<::Platform::Kit::id>(handle));
 }
 
 class WidgetRootTest : public ::testing::Test
