@@ -11,6 +11,8 @@
 //   are in the superview, window positions and screen points from the top-left corner of the
 //   first screen. Sizes are rounded to whole pixels.
 //
+// Defined so far: NativeCursor:: and Platform::GetSystemColor (Zephal/GUI/OSX/NativeServices.cpp).
+//
 // Also defined by the native layer, because they need its classes: CWidgetRoot::GetParent,
 // CWidgetRoot::CreateChildIterator, CWidgetRoot::FromSystemView and
 // CWindowRoot::FromSystemWindow.

@@ -79,7 +79,8 @@ bool COSXThreadInvoker::Post(Core::ICommand* command, int ownership, bool wait)
     Kit::CNSThread* thread = nullptr;
     if (target && Kit::IsKindOfClass(target, Kit::CNSThread::GetNSThreadClass()))
         thread = static_cast<Kit::CNSThread*>(Kit::AsKitObject(target));
-    if (!thread)
+    // A thread that has ended runs nothing any more: as good as none.
+    if (!thread || thread->IsFinished())
     {
         if (ownership == 1)
             delete command;
