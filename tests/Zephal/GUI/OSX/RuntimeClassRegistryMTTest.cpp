@@ -32,12 +32,15 @@ void Build(Kit::Class cls)
 TEST_F(RuntimeClassRegistryThreadsTest, TwoThreadsAskingForOneClassGetOneClass)
 {
     const int kNames = 200;
+    // Classes live as long as the process: each run makes names of its own.
+    static int s_Run = 0;
+    const std::string stem = "RegistryThreadsTest_" + std::to_string(++s_Run) + "_";
     std::vector<Kit::Class> seen[2];
     auto worker = [&](int which)
     {
         for (int i = 0; i < kNames; ++i)
         {
-            const std::string name = "RegistryThreadsTest_" + std::to_string(i);
+            const std::string name = stem + std::to_string(i);
             seen[which].push_back(Private::GetOrCreateClass(name.c_str(), nullptr, &Build));
         }
     };

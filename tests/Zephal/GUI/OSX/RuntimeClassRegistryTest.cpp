@@ -29,6 +29,13 @@ protected:
         return text;
     }
 
+    // Classes live as long as the process: each run of a test makes names of its own.
+    static std::string Unique(const char* base)
+    {
+        static int s_Run = 0;
+        return std::string(base) + "_" + std::to_string(++s_Run);
+    }
+
     static int s_Builds;
 };
 
@@ -72,7 +79,7 @@ TEST_F(RuntimeClassRegistryTest, NullClassesAreNeitherMadeNorRegistered)
 
 TEST_F(RuntimeClassRegistryTest, ANullSuperclassNameMeansNSObjectAndRegistrationIsRecorded)
 {
-    const std::string name = FullName("RegistryTest_Plain");
+    const std::string name = FullName(Unique("RegistryTest_Plain").c_str());
     Class cls = Private::AllocateRuntimeClass(name.c_str(), nullptr);
     ASSERT_NE(nullptr, cls);
     EXPECT_EQ(Kit::CNSObject::GetNSObjectClass(), Kit::GetSuperclass(cls));
@@ -99,20 +106,21 @@ TEST_F(RuntimeClassRegistryTest, AClassAskedForTwiceIsMadeAndRegisteredOnce)
     ASSERT_NE(nullptr, view);
     ASSERT_NE(nullptr, responder);
 
-    Class first = Private::GetOrCreateSubclass("RegistryTest_CWidget", view, build);
-    Class second = Private::GetOrCreateSubclass("RegistryTest_CWidget", view, build);
+    const std::string base = Unique("RegistryTest_CWidget");
+    Class first = Private::GetOrCreateSubclass(base.c_str(), view, build);
+    Class second = Private::GetOrCreateSubclass(base.c_str(), view, build);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, second);
     EXPECT_EQ(1, s_Builds);
     EXPECT_EQ(before + 1, registry.GetCount());
-    EXPECT_EQ(FullName("RegistryTest_CWidget_NSView"), Kit::GetClassName(first));
+    EXPECT_EQ(FullName((base + "_NSView").c_str()), Kit::GetClassName(first));
     EXPECT_EQ(view, Kit::GetSuperclass(first));
 
     // The same base name over another superclass is another class, named after it.
-    Class other = Private::GetOrCreateSubclass("RegistryTest_CWidget", responder, build);
+    Class other = Private::GetOrCreateSubclass(base.c_str(), responder, build);
     ASSERT_NE(nullptr, other);
     EXPECT_NE(first, other);
-    EXPECT_EQ(FullName("RegistryTest_CWidget_NSResponder"), Kit::GetClassName(other));
+    EXPECT_EQ(FullName((base + "_NSResponder").c_str()), Kit::GetClassName(other));
     EXPECT_EQ(2, s_Builds);
     EXPECT_EQ(before + 2, registry.GetCount());
 }
