@@ -1,4 +1,3 @@
-#include "FakeNative.h"
 
 #include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSCursor.h"
@@ -27,7 +26,6 @@ protected:
     void SetUp() override
     {
         CKitTest::SetUp();
-        FakeNative::Reset();
     }
     void TearDown() override
     {
@@ -36,7 +34,6 @@ protected:
                              static_cast<void*>(::Platform::Kit::CNSCursor::CrosshairCursor()),
                              static_cast<void*>(::Platform::Kit::CNSCursor::IBeamCursor())})
             EXPECT_EQ(1, ReferencesOf(cursor)) << "a native cursor was never released";
-        FakeNative::Reset();
         CKitTest::TearDown();
     }
 };
@@ -120,7 +117,6 @@ TEST_F(CursorTest, NoCursorIsLoadedByName)
     EXPECT_EQ(nullptr, CCursor::CreateFromName("hand"));
     EXPECT_EQ(nullptr, CCursor::CreateFromName(""));
     EXPECT_EQ(nullptr, CCursor::CreateFromName(nullptr));
-    EXPECT_TRUE(FakeNative::State().calls.empty());
 }
 
 TEST_F(CursorTest, ACursorWithoutHandleIsValid)

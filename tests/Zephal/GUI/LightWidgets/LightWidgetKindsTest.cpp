@@ -41,8 +41,6 @@ public:
 class LightWidgetKindsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FakeNative::Reset(); }
-    void TearDown() override { FakeNative::Reset(); }
     GUITest::CTestWidget host;
     GUITest::CRecordingInputManager input;
 };
