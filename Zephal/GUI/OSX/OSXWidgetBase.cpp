@@ -281,7 +281,7 @@ CWidgetBase::CWidgetBase()
       m_ThreadInvoker(nullptr), m_TrackingArea(nullptr), m_TrackingOwner(nullptr),
       m_HasFocus(false), m_Observing(false), m_Focusable(false),
       m_ShouldNotMoveWhileResize(false), m_RedrawPending(false), m_DeferredRedraw(false),
-      m_RedrawCommand(this, &CWidgetBase::Redraw)
+      m_RedrawCommand(this, &CWidgetBase::Redraw), m_DeletionWatch(nullptr)
 {
     Kit::NSApplicationLoad();
     if (Class tracker = GetTrackerClass())
@@ -293,6 +293,8 @@ CWidgetBase::CWidgetBase()
 
 CWidgetBase::~CWidgetBase()
 {
+    if (m_DeletionWatch)
+        *m_DeletionWatch = true;
     if (Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View)))
     {
         UnbindView(view);
@@ -589,7 +591,18 @@ void CWidgetBase::DestroySystemObject()
 {
     if (!m_View)
         return;
+    bool deleted = false;
+    bool* outerWatch = m_DeletionWatch;
+    m_DeletionWatch = &deleted;
     NativeView::RemoveFromParent(m_View);
+    if (deleted)
+    {
+        // An adapter whose foreign view went deleted itself with it.
+        if (outerWatch)
+            *outerWatch = true;
+        return;
+    }
+    m_DeletionWatch = outerWatch;
     if (!m_View)
         return; // the view's dealloc ran and let go of it
     m_SystemEvents.Notify();
