@@ -185,6 +185,46 @@ TEST_F(OSXWidgetTest, ModifierKeysGiveAltThenShiftAndNothingForControl)
     EXPECT_EQ(1, atWindow);
 }
 
+TEST_F(OSXWidgetTest, HoverEntersMovesAndLeavesWhenAViewCoversTheWidget)
+{
+    auto widget = MakeWidget(C2DRectangle(0, 0, 50, 40));
+    host->AddView(C2DRectangle(20, 0, 30, 40)); // on top of the widget's right part
+    GUITest::CCounter mouseOver;
+    widget->GetMouseOverEvents().AddListener(mouseOver);
+    driver.MouseMoved(host->window, 10, 10); // entered: only the cursor
+    EXPECT_FALSE(widget->IsMouseOver());
+    driver.MouseMoved(host->window, 12, 10);
+    EXPECT_EQ((std::vector<std::string>{"enter", "move"}), widget->mouse.log);
+    EXPECT_TRUE(widget->IsMouseOver());
+    EXPECT_EQ(1, mouseOver.count);
+    widget->mouse.log.clear();
+    driver.MouseMoved(host->window, 30, 10);
+    EXPECT_EQ((std::vector<std::string>{"move"}), widget->mouse.log);
+    EXPECT_FALSE(widget->IsMouseOver()) << "covered: the pointer counts as outside";
+    EXPECT_EQ(2, mouseOver.count);
+    widget->GetMouseOverEvents().RemoveListener(&mouseOver);
+}
+
+TEST_F(OSXWidgetTest, FocusIsKeptByTheFirstResponderAnswers)
+{
+    auto widget = MakeWidget(C2DRectangle(0, 0, 50, 40));
+    EXPECT_FALSE(widget->IsFocusable());
+    widget->SetFocusable(true);
+    EXPECT_TRUE(widget->IsFocusable());
+    GUITest::CCounter focus;
+    widget->GetFocusEvents().AddListener(focus);
+    Kit::id view = static_cast<Kit::id>(widget->GetSystemHandle());
+    Kit::SEL become = Kit::RegisterSelector("becomeFirstResponder");
+    EXPECT_EQ(Kit::YES, Kit::SendBOOL(view, become));
+    EXPECT_EQ(Kit::YES, Kit::SendBOOL(view, become));
+    EXPECT_EQ(1, focus.count);
+    EXPECT_TRUE(widget->HasFocus());
+    EXPECT_EQ(Kit::YES, Kit::SendBOOL(view, Kit::RegisterSelector("resignFirstResponder")));
+    EXPECT_EQ(2, focus.count);
+    EXPECT_FALSE(widget->HasFocus());
+    widget->GetFocusEvents().RemoveListener(&focus);
+}
+
 TEST_F(OSXWidgetTest, DeferredRedrawPostsOneDisplayAtATime)
 {
     auto widget = MakeWidget(C2DRectangle(0, 0, 20, 20));
@@ -412,6 +452,23 @@ TEST_F(OSXWindowTest, TheCloseButtonDestroysOnceAndSetContentKeepsTheSameOwnedWi
     window.DestroySystemObject();
     EXPECT_EQ(1, destroyed.count);
     window.GetSystemEvents().RemoveListener(&destroyed);
+}
+
+TEST_F(OSXWindowTest, PanelsHaveNoZoomOrMiniaturizeButton)
+{
+    struct CPanel : CTestWindow
+    {
+        bool CreateNativeWindow(NativeWindowHandle parent) override { return CreatePanel(parent); }
+    } panel;
+    panel.SetSize(C2DSize(100, 80));
+    panel.SetTitle("Fine");
+    ASSERT_TRUE(panel.Create(static_cast<NativeWindowHandle>(nullptr)));
+    Kit::CNSWindow* window = static_cast<Kit::CNSWindow*>(panel.GetSystemHandle());
+    EXPECT_TRUE(Kit::IsKindOfClass(window, Kit::CNSWindow::GetNSPanelClass()));
+    EXPECT_TRUE(window->StandardWindowButton(1)->IsHidden());
+    EXPECT_TRUE(window->StandardWindowButton(2)->IsHidden());
+    EXPECT_EQ("Fine", window->GetTitleText());
+    panel.DestroySystemObject();
 }
 
 TEST_F(OSXWindowTest, ViewOperationsKeepTheirEdgeCases)
