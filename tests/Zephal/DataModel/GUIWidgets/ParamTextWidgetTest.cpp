@@ -106,11 +106,11 @@ TEST_F(ParamTextWidgetTest, TheControlDragsLikeAKnob)
 
 TEST_F(ParamTextWidgetTest, StateColoursApplyFromTheFirstStateChange)
 {
-    FakeNative::State().systemColors[0] = CColor(1, 2, 3);
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "t", "", "");
     CGUIParamTextControl* control = tree.Add(new CGUIParamTextControl(param, false), 10, 10);
     auto& graphics = control->GetTextGraphics();
-    EXPECT_TRUE(SameColor(CColor(1, 2, 3), graphics.GetTextDrawer().GetTextColor()));
+    // A fresh control shows the system's text colour.
+    EXPECT_TRUE(SameColor(Zephal::GUI::Platform::GetSystemColor(0), graphics.GetTextDrawer().GetTextColor()));
     graphics.SetStateTextColor(3, CColor(200, 0, 0));
     EXPECT_TRUE(SameColor(CColor(0, 0, 0), graphics.GetTextDrawer().GetTextColor())); // the normal state's black
     tree.Enter(*control);

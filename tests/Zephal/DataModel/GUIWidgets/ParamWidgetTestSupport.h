@@ -7,7 +7,9 @@
 //
 // Threads: test thread only.
 
+#include "Platform/Kit/Kit.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
+#include "Zephal/GUI/NativeOperations.h"
 
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
 #include "Zephal/Graphics/Bitmap.h"
@@ -99,10 +101,8 @@ class CHostedTree
 public:
     CHostedTree()
     {
-        FakeNative::Reset();
-        // Kinds 0 (text) and 2 (text background) as the platform gives them.
-        FakeNative::State().systemColors[0] = CColor(0, 0, 0);
-        FakeNative::State().systemColors[2] = CColor(255, 255, 255);
+        // System colours (text black, text background white) come from the windowing kit.
+        ::Platform::Kit::Initialize();
         root.reset(new GUITest::CTestLightWidget(0, 0, 200, 100, CColor(0, 0, 0)));
         root->graphics.hit = false;
         root->SetHost(&host, &input);
@@ -110,7 +110,7 @@ public:
     ~CHostedTree()
     {
         root.reset();
-        FakeNative::Reset();
+        ::Platform::Kit::Shutdown();
     }
 
     template <class W> W* Add(W* widget, int x, int y)
