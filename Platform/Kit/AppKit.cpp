@@ -4,15 +4,21 @@
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSColor.h"
 #include "Platform/Kit/NSCursor.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSFont.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSMenu.h"
+#include "Platform/Kit/NSPopUpButton.h"
+#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSTabView.h"
+#include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzString.h"
@@ -51,6 +57,19 @@ void DefineAppKitClasses()
     CNSCursor::GetNSCursorClass();
     CNSColor::GetNSColorClass();
     CNSFont::GetNSFontClass();
+    // Controls, menus, alerts and panels.
+    CNSCell::GetNSCellClass();
+    CNSControl::GetNSControlClass();
+    CNSButton::GetNSButtonClass();
+    CNSButton::GetNSButtonCellClass();
+    CNSPopUpButton::GetNSPopUpButtonClass();
+    CNSPopUpButtonCell::GetNSPopUpButtonCellClass();
+    CNSTextField::GetNSTextFieldClass();
+    CNSMenu::GetNSMenuClass();
+    CNSMenuItem::GetNSMenuItemClass();
+    CNSAlert::GetNSAlertClass();
+    CNSSavePanel::GetNSSavePanelClass();
+    CNSSavePanel::GetNSOpenPanelClass();
     SetAfterPassHook(&DisplayAfterPass);
     // Tab, scroll and OpenGL views.
     CNSClipView::GetNSClipViewClass();
@@ -66,6 +85,7 @@ void ResetAppKit()
     NSApp()->Reset();
     CNSCursor::ResetCurrent();
     SetPixelFormatPolicy(SPixelFormatPolicy());
+    Scripts::ResetScripts();
 }
 
 bool GetStringText(id object, std::string* text)

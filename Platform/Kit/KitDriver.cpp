@@ -28,7 +28,7 @@ int ButtonIndex(int button)
 
 CFRunLoopMode CurrentMode()
 {
-    return NSApp()->GetModalDepth() > 0 ? NSModalPanelRunLoopMode : kCFRunLoopDefaultMode;
+    return NSApp()->GetCurrentMode();
 }
 
 } // namespace
@@ -278,6 +278,59 @@ void CKitDriver::RefuseAllPixelFormats(bool refuse)
     SPixelFormatPolicy policy = GetPixelFormatPolicy();
     policy.RefuseAll = refuse;
     SetPixelFormatPolicy(policy);
+}
+
+void CKitDriver::ScriptMenu(int index)
+{
+    ScriptMenu(std::vector<int>{index});
+}
+
+void CKitDriver::ScriptMenu(const std::vector<int>& indexPath)
+{
+    SMenuScript script;
+    script.Dismiss = false;
+    script.Path = indexPath;
+    Scripts::AddMenuScript(script);
+}
+
+void CKitDriver::ScriptMenuDismiss()
+{
+    Scripts::AddMenuScript(SMenuScript());
+}
+
+void CKitDriver::ScriptAlert(long response)
+{
+    Scripts::AddAlertScript(response);
+}
+
+void CKitDriver::ScriptPanel(bool ok, const std::string& path)
+{
+    Scripts::AddPanelScript(SPanelScript{ok, path});
+}
+
+const std::vector<SMenuRecord>& CKitDriver::MenuRecords() const
+{
+    return Scripts::GetMenuRecords();
+}
+
+const std::vector<SAlertRecord>& CKitDriver::AlertRecords() const
+{
+    return Scripts::GetAlertRecords();
+}
+
+const std::vector<SPanelRecord>& CKitDriver::PanelRecords() const
+{
+    return Scripts::GetPanelRecords();
+}
+
+std::string CKitDriver::Pasteboard() const
+{
+    return Scripts::GetPasteboardString();
+}
+
+void CKitDriver::SetPasteboard(const std::string& text)
+{
+    Scripts::SetPasteboardString(text);
 }
 
 } // namespace Kit

@@ -19,6 +19,8 @@
 // - PumpFor(ms): with a fake clock set (SetFakeClock) it moves the clock timer by timer to the
 //   end, pumping until idle at each step; otherwise it pumps for that much real time.
 // - ScriptModal queues a script that runs inside the next modal loop (see NSApplication.h).
+// - A pass runs in the innermost modal session's mode (the event tracking mode while a menu is
+//   tracked).
 //
 // Observing: Snapshot writes a window's backing store as PNG (after a display); PixelAt answers
 // the backing store's pixel at a content point (top-left origin) as 0xAARRGGBB (0 outside);
@@ -28,6 +30,7 @@
 // OpenGL: the pixel-format policy (what the machine would offer) is set through the driver.
 //
 // Threads: the UI thread's.
+#include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/System/Clock.h"
 
@@ -89,6 +92,23 @@ public:
     // Kit's shutdown puts the default back.
     void SetMaxPixelFormatSamples(int samples);
     void RefuseAllPixelFormats(bool refuse);
+
+    // --- Menus, alerts, file panels and the pasteboard (KitScripts.h) ---------------------------
+    // Answers queued for the next menu tracking, alert and file panel, first in first out; the
+    // records of everything shown so far; the process pasteboard string. A menu answer is an
+    // index path (ScriptMenu(1): the second item; ScriptMenu({0, 2}): the third item of the
+    // first item's sub-menu) or a dismissal. ScriptPanel(true, path) confirms with the path,
+    // ScriptPanel(false) cancels.
+    void ScriptMenu(int index);
+    void ScriptMenu(const std::vector<int>& indexPath);
+    void ScriptMenuDismiss();
+    void ScriptAlert(long response = 1000);
+    void ScriptPanel(bool ok, const std::string& path = "");
+    const std::vector<SMenuRecord>& MenuRecords() const;
+    const std::vector<SAlertRecord>& AlertRecords() const;
+    const std::vector<SPanelRecord>& PanelRecords() const;
+    std::string Pasteboard() const;
+    void SetPasteboard(const std::string& text);
 
 private:
     void Mouse(CNSWindow* window, int type, double x, double y, unsigned long modifiers,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,7 @@ struct SSession
     CNSWindow* Window;
     long Result;
     bool Running;
+    const char* Mode;
 };
 
 } // namespace
@@ -149,7 +151,7 @@ double CNSApplication::GetModalWatchdogSeconds() const
 bool CNSApplication::RunModalPass(double waitSeconds)
 {
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
-    bool served = loop->RunPass(NSModalPanelRunLoopMode, waitSeconds);
+    bool served = loop->RunPass(GetCurrentMode(), waitSeconds);
     served = DispatchQueuedEvents() > 0 || served;
     CNSWindow::DisplayAllWindows();
     return served;
@@ -166,12 +168,18 @@ long CNSApplication::RunModalForWindow(CNSWindow* window)
     return RunModalSession(window, "runModalForWindow:", window->GetTitleText());
 }
 
-long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const std::string& title)
+const char* CNSApplication::GetCurrentMode() const
+{
+    return m_Impl->Sessions.empty() ? kCFRunLoopDefaultMode : m_Impl->Sessions.back().Mode;
+}
+
+long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const std::string& title,
+                                     const char* mode)
 {
     Kit::Retain(window);
     if (window)
         window->MakeKeyAndOrderFront(nullptr);
-    m_Impl->Sessions.push_back(SSession{window, 0, true});
+    m_Impl->Sessions.push_back(SSession{window, 0, true, mode ? mode : NSModalPanelRunLoopMode});
     const size_t depth = m_Impl->Sessions.size();
     auto running = [this, depth] { return m_Impl->Sessions.size() >= depth && m_Impl->Sessions[depth - 1].Running; };
     const double watchdog = m_Impl->WatchdogSeconds;
@@ -321,15 +329,26 @@ void CNSApplication::SendEvent(CNSEvent* event)
         return;
     CNSWindow* window = event->GetWindow();
     const int type = event->GetData().Type;
+    const bool tracking = !m_Impl->Sessions.empty() &&
+                          std::strcmp(m_Impl->Sessions.back().Mode, NSEventTrackingRunLoopMode) == 0;
     if (type == kNSKeyDown || type == kNSKeyUp || type == kNSFlagsChanged)
     {
-        // Keys go to the key window, wherever the event was made.
+        // Keys go to the key window, wherever the event was made; while a menu is tracked, to
+        // the menu.
         CNSWindow* key = CNSWindow::GetKeyWindow();
-        if (key && AcceptsEventsFor(key))
+        if (tracking && m_Impl->Sessions.back().Window)
+            window = m_Impl->Sessions.back().Window;
+        else if (key && AcceptsEventsFor(key))
             window = key;
     }
     if (!window || !AcceptsEventsFor(window))
+    {
+        // A click beside a tracked menu dismisses it.
+        if (tracking && (type == kNSLeftMouseDown || type == kNSRightMouseDown ||
+                         type == kNSOtherMouseDown))
+            AbortModal();
         return;
+    }
     CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
     window->SendEvent(event);
     Kit::Release(pool);

@@ -22,6 +22,9 @@
 //   dispatched by DispatchQueuedEvents (pumps and modal loops call it).
 // - SendEvent dispatches one event (inside an autorelease pool): key and modifier events to the
 //   key window when there is one, other events to their own window.
+// - While a menu is tracked (the innermost session runs in NSEventTrackingRunLoopMode), key
+//   events go to the session's window, and a mouse down at a window that may not take events
+//   aborts the session (a click beside a menu dismisses it).
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSResponder.h"
@@ -63,7 +66,8 @@ public:
     void SendEvent(CNSEvent* event);
     CNSWindow* GetKeyWindow() const;
 
-    // Runs one modal loop's business: a run-loop pass in the mode (waiting at most waitSeconds),
+    // Runs one modal loop's business: a run-loop pass in the innermost session's mode (waiting at
+    // most waitSeconds),
     // the queued events and a display. Answers whether anything was served.
     bool RunModalPass(double waitSeconds);
 
@@ -73,8 +77,12 @@ public:
     void SetModalWatchdogSeconds(double seconds);
     double GetModalWatchdogSeconds() const;
     // Runs a generic modal loop for another caller (alerts, panels, pop-up menus): like
-    // RunModalForWindow, with the call's name and title for the watchdog fault.
-    long RunModalSession(CNSWindow* window, const char* call, const std::string& title);
+    // RunModalForWindow, with the call's name and title for the watchdog fault, in the run-loop
+    // mode given (null: NSModalPanelRunLoopMode; menus track in NSEventTrackingRunLoopMode).
+    long RunModalSession(CNSWindow* window, const char* call, const std::string& title,
+                         const char* mode = nullptr);
+    // The run-loop mode of the innermost modal session, kCFRunLoopDefaultMode outside one.
+    const char* GetCurrentMode() const;
 
     // Drops queued events and pending modal scripts, puts the watchdog back to 2 s (Kit
     // shutdown).

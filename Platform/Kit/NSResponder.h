@@ -30,6 +30,11 @@ public:
     void SetNextResponder(CNSResponder* responder) { m_NextResponder = responder; }
     static CNSObject* Create(Class cls);
 
+    // The window ends an edit in progress without asking (the responder's view leaves the
+    // window, or the window closes): a text field ends its edit as on a resign. Nothing by
+    // default.
+    virtual void EndEditingForWindow() {}
+
     // The selectors of the event methods, looked up once.
     struct SSelectors
     {

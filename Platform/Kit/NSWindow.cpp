@@ -122,7 +122,7 @@ CNSWindow::CNSWindow(Class cls)
       m_Number(g_NextWindowNumber++), m_DefaultButtonCell(nullptr),
       m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false), m_HasShadow(true),
       m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr), m_MouseDownView(nullptr),
-      m_SwallowGesture(false)
+      m_SwallowGesture(false), m_GestureView(nullptr), m_GestureHandler(nullptr)
 {
     AllWindows().push_back(this);
 }
@@ -147,6 +147,7 @@ CNSWindow::~CNSWindow()
     m_Children.clear();
     m_FirstResponder = nullptr;
     SetMouseDownView(nullptr);
+    TrackGesture(nullptr, nullptr);
     if (m_ContentView)
     {
         m_ContentView->SetNextResponder(nullptr);
@@ -673,6 +674,8 @@ void CNSWindow::Close()
         return;
     m_Closed = true;
     Kit::Retain(this);
+    if (m_FirstResponder && m_FirstResponder != this)
+        m_FirstResponder->EndEditingForWindow();
     CNSNotificationCenter::DefaultCenter()->PostNotificationName(NSWindowWillCloseNotification,
                                                                  this);
     OrderOut(nullptr);
@@ -995,8 +998,28 @@ void CNSWindow::ViewLeaving(CNSView* view)
         CNSObject* fr = m_FirstResponder;
         if (Kit::IsKindOfClass(fr, CNSView::GetNSViewClass()) &&
             static_cast<CNSView*>(m_FirstResponder)->IsDescendantOf(view))
-            m_FirstResponder = nullptr;
+        {
+            CNSResponder* leaving = m_FirstResponder;
+            Kit::Retain(leaving);
+            leaving->EndEditingForWindow();
+            if (m_FirstResponder == leaving)
+                m_FirstResponder = nullptr;
+            Kit::Release(leaving);
+        }
     }
+    if (m_GestureView && m_GestureView->IsDescendantOf(view))
+        TrackGesture(nullptr, nullptr);
+}
+
+void CNSWindow::TrackGesture(CNSView* view, FGestureHandler handler)
+{
+    if (!handler)
+        view = nullptr;
+    Kit::Retain(view);
+    CNSView* old = m_GestureView;
+    m_GestureView = view;
+    m_GestureHandler = view ? handler : nullptr;
+    Kit::Release(old);
 }
 
 void CNSWindow::SendEvent(CNSEvent* event)
@@ -1075,6 +1098,7 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
     }
     if (down)
     {
+        TrackGesture(nullptr, nullptr);
         CNSView* hit = m_ContentView->HitTest(data.Location);
         // A click that makes the window key passes only when the view accepts the first
         // mouse; a window that cannot become key takes its clicks as they come.
@@ -1095,7 +1119,18 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
     }
     else if (drag || up)
     {
-        if (!m_SwallowGesture)
+        if (m_GestureView && m_GestureHandler && !m_SwallowGesture)
+        {
+            // The control that took the gesture in its mouseDown: tracks it to the end.
+            CNSView* view = m_GestureView;
+            FGestureHandler handler = m_GestureHandler;
+            Kit::Retain(view);
+            if (up)
+                TrackGesture(nullptr, nullptr);
+            handler(view, event);
+            Kit::Release(view);
+        }
+        else if (!m_SwallowGesture)
         {
             CNSView* target = m_MouseDownView ? m_MouseDownView : m_ContentView->HitTest(data.Location);
             Kit::Retain(target);

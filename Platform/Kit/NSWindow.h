@@ -39,6 +39,13 @@
 //   flags changed → the first responder. Every tracking area under the pointer, covered or not,
 //   gets mouseEntered:/mouseMoved:/mouseExited: (types 8/5/9). A key event at a foreign window
 //   that is key goes to its source.
+// - Gesture tracking: a control's mouseDown: may take the rest of its gesture (TrackGesture):
+//   the drags and the up of that gesture go to its handler, not to the view's mouseDragged:/
+//   mouseUp:, as the platform's tracking loop in mouseDown: would have taken them. The view is
+//   retained until the up.
+// - Ending edits: close, and a first responder's view leaving the window (removed, hidden,
+//   replaced as content view), end its edit (EndEditingForWindow) before it stops being first
+//   responder.
 // - Faults: nil titles and strings are refused (nothing changes) with a fault.
 //
 // Threads: the UI thread's.
@@ -167,6 +174,9 @@ public:
 
     // --- events ---
     void SendEvent(CNSEvent* event);
+    // Takes the rest of the current mouse gesture for a view (see the contract above).
+    typedef void (*FGestureHandler)(CNSView* view, CNSEvent* event);
+    void TrackGesture(CNSView* view, FGestureHandler handler);
     // The tooltip text under a content point (base coordinates), "" when none.
     std::string ToolTipAt(NSPoint base);
 
@@ -230,6 +240,8 @@ private:
     Platform::Carbon::IForeignWindowSource* m_Source;
     CNSView* m_MouseDownView;
     bool m_SwallowGesture;
+    CNSView* m_GestureView;
+    FGestureHandler m_GestureHandler;
 };
 
 } // namespace Kit

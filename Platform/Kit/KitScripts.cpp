@@ -1,0 +1,132 @@
+#include "Platform/Kit/KitScripts.h"
+
+#include <deque>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace Scripts
+{
+namespace
+{
+
+struct SState
+{
+    std::deque<SMenuScript> MenuScripts;
+    std::vector<SMenuRecord> Menus;
+    std::deque<long> AlertScripts;
+    std::vector<SAlertRecord> Alerts;
+    std::deque<SPanelScript> PanelScripts;
+    std::vector<SPanelRecord> Panels;
+    std::string Pasteboard;
+};
+
+SState& State()
+{
+    static SState s_State;
+    return s_State;
+}
+
+template <typename T> bool TakeFront(std::deque<T>& queue, T* out)
+{
+    if (queue.empty())
+        return false;
+    if (out)
+        *out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+} // namespace
+
+void AddMenuScript(const SMenuScript& script)
+{
+    State().MenuScripts.push_back(script);
+}
+
+bool TakeMenuScript(SMenuScript* script)
+{
+    return TakeFront(State().MenuScripts, script);
+}
+
+size_t GetPendingMenuScriptCount()
+{
+    return State().MenuScripts.size();
+}
+
+void RecordMenu(const SMenuRecord& record)
+{
+    State().Menus.push_back(record);
+}
+
+const std::vector<SMenuRecord>& GetMenuRecords()
+{
+    return State().Menus;
+}
+
+void AddAlertScript(long response)
+{
+    State().AlertScripts.push_back(response);
+}
+
+bool TakeAlertScript(long* response)
+{
+    return TakeFront(State().AlertScripts, response);
+}
+
+void RecordAlert(const SAlertRecord& record)
+{
+    State().Alerts.push_back(record);
+}
+
+const std::vector<SAlertRecord>& GetAlertRecords()
+{
+    return State().Alerts;
+}
+
+void AddPanelScript(const SPanelScript& script)
+{
+    State().PanelScripts.push_back(script);
+}
+
+bool TakePanelScript(SPanelScript* script)
+{
+    return TakeFront(State().PanelScripts, script);
+}
+
+void RecordPanel(const SPanelRecord& record)
+{
+    State().Panels.push_back(record);
+}
+
+const std::vector<SPanelRecord>& GetPanelRecords()
+{
+    return State().Panels;
+}
+
+const std::string& GetPasteboardString()
+{
+    return State().Pasteboard;
+}
+
+void SetPasteboardString(const std::string& text)
+{
+    State().Pasteboard = text;
+}
+
+void ResetScripts()
+{
+    SState& state = State();
+    state.MenuScripts.clear();
+    state.Menus.clear();
+    state.AlertScripts.clear();
+    state.Alerts.clear();
+    state.PanelScripts.clear();
+    state.Panels.clear();
+    state.Pasteboard.clear();
+}
+
+} // namespace Scripts
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,108 @@
+#pragma once
+// The answers that stand in for a person at menus, alerts and file panels, and what the Kit
+// records of each time one was shown, so that tests can both steer and observe them.
+//
+// Contract:
+// - Scripts are queued per kind and taken first in, first out: each menu tracking (pop-up
+//   button click, performClickWithFrame:inView:) takes the next menu script, each NSAlert
+//   runModal the next alert script, each open or save panel run the next panel script. A kind
+//   with no script left is answered by the Kit's own window under a presenter, else by the
+//   modal loop's watchdog (a fault; the menu is dismissed, the alert and panel cancelled).
+// - A menu script is either "dismiss" or an index path: the item at the first index of the menu,
+//   then (when that item has a sub-menu) the item at the next index of the sub-menu, and so on.
+//   A path that leaves the menu, ends on a separator, a disabled item or an item with a sub-menu
+//   dismisses the menu and records "Kit: scripted menu path <path> does not name an enabled item
+//   of '<title>'".
+// - Records are appended every time a menu, alert or panel is shown (scripted or not) and kept
+//   until ResetScripts.
+// - The pasteboard is one process-wide string (the text fields' cut:, copy: and paste:).
+// - ResetScripts (Kit shutdown, and for tests) drops the scripts, the records and the pasteboard.
+//
+// Threads: the UI thread's.
+#include "Platform/Kit/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+
+struct SMenuScript
+{
+    bool Dismiss = true;
+    std::vector<int> Path;
+};
+
+struct SMenuItemRecord
+{
+    std::string Title;
+    bool Enabled = true;
+    // The item's state: 0 off, 1 on (checked), -1 mixed.
+    int State = 0;
+    bool Separator = false;
+    bool HasSubmenu = false;
+};
+
+struct SMenuRecord
+{
+    std::string Title;
+    std::vector<SMenuItemRecord> Items;
+    // The rectangle the menu was popped up at, in screen coordinates (bottom-left origin).
+    NSRect Frame = {{0, 0}, {0, 0}};
+    // The item shown at that rectangle (a pop-up's selected item), -1 for none.
+    int SelectedIndex = -1;
+};
+
+struct SAlertRecord
+{
+    long Style = 0;
+    std::string MessageText;
+    std::string InformativeText;
+};
+
+struct SPanelScript
+{
+    bool OK = false;
+    std::string Path;
+};
+
+struct SPanelRecord
+{
+    bool Save = false;
+    std::string Title;
+    std::string Folder;
+    std::string Name;
+    // The allowed file types, in order (empty: any).
+    std::vector<std::string> Types;
+    bool TreatsFilePackagesAsDirectories = false;
+};
+
+namespace Scripts
+{
+
+void AddMenuScript(const SMenuScript& script);
+bool TakeMenuScript(SMenuScript* script);
+size_t GetPendingMenuScriptCount();
+void RecordMenu(const SMenuRecord& record);
+const std::vector<SMenuRecord>& GetMenuRecords();
+
+void AddAlertScript(long response);
+bool TakeAlertScript(long* response);
+void RecordAlert(const SAlertRecord& record);
+const std::vector<SAlertRecord>& GetAlertRecords();
+
+void AddPanelScript(const SPanelScript& script);
+bool TakePanelScript(SPanelScript* script);
+void RecordPanel(const SPanelRecord& record);
+const std::vector<SPanelRecord>& GetPanelRecords();
+
+const std::string& GetPasteboardString();
+void SetPasteboardString(const std::string& text);
+
+void ResetScripts();
+
+} // namespace Scripts
+} // namespace Kit
+} // namespace Platform

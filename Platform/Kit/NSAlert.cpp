@@ -1,0 +1,95 @@
+#include "Platform/Kit/NSAlert.h"
+
+#include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitDialog.h"
+#include "Platform/Kit/KitInternal.h"
+#include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSRunLoop.h"
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+void Note(const char* selector)
+{
+    NoteOperation(CNSAlert::GetNSAlertClass(), RegisterSelector(selector), true);
+}
+
+} // namespace
+
+Class CNSAlert::GetNSAlertClass()
+{
+    static const Class cls =
+        DefineBuiltInClass("NSAlert", CNSObject::GetNSObjectClass(), &CNSAlert::Create);
+    return cls;
+}
+
+CNSObject* CNSAlert::Create(Class cls)
+{
+    return new CNSAlert(cls);
+}
+
+CNSAlert* CNSAlert::New()
+{
+    Note("init");
+    return static_cast<CNSAlert*>(CNSObject::Alloc(GetNSAlertClass()));
+}
+
+void CNSAlert::SetMessageText(id text)
+{
+    Note("setMessageText:");
+    if (!Internal::GetStringText(text, &m_Message))
+        RecordFault("Kit: setMessageText: nil string");
+}
+
+void CNSAlert::SetInformativeText(id text)
+{
+    Note("setInformativeText:");
+    if (!Internal::GetStringText(text, &m_Informative))
+        RecordFault("Kit: setInformativeText: nil string");
+}
+
+void CNSAlert::SetAlertStyle(long style)
+{
+    Note("setAlertStyle:");
+    m_Style = style;
+}
+
+long CNSAlert::RunModal()
+{
+    Note("runModal");
+    Scripts::RecordAlert(SAlertRecord{m_Style, m_Message, m_Informative});
+    Kit::Retain(this);
+    long result = kNSRunAbortedResponse;
+    long scripted = 0;
+    if (Scripts::TakeAlertScript(&scripted))
+    {
+        // The modal loop turns once, as it would while a person reads the alert.
+        CNSRunLoop::GetCurrent()->RunPass(NSModalPanelRunLoopMode, 0);
+        result = scripted;
+    }
+    else if (GetPresenter())
+    {
+        Dialog::SDialog dialog;
+        dialog.Title = m_Style == kNSCriticalAlertStyle ? "Error" : "Alert";
+        dialog.Message = m_Message;
+        dialog.Informative = m_Informative;
+        dialog.Call = "runModal";
+        result = Dialog::Run(dialog) == 1 ? kNSAlertFirstButtonReturn : kNSRunAbortedResponse;
+    }
+    else
+    {
+        const long session = NSApp()->RunModalSession(nullptr, "runModal", m_Message);
+        result = session == kNSRunStoppedResponse ? kNSAlertFirstButtonReturn : session;
+    }
+    Kit::Release(this);
+    return result;
+}
+
+} // namespace Kit
+} // namespace Platform

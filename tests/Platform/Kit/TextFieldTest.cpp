@@ -1,0 +1,276 @@
+#include "Platform/Kit/ControlTestSupport.h"
+#include "Platform/Kit/NSColor.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSTextField.h"
+
+#include <gtest/gtest.h>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using namespace Testing;
+
+const char* const kLeft = "\xef\x9c\x82";  // 0xF702
+const char* const kRight = "\xef\x9c\x83"; // 0xF703
+const char* const kHome = "\xef\x9c\xa9";  // 0xF729
+const char* const kEnd = "\xef\x9c\xab";   // 0xF72B
+const char* const kForwardDelete = "\xef\x9c\xa8"; // 0xF728
+
+class TextFieldTest : public CAppKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CAppKitTest::SetUp();
+        Actions().clear();
+        m_Window = MakeWindow(200, 100, kNSTitledWindowMask);
+        m_Window->MakeKeyAndOrderFront(nullptr);
+        m_Field = AddField(FieldClass(), NSMakeRect(10, 60, 120, 22));
+    }
+    void TearDown() override
+    {
+        if (m_Window)
+            m_Window->Close();
+        Actions().clear();
+        CAppKitTest::TearDown();
+    }
+
+    CNSTextField* AddField(Class cls, NSRect frame)
+    {
+        CNSTextField* field = static_cast<CNSTextField*>(CNSView::New(cls, frame));
+        field->SetBordered(true);
+        m_Window->GetContentView()->AddSubview(field);
+        Release(field);
+        return field;
+    }
+
+    void ClickIn(CNSView* view)
+    {
+        const NSPoint at = MiddleOf(view);
+        m_Driver.Click(m_Window, at.x, at.y);
+    }
+
+    void Type(const std::vector<std::string>& keys)
+    {
+        for (const std::string& key : keys)
+        {
+            m_Driver.KeyDown(m_Window, key);
+            m_Driver.KeyUp(m_Window, key);
+        }
+    }
+
+    std::vector<std::string> Notifications() const
+    {
+        std::vector<std::string> out;
+        for (const SAction& a : Actions())
+            if (a.Selector.compare(0, 4, "text") == 0)
+                out.push_back(a.Selector);
+        return out;
+    }
+
+    CNSWindow* m_Window = nullptr;
+    CNSTextField* m_Field = nullptr;
+};
+
+TEST_F(TextFieldTest, TypingAndReturnSendTheNotificationsInOrder)
+{
+    ClickIn(m_Field);
+    EXPECT_EQ(m_Field, m_Window->GetFirstResponder());
+    EXPECT_TRUE(m_Field->IsEditing());
+    Type({"x", "y", "z", "\r"});
+    EXPECT_EQ((std::vector<std::string>{"textDidBeginEditing:", "textDidChange:", "textDidChange:",
+                                        "textDidChange:", "textDidEndEditing:"}),
+              Notifications());
+    // Each notification saw the text as it was then.
+    EXPECT_EQ("x", Actions()[1].SenderText);
+    EXPECT_EQ("xyz", Actions()[3].SenderText);
+    EXPECT_EQ("xyz", m_Field->GetStringValueText());
+    // The field stays first responder, its text selected for the next edit.
+    EXPECT_EQ(m_Field, m_Window->GetFirstResponder());
+    EXPECT_TRUE(m_Field->IsEditing());
+    EXPECT_EQ(0u, m_Field->GetSelectionStart());
+    EXPECT_EQ(3u, m_Field->GetSelectionEnd());
+}
+
+TEST_F(TextFieldTest, FocusInAndOutWithoutTypingOnlyEndsTheEdit)
+{
+    CNSTextField* other = AddField(CNSTextField::GetNSTextFieldClass(),
+                                   NSMakeRect(10, 20, 120, 22));
+    ClickIn(m_Field);
+    ClickIn(other);
+    EXPECT_EQ(other, m_Window->GetFirstResponder());
+    EXPECT_EQ(std::vector<std::string>{"textDidEndEditing:"}, Notifications());
+    EXPECT_FALSE(m_Field->IsEditing());
+}
+
+TEST_F(TextFieldTest, SelectAllThenCopyThroughTheResponderChainFillsThePasteboard)
+{
+    ClickIn(m_Field);
+    Type({"x", "y", "z", "\r"});
+    EXPECT_TRUE(NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr));
+    EXPECT_TRUE(NSApp()->SendAction(RegisterSelector("copy:"), nullptr, nullptr));
+    EXPECT_EQ("xyz", m_Driver.Pasteboard());
+    // cut: empties the field, paste: brings the text back, each a change of the edit.
+    Actions().clear();
+    NSApp()->SendAction(RegisterSelector("cut:"), nullptr, nullptr);
+    EXPECT_EQ("", m_Field->GetStringValueText());
+    NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+    NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+    EXPECT_EQ("xyzxyz", m_Field->GetStringValueText());
+    EXPECT_EQ((std::vector<std::string>{"textDidBeginEditing:", "textDidChange:", "textDidChange:",
+                                        "textDidChange:"}),
+              Notifications());
+}
+
+TEST_F(TextFieldTest, EditingKeysChangeTheText)
+{
+    struct SCase
+    {
+        std::vector<std::string> Keys;
+        const char* Expected;
+    };
+    const SCase cases[] = {
+        {{"a", "b", "c", "\x7f"}, "ab"},
+        {{"a", "b", "c", kLeft, kLeft, "\x7f"}, "bc"},
+        {{"a", "b", "c", kHome, "x"}, "xabc"},
+        {{"a", "b", "c", kHome, kEnd, "x"}, "abcx"},
+        {{"a", "b", "c", kHome, kForwardDelete}, "bc"},
+        {{"\xc3\xa9", "\xe2\x82\xac", "\x7f", "!"}, "\xc3\xa9!"},
+        {{"a", "b", kLeft, "\xef\x9c\x83", "c"}, "abc"},
+        {{"a", "\x7f", "\x7f", "b"}, "b"},
+    };
+    for (const SCase& c : cases)
+    {
+        m_Field->SetStringValueText("");
+        ClickIn(m_Field);
+        Type(c.Keys);
+        EXPECT_EQ(c.Expected, m_Field->GetStringValueText()) << c.Keys.size() << " keys";
+        m_Window->MakeFirstResponder(nullptr);
+    }
+    (void)kRight;
+}
+
+TEST_F(TextFieldTest, EscapeGoesUpTheResponderChainAndTheEditGoesOn)
+{
+    ClickIn(m_Field);
+    Type({"a"});
+    Recorder().Calls.clear();
+    Type({"\x1b"});
+    EXPECT_EQ(1u, Recorder().Count("keyDown:", "content"));
+    EXPECT_EQ("\x1b", Recorder().Of("keyDown:")[0].Characters);
+    EXPECT_TRUE(m_Field->IsEditing());
+    EXPECT_EQ("a", m_Field->GetStringValueText());
+    // Command keys are not the field's either.
+    m_Driver.KeyDown(m_Window, "v", kNSCommandKeyMask);
+    EXPECT_EQ(2u, Recorder().Count("keyDown:", "content"));
+    EXPECT_EQ("a", m_Field->GetStringValueText());
+}
+
+TEST_F(TextFieldTest, TabEndsTheEditAndMovesToTheNextKeyView)
+{
+    CNSTextField* next = AddField(FieldClass(), NSMakeRect(10, 20, 120, 22));
+    ClickIn(m_Field);
+    Type({"a", "\t"});
+    EXPECT_EQ(next, m_Window->GetFirstResponder());
+    EXPECT_TRUE(next->IsEditing());
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_EQ("a", m_Field->GetStringValueText());
+    EXPECT_EQ(1u, CountActions("textDidEndEditing:"));
+    EXPECT_EQ(m_Field, Actions().back().Receiver);
+}
+
+TEST_F(TextFieldTest, RemovalAndClosingEndTheEditAndCommit)
+{
+    ClickIn(m_Field);
+    Type({"a"});
+    Retain(m_Field);
+    m_Field->RemoveFromSuperview();
+    EXPECT_EQ(1u, CountActions("textDidEndEditing:"));
+    EXPECT_EQ("a", m_Field->GetStringValueText());
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_NE(m_Field, m_Window->GetFirstResponder());
+    Release(m_Field);
+
+    m_Field = AddField(FieldClass(), NSMakeRect(10, 60, 120, 22));
+    ClickIn(m_Field);
+    Type({"b"});
+    Retain(m_Field);
+    m_Window->Close();
+    m_Window = nullptr;
+    EXPECT_EQ(2u, CountActions("textDidEndEditing:"));
+    EXPECT_EQ("b", m_Field->GetStringValueText());
+    Release(m_Field);
+}
+
+TEST_F(TextFieldTest, WithoutTheBaseEndTheOldValueStays)
+{
+    CNSTextField* stubborn = AddField(StubbornFieldClass(), NSMakeRect(10, 20, 120, 22));
+    stubborn->SetStringValueText("old");
+    ClickIn(stubborn);
+    Type({"n", "e", "w", "\r"});
+    EXPECT_EQ(1u, CountActions("textDidEndEditing:"));
+    // The next edit starts from the committed (old) value.
+    EXPECT_EQ("old", stubborn->GetStringValueText());
+}
+
+TEST_F(TextFieldTest, SetStringValueDuringAnEditReplacesTheEditorsText)
+{
+    ClickIn(m_Field);
+    Type({"a"});
+    CNSString* text = CNSString::NewWithUTF8String("12.5");
+    m_Field->SetStringValue(text);
+    Release(text);
+    EXPECT_EQ("12.5", m_Field->GetStringValueText());
+    EXPECT_EQ(2u, Actions().size());
+    Type({"0"});
+    EXPECT_EQ("12.50", m_Field->GetStringValueText());
+    m_Field->SetStringValue(nullptr);
+    EXPECT_EQ(1u, CountFaults("Kit: setStringValue: nil string"));
+}
+
+TEST_F(TextFieldTest, SelectTextMakesTheFieldFirstResponderWithAllSelected)
+{
+    m_Field->SetStringValueText("hello");
+    m_Field->SelectText(nullptr);
+    EXPECT_EQ(m_Field, m_Window->GetFirstResponder());
+    EXPECT_EQ(0u, m_Field->GetSelectionStart());
+    EXPECT_EQ(5u, m_Field->GetSelectionEnd());
+    Type({"x"});
+    EXPECT_EQ("x", m_Field->GetStringValueText());
+    // A field that is not editable takes no edit.
+    CNSTextField* label = AddField(CNSTextField::GetNSTextFieldClass(), NSMakeRect(10, 20, 120, 22));
+    label->SetEditable(false);
+    ClickIn(label);
+    EXPECT_EQ(m_Field, m_Window->GetFirstResponder());
+}
+
+TEST_F(TextFieldTest, TheFieldDrawsItsBackgroundFrameAndText)
+{
+    CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+    m_Field->SetBackgroundColor(CNSColor::ColorWithCalibratedRed(1, 1, 0, 1));
+    m_Field->SetTextColor(CNSColor::ColorWithCalibratedRed(0, 0, 1, 1));
+    Release(pool);
+    m_Field->SetStringValueText("WWW");
+    m_Driver.PumpUntilIdle();
+    // Content (x, y): the field spans x 10..129, y 18..39.
+    EXPECT_EQ(0xFFFFFF00u, m_Driver.PixelAt(m_Window, 125, 20));
+    const uint32_t frame = m_Driver.PixelAt(m_Window, 10, 25);
+    EXPECT_LT((frame >> 16) & 0xFF, 0x80u);
+    int blue = 0;
+    for (int y = 18; y < 40; ++y)
+        for (int x = 12; x < 60; ++x)
+        {
+            const uint32_t p = m_Driver.PixelAt(m_Window, x, y);
+            blue += (p & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x80;
+        }
+    EXPECT_GT(blue, 10);
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
