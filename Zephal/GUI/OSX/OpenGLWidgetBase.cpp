@@ -26,7 +26,7 @@ const Kit::NSOpenGLPixelFormatAttribute kFourSamples[] = {73, 5, 72, 12, 32, 55,
 const Kit::NSOpenGLPixelFormatAttribute kTwoSamples[] = {73, 5, 72, 12, 32, 55, 1, 56, 2, 0};
 const Kit::NSOpenGLPixelFormatAttribute kNoSamples[] = {73, 5, 12, 32, 0};
 
-COpenGLWidgetBase* FromView(id view)
+COpenGLWidgetBase* OpenGLWidgetOfView(id view)
 {
     return static_cast<COpenGLWidgetBase*>(Private::GetBinding(view, kOpenGLMember));
 }
@@ -152,7 +152,7 @@ void COpenGLWidgetBase::OnMovedToWindow(Private::COSXNativeEvent& event)
 
 void COpenGLWidgetBase::lockFocus(id self, SEL selector)
 {
-    COpenGLWidgetBase* widget = FromView(self);
+    COpenGLWidgetBase* widget = OpenGLWidgetOfView(self);
     Private::COSXNativeEvent event(self, selector);
     if (!widget)
     {

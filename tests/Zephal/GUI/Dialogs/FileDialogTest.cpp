@@ -29,7 +29,9 @@ protected:
         const bool confirmed = dialog.Show(nullptr, path);
         chosen = path ? path : "";
         if (!confirmed)
+        {
             EXPECT_EQ(nullptr, path);
+        }
         delete[] path;
         return confirmed;
     }
