@@ -78,6 +78,10 @@ void CScrollablePane::SetContent(IWidget* content, int ownership)
         Kit::CNSView* document =
             content ? OSXGUIUtils::AsNSView(static_cast<id>(content->GetSystemHandle())) : nullptr;
         scrollView->SetDocumentView(document);
+        // The view keeps the frame it had in its creation parent, where (0, 0) of an unflipped
+        // view is not the top: the document belongs at the top-left of the flipped clip view.
+        if (document)
+            content->SetPosition(Core::C2DPoint(0, 0));
     }
 }
 

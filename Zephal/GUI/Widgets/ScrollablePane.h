@@ -11,7 +11,9 @@
 // - SetContent(widget, ownership) keeps the widget (flag 1: the pane deletes it) and, when the
 //   scroll view exists, makes the widget's view the document view (nil for no content). The
 //   previous content is deleted when it was owned, unless it is the very widget given again
-//   (then only the flag changes). A content set before creation is not put into the scroll view
+//   (then only the flag changes). A shown content is placed at (0, 0), the top-left corner of
+//   the document area, whatever its frame was in the parent it was created under. A content
+//   set before creation is not put into the scroll view
 //   by creation: set it again afterwards. The content's view must exist when it is set.
 // - SetHasHorizontalScroller / SetHasVerticalScroller act on an existing scroll view only (not
 //   stored).
