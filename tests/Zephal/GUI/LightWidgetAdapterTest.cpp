@@ -495,13 +495,19 @@ public:
     void OnRightButtonUp(const IMouseEvent&) override {}
     void OnRightClick(const IMouseEvent&) override {}
     void OnRightDoubleClick(const IMouseEvent&) override {}
-    void OnMouseEnter(const IMouseEvent&) override { delete widget; }
+    void OnMouseEnter(const IMouseEvent&) override
+    {
+        if (deleteOnEnter)
+            delete widget;
+    }
     void OnMouseMove(const IMouseEvent&) override {}
     void OnMouseHover(const IMouseEvent&) override {}
-    void OnMouseLeave(const IEvent&) override {}
+    void OnMouseLeave(const IEvent&) override { delete victim; }
     void OnMouseDrag(const IMouseEvent&) override { delete widget; }
     void OnMouseWheel(const IMouseWheelEvent&) override {}
     ILightWidget* widget = nullptr;
+    ILightWidget* victim = nullptr;
+    bool deleteOnEnter = true;
 };
 
 class CDeletingLight : public GUITest::CTestLightWidget
@@ -530,6 +536,20 @@ TEST_F(LightWidgetAdapterTest, AHandlerDeletingItsWidgetEndsTheRouting)
     Input().SetCapture(captured);
     Mouse().OnMouseDrag(CMouseAt(90, 50, true));
     EXPECT_EQ(nullptr, Input().GetCapture());
+
+    // Leaving one widget deletes the one the mouse moves onto.
+    CDeletingLight* first = new CDeletingLight;
+    first->target.deleteOnEnter = false;
+    root->InsertChild(first, 1);
+    CRecordingLight* next = new CRecordingLight("N", log, 10, 40, 20, 10);
+    root->InsertChild(next, 1);
+    first->target.victim = next;
+    Mouse().OnMouseMove(CMouseAt(65, 10));
+    ASSERT_EQ(first, adapter->GetHovered());
+    log.clear();
+    Mouse().OnMouseMove(CMouseAt(15, 45));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(nullptr, adapter->GetHovered());
 }
 
 TEST_F(LightWidgetAdapterTest, RemovingTheFocusedWidgetTakesItsFocus)
