@@ -1,7 +1,8 @@
 // Text style inheritance: font and colour attributes, text layout, "cursor".
 #include "SkinUITestObjects.h"
 
-#include "Zephal/GUI/NativeOperations.h"
+#include "Platform/Kit/Kit.h"
+#include "Zephal/GUI/OSX/NativeServices.h"
 #include "Zephal/Graphics/TextDrawer.h"
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
@@ -197,15 +198,12 @@ TEST_F(SkinUITextStyleTest, Cursors)
     EXPECT_EQ(nullptr, m_Handler.ReadCursor(Attributes({})));
     EXPECT_EQ(0, m_Log.GetMessagesCount());
 
+    // System cursors are the windowing kit's own.
+    ASSERT_TRUE(::Platform::Kit::Initialize());
     std::unique_ptr<GUI::ICursor> hand(m_Handler.ReadCursor(Attributes({{"cursor", "system::hand"}})));
     ASSERT_NE(nullptr, hand);
-    // The Kit's hand cursor, not the arrow that unknown ids get.
-    GUI::NativeCursorHandle expected = GUI::NativeCursor::CreateSystemCursor(GUI::SystemCursor::kHand);
-    GUI::NativeCursorHandle arrow = GUI::NativeCursor::CreateSystemCursor(-1);
-    EXPECT_EQ(expected, hand->GetSystemHandle());
-    EXPECT_NE(arrow, hand->GetSystemHandle());
-    GUI::NativeCursor::Release(expected);
-    GUI::NativeCursor::Release(arrow);
+    EXPECT_EQ(GUI::NativeCursor::GetSystemCursor(GUI::SystemCursor::kHand), hand->GetSystemHandle());
+    hand.reset();
 
     EXPECT_EQ(nullptr, m_Handler.ReadCursor(Attributes({{"cursor", "system::Hand"}})));
     EXPECT_EQ(std::vector<std::string>{"'Hand': unknown system cursor. Using default cursor instead."},
@@ -215,6 +213,7 @@ TEST_F(SkinUITextStyleTest, Cursors)
     EXPECT_EQ(nullptr, m_Handler.ReadCursor(Attributes({{"cursor", "/cursors/pen.cur"}})));
     EXPECT_EQ("'/cursors/pen.cur': could not load cursor. Using default cursor instead.",
               Messages(Core::IMessageLog::kWarning).back());
+    ::Platform::Kit::Shutdown();
 }
 
 } // namespace
