@@ -42,7 +42,7 @@
 
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/GUI/MouseTarget.h"
-#include "Zephal/GUI/OSX/OSXWidget.h"
+#include "Zephal/GUI/CustomWidget.h"
 #include "Zephal/GUI/WidgetEventsTarget.h"
 #include "Zephal/Serialization/HistoryManager.h"
 #include "Zephal/Serialization/Serialize.h"
@@ -64,7 +64,7 @@ namespace Zephal
 namespace SkinEngine
 {
 
-class CGUISkinWindow : public GUI::CWidget,
+class CGUISkinWindow : public GUI::CCustomWidget,
                        public virtual ISkinWindow,
                        public virtual Serialization::ISerializable,
                        public GUI::CWidgetEventsTarget,
@@ -82,7 +82,6 @@ public:
     Graphics::I2DGraphics* GetDrawer() const override;
     GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
     GUI::IMouseTarget& GetMouseTarget() override { return *this; }
-    bool CreateSystemObject(GUI::IWidget& parent) override { return CreateNSViewInParent(parent); }
     void SetSize(const Core::C2DSize& size) override;
 
     // ISerializable
