@@ -8,6 +8,7 @@
 #include "Platform/System/MessageBox.h"
 #include "Zephal/GUI/KitHost.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/UI/GUISkinWindow.h"
@@ -171,6 +172,54 @@ TEST_F(GUISkinWindowTest, AnEmptySkinGetsAUsableSize)
     ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
     EXPECT_EQ(20, m_Window->GetSize().width);
     EXPECT_EQ(20, m_Window->GetSize().height);
+}
+
+TEST_F(GUISkinWindowTest, SkinGivesTheWindowItsBackgroundAndSize)
+{
+    struct Case
+    {
+        const char* attributes;
+        Graphics::CColor color;
+        int width, height;
+    } cases[] = {
+        {"", Graphics::CColor(0, 0, 0), 20, 20},
+        {"background_color=\"#102030\" width=\"300\" height=\"200\"", Graphics::CColor(16, 32, 48), 300, 200},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_Window->CreateSkin(*m_Parent, WriteSkin("", c.attributes).c_str(), true))
+            << Text(m_Window->GetLastReport());
+        auto* drawer = dynamic_cast<Graphics::CColorDrawer*>(m_Window->GetDrawer());
+        ASSERT_NE(nullptr, drawer) << c.attributes;
+        EXPECT_TRUE(c.color == drawer->GetColor()) << c.attributes;
+        EXPECT_EQ(c.width, m_Window->GetSize().width) << c.attributes;
+        EXPECT_EQ(c.height, m_Window->GetSize().height) << c.attributes;
+        m_Window->DestroySystemObject();
+    }
+}
+
+TEST_F(GUISkinWindowTest, WindowModelObjectsExistWhenTheSkinRefersToThem)
+{
+    ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
+    EXPECT_EQ(nullptr, m_Window->GetSkinData().GetModel().GetAllObjects().Find("window.opacity"));
+    EXPECT_EQ(nullptr, m_Window->GetSkinData().GetModel().GetAllObjects().Find("window.loaded"));
+    m_Window->DestroySystemObject();
+
+    ASSERT_TRUE(Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>"
+                               "<IMAGE_PARAM_KNOB param_id=\"window.loaded\"/>",
+                               "window.opacity=\"40%\"")))
+        << Text(m_Window->GetLastReport());
+    SkinEngine::TICaptureParam* opacity = Param("window.opacity");
+    auto* loaded = SkinEngine::FindDynamicObject<SkinEngine::TIConstCaptureParam>(
+        m_Window->GetSkinData().GetModel().GetAllObjects(), "window.loaded", false);
+    ASSERT_NE(nullptr, opacity);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_FLOAT_EQ(0.4f, opacity->GetInfo().GetDefault());
+    EXPECT_STREQ("Window Opacity", opacity->GetInfo().GetName());
+    EXPECT_FLOAT_EQ(1.0f, loaded->GetValue());
+    opacity->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, m_Window->GetOpacity());
+    EXPECT_NEAR((220.0f * 0.25f + 35.5f) / 255.0f, m_Host->window->GetAlphaValue(), 1e-6);
 }
 
 TEST_F(GUISkinWindowTest, TheSkinSetsTheHandOverPeriod)
