@@ -1,6 +1,11 @@
 #include "Zephal/SkinEngine/UI/SkinUIFactory.h"
 
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/GUI/WidgetLayoutCell.h"
+#include "Zephal/Graphics/ColorAttribute.h"
+#include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Layout/GroupLayoutCell.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
 
 #include <cstring>
 
@@ -113,7 +118,7 @@ Layout::IGroupLayoutCell* CSkinUIFactory::CreateRootCell(const IConstNamedAttrib
     int hMargin = Containers::GetIntAttribute(attributes, "h_margin", margin);
     int vMargin = Containers::GetIntAttribute(attributes, "v_margin", margin);
     int spacing = Containers::GetIntAttribute(attributes, "spacing", 0);
-    return new Layout::CGroupLayoutCell(0, 0, hMargin, vMargin, spacing, layoutType);
+    return new GUI::CWidgetLayoutCell(m_Window, hMargin, vMargin, spacing, layoutType);
 }
 
 bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
@@ -145,6 +150,24 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
         window.SetRefreshPriority(value);
     }
 
+    // The background: the skin's colour (black by default), painted by the window. Without an
+    // image the drawer tiles, so the skin takes the size its content needs on each axis it does
+    // not fix with "width" or "height".
+    Graphics::CColorDrawer* background = new Graphics::CColorDrawer(Graphics::CColor(0, 0, 0), true);
+    background->SetColor(Containers::GetColorAttribute(attributes, "background_color",
+                                                       Graphics::CColor(0, 0, 0)));
+    const bool tiling = true;
+    const int width = Containers::GetIntAttribute(attributes, "width", -1);
+    const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    Core::C2DSize defaultSize(0, 0);
+    if (width != -1 || height != -1)
+    {
+        const Core::C2DSize current = window.GetSize();
+        defaultSize = Core::C2DSize(width != -1 ? width : current.width,
+                                    height != -1 ? height : current.height);
+    }
+    window.SetBackgroundGraphics(background);
+
     CSkinUIElementsHandler::CHandlerState state;
     state.m_LightMode = !Containers::IsAttributeEqual(attributes, "light_mode", "false");
 
@@ -152,6 +175,9 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     // host of the skin's content.
     m_RootAdapter = false;
     Layout::IGroupLayoutCell* cell = CreateRootCell(attributes);
+    cell->SetPreferredSize(defaultSize);
+    cell->SetAutoWidth(width == -1 && tiling);
+    cell->SetAutoHeight(height == -1 && tiling);
     handler.PushCell(cell);
     CSkinUIElementsHandler::CWidgetPair host;
     host.widget = &window;
@@ -162,6 +188,7 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     state.m_RootCell = cell;
     handler.RestoreState(state);
 
+    float defaultOpacity = 1.0f;
     const char* opacityText = attributes.GetValue("window.opacity");
     if (opacityText != nullptr && opacityText[0] != '\0')
     {
@@ -178,7 +205,25 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
             opacity = 1.0f;
         }
         window.SetOpacity(opacity);
+        defaultOpacity = opacity;
     }
+
+    // "window.opacity" and "window.loaded", when the skin refers to them.
+    ISkinModel& model = window.GetSkinUI().GetModel();
+    ISkinModelExposure& exposure = handler.GetModelFactory().GetExposure();
+    TPropertyParam<ISkinWindow, float>* opacityParam = new TPropertyParam<ISkinWindow, float>(
+        &window, &ISkinWindow::GetOpacity, &ISkinWindow::SetOpacity, nullptr, nullptr, nullptr,
+        nullptr, nullptr);
+    FillPropertyInfo(opacityParam->GetInfo(), "Window Opacity", DataModel::Objects::IConstParamInfo::kReal,
+                     0.0f, 1.0f, defaultOpacity, nullptr, nullptr);
+    opacityParam->GetInfo().SetValueToText(
+        new DataModel::Objects::CParamValueToText("%.2f", false, "{value}"), true);
+    ok = AddPropertyParam(model, exposure, "window.opacity", opacityParam) && ok;
+    TConstPropertyParam<ISkinWindow, bool>* loadedParam = new TConstPropertyParam<ISkinWindow, bool>(
+        &window, &ISkinWindow::IsLoaded, &window.GetLoadedEvents(), nullptr, nullptr);
+    FillPropertyInfo(loadedParam->GetInfo(), "Window Loaded", DataModel::Objects::IConstParamInfo::kBoolean,
+                     0.0f, 1.0f, 0.0f, nullptr, "Not loaded;Loaded");
+    ok = AddConstPropertyParam(model, exposure, "window.loaded", loadedParam) && ok;
     return ok;
 }
 

@@ -23,8 +23,15 @@
 //   clamped to 0..1) when present and not empty.
 // - EndSkin pops the root host and the root level (and the background level when the root was
 //   adapted) and answers the build stage.
-// Not yet here: the background drawer, the skin's size, the light root's background widget
-// and the "window.opacity" / "window.loaded" model objects (they need the native window).
+// - The window paints the background: a colour drawer with "background_color" (black by
+//   default). "width" / "height" fix the root cell's size on their axis (the other axis keeps
+//   the window's current size); an axis not fixed sizes itself to the content.
+// - "window.opacity" (real 0..1, "%.2f", read-write over the window's opacity) and
+//   "window.loaded" (boolean, "Not loaded;Loaded", following the window's loaded event) join
+//   the model when the skin refers to them; a refused registration fails the element.
+// Not yet here: "background_image", the light root with its background widget (the root
+// adapter flag stays false, so the window is always the root host) and the widget options on
+// the window.
 //
 // Ownership: the message log, the parser, the window and the resources manager are not owned.
 //
@@ -65,9 +72,8 @@ public:
     Containers::CNamedAttributes& GetSkinDefines() { return m_ElementsHandler.GetModelFactory().GetDefines(); }
 
 private:
-    // The root cell of the skin, over the window. Until the native layer's widget cell (which
-    // makes the window follow the cell) is part of the build, a plain group cell with the
-    // element's "layout_type", margins and spacing stands in for it.
+    // The root cell of the skin: the window's widget cell with the element's "layout_type",
+    // margins and spacing; the window follows the cell's size and place.
     Layout::IGroupLayoutCell* CreateRootCell(const Containers::IConstNamedAttributes& attributes);
     void AddMessage(int32_t type, const char* text);
 

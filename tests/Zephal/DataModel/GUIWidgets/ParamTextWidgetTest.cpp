@@ -4,6 +4,7 @@
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextWidget.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/GUI/NativeOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,11 @@ TEST_F(ParamTextWidgetTest, TheControlDragsLikeAKnob)
 
 TEST_F(ParamTextWidgetTest, StateColoursApplyFromTheFirstStateChange)
 {
+    const CColor systemText = Zephal::GUI::Platform::GetSystemColor(0);
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "t", "", "");
     CGUIParamTextControl* control = tree.Add(new CGUIParamTextControl(param, false), 10, 10);
     auto& graphics = control->GetTextGraphics();
-    // A fresh control shows the system's text colour.
-    EXPECT_TRUE(SameColor(Zephal::GUI::Platform::GetSystemColor(0), graphics.GetTextDrawer().GetTextColor()));
+    EXPECT_TRUE(SameColor(systemText, graphics.GetTextDrawer().GetTextColor()));
     graphics.SetStateTextColor(3, CColor(200, 0, 0));
     EXPECT_TRUE(SameColor(CColor(0, 0, 0), graphics.GetTextDrawer().GetTextColor())); // the normal state's black
     tree.Enter(*control);

@@ -7,9 +7,7 @@
 //
 // Threads: test thread only.
 
-#include "Platform/Kit/Kit.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
-#include "Zephal/GUI/NativeOperations.h"
 
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
 #include "Zephal/Graphics/Bitmap.h"
@@ -101,8 +99,7 @@ class CHostedTree
 public:
     CHostedTree()
     {
-        // System colours (text black, text background white) come from the windowing kit.
-        ::Platform::Kit::Initialize();
+        // System colours (text, text background) come from the Kit: black on white.
         root.reset(new GUITest::CTestLightWidget(0, 0, 200, 100, CColor(0, 0, 0)));
         root->graphics.hit = false;
         root->SetHost(&host, &input);
@@ -110,7 +107,6 @@ public:
     ~CHostedTree()
     {
         root.reset();
-        ::Platform::Kit::Shutdown();
     }
 
     template <class W> W* Add(W* widget, int x, int y)

@@ -1,0 +1,316 @@
+#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
+
+#include "Zephal/GUI/NativeOperations.h"
+#include "Zephal/GUI/ResourcesManager.h"
+#include "Zephal/Runtime/ClassIds.h"
+#include "Zephal/Runtime/DynamicObject.h"
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+namespace
+{
+// The message types of the log.
+constexpr int32_t kErrorType = Core::IMessageLog::kError;
+// Refresh period of the hand-over queue unless the skin sets "model_thread_refresh_time".
+constexpr int kHandOverPeriodMs = 50;
+// Single-precision 1/255 of the host window's alpha.
+constexpr float kAlphaStep = 0.0039215689f;
+
+// A notification posted to the UI thread: runs only while the window lives.
+class CNotificationCommand : public virtual Core::ICommand
+{
+public:
+    CNotificationCommand(CGUISkinWindow* window, System::LivenessTokenPtr token)
+        : m_Window(window), m_Token(std::move(token))
+    {
+    }
+    void Execute() override
+    {
+        m_Token->RunIfAlive([this] { m_Window->FireNotification(); });
+    }
+
+private:
+    CGUISkinWindow* m_Window;
+    System::LivenessTokenPtr m_Token;
+};
+} // namespace
+
+CGUISkinWindow::CGUISkinWindow()
+    : GUI::CWidgetEventsTarget(m_EventsTarget),
+      GUI::CMouseTarget(&m_MouseTarget),
+      m_Background(nullptr),
+      m_ModelChangedCommand(this, &CGUISkinWindow::OnModelChanged),
+      m_ModelModifiedCommand(this, &CGUISkinWindow::OnModelModified),
+      m_EditBeginCommand(this, &CGUISkinWindow::OnEditBegin),
+      m_EditEndCommand(this, &CGUISkinWindow::OnEditEnd),
+      m_EditModified(false),
+      m_ShowWarnings(true),
+      m_ShowInfo(false),
+      m_ShowReport(true),
+      m_Loaded(false),
+      m_ModelThread(&GetThreadInvoker(), false),
+      m_TimerSerializer(CWidgetBase::GetTimerProvider()),
+      m_HandOverQueue(&GetThreadInvoker(), &m_TimerSerializer, kHandOverPeriodMs),
+      m_SkinData(&m_TimerSerializer, &m_HandOverQueue, &m_Log),
+      m_Parser(&m_Log),
+      m_Factory(&m_Log, &m_Parser, *this, &GUI::CResourcesManager::GetInstance()),
+      m_Opacity(1.0f),
+      m_HistoryManager(nullptr),
+      m_ContextMenuCommand(nullptr),
+      m_ViewExists(false),
+      m_Liveness(std::make_shared<System::CLivenessToken>())
+{
+    m_SkinData.GetBeginCaptureEvent().AddListener(m_EditBeginCommand);
+    m_SkinData.GetEndCaptureEvent().AddListener(m_EditEndCommand);
+}
+
+CGUISkinWindow::~CGUISkinWindow()
+{
+    // Notifications still queued for the UI thread find the window gone.
+    m_Liveness->Kill();
+    m_ViewExists = false;
+    m_SkinData.GetBeginCaptureEvent().RemoveListener(&m_EditBeginCommand);
+    m_SkinData.GetEndCaptureEvent().RemoveListener(&m_EditEndCommand);
+    UnloadSkin();
+    delete m_Background;
+    m_Background = nullptr;
+    GUI::CResourcesManager::GetInstance().Reset(false);
+}
+
+Graphics::I2DGraphics* CGUISkinWindow::GetDrawer() const
+{
+    return m_Background;
+}
+
+void CGUISkinWindow::SetSize(const Core::C2DSize& size)
+{
+    CWidget::SetSize(size);
+    if (m_Background)
+        m_Background->SetSize(GetSize());
+}
+
+void CGUISkinWindow::SetBackgroundGraphics(Graphics::C2DGraphicsBase* graphics)
+{
+    if (graphics == nullptr || graphics == m_Background)
+        return;
+    delete m_Background;
+    m_Background = graphics;
+    m_Background->SetSize(GetSize());
+}
+
+void CGUISkinWindow::SetRefreshPriority(int priority)
+{
+    if (priority == m_SkinData.GetRefreshPriority())
+        return;
+    m_SkinData.SetRefreshPriority(priority);
+    if (priority == 1 || priority == 2)
+        m_TimerSerializer.SetTimerProvider(&m_ModelThread);
+    else
+        m_TimerSerializer.SetTimerProvider(&CWidgetBase::GetTimerProvider());
+}
+
+void CGUISkinWindow::SetOpacity(float opacity)
+{
+    const float old = m_Opacity;
+    m_Opacity = opacity;
+    GUI::NativeWindowHandle window = GetParentSystemWindow();
+    if (window == nullptr)
+        return;
+    const float alpha = (220.0f * m_Opacity + 35.5f) * kAlphaStep;
+    GUI::NativeWindow::SetAlpha(window, alpha);
+    if (opacity != old)
+        m_OpacityEvent.Notify();
+}
+
+float CGUISkinWindow::GetOpacity() const
+{
+    GUI::NativeWindowHandle window = GetParentSystemWindow();
+    if (window != nullptr && GUI::NativeWindow::IsOpaque(window))
+        return 1.0f;
+    return m_Opacity;
+}
+
+ISkinModelExposure* CGUISkinWindow::PreParseSkin(const char* path)
+{
+    const bool ok = m_Factory.PreParse(path);
+    const int errors = m_Log.GetMessagesCount(kErrorType);
+    if (m_ShowReport)
+        CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings, m_ShowInfo);
+    ClearLog();
+    if (errors == 0 && ok)
+        return &m_SkinData.GetModel().GetExposure();
+    return nullptr;
+}
+
+bool CGUISkinWindow::CreateSkin(GUI::IWidget& parent, const char* path, bool show)
+{
+    m_SkinFile = path ? path : "";
+    Show(show);
+    return CWidget::Create(parent);
+}
+
+bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
+{
+    m_Opacity = 1.0f;
+    bool answer = GUI::CWidgetEventsTarget::OnCreate(event);
+    SetAutoFocus(false);
+    if (answer)
+    {
+        m_ViewExists = true;
+        CSkinModel& model = m_SkinData.GetModel();
+
+        // The hand-over queue's period, settable by the skin as "model_thread_refresh_time".
+        Runtime::CDynamicObject* modelThread = new Runtime::CDynamicObject;
+        modelThread->AddInterface(static_cast<Core::IRefreshTime*>(&m_HandOverQueue),
+                                  Runtime::InterfaceIds::kIRefreshTime);
+        model.GetAllObjects().Add("model_thread", modelThread, 1);
+
+        const bool parsed = m_Factory.Parse(m_SkinFile.GetString());
+        const int errors = m_Log.GetMessagesCount(kErrorType);
+        if (m_ShowReport)
+            CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
+                                    m_ShowInfo);
+        const Core::C2DSize size = GetSize();
+        if (size.width == 0 || size.height == 0)
+            SetSize(Core::C2DSize(20, 20));
+
+        if (errors == 0 && parsed)
+        {
+            GUI::CResourcesManager::GetInstance().Reset(false);
+            model.ApplyState(m_SavedState);
+            model.GetPersistentObjectChangedEvent().AddListener(m_ModelChangedCommand);
+            model.GetPersistentObjectNotifyEvent().AddListener(m_ModelModifiedCommand);
+            ClearLog();
+            m_HandOverQueue.Start();
+            if (m_SkinData.GetRefreshPriority() != 0)
+                m_ModelThread.Enable(true);
+            m_Loaded = true;
+            m_LoadedEvent.Notify();
+        }
+        else
+        {
+            ClearLog();
+            answer = false;
+        }
+    }
+    m_Parser.ResetElementHandlers();
+    m_Parser.ClearStringTable();
+    m_Factory.ResetHandlerState();
+    return answer;
+}
+
+void CGUISkinWindow::OnDestroy(const GUI::IEvent& event)
+{
+    CaptureIfLoaded();
+    m_ViewExists = false;
+    GUI::CWidgetEventsTarget::OnDestroy(event);
+    UnloadSkin();
+}
+
+void CGUISkinWindow::OnSystemEvent(const GUI::IEvent& event)
+{
+    GUI::CWidgetEventsTarget::OnSystemEvent(event);
+    SetOpacity(m_Opacity);
+}
+
+void CGUISkinWindow::UnloadSkin()
+{
+    m_ModelThread.Enable(false);
+    m_HandOverQueue.Stop();
+    m_HandOverQueue.ClearQueue();
+    CSkinModel& model = m_SkinData.GetModel();
+    model.GetPersistentObjectChangedEvent().RemoveListener(&m_ModelChangedCommand);
+    model.GetPersistentObjectNotifyEvent().RemoveListener(&m_ModelModifiedCommand);
+    m_SkinData.Clear();
+    m_HandOverQueue.ClearQueue();
+    if (m_Loaded)
+    {
+        m_Loaded = false;
+        m_LoadedEvent.Notify();
+    }
+}
+
+void CGUISkinWindow::CaptureIfLoaded() const
+{
+    if (m_Loaded && IsCreated())
+        const_cast<CGUISkinData&>(m_SkinData).GetModel().CaptureState(m_SavedState);
+}
+
+bool CGUISkinWindow::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    CaptureIfLoaded();
+    const int version = 2;
+    stream.WriteInt("version", version);
+    stream.WriteObject("state", m_SavedState);
+    return true;
+}
+
+bool CGUISkinWindow::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    int version = 0;
+    const bool ok = stream.ReadInt("version", version);
+    if (version <= 1)
+        m_SavedState.DeSerialize(stream);
+    else if (!stream.ReadObject("state", m_SavedState))
+        m_SavedState.Clear();
+    CSkinModel& model = m_SkinData.GetModel();
+    Core::IEventProvider& history = model.GetPersistentObjectNotifyEvent();
+    history.RemoveListener(&m_ModelModifiedCommand);
+    model.ApplyState(m_SavedState);
+    if (m_Loaded)
+        history.AddListener(m_ModelModifiedCommand);
+    return ok;
+}
+
+void CGUISkinWindow::OnModelChanged()
+{
+    if (!m_ViewExists.load())
+        return;
+    GetThreadInvoker().InvokeAsync(new CNotificationCommand(this, m_Liveness), 1);
+}
+
+void CGUISkinWindow::FireNotification()
+{
+    m_NotificationEvent.Notify();
+}
+
+void CGUISkinWindow::OnEditEnd()
+{
+    if (!m_EditModified)
+        return;
+    m_EditModified = false;
+    if (m_HistoryManager)
+        m_HistoryManager->PushState();
+}
+
+void CGUISkinWindow::OnRightClick(const GUI::IMouseEvent& event)
+{
+    (void)event;
+    if (m_ContextMenuCommand)
+        m_ContextMenuCommand->Execute();
+}
+
+void CGUISkinWindow::OnLeftClick(const GUI::IMouseEvent& event)
+{
+    if (event.IsModifierPressed(GUI::Modifier::kControl))
+    {
+        if (m_ContextMenuCommand)
+            m_ContextMenuCommand->Execute();
+        return;
+    }
+    GUI::CMouseTarget::OnLeftClick(event);
+}
+
+void CGUISkinWindow::ClearLog()
+{
+    m_LastReport.clear();
+    for (const CoreUtilities::CMemMessageLog::CEntry& entry : m_Log)
+        m_LastReport.emplace_back(entry.type, entry.text.GetString() ? entry.text.GetString() : "");
+    m_Log.Clear();
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,194 @@
+#pragma once
+// CGUISkinWindow: the native widget that hosts one skin. The editor owns one for its whole life:
+// it fills the define table, pre-parses a skin file (PreParseSkin answers the model's exposure
+// filter), then creates the native view with CreateSkin; creating the view loads the skin.
+//
+// Load (OnCreate): opacity 1 (stored only); the default creation handling (a refusal skips the
+// load); auto focus off; "model_thread" (the hand-over queue's refresh time) is published to
+// the skin model; the factory parses; the report is shown when asked; a window left at a zero
+// width or height gets 20 x 20. Without error messages and with a successful parse: the shared
+// resource cache is purged, the saved state applied, the model's change and history events
+// heard, the log cleared, the hand-over queue started, the model thread enabled for refresh
+// priority 1 or 2, and the window is loaded (loaded event). Otherwise the log is cleared and the
+// answer is false (the partial skin stays until the view goes). Parser and handler state are
+// reset after every attempt. GetLastReport keeps the log as it was just before each clear.
+//
+// State: Serialize writes "version" 2 and "state" (the saved state, refreshed from the model
+// first while a skin is loaded and its view exists). DeSerialize reads the older flat layout
+// for a version up to 1 (or none); a version 2 document without readable "state" empties the
+// saved state. The state is applied to the model at once without recording an undo step.
+// A failed load is never captured: its model holds defaults, not the user's values.
+//
+// Undo: the skin data merges the edit gestures of every control into one; at the end of a
+// gesture during which a history-relevant value changed, the history manager records one step.
+//
+// Opacity: SetOpacity stores the value and, when the window has a host window, sets that
+// window's alpha to (220 x opacity + 35.5) / 255 in single precision (never fully
+// transparent) and fires the opacity event when the value changed. GetOpacity answers 1 for an
+// opaque host window.
+//
+// Context click: a right click, or a left click with Control, runs the context-menu command.
+//
+// View destruction (OnDestroy) captures the model state (when loaded) and unloads the skin;
+// the destructor unloads too. The window itself stays usable for the next CreateSkin.
+//
+// Ownership: the background drawer is owned; the history manager and the context-menu
+// command are not.
+//
+// Threads: the UI thread, except OnModelChanged, which the model may run on any thread: it
+// posts FireNotification to the UI thread through the window's thread invoker, and only while
+// the view exists (an atomic flag). The posted command holds the window's liveness token, which
+// the destructor kills, so a notification still queued when the window goes does nothing.
+
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/GUI/MouseTarget.h"
+#include "Zephal/GUI/CustomWidget.h"
+#include "Zephal/GUI/WidgetEventsTarget.h"
+#include "Zephal/Serialization/HistoryManager.h"
+#include "Zephal/Serialization/Serialize.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+#include "Zephal/SkinEngine/UI/GUISkinData.h"
+#include "Zephal/SkinEngine/UI/SkinUIFactory.h"
+#include "Zephal/SkinEngine/UI/SkinWindow.h"
+#include "Zephal/System/ThreadInvokerSerializer.h"
+#include "Zephal/System/ThreadedTimer.h"
+#include "Zephal/System/TimerSerializer.h"
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+class CGUISkinWindow : public GUI::CCustomWidget,
+                       public virtual ISkinWindow,
+                       public virtual Serialization::ISerializable,
+                       public GUI::CWidgetEventsTarget,
+                       public GUI::CMouseTarget
+{
+public:
+    typedef std::vector<std::pair<int32_t, std::string>> Report;
+
+    CGUISkinWindow();
+    CGUISkinWindow(const CGUISkinWindow&) = delete;
+    CGUISkinWindow& operator=(const CGUISkinWindow&) = delete;
+    ~CGUISkinWindow() override;
+
+    // Custom widget hooks.
+    Graphics::I2DGraphics* GetDrawer() const override;
+    GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
+    GUI::IMouseTarget& GetMouseTarget() override { return *this; }
+    void SetSize(const Core::C2DSize& size) override;
+
+    // ISerializable
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+    // ISkinWindow
+    void SetSkinAuthor(const char* text) override { m_SkinAuthor = text ? text : ""; }
+    void SetSkinComment(const char* text) override { m_SkinComment = text ? text : ""; }
+    void SetSkinName(const char* text) override { m_SkinName = text ? text : ""; }
+    void SetSkinLanguageVersion(const char* text) override { m_SkinLanguageVersion = text ? text : ""; }
+    void SetSkinEngineVersion(const char* text) override { m_SkinEngineVersion = text ? text : ""; }
+    const char* GetSkinAuthor() const { return m_SkinAuthor.GetString(); }
+    const char* GetSkinComment() const { return m_SkinComment.GetString(); }
+    const char* GetSkinName() const { return m_SkinName.GetString(); }
+    const char* GetSkinLanguageVersion() const { return m_SkinLanguageVersion.GetString(); }
+    const char* GetSkinEngineVersion() const { return m_SkinEngineVersion.GetString(); }
+    void SetRefreshPriority(int priority) override;
+    ISkinUI& GetSkinUI() override { return m_SkinData; }
+    void SetShowInfo(bool show) override { m_ShowInfo = show; }
+    void SetShowWarnings(bool show) override { m_ShowWarnings = show; }
+    void SetShowReport(bool show) { m_ShowReport = show; }
+    void SetBackgroundGraphics(Graphics::C2DGraphicsBase* graphics) override;
+    void SetOpacity(float opacity) override;
+    float GetOpacity() const override;
+    Core::IEventProvider& GetOpacityEvents() { return m_OpacityEvent; }
+    bool IsLoaded() const override { return m_Loaded; }
+    Core::IEventProvider& GetLoadedEvents() override { return m_LoadedEvent; }
+
+    // IWidgetEventsTarget
+    bool OnCreate(const GUI::IWindowCreateEvent& event) override;
+    void OnDestroy(const GUI::IEvent& event) override;
+    void OnSystemEvent(const GUI::IEvent& event) override;
+    // IMouseTarget
+    void OnRightClick(const GUI::IMouseEvent& event) override;
+    void OnLeftClick(const GUI::IMouseEvent& event) override;
+
+    // For the editor.
+    bool CreateSkin(GUI::IWidget& parent, const char* path, bool show);
+    ISkinModelExposure* PreParseSkin(const char* path);
+    Core::IEventProvider& GetNotificationEvents() { return m_NotificationEvent; }
+    void ReapplyOpacity() { SetOpacity(m_Opacity); }
+    void UnloadSkin();
+    void SetHistoryManager(Serialization::IHistoryManager* manager) { m_HistoryManager = manager; }
+    void SetContextMenuCommand(Core::ICommand* command) { m_ContextMenuCommand = command; }
+    Containers::CNamedAttributes& GetSkinDefines() { return m_Factory.GetSkinDefines(); }
+    const char* GetSkinFile() const { return m_SkinFile.GetString(); }
+
+    // Command handlers (also wired by the editor to the plug-in model's events).
+    void OnModelChanged();
+    void FireNotification();
+    void OnModelModified() { m_EditModified = true; }
+    void OnEditBegin() { m_EditModified = false; }
+    void OnEditEnd();
+    Core::ICommand& GetModelChangedCommand() { return m_ModelChangedCommand; }
+    Core::ICommand& GetModelModifiedCommand() { return m_ModelModifiedCommand; }
+
+    // For observers (tests, diagnostics): the messages (type, text) of the last pass, as they
+    // were just before the log was cleared.
+    const Report& GetLastReport() const { return m_LastReport; }
+    CGUISkinData& GetSkinData() { return m_SkinData; }
+    CSkinUIFactory& GetFactory() { return m_Factory; }
+    System::CThreadedTimer& GetModelThread() { return m_ModelThread; }
+    System::CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
+    System::CThreadInvokerSerializer& GetHandOverQueue() { return m_HandOverQueue; }
+    const CSkinModel::CState& GetSavedState() const { return m_SavedState; }
+
+private:
+    void ClearLog();
+    // Copies the live model values into the saved state while a loaded skin has its view.
+    void CaptureIfLoaded() const;
+
+    CoreUtilities::CMemMessageLog m_Log;
+    Graphics::C2DGraphicsBase* m_Background; // owned
+    Core::TCommand<CGUISkinWindow> m_ModelChangedCommand;
+    Core::TCommand<CGUISkinWindow> m_ModelModifiedCommand;
+    Core::TCommand<CGUISkinWindow> m_EditBeginCommand;
+    Core::TCommand<CGUISkinWindow> m_EditEndCommand;
+    bool m_EditModified;
+    Core::CCharString m_SkinAuthor;
+    Core::CCharString m_SkinName;
+    Core::CCharString m_SkinComment;
+    Core::CCharString m_SkinLanguageVersion;
+    Core::CCharString m_SkinEngineVersion;
+    Core::CCharString m_SkinFile;
+    bool m_ShowWarnings;
+    bool m_ShowInfo;
+    bool m_ShowReport;
+    bool m_Loaded;
+    Core::CEventProvider m_LoadedEvent;
+    Core::CEventProvider m_NotificationEvent;
+    Core::CEventProvider m_OpacityEvent;
+    System::CThreadedTimer m_ModelThread;
+    System::CTimerSerializer m_TimerSerializer;
+    System::CThreadInvokerSerializer m_HandOverQueue;
+    CGUISkinData m_SkinData;
+    CSkinParser m_Parser;
+    CSkinUIFactory m_Factory;
+    float m_Opacity;
+    Serialization::IHistoryManager* m_HistoryManager; // not owned
+    Core::ICommand* m_ContextMenuCommand;             // not owned
+    mutable CSkinModel::CState m_SavedState;
+    Report m_LastReport;
+    // Whether the native view exists, for OnModelChanged on other threads.
+    std::atomic<bool> m_ViewExists;
+    System::LivenessTokenPtr m_Liveness;
+};
+
+} // namespace SkinEngine
+} // namespace Zephal

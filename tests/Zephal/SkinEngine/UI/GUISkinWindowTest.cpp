@@ -1,0 +1,415 @@
+// The skin window over real Kit windows: loading and its report, size, refresh priority and the
+// model thread, the saved state, undo steps, opacity, context clicks and notifications.
+#include "SkinUITestObjects.h"
+
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSEvent.h"
+#include "Platform/System/MessageBox.h"
+#include "Zephal/GUI/KitHost.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/Graphics/ColorDrawer.h"
+#include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace Zephal;
+using SkinEngine::CGUISkinWindow;
+
+namespace
+{
+
+namespace Kit = ::Platform::Kit;
+
+const int kError = Core::IMessageLog::kError;
+const int kInfo = Core::IMessageLog::kInformation;
+
+// Counts the steps the window records.
+class CCountingHistory : public Serialization::IHistoryManager
+{
+public:
+    bool CanRedo() override { return false; }
+    bool CanUndo() override { return false; }
+    void Redo() override {}
+    void Undo() override {}
+    void PushState() override { ++pushes; }
+    void UpdateCurrentState() override {}
+    void Clear() override {}
+    Core::IEventProvider& GetCanRedoChangedEvent() override { return m_Event; }
+    Core::IEventProvider& GetCanUndoChangedEvent() override { return m_Event; }
+    int pushes = 0;
+
+private:
+    Core::CEventProvider m_Event;
+};
+
+class CCounter : public Core::ICommand
+{
+public:
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+bool Has(const CGUISkinWindow::Report& report, int type, const std::string& text)
+{
+    for (const auto& entry : report)
+        if (entry.first == type && entry.second == text)
+            return true;
+    return false;
+}
+
+std::string Text(const CGUISkinWindow::Report& report)
+{
+    std::string text;
+    for (const auto& entry : report)
+        text += std::to_string(entry.first) + ": " + entry.second + "\n";
+    return text;
+}
+
+// Two persistent parameters that the skin uses.
+const char* const kModelSkin = "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
+                               "<PARAM id=\"level\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
+                               "<IMAGE_PARAM_KNOB param_id=\"gain\"/>"
+                               "<IMAGE_PARAM_KNOB param_id=\"level\"/>";
+
+class GUISkinWindowTest : public Kit::Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 150)));
+        m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
+        m_Window.reset(new CGUISkinWindow);
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        m_Parent.reset();
+        m_Host.reset();
+        m_Driver.PumpUntilIdle();
+        CKitTest::TearDown();
+    }
+
+    std::string Write(const std::string& fileName, const std::string& content)
+    {
+        EXPECT_TRUE(m_Folder.WriteFile(fileName, content));
+        return m_Folder.Join(fileName);
+    }
+    std::string WriteSkin(const std::string& content, const std::string& attributes = "")
+    {
+        return Write("skin.xml", "<SKIN" + (attributes.empty() ? "" : " " + attributes) + ">" +
+                                     content + "</SKIN>");
+    }
+    // Pre-parse and create, as the editor does.
+    bool Load(const std::string& path)
+    {
+        if (m_Window->PreParseSkin(path.c_str()) == nullptr)
+            return false;
+        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+    }
+    SkinEngine::TICaptureParam* Param(const char* id)
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Window->GetSkinData().GetModel().GetAllObjects(), id, false);
+    }
+
+    Testing::CTempFolder m_Folder{"skin-window"};
+    Platform::CRecordingMessageBoxHook m_Boxes;
+    Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
+    std::unique_ptr<GUITest::CKitHost> m_Host;
+    std::unique_ptr<GUI::CWidgetAdapter> m_Parent;
+    std::unique_ptr<CGUISkinWindow> m_Window;
+    Kit::CKitDriver m_Driver;
+};
+
+TEST_F(GUISkinWindowTest, TheReportOfEachPassIsKeptAndAFailedLoadStaysUnloaded)
+{
+    const std::string model = Write("model.xml", "<MODEL/>");
+    EXPECT_EQ(nullptr, m_Window->PreParseSkin(model.c_str()));
+    EXPECT_TRUE(Has(m_Window->GetLastReport(), kError, "Invalid file: root element must be 'SKIN'"));
+    EXPECT_FALSE(Has(m_Window->GetLastReport(), kError, "Fatal error: skin parsing failed"));
+
+    CCounter loadedEvents;
+    m_Window->GetLoadedEvents().AddListener(loadedEvents);
+    EXPECT_FALSE(m_Window->CreateSkin(*m_Parent, model.c_str(), true));
+    EXPECT_TRUE(Has(m_Window->GetLastReport(), kError, "Invalid file: root element must be 'SKIN'"))
+        << Text(m_Window->GetLastReport());
+    EXPECT_TRUE(Has(m_Window->GetLastReport(), kError, "Fatal error: skin parsing failed"));
+    EXPECT_FALSE(m_Window->IsLoaded());
+    EXPECT_FALSE(m_Window->IsCreated());
+    EXPECT_EQ(0, loadedEvents.count);
+    EXPECT_FALSE(m_Window->GetHandOverQueue().IsRunning());
+    ASSERT_FALSE(m_Boxes.GetBoxes().empty()) << "the report is shown";
+
+    const std::string skin = WriteSkin("<FOO/>");
+    ASSERT_TRUE(Load(skin)) << Text(m_Window->GetLastReport());
+    const CGUISkinWindow::Report& report = m_Window->GetLastReport();
+    EXPECT_TRUE(Has(report, kInfo, "Skipping 'FOO': unknown tag")) << Text(report);
+    EXPECT_TRUE(Has(report, kInfo, "Parsing the skin..."));
+    EXPECT_TRUE(Has(report, kInfo, "Building widgets..."));
+    EXPECT_FALSE(Has(report, kInfo, "Pre-Parsing the model...")) << "the pre-parse ran before";
+    EXPECT_TRUE(m_Window->IsLoaded());
+    EXPECT_EQ(1, loadedEvents.count);
+    EXPECT_TRUE(m_Window->GetHandOverQueue().IsRunning());
+
+    m_Window->DestroySystemObject();
+    EXPECT_FALSE(m_Window->IsLoaded());
+    EXPECT_EQ(2, loadedEvents.count);
+    EXPECT_FALSE(m_Window->GetHandOverQueue().IsRunning());
+    m_Window->GetLoadedEvents().RemoveListener(&loadedEvents);
+}
+
+TEST_F(GUISkinWindowTest, AnEmptySkinGetsAUsableSize)
+{
+    m_Window->SetSize(Core::C2DSize(0, 0));
+    ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
+    EXPECT_EQ(20, m_Window->GetSize().width);
+    EXPECT_EQ(20, m_Window->GetSize().height);
+}
+
+TEST_F(GUISkinWindowTest, SkinGivesTheWindowItsBackgroundAndSize)
+{
+    struct Case
+    {
+        const char* attributes;
+        Graphics::CColor color;
+        int width, height;
+    } cases[] = {
+        {"", Graphics::CColor(0, 0, 0), 20, 20},
+        {"background_color=\"#102030\" width=\"300\" height=\"200\"", Graphics::CColor(16, 32, 48), 300, 200},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_Window->CreateSkin(*m_Parent, WriteSkin("", c.attributes).c_str(), true))
+            << Text(m_Window->GetLastReport());
+        auto* drawer = dynamic_cast<Graphics::CColorDrawer*>(m_Window->GetDrawer());
+        ASSERT_NE(nullptr, drawer) << c.attributes;
+        EXPECT_TRUE(c.color == drawer->GetColor()) << c.attributes;
+        EXPECT_EQ(c.width, m_Window->GetSize().width) << c.attributes;
+        EXPECT_EQ(c.height, m_Window->GetSize().height) << c.attributes;
+        m_Window->DestroySystemObject();
+    }
+}
+
+TEST_F(GUISkinWindowTest, WindowModelObjectsExistWhenTheSkinRefersToThem)
+{
+    ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
+    EXPECT_EQ(nullptr, m_Window->GetSkinData().GetModel().GetAllObjects().Find("window.opacity"));
+    EXPECT_EQ(nullptr, m_Window->GetSkinData().GetModel().GetAllObjects().Find("window.loaded"));
+    m_Window->DestroySystemObject();
+
+    ASSERT_TRUE(Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>"
+                               "<IMAGE_PARAM_KNOB param_id=\"window.loaded\"/>",
+                               "window.opacity=\"40%\"")))
+        << Text(m_Window->GetLastReport());
+    SkinEngine::TICaptureParam* opacity = Param("window.opacity");
+    auto* loaded = SkinEngine::FindDynamicObject<SkinEngine::TIConstCaptureParam>(
+        m_Window->GetSkinData().GetModel().GetAllObjects(), "window.loaded", false);
+    ASSERT_NE(nullptr, opacity);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_FLOAT_EQ(0.4f, opacity->GetInfo().GetDefault());
+    EXPECT_STREQ("Window Opacity", opacity->GetInfo().GetName());
+    EXPECT_FLOAT_EQ(1.0f, loaded->GetValue());
+    opacity->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, m_Window->GetOpacity());
+    EXPECT_NEAR((220.0f * 0.25f + 35.5f) / 255.0f, m_Host->window->GetAlphaValue(), 1e-6);
+}
+
+TEST_F(GUISkinWindowTest, TheSkinSetsTheHandOverPeriod)
+{
+    EXPECT_EQ(50, m_Window->GetHandOverQueue().GetRefreshTime());
+    ASSERT_TRUE(Load(WriteSkin("", "model_thread_refresh_time=\"20\"")))
+        << Text(m_Window->GetLastReport());
+    EXPECT_EQ(20, m_Window->GetHandOverQueue().GetRefreshTime());
+}
+
+TEST_F(GUISkinWindowTest, TheModelThreadRunsOnlyWhileASkinThatAsksForItIsLoaded)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* content;
+        bool loads;
+        bool threaded;
+    } cases[] = {
+        {"refresh_priority=\"normal\"", "", true, true},
+        {"refresh_priority=\"high\"", "", true, true},
+        {"refresh_priority=\"low\"", "", true, false},
+        {"refresh_priority=\"normal\"", "<LOAD_FONT/>", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = WriteSkin(c.content, c.attributes);
+        EXPECT_EQ(c.loads, m_Window->CreateSkin(*m_Parent, path.c_str(), true)) << c.attributes;
+        EXPECT_EQ(c.threaded, m_Window->GetModelThread().IsEnabled()) << c.attributes << c.content;
+        EXPECT_EQ(c.threaded ? &m_Window->GetModelThread() : nullptr,
+                  c.threaded ? m_Window->GetTimerSerializer().GetTimerProvider() : nullptr);
+        m_Window->DestroySystemObject();
+        EXPECT_FALSE(m_Window->GetModelThread().IsEnabled());
+    }
+}
+
+TEST_F(GUISkinWindowTest, StateRoundTripsAndAFailedSkinNeverReplacesIt)
+{
+    Serialization::CMemDataObject saved;
+    {
+        // A version 2 document with the gain at 0.7.
+        ASSERT_TRUE(Load(WriteSkin(kModelSkin))) << Text(m_Window->GetLastReport());
+        ASSERT_NE(nullptr, Param("gain"));
+        Param("gain")->SetValue(0.7f);
+        ASSERT_TRUE(m_Window->Serialize(saved));
+        int version = 0;
+        EXPECT_TRUE(saved.ReadInt("version", version));
+        EXPECT_EQ(2, version);
+        m_Window->DestroySystemObject();
+    }
+
+    // The older flat layout restores the same values.
+    Serialization::CMemDataObject flat;
+    ASSERT_TRUE(m_Window->GetSavedState().Serialize(flat));
+    flat.WriteInt("version", 1);
+    for (Serialization::CMemDataObject* document : {&saved, &flat})
+    {
+        CGUISkinWindow window;
+        ASSERT_TRUE(window.DeSerialize(*document));
+        ASSERT_NE(nullptr, window.PreParseSkin(WriteSkin(kModelSkin).c_str()));
+        ASSERT_TRUE(window.CreateSkin(*m_Parent, WriteSkin(kModelSkin).c_str(), true));
+        auto* gain = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), "gain", false);
+        ASSERT_NE(nullptr, gain);
+        EXPECT_FLOAT_EQ(0.7f, gain->GetValue());
+        window.DestroySystemObject();
+    }
+
+    // A skin that fails (its model keeps defaults) is neither captured at view destruction
+    // nor by a save: 0.7 stays.
+    ASSERT_TRUE(m_Window->DeSerialize(saved));
+    EXPECT_FALSE(m_Window->CreateSkin(*m_Parent, WriteSkin(std::string(kModelSkin) + "<LOAD_FONT/>").c_str(), true));
+    Serialization::CMemDataObject whileFailed;
+    ASSERT_TRUE(m_Window->Serialize(whileFailed));
+    m_Window->DestroySystemObject();
+    Serialization::CMemDataObject afterFailed;
+    ASSERT_TRUE(m_Window->Serialize(afterFailed));
+    for (Serialization::CMemDataObject* document : {&whileFailed, &afterFailed})
+    {
+        CGUISkinWindow window;
+        ASSERT_TRUE(window.DeSerialize(*document));
+        ASSERT_TRUE(window.CreateSkin(*m_Parent, WriteSkin(kModelSkin).c_str(), true));
+        auto* gain = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), "gain", false);
+        ASSERT_NE(nullptr, gain);
+        EXPECT_FLOAT_EQ(0.7f, gain->GetValue());
+        window.DestroySystemObject();
+    }
+}
+
+TEST_F(GUISkinWindowTest, OneUndoStepPerGestureThatChangedSomething)
+{
+    CCountingHistory history;
+    m_Window->SetHistoryManager(&history);
+    ASSERT_TRUE(Load(WriteSkin(kModelSkin))) << Text(m_Window->GetLastReport());
+    ASSERT_NE(nullptr, Param("gain"));
+    SkinUITest::CTestCapture a, b;
+    m_Window->GetSkinUI().AddCaptureSource(&a);
+    m_Window->GetSkinUI().AddCaptureSource(&b);
+
+    // Two controls, two values: one step.
+    a.BeginCapture();
+    b.BeginCapture();
+    Param("gain")->SetValue(0.1f);
+    Param("level")->SetValue(0.2f);
+    a.EndCapture();
+    EXPECT_EQ(0, history.pushes);
+    b.EndCapture();
+    EXPECT_EQ(1, history.pushes);
+
+    // Nothing changed: none.
+    a.BeginCapture();
+    a.EndCapture();
+    EXPECT_EQ(1, history.pushes);
+
+    // Restoring a state records none.
+    Serialization::CMemDataObject state;
+    ASSERT_TRUE(m_Window->Serialize(state));
+    Param("gain")->SetValue(0.9f);
+    a.BeginCapture();
+    ASSERT_TRUE(m_Window->DeSerialize(state));
+    a.EndCapture();
+    EXPECT_EQ(1, history.pushes);
+    EXPECT_FLOAT_EQ(0.1f, Param("gain")->GetValue());
+    m_Window->GetSkinUI().RemoveCaptureSource(&a);
+    m_Window->GetSkinUI().RemoveCaptureSource(&b);
+    m_Window->SetHistoryManager(nullptr);
+}
+
+TEST_F(GUISkinWindowTest, OpacitySetsTheHostWindowsAlpha)
+{
+    CCounter events;
+    m_Window->GetOpacityEvents().AddListener(events);
+    m_Window->SetOpacity(0.5f); // no host window yet: stored only
+    EXPECT_EQ(0, events.count);
+    EXPECT_DOUBLE_EQ(1.0, m_Host->window->GetAlphaValue());
+
+    ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
+    EXPECT_EQ(1.0f, m_Window->GetOpacity()) << "a load starts opaque";
+    events.count = 0; // the stored 0.5 became 1 with the new view
+    m_Window->SetOpacity(0.5f);
+    EXPECT_NEAR(0.5705883, m_Host->window->GetAlphaValue(), 1e-6);
+    EXPECT_EQ(1, events.count);
+    EXPECT_EQ(0.5f, m_Window->GetOpacity());
+    m_Window->SetOpacity(0.5f);
+    EXPECT_EQ(1, events.count);
+
+    m_Host->window->SetAlphaValue(1.0);
+    EXPECT_EQ(1.0f, m_Window->GetOpacity()) << "an opaque host";
+    m_Window->ReapplyOpacity();
+    EXPECT_NEAR(0.5705883, m_Host->window->GetAlphaValue(), 1e-6);
+    m_Window->GetOpacityEvents().RemoveListener(&events);
+}
+
+TEST_F(GUISkinWindowTest, RightClickAndControlClickRunTheContextCommand)
+{
+    CCounter menu;
+    m_Window->SetContextMenuCommand(&menu);
+    m_Window->SetPosition(Core::C2DPoint(0, 0));
+    m_Window->SetSize(Core::C2DSize(100, 100));
+    ASSERT_TRUE(Load(WriteSkin(""))) << Text(m_Window->GetLastReport());
+    const Core::C2DPoint screen = m_Window->GetPosition();
+    (void)screen;
+
+    m_Driver.Click(m_Host->window, 10, 10);
+    EXPECT_EQ(0, menu.count) << "plain click";
+    m_Driver.Click(m_Host->window, 10, 10, 1);
+    EXPECT_EQ(1, menu.count) << "right click";
+    m_Driver.Click(m_Host->window, 10, 10, 0, Kit::kNSControlKeyMask);
+    EXPECT_EQ(2, menu.count) << "Control-click";
+    m_Window->SetContextMenuCommand(nullptr);
+}
+
+TEST_F(GUISkinWindowTest, NotificationsRunOnTheUIThreadAndNotAfterTheWindowWent)
+{
+    ASSERT_TRUE(Load(WriteSkin(kModelSkin))) << Text(m_Window->GetLastReport());
+    ASSERT_NE(nullptr, Param("gain"));
+    CCounter notifications;
+    m_Window->GetNotificationEvents().AddListener(notifications);
+    Param("gain")->SetValue(0.2f);
+    EXPECT_EQ(0, notifications.count) << "posted, not run";
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, notifications.count);
+
+    // Posted, then the window goes before the UI thread runs it.
+    Param("gain")->SetValue(0.3f);
+    m_Window->GetNotificationEvents().RemoveListener(&notifications);
+    m_Window.reset();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, notifications.count);
+}
+
+} // namespace
