@@ -1,0 +1,163 @@
+#include "Zephal/DataModel/GUIWidgets/ScratchPadKeyboardControl.h"
+
+#include "Zephal/GUI/Event.h"
+#include "Zephal/GUI/LightWidget.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* next, GUI::CLightWidget& widget,
+                                                       Controls::IParamControl& xControl,
+                                                       Controls::IParamControl& yControl,
+                                                       Controls::IParamControl& zControl)
+    : GUI::CKeyboardTarget(next), m_Widget(&widget), m_Controls{&xControl, &yControl, &zControl},
+      m_PixelRanges{40.0f, 40.0f, 40.0f}, m_FineEditEnabled(true), m_KeyEditing{false, false, false}
+{
+}
+
+float CScratchPadKeyboardControl::GetStep(int axis) const
+{
+    Controls::IParamControl* c = m_Controls[axis];
+    float n = c->GetVisiblePositionsCount();
+    if (n > 1.0f)
+        return 1.0f / (n - 1.0f);
+    if (n > 0.0f)
+        return 0.0f; // a single position: nothing to step to
+    float r = m_PixelRanges[axis];
+    if (r == 0.0f)
+        return 0.0f;
+    int ratio = c->GetFineRatio();
+    return c->IsFineMode() && ratio > 0 ? 1.0f / r / static_cast<float>(ratio) : 1.0f / r;
+}
+
+void CScratchPadKeyboardControl::Step(int axis, float steps)
+{
+    Controls::IParamControl* c = m_Controls[axis];
+    if (!c->IsCaptured())
+        m_KeyEditing[axis] = true;
+    c->BeginEdit();
+    float move = GetStep(axis) * steps;
+    if (move != 0.0f)
+        c->SetPosition(c->GetPosition() + move);
+}
+
+void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    bool shift = event.IsModifierPressed(GUI::Modifier::kShift);
+    for (Controls::IParamControl* c : m_Controls)
+        c->SetFineMode(shift);
+    float k = static_cast<float>(event.GetRepeatCount());
+    switch (event.GetKeyCode())
+    {
+    case GUI::KeyCode::kCharacter:
+        switch (event.GetCharacter())
+        {
+        case '+':
+            Step(kZ, m_Controls[kZ]->IsReverse() ? -k : k);
+            break;
+        case '-':
+            Step(kZ, m_Controls[kZ]->IsReverse() ? k : -k);
+            break;
+        case 'D':
+        case 'd':
+            for (Controls::IParamControl* c : m_Controls)
+                c->ResetToDefault();
+            break;
+        case 'E':
+        case 'e':
+            if (m_FineEditEnabled)
+            {
+                Core::C2DSize size = m_Widget->GetGraphics().GetSize();
+                Core::C2DPoint point(size.width / 2, size.height / 2);
+                m_Widget->ClientToScreen(point);
+                Controls::IParamControl* control = m_Controls[kZ];
+                m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case GUI::KeyCode::kUp:
+        Step(kY, k);
+        break;
+    case GUI::KeyCode::kDown:
+        Step(kY, -k);
+        break;
+    case GUI::KeyCode::kRight:
+        Step(kX, k);
+        break;
+    case GUI::KeyCode::kLeft:
+        Step(kX, -k);
+        break;
+    case GUI::KeyCode::kPageUp:
+        Step(kY, m_Controls[kY]->GetKeyStepRatio() * k);
+        break;
+    case GUI::KeyCode::kPageDown:
+        Step(kY, -m_Controls[kY]->GetKeyStepRatio() * k);
+        break;
+    default:
+        break;
+    }
+    GUI::CKeyboardTarget::OnKeyDown(event);
+}
+
+void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    if (WantsKey(event))
+        Abandon();
+    bool shift = event.IsModifierPressed(GUI::Modifier::kShift);
+    for (Controls::IParamControl* c : m_Controls)
+        c->SetFineMode(shift);
+    GUI::CKeyboardTarget::OnKeyUp(event);
+}
+
+bool CScratchPadKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
+{
+    int code = event.GetKeyCode();
+    if (code == GUI::KeyCode::kCharacter)
+    {
+        switch (event.GetCharacter())
+        {
+        case '+':
+        case '-':
+        case 'D':
+        case 'd':
+        case 'E':
+        case 'e':
+            return true;
+        default:
+            break;
+        }
+    }
+    else if (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown)
+    {
+        return true;
+    }
+    return GUI::CKeyboardTarget::WantsKey(event);
+}
+
+void CScratchPadKeyboardControl::OnFocusLost(const GUI::IEvent& event)
+{
+    Abandon();
+    GUI::CKeyboardTarget::OnFocusLost(event);
+}
+
+void CScratchPadKeyboardControl::Abandon()
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (!m_KeyEditing[axis])
+            continue;
+        m_KeyEditing[axis] = false;
+        m_Controls[axis]->EndEdit();
+    }
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal
