@@ -1,7 +1,7 @@
 #pragma once
 // The native operations that the portable widget and window roots, the cursors and the
 // platform helpers call. Declared here, defined by the native layer (another windowing layer
-// supplies its own definitions; tests link a recording fake).
+// supplies its own definitions).
 //
 // Contract shared by every operation:
 // - Handles are the opaque native handles of Object.h. A null handle, or one of the wrong kind,
@@ -11,9 +11,18 @@
 //   are in the superview, window positions and screen points from the top-left corner of the
 //   first screen. Sizes are rounded to whole pixels.
 //
-// Also defined by the native layer, because they need its classes: CWidgetRoot::GetParent,
-// CWidgetRoot::CreateChildIterator, CWidgetRoot::FromSystemView and
-// CWindowRoot::FromSystemWindow.
+// Definitions: NativeView::, NativeWindow::, Platform::IsWindowKey and Platform::ClientToScreen
+// in Zephal/GUI/OSX/OSXNativeOperations.cpp; NativeCursor:: and Platform::GetSystemColor in
+// Zephal/GUI/OSX/NativeServices.cpp.
+//
+// Also defined by the native layer, because they need its classes: CWidgetRoot::GetParent (the
+// parent view's widget, an adapter for a foreign view), CWidgetRoot::CreateChildIterator,
+// CWidgetRoot::FromSystemView and CWindowRoot::FromSystemWindow.
+//
+// Where the platform's own rule would give a plainly wrong result, these operations differ:
+// NativeView::MoveBy moves down in a flipped superview too (dy is added there, subtracted in an
+// unflipped one); NativeView::HitTest hands hitTest: the point in the superview's coordinates,
+// as hitTest: expects; NativeView::PlaceAbove needs a sibling under the same superview.
 //
 // Note: inside namespace Zephal::GUI, the name Platform means Zephal::GUI::Platform below; the
 // stand-ins of the platform folder are then reached as ::Platform.

@@ -19,7 +19,6 @@ typedef std::vector<std::pair<CTestButton*, bool>> Log;
 class DefaultButtonManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FakeNative::Reset(); }
 };
 
 TEST_F(DefaultButtonManagerTest, ANewDefaultTakesOverFromTheOldOne)

@@ -2,7 +2,7 @@
 // Concrete widget, window and button roots for the tests: the operations the native layer would
 // supply are stubs that count their calls; the native handle is set by hand.
 
-#include "FakeNative.h"
+#include "KitHost.h"
 
 #include "Zephal/GUI/Button.h"
 #include "Zephal/GUI/NativeOperations.h"

@@ -45,7 +45,6 @@ class LightWidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeNative::Reset();
         root.reset(new CTestLightWidget(0, 0, 100, 60, CColor(0, 0, 255)));
         root->graphics.hit = false;
         root->SetHost(&host, &input);
@@ -53,7 +52,6 @@ protected:
     void TearDown() override
     {
         root.reset();
-        FakeNative::Reset();
     }
 
     GUITest::CTestWidget host;
@@ -339,10 +337,9 @@ TEST_F(LightWidgetTest, GeometryInHostAndOnScreen)
     C2DPoint point(1, 1);
     loose.ClientToScreen(point);
     EXPECT_EQ(C2DPoint(1, 1), point);
-    EXPECT_EQ(0, FakeNative::Count("Platform::ClientToScreen"));
+    // Without a native view the host gives no screen offset: only the position in the host.
     a->ClientToScreen(point);
     EXPECT_EQ(C2DPoint(18, 18), point);
-    EXPECT_EQ(1, FakeNative::Count("Platform::ClientToScreen"));
 }
 
 TEST_F(LightWidgetTest, SizeAndRedrawOfTheGraphicsReachTheWidget)

@@ -1,5 +1,11 @@
 #include "GUITestObjects.h"
 
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSObject.h"
+#include "Zephal/GUI/NativeOperations.h"
+
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,12 +22,35 @@ using GUITest::CTestWidget;
 namespace
 {
 
-class WidgetRootTest : public ::testing::Test
+// References held on a native cursor (the native layer's cursors are reference counted).
+long NativeReferences(void* handle)
+{
+    return ::Platform::Kit::GetRetainCount(static_cast<::Platform::Kit::id>(handle));
+}
+
+class WidgetRootTest : public ::Platform::Kit::Testing::CKitTest
 {
 protected:
-    void SetUp() override { FakeNative::Reset(); }
-    void TearDown() override { FakeNative::Reset(); }
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        host.reset(new GUITest::CKitHost);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        CKitTest::TearDown();
+    }
+    void* NewView(const C2DPoint& position, const C2DSize& size, bool enableable = false)
+    {
+        return host->AddView(C2DRectangle(position, size), nullptr, enableable);
+    }
+    static void ClearCalls() { ::Platform::Kit::ClearCallLog(); }
+    static bool NoCalls() { return ::Platform::Kit::GetCallLog().empty(); }
+
+    std::unique_ptr<GUITest::CKitHost> host;
 };
+using GUITest::Count;
 
 TEST_F(WidgetRootTest, StartsWithoutViewInTheDocumentedState)
 {
@@ -58,7 +87,7 @@ TEST_F(WidgetRootTest, OpacityIsClampedAndOnlyAChangeInvalidatesAndNotifies)
     {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.given);
         CTestWidget widget;
-        widget.AttachView(FakeNative::NewView(C2DPoint(0, 0), C2DSize(40, 30)));
+        widget.AttachView(NewView(C2DPoint(0, 0), C2DSize(40, 30)));
         widget.SetOpacity(c.from);
         widget.invalidated.clear();
         CCounter counter;
@@ -83,11 +112,12 @@ TEST_F(WidgetRootTest, ShowAndEnableNotifyOnlyChangesAlsoWithoutView)
     widget.GetShowEvents().AddListener(shown);
     widget.GetEnableChangedEvent().AddListener(enabled);
 
+    ClearCalls();
     widget.Show(true);
     widget.Enable(true);
     EXPECT_EQ(0, shown.count);
     EXPECT_EQ(0, enabled.count);
-    EXPECT_TRUE(FakeNative::State().calls.empty());
+    EXPECT_TRUE(NoCalls());
 
     widget.Show(false);
     widget.Enable(false);
@@ -108,12 +138,12 @@ TEST_F(WidgetRootTest, ShowAndEnableNotifyOnlyChangesAlsoWithoutView)
 TEST_F(WidgetRootTest, ShowAndEnableReachTheView)
 {
     CTestWidget widget;
-    void* view = FakeNative::NewView(C2DPoint(), C2DSize(10, 10));
+    void* view = NewView(C2DPoint(), C2DSize(10, 10), true);
     widget.AttachView(view);
     widget.Show(false);
     widget.Enable(false);
-    EXPECT_FALSE(FakeNative::State().views[view].visible);
-    EXPECT_FALSE(FakeNative::State().views[view].enabled);
+    EXPECT_TRUE(static_cast<::Platform::Kit::CNSView*>(view)->IsHidden());
+    EXPECT_EQ(1, GUITest::IsViewEnabled(view));
     EXPECT_FALSE(widget.IsVisible());
 }
 
@@ -133,10 +163,10 @@ TEST_F(WidgetRootTest, WithoutViewTheCacheAnswers)
     EXPECT_EQ(C2DSize(100, 50), widget.GetClientSize());
     EXPECT_EQ(C2DRectangle(0, 0, 100, 50), widget.GetClientRect());
 
-    FakeNative::State().calls.clear();
+    ClearCalls();
     widget.Invalidate();
     EXPECT_TRUE(widget.invalidated.empty());
-    EXPECT_TRUE(FakeNative::State().calls.empty());
+    EXPECT_TRUE(NoCalls());
     EXPECT_FALSE(widget.IsCreated());
     EXPECT_TRUE(widget.IsVisible());
     EXPECT_TRUE(widget.IsTransparent());
@@ -145,15 +175,16 @@ TEST_F(WidgetRootTest, WithoutViewTheCacheAnswers)
 TEST_F(WidgetRootTest, SetPositionMovesTheViewOnlyWhenItIsElsewhere)
 {
     CTestWidget widget;
-    void* view = FakeNative::NewView(C2DPoint(3, 4), C2DSize(10, 10));
+    void* view = NewView(C2DPoint(3, 4), C2DSize(10, 10));
     widget.AttachView(view);
 
+    ::Platform::Kit::ResetSelectorCounts();
     widget.SetPosition(C2DPoint(3, 4));
-    EXPECT_EQ(0, FakeNative::Count("NativeView::SetPosition"));
+    EXPECT_EQ(0u, Count("setFrame:"));
 
     widget.SetPosition(C2DPoint(7, 8));
-    EXPECT_EQ(1, FakeNative::Count("NativeView::SetPosition"));
-    EXPECT_EQ(C2DPoint(7, 8), FakeNative::State().views[view].position);
+    EXPECT_EQ(1u, Count("setFrame:"));
+    EXPECT_EQ(C2DPoint(7, 8), NativeView::GetPosition(view));
     EXPECT_EQ(C2DPoint(7, 8), widget.GetPosition());
 
     widget.MoveBy(C2DPoint(1, -1));
@@ -163,12 +194,13 @@ TEST_F(WidgetRootTest, SetPositionMovesTheViewOnlyWhenItIsElsewhere)
 TEST_F(WidgetRootTest, SetSizeResizesTheViewOnlyWhenItDiffers)
 {
     CTestWidget widget;
-    void* view = FakeNative::NewView(C2DPoint(), C2DSize(20, 10));
+    void* view = NewView(C2DPoint(), C2DSize(20, 10));
     widget.AttachView(view);
+    ::Platform::Kit::ResetSelectorCounts();
     widget.SetSize(C2DSize(20, 10));
-    EXPECT_EQ(0, FakeNative::Count("NativeView::SetSize"));
+    EXPECT_EQ(0u, Count("setFrameSize:"));
     widget.SetSize(C2DSize(30, 15));
-    EXPECT_EQ(1, FakeNative::Count("NativeView::SetSize"));
+    EXPECT_EQ(1u, Count("setFrameSize:"));
     EXPECT_EQ(C2DSize(30, 15), widget.GetSize());
     EXPECT_EQ(C2DRectangle(0, 0, 30, 15), widget.GetClientRect());
 }
@@ -176,13 +208,13 @@ TEST_F(WidgetRootTest, SetSizeResizesTheViewOnlyWhenItDiffers)
 TEST_F(WidgetRootTest, InvalidateNeedsAVisibleView)
 {
     CTestWidget widget;
-    void* view = FakeNative::NewView(C2DPoint(), C2DSize(20, 10));
+    void* view = NewView(C2DPoint(), C2DSize(20, 10));
     widget.AttachView(view);
     widget.Invalidate();
     ASSERT_EQ(1u, widget.invalidated.size());
     EXPECT_EQ(C2DRectangle(0, 0, 20, 10), widget.invalidated[0]);
 
-    FakeNative::State().views[view].visible = false;
+    static_cast<::Platform::Kit::CNSView*>(view)->SetHidden(true);
     widget.Invalidate();
     EXPECT_EQ(1u, widget.invalidated.size());
 }
@@ -190,11 +222,13 @@ TEST_F(WidgetRootTest, InvalidateNeedsAVisibleView)
 TEST_F(WidgetRootTest, DestroySystemObjectForgetsTheViewAndKeepsTheCache)
 {
     CTestWidget widget;
-    widget.AttachView(FakeNative::NewView(C2DPoint(1, 2), C2DSize(20, 10)));
+    widget.AttachView(NewView(C2DPoint(1, 2), C2DSize(20, 10)));
     EXPECT_EQ(C2DSize(20, 10), widget.GetSize());
     EXPECT_EQ(C2DPoint(1, 2), widget.GetPosition());
+    ::Platform::Kit::ResetSelectorCounts();
     widget.DestroySystemObject();
-    EXPECT_EQ(1, FakeNative::Count("NativeView::RemoveFromParent"));
+    EXPECT_EQ(1u, Count("removeFromSuperview"));
+    EXPECT_TRUE(host->contentView->GetSubviewList().empty());
     EXPECT_FALSE(widget.IsCreated());
     EXPECT_EQ(C2DSize(20, 10), widget.GetSize());
     EXPECT_EQ(C2DPoint(1, 2), widget.GetPosition());
@@ -203,31 +237,44 @@ TEST_F(WidgetRootTest, DestroySystemObjectForgetsTheViewAndKeepsTheCache)
 TEST_F(WidgetRootTest, SetParentAndPlaceRelativeToWithNullDoNothing)
 {
     CTestWidget widget;
-    widget.AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
-    FakeNative::State().calls.clear();
+    widget.AttachView(NewView(C2DPoint(2, 3), C2DSize(5, 5)));
+    ClearCalls();
     widget.SetParent(nullptr);
     widget.PlaceRelativeTo(nullptr);
-    EXPECT_TRUE(FakeNative::State().calls.empty());
+    EXPECT_TRUE(NoCalls());
 
     CTestWidget other;
-    other.AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
+    other.AttachView(NewView(C2DPoint(20, 20), C2DSize(50, 50)));
     widget.SetParent(&other);
-    widget.PlaceRelativeTo(&other);
-    EXPECT_EQ(1, FakeNative::Count("NativeView::SetParent"));
-    EXPECT_EQ(1, FakeNative::Count("NativeView::PlaceAbove"));
+    EXPECT_EQ(other.GetSystemHandle(), NativeView::GetParent(widget.GetSystemHandle()));
+    EXPECT_EQ(C2DPoint(2, 3), widget.GetPosition()) << "the position is kept in the new parent";
+
+    // Placed just above a sibling: above it, below the ones that were above it.
+    CTestWidget below;
+    below.AttachView(NewView(C2DPoint(), C2DSize(5, 5), false));
+    CTestWidget top;
+    top.AttachView(NewView(C2DPoint(), C2DSize(5, 5), false));
+    other.PlaceRelativeTo(&below);
+    const std::vector<::Platform::Kit::CNSView*>& order = host->contentView->GetSubviewList();
+    ASSERT_EQ(3u, order.size());
+    EXPECT_EQ(below.GetSystemHandle(), order[0]);
+    EXPECT_EQ(other.GetSystemHandle(), order[1]);
+    EXPECT_EQ(top.GetSystemHandle(), order[2]);
 }
 
 TEST_F(WidgetRootTest, SetFocusFalseHandsTheNativeOperationNoView)
 {
     CTestWidget widget;
-    void* view = FakeNative::NewView(C2DPoint(), C2DSize(5, 5));
+    void* view = NewView(C2DPoint(), C2DSize(5, 5));
     widget.AttachView(view);
+    ::Platform::Kit::ResetSelectorCounts();
     widget.SetFocus(false);
-    EXPECT_EQ(0, FakeNative::Count("NativeView::SetFocus"));
+    EXPECT_EQ(0u, Count("makeFirstResponder:"));
     widget.SetFocus(true);
     EXPECT_TRUE(widget.HasFocus());
+    EXPECT_TRUE(host->window->IsKeyWindow());
     widget.SetFocus(false);
-    EXPECT_EQ(2, FakeNative::Count("NativeView::SetFocus"));
+    EXPECT_EQ(1u, Count("makeFirstResponder:")) << "no view was handed on";
     EXPECT_TRUE(widget.HasFocus());
 }
 
@@ -237,21 +284,22 @@ TEST_F(WidgetRootTest, CursorIsAClone)
     CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kHand);
     ASSERT_NE(nullptr, cursor);
     void* handle = cursor->GetSystemHandle();
+    const long held = NativeReferences(handle);
     widget.SetCursor(cursor);
     delete cursor;
     ASSERT_NE(nullptr, widget.GetCursor());
     EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
-    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, NativeReferences(handle)) << "not released while the clone holds it";
 
     // Given its own cursor back: the clone is made before the held cursor goes.
     widget.SetCursor(widget.GetCursor());
     ASSERT_NE(nullptr, widget.GetCursor());
     EXPECT_EQ(handle, widget.GetCursor()->GetSystemHandle());
-    EXPECT_EQ(0, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, NativeReferences(handle));
 
     widget.SetCursor(nullptr);
     EXPECT_EQ(nullptr, widget.GetCursor());
-    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held - 1, NativeReferences(handle)) << "released once";
 }
 
 // Checks, while the widget's destroy events run, that nothing of it is torn down yet.
@@ -264,7 +312,7 @@ public:
         ran = true;
         handleKept = m_Widget->GetSystemHandle() != nullptr;
         cursorKept = m_Widget->GetCursor() != nullptr && m_Widget->GetCursor()->GetSystemHandle() != nullptr;
-        releasesSoFar = FakeNative::Count("NativeCursor::Release");
+        referencesSoFar = cursorKept ? NativeReferences(m_Widget->GetCursor()->GetSystemHandle()) : -1;
         // Its providers are still there: leaving one of them is safe.
         m_Widget->GetFocusEvents().RemoveListener(this);
         m_Widget->GetDestroyEvents().RemoveListener(this);
@@ -272,7 +320,7 @@ public:
     bool ran = false;
     bool handleKept = false;
     bool cursorKept = false;
-    int releasesSoFar = -1;
+    long referencesSoFar = -1;
 
 private:
     CWidgetRoot* m_Widget;
@@ -281,8 +329,11 @@ private:
 TEST_F(WidgetRootTest, DestroyListenersRunBeforeAnythingIsTornDown)
 {
     CTestWidget* widget = new CTestWidget;
-    widget->AttachView(FakeNative::NewView(C2DPoint(), C2DSize(5, 5)));
+    widget->AttachView(NewView(C2DPoint(), C2DSize(5, 5)));
+    ::Platform::Kit::ResetSelectorCounts();
     CCursor* cursor = CCursor::CreateSystemCursor(SystemCursor::kCross);
+    void* handle = cursor->GetSystemHandle();
+    const long held = NativeReferences(handle);
     widget->SetCursor(cursor);
     delete cursor;
     CDestroyProbe probe(*widget);
@@ -292,10 +343,10 @@ TEST_F(WidgetRootTest, DestroyListenersRunBeforeAnythingIsTornDown)
     EXPECT_TRUE(probe.ran);
     EXPECT_TRUE(probe.handleKept);
     EXPECT_TRUE(probe.cursorKept);
-    EXPECT_EQ(0, probe.releasesSoFar);
-    EXPECT_EQ(1, FakeNative::Count("NativeCursor::Release"));
+    EXPECT_EQ(held, probe.referencesSoFar) << "the cursor is released after the listeners ran";
+    EXPECT_EQ(held - 1, NativeReferences(handle));
     // The root never destroys the native view itself.
-    EXPECT_EQ(0, FakeNative::Count("NativeView::RemoveFromParent"));
+    EXPECT_EQ(0u, Count("removeFromSuperview"));
 }
 
 } // namespace

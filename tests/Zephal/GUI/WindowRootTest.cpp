@@ -1,6 +1,11 @@
 #include "GUITestObjects.h"
 
+#include "Platform/Kit/KitTestFixture.h"
+#include "Zephal/GUI/NativeOperations.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <limits>
 #include <string>
@@ -17,12 +22,25 @@ using GUITest::CTestWindow;
 namespace
 {
 
-class WindowRootTest : public ::testing::Test
+class WindowRootTest : public ::Platform::Kit::Testing::CKitTest
 {
 protected:
-    void SetUp() override { FakeNative::Reset(); }
-    void TearDown() override { FakeNative::Reset(); }
+    void TearDown() override
+    {
+        host.reset();
+        CKitTest::TearDown();
+    }
+    // A titled window whose frame's top-left is at (x, y) on the 1080 high default screen.
+    void* NewWindow(int x, int y, const C2DSize& content)
+    {
+        host.reset(new GUITest::CKitHost(content, ::Platform::Kit::kNSTitledWindowMask, x,
+                                         1079 - y - (content.height + 22 - 1)));
+        ::Platform::Kit::ResetSelectorCounts();
+        return host->window;
+    }
+    std::unique_ptr<GUITest::CKitHost> host;
 };
+using GUITest::Count;
 
 TEST_F(WindowRootTest, WithoutWindowSizesAreZeroAndTheTitleIsTheLastSet)
 {
@@ -55,21 +73,22 @@ TEST_F(WindowRootTest, TheNativeWindowAnswersOnceItExists)
 {
     CTestWindow window;
     window.SetSize(C2DSize(300, 200));
-    void* handle = FakeNative::NewWindow(C2DPoint(40, 50), C2DSize(300, 222), C2DSize(0, 22));
+    void* handle = NewWindow(40, 50, C2DSize(300, 200));
     window.AttachWindow(handle);
     EXPECT_EQ(C2DSize(300, 222), window.GetSize());
     EXPECT_EQ(C2DSize(300, 200), window.GetClientSize());
 
+    EXPECT_EQ(C2DPoint(40, 50), window.GetPosition());
     window.SetPosition(C2DPoint(40, 50));
-    EXPECT_EQ(0, FakeNative::Count("NativeWindow::SetPosition"));
+    EXPECT_EQ(0u, Count("setFrame:display:"));
     window.SetPosition(C2DPoint(0, 0));
-    EXPECT_EQ(1, FakeNative::Count("NativeWindow::SetPosition"));
+    EXPECT_EQ(1u, Count("setFrame:display:"));
     EXPECT_EQ(C2DPoint(0, 0), window.GetPosition());
 
     window.SetSize(C2DSize(300, 222));
-    EXPECT_EQ(0, FakeNative::Count("NativeWindow::SetSize"));
+    EXPECT_EQ(1u, Count("setFrame:display:"));
 
-    FakeNative::State().windows[handle].title = "Native";
+    NativeWindow::SetTitle(handle, "Native");
     EXPECT_STREQ("Native", window.GetTitle());
 
     CCounter shown;
@@ -77,7 +96,7 @@ TEST_F(WindowRootTest, TheNativeWindowAnswersOnceItExists)
     window.Show(false);
     window.Show(false);
     EXPECT_EQ(1, shown.count);
-    EXPECT_EQ(1, FakeNative::Count("NativeWindow::Show"));
+    EXPECT_EQ(1u, Count("orderOut:"));
     window.GetShowEvents().RemoveListener(&shown);
 
     window.SetFocus(true);
@@ -87,19 +106,19 @@ TEST_F(WindowRootTest, TheNativeWindowAnswersOnceItExists)
 TEST_F(WindowRootTest, OpacityIsClampedAndSetsTheAlphaOnChangeOnly)
 {
     CTestWindow window;
-    void* handle = FakeNative::NewWindow(C2DPoint(), C2DSize(10, 10), C2DSize());
+    void* handle = NewWindow(0, 0, C2DSize(10, 10));
     window.AttachWindow(handle);
     CCounter counter;
     window.GetOpacityEvents().AddListener(counter);
     window.SetOpacity(-0.2f);
     EXPECT_EQ(0.0f, window.GetOpacity());
-    EXPECT_EQ(0.0f, FakeNative::State().windows[handle].alpha);
+    EXPECT_EQ(0.0, host->window->GetAlphaValue());
     EXPECT_TRUE(window.IsTransparent());
     window.SetOpacity(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(1.0f, window.GetOpacity());
     window.SetOpacity(1.5f);
     EXPECT_EQ(2, counter.count);
-    EXPECT_EQ(2, FakeNative::Count("NativeWindow::SetAlpha"));
+    EXPECT_EQ(2u, Count("setAlphaValue:"));
     EXPECT_FALSE(window.IsTransparent());
     window.GetOpacityEvents().RemoveListener(&counter);
 }
@@ -107,31 +126,31 @@ TEST_F(WindowRootTest, OpacityIsClampedAndSetsTheAlphaOnChangeOnly)
 TEST_F(WindowRootTest, TheWindowGrowsWithItsContentWidget)
 {
     CTestWindow window;
-    void* handle = FakeNative::NewWindow(C2DPoint(), C2DSize(300, 222), C2DSize(0, 22));
+    void* handle = NewWindow(0, 0, C2DSize(300, 200));
     window.AttachWindow(handle);
     CTestWidget content;
-    void* view = FakeNative::NewView(C2DPoint(), C2DSize(300, 200));
+    ::Platform::Kit::CNSView* view = host->AddView(C2DRectangle(0, 0, 300, 200));
     content.AttachView(view);
     window.SetContent(&content, 0);
     EXPECT_EQ(&content, window.GetContent());
 
-    FakeNative::State().views[view].size = C2DSize(330, 210);
+    view->SetFrameSize(::Platform::Kit::NSMakeSize(330, 210));
     content.NotifySize();
-    EXPECT_EQ(C2DSize(330, 232), FakeNative::State().windows[handle].size);
+    EXPECT_EQ(C2DSize(330, 232), NativeWindow::GetSize(handle));
     EXPECT_EQ(C2DSize(330, 210), window.GetClientSize());
 }
 
 TEST_F(WindowRootTest, ReplacedContentIsNoLongerFollowed)
 {
     CTestWindow window;
-    void* handle = FakeNative::NewWindow(C2DPoint(), C2DSize(100, 100), C2DSize());
+    void* handle = NewWindow(0, 0, C2DSize(100, 100));
     window.AttachWindow(handle);
     CTestWidget first;
     CTestWidget second;
     window.SetContent(&first, 0);
     window.SetContent(&second, 0);
     first.NotifySize();
-    EXPECT_EQ(0, FakeNative::Count("NativeWindow::SetSize"));
+    EXPECT_EQ(0u, Count("setFrame:display:"));
     window.SetContent(nullptr, 0);
     EXPECT_EQ(nullptr, window.GetContent());
 }
@@ -195,13 +214,13 @@ TEST_F(WindowRootTest, TheDefaultButtonManagerGoesBeforeOwnedContent)
 TEST_F(WindowRootTest, SetFocusFalseOnTheKeyWindowHandsTheNativeOperationNoWindow)
 {
     CTestWindow window;
-    void* handle = FakeNative::NewWindow(C2DPoint(), C2DSize(10, 10), C2DSize());
+    void* handle = NewWindow(0, 0, C2DSize(10, 10));
     window.AttachWindow(handle);
     window.SetFocus(false);
-    EXPECT_EQ(0, FakeNative::Count("NativeWindow::MakeKey"));
+    EXPECT_EQ(0u, Count("makeKeyWindow"));
     window.SetFocus(true);
     window.SetFocus(false);
-    EXPECT_EQ(2, FakeNative::Count("NativeWindow::MakeKey"));
+    EXPECT_EQ(1u, Count("makeKeyWindow")) << "no window was handed on";
     EXPECT_TRUE(window.HasFocus());
 }
 

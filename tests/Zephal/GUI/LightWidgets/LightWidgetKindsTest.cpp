@@ -41,8 +41,6 @@ public:
 class LightWidgetKindsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FakeNative::Reset(); }
-    void TearDown() override { FakeNative::Reset(); }
     GUITest::CTestWidget host;
     GUITest::CRecordingInputManager input;
 };
@@ -72,8 +70,6 @@ TEST_F(LightWidgetKindsTest, AGraphicsWidgetDeletesItsGraphicsOnlyWhenItOwnsIt)
 
 TEST_F(LightWidgetKindsTest, ATextWidgetRedrawsOnNewTextAndPaintsTheSystemBackground)
 {
-    FakeNative::State().systemColors[0] = CColor(1, 2, 3);
-    FakeNative::State().systemColors[2] = CColor(200, 100, 50);
     CTextLightWidget widget(false);
     widget.drawer.SetAutoSize(false, false);
     widget.SetSize(C2DSize(40, 20));
@@ -93,9 +89,10 @@ TEST_F(LightWidgetKindsTest, ATextWidgetRedrawsOnNewTextAndPaintsTheSystemBackgr
     }
     std::unique_ptr<Graphics::IRGBPixelAccess> pixels(target.CreatePixelAccess());
     CColor pixel = pixels->GetPixel(C2DPoint(20, 10));
-    EXPECT_EQ(200, pixel.R);
-    EXPECT_EQ(100, pixel.G);
-    EXPECT_EQ(50, pixel.B);
+    // The system's text background colour (kind 2) is white.
+    EXPECT_EQ(255, pixel.R);
+    EXPECT_EQ(255, pixel.G);
+    EXPECT_EQ(255, pixel.B);
 
     CTextLightWidget clear(true);
     EXPECT_TRUE(clear.IsTransparent());

@@ -1,0 +1,369 @@
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
+
+#include "Platform/Kit/NSArray.h"
+#include "Platform/Kit/NSColor.h"
+#include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/NSEvent.h"
+#include "Platform/Kit/NSFont.h"
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
+#include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace Zephal
+{
+namespace GUI
+{
+namespace OSXGUIUtils
+{
+
+namespace Kit = ::Platform::Kit;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+
+namespace
+{
+// Truncation toward zero, clamped to the int range (NaN reads 0): platform values may be
+// anything, and an out-of-range conversion would be undefined.
+int ToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// Sizes coming from the platform are rounded.
+int RoundSize(double value)
+{
+    return ToInt(value + 0.5);
+}
+
+// The frame height of a view, window or screen; false for anything else.
+bool GetContainerHeight(id container, double* height)
+{
+    if (Kit::CNSView* view = AsNSView(container))
+    {
+        *height = view->GetFrame().size.height;
+        return true;
+    }
+    if (Kit::CNSWindow* window = AsNSWindow(container))
+    {
+        *height = window->GetFrame().size.height;
+        return true;
+    }
+    if (container && Kit::IsKindOfClass(container, Kit::CNSScreen::GetNSScreenClass()))
+    {
+        *height = static_cast<Kit::CNSScreen*>(Kit::AsKitObject(container))->GetFrame().size.height;
+        return true;
+    }
+    return false;
+}
+
+// max(H - 1, 0) of a frame height, as the formulas count it.
+double TopRow(double height)
+{
+    return std::max(height - 1.0, 0.0);
+}
+
+bool IsFlippedView(id view)
+{
+    Kit::CNSView* nsView = AsNSView(view);
+    return nsView && nsView->IsFlipped();
+}
+
+template <class T> T* AsKitClass(id object, Class cls)
+{
+    if (!object || !Kit::IsKindOfClass(object, cls))
+        return nullptr;
+    return static_cast<T*>(Kit::AsKitObject(object));
+}
+} // namespace
+
+// --- Coordinates ---------------------------------------------------------------------------
+
+NSPoint PointToNative(id container, const C2DPoint& point)
+{
+    double height = 0;
+    if (!GetContainerHeight(container, &height))
+        return Kit::NSMakePoint(point.x, point.y);
+    return Kit::NSMakePoint(point.x, ToInt(TopRow(height) - point.y));
+}
+
+NSPoint PointToNativeInView(id view, const C2DPoint& point)
+{
+    if (IsFlippedView(view))
+        return Kit::NSMakePoint(point.x, point.y);
+    return PointToNative(view, point);
+}
+
+C2DPoint PointFromNative(id container, const NSPoint& point)
+{
+    double height = 0;
+    if (!GetContainerHeight(container, &height))
+        return C2DPoint(ToInt(point.x), ToInt(point.y));
+    return C2DPoint(ToInt(point.x), ToInt(TopRow(height) - point.y));
+}
+
+C2DPoint PointFromNativeInView(id view, const NSPoint& point)
+{
+    if (IsFlippedView(view))
+        return C2DPoint(ToInt(point.x), ToInt(point.y));
+    return PointFromNative(view, point);
+}
+
+NSRect RectToNative(id container, const C2DRectangle& rect)
+{
+    double height = 0;
+    if (!GetContainerHeight(container, &height))
+        return Kit::NSMakeRect(rect.x, rect.y, rect.width, rect.height);
+    const double lowerEdge =
+        static_cast<double>(ToInt(TopRow(height) - rect.y)) - std::max(rect.height - 1, 0);
+    return Kit::NSMakeRect(rect.x, lowerEdge, rect.width, rect.height);
+}
+
+NSRect RectToNativeInView(id view, const C2DRectangle& rect)
+{
+    if (IsFlippedView(view))
+        return Kit::NSMakeRect(rect.x, rect.y, rect.width, rect.height);
+    return RectToNative(view, rect);
+}
+
+C2DRectangle RectFromNative(double height, const NSRect& rect)
+{
+    const double top =
+        TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
+    return C2DRectangle(ToInt(rect.origin.x), ToInt(top), RoundSize(rect.size.width),
+                        RoundSize(rect.size.height));
+}
+
+C2DRectangle RectFromNativeInView(id view, const NSRect& rect)
+{
+    Kit::CNSView* nsView = AsNSView(view);
+    if (!nsView || nsView->IsFlipped())
+        return C2DRectangle(ToInt(rect.origin.x), ToInt(rect.origin.y), RoundSize(rect.size.width),
+                            RoundSize(rect.size.height));
+    return RectFromNative(nsView->GetFrame().size.height, rect);
+}
+
+// --- Casts ---------------------------------------------------------------------------------
+
+Kit::CNSView* AsNSView(id object)
+{
+    return AsKitClass<Kit::CNSView>(object, Kit::CNSView::GetNSViewClass());
+}
+
+Kit::CNSWindow* AsNSWindow(id object)
+{
+    return AsKitClass<Kit::CNSWindow>(object, Kit::CNSWindow::GetNSWindowClass());
+}
+
+Kit::CNSEvent* AsNSEvent(id object)
+{
+    return AsKitClass<Kit::CNSEvent>(object, Kit::CNSEvent::GetNSEventClass());
+}
+
+Kit::CNSCursor* AsNSCursor(id object)
+{
+    return AsKitClass<Kit::CNSCursor>(object, Kit::CNSCursor::GetNSCursorClass());
+}
+
+::Platform::Quartz::FontRef AsNSFont(id object)
+{
+    if (!object || !Kit::IsKindOfClass(object, Kit::CNSFont::GetNSFontClass()))
+        return nullptr;
+    return Kit::CNSFont::AsFont(object);
+}
+
+// --- Screen --------------------------------------------------------------------------------
+
+Kit::CNSScreen* GetMainScreen()
+{
+    Kit::CNSArray* screens = Kit::CNSScreen::Screens();
+    if (!screens || screens->GetCount() == 0)
+        return nullptr;
+    return AsKitClass<Kit::CNSScreen>(screens->ObjectAtIndex(0),
+                                      Kit::CNSScreen::GetNSScreenClass());
+}
+
+NSRect GetMainScreenFrame()
+{
+    Kit::CNSScreen* screen = GetMainScreen();
+    return screen ? screen->GetFrame() : Kit::NSMakeRect(0, 0, 0, 0);
+}
+
+// --- Strings -------------------------------------------------------------------------------
+
+void SanitizeUTF8(const char* text, Core::CCharString& result)
+{
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    result.Clear();
+    if (!text)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p)
+    {
+        const unsigned char lead = *p;
+        int length = 0;
+        uint32_t minimum = 0;
+        uint32_t code = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, minimum = 0x80, code = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, minimum = 0x800, code = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, minimum = 0x10000, code = lead & 0x07;
+        bool valid = length > 0;
+        for (int i = 1; valid && i < length; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                valid = false; // also stops at the terminating NUL
+            else
+                code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (valid && length > 1 &&
+            (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+            valid = false;
+        if (valid)
+        {
+            result.AppendChars(reinterpret_cast<const char*>(p), length);
+            p += length;
+        }
+        else
+        {
+            result.Append(kReplacement);
+            ++p;
+        }
+    }
+}
+
+Kit::CNSString* NewNSString(const char* text)
+{
+    COSXAutoreleasePool pool;
+    Core::CCharString wellFormed;
+    SanitizeUTF8(text, wellFormed);
+    return Kit::CNSString::NewWithUTF8String(wellFormed.GetString());
+}
+
+// --- Colours -------------------------------------------------------------------------------
+
+Kit::CNSColor* NewNSColor(const Graphics::CColor& color)
+{
+    COSXAutoreleasePool pool;
+    const double scale = 1.0 / 255.0;
+    Kit::CNSColor* made =
+        Kit::CNSColor::ColorWithCalibratedRed(color.R * scale, color.G * scale, color.B * scale, 1.0);
+    Kit::Retain(made);
+    return made;
+}
+
+Graphics::CColor ToColor(id color)
+{
+    COSXAutoreleasePool pool;
+    Kit::CNSColor* nsColor = AsKitClass<Kit::CNSColor>(color, Kit::CNSColor::GetNSColorClass());
+    if (!nsColor)
+        return Graphics::CColor();
+    Kit::CNSColor* rgb = nsColor->ColorUsingColorSpaceName(Kit::NSCalibratedRGBColorSpace);
+    if (!rgb)
+        rgb = nsColor->ColorUsingColorSpaceName(Kit::NSDeviceRGBColorSpace);
+    if (!rgb)
+        return Graphics::CColor();
+    auto component = [](double value)
+    {
+        const int byte = ToInt(value * 255.0);
+        return static_cast<unsigned char>(std::min(std::max(byte, 0), 255));
+    };
+    return Graphics::CColor(component(rgb->RedComponent()), component(rgb->GreenComponent()),
+                            component(rgb->BlueComponent()));
+}
+
+// --- Alert ---------------------------------------------------------------------------------
+
+namespace
+{
+// Sends a one-object setter when the class answers it with that shape.
+void SendObjectSetter(id receiver, const char* selectorName, id argument)
+{
+    const Kit::SEL selector = Kit::RegisterSelector(selectorName);
+    if (Kit::GetMethodEncoding(Kit::GetObjectClass(receiver), selector) == Kit::kEncodingVoidObject)
+        Kit::SendVoidObject(receiver, selector, argument);
+}
+} // namespace
+
+void ShowAlert(id /*owner*/, const char* informativeText, const char* messageText, int style)
+{
+    COSXAutoreleasePool pool;
+    const Class alertClass = Kit::LookUpClass("NSAlert");
+    if (!alertClass)
+        return;
+    id alert = Kit::CreateInstance(alertClass);
+    if (!alert)
+        return;
+    Kit::CNSString* informative = NewNSString(informativeText);
+    Kit::CNSString* message = NewNSString(messageText);
+    SendObjectSetter(alert, "setInformativeText:", informative);
+    SendObjectSetter(alert, "setMessageText:", message);
+
+    const Kit::SEL setStyle = Kit::RegisterSelector("setAlertStyle:");
+    switch (Kit::GetMethodEncoding(alertClass, setStyle))
+    {
+    case Kit::kEncodingVoidBOOL: // the style values fit in the char-sized argument
+        Kit::SendVoidBOOL(alert, setStyle, static_cast<Kit::BOOL>(style));
+        break;
+    default:
+        break;
+    }
+
+    const Kit::SEL runModal = Kit::RegisterSelector("runModal");
+    switch (Kit::GetMethodEncoding(alertClass, runModal))
+    {
+    case Kit::kEncodingVoid:
+        Kit::SendVoid(alert, runModal);
+        break;
+    case Kit::kEncodingBOOL:
+        Kit::SendBOOL(alert, runModal); // the answer is not used
+        break;
+    default:
+        break;
+    }
+
+    Kit::Release(message);
+    Kit::Release(informative);
+    Kit::Release(alert);
+}
+
+// --- Flipped classes -------------------------------------------------------------------------
+
+namespace
+{
+Kit::BOOL FlippedIsFlipped(id, Kit::SEL)
+{
+    return Kit::YES;
+}
+
+void BuildFlippedClass(Class cls)
+{
+    Private::AddBOOLMethod(cls, Kit::RegisterSelector("isFlipped"), &FlippedIsFlipped);
+}
+} // namespace
+
+Class GetFlippedClass(Class cls)
+{
+    return Private::GetOrCreateSubclass("OSXGUIUtils_Flipped", cls, &BuildFlippedClass);
+}
+
+} // namespace OSXGUIUtils
+} // namespace GUI
+} // namespace Zephal

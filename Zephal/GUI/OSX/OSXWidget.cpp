@@ -1,0 +1,567 @@
+#include "Zephal/GUI/OSX/OSXWidget.h"
+
+#include "Platform/Kit/NSEvent.h"
+#include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSThread.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Zephal/GUI/LightWidget.h"
+#include "Zephal/GUI/NativeOperations.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
+#include "Zephal/GUI/OSX/OSXKeyEvent.h"
+#include "Zephal/GUI/OSX/OSXMouseEvent.h"
+#include "Zephal/GUI/OSX/OSXSizeEvent.h"
+#include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/GUI/Window.h"
+#include "Zephal/Graphics/Bitmap.h"
+#include "Zephal/Graphics/DrawSurface.h"
+#include "Zephal/Graphics/Simple2DRegion.h"
+
+namespace Zephal
+{
+namespace GUI
+{
+
+namespace Kit = ::Platform::Kit;
+namespace Quartz = ::Platform::Quartz;
+using Kit::BOOL;
+using Kit::Class;
+using Kit::id;
+using Kit::SEL;
+using Private::COSXNativeBoolEvent;
+using Private::COSXNativeBoolReturnEvent;
+using Private::COSXNativeDrawEvent;
+using Private::COSXNativeEvent;
+using Private::COSXNativeHitTestEvent;
+using Private::COSXNativeNSEvent;
+
+namespace
+{
+const char* const kWidgetBaseMember = "m_GUIWidgetBaseMember";
+const char* const kWidgetMember = "m_GUIWidgetMember";
+const uint32_t kAltMask = 0x80000;
+const uint32_t kShiftMask = 0x20000;
+
+SEL Sel(const char* name)
+{
+    return Kit::RegisterSelector(name);
+}
+
+Class SuperclassOfObject(id self)
+{
+    return Kit::GetSuperclass(Kit::GetObjectClass(self));
+}
+} // namespace
+
+struct SWidgetMethods
+{
+    static void DrawRect(id self, SEL selector, Kit::NSRect rect)
+    {
+        CWidget* widget = CWidget::FromView(self);
+        if (!widget)
+            return;
+        COSXNativeDrawEvent event(self, selector, rect);
+        widget->Paint(event);
+    }
+
+    static BOOL IsOpaque(id self, SEL selector)
+    {
+        CWidget* widget = CWidget::FromView(self);
+        if (!widget)
+            return Kit::SendSuperBOOL(SuperclassOfObject(self), self, selector);
+        return widget->IsTransparent() ? Kit::NO : Kit::YES;
+    }
+
+    static void MovedToWindow(id self, SEL selector)
+    {
+        CWidget* widget = CWidget::FromView(self);
+        if (!widget)
+        {
+            Kit::SendSuperVoid(SuperclassOfObject(self), self, selector);
+            return;
+        }
+        COSXNativeEvent event(self, selector);
+        widget->OnMovedToWindow(event);
+    }
+
+    static BOOL AcceptsFirstMouse(id self, SEL, id)
+    {
+        return CWidget::FromView(self) ? Kit::YES : Kit::NO;
+    }
+};
+
+CWidget::CWidget()
+    : m_EventsTarget(*this), m_MouseTarget(*this), m_KeyboardTarget(*this),
+      m_RightButtonDown(false), m_LeftButtonDown(false), m_OtherButtonDown(false),
+      m_ModifierFlags(0), m_DrawingMode(1)
+{
+    CCursor arrow(NativeCursor::CreateSystemCursor(SystemCursor::kNormal));
+    SetCursor(&arrow);
+}
+
+CWidget::~CWidget()
+{
+    // Nothing reaches the derived parts from the view any more while the base lets go of it.
+    if (m_View)
+        UnbindView(static_cast<id>(m_View));
+    m_Bitmap.reset();
+}
+
+CWidget* CWidget::FromView(id view)
+{
+    return static_cast<CWidget*>(Private::GetBinding(view, kWidgetMember));
+}
+
+void CWidget::CreateClass(Class cls)
+{
+    Private::AddBindingVariable(cls, kWidgetBaseMember, "^v");
+    Private::AddBindingVariable(cls, kWidgetMember, "^v");
+    CWidgetBase::CreateClass(cls);
+    Private::AddVoidRectMethod(cls, Sel("drawRect:"), &SWidgetMethods::DrawRect);
+    Private::AddBOOLMethod(cls, Sel("isOpaque"), &SWidgetMethods::IsOpaque);
+    Private::AddVoidMethod(cls, Sel("viewDidMoveToWindow"), &SWidgetMethods::MovedToWindow);
+    Private::AddBOOLObjectMethod(cls, Sel("acceptsFirstMouse:"),
+                                 &SWidgetMethods::AcceptsFirstMouse);
+}
+
+bool CWidget::CreateInLightWidget(ILightWidget& parent)
+{
+    return CreateSystemObjectInLightWidget(parent);
+}
+
+bool CWidget::CreateInWindow(IWindow& window)
+{
+    return CreateSystemObjectInWindow(window);
+}
+
+bool CWidget::CreateSystemObjectInLightWidget(ILightWidget& parent)
+{
+    IWidget* host = parent.GetHostWidget();
+    if (!host)
+        return false;
+    MoveBy(parent.GetPositionInSystemParent());
+    return Create(*host);
+}
+
+bool CWidget::CreateSystemObjectInWindow(IWindow& window)
+{
+    // The window's handle is a window, not a view: the parent is the widget of its content
+    // view, which the window then replaces by this widget's view.
+    Kit::CNSWindow* nsWindow = OSXGUIUtils::AsNSWindow(static_cast<id>(window.GetSystemHandle()));
+    IWidget* parent = nsWindow ? CWidgetAdapter::GetOrCreate(nsWindow->GetContentView()) : nullptr;
+    bool created = false;
+    if (parent)
+        created = Create(*parent);
+    window.SetContent(this, 0);
+    return created;
+}
+
+bool CWidget::HitTestPoint(const Core::C2DPoint& point) const
+{
+    if (!IsMouseSensitive())
+        return false;
+    if (!IsTransparent())
+        return true;
+    if (Graphics::I2DGraphics* drawer = GetDrawer())
+        return drawer->HitTest(point);
+    return true;
+}
+
+bool CWidget::OnCreate(const IWindowCreateEvent& event)
+{
+    return GetEventsTarget().OnCreate(event);
+}
+
+void CWidget::OnMovedToWindow(COSXNativeEvent& event)
+{
+    Private::CEvent wrapped(event);
+    GetEventsTarget().OnSystemEvent(wrapped);
+}
+
+bool CWidget::IsTransparent() const
+{
+    if (m_Opacity < 1.0f)
+        return true;
+    if (Graphics::I2DGraphics* drawer = GetDrawer())
+        return drawer->IsTransparent();
+    if (!m_Superclass)
+        return true;
+    COSXNativeBoolReturnEvent event(static_cast<id>(m_View), Sel("isOpaque"));
+    event.CallSuper(m_Superclass);
+    return event.GetResult() == Kit::NO;
+}
+
+void CWidget::SetDrawingMode(int mode)
+{
+    if (mode == m_DrawingMode)
+        return;
+    m_DrawingMode = mode;
+    if (mode != 2)
+        m_Bitmap.reset();
+}
+
+void CWidget::SetSize(const Core::C2DSize& size)
+{
+    if (!m_View)
+    {
+        if (Graphics::I2DGraphics* drawer = GetDrawer())
+            drawer->SetSize(size);
+    }
+    CWidgetRoot::SetSize(size);
+}
+
+bool CWidget::HasOwnTargets()
+{
+    return &GetKeyboardTarget() == &m_KeyboardTarget && &GetMouseTarget() == &m_MouseTarget;
+}
+
+bool CWidget::CreateNSViewInSystemParent(NativeViewHandle parentView)
+{
+    return CreateNSView(parentView, Kit::CNSView::GetNSViewClass(), "CWidget");
+}
+
+bool CWidget::CreateNSViewInParent(IWidget& parent)
+{
+    return CreateNSViewInSystemParent(parent.GetSystemHandle());
+}
+
+bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const char* baseName)
+{
+    if (m_View)
+        DestroySystemObject();
+    const Core::C2DRectangle rect(GetPositionInParent(), GetSize());
+    Class cls = GetOrCreateClass(superclass, baseName);
+    if (!cls)
+    {
+        m_Superclass = nullptr;
+        return false;
+    }
+    Kit::CNSView* parent = OSXGUIUtils::AsNSView(static_cast<id>(parentView));
+    const Kit::NSRect frame = OSXGUIUtils::RectToNativeInView(parent, rect);
+    Kit::CNSView* view = Kit::CNSView::New(cls, frame);
+    if (!view)
+    {
+        m_Superclass = nullptr;
+        return false;
+    }
+    Private::SetBinding(view, kWidgetBaseMember, static_cast<CWidgetBase*>(this));
+    Private::SetBinding(view, kWidgetMember, this);
+    NativeView::SetVisible(view, m_Shown);
+    NativeView::SetEnabled(view, m_Enabled);
+    if (!parent)
+    {
+        // No view without a parent view: unbound first, so that its dealloc reaches nobody.
+        UnbindView(view);
+        Kit::Release(view);
+        m_Superclass = nullptr;
+        return false;
+    }
+    parent->AddSubview(view);
+    m_View = view;
+    SetOpacity(GetOpacity());
+    m_ThreadInvoker.SetTargetThread(Kit::CNSThread::CurrentThread());
+    Private::COSXOpenEvent openEvent(rect);
+    if (!OnCreate(openEvent))
+    {
+        DestroySystemObject();
+    }
+    else
+    {
+        StartObservingView();
+        m_LastSize = GetSize();
+        HandleFrameChanged();
+        m_SizeEvents.Notify();
+    }
+    Kit::Release(view);
+    return m_View != nullptr;
+}
+
+void CWidget::Paint(COSXNativeDrawEvent& event)
+{
+    Graphics::I2DGraphics* drawer = GetDrawer();
+    if (!drawer)
+    {
+        CallNativeDefault(event);
+        return;
+    }
+    Kit::CNSGraphicsContext* context = Kit::CNSGraphicsContext::CurrentContext();
+    Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View));
+    if (!context || !view)
+        return;
+    context->SaveGraphicsState();
+    Quartz::ContextRef port = context->GetGraphicsPort();
+    if (!view->IsFlipped())
+    {
+        Quartz::ContextSetTextMatrix(port, Quartz::AffineTransform{1, 0, 0, -1, 0, 0});
+        Quartz::ContextTranslateCTM(port, 0, view->GetBounds().size.height);
+        Quartz::ContextScaleCTM(port, 1, -1);
+    }
+    Graphics::IDrawSurface* surface = port ? Graphics::CreateDrawSurface(port) : nullptr;
+    if (surface)
+    {
+        Graphics::CSimple2DRegion region(Core::C2DRectangle(0, 0, 0, 0));
+        const Kit::NSRect* rects = nullptr;
+        long count = 0;
+        view->GetRectsBeingDrawn(&rects, &count);
+        std::vector<Core::C2DRectangle> dirty;
+        for (long i = 0; i < count; ++i)
+        {
+            dirty.push_back(OSXGUIUtils::RectFromNativeInView(view, rects[i]));
+            region.AddRectangle(dirty.back());
+        }
+        if (m_DrawingMode == 2)
+        {
+            const Core::C2DSize size = GetSize();
+            if (m_Bitmap && m_Bitmap->GetSize() != size)
+                m_Bitmap.reset();
+            if (!m_Bitmap && size.width > 0 && size.height > 0)
+                m_Bitmap.reset(new Graphics::CDIBBitmap(size, 24));
+            if (m_Bitmap && m_Bitmap->GetSize() == size)
+            {
+                if (IsTransparent())
+                    m_Bitmap->Clear();
+                if (Graphics::IDrawSurface* bitmapSurface = m_Bitmap->CreateDrawSurface())
+                {
+                    drawer->Draw(*bitmapSurface, &region);
+                    delete bitmapSurface;
+                    for (const Core::C2DRectangle& r : dirty)
+                        surface->DrawBitmap(*m_Bitmap, r.GetPosition(), r.GetPosition(),
+                                            r.GetSize(), 255);
+                }
+            }
+        }
+        else
+        {
+            drawer->Draw(*surface, &region);
+        }
+        if (Graphics::IAdaptedDrawSurface* adapted =
+                dynamic_cast<Graphics::IAdaptedDrawSurface*>(surface))
+            adapted->ReleaseContext();
+        else
+            Quartz::Retain(port); // the surface gives back a reference it adopted
+        delete surface;
+    }
+    context->RestoreGraphicsState();
+}
+
+void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
+{
+    Kit::CNSEvent* nsEvent = OSXGUIUtils::AsNSEvent(event.GetNSEvent());
+    if (!nsEvent)
+    {
+        if (m_View)
+            CallNativeDefault(event);
+        return;
+    }
+    const long clicks = nsEvent->GetClickCount();
+    switch (nsEvent->GetType())
+    {
+    case Kit::kNSLeftMouseDown:
+    {
+        m_LeftButtonDown = true;
+        Private::COSXMouseEvent mouse(event, m_RightButtonDown, true, m_OtherButtonDown);
+        if (clicks < 2)
+            GetMouseTarget().OnLeftButtonDown(mouse);
+        break;
+    }
+    case Kit::kNSLeftMouseUp:
+    {
+        const bool wasDown = m_LeftButtonDown;
+        m_LeftButtonDown = false;
+        Private::COSXMouseEvent mouse(event, m_RightButtonDown, false, m_OtherButtonDown);
+        GetMouseTarget().OnLeftButtonUp(mouse);
+        if (wasDown)
+        {
+            if (clicks < 2)
+                GetMouseTarget().OnLeftClick(mouse);
+            else if (clicks == 2)
+                GetMouseTarget().OnLeftDoubleClick(mouse);
+        }
+        break;
+    }
+    case Kit::kNSRightMouseDown:
+    {
+        m_RightButtonDown = true;
+        Private::COSXMouseEvent mouse(event, true, m_LeftButtonDown, m_OtherButtonDown);
+        if (clicks < 2)
+            GetMouseTarget().OnRightButtonDown(mouse);
+        break;
+    }
+    case Kit::kNSRightMouseUp:
+    {
+        const bool wasDown = m_RightButtonDown;
+        m_RightButtonDown = false;
+        Private::COSXMouseEvent mouse(event, false, m_LeftButtonDown, m_OtherButtonDown);
+        GetMouseTarget().OnRightButtonUp(mouse);
+        if (wasDown)
+        {
+            if (clicks < 2)
+                GetMouseTarget().OnRightClick(mouse);
+            else if (clicks == 2)
+                GetMouseTarget().OnRightDoubleClick(mouse);
+        }
+        break;
+    }
+    case Kit::kNSLeftMouseDragged:
+    case Kit::kNSRightMouseDragged:
+    case Kit::kNSOtherMouseDragged:
+    {
+        Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
+                                      m_OtherButtonDown);
+        GetMouseTarget().OnMouseDrag(mouse);
+        break;
+    }
+    case Kit::kNSKeyDown:
+    case Kit::kNSKeyUp:
+    {
+        Private::COSXKeyEvent key(event);
+        if (GetKeyboardTarget().WantsKey(key))
+        {
+            if (nsEvent->GetType() == Kit::kNSKeyDown)
+                GetKeyboardTarget().OnKeyDown(key);
+            else
+                GetKeyboardTarget().OnKeyUp(key);
+        }
+        else
+        {
+            CallNativeDefault(event);
+        }
+        break;
+    }
+    case Kit::kNSFlagsChanged:
+        TranslateFlags(event, static_cast<uint32_t>(nsEvent->GetModifierFlags()));
+        CallNativeDefault(event);
+        break;
+    case Kit::kNSScrollWheel:
+    {
+        Private::COSXMouseWheelEvent wheel(event);
+        GetMouseTarget().OnMouseWheel(wheel);
+        break;
+    }
+    default:
+        if (m_View)
+            CallNativeDefault(event);
+        break;
+    }
+}
+
+void CWidget::TranslateFlags(COSXNativeNSEvent& event, uint32_t flags)
+{
+    const uint32_t old = m_ModifierFlags;
+    const struct
+    {
+        uint32_t mask;
+        int keyCode;
+    } keys[] = {{kAltMask, KeyCode::kAlt}, {kShiftMask, KeyCode::kShift}};
+    for (const auto& key : keys)
+    {
+        if ((old & key.mask) == (flags & key.mask))
+            continue;
+        Private::COSXModifierKeyEvent record(event, key.keyCode);
+        if (GetKeyboardTarget().WantsKey(record))
+        {
+            if (flags & key.mask)
+                GetKeyboardTarget().OnKeyDown(record);
+            else
+                GetKeyboardTarget().OnKeyUp(record);
+        }
+    }
+    m_ModifierFlags = flags;
+}
+
+void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
+{
+    Kit::CNSEvent* nsEvent = OSXGUIUtils::AsNSEvent(event.GetNSEvent());
+    if (!nsEvent)
+        return;
+    if (nsEvent->GetType() == Kit::kNSMouseMoved)
+    {
+        Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
+                                      m_OtherButtonDown);
+        if (HitTestPoint(mouse.GetPosition()))
+        {
+            if (!m_MouseOver)
+            {
+                m_MouseOver = true;
+                GetMouseTarget().OnMouseEnter(mouse);
+                m_MouseOverEvents.Notify();
+            }
+            GetMouseTarget().OnMouseMove(mouse);
+        }
+        else if (m_MouseOver)
+        {
+            m_MouseOver = false;
+            GetMouseTarget().OnMouseLeave(mouse);
+            m_MouseOverEvents.Notify();
+        }
+    }
+    else if (nsEvent->GetType() == Kit::kNSMouseExited && m_MouseOver)
+    {
+        m_MouseOver = false;
+        Private::CEvent leave(event);
+        GetMouseTarget().OnMouseLeave(leave);
+        m_MouseOverEvents.Notify();
+    }
+}
+
+void CWidget::OnNativeDestroy(COSXNativeEvent& event)
+{
+    GetEventsTarget().OnDestroy(event);
+    CWidgetBase::OnNativeDestroy(event);
+}
+
+void CWidget::OnFrameChanged()
+{
+    Private::COSXSizeEvent size(GetSize());
+    GetEventsTarget().OnSize(size);
+    Private::COSXPositionEvent position(GetPositionInParent());
+    GetEventsTarget().OnMove(position);
+}
+
+void CWidget::OnHitTest(COSXNativeHitTestEvent& event)
+{
+    CallNativeDefault(event);
+    Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View));
+    if (!view || event.GetResult() != static_cast<id>(view))
+        return;
+    Kit::NSPoint point = event.GetPoint();
+    if (Kit::CNSView* superview = view->GetSuperview())
+        point = superview->ConvertPointToView(point, view);
+    else
+        point = Kit::NSMakePoint(point.x - view->GetFrame().origin.x,
+                                 point.y - view->GetFrame().origin.y);
+    if (!HitTestPoint(OSXGUIUtils::PointFromNativeInView(view, point)))
+        event.SetResult(nullptr);
+}
+
+void CWidget::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& event)
+{
+    if (HasOwnTargets())
+        CallNativeDefault(event);
+    else
+        event.SetResult(Kit::YES);
+}
+
+void CWidget::OnBecomeFirstResponder(COSXNativeBoolReturnEvent& event)
+{
+    GetKeyboardTarget().OnFocusGained(event);
+    if (!HasOwnTargets())
+        event.SetResult(Kit::YES);
+}
+
+void CWidget::OnResignFirstResponder(COSXNativeBoolReturnEvent& event)
+{
+    GetKeyboardTarget().OnFocusLost(event);
+    if (!HasOwnTargets())
+        event.SetResult(Kit::YES);
+}
+
+void CWidget::OnEnableChanged(COSXNativeBoolEvent& event)
+{
+    Private::COSXEnableEvent enable(event);
+    GetEventsTarget().OnEnable(enable);
+}
+
+} // namespace GUI
+} // namespace Zephal
