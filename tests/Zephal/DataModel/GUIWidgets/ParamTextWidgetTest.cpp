@@ -4,6 +4,7 @@
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextWidget.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/GUI/NativeOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,12 @@ TEST_F(ParamTextWidgetTest, TheControlDragsLikeAKnob)
 
 TEST_F(ParamTextWidgetTest, StateColoursApplyFromTheFirstStateChange)
 {
-    FakeNative::State().systemColors[0] = CColor(1, 2, 3);
+    // The text starts in the platform's text colour.
+    const CColor systemText = GUI::Platform::GetSystemColor(0);
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "t", "", "");
     CGUIParamTextControl* control = tree.Add(new CGUIParamTextControl(param, false), 10, 10);
     auto& graphics = control->GetTextGraphics();
-    EXPECT_TRUE(SameColor(CColor(1, 2, 3), graphics.GetTextDrawer().GetTextColor()));
+    EXPECT_TRUE(SameColor(systemText, graphics.GetTextDrawer().GetTextColor()));
     graphics.SetStateTextColor(3, CColor(200, 0, 0));
     EXPECT_TRUE(SameColor(CColor(0, 0, 0), graphics.GetTextDrawer().GetTextColor())); // the normal state's black
     tree.Enter(*control);

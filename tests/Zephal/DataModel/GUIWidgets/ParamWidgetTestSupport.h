@@ -99,10 +99,6 @@ class CHostedTree
 public:
     CHostedTree()
     {
-        FakeNative::Reset();
-        // Kinds 0 (text) and 2 (text background) as the platform gives them.
-        FakeNative::State().systemColors[0] = CColor(0, 0, 0);
-        FakeNative::State().systemColors[2] = CColor(255, 255, 255);
         root.reset(new GUITest::CTestLightWidget(0, 0, 200, 100, CColor(0, 0, 0)));
         root->graphics.hit = false;
         root->SetHost(&host, &input);
@@ -110,7 +106,6 @@ public:
     ~CHostedTree()
     {
         root.reset();
-        FakeNative::Reset();
     }
 
     template <class W> W* Add(W* widget, int x, int y)

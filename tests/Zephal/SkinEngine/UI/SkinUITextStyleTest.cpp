@@ -1,7 +1,7 @@
 // Text style inheritance: font and colour attributes, text layout, "cursor".
 #include "SkinUITestObjects.h"
 
-#include "Zephal/GUI/FakeNative.h"
+#include "Zephal/GUI/OSX/NativeServices.h"
 #include "Zephal/Graphics/TextDrawer.h"
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
@@ -32,7 +32,6 @@ protected:
           m_Parser(&m_Log),
           m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
     {
-        FakeNative::Reset();
     }
 
     // A font of the given height and width with the attributes applied.
@@ -200,7 +199,7 @@ TEST_F(SkinUITextStyleTest, Cursors)
 
     std::unique_ptr<GUI::ICursor> hand(m_Handler.ReadCursor(Attributes({{"cursor", "system::hand"}})));
     ASSERT_NE(nullptr, hand);
-    EXPECT_EQ(std::vector<int>{GUI::SystemCursor::kHand}, FakeNative::State().cursorIds);
+    EXPECT_EQ(GUI::NativeCursor::GetSystemCursor(GUI::SystemCursor::kHand), hand->GetSystemHandle());
 
     EXPECT_EQ(nullptr, m_Handler.ReadCursor(Attributes({{"cursor", "system::Hand"}})));
     EXPECT_EQ(std::vector<std::string>{"'Hand': unknown system cursor. Using default cursor instead."},
