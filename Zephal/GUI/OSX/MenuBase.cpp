@@ -4,6 +4,7 @@
 #include "Platform/Kit/NSString.h"
 #include "Zephal/DataModel/Objects/Action.h"
 #include "Zephal/GUI/OSX/MenuItemTarget.h"
+#include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 
 namespace Zephal
@@ -75,6 +76,7 @@ const char* CMenuBase::GetTitle() const
 
 void CMenuBase::AppendTextItem(const char* title)
 {
+    COSXAutoreleasePool pool;
     Kit::CNSMenuItem* item = AsMenu(m_Menu)->AddItemWithTitleText(
         title ? title : "", Private::g_MenuItemSelectedSelector, "");
     item->SetTarget(m_ItemTarget);
@@ -100,6 +102,7 @@ void CMenuBase::AddTextItem(const char* title)
 
 void CMenuBase::AddSeparator()
 {
+    COSXAutoreleasePool pool;
     AsMenu(m_Menu)->AddItem(Kit::CNSMenuItem::SeparatorItem());
     m_Items.push_back(nullptr);
 }

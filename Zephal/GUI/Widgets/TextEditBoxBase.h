@@ -46,7 +46,7 @@ namespace Widgets
 class CTextEditBoxBase : public CWidget
 {
 public:
-    typedef DataModel::Objects::TICaptureValue<const char*> TextValue;
+    typedef DataModel::TICaptureValue<const char*> TextValue;
 
     explicit CTextEditBoxBase(TextValue* value);
     ~CTextEditBoxBase() override;

@@ -23,6 +23,7 @@
 //
 // Threads: the UI thread only.
 #include "Platform/Kit/Runtime.h"
+#include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Value.h"

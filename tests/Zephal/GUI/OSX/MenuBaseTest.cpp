@@ -106,7 +106,7 @@ TEST_F(MenuBaseTest, ShowAnswersTheChosenIndexAfterTheItemRan)
     EXPECT_EQ("One", record.Items[0].Title);
     EXPECT_EQ("Text", record.Items[3].Title);
     EXPECT_EQ(0, record.SelectedIndex);
-    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
 }
 
 TEST_F(MenuBaseTest, EqualTitlesStaySeparateItemsAtTheirOwnIndexes)
@@ -159,7 +159,7 @@ TEST_F(MenuBaseTest, CheckMarksOnlyInsideTheItems)
     EXPECT_EQ(0, Native(menu)->ItemAtIndex(1)->GetState());
     for (int index : {7, 3, -1})
         menu.SetItemChecked(index, true);
-    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
 }
 
 TEST_F(MenuBaseTest, SubMenuChoicesRunInTheSubMenuAndShowAnswersMinusOne)
@@ -188,8 +188,8 @@ TEST_F(MenuBaseTest, OwnedItemsAreDeletedAndOthersLetGo)
         sub->AddItem(new CLoggedAction("Deep", log), true);
         menu.AddSubMenu(sub, true);
     }
-    EXPECT_EQ((std::vector<std::string>{"deleted Owned", "deleted menu Sub", "deleted Deep",
-                                        "deleted menu Inner"}),
+    EXPECT_EQ((std::vector<std::string>{"deleted Owned", "deleted menu Sub", "deleted menu Inner",
+                                        "deleted Deep"}),
               log);
     // No listener of the destroyed menu is left on the kept action (ASan would report it).
     kept.SetEnabled(false);

@@ -54,23 +54,23 @@ TEST_F(PlatformServicesTest, ColoursCursorsAndTheMouse)
 {
     const Graphics::CColor black(0, 0, 0);
     for (int kind : {3, -1, 100})
-        EXPECT_TRUE(Platform::GetSystemColor(kind) == black) << kind;
-    EXPECT_TRUE(Platform::GetSystemColor(1) == Platform::GetSystemColor(2));
+        EXPECT_TRUE(GUI::Platform::GetSystemColor(kind) == black) << kind;
+    EXPECT_TRUE(GUI::Platform::GetSystemColor(1) == GUI::Platform::GetSystemColor(2));
 
-    EXPECT_EQ(nullptr, Platform::LoadCursorFromName("arrow"));
-    NativeCursorHandle beam = Platform::GetSystemCursor(12);
+    EXPECT_EQ(nullptr, GUI::Platform::LoadCursorFromName("arrow"));
+    NativeCursorHandle beam = GUI::Platform::GetSystemCursor(12);
     ASSERT_NE(nullptr, beam);
-    Platform::SetCursor(beam);
-    EXPECT_EQ(beam, Platform::GetCursor());
-    Platform::SetCursor(nullptr);
-    EXPECT_EQ(beam, Platform::GetCursor());
+    GUI::Platform::SetCursor(beam);
+    EXPECT_EQ(beam, GUI::Platform::GetCursor());
+    GUI::Platform::SetCursor(nullptr);
+    EXPECT_EQ(beam, GUI::Platform::GetCursor());
     NativeCursor::Release(beam);
 
     Kit::CNSScreen::SetScreenFrames({Kit::NSMakeRect(0, 0, 1000, 900)});
     Kit::CNSEvent::SetMouseLocation(Kit::NSMakePoint(5, 0));
-    EXPECT_EQ(C2DPoint(5, 899), Platform::GetMousePosition(nullptr));
+    EXPECT_EQ(C2DPoint(5, 899), GUI::Platform::GetMousePosition(nullptr));
     Kit::CNSEvent::SetMouseLocation(Kit::NSMakePoint(5, 899));
-    EXPECT_EQ(C2DPoint(5, 0), Platform::GetMousePosition(nullptr));
+    EXPECT_EQ(C2DPoint(5, 0), GUI::Platform::GetMousePosition(nullptr));
     Kit::CNSScreen::ResetScreens();
 }
 
@@ -80,16 +80,16 @@ TEST_F(PlatformServicesTest, WindowOpacityAsksAFrameworkWindowFirst)
     window.SetSize(C2DSize(100, 80));
     ASSERT_TRUE(window.Create(static_cast<NativeWindowHandle>(nullptr)));
     auto* native = static_cast<Kit::CNSWindow*>(window.GetSystemHandle());
-    Platform::SetWindowOpacity(native, 0.5f);
+    GUI::Platform::SetWindowOpacity(native, 0.5f);
     EXPECT_FLOAT_EQ(0.5f, window.GetOpacity());
-    EXPECT_EQ(!window.IsTransparent(), Platform::IsWindowOpaque(native));
+    EXPECT_EQ(!window.IsTransparent(), GUI::Platform::IsWindowOpaque(native));
     window.DestroySystemObject();
 
     GUITest::CKitHost foreign;
-    Platform::SetWindowOpacity(foreign.window, 0.999f);
-    EXPECT_FALSE(Platform::IsWindowOpaque(foreign.window));
-    Platform::SetWindowOpacity(foreign.window, 1.0f);
-    EXPECT_TRUE(Platform::IsWindowOpaque(foreign.window));
+    GUI::Platform::SetWindowOpacity(foreign.window, 0.999f);
+    EXPECT_FALSE(GUI::Platform::IsWindowOpaque(foreign.window));
+    GUI::Platform::SetWindowOpacity(foreign.window, 1.0f);
+    EXPECT_TRUE(GUI::Platform::IsWindowOpaque(foreign.window));
 }
 
 TEST_F(PlatformServicesTest, ViewsReparentThroughWidgetsOnlyWhenBothAreBound)
@@ -102,16 +102,16 @@ TEST_F(PlatformServicesTest, ViewsReparentThroughWidgetsOnlyWhenBothAreBound)
     ASSERT_TRUE(child.Create(*parent));
     Kit::CNSView* foreign = host.AddView(C2DRectangle(50, 50, 40, 40));
     // One bound handle: the views move natively.
-    Platform::SetViewParent(child.GetSystemHandle(), foreign);
+    GUI::Platform::SetViewParent(child.GetSystemHandle(), foreign);
     EXPECT_EQ(static_cast<Kit::CNSView*>(foreign),
               static_cast<Kit::CNSView*>(child.GetSystemHandle())->GetSuperview());
-    EXPECT_EQ(child.GetScreenPosition(), Platform::GetViewScreenPosition(child.GetSystemHandle()));
+    EXPECT_EQ(child.GetScreenPosition(), GUI::Platform::GetViewScreenPosition(child.GetSystemHandle()));
     // Both bound: through the child's SetParent.
-    Platform::SetViewParent(child.GetSystemHandle(), host.contentView);
+    GUI::Platform::SetViewParent(child.GetSystemHandle(), host.contentView);
     EXPECT_EQ(static_cast<Kit::CNSView*>(host.contentView),
               static_cast<Kit::CNSView*>(child.GetSystemHandle())->GetSuperview());
     C2DPoint point(0, 0);
-    Platform::ScreenToClient(nullptr, point);
+    GUI::Platform::ScreenToClient(nullptr, point);
     EXPECT_EQ(C2DPoint(0, 0), point);
     child.DestroySystemObject();
     parent.reset();
@@ -137,14 +137,14 @@ TEST_F(PlatformServicesTest, OpeningUnquotesAndRefusesOptions)
     std::vector<std::string> expected;
     for (const SCase& c : cases)
     {
-        EXPECT_EQ(c.answer, Platform::OpenWithDefaultApplication(c.text))
+        EXPECT_EQ(c.answer, GUI::Platform::OpenWithDefaultApplication(c.text))
             << (c.text ? c.text : "(null)");
         if (c.recorded)
             expected.push_back(c.recorded);
     }
     EXPECT_EQ(expected, opener.GetRequests());
     opener.SetAnswer(false);
-    EXPECT_FALSE(Platform::OpenWithDefaultApplication("/tmp/missing"));
+    EXPECT_FALSE(GUI::Platform::OpenWithDefaultApplication("/tmp/missing"));
 }
 
 TEST_F(PlatformServicesTest, PreferencesFolderIsACopyOrNull)
@@ -152,11 +152,11 @@ TEST_F(PlatformServicesTest, PreferencesFolderIsACopyOrNull)
     char* path = reinterpret_cast<char*>(1);
     {
         ::Platform::System::CScopedPreferencesFolder none(nullptr);
-        Platform::GetPreferencesFolder(path);
+        GUI::Platform::GetPreferencesFolder(path);
         EXPECT_EQ(nullptr, path);
     }
     ::Platform::System::CScopedPreferencesFolder folder("/home/u/.config");
-    Platform::GetPreferencesFolder(path);
+    GUI::Platform::GetPreferencesFolder(path);
     ASSERT_NE(nullptr, path);
     EXPECT_STREQ("/home/u/.config", path);
     delete[] path;
@@ -164,21 +164,24 @@ TEST_F(PlatformServicesTest, PreferencesFolderIsACopyOrNull)
 
 TEST_F(PlatformServicesTest, MessageBoxesWithoutAHookShowNativeAlerts)
 {
-    driver.ScriptAlert();
-    driver.ScriptAlert();
-    driver.ScriptAlert();
+    for (int i = 0; i < 4; ++i)
+        driver.ScriptAlert();
+    GUI::Platform::ShowErrorMessage(nullptr, "direct", "d");
+    ASSERT_EQ(1u, driver.AlertRecords().size());
     ::Platform::ShowErrorMessage(nullptr, "body", "headline");
     ::Platform::ShowWarningMessage(nullptr, nullptr, "w");
     ::Platform::ShowInfoMessage(nullptr, "i", nullptr);
-    ASSERT_EQ(3u, driver.AlertRecords().size());
-    EXPECT_EQ(2, driver.AlertRecords()[0].Style);
-    EXPECT_EQ(0, driver.AlertRecords()[1].Style);
-    EXPECT_EQ(1, driver.AlertRecords()[2].Style);
+    ASSERT_EQ(4u, driver.AlertRecords().size());
+    EXPECT_EQ(2, driver.AlertRecords()[1].Style);
+    EXPECT_EQ("headline", driver.AlertRecords()[1].MessageText);
+    EXPECT_EQ("body", driver.AlertRecords()[1].InformativeText);
+    EXPECT_EQ(0, driver.AlertRecords()[2].Style);
+    EXPECT_EQ(1, driver.AlertRecords()[3].Style);
     // A hook put in place takes them instead.
     ::Platform::CRecordingMessageBoxHook hook;
     ::Platform::CScopedMessageBoxHook scoped(hook);
     ::Platform::ShowErrorMessage(nullptr, "x", "y");
-    EXPECT_EQ(3u, driver.AlertRecords().size());
+    EXPECT_EQ(4u, driver.AlertRecords().size());
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(DropDownListTest, ItemsKeepTheirIndexesAndSelectingReportsNothing)
         list.SelectItem(index);
     EXPECT_EQ(1, list.GetSelectedItem());
     EXPECT_TRUE(list.log.empty());
-    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
     EXPECT_EQ(7, list.ReserveItems(7, 20));
 }
 

@@ -171,7 +171,6 @@ TEST_F(TextEditBoxTest, ReturnUpNotifiesOnceAndTabUpNot)
 TEST_F(TextEditBoxTest, CommandAloneGivesTheEditingShortcuts)
 {
     Make();
-    value.SetValue("hello");
     ClickInto(20);
     Kit::CNSTextField* field = Field(*box);
     Type("w");
