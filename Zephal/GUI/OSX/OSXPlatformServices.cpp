@@ -2,15 +2,11 @@
 // the default message-box hook of Platform/System.
 #include "Zephal/GUI/PlatformServices.h"
 
-#include "Platform/Kit/NSAlert.h"
-#include "Platform/Kit/NSString.h"
 #include "Platform/System/MessageBox.h"
 #include "Platform/System/Opener.h"
 #include "Platform/System/PreferencesFolder.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/NativeServices.h"
-#include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
-#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/OSXWidgetBase.h"
 #include "Zephal/GUI/WindowRoot.h"
 
@@ -23,25 +19,6 @@ namespace GUI
 {
 namespace
 {
-
-// A modal alert with the platform's one default button: the title as headline, the text
-// below (null texts as empty), modal for the application (the owner is not used).
-void RunAlert(const char* text, const char* title, long style)
-{
-    COSXAutoreleasePool pool;
-    ::Platform::Kit::CNSAlert* alert = ::Platform::Kit::CNSAlert::New();
-    if (!alert)
-        return;
-    ::Platform::Kit::CNSString* informative = OSXGUIUtils::NewNSString(text ? text : "");
-    ::Platform::Kit::CNSString* message = OSXGUIUtils::NewNSString(title ? title : "");
-    alert->SetInformativeText(informative);
-    alert->SetMessageText(message);
-    alert->SetAlertStyle(style);
-    ::Platform::Kit::Release(informative);
-    ::Platform::Kit::Release(message);
-    alert->RunModal();
-    ::Platform::Kit::Release(alert);
-}
 
 IWidget* BoundWidget(NativeViewHandle view)
 {
@@ -108,19 +85,19 @@ NativeCursorHandle GetCursor()
     return NativeCursor::GetCurrent();
 }
 
-void ShowErrorMessage(NativeWindowHandle, const char* text, const char* title)
+void ShowErrorMessage(NativeWindowHandle owner, const char* text, const char* title)
 {
-    RunAlert(text, title, OSXGUIUtils::AlertStyle::kCritical);
+    NativeAlert::ShowError(owner, text, title);
 }
 
-void ShowWarningMessage(NativeWindowHandle, const char* text, const char* title)
+void ShowWarningMessage(NativeWindowHandle owner, const char* text, const char* title)
 {
-    RunAlert(text, title, OSXGUIUtils::AlertStyle::kWarning);
+    NativeAlert::ShowWarning(owner, text, title);
 }
 
-void ShowInfoMessage(NativeWindowHandle, const char* text, const char* title)
+void ShowInfoMessage(NativeWindowHandle owner, const char* text, const char* title)
 {
-    RunAlert(text, title, OSXGUIUtils::AlertStyle::kInformational);
+    NativeAlert::ShowInfo(owner, text, title);
 }
 
 bool IsWindowOpaque(NativeWindowHandle window)
