@@ -123,6 +123,9 @@ int CDropDownListWidgetBase::ReserveItems(int count, int)
 
 void CDropDownListWidgetBase::OnPick(int index)
 {
+    // A sender that is no item of the list's menu picks nothing.
+    if (index < 0)
+        return;
     if (Kit::CNSPopUpButton* button = AsPopUp(m_View))
     {
         if (index >= 0 && index < button->NumberOfItems())

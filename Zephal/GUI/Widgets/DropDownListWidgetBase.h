@@ -9,8 +9,9 @@
 //   index of that entry.
 // - SelectItem(index) shows the item and reports nothing; an index outside the items does
 //   nothing.
-// - A pick (through the one CPopupMenu_CMenuItemTarget of every item) first shows the picked
-//   item, then calls OnSelectionBegin, OnItemSelected(index), OnSelectionEnd(index), asking
+// - A pick (through the one CPopupMenu_CMenuItemTarget of every item; a sender outside the menu
+//   picks nothing) first shows the picked item, then calls OnSelectionBegin,
+//   OnItemSelected(index), OnSelectionEnd(index), asking
 //   GetEventsHandler afresh each time.
 // - SetFont keeps a clone (applied at creation and at once when created). ReserveItems does
 //   nothing and answers the count.

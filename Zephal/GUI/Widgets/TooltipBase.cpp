@@ -8,6 +8,7 @@
 #include "Zephal/GUI/Widget.h"
 #include "Zephal/GUI/WidgetRoot.h"
 #include "Zephal/GUI/Window.h"
+#include "Zephal/Graphics/FontManager.h"
 
 namespace Zephal
 {
@@ -42,8 +43,7 @@ CTooltipBase::CTooltipBase(const Core::TIConstValue<const char*>* text)
       m_RegisteredView(nullptr), m_WatchedWidget(nullptr),
       m_GoneListener(this, &CTooltipBase::OnTargetGone)
 {
-    Graphics::CFontDescription description;
-    m_Font = new Graphics::CFont(description);
+    m_Font = new Graphics::CFont(Graphics::GetDefaultFontDescription());
     if (Kit::Class cls = Private::GetOrCreateClass("CTooltipBase_COSXTooltipOwner", "NSObject",
                                                    &CTooltipBase::Build))
     {
