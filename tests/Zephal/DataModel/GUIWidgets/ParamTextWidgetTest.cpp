@@ -108,7 +108,7 @@ TEST_F(ParamTextWidgetTest, TheControlDragsLikeAKnob)
 TEST_F(ParamTextWidgetTest, StateColoursApplyFromTheFirstStateChange)
 {
     // The text starts in the platform's text colour.
-    const CColor systemText = GUI::Platform::GetSystemColor(0);
+    const CColor systemText = Zephal::GUI::Platform::GetSystemColor(0);
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "t", "", "");
     CGUIParamTextControl* control = tree.Add(new CGUIParamTextControl(param, false), 10, 10);
     auto& graphics = control->GetTextGraphics();
