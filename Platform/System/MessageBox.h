@@ -1,8 +1,8 @@
 #pragma once
 // Modal message boxes: an error, a warning or an information text with a headline, owned by a
-// native view (or by nothing). The native alert panel belongs to the native layer, which this
-// build does not have yet; until then every box goes through a replaceable hook, whose default
-// shows nothing and returns at once. Tests put a recording hook in place.
+// native view (or by nothing). The native alert panel belongs to the native layer: every box
+// goes through a replaceable hook; without one, through the default hook that the native layer
+// installs (without the native layer nothing is shown). Tests put a recording hook in place.
 //
 // The owner is an opaque native handle (a view of the native layer); null means an alert with
 // no owner. The texts are read during the call only.
@@ -37,9 +37,13 @@ void ShowErrorMessage(void* owner, const char* text, const char* headline);
 void ShowWarningMessage(void* owner, const char* text, const char* headline);
 void ShowInfoMessage(void* owner, const char* text, const char* headline);
 
-// Puts a hook in place (null restores the default, which shows nothing). Not owned; returns
+// Puts a hook in place (null restores the default hook below). Not owned; returns
 // the previous one (null: the default).
 IMessageBoxHook* SetMessageBoxHook(IMessageBoxHook* hook);
+
+// The hook used while none is put in place with SetMessageBoxHook: the native layer installs
+// its alerts here when it is loaded (null: show nothing). Not owned; returns the previous one.
+IMessageBoxHook* SetDefaultMessageBoxHook(IMessageBoxHook* hook);
 
 // Installs a hook for the lifetime of the object.
 class CScopedMessageBoxHook

@@ -1,5 +1,7 @@
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 
+#include "Platform/Kit/NSAlert.h"
+
 #include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSColor.h"
 #include "Platform/Kit/NSCursor.h"
@@ -291,54 +293,18 @@ Graphics::CColor ToColor(id color)
 
 // --- Alert ---------------------------------------------------------------------------------
 
-namespace
-{
-// Sends a one-object setter when the class answers it with that shape.
-void SendObjectSetter(id receiver, const char* selectorName, id argument)
-{
-    const Kit::SEL selector = Kit::RegisterSelector(selectorName);
-    if (Kit::GetMethodEncoding(Kit::GetObjectClass(receiver), selector) == Kit::kEncodingVoidObject)
-        Kit::SendVoidObject(receiver, selector, argument);
-}
-} // namespace
-
 void ShowAlert(id /*owner*/, const char* informativeText, const char* messageText, int style)
 {
     COSXAutoreleasePool pool;
-    const Class alertClass = Kit::LookUpClass("NSAlert");
-    if (!alertClass)
-        return;
-    id alert = Kit::CreateInstance(alertClass);
+    Kit::CNSAlert* alert = Kit::CNSAlert::New();
     if (!alert)
         return;
     Kit::CNSString* informative = NewNSString(informativeText);
     Kit::CNSString* message = NewNSString(messageText);
-    SendObjectSetter(alert, "setInformativeText:", informative);
-    SendObjectSetter(alert, "setMessageText:", message);
-
-    const Kit::SEL setStyle = Kit::RegisterSelector("setAlertStyle:");
-    switch (Kit::GetMethodEncoding(alertClass, setStyle))
-    {
-    case Kit::kEncodingVoidBOOL: // the style values fit in the char-sized argument
-        Kit::SendVoidBOOL(alert, setStyle, static_cast<Kit::BOOL>(style));
-        break;
-    default:
-        break;
-    }
-
-    const Kit::SEL runModal = Kit::RegisterSelector("runModal");
-    switch (Kit::GetMethodEncoding(alertClass, runModal))
-    {
-    case Kit::kEncodingVoid:
-        Kit::SendVoid(alert, runModal);
-        break;
-    case Kit::kEncodingBOOL:
-        Kit::SendBOOL(alert, runModal); // the answer is not used
-        break;
-    default:
-        break;
-    }
-
+    alert->SetInformativeText(informative);
+    alert->SetMessageText(message);
+    alert->SetAlertStyle(style);
+    alert->RunModal();
     Kit::Release(message);
     Kit::Release(informative);
     Kit::Release(alert);
