@@ -46,6 +46,7 @@ bool Initialize()
         RecordFault("Kit: Initialize on a second thread");
         return false;
     }
+    Internal::ReopenAllRunLoops();
     CNSThread* thread = CNSThread::CurrentThread();
     Kit::Retain(thread);
     g_UIThread.store(std::this_thread::get_id(), std::memory_order_release);

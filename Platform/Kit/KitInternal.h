@@ -65,6 +65,8 @@ bool AutoreleaseIntoCurrentPool(id object);
 
 // Drops the performs, timers and sources of every run loop (NSRunLoop.cpp).
 void DropAllRunLoops();
+// Opens the loops the last shutdown closed.
+void ReopenAllRunLoops();
 
 // Runs after every run-loop pass on the UI thread (the application kit displays its windows
 // there); null: nothing (NSRunLoop.cpp).

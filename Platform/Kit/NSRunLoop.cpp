@@ -106,6 +106,14 @@ void DropAllRunLoops()
         loop->DropAll(false);
 }
 
+void ReopenAllRunLoops()
+{
+    SRunLoopRegistry& registry = Registry();
+    std::lock_guard<std::recursive_mutex> guard(registry.Lock);
+    for (CNSRunLoop* loop : registry.Loops)
+        loop->Reopen();
+}
+
 } // namespace Internal
 
 // --- Time and timers ---------------------------------------------------------------------------
@@ -222,7 +230,7 @@ CNSRunLoop* CNSRunLoop::GetCurrent()
 
 CNSRunLoop::CNSRunLoop(CNSThread* owner)
     : m_Owner(owner), m_Thread(std::this_thread::get_id()), m_NextOrder(0), m_NextSourceId(1),
-      m_Finished(false), m_WakeRead(-1), m_WakeWrite(-1)
+      m_Finished(false), m_Closed(false), m_WakeRead(-1), m_WakeWrite(-1)
 {
     {
         SRunLoopRegistry& registry = Registry();
@@ -474,7 +482,7 @@ bool CNSRunLoop::Post(id target, SEL selector, id argument, bool wait)
     }
     {
         std::lock_guard<std::mutex> guard(m_Lock);
-        if (!m_Finished)
+        if (!m_Finished && !m_Closed)
         {
             m_Performs.push_back(perform);
             perform.Target = nullptr;
@@ -482,7 +490,7 @@ bool CNSRunLoop::Post(id target, SEL selector, id argument, bool wait)
     }
     if (perform.Target)
     {
-        // The loop's thread has ended: nothing is kept and nobody will run it.
+        // The loop's thread has ended or the Kit shut down: nothing is kept and nobody will run it.
         Kit::Release(perform.Target);
         Kit::Release(perform.Argument);
         return false;
@@ -629,6 +637,12 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
     return handled;
 }
 
+void CNSRunLoop::Reopen()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Closed = false;
+}
+
 void CNSRunLoop::DropAll(bool finish)
 {
     std::deque<SPerform> performs;
@@ -637,6 +651,7 @@ void CNSRunLoop::DropAll(bool finish)
         std::lock_guard<std::mutex> guard(m_Lock);
         if (finish)
             m_Finished = true;
+        m_Closed = true;
         performs.swap(m_Performs);
         timers.swap(m_Timers);
         m_Sources.clear();

@@ -154,6 +154,8 @@ public:
     // Drops every pending perform (targets and arguments released, waiters woken), timer and
     // source. With finish set the loop accepts no more performs (its thread has ended).
     void DropAll(bool finish);
+    // Opens a loop that DropAll closed (the Kit's next Initialize).
+    void Reopen();
 
     // Queues a perform (retains target and argument); false when the loop is finished (then
     // nothing is kept). With wait set, blocks until the perform ran or was dropped.
@@ -223,6 +225,9 @@ private:
     uint64_t m_NextOrder;
     int m_NextSourceId;
     bool m_Finished;
+    // Dropped at the Kit's shutdown: performs posted later are refused, not queued for a loop
+    // nobody runs (a waiting poster would wait forever).
+    bool m_Closed;
     int m_WakeRead;
     int m_WakeWrite;
 };
