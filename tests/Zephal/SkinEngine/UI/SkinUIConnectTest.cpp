@@ -4,6 +4,7 @@
 #include "SkinUITestObjects.h"
 
 #include "Zephal/DataModel/Controls/ParamViewerConfig.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
@@ -250,6 +251,39 @@ TEST_F(SkinUIConnectTest, ViewpointDeclarationsNeedAnIdAndAPersistentViewpoint)
     {
         EXPECT_TRUE(exposure.IsUsed(name)) << name;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A collection item's handler looks identifiers up in the outer skin's model, and puts its
+// widgets back on its own model's fallback object.
+TEST(SkinUIItemConnectTest, ItemIdentifiersResolveInTheParentModel)
+{
+    Testing::CManualTimerProvider timers;
+    GUITest::CNullThreadInvoker invoker;
+    CoreUtilities::CMemMessageLog log;
+    SkinEngine::CGUISkinData outer(&timers, &invoker, &log);
+    SkinEngine::CGUISkinData item(&timers, &invoker, &log);
+    SkinEngine::CSkinParser parser(&log);
+    DataModel::Objects::CCaptureParam* gain = new DataModel::Objects::CCaptureParam;
+    ASSERT_TRUE(outer.GetModel().AddParam("gain", gain, 1, 1));
+    TTarget<SkinEngine::TICaptureParam> target;
+    {
+        CSkinUIElementsHandler handler(&log, &parser, item, &GUI::CResourcesManager::GetInstance(),
+                                       &outer);
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue("param_id", "gain");
+        handler.BindParamId(target, attributes);
+        EXPECT_TRUE(handler.BuildWidgets());
+    }
+    EXPECT_EQ(static_cast<SkinEngine::TICaptureParam*>(gain), target.connected);
+    item.Unload();
+    EXPECT_EQ(&item.GetModel().GetFallbackParam(), target.connected);
+    item.Clear();
+    outer.Clear();
 }
 
 } // namespace

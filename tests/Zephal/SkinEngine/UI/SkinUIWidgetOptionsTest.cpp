@@ -12,6 +12,7 @@
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 #include "Zephal/GUI/Widgets/TextEditBoxBase.h"
 #include "Zephal/Layout/GroupLayoutCell.h"
+#include "Zephal/Layout/TableLayoutCell.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
@@ -414,6 +415,38 @@ TEST_F(SkinUIReadersTest, CurveViewerPrefixes)
     orientation->SetValue(0.0f);
     EXPECT_FALSE(viewer.IsVertical());
     m_Data.GetModel().Clear();
+}
+
+TEST_F(SkinUIReadersTest, MeterValueIsReadOnly)
+{
+    Use({"m.value"});
+    m_Param.SetValue(50.5f);
+    DataModel::Controls::CParamViewer viewer(m_Param);
+    std::unique_ptr<Containers::CNamedAttributes> attributes(Make({{"id", "m"}, {"zoom", "2"}}));
+    EXPECT_TRUE(m_Handler.ReadMeterViewerOptions(viewer, *attributes));
+    EXPECT_FLOAT_EQ(2.0f, viewer.GetZoom());
+    EXPECT_EQ(nullptr, Find<SkinEngine::TICaptureParam>("m.value"));
+    SkinEngine::TIConstCaptureParam* value = Find<SkinEngine::TIConstCaptureParam>("m.value");
+    ASSERT_NE(nullptr, value);
+    EXPECT_FLOAT_EQ(viewer.GetPosition(), value->GetValue());
+    EXPECT_FLOAT_EQ(viewer.GetPosition(), value->GetInfo().GetDefault());
+    m_Param.SetValue(1.0f);
+    EXPECT_FLOAT_EQ(viewer.GetPosition(), value->GetValue());
+    m_Data.GetModel().Clear();
+}
+
+TEST_F(SkinUIReadersTest, RowsOfTheRootTableGoWithTheSkinData)
+{
+    // A collection item's rows live in the outer table and are removed when the item unloads.
+    Layout::CTableLayoutCell table(0, 0, 0, 0, 0, 0);
+    CSkinUIElementsHandler::CHandlerState state;
+    state.m_RootTable = &table;
+    m_Handler.RestoreState(state);
+    EXPECT_TRUE(m_Handler.BuildTableRow(Containers::CNamedAttributes()));
+    EXPECT_TRUE(m_Handler.EndTableRow());
+    EXPECT_EQ(1, table.GetRowCount());
+    m_Data.Unload();
+    EXPECT_EQ(0, table.GetRowCount());
 }
 
 TEST_F(SkinUIReadersTest, PushedStateIsReadOnly)
