@@ -85,10 +85,6 @@ typedef TEnumAccess<Layout::IGroupLayoutCell, Core::Align::EVAlign,
                     &Layout::IGroupLayoutCell::SetInternalVAlign>
     CInternalVAlign;
 
-CEnumToText* HAlignTexts() { return new CEnumToText("left;center;right", 0); }
-CEnumToText* VAlignTexts() { return new CEnumToText("top;center;bottom", 0); }
-CParamValueToText* NumberTexts() { return new CParamValueToText("%.0f", false, "{value}"); }
-
 // "layout_type": "row" 0, "layer_stack" 2, anything else (or nothing) 1.
 int ReadLayoutType(const IConstNamedAttributes& attributes)
 {
@@ -178,9 +174,19 @@ static bool ExposeLayoutParam(CSkinUIElementsHandler& handler,
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
-static DataModel::Objects::IParamValueToText* MakeHAlignTexts() { return HAlignTexts(); }
-static DataModel::Objects::IParamValueToText* MakeVAlignTexts() { return VAlignTexts(); }
-static DataModel::Objects::IParamValueToText* MakeNumberTexts() { return NumberTexts(); }
+// The value texts of the exposed properties (each record takes its own).
+static DataModel::Objects::IParamValueToText* MakeHAlignTexts()
+{
+    return new CEnumToText("left;center;right", 0);
+}
+static DataModel::Objects::IParamValueToText* MakeVAlignTexts()
+{
+    return new CEnumToText("top;center;bottom", 0);
+}
+static DataModel::Objects::IParamValueToText* MakeNumberTexts()
+{
+    return new CParamValueToText("%.0f", false, "{value}");
+}
 static DataModel::Objects::IParamValueToText* MakeLayoutTexts()
 {
     return new CEnumToText("horizontal;vertical;stack", 0);
