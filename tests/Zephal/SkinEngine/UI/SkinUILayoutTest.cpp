@@ -20,9 +20,30 @@ namespace
 
 const int kError = Core::IMessageLog::kError;
 
+// USES param_id="<name>": makes the skin use the name (declared in the pre-parse pass only).
+class CUsesElement : public SkinEngine::CSkinUIElementsHandler::IElementRegistrar
+{
+public:
+    void RegisterElements(SkinEngine::CSkinParser& parser,
+                          SkinEngine::CSkinUIElementsHandler& handler, bool preParse) override
+    {
+        if (preParse)
+        {
+            SkinEngine::CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "USES", &handler, &SkinEngine::CSkinUIElementsHandler::DeclareParamId);
+        }
+    }
+};
+
 class SkinUILayoutTest : public SkinUITest::SkinWindowFixture
 {
 protected:
+    SkinUILayoutTest() { m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(&m_Uses); }
+    ~SkinUILayoutTest() override
+    {
+        m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(nullptr);
+    }
+
     // The first cell the skin put into the root cell.
     Layout::CBaseGroupLayoutCell* FirstCell()
     {
@@ -34,14 +55,16 @@ protected:
         return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
             m_Window.GetSkinData().GetModel().GetAllObjects(), id, false);
     }
-    // A skin whose knob makes the skin use each of the names.
+    // Elements that make the skin use each of the names.
     static std::string Using(std::initializer_list<const char*> names)
     {
         std::string text;
         for (const char* name : names)
-            text += std::string("<IMAGE_PARAM_KNOB param_id=\"") + name + "\"/>";
+            text += std::string("<USES param_id=\"") + name + "\"/>";
         return text;
     }
+
+    CUsesElement m_Uses;
 };
 
 TEST_F(SkinUILayoutTest, GroupCells)
