@@ -305,3 +305,30 @@ TEST_F(SkinUILayoutTest, ASecondCellWithAUsedIdFails)
 }
 
 } // namespace
+
+namespace
+{
+
+// Without any parent (no SKIN around it) a cell would belong to nobody: the skin data keeps it.
+TEST(SkinUILayoutNoParentTest, ACellWithoutAnyParentBelongsToTheSkinData)
+{
+    Testing::CManualTimerProvider timers;
+    GUITest::CNullThreadInvoker invoker;
+    CoreUtilities::CMemMessageLog log;
+    SkinEngine::CGUISkinData data(&timers, &invoker, &log);
+    SkinEngine::CSkinParser parser(&log);
+    SkinEngine::CSkinUIElementsHandler handler(&log, &parser, data,
+                                               &GUI::CResourcesManager::GetInstance(), nullptr);
+    EXPECT_TRUE(handler.BuildColumn(Containers::CNamedAttributes()));
+    EXPECT_EQ(1u, handler.GetCellStackSize());
+    EXPECT_EQ(1u, data.GetRootCellsCount());
+    EXPECT_TRUE(handler.BuildRow(Containers::CNamedAttributes()));
+    EXPECT_EQ(1u, data.GetRootCellsCount()) << "the row is the column's";
+    EXPECT_TRUE(handler.EndCell());
+    EXPECT_TRUE(handler.EndCell());
+    EXPECT_EQ(0u, handler.GetCellStackSize());
+    EXPECT_EQ(0u, handler.GetFontStackSize());
+    data.Clear(); // deletes the column and with it the row (checked by the sanitizer)
+}
+
+} // namespace
