@@ -121,10 +121,8 @@ bool CGUISysParamFineEditDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     m_Row->SetAutoHeight(true);
 
     m_EditBox.Create(*content);
-    Objects::CParamDataToText& number = m_EditBox.GetControl().GetFormatter();
-    number.SetTemplate("{value}");
-    if (m_Control->GetParam().GetInfo().GetType() == Objects::IConstParamInfo::kReal)
-        number.SetFormat("%f");
+    m_EditBox.GetControl().GetFormatter().SetTemplate("{value}");
+    ApplyNumberFormat();
     m_EditBox.SelectAll();
 
     m_UnitLabel.GetTextViewer().GetFormatter().SetTemplate("{unit}");
@@ -185,6 +183,15 @@ void CGUISysParamFineEditDialog::OnRebind()
     Controls::IParamObject& param = m_Control->GetWritableParam();
     m_UnitLabel.GetTextViewer().SetSource(param);
     m_EditBox.GetControl().Connect(param);
+    if (m_Row)
+        ApplyNumberFormat();
+}
+
+void CGUISysParamFineEditDialog::ApplyNumberFormat()
+{
+    // Six decimals for real parameters, none for the whole-number types.
+    const bool real = m_Control->GetParam().GetInfo().GetType() == Objects::IConstParamInfo::kReal;
+    m_EditBox.GetControl().GetFormatter().SetFormat(real ? "%f" : "%.0f");
 }
 
 void CGUISysParamFineEditDialog::RemoveListeners()

@@ -20,7 +20,8 @@
 //   box reads the leading number and clamps it; text without a number changes nothing).
 // - Content: the field (75 x 23) and the unit label in a row 2 pixels apart, each centred
 //   vertically; the window takes the row's size.
-// - When the control is connected to another parameter, the field and the label follow it.
+// - When the control is connected to another parameter, the field and the label follow it
+//   (the field with the number format of the new parameter's type).
 // - The dialog never deletes itself; deleting it closes the native window first, while every
 //   part is alive (the gesture ends then), and drops a close still pending.
 // - InstallFactory makes this panel the one the parameter widgets open (the seam of
@@ -82,6 +83,7 @@ private:
     void CloseUnlessKey();
     void OnClose();
     void OnRebind();
+    void ApplyNumberFormat();
     void RemoveListeners();
 
     CGUISysParamTextEditBox m_EditBox;

@@ -345,6 +345,19 @@ TEST_F(ParamFineEditTest, RebindingTheControlMovesFieldAndLabel)
     widget->GetControl().Connect(param);
 }
 
+TEST_F(ParamFineEditTest, RebindingToAWholeNumberParameterDropsTheDecimals)
+{
+    CCaptureParam steps;
+    steps.GetInfo() = CParamInfo(IConstParamInfo::kInteger, 0, 10, 0, "Steps", "", "");
+    steps.SetValue(3.0f);
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    widget->GetControl().Connect(steps);
+    EXPECT_EQ("3", FieldOf(dialog->GetEditBox())->GetStringValueText());
+    widget->GetControl().Connect(param);
+    EXPECT_EQ("440.000000", FieldOf(dialog->GetEditBox())->GetStringValueText());
+}
+
 TEST_F(ParamFineEditTest, NoUnitGivesAnEmptyLabelInTheSameRow)
 {
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1000, 0, "Frequency", "", "");
