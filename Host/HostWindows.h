@@ -42,6 +42,10 @@ struct SHostWindow
 class CHostWindows
 {
 public:
+    CHostWindows() = default;
+    CHostWindows(const CHostWindows&) = delete;
+    CHostWindows& operator=(const CHostWindows&) = delete;
+
     // A new window in front of the others.
     SHostWindow& Add(const std::string& title, double x, double y, int width, int height,
                      int32_t hostToken);
@@ -54,7 +58,8 @@ public:
         return reinterpret_cast<PlugSDK_Port*>(&window.port);
     }
 
-    // Fills the window services of a host services record (context: this object).
+    // Fills the window services of a host services record; the record's context must be this
+    // object.
     void FillServices(PlugSDK_WindowServices& services);
 
     // Called for every key handed back (after it is logged).

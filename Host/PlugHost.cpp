@@ -114,8 +114,9 @@ struct SOptions
     bool realtime = false;
 };
 
-// Host state shared with the plug-ins' callbacks (which may run on the audio thread).
-struct SHost
+// Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
+// services' context is its host windows part (the window services find their windows there).
+struct SHost : PlugHost::CHostWindows
 {
     std::mutex lock;
     std::deque<std::string> lines;
@@ -126,7 +127,7 @@ struct SHost
     std::atomic<long> changes{0};
     // Main (UI) thread only.
     std::thread::id mainThread;
-    PlugHost::CHostWindows windows;
+    PlugHost::CHostWindows& windows = *this;
     std::function<void(int32_t token)> onResize;
 
     void Print(std::string line)
@@ -148,9 +149,14 @@ struct SInstance
     std::vector<std::vector<float>> outBuffers;
 };
 
+SHost* HostOf(void* context)
+{
+    return static_cast<SHost*>(static_cast<PlugHost::CHostWindows*>(context));
+}
+
 void OnTouched(void* c, int32_t token, int32_t index)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->touches;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] touch " + std::to_string(index));
@@ -158,7 +164,7 @@ void OnTouched(void* c, int32_t token, int32_t index)
 
 void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->changes;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] value " + std::to_string(index) + " " +
@@ -167,7 +173,7 @@ void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
 
 void OnReleased(void* c, int32_t token, int32_t index)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->releases;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] release " + std::to_string(index));
@@ -175,7 +181,7 @@ void OnReleased(void* c, int32_t token, int32_t index)
 
 int32_t OnMessage(void* c, int32_t token, const void* record, int32_t length)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] message of " + std::to_string(length) +
                     " bytes");
@@ -193,7 +199,7 @@ int32_t OnMessage(void* c, int32_t token, const void* record, int32_t length)
 
 void OnLog(void* c, int32_t token, const char* text)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] log: " + text);
 }
@@ -766,7 +772,7 @@ int RunHost(const SOptions& o)
     host.mainThread = std::this_thread::get_id();
     PlugSDK_HostServices services = {};
     services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &host;
+    services.context = static_cast<PlugHost::CHostWindows*>(&host);
     services.controlTouched = OnTouched;
     services.controlChanged = OnChanged;
     services.controlReleased = OnReleased;
@@ -940,6 +946,27 @@ int RunHost(const SOptions& o)
             presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
         }
     }
+    // Alerts of the editors (skin reports among them) are answered with their default button
+    // when nobody is at a display, and printed with --verbose.
+    size_t alertsSeen = 0;
+    size_t alertsScripted = 0;
+    auto serveAlerts = [&]()
+    {
+        Platform::Kit::CKitDriver driver;
+        const auto& records = driver.AlertRecords();
+        for (; alertsSeen < records.size(); ++alertsSeen)
+            if (o.verbose)
+            {
+                const auto& alert = records[alertsSeen];
+                std::printf("alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
+                            alert.InformativeText.empty() ? "" : ": ",
+                            OneLine(alert.InformativeText).c_str());
+            }
+        if (presenter)
+            return;
+        for (; alertsScripted < records.size() + 16; ++alertsScripted)
+            driver.ScriptAlert(1000);
+    };
     bool editors = false;
     host.onResize = [&host, &instances](int32_t token)
     {
@@ -959,9 +986,12 @@ int RunHost(const SOptions& o)
     };
     if (o.editor)
     {
+        serveAlerts();
         for (size_t i = 0; i < instances.size(); ++i)
+        {
             editors = OpenEditor(host, instances[i], static_cast<int>(i)) || editors;
-        Platform::Kit::CKitDriver().PumpUntilIdle();
+            serveAlerts();
+        }
     }
     const bool snapshotWanted = !o.snapshot.empty() && !instances.empty();
     bool snapshotTaken = false;
@@ -1052,14 +1082,20 @@ int RunHost(const SOptions& o)
             break;
         guard.unlock();
         if (editors)
+        {
             Platform::Kit::CKitDriver().PumpFor(10);
+            serveAlerts();
+        }
     }
     audio.join();
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
-    if (snapshotWanted && editors && !snapshotTaken && !TakeSnapshot(host, instances.front(), o.snapshot))
+    if (snapshotWanted && editors && !snapshotTaken &&
+        !TakeSnapshot(host, instances.front(), o.snapshot))
         exitCode = 1;
+    if (editors)
+        serveAlerts();
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
