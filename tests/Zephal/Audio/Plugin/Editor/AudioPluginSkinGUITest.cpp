@@ -66,7 +66,7 @@ TEST_F(AudioPluginSkinGUITest, OpenLoadsTheSkinIntoAHiddenViewThatTakesItsSize)
     EXPECT_EQ(Core::C2DPoint(0, 0), m_Editor->GetIsolationWidget().GetPosition());
     EXPECT_FALSE(m_Editor->GetIsolationWidget().IsShown()) << "the host shows it";
     EXPECT_EQ(1, m_History.updates.load()) << "the restored skin state is no edit";
-    EXPECT_TRUE(m_Boxes.GetBoxes().empty());
+    EXPECT_TRUE(AlertTexts().empty());
     EXPECT_TRUE(GlobalPrefSaved()) << "a global skin that loads is written back";
 
     m_Editor->Show(true);
@@ -269,10 +269,12 @@ TEST_F(AudioPluginSkinGUITest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterCa
     m_Editor->Deserialize(state);
 
     Cancel();
+    Alerts(2);
     ASSERT_TRUE(m_Editor->Open(Parent()));
-    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal}), Texts(m_Boxes));
-    EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[0].style);
-    EXPECT_EQ(Platform::EMessageStyle::kInfo, m_Boxes.GetBoxes()[1].style);
+    ASSERT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal}), AlertTexts());
+    const auto& alerts = Kit::Scripts::GetAlertRecords();
+    EXPECT_EQ(Kit::kNSCriticalAlertStyle, alerts[0].Style);
+    EXPECT_EQ(Kit::kNSInformationalAlertStyle, alerts[1].Style);
     ASSERT_EQ(1u, Kit::Scripts::GetPanelRecords().size());
     EXPECT_EQ("Choose skin for current preset", Kit::Scripts::GetPanelRecords()[0].Title);
     EXPECT_EQ((std::vector<std::string>{"xml"}), Kit::Scripts::GetPanelRecords()[0].Types);
@@ -294,8 +296,9 @@ TEST_F(AudioPluginSkinGUITest, AMissingGlobalSkinIsReplacedByTheFactorySkin)
     m_Editor->Deserialize(state);
 
     Cancel();
+    Alerts(3);
     ASSERT_TRUE(m_Editor->Open(Parent()));
-    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal, kGlobalFailed}), Texts(m_Boxes));
+    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal, kGlobalFailed}), AlertTexts());
     EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
     EXPECT_EQ(factory, m_Editor->GetSkinPath());
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
@@ -316,14 +319,23 @@ TEST_F(AudioPluginSkinGUITest, WithoutAnySkinTheLastMessageAsksForAReinstall)
     // The global skin is the factory skin, and it is missing.
     m_Editor->SetConnections(&m_Connections);
     Cancel();
+    Alerts(2);
     ASSERT_TRUE(m_Editor->Open(Parent())) << "opening answers true even without a skin";
-    EXPECT_EQ((std::vector<std::string>{kChoose, kFactoryFailed}), Texts(m_Boxes));
+    EXPECT_EQ((std::vector<std::string>{kChoose, kFactoryFailed}), AlertTexts());
     EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
     EXPECT_FALSE(GlobalPrefSaved());
 
+    // The global skin is the factory skin: the preset keeps it as its own file, and the next
+    // attempt goes through the whole chain.
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
     Cancel();
+    Alerts(4);
     EXPECT_FALSE(m_Editor->LoadSkinWithFallback());
-    EXPECT_EQ(kFactoryFailed, Texts(m_Boxes).back());
+    const std::vector<std::string> all = AlertTexts();
+    EXPECT_EQ((std::vector<std::string>{kChoose, kFactoryFailed, kChoose, kLoadingGlobal,
+                                        kGlobalFailed, kFactoryFailed}),
+              all);
 }
 
 TEST_F(AudioPluginSkinGUITest, AChosenSkinThatFailsAsksAgainUntilOneLoads)
@@ -333,8 +345,9 @@ TEST_F(AudioPluginSkinGUITest, AChosenSkinThatFailsAsksAgainUntilOneLoads)
     m_Editor->SetConnections(&m_Connections);
     Choose(Path("Skins/bad.xml"));
     Choose(good);
+    Alerts(2);
     ASSERT_TRUE(m_Editor->Open(Parent()));
-    EXPECT_EQ((std::vector<std::string>{kChoose, kChoose}), Texts(m_Boxes));
+    EXPECT_EQ((std::vector<std::string>{kChoose, kChoose}), AlertTexts());
     EXPECT_EQ(good, m_Editor->GetSkinPath());
     EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
     EXPECT_EQ(good, GlobalSkin()) << "the chosen skin becomes the global skin";
@@ -359,7 +372,7 @@ TEST_F(AudioPluginSkinGUITest, SetPresetSkinCancelledChangesNothing)
     EXPECT_EQ(global, m_Editor->GetSkinPath());
     EXPECT_EQ(steps, m_History.pushes.load());
     EXPECT_EQ(0, loads.count);
-    EXPECT_TRUE(m_Boxes.GetBoxes().empty());
+    EXPECT_TRUE(AlertTexts().empty());
     m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
 }
 

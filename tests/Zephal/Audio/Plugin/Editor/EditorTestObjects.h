@@ -6,6 +6,7 @@
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/System/MessageBox.h"
 #include "Support/TempFolder.h"
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
@@ -71,12 +72,12 @@ public:
     int count = 0;
 };
 
-// The texts of the boxes shown (body, then headline).
-inline std::vector<std::string> Texts(const Platform::CRecordingMessageBoxHook& boxes)
+// The texts of the alerts shown so far (body, then headline).
+inline std::vector<std::string> AlertTexts()
 {
     std::vector<std::string> texts;
-    for (const auto& box : boxes.GetBoxes())
-        texts.push_back(box.text + " | " + box.headline);
+    for (const Kit::SAlertRecord& alert : Kit::Scripts::GetAlertRecords())
+        texts.push_back(alert.InformativeText + " | " + alert.MessageText);
     return texts;
 }
 
@@ -99,6 +100,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
         m_Editor.reset();
         m_Host.reset();
         m_Driver.PumpUntilIdle();
@@ -126,6 +128,12 @@ protected:
     }
     void* Parent() const { return m_Host->contentView; }
     void Cancel() { m_Driver.ScriptPanel(false); }
+    // Answers the next n alerts.
+    void Alerts(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_Driver.ScriptAlert();
+    }
     void Choose(const std::string& path) { m_Driver.ScriptPanel(true, path); }
     bool GlobalPrefSaved() const { return std::filesystem::exists(Path("global.pref")); }
 
