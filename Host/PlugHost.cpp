@@ -16,6 +16,7 @@
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Host/HostWindows.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <atomic>
@@ -797,6 +798,9 @@ int RunHost(const SOptions& o)
             std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
+        // A module stays mapped until the process ends, as hosts keep them: what it caches
+        // for the whole process (fonts, classes) is released with the process, not at unload.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         PrintModule(*module);
         modules.push_back(std::move(module));
     }
@@ -1139,6 +1143,13 @@ int RunHost(const SOptions& o)
 }
 
 } // namespace
+
+// fontconfig keeps parts of its default configuration unreachable at exit: not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libOSMesa\n";
+}
 
 int main(int argc, char** argv)
 {
