@@ -951,12 +951,19 @@ int RunHost(const SOptions& o)
         }
     }
     // Alerts of the editors (skin reports among them) are answered with their default button
-    // when nobody is at a display, and printed with --verbose.
+    // and file panels cancelled when nobody is at a display; both are printed with --verbose.
     size_t alertsSeen = 0;
     size_t alertsScripted = 0;
+    size_t panelsSeen = 0;
+    size_t panelsScripted = 0;
     auto serveAlerts = [&]()
     {
         Platform::Kit::CKitDriver driver;
+        const auto& panels = driver.PanelRecords();
+        for (; panelsSeen < panels.size(); ++panelsSeen)
+            if (o.verbose)
+                std::printf("file panel: %s%s\n", OneLine(panels[panelsSeen].Title).c_str(),
+                            presenter ? "" : " (cancelled)");
         const auto& records = driver.AlertRecords();
         for (; alertsSeen < records.size(); ++alertsSeen)
             if (o.verbose)
@@ -970,6 +977,8 @@ int RunHost(const SOptions& o)
             return;
         for (; alertsScripted < records.size() + 16; ++alertsScripted)
             driver.ScriptAlert(1000);
+        for (; panelsScripted < panels.size() + 16; ++panelsScripted)
+            driver.ScriptPanel(false);
     };
     bool editors = false;
     host.onResize = [&host, &instances](int32_t token)

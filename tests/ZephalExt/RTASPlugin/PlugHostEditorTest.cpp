@@ -115,6 +115,19 @@ TEST(PlugHostEditorTest, SnapshotAfterABlock)
     EXPECT_EQ(2, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --snapshot-block 3", output));
 }
 
+TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
+{
+    const std::string missing = testing::TempDir() + "no_such_skin.xml";
+    const std::string folder = PreferencesWithSkin("missing", missing);
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose --signal "
+                                      "silence --seconds 0.05",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("alert: Skin Parsing Error: ")) << output;
+    EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
+}
+
 TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
 {
     const std::string folder = PreferencesWithSkin("show", TestData() + "/Skins/solid.xml");
