@@ -59,6 +59,8 @@ public:
         ++closes;
         if (m_View != nullptr)
         {
+            if (closedInside != nullptr)
+                closedInside->push_back(m_View->GetSuperview() != nullptr);
             m_View->RemoveFromSuperview();
             Kit::Release(m_View);
             m_View = nullptr;
@@ -82,6 +84,8 @@ public:
     std::vector<void*> opens;
     int closes = 0;
     std::vector<bool> shows;
+    // Set by a test: for each close of an open view, whether it still sat in its parent.
+    std::vector<bool>* closedInside = nullptr;
     Zephal::Core::CEventProvider sizeEvents;
     Zephal::Core::CEventProvider notifications;
     Zephal::Core::CEventProvider opacityEvents;
@@ -363,4 +367,21 @@ TEST_F(RTASPluginViewHelperTest, DetachAndAttachAgainRebuildTheWindow)
     struct stat info;
     EXPECT_EQ(0, stat(path.c_str(), &info));
     std::remove(path.c_str());
+}
+
+TEST_F(RTASPluginViewHelperTest, TheEditorIsClosedBeforeItsViewsGo)
+{
+    std::vector<bool> closedInside;
+    m_Editor->closedInside = &closedInside;
+    OpenAndAttach();
+    m_Process.reset();
+    EXPECT_EQ(std::vector<bool>{true}, closedInside);
+
+    // Also when it was only built in the helper's own view.
+    SetUp();
+    m_Editor->closedInside = &closedInside;
+    PlugSDK_Rect rect;
+    ASSERT_EQ(PlugSDK_NoError, m_Process->HostOpenView(&rect));
+    m_Process.reset();
+    EXPECT_EQ((std::vector<bool>{true, true}), closedInside);
 }
