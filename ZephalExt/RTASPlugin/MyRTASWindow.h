@@ -16,6 +16,8 @@
 // such a host window the key is dropped. Other key events (up, modifier changes) take the
 // framework's own path.
 //
+// Ownership: the view helper owns the window and destroys its native window; the parent
+// window is not owned.
 // Threads: the host's main (UI) thread.
 
 #include "Zephal/GUI/OSX/OSXWindow.h"
