@@ -1074,7 +1074,10 @@ int RunHost(const SOptions& o)
         std::unique_lock<std::mutex> guard(host.lock);
         if (editors)
             host.wake.wait_for(guard, std::chrono::milliseconds(10),
-                               [&]() { return !host.lines.empty() || done.load() || pausedForSnapshot; });
+                               [&]() {
+                                   return !host.lines.empty() || done.load() ||
+                                          (pausedForSnapshot && !resume);
+                               });
         else
             host.wake.wait(guard, [&]() { return !host.lines.empty() || done.load(); });
         while (!host.lines.empty())
