@@ -1175,6 +1175,9 @@ int main(int argc, char** argv)
     // loaded and stopped after every module is gone.
     Platform::Kit::Initialize();
     const int exitCode = RunHost(o);
-    Platform::Kit::Shutdown();
+    const long live = Platform::Kit::Shutdown();
+    if (live > 0 && o.verbose)
+        std::printf("host: %ld user-interface objects still alive at the end (%s)\n", live,
+                    Platform::Kit::DescribeLiveObjects().c_str());
     return exitCode;
 }
