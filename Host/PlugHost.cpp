@@ -2,15 +2,25 @@
 // by side, names them, lists their effect types and controls, creates instances, renders a
 // sound file or a generated signal through them in blocks on an audio thread, sets controls,
 // queues MIDI CC, saves and restores the state chunk, and prints the output controls as the
-// rendering runs.
+// rendering runs. It also opens the plug-ins' editors in host windows of its own: its main
+// thread is the UI thread of the process (it starts the shared Kit, as a host starts its UI
+// framework), offers the window services the editors embed through, resizes a host window when
+// its plug-in asks ('SETV'), writes PNG snapshots of the editors and, with an X display, shows
+// them live.
 
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/HostInterface.h"
 #include "Platform/HostSDK/PluginModule.h"
+#include "Platform/Kit/Kit.h"
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/X11/X11Presenter.h"
+#include "Host/HostWindows.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <condition_variable>
@@ -18,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -61,7 +72,17 @@ const char* const kUsage =
     "                         the plug-in registers)\n"
     "  --print-every N        print the output controls every N blocks (default 20; 0: at the\n"
     "                         end only)\n"
-    "  --verbose              also print control gestures and the plug-ins' log lines\n"
+    "  --verbose              also print control gestures, the plug-ins' log lines, host\n"
+    "                         messages, keys, and the editors' alerts (skin reports among\n"
+    "                         them) and file panels\n"
+    "  --editor               open each instance's editor in a host window of its own\n"
+    "  --snapshot FILE        write the first instance's editor as a PNG picture after the run\n"
+    "                         (the user interface runs 500 ms first); implies --editor\n"
+    "  --snapshot-block N     take the snapshot after block N instead: the audio pauses there\n"
+    "  --show                 show the editors live on the X display ($DISPLAY) while the\n"
+    "                         input plays in real time; implies --editor and --realtime\n"
+    "  --realtime             pace the blocks to the sample rate (the user interface runs\n"
+    "                         between them)\n"
     "\n"
     "With several modules (or instances), each instance renders the same input. Output controls\n"
     "are the controls whose names begin with \"OUT:\".\n";
@@ -88,10 +109,16 @@ struct SOptions
     std::string chunkID;
     int printEvery = 20;
     bool verbose = false;
+    bool editor = false;
+    std::string snapshot;
+    int snapshotBlock = 0; // 0: after the run
+    bool show = false;
+    bool realtime = false;
 };
 
-// Host state shared with the plug-ins' callbacks (which may run on the audio thread).
-struct SHost
+// Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
+// services' context is its host windows part (the window services find their windows there).
+struct SHost : PlugHost::CHostWindows
 {
     std::mutex lock;
     std::deque<std::string> lines;
@@ -100,6 +127,10 @@ struct SHost
     std::atomic<long> touches{0};
     std::atomic<long> releases{0};
     std::atomic<long> changes{0};
+    // Main (UI) thread only.
+    std::thread::id mainThread;
+    PlugHost::CHostWindows& windows = *this;
+    std::function<void(int32_t token)> onResize;
 
     void Print(std::string line)
     {
@@ -120,9 +151,14 @@ struct SInstance
     std::vector<std::vector<float>> outBuffers;
 };
 
+SHost* HostOf(void* context)
+{
+    return static_cast<SHost*>(static_cast<PlugHost::CHostWindows*>(context));
+}
+
 void OnTouched(void* c, int32_t token, int32_t index)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->touches;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] touch " + std::to_string(index));
@@ -130,7 +166,7 @@ void OnTouched(void* c, int32_t token, int32_t index)
 
 void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->changes;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] value " + std::to_string(index) + " " +
@@ -139,24 +175,33 @@ void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
 
 void OnReleased(void* c, int32_t token, int32_t index)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     ++host->releases;
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] release " + std::to_string(index));
 }
 
-int32_t OnMessage(void* c, int32_t token, const void*, int32_t length)
+int32_t OnMessage(void* c, int32_t token, const void* record, int32_t length)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] message of " + std::to_string(length) +
                     " bytes");
+    // A window resize request: 'SETV' after the host reference; the window follows the view.
+    if (record != nullptr && length >= 8)
+    {
+        uint32_t code = 0;
+        std::memcpy(&code, static_cast<const unsigned char*>(record) + 4, sizeof(code));
+        if (code == Platform::HostSDK::MakeFourCharCode("SETV") && host->onResize &&
+            std::this_thread::get_id() == host->mainThread)
+            host->onResize(token);
+    }
     return PlugSDK_NoError;
 }
 
 void OnLog(void* c, int32_t token, const char* text)
 {
-    SHost* host = static_cast<SHost*>(c);
+    SHost* host = HostOf(c);
     if (host->verbose)
         host->Print("[" + std::to_string(token) + "] log: " + text);
 }
@@ -226,6 +271,16 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             o.list = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--editor")
+            o.editor = true;
+        else if (a == "--show")
+            o.show = true;
+        else if (a == "--realtime")
+            o.realtime = true;
+        else if (a == "--snapshot")
+            ok = (v = value("--snapshot")) != nullptr && *v != '\0' && (o.snapshot = v, true);
+        else if (a == "--snapshot-block")
+            ok = (v = value("--snapshot-block")) && ParseInt(v, 1, 1 << 30, &o.snapshotBlock);
         else if (a == "--type")
             ok = (v = value("--type")) && ParseInt(v, 0, 1000, &o.type);
         else if (a == "--instances")
@@ -297,6 +352,13 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         std::fprintf(stderr, "plughost: no module given (see --help)\n");
         return 2;
     }
+    if (o.snapshotBlock > 0 && o.snapshot.empty())
+    {
+        std::fprintf(stderr, "plughost: --snapshot-block needs --snapshot (see --help)\n");
+        return 2;
+    }
+    if (!o.snapshot.empty() || o.show)
+        o.editor = true;
     return 0;
 }
 
@@ -647,26 +709,85 @@ private:
     std::vector<float> m_Interleaved;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The module's file name without folder and extension: the title of its host windows.
+std::string ModuleName(const std::string& path)
 {
-    std::setlocale(LC_ALL, "C");
-    SOptions o;
-    int parsed = ParseArguments(argc, argv, o);
-    if (parsed != 0)
-        return parsed == 1 ? 0 : 2;
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
 
+// Opens an instance's editor in a new host window: the view's size is asked first, the window
+// made that size, then the view attached to the window's port. False when there is no editor.
+bool OpenEditor(SHost& host, SInstance& s, int index)
+{
+    const auto& api = s.module->Api();
+    PlugSDK_Rect rect = {0, 0, 0, 0};
+    int32_t status = api.PlugSDK_OpenView(s.instance, &rect);
+    if (status != PlugSDK_NoError)
+    {
+        std::printf("[%d] no editor (status %d)\n", s.token, status);
+        return false;
+    }
+    PlugHost::SHostWindow& window =
+        host.windows.Add(ModuleName(s.module->GetPath()), 100.0 + 40 * index, 100.0 + 40 * index,
+                         rect.right - rect.left, rect.bottom - rect.top, s.token);
+    status = api.PlugSDK_AttachView(s.instance, PlugHost::CHostWindows::PortOf(window));
+    if (status != PlugSDK_NoError)
+    {
+        std::printf("[%d] the editor could not attach (status %d)\n", s.token, status);
+        return false;
+    }
+    PlugSDK_Rect view = {0, 0, 0, 0};
+    api.PlugSDK_GetViewRect(s.instance, &view);
+    std::printf("[%d] editor in host window %d \"%s\" at %.0f,%.0f: %dx%d, view rect %d,%d,%d,%d, "
+                "alpha %.2f, %zu child window(s)\n",
+                s.token, window.number, window.title.c_str(), window.x, window.y, window.width,
+                window.height, view.top, view.left, view.bottom, view.right, window.alpha,
+                window.children.size());
+    return true;
+}
+
+// Writes the first instance's editor, after the user interface ran for 500 ms.
+bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
+{
+    Platform::Kit::CKitDriver().PumpFor(500);
+    const int32_t status = s.module->Api().PlugSDK_SnapshotView(s.instance, path.c_str());
+    if (status != PlugSDK_NoError)
+    {
+        std::fprintf(stderr, "plughost: cannot write a snapshot of [%d] to %s (status %d)\n",
+                     s.token, path.c_str(), status);
+        return false;
+    }
+    const PlugHost::SHostWindow* window = host.windows.FindByToken(s.token);
+    std::printf("[%d] wrote snapshot %s (host window %dx%d)\n", s.token, path.c_str(),
+                window != nullptr ? window->width : 0, window != nullptr ? window->height : 0);
+    return true;
+}
+
+int RunHost(const SOptions& o)
+{
     SHost host;
     host.verbose = o.verbose;
+    host.mainThread = std::this_thread::get_id();
     PlugSDK_HostServices services = {};
     services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &host;
+    services.context = static_cast<PlugHost::CHostWindows*>(&host);
     services.controlTouched = OnTouched;
     services.controlChanged = OnChanged;
     services.controlReleased = OnReleased;
     services.postMessage = OnMessage;
     services.logMessage = OnLog;
+    host.windows.FillServices(services.window);
+    host.windows.onKey = [&host](const PlugHost::SHostWindow& window, const PlugSDK_KeyEvent& key)
+    {
+        if (host.verbose)
+            host.Print("host window " + std::to_string(window.number) + ": key " +
+                       (key.type == 10 ? "down" : key.type == 11 ? "up" : "flags") + " code " +
+                       std::to_string(key.keyCode) + " \"" + key.characters + "\"");
+    };
 
     std::vector<std::unique_ptr<CPluginModule>> modules;
     for (const std::string& path : o.modules)
@@ -678,6 +799,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
+        // A module stays mapped until the process ends, as hosts keep them: what it caches
+        // for the whole process (fonts, classes) is released with the process, not at unload.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         PrintModule(*module);
         modules.push_back(std::move(module));
     }
@@ -739,8 +863,12 @@ int main(int argc, char** argv)
     auto destroyAll = [&]()
     {
         for (SInstance& s : instances)
+        {
+            s.module->Api().PlugSDK_CloseView(s.instance);
             s.module->Api().PlugSDK_DestroyInstance(s.instance);
+        }
         instances.clear();
+        host.windows.Clear();
     };
     if (exitCode != 0 || o.list)
     {
@@ -804,16 +932,106 @@ int main(int argc, char** argv)
         !output.Open(o.output, input.Rate(), instances.front().outputs))
         exitCode = 1;
 
-    // The audio thread renders every instance block by block; the main thread prints.
+    // Editors: one host window per instance; the X display when asked for and reachable.
+    std::unique_ptr<Platform::Kit::CX11Presenter> presenter;
+    std::atomic<bool> stop{false};
+    bool realtime = o.realtime;
+    if (o.show)
+    {
+        presenter = std::make_unique<Platform::Kit::CX11Presenter>();
+        if (!presenter->Start(nullptr))
+        {
+            std::fprintf(stderr, "plughost: %s; --show ignored\n", presenter->GetError().c_str());
+            presenter.reset();
+        }
+        else
+        {
+            realtime = true;
+            // Closing an editor's window on the display ends the run.
+            presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
+        }
+    }
+    // Alerts of the editors (skin reports among them) are answered with their default button
+    // and file panels cancelled when nobody is at a display; both are printed with --verbose.
+    size_t alertsSeen = 0;
+    size_t alertsScripted = 0;
+    size_t panelsSeen = 0;
+    size_t panelsScripted = 0;
+    auto serveAlerts = [&]()
+    {
+        Platform::Kit::CKitDriver driver;
+        const auto& panels = driver.PanelRecords();
+        for (; panelsSeen < panels.size(); ++panelsSeen)
+            if (o.verbose)
+                std::printf("file panel: %s%s\n", OneLine(panels[panelsSeen].Title).c_str(),
+                            presenter ? "" : " (cancelled)");
+        const auto& records = driver.AlertRecords();
+        for (; alertsSeen < records.size(); ++alertsSeen)
+            if (o.verbose)
+            {
+                const auto& alert = records[alertsSeen];
+                std::printf("alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
+                            alert.InformativeText.empty() ? "" : ": ",
+                            OneLine(alert.InformativeText).c_str());
+            }
+        if (presenter)
+            return;
+        for (; alertsScripted < records.size() + 16; ++alertsScripted)
+            driver.ScriptAlert(1000);
+        for (; panelsScripted < panels.size() + 16; ++panelsScripted)
+            driver.ScriptPanel(false);
+    };
+    bool editors = false;
+    host.onResize = [&host, &instances](int32_t token)
+    {
+        PlugHost::SHostWindow* window = host.windows.FindByToken(token);
+        for (SInstance& s : instances)
+        {
+            PlugSDK_Rect view;
+            if (window == nullptr || s.token != token ||
+                s.module->Api().PlugSDK_GetViewRect(s.instance, &view) != PlugSDK_NoError)
+                continue;
+            window->width = view.right - view.left;
+            window->height = view.bottom - view.top;
+            host.Print("[" + std::to_string(token) + "] host window " +
+                       std::to_string(window->number) + " resized to " +
+                       std::to_string(window->width) + "x" + std::to_string(window->height));
+        }
+    };
+    if (o.editor)
+    {
+        serveAlerts();
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            editors = OpenEditor(host, instances[i], static_cast<int>(i)) || editors;
+            serveAlerts();
+        }
+    }
+    const bool snapshotWanted = !o.snapshot.empty() && !instances.empty();
+    bool snapshotTaken = false;
+    if (snapshotWanted && !editors)
+    {
+        std::fprintf(stderr, "plughost: no editor to take a snapshot of\n");
+        exitCode = 1;
+    }
+
+    // The audio thread renders every instance block by block; the main thread prints and runs
+    // the user interface. For a snapshot the audio thread waits after the block named until
+    // the picture is written.
     std::atomic<bool> done{false};
+    bool pausedForSnapshot = false; // under host.lock
+    bool resume = false;            // under host.lock
+    const int pauseAfter = snapshotWanted && editors ? o.snapshotBlock : 0;
     std::thread audio(
         [&]()
         {
+            const auto start = std::chrono::steady_clock::now();
+            long long rendered = 0;
             std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
             std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
                                                std::vector<float>(static_cast<size_t>(o.block)));
             long block = 0;
-            for (int32_t n; (n = input.Read(in, o.block)) > 0; ++block)
+            for (int32_t n; !stop.load() && (n = input.Read(in, o.block)) > 0; ++block)
             {
                 for (SInstance& s : instances)
                 {
@@ -831,6 +1049,18 @@ int main(int argc, char** argv)
                 }
                 if (output.IsOpen())
                     output.Write(instances.front().outBuffers, n);
+                rendered += n;
+                if (pauseAfter > 0 && block + 1 == pauseAfter)
+                {
+                    std::unique_lock<std::mutex> guard(host.lock);
+                    pausedForSnapshot = true;
+                    host.wake.notify_one();
+                    host.wake.wait(guard, [&]() { return resume; });
+                }
+                if (realtime)
+                    std::this_thread::sleep_until(
+                        start + std::chrono::duration<double>(static_cast<double>(rendered) /
+                                                              input.Rate()));
             }
             for (SInstance& s : instances)
                 if (!s.outputControls.empty())
@@ -842,16 +1072,47 @@ int main(int argc, char** argv)
     for (;;)
     {
         std::unique_lock<std::mutex> guard(host.lock);
-        host.wake.wait(guard, [&]() { return !host.lines.empty() || done.load(); });
+        if (editors)
+            host.wake.wait_for(guard, std::chrono::milliseconds(10),
+                               [&]() {
+                                   return !host.lines.empty() || done.load() ||
+                                          (pausedForSnapshot && !resume);
+                               });
+        else
+            host.wake.wait(guard, [&]() { return !host.lines.empty() || done.load(); });
         while (!host.lines.empty())
         {
             std::printf("%s\n", host.lines.front().c_str());
             host.lines.pop_front();
         }
+        if (pausedForSnapshot && !resume)
+        {
+            guard.unlock();
+            if (!TakeSnapshot(host, instances.front(), o.snapshot))
+                exitCode = 1;
+            snapshotTaken = true;
+            guard.lock();
+            resume = true;
+            host.wake.notify_all();
+        }
         if (done.load())
             break;
+        guard.unlock();
+        if (editors)
+        {
+            Platform::Kit::CKitDriver().PumpFor(10);
+            serveAlerts();
+        }
     }
     audio.join();
+    for (const std::string& line : host.lines)
+        std::printf("%s\n", line.c_str());
+    host.lines.clear();
+    if (snapshotWanted && editors && !snapshotTaken &&
+        !TakeSnapshot(host, instances.front(), o.snapshot))
+        exitCode = 1;
+    if (editors)
+        serveAlerts();
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
@@ -889,5 +1150,34 @@ int main(int argc, char** argv)
 
     destroyAll();
     modules.clear();
+    if (presenter)
+        presenter->Stop();
+    return exitCode;
+}
+
+} // namespace
+
+// fontconfig keeps parts of its default configuration unreachable at exit: not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libOSMesa\n";
+}
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    SOptions o;
+    int parsed = ParseArguments(argc, argv, o);
+    if (parsed != 0)
+        return parsed == 1 ? 0 : 2;
+    // The main thread is the process's UI thread: the Kit is started before any module is
+    // loaded and stopped after every module is gone.
+    Platform::Kit::Initialize();
+    const int exitCode = RunHost(o);
+    const long live = Platform::Kit::Shutdown();
+    if (live > 0 && o.verbose)
+        std::printf("host: %ld user-interface objects still alive at the end (%s)\n", live,
+                    Platform::Kit::DescribeLiveObjects().c_str());
     return exitCode;
 }

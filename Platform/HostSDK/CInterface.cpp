@@ -294,4 +294,12 @@ extern "C"
         return p ? p->HostCloseView() : PlugSDK_ErrBadArgument;
     }
 
+    int32_t PlugSDK_SnapshotView(PlugSDK_Instance* instance, const char* path)
+    {
+        CEffectProcess* p = Process(instance);
+        if (p == nullptr || path == nullptr)
+            return PlugSDK_ErrBadArgument;
+        return p->SnapshotView(path);
+    }
+
 } // extern "C"

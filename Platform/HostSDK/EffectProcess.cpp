@@ -301,6 +301,11 @@ void CEffectProcess::AttachToHostPort(PlugSDK_Port* port)
     m_Port = port;
 }
 
+int32_t CEffectProcess::SnapshotView(const char*)
+{
+    return PlugSDK_ErrNoView;
+}
+
 int32_t CEffectProcess::QueryViewSize(SViewRect* rect)
 {
     if (rect == nullptr)
@@ -446,9 +451,13 @@ int32_t CEffectProcess::HostOpenView(SViewRect* size)
         m_View = CreatePluginView();
     if (m_View == nullptr)
         return PlugSDK_ErrNoView;
-    if (size == nullptr)
-        return PlugSDK_NoError;
-    return QueryViewSize(size);
+    SViewRect rect = m_View->GetRect();
+    const int32_t status = QueryViewSize(&rect);
+    if (status == PlugSDK_NoError)
+        m_View->SetRect(rect);
+    if (size != nullptr)
+        *size = rect;
+    return size != nullptr ? status : PlugSDK_NoError;
 }
 
 int32_t CEffectProcess::HostAttachView(PlugSDK_Port* port)

@@ -117,10 +117,14 @@ public:
     virtual int32_t ReadStateChunk(uint32_t id, SFicPlugInChunk* chunk);
     // The base answers "equal" for a registered id and "not equal" otherwise.
     virtual int32_t CompareStateChunk(SFicPlugInChunk* chunk, uint8_t* equal);
-    // Views: the base makes none, stores the port and answers the view's rectangle.
+    // Views: the base makes none, stores the port and answers the view's rectangle. The size
+    // answered when the host opens the view becomes the view's rectangle.
     virtual CCustomView* CreatePluginView();
     virtual void AttachToHostPort(PlugSDK_Port* port);
     virtual int32_t QueryViewSize(SViewRect* rect);
+    // Writes the plug-in's editor as drawn now to a PNG file; the base has none
+    // (PlugSDK_ErrNoView).
+    virtual int32_t SnapshotView(const char* path);
 
     // --- Host side (the C interface) -----------------------------------------------------
     void HostSetup(CEffectTypeRTAS* type, uint32_t manufacturerID,

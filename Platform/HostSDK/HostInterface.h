@@ -82,7 +82,8 @@ extern "C"
                                    int32_t size);
         void (*activateWindow)(void* context, PlugSDK_Window* window, int32_t activate);
         int32_t (*getWindowNumber)(void* context, PlugSDK_Window* window);
-        /* Screen position (bottom-left origin) of the window's content area. */
+        /* Top-left corner of the window's content area in global screen coordinates (origin at
+         * the top-left corner of the main screen, y downwards); 0 on success. */
         int32_t (*getContentOrigin)(void* context, PlugSDK_Window* window, double* x, double* y);
         void (*setWindowAlpha)(void* context, PlugSDK_Window* window, double alpha);
         double (*getWindowAlpha)(void* context, PlugSDK_Window* window);
@@ -216,6 +217,9 @@ extern "C"
     PLUGSDK_EXPORT int32_t PlugSDK_AttachView(PlugSDK_Instance* instance, PlugSDK_Port* port);
     PLUGSDK_EXPORT int32_t PlugSDK_GetViewRect(PlugSDK_Instance* instance, PlugSDK_Rect* rect);
     PLUGSDK_EXPORT int32_t PlugSDK_CloseView(PlugSDK_Instance* instance);
+    /* Writes the editor's window, as it is drawn now, to a PNG file (PlugSDK_ErrNoView when
+     * the editor has no window in a host window). */
+    PLUGSDK_EXPORT int32_t PlugSDK_SnapshotView(PlugSDK_Instance* instance, const char* path);
 
 #ifdef __cplusplus
 }

@@ -44,7 +44,8 @@ namespace HostSDK
     X(PlugSDK_OpenView)                                                                            \
     X(PlugSDK_AttachView)                                                                          \
     X(PlugSDK_GetViewRect)                                                                         \
-    X(PlugSDK_CloseView)
+    X(PlugSDK_CloseView)                                                                           \
+    X(PlugSDK_SnapshotView)
 
 struct SPlugSDKFunctions
 {

@@ -1,4 +1,6 @@
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
+#include "ZephalExt/RTASPlugin/RTASPluginView.h"
+#include "ZephalExt/RTASPlugin/RTASPluginViewHelper.h"
 
 #include "Platform/HostSDK/PluginControl.h"
 #include "Zephal/Math/CurveFunctionPair.h"
@@ -75,7 +77,7 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
       m_Values(CountOf(m_Core.GetFilter().GetInputParamInfos())), m_Ramp(true), m_SilentInput(0.0f),
       m_SilentOutput(0.0f), m_MIDIInput(nullptr), m_MIDIOutput(nullptr), m_MIDIOpen(false),
       m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false),
-      m_AudioStarted(false)
+      m_AudioStarted(false), m_ViewHelper(nullptr)
 {
     RegisterChunk(kStateChunkID, kStateChunkName, kStateChunkNumber);
 
@@ -93,10 +95,19 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
     m_OutputAdapters.Fill(this, m_Core.GetOutputParamInfos(), n + 1);
 
     m_Core.ConnectGUI(&m_InputAdapters, &m_OutputAdapters);
+
+    // The editor's framework window exists from here on; its native window is made at the
+    // first attach to a host port.
+    if (m_Core.GetGUI() != nullptr)
+        m_ViewHelper = new CRTASPluginViewHelper(m_Core.GetGUI(), this);
 }
 
 CRTASEffectProcess::~CRTASEffectProcess()
 {
+    // The editor's window goes before the editor itself.
+    delete m_ViewHelper;
+    m_ViewHelper = nullptr;
+
     // The nodes go with the process whatever the SDK answers: a node left connected would
     // point into a process that no longer exists.
     if (m_MIDIOpen)
@@ -113,6 +124,37 @@ CRTASEffectProcess::~CRTASEffectProcess()
     delete[] m_OutputStreams;
     m_InputStreams = nullptr;
     m_OutputStreams = nullptr;
+}
+
+// --- Editor view ----------------------------------------------------------------------
+
+Platform::HostSDK::CCustomView* CRTASEffectProcess::CreatePluginView()
+{
+    return new CRTASPluginView(m_Core.GetGUI());
+}
+
+void CRTASEffectProcess::AttachToHostPort(PlugSDK_Port* port)
+{
+    CEffectProcess::AttachToHostPort(port);
+    if (m_ViewHelper != nullptr)
+        m_ViewHelper->Attach(port);
+}
+
+int32_t CRTASEffectProcess::QueryViewSize(Platform::HostSDK::SViewRect* rect)
+{
+    if (m_ViewHelper != nullptr && rect != nullptr)
+    {
+        m_ViewHelper->GetViewSize(rect);
+        return PlugSDK_NoError;
+    }
+    return CEffectProcess::QueryViewSize(rect);
+}
+
+int32_t CRTASEffectProcess::SnapshotView(const char* path)
+{
+    if (m_ViewHelper == nullptr || !m_ViewHelper->IsAttached())
+        return PlugSDK_ErrNoView;
+    return m_ViewHelper->Snapshot(path) ? PlugSDK_NoError : PlugSDK_ErrNotAvailable;
 }
 
 void CRTASEffectProcess::BuildHostControls()

@@ -14,6 +14,10 @@
 // bypass set before it (a restored state) holds from the first sample without a fade. A fade
 // would run the filter on that block's input, and an analyzer restored bypassed would show it.
 //
+// Editor: whenever the core has an editor the process keeps a view helper that places the
+// editor's window in the host's plug-in window (RTASPluginViewHelper.h); it goes first when the
+// process is destroyed.
+//
 // Threads: construction, controls, initialisation, control updates, sample-rate changes and
 // chunks on the host's main thread; ProcessAudioBlock on its audio thread. Values crossing
 // between them (master bypass flag, adapters' cached values, CC settings) are atomics.
@@ -38,6 +42,8 @@ namespace ZephalExt
 {
 namespace RTASPlugin
 {
+
+class CRTASPluginViewHelper;
 
 // The instance state chunk.
 constexpr uint32_t kStateChunkID = Platform::HostSDK::MakeFourCharCode("kwtr");
@@ -76,6 +82,13 @@ public:
     int32_t WriteStateChunk(uint32_t id, Platform::HostSDK::SFicPlugInChunk* chunk) override;
     int32_t ReadStateChunk(uint32_t id, Platform::HostSDK::SFicPlugInChunk* chunk) override;
     int32_t CompareStateChunk(Platform::HostSDK::SFicPlugInChunk* chunk, uint8_t* equal) override;
+    // Editor view: a CRTASPluginView over the editor; attaching a port (null: detaching) and
+    // the view size go through the view helper when there is one (see RTASPluginViewHelper.h);
+    // a snapshot needs the editor in a host window.
+    Platform::HostSDK::CCustomView* CreatePluginView() override;
+    void AttachToHostPort(PlugSDK_Port* port) override;
+    int32_t QueryViewSize(Platform::HostSDK::SViewRect* rect) override;
+    int32_t SnapshotView(const char* path) override;
 
     // --- Inside views (tests, the editor embedding) ----------------------------------------
     Zephal::Audio::Plugin::CAudioPluginInternals& GetCore() { return m_Core; }
@@ -95,6 +108,8 @@ public:
     {
         return m_MIDIOutput;
     }
+    // The editor's view helper (null when the core has no editor).
+    CRTASPluginViewHelper* GetViewHelper() const { return m_ViewHelper; }
     // Counts of the last block: whether it took the silent path.
     bool WasLastBlockSilent() const { return m_LastBlockSilent; }
 
@@ -135,6 +150,7 @@ private:
     std::atomic<bool> m_MasterBypass;
     bool m_LastBlockSilent;
     bool m_AudioStarted; // audio thread: a block has been processed
+    CRTASPluginViewHelper* m_ViewHelper; // owned
 };
 
 // Initialises the filter at 44100 Hz (parameters reset) and builds an instance over it, as

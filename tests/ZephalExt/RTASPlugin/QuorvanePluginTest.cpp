@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,10 @@ struct SModule
         std::string error;
         loaded = module.Load(path, &services, &error);
         EXPECT_TRUE(loaded) << error;
+        // Kept mapped until the program ends, as a host keeps its modules: the caches a module
+        // keeps for the whole process (its editor's fonts) are not torn down at unload.
+        if (loaded)
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
     PlugSDK_HostServices services = {};
     CPluginModule module;

@@ -1,0 +1,145 @@
+// plughost opening the mono plug-in's editor in a host window: the snapshot of a one-colour
+// skin, and --show where there is no display.
+
+#include "Host/PlugHostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(QUORVANE_MONO_MODULE) && defined(PLUGHOST_PROGRAM)
+
+namespace
+{
+
+// A preferences folder of its own whose global settings name the given skin for the mono
+// plug-in.
+std::string PreferencesWithSkin(const std::string& name, const std::string& skin)
+{
+    const std::string folder =
+        testing::TempDir() + "plughost_editor_" + name + "_" + std::to_string(getpid());
+    const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+    mkdir(folder.c_str(), 0700);
+    mkdir((folder + "/Velmora Audio").c_str(), 0700);
+    mkdir(plugin.c_str(), 0700);
+    std::ofstream pref(plugin + "/global.pref");
+    pref << "<GlobalSettings><version>3</version><skinFile>" << skin
+         << "</skinFile></GlobalSettings>";
+    return folder;
+}
+
+std::string TestData()
+{
+    const char* data = std::getenv("ZEPHAL_TEST_DATA");
+    return data != nullptr ? data : "";
+}
+
+struct SPicture
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+bool ReadPNG(const std::string& path, SPicture& picture)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+} // namespace
+
+TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
+{
+    const std::string folder = PreferencesWithSkin("solid", TestData() + "/Skins/solid.xml");
+    const std::string picture = folder + "/out.png";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.2 "
+                                      "--snapshot '" + picture + "'",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("\"QuorvaneMono\" at 100,100: 120x80, view rect "
+                                             "0,0,80,120"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("wrote snapshot " + picture + " (host window 120x80)"))
+        << output;
+
+    SPicture png;
+    ASSERT_TRUE(ReadPNG(picture, png));
+    ASSERT_EQ(120u, png.width);
+    ASSERT_EQ(80u, png.height);
+    size_t wrong = 0;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        if (png.rgba[i] != 16 || png.rgba[i + 1] != 32 || png.rgba[i + 2] != 48 ||
+            png.rgba[i + 3] != 255)
+            ++wrong;
+    EXPECT_EQ(0u, wrong);
+}
+
+TEST(PlugHostEditorTest, SnapshotAfterABlock)
+{
+    const std::string folder = PreferencesWithSkin("block", TestData() + "/Skins/solid.xml");
+    const std::string picture = folder + "/block.png";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal sine --seconds 0.2 "
+                                      "--print-every 1 --snapshot-block 3 --snapshot '" +
+                                          picture + "'",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    // The audio waits for the picture after its third block.
+    const size_t shot = output.find("wrote snapshot");
+    ASSERT_NE(std::string::npos, shot) << output;
+    EXPECT_NE(std::string::npos, output.rfind("block 2:", shot)) << output;
+    EXPECT_EQ(std::string::npos, output.rfind("block 3:", shot)) << output;
+    struct stat info;
+    EXPECT_EQ(0, stat(picture.c_str(), &info));
+
+    // A block number without a picture to take is refused.
+    EXPECT_EQ(2, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --snapshot-block 3", output));
+}
+
+TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
+{
+    const std::string missing = testing::TempDir() + "no_such_skin.xml";
+    const std::string folder = PreferencesWithSkin("missing", missing);
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose --signal "
+                                      "silence --seconds 0.05",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("alert: Skin Parsing Error: ")) << output;
+    EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
+}
+
+TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
+{
+    const std::string folder = PreferencesWithSkin("show", TestData() + "/Skins/solid.xml");
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --show --signal silence "
+                                      "--seconds 0.05",
+                                      output, "env -u DISPLAY XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos,
+              output.find("plughost: no X display (DISPLAY is not set); --show ignored"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("(end)")) << output;
+}
+
+#endif
