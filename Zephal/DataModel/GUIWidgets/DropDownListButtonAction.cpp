@@ -12,15 +12,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CDropDownListButtonAction::CDropDownListButtonAction(GUI::CLightWidget* widget, Controls::IParamObject& param)
-    : Core::CEnable(true),
-      m_Info(),
-      m_ScratchParam(),
-      m_Widget(widget),
-      m_Control(param),
-      m_TextViewer(m_ScratchParam),
-      m_MenuOpen(false),
-      m_DestroyedFlag(nullptr)
+CDropDownListButtonAction::CDropDownListButtonAction(GUI::CLightWidget* widget,
+                                                     Controls::IParamObject& param)
+    : Core::CEnable(true), m_Info(), m_ScratchParam(), m_Widget(widget), m_Control(param),
+      m_TextViewer(m_ScratchParam), m_MenuOpen(false), m_DestroyedFlag(nullptr)
 {
 }
 

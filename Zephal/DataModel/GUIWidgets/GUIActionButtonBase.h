@@ -58,11 +58,9 @@ protected:
     // makeGraphics(state) answers the drawer (by value: it is built in place).
     template <class FMakeGraphics>
     TGUIActionButtonBase(Objects::IConstAction& action, FMakeGraphics makeGraphics)
-        : m_Action(action),
-          m_State(*this),
-          m_Graphics(makeGraphics(m_State)),
-          m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(), *this,
-                       m_Action, m_State),
+        : m_Action(action), m_State(*this), m_Graphics(makeGraphics(m_State)),
+          m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(),
+                       *this, m_Action, m_State),
           m_AfterConnectCommand(this, &TGUIActionButtonBase::OnActionConnected),
           m_BeforeConnectCommand(this, &TGUIActionButtonBase::OnActionDisconnecting),
           m_EnableCommand(this, &TGUIActionButtonBase::OnActionEnableChanged)
@@ -78,7 +76,10 @@ protected:
     TGraphics& GetDrawer() { return m_Graphics; }
 
 private:
-    void OnActionDisconnecting() { m_Action->GetEnableChangedEvent().RemoveListener(&m_EnableCommand); }
+    void OnActionDisconnecting()
+    {
+        m_Action->GetEnableChangedEvent().RemoveListener(&m_EnableCommand);
+    }
     void OnActionConnected()
     {
         m_Action->GetEnableChangedEvent().AddListener(m_EnableCommand);

@@ -8,9 +8,9 @@ namespace GUIWidgets
 {
 
 CGUIInvisibleActionButton::CGUIInvisibleActionButton(Objects::IConstAction& action)
-    : TGUIActionButtonBase<Graphics::C2DEmptyGraphics>(action, [](CPushableWidgetState&) {
-          return Graphics::C2DEmptyGraphics(Core::C2DSize(0, 0), true, true);
-      })
+    : TGUIActionButtonBase<Graphics::C2DEmptyGraphics>(
+          action, [](CPushableWidgetState&)
+          { return Graphics::C2DEmptyGraphics(Core::C2DSize(0, 0), true, true); })
 {
 }
 
