@@ -361,6 +361,25 @@ TEST_F(MenuButtonTest, OnePositionWritesZeroAndTooManyPositionsOpenNothing)
     EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
 }
 
+TEST_F(MenuButtonTest, WithoutAHostViewNothingHappens)
+{
+    MakeEnumeration(1);
+    CParamRecorder recorder(param);
+    // Not in any tree.
+    CGUIImageParamDropDownList alone(param);
+    alone.GetMenuAction().Execute();
+    // In a tree whose host has no view yet.
+    GUITest::CTestLightWidget* otherRoot = new GUITest::CTestLightWidget(0, 0, 100, 50);
+    CGUIImageParamDropDownList* hosted = new CGUIImageParamDropDownList(param);
+    otherRoot->InsertChild(hosted, 1);
+    CLightWidgetAdapter unmade(otherRoot, 1);
+    ASSERT_NE(nullptr, hosted->GetHostWidget());
+    hosted->GetMenuAction().Execute();
+    EXPECT_EQ(0u, MenusShown());
+    EXPECT_EQ("", recorder.Text());
+    EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
+}
+
 TEST_F(MenuButtonTest, AWidgetDestroyedWhileItsMenuIsOpenClosesTheGesture)
 {
     MakeEnumeration(1);
