@@ -8,6 +8,8 @@
 #include "Platform/Kit/KitTestFixture.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageActionButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamMeter.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamToggleSwitch.h"
 #include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 #include "Zephal/DataModel/Objects/Action.h"
@@ -22,6 +24,8 @@ namespace
 
 using namespace GUIWidgetsTest;
 using Zephal::DataModel::GUIWidgets::CGUIImageActionButton;
+using Zephal::DataModel::GUIWidgets::CGUIImageParamButton;
+using Zephal::DataModel::GUIWidgets::CGUIImageParamMeter;
 using Zephal::DataModel::GUIWidgets::CGUIImageParamToggleSwitch;
 using Zephal::DataModel::GUIWidgets::CSkinLinearParamSlider;
 using Zephal::DataModel::Objects::CAction;
@@ -115,6 +119,71 @@ TEST_F(HostedParamWidgetsTest, ASwitchHeldWhileThePointerLeavesIsReleased)
     EXPECT_EQ("B 1 0 E", recorder.Text());
     tree->Up(100, 80);
     EXPECT_EQ("B 1 0 E", recorder.Text());
+}
+
+TEST_F(HostedParamWidgetsTest, AMeterShowsItsFrameAndIgnoresThePointer)
+{
+    param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "m", "", "");
+    CGUIImageParamMeter* meter = tree->Add(new CGUIImageParamMeter(param), 10, 20);
+    meter->GetMeterGraphics().SetImagesCount(2);
+    for (int strip = 0; strip < 2; ++strip)
+    {
+        std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+            MakeStrip(C2DSize(20, 20), 2, [strip](int f) { return CColor(static_cast<unsigned char>(100 * strip + 20), static_cast<unsigned char>(60 * f), 50); }));
+        meter->GetMeterGraphics().SetStateImage(strip, image.get(), nullptr);
+    }
+    meter->GetMeterGraphics().FitSizeToImages();
+    param.SetValue(0.49f);
+    const CColor frame0 = tree->PixelAt(20, 30);
+    EXPECT_EQ(0, frame0.G) << "p below 0.5: frame 0";
+    tree->Move(15, 25);
+    tree->Move(16, 26);
+    EXPECT_EQ(frame0, tree->PixelAt(20, 30)) << "hover changes nothing";
+    EXPECT_EQ(nullptr, tree->adapter->GetHovered());
+    param.SetValue(0.5f);
+    EXPECT_EQ(60, tree->PixelAt(20, 30).G) << "frame 1";
+}
+
+TEST_F(HostedParamWidgetsTest, AButtonHeldWhileThePointerLeavesStepsOnlyWhenReleasedOverIt)
+{
+    param.GetInfo() = CParamInfo(IConstParamInfo::kBoolean, 0, 1, 0, "b", "", "");
+    CGUIImageParamButton* button = tree->Add(new CGUIImageParamButton(param), 10, 20);
+    button->GetKnobGraphics().SetImagesCount(2);
+    for (int strip = 0; strip < 5; ++strip)
+    {
+        std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+            MakeStrip(C2DSize(20, 20), 2, [strip](int f) { return CColor(static_cast<unsigned char>(40 * strip + 10), static_cast<unsigned char>(50 * f), 90); }));
+        button->GetKnobGraphics().SetStateImage(strip, image.get(), nullptr);
+    }
+    button->GetKnobGraphics().FitSizeToImages();
+    CParamRecorder recorder(param);
+
+    // Press, leave, release outside: one gesture, no step.
+    tree->Move(15, 25);
+    tree->Down(15, 25);
+    tree->Drag(100, 80);
+    tree->Up(100, 80);
+    EXPECT_EQ("B E", recorder.Text());
+    EXPECT_EQ(0.0f, param.GetValue());
+
+    // Press, leave, come back, release: two gestures, one step.
+    recorder.Clear();
+    tree->Move(15, 25);
+    tree->Down(15, 25);
+    tree->Drag(100, 80);
+    tree->Drag(16, 26);
+    EXPECT_EQ(CColor(170, 0, 90), tree->PixelAt(20, 30)) << "pushed again";
+    tree->Up(16, 26);
+    EXPECT_EQ("B E B 1 E", recorder.Text());
+
+    // Return held with repeats: one step.
+    recorder.Clear();
+    ASSERT_TRUE(button->HasFocus());
+    tree->KeyDown("\r");
+    tree->KeyDown("\r");
+    tree->KeyDown("\r");
+    tree->KeyUp("\r");
+    EXPECT_EQ("B 0 E", recorder.Text());
 }
 
 class HostedActionButtonTest : public HostedParamWidgetsTest
