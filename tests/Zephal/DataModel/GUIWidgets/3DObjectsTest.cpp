@@ -213,6 +213,13 @@ TEST_F(C3DObjectsTest, GridZoomChangesTheStepAndHugeCountsStayBounded)
         EXPECT_FALSE(lines.overflow);
         EXPECT_GT(lines.lines, 0);
         EXPECT_LE(lines.lines, 3 * 256) << count;
+
+        // Only x that fine: the y and z walks keep their 22 lines each.
+        CGridFixture xOnly;
+        xOnly.grid.GetXConfig().SetPositionsCount(count);
+        const int xLines = GL().Feedback([&] { xOnly.grid.Draw(); }, 1 << 18).lines - 44;
+        EXPECT_GT(xLines, 22) << count;
+        EXPECT_LE(xLines, 256) << count;
     }
 }
 
