@@ -69,9 +69,19 @@ TEST_F(AudioPluginSkinGUITest, OpenLoadsTheSkinIntoAHiddenViewThatTakesItsSize)
     EXPECT_TRUE(AlertTexts().empty());
     EXPECT_TRUE(GlobalPrefSaved()) << "a global skin that loads is written back";
 
+    CCounter shows;
+    m_Editor->GetIsolationWidget().GetShowEvents().AddListener(shows);
+    m_Editor->Show(false);
+    EXPECT_EQ(0, shows.count) << "already invisible: nothing";
     m_Editor->Show(true);
+    EXPECT_EQ(1, shows.count);
     EXPECT_TRUE(m_Editor->GetIsolationWidget().IsShown());
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsVisible());
+    m_Editor->Show(true);
+    EXPECT_EQ(1, shows.count);
+    m_Editor->GetIsolationWidget().GetShowEvents().RemoveListener(&shows);
+    EXPECT_EQ(1.0f, m_Editor->GetOpacity());
+    EXPECT_EQ(&m_Editor->GetSkinWindow().GetOpacityEvents(), &m_Editor->GetOpacityChangedEvents());
 
     m_Editor->Close();
     EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
