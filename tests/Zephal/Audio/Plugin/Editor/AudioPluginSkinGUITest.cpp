@@ -168,6 +168,23 @@ TEST_F(AudioPluginSkinGUITest, ReconnectingDestroysTheOpenViews)
     m_Editor->SetConnections(&m_Connections);
     ASSERT_TRUE(m_Editor->Open(Parent()));
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+
+    // Disconnected while open: views and history actions go; a later Open builds them again.
+    m_Editor->SetConnections(nullptr);
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_EQ(nullptr, m_Editor->GetUndoAction());
+    EXPECT_EQ(nullptr, m_Editor->GetConnections().GetHistory());
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+}
+
+TEST_F(AudioPluginSkinGUITest, TheSkinWindowsNotificationsReachTheEditorsListeners)
+{
+    CCounter notifications;
+    m_Editor->GetNotificationEvents().AddListener(notifications);
+    m_Editor->GetSkinWindow().FireNotification();
+    EXPECT_EQ(1, notifications.count);
+    m_Editor->GetNotificationEvents().RemoveListener(&notifications);
 }
 
 // --- State ------------------------------------------------------------------------------------
