@@ -35,6 +35,16 @@ TEST_F(AudioPluginSkinGUITest, ANewEditorIsUnconnectedWithTheGlobalSkinAndNoUndo
     EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
 }
 
+TEST_F(AudioPluginSkinGUITest, AParentThatIsNoViewOpensNothing)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_FALSE(m_Editor->Open(m_Host->window)) << "no view could be made: not open";
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+    EXPECT_TRUE(m_Editor->Open(Parent()));
+}
+
 TEST_F(AudioPluginSkinGUITest, ConnectingTakesTheGlobalSkinAndMakesTheHistoryActions)
 {
     WriteSkin("Skins/default.xml", 120, 80);
