@@ -84,6 +84,7 @@ class CParamControl;
 class CParamViewerConfig;
 class ICurveViewer;
 class IParamViewerConfig;
+class ISurfaceViewer;
 } // namespace Controls
 namespace GUIWidgets
 {
@@ -303,6 +304,21 @@ public:
                             DataModel::Controls::CParamControl& control, const char* prefix);
     bool ExposePushedState(const Containers::IConstNamedAttributes& attributes,
                            DataModel::GUIWidgets::CPushableWidgetState& state);
+
+    // Graph elements and their axes (SkinUIElementsHandlerGraphs.cpp).
+    bool BuildCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool BuildSurfaceColormap2DPlot(const Containers::IConstNamedAttributes& attributes);
+    bool BuildGrid(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool BuildRuler(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveXScale(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveYScale(const Containers::IConstNamedAttributes& attributes);
+    bool BuildColorScale(const Containers::IConstNamedAttributes& attributes);
+    // The x, y and z axis configurations behind prefix + "x_", "y_", "z_" (all three read).
+    bool ReadSurfaceViewerOptions(const Containers::IConstNamedAttributes& attributes,
+                                  DataModel::Controls::ISurfaceViewer& viewer, const char* prefix);
+    void RegisterGraphElements(CSkinParser& parser);
 
     // Connection by identifier (SkinUIElementsHandlerConnect.cpp). Each queues a connection of
     // target to the object the attribute names (looked up when the model is complete) and
