@@ -214,8 +214,15 @@ void CTextEditBoxBase::OnTextChanged()
 {
     if (!m_Value || !m_ChangeOnType)
         return;
-    if (Kit::CNSTextField* field = AsField(static_cast<Kit::id>(m_View)))
-        m_Value->SetValue(field->GetStringValueText().c_str());
+    Kit::CNSTextField* field = AsField(static_cast<Kit::id>(m_View));
+    if (!field)
+        return;
+    // The value may answer the write with a text of its own (a number reformatted): the field
+    // keeps what the user is typing until the edit ends.
+    const bool updating = m_Updating;
+    m_Updating = true;
+    m_Value->SetValue(field->GetStringValueText().c_str());
+    m_Updating = updating;
 }
 
 void CTextEditBoxBase::OnEndEditing()
@@ -230,6 +237,15 @@ void CTextEditBoxBase::OnEndEditing()
     }
     m_Capturing = false;
     m_Value->EndCapture();
+}
+
+void CTextEditBoxBase::CancelEdit()
+{
+    if (!m_Value || !m_Capturing)
+        return;
+    m_Capturing = false;
+    m_Value->EndCapture();
+    Invalidate();
 }
 
 void CTextEditBoxBase::SetTextColor(const Graphics::CColor& color)

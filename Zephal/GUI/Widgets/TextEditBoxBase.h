@@ -14,6 +14,12 @@
 //   begun since the last end (so tabbing or clicking through a box without typing neither
 //   rewrites the value from its shown text nor ends a gesture it never began). Each first runs
 //   the text field's own handling.
+// - While textDidChange writes, refreshes do nothing: a value that answers the write with a
+//   text of its own (a number reformatted) does not replace what the user is typing; the
+//   field shows the value's text again when the edit ends.
+// - CancelEdit: the edit in progress writes nothing more: the capture begun for it ends, the
+//   field shows the value's text again, and the end of that edit (focus loss, the window
+//   closing) writes nothing. For a window that is about to close on a cancel key.
 // - Releasing Return in the field notifies the Return event once, after the field's own
 //   handling; other keys do not.
 // - Command alone (no other modifier) with x, c, v or a sends cut:, copy:, paste: or
@@ -69,6 +75,7 @@ public:
     bool IsBordered() const { return m_Bordered; }
     void SetFont(const Graphics::IFont& font);
     void SelectAll();
+    void CancelEdit();
     Core::IEventProvider& GetReturnEvent() { return m_ReturnEvent; }
 
     // The box bound to a view (null when none).

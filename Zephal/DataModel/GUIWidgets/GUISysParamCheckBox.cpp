@@ -1,0 +1,42 @@
+#include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+void CGUISysParamCheckBox::CGUISysParamCheckBoxEventsHandler::OnClick()
+{
+    Controls::CParamControl& control = m_Box->m_Control;
+    control.BeginEdit();
+    control.SetPosition(control.GetPosition());
+    control.SetPosition(m_Box->IsChecked() ? 1.0f : 0.0f);
+    control.EndEdit();
+}
+
+CGUISysParamCheckBox::CGUISysParamCheckBox(Controls::IParamObject& param)
+    : m_Control(param),
+      m_RefreshCommand(static_cast<GUI::IWidgetBase*>(this), &GUI::IWidgetBase::Invalidate),
+      m_EventsHandler(this)
+{
+    m_Control.GetPositionChangedEvent().AddListener(m_RefreshCommand);
+}
+
+CGUISysParamCheckBox::~CGUISysParamCheckBox()
+{
+    m_Control.GetPositionChangedEvent().RemoveListener(&m_RefreshCommand);
+}
+
+void CGUISysParamCheckBox::Invalidate()
+{
+    const bool checked = m_Control.GetPosition() > 0.5f;
+    if (checked != IsChecked())
+        SetChecked(checked);
+    CCheckBoxBase::Invalidate();
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,564 @@
+// The parameter and string fine-edit panels and the text widgets that open them, in Kit windows
+// worked through the Kit driver (typing, clicks, key-window changes).
+#include "ParamRecorder.h"
+#include "ParamWidgetTestSupport.h"
+
+#include "Zephal/GUI/KitHost.h"
+
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSTextField.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
+#include "Zephal/DataModel/GUIWidgets/GUIStringEditableViewer.h"
+#include "Zephal/DataModel/GUIWidgets/GUIStringViewer.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamFineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysStringFineEditDialog.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/DataModel/Objects/CaptureString.h"
+#include "Zephal/GUI/LightWidgetAdapter.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace Kit = ::Platform::Kit;
+using namespace Zephal;
+using namespace Zephal::DataModel::GUIWidgets;
+using Core::C2DPoint;
+using Core::C2DSize;
+using DataModel::Objects::CCaptureParam;
+using DataModel::Objects::CCaptureString;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CStringInfo;
+using DataModel::Objects::IConstParamInfo;
+using GUIWidgetsTest::CParamRecorder;
+
+Kit::CNSWindow* PanelOf(GUI::IWindow* window)
+{
+    return window ? GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(window->GetSystemHandle())) : nullptr;
+}
+
+Kit::CNSTextField* FieldOf(GUI::IWidget& box)
+{
+    return dynamic_cast<Kit::CNSTextField*>(Kit::AsKitObject(static_cast<Kit::id>(box.GetSystemHandle())));
+}
+
+// A Kit window hosting light widgets through an adapter, and the driver.
+class CDialogTest : public Kit::Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        host.reset(new GUITest::CKitHost(C2DSize(300, 200)));
+        parent.reset(new GUI::CWidgetAdapter(host->contentView));
+    }
+    void TearDown() override
+    {
+        adapter.reset();
+        // Closes posted to panels that are gone meanwhile still sit in the run loop.
+        driver.PumpUntilIdle();
+        parent.reset();
+        host.reset();
+        CKitTest::TearDown();
+    }
+    // Hosts the widget (deleted with the adapter) at (10, 10) of the window, 80 x 20.
+    template <class W> W* Host(W* widget)
+    {
+        widget->SetSize(C2DSize(80, 20));
+        adapter.reset(new GUI::CLightWidgetAdapter(widget, 1));
+        adapter->SetPosition(C2DPoint(10, 10));
+        EXPECT_TRUE(adapter->Create(*parent));
+        return widget;
+    }
+    void Type(Kit::CNSWindow* window, const std::string& text)
+    {
+        for (char c : text)
+        {
+            driver.KeyDown(window, std::string(1, c));
+            driver.KeyUp(window, std::string(1, c));
+        }
+    }
+    void Press(Kit::CNSWindow* window, const char* key)
+    {
+        driver.KeyDown(window, key);
+        driver.KeyUp(window, key);
+    }
+
+    // Windows on screen other than the host's.
+    int PanelCount() const
+    {
+        const std::vector<Kit::CNSWindow*> windows = Kit::CNSWindow::GetOrderedWindows();
+        return static_cast<int>(std::count_if(windows.begin(), windows.end(),
+                                              [this](Kit::CNSWindow* w) { return w != host->window; }));
+    }
+
+    std::unique_ptr<GUITest::CKitHost> host;
+    std::unique_ptr<GUI::CWidgetAdapter> parent;
+    std::unique_ptr<GUI::CLightWidgetAdapter> adapter;
+    Kit::CKitDriver driver;
+};
+
+// --- Parameter panel --------------------------------------------------------------------------
+
+class ParamFineEditTest : public CDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        CDialogTest::SetUp();
+        CGUISysParamFineEditDialog::InstallFactory();
+        param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1000, 0, "Frequency", "Hz", "");
+        param.SetValue(440.0f);
+        widget = Host(new CGUIParamTextControl(param, false));
+    }
+    void TearDown() override
+    {
+        m_Opener.reset();
+        SetParamFineEditDialogFactory(nullptr);
+        CDialogTest::TearDown();
+    }
+    // Opens the panel as the widget's controllers do.
+    CGUISysParamFineEditDialog* Open(C2DPoint point = C2DPoint(400, 300))
+    {
+        if (!m_Opener)
+            m_Opener.reset(new CFineEditOpener);
+        DataModel::Controls::IParamControl* control = &widget->GetControl();
+        m_Opener->Open(*widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+        return Dialog();
+    }
+    CGUISysParamFineEditDialog* Dialog()
+    {
+        return m_Opener ? dynamic_cast<CGUISysParamFineEditDialog*>(m_Opener->GetDialog()) : nullptr;
+    }
+    Kit::CNSWindow* Panel() { return PanelOf(Dialog()); }
+    // A double click on the widget: its own controller opens the panel.
+    void DoubleClickWidget()
+    {
+        driver.Click(host->window, 30, 15, 0, 0, 1);
+        driver.Click(host->window, 30, 15, 0, 0, 2);
+    }
+    CGUISysParamFineEditDialog* WidgetsDialog()
+    {
+        return dynamic_cast<CGUISysParamFineEditDialog*>(widget->GetMouseControl().GetDialog());
+    }
+
+    CCaptureParam param;
+    CGUIParamTextControl* widget = nullptr;
+    std::unique_ptr<CFineEditOpener> m_Opener;
+};
+
+TEST_F(ParamFineEditTest, OpensTitledWithTheNumberSelectedAndTheUnitBesideIt)
+{
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    Kit::CNSWindow* panel = Panel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_STREQ("Frequency", dialog->GetTitle());
+    Kit::CNSTextField* field = FieldOf(dialog->GetEditBox());
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ("440.000000", field->GetStringValueText());
+    EXPECT_TRUE(field->IsEditing());
+    EXPECT_EQ(0u, field->GetSelectionStart());
+    EXPECT_EQ(10u, field->GetSelectionEnd());
+    EXPECT_STREQ("Hz", dialog->GetUnitLabel().GetTextViewer().GetValue());
+    EXPECT_TRUE(panel->IsKeyWindow());
+    EXPECT_EQ(C2DPoint(400, 300), dialog->GetPosition());
+    EXPECT_TRUE(param.IsCaptured()) << "the panel is one gesture";
+
+    // The row: field, 2 pixels, label; the window takes its size.
+    const C2DSize label = dialog->GetLabelHost().GetSize();
+    EXPECT_LT(0, label.width);
+    const C2DSize content = dialog->GetContent()->GetSize();
+    EXPECT_EQ(75 + 2 + label.width, content.width);
+    EXPECT_EQ(std::max(23, label.height), content.height);
+    EXPECT_EQ(C2DSize(75, 23), dialog->GetEditBox().GetSize());
+    EXPECT_EQ(77, dialog->GetLabelHost().GetPosition().x);
+
+    // The field's own focus gain at creation closes nothing.
+    driver.PumpUntilIdle();
+    EXPECT_NE(nullptr, Panel());
+}
+
+TEST_F(ParamFineEditTest, ReturnWritesTheTypedNumberAndClosesInOneGesture)
+{
+    struct SCase
+    {
+        const char* typed;
+        float expected;
+        const char* log;
+    };
+    const SCase cases[] = {
+        {"12.5", 12.5f, "B 12.5 E"},
+        {"5000", 1000.0f, "B 1000 E"}, // clamped
+        {"3 Hz", 3.0f, "B 3 E"},
+        {"abc", 440.0f, "B E"},
+    };
+    for (const SCase& c : cases)
+    {
+        param.SetValue(440.0f);
+        CParamRecorder recorder(param);
+        CGUISysParamFineEditDialog* dialog = Open();
+        ASSERT_NE(nullptr, Panel());
+        Type(Panel(), c.typed);
+        Press(Panel(), "\r");
+        EXPECT_EQ(nullptr, Panel()) << c.typed << ": Return closes";
+        EXPECT_EQ(c.expected, param.GetValue()) << c.typed;
+        EXPECT_EQ(c.log, recorder.Text()) << c.typed;
+        // The field showed the value the parameter took.
+        EXPECT_EQ(CParamRecorder::Format(c.expected),
+                  CParamRecorder::Format(std::stof(dialog->GetEditBox().GetControl().GetValue())))
+            << c.typed;
+        driver.PumpUntilIdle();
+        EXPECT_EQ(c.log, recorder.Text()) << c.typed << ": nothing later";
+        EXPECT_FALSE(param.IsCaptured());
+    }
+}
+
+TEST_F(ParamFineEditTest, WholeNumberParametersShowNoDecimals)
+{
+    param.GetInfo() = CParamInfo(IConstParamInfo::kInteger, 0, 10, 0, "Steps", "", "");
+    param.SetValue(3.0f);
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    EXPECT_EQ("3", FieldOf(dialog->GetEditBox())->GetStringValueText());
+}
+
+TEST_F(ParamFineEditTest, EscapeClosesWithoutWritingAndEndsTheGestureOnce)
+{
+    CParamRecorder recorder(param);
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    Type(Panel(), "12.5");
+    driver.KeyDown(Panel(), "\x1b");
+    EXPECT_EQ(nullptr, Panel());
+    EXPECT_TRUE(dialog->WasEscapeClosed());
+    EXPECT_EQ(440.0f, param.GetValue());
+    EXPECT_EQ("B E", recorder.Text());
+    driver.PumpUntilIdle();
+    EXPECT_EQ("B E", recorder.Text());
+    EXPECT_FALSE(param.IsCaptured());
+}
+
+TEST_F(ParamFineEditTest, AnotherKeyWindowClosesThePanelOnceThePostedCloseRuns)
+{
+    CParamRecorder recorder(param);
+    Open();
+    ASSERT_NE(nullptr, Panel());
+    host->window->MakeKeyWindow();
+    EXPECT_NE(nullptr, Panel()) << "closed after the key-window change, not inside it";
+    driver.PumpUntilIdle();
+    EXPECT_EQ(nullptr, Panel());
+    EXPECT_EQ("B E", recorder.Text());
+}
+
+TEST_F(ParamFineEditTest, TheFieldLosingTheFocusWritesAndCloses)
+{
+    CParamRecorder recorder(param);
+    Open();
+    ASSERT_NE(nullptr, Panel());
+    Type(Panel(), "7");
+    // The window takes the first responder from the field; it is held meanwhile, as the
+    // platform's event dispatch holds it.
+    Kit::CNSWindow* panel = Panel();
+    Kit::Retain(panel);
+    panel->MakeFirstResponder(nullptr);
+    Kit::Release(panel);
+    EXPECT_EQ(nullptr, Panel());
+    EXPECT_EQ("B 7 E", recorder.Text());
+}
+
+TEST_F(ParamFineEditTest, ASecondOpenDeletesTheFirstPanel)
+{
+    CParamRecorder recorder(param);
+    Open(C2DPoint(400, 300));
+    Kit::CNSWindow* first = Panel();
+    ASSERT_NE(nullptr, first);
+    Open(C2DPoint(420, 320));
+    ASSERT_NE(nullptr, Panel());
+    EXPECT_NE(first, Panel());
+    EXPECT_EQ(C2DPoint(420, 320), Dialog()->GetPosition());
+    EXPECT_EQ("B E B", recorder.Text());
+    driver.PumpUntilIdle();
+    EXPECT_NE(nullptr, Panel());
+    EXPECT_EQ(1, PanelCount());
+}
+
+TEST_F(ParamFineEditTest, DeletingTheOpeningWidgetWithACloseQueuedEndsTheGestureOnce)
+{
+    CParamRecorder recorder(param);
+    DoubleClickWidget();
+    ASSERT_NE(nullptr, PanelOf(WidgetsDialog()));
+    // The double click's own button gestures are over; the typing is the panel's edit.
+    recorder.Clear();
+    Type(PanelOf(WidgetsDialog()), "5");
+    host->window->MakeKeyWindow(); // a close is posted to the panel's invoker
+    ASSERT_NE(nullptr, PanelOf(WidgetsDialog()));
+    adapter.reset(); // the widget, its controller and the panel go
+    EXPECT_EQ(1, recorder.Ends()) << recorder.Text();
+    EXPECT_EQ(0, recorder.Begins()) << recorder.Text();
+    EXPECT_FALSE(param.IsCaptured());
+    const std::string after = recorder.Text();
+    driver.PumpUntilIdle();
+    EXPECT_EQ(after, recorder.Text());
+    EXPECT_EQ(0, PanelCount());
+}
+
+TEST_F(ParamFineEditTest, DeletingAnOpenPanelEndsTheGestureWhileItsPartsAreAlive)
+{
+    CParamRecorder recorder(param);
+    Open();
+    ASSERT_NE(nullptr, Panel());
+    Type(Panel(), "9");
+    m_Opener.reset();
+    // The field's edit ended with the window, as on the platform: the typed text is written.
+    EXPECT_EQ("B 9 E", recorder.Text());
+    driver.PumpUntilIdle();
+    EXPECT_EQ("B 9 E", recorder.Text());
+}
+
+TEST_F(ParamFineEditTest, RebindingTheControlMovesFieldAndLabel)
+{
+    CCaptureParam gain;
+    gain.GetInfo() = CParamInfo(IConstParamInfo::kReal, -24, 24, 0, "Gain", "dB", "");
+    gain.SetValue(6.0f);
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    widget->GetControl().Connect(gain);
+    EXPECT_STREQ("dB", dialog->GetUnitLabel().GetTextViewer().GetValue());
+    EXPECT_EQ("6.000000", FieldOf(dialog->GetEditBox())->GetStringValueText());
+    CParamRecorder recorder(gain);
+    dialog->GetEditBox().SelectAll();
+    Type(Panel(), "-3");
+    Press(Panel(), "\r");
+    EXPECT_EQ(-3.0f, gain.GetValue());
+    EXPECT_EQ(440.0f, param.GetValue());
+    widget->GetControl().Connect(param);
+}
+
+TEST_F(ParamFineEditTest, RebindingToAWholeNumberParameterDropsTheDecimals)
+{
+    CCaptureParam steps;
+    steps.GetInfo() = CParamInfo(IConstParamInfo::kInteger, 0, 10, 0, "Steps", "", "");
+    steps.SetValue(3.0f);
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    widget->GetControl().Connect(steps);
+    EXPECT_EQ("3", FieldOf(dialog->GetEditBox())->GetStringValueText());
+    widget->GetControl().Connect(param);
+    EXPECT_EQ("440.000000", FieldOf(dialog->GetEditBox())->GetStringValueText());
+}
+
+TEST_F(ParamFineEditTest, NoUnitGivesAnEmptyLabelInTheSameRow)
+{
+    param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1000, 0, "Frequency", "", "");
+    CGUISysParamFineEditDialog* dialog = Open();
+    ASSERT_NE(nullptr, Panel());
+    EXPECT_STREQ("", dialog->GetUnitLabel().GetTextViewer().GetValue());
+    const C2DSize label = dialog->GetLabelHost().GetSize();
+    const C2DSize content = dialog->GetContent()->GetSize();
+    EXPECT_EQ(75 + 2 + label.width, content.width);
+    EXPECT_EQ(std::max(23, label.height), content.height);
+    EXPECT_EQ(77, dialog->GetLabelHost().GetPosition().x);
+}
+
+TEST_F(ParamFineEditTest, ADoubleClickOnTheWidgetOpensThePanelThere)
+{
+    DoubleClickWidget();
+    CGUISysParamFineEditDialog* dialog = WidgetsDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_NE(nullptr, PanelOf(dialog));
+    C2DPoint point(20, 5);
+    widget->ClientToScreen(point);
+    EXPECT_EQ(point, dialog->GetPosition());
+}
+
+// --- String panel and text widgets -----------------------------------------------------------
+
+// A string that logs its writes and gestures.
+class CLoggedString : public CCaptureString
+{
+public:
+    void SetValue(const char* text) override
+    {
+        log.push_back(std::string("set ") + (text ? text : ""));
+        CCaptureString::SetValue(text);
+    }
+    void BeginCapture() override
+    {
+        log.push_back("begin");
+        CCaptureString::BeginCapture();
+    }
+    void EndCapture() override
+    {
+        log.push_back("end");
+        CCaptureString::EndCapture();
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& entry : log)
+            text += (text.empty() ? "" : ", ") + entry;
+        return text;
+    }
+    std::vector<std::string> log;
+};
+
+class StringFineEditTest : public CDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        CDialogTest::SetUp();
+        text.GetInfo() = CStringInfo("Preset name", "", "Init");
+        text.SetValue("Bright");
+        text.log.clear();
+        field = Host(new CGUIStringEditableViewer(text, true));
+    }
+    CGUISysStringFineEditDialog* Dialog()
+    {
+        return dynamic_cast<CGUISysStringFineEditDialog*>(field->GetMouseEvents().GetDialog());
+    }
+    Kit::CNSWindow* Panel() { return PanelOf(Dialog()); }
+    void ClickField(int x = 30, int y = 15) { driver.Click(host->window, x, y); }
+    void RightClickField(int x = 30, int y = 15)
+    {
+        driver.MouseDown(host->window, x, y, 1);
+        driver.MouseUp(host->window, x, y, 1);
+    }
+
+    CLoggedString text;
+    CGUIStringEditableViewer* field = nullptr;
+};
+
+TEST_F(StringFineEditTest, TwoClicksLeaveOnePanelAtTheSecondClick)
+{
+    EXPECT_TRUE(field->IsMouseSensitive());
+    ClickField(30, 15);
+    ASSERT_NE(nullptr, Panel());
+    Kit::CNSWindow* first = Panel();
+    host->window->MakeKeyWindow();
+    ClickField(50, 18);
+    ASSERT_NE(nullptr, Panel());
+    EXPECT_NE(first, Panel());
+    C2DPoint point(40, 8);
+    field->ClientToScreen(point);
+    EXPECT_EQ(point, Dialog()->GetPosition());
+    EXPECT_STREQ("Preset name", Dialog()->GetTitle());
+    driver.PumpUntilIdle();
+    ASSERT_NE(nullptr, Panel()) << "the first panel's posted close did not reach the second";
+    EXPECT_EQ(1, PanelCount());
+    EXPECT_EQ("begin, end, begin", text.Text());
+    // The field alone: 75 x 23, its text selected.
+    EXPECT_EQ(C2DSize(75, 23), Dialog()->GetContent()->GetSize());
+    Kit::CNSTextField* box = FieldOf(Dialog()->GetEditBox());
+    EXPECT_EQ("Bright", box->GetStringValueText());
+    EXPECT_EQ(0u, box->GetSelectionStart());
+    EXPECT_EQ(6u, box->GetSelectionEnd());
+}
+
+TEST_F(StringFineEditTest, EveryKeystrokeWritesAndReturnOrEscapeOnlyClose)
+{
+    CGUIStringViewer viewer(text, true);
+    for (const char* closer : {"\r", "\x1b"})
+    {
+        text.SetValue("Bright");
+        ClickField();
+        ASSERT_NE(nullptr, Panel());
+        text.log.clear();
+        Type(Panel(), "D");
+        EXPECT_STREQ("D", text.GetValue());
+        EXPECT_STREQ("D", viewer.GetStringViewer().GetValue());
+        Type(Panel(), "ark");
+        EXPECT_STREQ("Dark", text.GetValue());
+        EXPECT_STREQ("Dark", viewer.GetStringViewer().GetValue());
+        if (closer[0] == '\r')
+            Press(Panel(), closer);
+        else
+            driver.KeyDown(Panel(), closer); // the panel is gone at the key's down
+        EXPECT_EQ(nullptr, Panel()) << (closer[0] == '\r' ? "Return" : "Escape");
+        EXPECT_STREQ("Dark", text.GetValue()) << "nothing reverted";
+        EXPECT_FALSE(text.IsCaptured());
+        EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "end"))) << text.Text();
+    }
+}
+
+TEST_F(StringFineEditTest, ARightClickSetsTheDefaultTextInOneGestureAlsoWithAPanelOpen)
+{
+    RightClickField();
+    EXPECT_STREQ("Init", text.GetValue());
+    EXPECT_EQ("begin, set Init, end", text.Text());
+
+    text.SetValue("Bright");
+    ClickField();
+    ASSERT_NE(nullptr, Panel());
+    text.log.clear();
+    // The right button reaches the widget the way the host delivers it.
+    field->GetMouseTarget().OnRightButtonDown(GUIWidgetsTest::CMouse(C2DPoint(5, 5)));
+    EXPECT_STREQ("Init", text.GetValue());
+    EXPECT_EQ("Init", FieldOf(Dialog()->GetEditBox())->GetStringValueText());
+    EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "set Init"))) << text.Text();
+    Press(Panel(), "\r");
+    EXPECT_EQ(nullptr, Panel());
+    EXPECT_FALSE(text.IsCaptured());
+}
+
+TEST_F(StringFineEditTest, AnotherKeyWindowClosesThePanelAfterThePostedClose)
+{
+    ClickField();
+    ASSERT_NE(nullptr, Panel());
+    host->window->MakeKeyWindow();
+    EXPECT_NE(nullptr, Panel());
+    driver.PumpUntilIdle();
+    EXPECT_EQ(nullptr, Panel());
+    EXPECT_EQ("begin, end", text.Text());
+}
+
+TEST_F(StringFineEditTest, DeletingTheFieldWithAPanelOpenEndsTheGestureOnce)
+{
+    ClickField();
+    ASSERT_NE(nullptr, Panel());
+    host->window->MakeKeyWindow();
+    adapter.reset();
+    EXPECT_EQ("begin, end", text.Text());
+    driver.PumpUntilIdle();
+    EXPECT_EQ("begin, end", text.Text());
+}
+
+TEST(StringViewerTest, ARebindFiresTheChangeEventOnlyWhenTheTextDiffers)
+{
+    CCaptureString first;
+    first.SetValue("same");
+    CCaptureString second;
+    second.SetValue("same");
+    CCaptureString third;
+    third.SetValue("other");
+    CGUIStringViewer viewer(first, false);
+    int changes = 0;
+    struct SCounter
+    {
+        int* count;
+        void Count() { ++*count; }
+    } counter{&changes};
+    Core::TCommand<SCounter> listener(&counter, &SCounter::Count);
+    viewer.GetStringViewer().GetValueChangedEvent().AddListener(listener);
+    viewer.GetStringViewer().Connect(second);
+    EXPECT_EQ(0, changes);
+    viewer.GetStringViewer().Connect(third);
+    EXPECT_EQ(1, changes);
+    EXPECT_STREQ("other", viewer.GetStringViewer().GetValue());
+    third.SetValue("changed");
+    EXPECT_EQ(2, changes);
+    viewer.GetStringViewer().GetValueChangedEvent().RemoveListener(&listener);
+}
+
+} // namespace
