@@ -1,7 +1,7 @@
 // The graph, grid, ruler and scale elements, built by their handler members under a light host
 // (no parse) so that the widget each one made can be looked at; the warnings that name the
 // element, and the loads of whole skins, run through a parse.
-#include "SkinUITestObjects.h"
+#include "SkinUIBuilderFixture.h"
 
 #include "Zephal/DataModel/GUIWidgets/GUIColorScaleViewer.h"
 #include "Zephal/DataModel/GUIWidgets/GUICurveGridViewer.h"
@@ -30,87 +30,15 @@ namespace W = DataModel::GUIWidgets;
 namespace
 {
 
-typedef std::vector<std::pair<const char*, const char*>> Attributes;
+using namespace SkinUITest;
 
-std::string Text(const DataModel::Objects::IConstParamInfo& info, float value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(value, &text);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
-
-class SkinUIGraphsTest : public ::testing::Test
+class SkinUIGraphsTest : public SkinUIBuilderTest
 {
 protected:
-    SkinUIGraphsTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
-          m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
-    {
-        Layout::CGroupLayoutCell* root = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, 1);
-        m_Data.AddRootCell(root);
-        CSkinUIElementsHandler::CHandlerState state;
-        state.m_RootCell = root;
-        state.m_RootHost.lightWidget = &m_Host;
-        m_Handler.RestoreState(state);
-    }
-    ~SkinUIGraphsTest() override
-    {
-        m_Handler.ClearStacks();
-        m_Data.Clear();
-    }
-
-    void Use(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-            m_Handler.GetModelFactory().GetExposure().DeclareUsed(name);
-    }
-    template <class I> I* Find(const char* id)
-    {
-        return SkinEngine::FindDynamicObject<I>(m_Data.GetModel().GetAllObjects(), id, false);
-    }
-    SkinEngine::TICaptureParam* Param(const char* id) { return Find<SkinEngine::TICaptureParam>(id); }
-    SkinEngine::TIConstCaptureParam* ConstParam(const char* id)
-    {
-        return Find<SkinEngine::TIConstCaptureParam>(id);
-    }
-
-    // Runs the builder on the attributes and answers the widget it placed (the element's end
-    // runs too); result takes the builder's answer.
-    template <class Widget>
-    Widget* Build(CSkinUIElementsHandler::StartMember member, const Attributes& list,
-                  bool* result = nullptr)
-    {
-        Containers::CNamedAttributes attributes;
-        for (const auto& a : list)
-            attributes.SetValue(a.first, a.second);
-        const size_t depth = m_Handler.GetWidgetStackSize();
-        const bool ok = (m_Handler.*member)(attributes);
-        if (result != nullptr)
-            *result = ok;
-        Widget* widget = nullptr;
-        if (m_Handler.GetWidgetStackSize() == depth + 1)
-        {
-            widget = dynamic_cast<Widget*>(m_Handler.GetCurrentHost().lightWidget);
-            m_Handler.EndWidget();
-        }
-        return widget;
-    }
     W::CGUICurveViewer* CurveGraph(const Attributes& list, bool* result = nullptr)
     {
         return Build<W::CGUICurveViewer>(&CSkinUIElementsHandler::BuildCurveGraph, list, result);
     }
-    int Warnings() const { return m_Log.GetMessagesCount(Core::IMessageLog::kWarning); }
-
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
-    GUITest::CTestLightWidget m_Host{0, 0, 400, 300};
 };
 
 TEST_F(SkinUIGraphsTest, CurveGraphDrawerAttributes)
@@ -491,9 +419,9 @@ TEST_F(SkinUIGraphsSkinTest, GraphElementsLoad)
         "<FORMULA_CURVE id=\"d\" formula=\"1-x\"/>"
         "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
         "<COLUMN><CURVE_GRAPH curve_id=\"c\"/><XY_CURVES_GRAPH x_curve_id=\"c\" y_curve_id=\"d\"/>"
-        "<SURFACE_COLORMAP_2DPLOT surface_id=\"s\"/><GRID x_param_info_id=\"p\"/>"
-        "<CURVE_GRID curve_id=\"c\"/><RULER param_info_id=\"p\"/><CURVE_XSCALE curve_id=\"c\"/>"
-        "<CURVE_YSCALE curve_id=\"c\"/><COLOR_SCALE param_info_id=\"p\"/></COLUMN>");
+        "<SURFACE_COLORMAP_2DPLOT surface_id=\"s\"/><GRID x_param_info_id=\"p.info\"/>"
+        "<CURVE_GRID curve_id=\"c\"/><RULER param_info_id=\"p.info\"/><CURVE_XSCALE curve_id=\"c\"/>"
+        "<CURVE_YSCALE curve_id=\"c\"/><COLOR_SCALE param_info_id=\"p.info\"/></COLUMN>");
     ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
     EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     for (const auto& entry : m_Window.GetLastReport())
