@@ -105,6 +105,7 @@ namespace Widgets
 {
 class CTextEditBoxBase;
 } // namespace Widgets
+class CTooltipBase;
 class CWidgetLayoutCell;
 class CResourcesManager;
 class ICursor;
@@ -119,6 +120,7 @@ class I3DObject;
 namespace Graphics
 {
 class CTextDrawer;
+class I2DSize;
 class IFontDescription;
 } // namespace Graphics
 namespace Layout
@@ -320,6 +322,32 @@ public:
                                   DataModel::Controls::ISurfaceViewer& viewer, const char* prefix);
     void RegisterGraphElements(CSkinParser& parser);
 
+    // Text, string and tooltip elements (SkinUIElementsHandlerStrings.cpp).
+    bool BuildText(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTextField(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamText(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool ApplyTooltipOptions(GUI::CTooltipBase& tooltip,
+                             const Containers::IConstNamedAttributes& attributes);
+    // Made by the first tooltip, then the start of every tooltip's font; null before.
+    const Graphics::CFontDescription* GetTooltipBaseFont() const { return m_TooltipBaseFont.get(); }
+    void RegisterTextElements(CSkinParser& parser);
+
+    // Pads (SkinUIElementsHandlerPads.cpp).
+    bool BuildXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    // "<ELEMENT>, not connected to any parameter (<axes>)" as a warning.
+    void WarnUnconnectedPad(const char* axes);
+    // "width" and "height" (absent: 0, that dimension following the cell) to the graphics and
+    // the placement, mouse sensitive by default.
+    bool PlacePad(GUI::ILightWidget* widget, Graphics::I2DSize& graphics,
+                  const Containers::IConstNamedAttributes& attributes);
+    void RegisterPadElements(CSkinParser& parser);
+
     // Connection by identifier (SkinUIElementsHandlerConnect.cpp). Each queues a connection of
     // target to the object the attribute names (looked up when the model is complete) and
     // registers the reconnection to the model's fallback object at unload. Without the
@@ -465,6 +493,7 @@ private:
     bool m_EnableLayoutAtBuild;
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned
+    std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
 };
 
 } // namespace SkinEngine
