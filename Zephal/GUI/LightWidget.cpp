@@ -14,7 +14,8 @@ using Core::C2DRectangle;
 using Core::C2DSize;
 
 CLightWidget::CLightWidget()
-    : m_Shown(true),
+    : m_Liveness(std::make_shared<System::CLivenessToken>()),
+      m_Shown(true),
       m_Enabled(true),
       m_MouseSensitive(true),
       m_Opacity(1.0f),
@@ -33,6 +34,8 @@ CLightWidget::CLightWidget()
 
 CLightWidget::~CLightWidget()
 {
+    // A dispatch running further up the stack stops touching the widget.
+    m_Liveness->Kill();
     // Nothing may keep pointing at a dying widget: the input manager forgets its subtree, and
     // a parent that still lists it loses it from its list (the parent is alive; it unlinks the
     // children it deletes itself before deleting them).
@@ -562,26 +565,40 @@ void CLightWidget::UpdateState()
 }
 
 // ---- CLightMouseTarget ----
+//
+// Every call out of the widget (its controller, its listeners, its state value's listeners)
+// may delete it, and with it this target: the token is copied first, and nothing of the
+// widget, this target included, is read once it is dead.
 
 CLightWidget::CLightMouseTarget::CLightMouseTarget(CLightWidget& widget)
     : m_MouseOver(false), m_AutoFocus(false), m_Widget(widget)
 {
 }
 
-void CLightWidget::CLightMouseTarget::Pass(void (IMouseTarget::*call)(const IMouseEvent&),
+bool CLightWidget::CLightMouseTarget::SetMouseOver(bool over)
+{
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
+    m_MouseOver = over;
+    m_Widget.UpdateState();
+    return alive->IsAlive();
+}
+
+bool CLightWidget::CLightMouseTarget::Pass(void (IMouseTarget::*call)(const IMouseEvent&),
                                            const IMouseEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     (m_Widget.GetMouseController().*call)(event);
+    if (!alive->IsAlive())
+        return false;
     m_Widget.m_InputEvents.Notify(event);
+    return alive->IsAlive();
 }
 
 void CLightWidget::CLightMouseTarget::ButtonDown(void (IMouseTarget::*call)(const IMouseEvent&),
                                                  const IMouseEvent& event)
 {
-    m_MouseOver = true;
-    m_Widget.UpdateState();
-    Pass(call, event);
-    m_Widget.SetFocus(true);
+    if (SetMouseOver(true) && Pass(call, event))
+        m_Widget.SetFocus(true);
 }
 
 void CLightWidget::CLightMouseTarget::OnLeftButtonDown(const IMouseEvent& event)
@@ -626,10 +643,12 @@ void CLightWidget::CLightMouseTarget::OnRightDoubleClick(const IMouseEvent& even
 
 void CLightWidget::CLightMouseTarget::OnMouseEnter(const IMouseEvent& event)
 {
-    m_MouseOver = true;
-    m_Widget.UpdateState();
-    Pass(&IMouseTarget::OnMouseEnter, event);
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
+    if (!SetMouseOver(true) || !Pass(&IMouseTarget::OnMouseEnter, event))
+        return;
     m_Widget.m_MouseOverEvents.Notify();
+    if (!alive->IsAlive())
+        return;
     IWidget* host = m_Widget.GetHostWidget();
     if (m_AutoFocus && host != nullptr && Platform::IsWindowKey(*host))
         m_Widget.SetFocus(true);
@@ -642,18 +661,22 @@ void CLightWidget::CLightMouseTarget::OnMouseMove(const IMouseEvent& event)
 
 void CLightWidget::CLightMouseTarget::OnMouseHover(const IMouseEvent& event)
 {
-    m_MouseOver = true;
-    m_Widget.UpdateState();
-    Pass(&IMouseTarget::OnMouseHover, event);
+    if (!SetMouseOver(true) || !Pass(&IMouseTarget::OnMouseHover, event))
+        return;
     m_Widget.m_MousePositionEvents.Notify(event.GetPosition());
 }
 
 void CLightWidget::CLightMouseTarget::OnMouseLeave(const IEvent& event)
 {
-    m_MouseOver = false;
-    m_Widget.UpdateState();
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
+    if (!SetMouseOver(false))
+        return;
     m_Widget.GetMouseController().OnMouseLeave(event);
+    if (!alive->IsAlive())
+        return;
     m_Widget.m_InputEvents.Notify(event);
+    if (!alive->IsAlive())
+        return;
     m_Widget.m_MouseOverEvents.Notify();
 }
 
@@ -664,53 +687,80 @@ void CLightWidget::CLightMouseTarget::OnMouseDrag(const IMouseEvent& event)
 
 void CLightWidget::CLightMouseTarget::OnMouseWheel(const IMouseWheelEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.GetMouseController().OnMouseWheel(event);
-    m_Widget.m_InputEvents.Notify(event);
+    if (alive->IsAlive())
+        m_Widget.m_InputEvents.Notify(event);
 }
 
 // ---- CLightKeyboardTarget ----
+//
+// As for the mouse: the token is copied before any call out of the widget.
 
 CLightWidget::CLightKeyboardTarget::CLightKeyboardTarget(CLightWidget& widget) : m_Widget(widget) {}
 
+void CLightWidget::CLightKeyboardTarget::Notify(const System::LivenessTokenPtr& alive,
+                                                const IEvent& event, bool focus)
+{
+    m_Widget.m_InputEvents.Notify(event);
+    if (focus && alive->IsAlive())
+        m_Widget.m_FocusEvents.Notify();
+}
+
 void CLightWidget::CLightKeyboardTarget::OnKeyDown(const IKeyEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.GetKeyboardController().OnKeyDown(event);
-    m_Widget.m_InputEvents.Notify(event);
+    if (alive->IsAlive())
+        Notify(alive, event, false);
 }
 
 void CLightWidget::CLightKeyboardTarget::OnKeyUp(const IKeyEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.GetKeyboardController().OnKeyUp(event);
-    m_Widget.m_InputEvents.Notify(event);
+    if (alive->IsAlive())
+        Notify(alive, event, false);
 }
 
 void CLightWidget::CLightKeyboardTarget::OnKeyPress(const IKeyEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.GetKeyboardController().OnKeyPress(event);
-    m_Widget.m_InputEvents.Notify(event);
+    if (alive->IsAlive())
+        Notify(alive, event, false);
 }
 
 bool CLightWidget::CLightKeyboardTarget::WantsKey(const IKeyEvent& event)
 {
-    bool wanted = m_Widget.GetKeyboardController().WantsKey(event);
-    m_Widget.m_InputEvents.Notify(event);
-    return wanted;
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
+    const bool wanted = m_Widget.GetKeyboardController().WantsKey(event);
+    if (!alive->IsAlive())
+        return false;
+    Notify(alive, event, false);
+    return wanted && alive->IsAlive();
 }
 
 void CLightWidget::CLightKeyboardTarget::OnFocusGained(const IEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.UpdateState();
+    if (!alive->IsAlive())
+        return;
     m_Widget.GetKeyboardController().OnFocusGained(event);
-    m_Widget.m_InputEvents.Notify(event);
-    m_Widget.m_FocusEvents.Notify();
+    if (alive->IsAlive())
+        Notify(alive, event, true);
 }
 
 void CLightWidget::CLightKeyboardTarget::OnFocusLost(const IEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.UpdateState();
+    if (!alive->IsAlive())
+        return;
     m_Widget.GetKeyboardController().OnFocusLost(event);
-    m_Widget.m_InputEvents.Notify(event);
-    m_Widget.m_FocusEvents.Notify();
+    if (alive->IsAlive())
+        Notify(alive, event, true);
 }
 
 } // namespace GUI

@@ -31,6 +31,11 @@
 //   without parent. The cursor is owned (a clone of what SetCursor gets).
 // - Opacity is stored as given; drawing takes NaN and values above 1 as opaque (alpha 255) and
 //   values below 0 as alpha 0.
+// - Dispatch survives its handlers: the light targets hand each event to the widget's
+//   controller and then to its input listeners; any of these may delete the widget (a click
+//   that reloads the skin). The targets hold the widget's liveness token across every such call
+//   and touch neither the widget nor its state once the token is dead. Controllers that do more
+//   after calling out can check the same token (GetLiveness).
 // - Concrete widgets call ConnectGraphics at the end of their constructor and
 //   DisconnectGraphics first in their destructor.
 //
@@ -45,6 +50,7 @@
 #include "Zephal/GUI/MouseTarget.h"
 #include "Zephal/GUI/WidgetBase.h"
 #include "Zephal/Graphics/Bitmap.h"
+#include "Zephal/System/ThreadInvoker.h"
 
 #include <list>
 
@@ -107,7 +113,10 @@ public:
 
     private:
         void ButtonDown(void (IMouseTarget::*call)(const IMouseEvent&), const IMouseEvent& event);
-        void Pass(void (IMouseTarget::*call)(const IMouseEvent&), const IMouseEvent& event);
+        // Controller, then input listeners; false when the widget died on the way.
+        bool Pass(void (IMouseTarget::*call)(const IMouseEvent&), const IMouseEvent& event);
+        // Marks the mouse over (or not) and updates the state; false when the widget died.
+        bool SetMouseOver(bool over);
 
         CLightWidget& m_Widget;
     };
@@ -125,6 +134,10 @@ public:
         void OnFocusLost(const IEvent& event) override;
 
     private:
+        // Tells the input listeners after a controller call, and the focus listeners when
+        // focus is set; called only while the widget lives, stops as soon as it is gone.
+        void Notify(const System::LivenessTokenPtr& alive, const IEvent& event, bool focus);
+
         CLightWidget& m_Widget;
     };
 
@@ -251,6 +264,10 @@ public:
     // Notified on every position change.
     Core::IEventProvider& GetPositionEvents() { return m_PositionEvents; }
 
+    // Alive until the widget is destroyed (killed as CLightWidget's destructor starts). Copy it
+    // before calling out of the widget and check it before touching the widget again.
+    const System::LivenessTokenPtr& GetLiveness() const { return m_Liveness; }
+
 protected:
     void UpdateState();
 
@@ -265,6 +282,7 @@ private:
     void RemoveAllChildren(bool dying);
     void DetachFromParentOnDeath();
 
+    System::LivenessTokenPtr m_Liveness;
     CChildren m_Children;
     bool m_Shown;
     bool m_Enabled;

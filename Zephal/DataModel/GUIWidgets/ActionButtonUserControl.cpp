@@ -37,13 +37,14 @@ void CActionButtonUserControl::Press()
 void CActionButtonUserControl::Release()
 {
     bool over = m_Widget->IsMouseOver();
+    // Cleared first: the action may delete this control.
+    m_HeldOnLeave = false;
     if (IsPushed())
     {
         m_State->SetPushed(false);
         if (over)
             m_Action->Get().Execute();
     }
-    m_HeldOnLeave = false;
 }
 
 void CActionButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
@@ -52,19 +53,29 @@ void CActionButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     CMouseTarget::OnLeftButtonDown(event);
 }
 
+// The action may delete the widget, and this control with it (a click that closes the
+// editor): nothing of either is touched after it did.
 void CActionButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget->GetLiveness();
     Release();
-    CMouseTarget::OnLeftButtonUp(event);
+    if (alive->IsAlive())
+        CMouseTarget::OnLeftButtonUp(event);
 }
 
 void CActionButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
+    System::LivenessTokenPtr alive = m_Widget->GetLiveness();
     Press();
     CMouseTarget::OnLeftButtonDown(event);
+    if (!alive->IsAlive())
+        return;
     Release();
+    if (!alive->IsAlive())
+        return;
     CMouseTarget::OnLeftButtonUp(event);
-    CMouseTarget::OnLeftDoubleClick(event);
+    if (alive->IsAlive())
+        CMouseTarget::OnLeftDoubleClick(event);
 }
 
 void CActionButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
@@ -100,8 +111,11 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     if (event.GetKeyCode() == GUI::KeyCode::kReturn && IsPushed())
     {
+        System::LivenessTokenPtr alive = m_Widget->GetLiveness();
         m_State->SetPushed(false);
         m_Action->Get().Execute();
+        if (!alive->IsAlive())
+            return;
     }
     CKeyboardTarget::OnKeyUp(event);
 }
