@@ -104,8 +104,8 @@ class CLightWidgetLayoutCell;
 namespace Widgets
 {
 class CTextEditBoxBase;
-} // namespace Widgets
 class CTooltipBase;
+} // namespace Widgets
 class CWidgetLayoutCell;
 class CResourcesManager;
 class ICursor;
@@ -330,7 +330,7 @@ public:
     bool BuildParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
     bool BuildTooltip(const Containers::IConstNamedAttributes& attributes);
     bool BuildParamTooltip(const Containers::IConstNamedAttributes& attributes);
-    bool ApplyTooltipOptions(GUI::CTooltipBase& tooltip,
+    bool ApplyTooltipOptions(GUI::Widgets::CTooltipBase& tooltip,
                              const Containers::IConstNamedAttributes& attributes);
     // Made by the first tooltip, then the start of every tooltip's font; null before.
     const Graphics::CFontDescription* GetTooltipBaseFont() const { return m_TooltipBaseFont.get(); }
