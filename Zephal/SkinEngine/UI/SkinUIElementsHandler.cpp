@@ -124,12 +124,28 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     m_ModelFactory.RegisterParseHandlers();
     CSkinParser& parser = *m_Parser;
     RegisterElementStartMember(parser, "LOAD_FONT", this, &CSkinUIElementsHandler::BuildLoadFont);
-    // The layout, image, text, control, graph and 3D elements join here, in the table's order,
-    // as their builders are written.
+    RegisterElementStartMember(parser, "COLUMN", this, &CSkinUIElementsHandler::BuildColumn);
+    RegisterElementEndMember(parser, "COLUMN", this, &CSkinUIElementsHandler::EndCell);
+    RegisterElementStartMember(parser, "ROW", this, &CSkinUIElementsHandler::BuildRow);
+    RegisterElementEndMember(parser, "ROW", this, &CSkinUIElementsHandler::EndCell);
+    RegisterElementStartMember(parser, "CELL", this, &CSkinUIElementsHandler::BuildCell);
+    RegisterElementEndMember(parser, "CELL", this, &CSkinUIElementsHandler::EndCell);
+    RegisterElementStartMember(parser, "LAYER_STACK", this, &CSkinUIElementsHandler::BuildLayerStack);
+    RegisterElementEndMember(parser, "LAYER_STACK", this, &CSkinUIElementsHandler::EndCell);
+    RegisterElementStartMember(parser, "TABLE", this, &CSkinUIElementsHandler::BuildTable);
+    RegisterElementEndMember(parser, "TABLE", this, &CSkinUIElementsHandler::EndTable);
+    RegisterElementStartMember(parser, "TABLE_ROW", this, &CSkinUIElementsHandler::BuildTableRow);
+    RegisterElementEndMember(parser, "TABLE_ROW", this, &CSkinUIElementsHandler::EndTableRow);
+    // The image, text, control, graph and 3D elements join here, in the table's order, as their
+    // builders are written.
     RegisterElementStartMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::BeginCollection);
     RegisterElementEndMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::EndCollection);
     RegisterElementStartMember(parser, "FOREACH", this, &CSkinUIElementsHandler::BeginForEach);
     RegisterElementEndMember(parser, "FOREACH", this, &CSkinUIElementsHandler::EndForEach);
+    if (m_Registrar != nullptr)
+    {
+        m_Registrar->RegisterElements(parser, *this, false);
+    }
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -146,46 +162,51 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
         StartMember member;
     };
     static const CEntry kEntries[] = {
-        {"TEXT", &CSkinUIElementsHandler::PreParseStringId},
-        {"TEXT_FIELD", &CSkinUIElementsHandler::PreParseStringId},
-        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::PreParseStringId},
-        {"TOOLTIP", &CSkinUIElementsHandler::PreParseStringId},
-        {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::PreParseParamId},
-        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_SLIDER", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_METER", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_LINEAR_METER", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_KNOB", &CSkinUIElementsHandler::PreParseParamId},
-        {"IMAGE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::PreParseParamId},
-        {"INVISIBLE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::PreParseParamId},
-        {"PARAM_TEXT", &CSkinUIElementsHandler::PreParseParamId},
-        {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::PreParseParamId},
-        {"INVISIBLE_PARAM_BUTTON", &CSkinUIElementsHandler::PreParseParamId},
-        {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::PreParseParamId},
-        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::PreParseParamId},
-        {"XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::PreParseXYZParamIds},
-        {"XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::PreParseXYZParamIds},
-        {"XY_PARAM_PAD", &CSkinUIElementsHandler::PreParseXYZParamIds},
-        {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::PreParseZoomPadIds},
-        {"COLOR_SCALE", &CSkinUIElementsHandler::PreParseParamInfoId},
-        {"RULER", &CSkinUIElementsHandler::PreParseParamInfoId},
-        {"GRID", &CSkinUIElementsHandler::PreParseXYZParamInfoIds},
-        {"GRID_3D", &CSkinUIElementsHandler::PreParseXYZParamInfoIds},
-        {"CURVE_GRAPH", &CSkinUIElementsHandler::PreParseCurveId},
-        {"CURVE_GRID", &CSkinUIElementsHandler::PreParseCurveId},
-        {"CURVE_XSCALE", &CSkinUIElementsHandler::PreParseCurveId},
-        {"CURVE_YSCALE", &CSkinUIElementsHandler::PreParseCurveId},
-        {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::PreParseSurfaceId},
-        {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::PreParseSurfaceId},
-        {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::PreParseActionIds},
-        {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::PreParseActionIds},
-        {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::PreParseXYCurveIds},
-        {"XY_CURVES_3D", &CSkinUIElementsHandler::PreParseXYCurveIds},
+        {"TEXT", &CSkinUIElementsHandler::DeclareStringId},
+        {"TEXT_FIELD", &CSkinUIElementsHandler::DeclareStringId},
+        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::DeclareStringId},
+        {"TOOLTIP", &CSkinUIElementsHandler::DeclareStringId},
+        {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::DeclareParamId},
+        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_SLIDER", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_METER", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_LINEAR_METER", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_KNOB", &CSkinUIElementsHandler::DeclareParamId},
+        {"IMAGE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::DeclareParamId},
+        {"INVISIBLE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::DeclareParamId},
+        {"PARAM_TEXT", &CSkinUIElementsHandler::DeclareParamId},
+        {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::DeclareParamId},
+        {"INVISIBLE_PARAM_BUTTON", &CSkinUIElementsHandler::DeclareParamId},
+        {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::DeclareParamId},
+        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::DeclareParamId},
+        {"XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::DeclareXYZParamIds},
+        {"XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::DeclareXYZParamIds},
+        {"XY_PARAM_PAD", &CSkinUIElementsHandler::DeclareXYZParamIds},
+        {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::DeclareZoomPadIds},
+        {"COLOR_SCALE", &CSkinUIElementsHandler::DeclareParamInfoId},
+        {"RULER", &CSkinUIElementsHandler::DeclareParamInfoId},
+        {"GRID", &CSkinUIElementsHandler::DeclareXYZParamInfoIds},
+        {"GRID_3D", &CSkinUIElementsHandler::DeclareXYZParamInfoIds},
+        {"CURVE_GRAPH", &CSkinUIElementsHandler::DeclareCurveId},
+        {"CURVE_GRID", &CSkinUIElementsHandler::DeclareCurveId},
+        {"CURVE_XSCALE", &CSkinUIElementsHandler::DeclareCurveId},
+        {"CURVE_YSCALE", &CSkinUIElementsHandler::DeclareCurveId},
+        {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::DeclareSurfaceId},
+        {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::DeclareSurfaceId},
+        {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::DeclareActionId},
+        {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::DeclareActionId},
+        {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::DeclareXYCurveIds},
+        {"XY_CURVES_3D", &CSkinUIElementsHandler::DeclareXYCurveIds},
+        {"VIEW_3D", &CSkinUIElementsHandler::DeclareViewpoint},
     };
     for (const CEntry& entry : kEntries)
     {
         RegisterElementStartMember(parser, entry.element, this, entry.member);
+    }
+    if (m_Registrar != nullptr)
+    {
+        m_Registrar->RegisterElements(parser, *this, true);
     }
 }
 
@@ -199,55 +220,76 @@ bool CSkinUIElementsHandler::DeclareIds(const IConstNamedAttributes& attributes,
     return true;
 }
 
-bool CSkinUIElementsHandler::PreParseStringId(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareStringId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"string_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseParamId(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareParamId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"param_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseXYZParamIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareXYZParamIds(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"x_param_id", "y_param_id", "z_param_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseZoomPadIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareZoomPadIds(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id",
                                    "x_offset_param_id", "y_offset_param_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseParamInfoId(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareParamInfoId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"param_info_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseXYZParamInfoIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareXYZParamInfoIds(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"x_param_info_id", "y_param_info_id", "z_param_info_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseCurveId(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareCurveId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"curve_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseSurfaceId(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareSurfaceId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"surface_id"});
 }
 
-bool CSkinUIElementsHandler::PreParseActionIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareActionId(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"action_id", "action"});
 }
 
-bool CSkinUIElementsHandler::PreParseXYCurveIds(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::DeclareXYCurveIds(const IConstNamedAttributes& attributes)
 {
     return DeclareIds(attributes, {"x_curve_id", "y_curve_id"});
+}
+
+bool CSkinUIElementsHandler::DeclareViewpoint(const IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (id == nullptr || id[0] == '\0' ||
+        !Containers::IsAttributeEqual(attributes, "persistent_viewpoint", "true"))
+    {
+        return true;
+    }
+    // The view's translation and rotation must exist for a persistent viewpoint.
+    static const char* const kComponents[] = {".transform.tx", ".transform.ty", ".transform.tz",
+                                              ".transform.rx", ".transform.ry", ".transform.rz"};
+    ISkinModelExposure& exposure = m_ModelFactory.GetExposure();
+    for (const char* component : kComponents)
+    {
+        Core::CCharString name(id);
+        name.Append(component);
+        exposure.DeclareUsed(name.GetString());
+    }
+    return true;
 }
 
 void CSkinUIElementsHandler::AddMessage(int32_t type, const char* text)

@@ -6,11 +6,24 @@
 // build stage (its open-widget list) and creates the item factories of COLLECTION and FOREACH.
 //
 // Element tables. RegisterElementHandlers registers the model factory's parse handlers first
-// (a skin may hold model elements), then LOAD_FONT, COLLECTION and FOREACH (replacing the
-// model factory's). Widget and layout elements join the table as their builders are written;
-// until then the parser skips them ("Skipping 'X': unknown tag"). RegisterPreParseHandlers
-// registers the model factory's pre-parse handlers, then one start handler per UI element that
-// declares the identifiers the element refers to ("string_id", "param_id", ...).
+// (a skin may hold model elements), then LOAD_FONT, the layout elements (COLUMN, ROW, CELL,
+// LAYER_STACK, TABLE, TABLE_ROW), COLLECTION and FOREACH (replacing the model factory's), then
+// the elements of an element registrar when one is set. Widget elements join the table as
+// their builders are written; until then the parser skips them ("Skipping 'X': unknown tag").
+// RegisterPreParseHandlers registers the model factory's pre-parse handlers, then one start
+// handler per UI element that declares the identifiers the element refers to ("string_id",
+// "param_id", ...; VIEW_3D its viewpoint parameters when "persistent_viewpoint" is "true").
+//
+// Builders and readers (SkinUIElementsHandlerLayout/Widgets/Readers/Connect.cpp) return bool
+// and keep going after a failed step; their answer is the AND of the steps. Derived
+// parameters ("<id>.<prefix><property>": layout properties, "mouse_over", "focus", "opacity",
+// "value", "zoom", "offset", "positions_count", "orientation", "pushed") are made only when the
+// element has a non-empty "id" and the skin uses the name; the skin model owns them, and a
+// name it refuses (taken) fails the reader. Binders queue a connection by identifier on the
+// model factory (run at its link step, where a failed lookup fails the build) and register the
+// reconnection to the model's fallback object with the skin data; an element without the
+// identifier attribute gets the warning "<ELEMENT>: missing '<name>' attribute, the widget
+// stays on its fallback object." and no connection (an empty value is queued and fails).
 //
 // Stack discipline: a start builder pushes what it opens and the element's end handler pops
 // it. Every end handler pops only stacks that are not empty, so an end without its push changes
@@ -47,6 +60,7 @@
 
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Core/2DRectangle.h"
+#include "Zephal/Core/Connect.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/Graphics/Color.h"
 #include "Zephal/Graphics/SharedFont.h"
@@ -60,8 +74,37 @@
 
 namespace Zephal
 {
+namespace DataModel
+{
+class IReverse;
+namespace Controls
+{
+class CBaseParamViewer;
+class CParamControl;
+class CParamViewerConfig;
+class ICurveViewer;
+class IParamViewerConfig;
+} // namespace Controls
+namespace GUIWidgets
+{
+class CPushableWidgetState;
+} // namespace GUIWidgets
+namespace Objects
+{
+class CParamInfo;
+class IConstAction;
+class IParamValueToText;
+} // namespace Objects
+} // namespace DataModel
 namespace GUI
 {
+class CLightWidgetAdapter;
+class CLightWidgetLayoutCell;
+namespace Widgets
+{
+class CTextEditBoxBase;
+} // namespace Widgets
+class CWidgetLayoutCell;
 class CResourcesManager;
 class ICursor;
 class ICreatableWidget;
@@ -79,9 +122,11 @@ class IFontDescription;
 } // namespace Graphics
 namespace Layout
 {
+class CGroupLayoutCell;
 class CTableLayoutCell;
 class IGroupLayoutCell;
 class ILayoutCell;
+class ILayoutOptions;
 class ITableLayoutRow;
 } // namespace Layout
 
@@ -127,6 +172,16 @@ public:
         bool m_LightMode = true;
     };
 
+    // Elements a host adds to the skin language (its own widgets): called after the built-in
+    // commands are registered, in both passes (preParse true for the pre-parse table).
+    class IElementRegistrar
+    {
+    public:
+        virtual void RegisterElements(CSkinParser& parser, CSkinUIElementsHandler& handler,
+                                      bool preParse) = 0;
+        virtual ~IElementRegistrar() {}
+    };
+
     typedef bool (CSkinUIElementsHandler::*StartMember)(const Containers::IConstNamedAttributes&);
     typedef bool (CSkinUIElementsHandler::*EndMember)();
 
@@ -150,6 +205,8 @@ public:
     void SetOpenList(ISkinWidgetOpenList* list);
     ISkinWidgetOpenList* GetOpenList() const { return m_OpenList; }
     void SetEnableLayoutAtBuild(bool enable) { m_EnableLayoutAtBuild = enable; }
+    // Not owned; null: none.
+    void SetElementRegistrar(IElementRegistrar* registrar) { m_Registrar = registrar; }
     // The MODEL begin of a collection item; an item takes its parent's refresh priority.
     bool BeginItem(const Containers::IConstNamedAttributes& attributes);
 
@@ -172,6 +229,129 @@ public:
     // A new cursor (the caller owns it), or null.
     GUI::ICursor* ReadCursor(const Containers::IConstNamedAttributes& attributes);
     bool BuildLoadFont(const Containers::IConstNamedAttributes& attributes);
+
+    // Layout elements (SkinUIElementsHandlerLayout.cpp). Builders push what they make (text
+    // style, cell, table); the end handlers pop it.
+    bool BuildColumn(const Containers::IConstNamedAttributes& attributes);
+    bool BuildRow(const Containers::IConstNamedAttributes& attributes);
+    bool BuildLayerStack(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCell(const Containers::IConstNamedAttributes& attributes);
+    bool BuildGroupCell(const Containers::IConstNamedAttributes& attributes, int layoutType);
+    bool BuildTable(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTableRow(const Containers::IConstNamedAttributes& attributes);
+    // Puts cell into the current parent (top of the cell stack, else the root cell) and pushes
+    // it; a cell without any parent is only pushed.
+    bool AddLayoutCell(Layout::IGroupLayoutCell* cell,
+                       const Containers::IConstNamedAttributes& attributes);
+    // Null options: true, nothing read.
+    bool ApplyChildLayoutOptions(Layout::ILayoutOptions* options,
+                                 const Containers::IConstNamedAttributes& attributes);
+    bool ApplyGroupCellOptions(Layout::IGroupLayoutCell& cell,
+                               const Containers::IConstNamedAttributes& attributes);
+    bool ApplyGroupLayoutOptions(Layout::CGroupLayoutCell& cell,
+                                 const Containers::IConstNamedAttributes& attributes);
+    // The cell of a widget element, added to the current parent and pushed; null on failure
+    // (the cell then stays in the tree all the same).
+    GUI::CLightWidgetLayoutCell* CreateLightWidgetCell(GUI::ILightWidget* widget,
+                                                       const Containers::IConstNamedAttributes& attributes,
+                                                       const Core::C2DSize& size, bool autoWidth,
+                                                       bool autoHeight, bool useSize);
+    GUI::CWidgetLayoutCell* CreateWidgetCell(GUI::IWidget* widget,
+                                             const Containers::IConstNamedAttributes& attributes,
+                                             const Core::C2DSize& size, bool autoWidth,
+                                             bool autoHeight, bool useSize);
+    // Cell, deferred creation under the current host and push of (adapter, hosted light widget).
+    bool PlaceHostedLightWidget(GUI::CLightWidgetAdapter* adapter,
+                                const Containers::IConstNamedAttributes& attributes,
+                                const Core::C2DSize& size, bool autoWidth, bool autoHeight,
+                                bool useSize);
+    // As PlaceHostedLightWidget, and the widget is registered with the skin data.
+    bool PlaceNativeWidget(GUI::ICreatableWidget* widget,
+                           const Containers::IConstNamedAttributes& attributes,
+                           const Core::C2DSize& size, bool autoWidth, bool autoHeight,
+                           bool useSize);
+
+    // Common widget attributes and placement (SkinUIElementsHandlerWidgets.cpp).
+    // A light widget (taken: it ends up owned by its host or by its adapter) placed as a light
+    // child of the current host, or wrapped in a native adapter when there is no light host,
+    // light mode is off or "system_widget" is "true".
+    bool PlaceWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                     bool mouseSensitiveByDefault, const Core::C2DSize& size, bool autoWidth,
+                     bool autoHeight, bool useSize);
+    bool ApplyLightWidgetOptions(GUI::ILightWidget& widget,
+                                 const Containers::IConstNamedAttributes& attributes);
+    bool ApplyWidgetOptions(GUI::IWidget& widget, const Containers::IConstNamedAttributes& attributes);
+    bool ApplyEditBoxOptions(GUI::Widgets::CTextEditBoxBase& box,
+                             const Containers::IConstNamedAttributes& attributes);
+    bool ReadMeterViewerOptions(DataModel::Controls::CBaseParamViewer& viewer,
+                                const Containers::IConstNamedAttributes& attributes);
+    // Pen style: "dash" 1, "dot" 2, "dash_dot" 3, "dash_dot_dot" 4, else 0.
+    static int ReadLineStyle(const Containers::IConstNamedAttributes& attributes, const char* name);
+    // prefix + "draw_style": "points" 0, "wireframe" 1, else 2.
+    static int ReadDrawStyle(const Containers::IConstNamedAttributes& attributes, const char* prefix);
+
+    // Parameter viewer and control attribute readers (SkinUIElementsHandlerReaders.cpp). The
+    // prefix (null or empty: none) goes in front of every attribute name read and after
+    // "<id>." in every derived parameter made.
+    bool ReadParamViewerOptions(const Containers::IConstNamedAttributes& attributes,
+                                DataModel::Controls::IParamViewerConfig& config, const char* prefix);
+    bool ReadCurveViewerOptions(const Containers::IConstNamedAttributes& attributes,
+                                DataModel::Controls::ICurveViewer& viewer, const char* prefix);
+    bool ReadParamControlOptions(const Containers::IConstNamedAttributes& attributes,
+                                 DataModel::Controls::CParamControl& control, const char* prefix);
+    bool ExposeControlValue(const Containers::IConstNamedAttributes& attributes,
+                            DataModel::Controls::CParamControl& control, const char* prefix);
+    bool ExposePushedState(const Containers::IConstNamedAttributes& attributes,
+                           DataModel::GUIWidgets::CPushableWidgetState& state);
+
+    // Connection by identifier (SkinUIElementsHandlerConnect.cpp). Each queues a connection of
+    // target to the object the attribute names (looked up when the model is complete) and
+    // registers the reconnection to the model's fallback object at unload. Without the
+    // attribute: a warning, and the target stays on its fallback object.
+    void BindParamId(Core::TIConnect<TICaptureParam>& target,
+                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void BindConstParamId(Core::TIConnect<TIConstCaptureParam>& target,
+                          const Containers::IConstNamedAttributes& attributes);
+    void BindParamInfoId(DataModel::Controls::CParamViewerConfig& target,
+                         const Containers::IConstNamedAttributes& attributes,
+                         const char* prefix = nullptr);
+    void BindStringId(Core::TIConnect<TICaptureString>& target,
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void BindConstStringId(Core::TIConnect<TIConstCaptureString>& target,
+                           const Containers::IConstNamedAttributes& attributes,
+                           const char* prefix = nullptr);
+    void BindCurveId(Core::TIConnect<TIConstCaptureCurve>& target,
+                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    void BindSurfaceId(Core::TIConnect<TIConstCaptureSurface>& target,
+                       const Containers::IConstNamedAttributes& attributes);
+    void BindActionId(Core::TIConnect<DataModel::Objects::IConstAction>& target,
+                      const Containers::IConstNamedAttributes& attributes);
+
+    // Pre-parse declarations: the identifiers an element refers to, declared as used.
+    bool DeclareStringId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareParamId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareXYZParamIds(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareZoomPadIds(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareParamInfoId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareXYZParamInfoIds(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareCurveId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareSurfaceId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareActionId(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareXYCurveIds(const Containers::IConstNamedAttributes& attributes);
+    bool DeclareViewpoint(const Containers::IConstNamedAttributes& attributes);
+
+    // Derived parameters: "<id>.<prefix><property>" when the element has a non-empty "id" and
+    // the skin uses that name (its exposure mask); false and nothing made otherwise.
+    bool GetDerivedName(const Containers::IConstNamedAttributes& attributes, const char* prefix,
+                        const char* property, Core::CCharString& name, int& mask);
+    // Registers an owned derived parameter with the skin model; the answer is the model's.
+    bool AddDerivedParam(const char* name, int mask, TICaptureParamWrapper* param);
+    bool AddConstDerivedParam(const char* name, int mask, TIConstCaptureParamWrapper* param);
+    // Fills a derived parameter's own record as a temporary record would: name, range, the
+    // value texts (taken; null: the record's default conversion), default, then type.
+    static void FillDerivedInfo(DataModel::Objects::CParamInfo& info, const char* name, int type,
+                                float min, float max, DataModel::Objects::IParamValueToText* texts,
+                                float defaultValue);
 
     // Shared steps of the end handlers.
     void PopCellAndTextStyle();
@@ -246,19 +426,8 @@ private:
     bool EndRecordedCollection(bool forEach);
     void AddMessage(int32_t type, const char* text);
 
-    // Pre-parse declarations.
     bool DeclareIds(const Containers::IConstNamedAttributes& attributes,
                     std::initializer_list<const char*> names);
-    bool PreParseStringId(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseParamId(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseXYZParamIds(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseZoomPadIds(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseParamInfoId(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseXYZParamInfoIds(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseCurveId(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseSurfaceId(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseActionIds(const Containers::IConstNamedAttributes& attributes);
-    bool PreParseXYCurveIds(const Containers::IConstNamedAttributes& attributes);
 
     CSkinParser* m_Parser; // not owned
     std::vector<Layout::IGroupLayoutCell*> m_Cells;   // not owned
@@ -279,6 +448,7 @@ private:
     ISkinWidgetOpenList* m_OpenList; // not owned; this handler by default
     bool m_EnableLayoutAtBuild;
     CHandlerState m_State;
+    IElementRegistrar* m_Registrar = nullptr; // not owned
 };
 
 } // namespace SkinEngine
