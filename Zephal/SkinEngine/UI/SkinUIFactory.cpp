@@ -106,19 +106,28 @@ bool CSkinUIFactory::Parse(const char* path)
 
 namespace
 {
-// "window.opacity": a real, or a percentage when the value holds "%", held to 0..1. A value
-// that is not a number (NaN) reads as fully opaque rather than reaching the window.
-float ReadWindowOpacity(const IConstNamedAttributes& attributes)
+// "window.opacity": a real, or a percentage when the value holds "%" (the number is read up to
+// it), held to 0..1; a value that does not begin with a number reads as 1. Read here rather
+// than through the attribute reader, which turns infinities into the default: an infinite value
+// clamps like any other out-of-range one, and NaN reads as fully opaque rather than reaching
+// the window.
+float ReadWindowOpacity(const char* text)
 {
-    const char* text = attributes.GetValue("window.opacity");
-    float opacity = std::strchr(text, '%') == nullptr
-                        ? Containers::GetFloatAttribute(attributes, "window.opacity", 1.0f)
-                        : Containers::GetFloatAttribute(attributes, "window.opacity", 100.0f) * 0.01f;
-    if (std::isnan(opacity))
+    const bool percent = std::strchr(text, '%') != nullptr;
+    double value = 0.0;
+    if (Core::CCharString::ParseDouble(text, &value) == 0)
     {
         return 1.0f;
     }
-    return std::min(std::max(opacity, 0.0f), 1.0f);
+    if (percent)
+    {
+        value *= 0.01;
+    }
+    if (std::isnan(value))
+    {
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(std::max(value, 0.0), 1.0));
 }
 } // namespace
 
@@ -250,7 +259,7 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     const char* opacityText = attributes.GetValue("window.opacity");
     if (opacityText != nullptr && opacityText[0] != '\0')
     {
-        defaultOpacity = ReadWindowOpacity(attributes);
+        defaultOpacity = ReadWindowOpacity(opacityText);
         window.SetOpacity(defaultOpacity);
     }
 

@@ -138,6 +138,8 @@ TEST_F(SkinUIFactoryTest, WindowOpacityIsClampedAndAPercentageIsScaled)
         {"0.25", 0.25f, 1}, {"", 0.25f, 1} /* empty: untouched */, {nullptr, 0.25f, 1},
         {"50%", 0.5f, 2},   {"1.5", 1.0f, 3},  {"150%", 1.0f, 4}, {"-1", 0.0f, 5},
         {"abc", 1.0f, 6},   {"abc%", 1.0f, 7}, {"nan", 1.0f, 8} /* not a number: the default */,
+        {"nan%", 1.0f, 9},  {"0.2", 0.2f, 10}, {"1e999", 1.0f, 11}, {"-1e999", 0.0f, 12},
+        {"NaN", 1.0f, 13},
     };
     for (const Case& c : cases)
     {
