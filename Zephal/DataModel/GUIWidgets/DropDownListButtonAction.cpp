@@ -4,6 +4,7 @@
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/PopupMenu.h"
+#include "Zephal/GUI/Widget.h"
 
 namespace Zephal
 {
@@ -12,15 +13,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CDropDownListButtonAction::CDropDownListButtonAction(GUI::CLightWidget* widget, Controls::IParamObject& param)
-    : Core::CEnable(true),
-      m_Info(),
-      m_ScratchParam(),
-      m_Widget(widget),
-      m_Control(param),
-      m_TextViewer(m_ScratchParam),
-      m_MenuOpen(false),
-      m_DestroyedFlag(nullptr)
+CDropDownListButtonAction::CDropDownListButtonAction(GUI::CLightWidget* widget,
+                                                     Controls::IParamObject& param)
+    : Core::CEnable(true), m_Info(), m_ScratchParam(), m_Widget(widget), m_Control(param),
+      m_TextViewer(m_ScratchParam), m_MenuOpen(false), m_DestroyedFlag(nullptr)
 {
 }
 
@@ -36,8 +32,9 @@ void CDropDownListButtonAction::Execute()
 {
     if (m_MenuOpen || m_Widget == nullptr)
         return;
+    // A host that has no native view yet could show no menu: nothing happens, as without one.
     GUI::IWidget* host = m_Widget->GetHostWidget();
-    if (host == nullptr)
+    if (host == nullptr || host->GetSystemHandle() == nullptr)
         return;
     const int n = m_Control.GetPositionsCount();
     if (n <= 0 || n > Core::Limits::kMaxStoredItems)

@@ -4,7 +4,8 @@
 // value the user picks.
 //
 // Contract (Execute):
-// - Nothing happens without a host view for the widget, for a continuous parameter (a positions
+// - Nothing happens without a host view for the widget (no host widget, or one whose native
+//   view is not made yet), for a continuous parameter (a positions
 //   count of 0 or less) or for more than Core::Limits::kMaxStoredItems positions (a menu that
 //   large is no use and would cost an item and an action a position). The count is the
 //   control's positions count over the whole range, not the count inside a zoomed window.

@@ -8,9 +8,9 @@ namespace GUIWidgets
 {
 
 CGUIImageParamDropDownList::CGUIImageParamDropDownList(Controls::IParamObject& param)
-    : Core::TRefHolder<CDropDownListButtonAction, 0>(nullptr, param),
-      CGUIImageActionButton(m_Held),
-      m_MenuController(&CGUIImageActionButton::GetController(), &CGUIImageActionButton::GetController(), m_Held.GetControl())
+    : Core::TRefHolder<CDropDownListButtonAction, 0>(nullptr, param), CGUIImageActionButton(m_Held),
+      m_MenuController(&CGUIImageActionButton::GetController(),
+                       &CGUIImageActionButton::GetController(), m_Held.GetControl())
 {
     m_Held.SetWidget(this);
 }

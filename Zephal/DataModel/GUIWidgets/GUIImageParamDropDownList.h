@@ -34,7 +34,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIImageParamDropDownList : public Core::TRefHolder<CDropDownListButtonAction, 0>, public CGUIImageActionButton
+class CGUIImageParamDropDownList : public Core::TRefHolder<CDropDownListButtonAction, 0>,
+                                   public CGUIImageActionButton
 {
 public:
     explicit CGUIImageParamDropDownList(Controls::IParamObject& param);

@@ -10,7 +10,8 @@ namespace GUIWidgets
 CGUIInvisibleParamDropDownList::CGUIInvisibleParamDropDownList(Controls::IParamObject& param)
     : Core::TRefHolder<CDropDownListButtonAction, 0>(nullptr, param),
       CGUIInvisibleActionButton(m_Held),
-      m_MenuController(&CGUIInvisibleActionButton::GetController(), &CGUIInvisibleActionButton::GetController(), m_Held.GetControl())
+      m_MenuController(&CGUIInvisibleActionButton::GetController(),
+                       &CGUIInvisibleActionButton::GetController(), m_Held.GetControl())
 {
     m_Held.SetWidget(this);
 }

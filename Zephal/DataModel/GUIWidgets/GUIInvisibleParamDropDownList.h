@@ -35,7 +35,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIInvisibleParamDropDownList : public Core::TRefHolder<CDropDownListButtonAction, 0>, public CGUIInvisibleActionButton
+class CGUIInvisibleParamDropDownList : public Core::TRefHolder<CDropDownListButtonAction, 0>,
+                                       public CGUIInvisibleActionButton
 {
 public:
     explicit CGUIInvisibleParamDropDownList(Controls::IParamObject& param);

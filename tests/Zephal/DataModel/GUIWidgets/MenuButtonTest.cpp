@@ -69,8 +69,9 @@ public:
     explicit CRunSoon(std::function<void()> function) : m_Function(std::move(function))
     {
         Kit::CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
-        m_Timer = Kit::CFRunLoopTimerCreate(Kit::kCFAllocatorDefault, Kit::CFAbsoluteTimeGetCurrent(), 0, 0, 0,
-                                            &CRunSoon::Fire, &context);
+        m_Timer =
+            Kit::CFRunLoopTimerCreate(Kit::kCFAllocatorDefault, Kit::CFAbsoluteTimeGetCurrent(), 0,
+                                      0, 0, &CRunSoon::Fire, &context);
         Kit::CFRunLoopAddTimer(Kit::CFRunLoopGetCurrent(), m_Timer, Kit::kCFRunLoopCommonModes);
     }
     ~CRunSoon()
@@ -82,7 +83,10 @@ public:
     CRunSoon& operator=(const CRunSoon&) = delete;
 
 private:
-    static void Fire(Kit::CFRunLoopTimerRef, void* info) { static_cast<CRunSoon*>(info)->m_Function(); }
+    static void Fire(Kit::CFRunLoopTimerRef, void* info)
+    {
+        static_cast<CRunSoon*>(info)->m_Function();
+    }
 
     std::function<void()> m_Function;
     Kit::CFRunLoopTimerRef m_Timer;
@@ -118,7 +122,8 @@ protected:
     // The parameter as an enumeration Off/Low/High (0..2), at value.
     void MakeEnumeration(float value)
     {
-        param.GetInfo() = CParamInfo(IConstParamInfo::kInteger, 0, 2, 0, "Mode", "", "", new CEnumToText("Off;Low;High", 0));
+        param.GetInfo() = CParamInfo(IConstParamInfo::kInteger, 0, 2, 0, "Mode", "", "",
+                                     new CEnumToText("Off;Low;High", 0));
         param.SetValue(value);
     }
     void MakeReal(float min, float max, float def, float value)
@@ -132,8 +137,8 @@ protected:
         CGUIImageParamDropDownList* button = new CGUIImageParamDropDownList(param);
         for (int state = 0; state < 5; ++state)
         {
-            std::unique_ptr<Zephal::Graphics::ISharedImage> image(
-                MakeImage(C2DSize(40, 20), CColor(static_cast<unsigned char>(40 * state + 10), 60, 90)));
+            std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeImage(
+                C2DSize(40, 20), CColor(static_cast<unsigned char>(40 * state + 10), 60, 90)));
             button->GetStateGraphics().SetStateImage(state, image.get(), nullptr);
         }
         button->GetStateGraphics().FitSizeToImages();
@@ -206,7 +211,8 @@ TEST_F(MenuButtonTest, ARealParameterListsItsDiscretePositionsAsTheViewerFormats
     driver.ScriptMenuDismiss();
     Click();
     ASSERT_EQ(1u, MenusShown()) << FaultText();
-    EXPECT_EQ((std::vector<std::string>{"0.00 ", "25.00 ", "50.00 ", "75.00 ", "100.00 "}), Titles(LastMenu()));
+    EXPECT_EQ((std::vector<std::string>{"0.00 ", "25.00 ", "50.00 ", "75.00 ", "100.00 "}),
+              Titles(LastMenu()));
     EXPECT_EQ(std::vector<int>{1}, Checked(LastMenu()));
     EXPECT_EQ(25.0f, param.GetValue()) << "a dismissal writes nothing";
     EXPECT_EQ("B E", recorder.Text()) << "but opens and closes one gesture";
@@ -215,7 +221,8 @@ TEST_F(MenuButtonTest, ARealParameterListsItsDiscretePositionsAsTheViewerFormats
     button->GetTextViewer().GetFormatter().SetTemplate("[{text_value}]");
     driver.ScriptMenu(3);
     Click();
-    EXPECT_EQ((std::vector<std::string>{"[0.00]", "[25.00]", "[50.00]", "[75.00]", "[100.00]"}), Titles(LastMenu()));
+    EXPECT_EQ((std::vector<std::string>{"[0.00]", "[25.00]", "[50.00]", "[75.00]", "[100.00]"}),
+              Titles(LastMenu()));
     EXPECT_EQ(75.0f, param.GetValue());
     EXPECT_STREQ("Gain", param.GetInfo().GetName());
 
@@ -236,7 +243,8 @@ TEST_F(MenuButtonTest, BetweenTwoItemsTheNearerIsCheckedHalvesGoingUp)
     {
         float value;
         int checked;
-    } cases[] = {{0, 0}, {12.4f, 0}, {12.5f, 1}, {60, 2}, {62.5f, 3}, {87.4f, 3}, {90, 4}, {100, 4}};
+    } cases[] = {{0, 0},     {12.4f, 0}, {12.5f, 1}, {60, 2},
+                 {62.5f, 3}, {87.4f, 3}, {90, 4},    {100, 4}};
     for (const auto& c : cases)
     {
         param.SetValue(c.value);
@@ -349,6 +357,25 @@ TEST_F(MenuButtonTest, OnePositionWritesZeroAndTooManyPositionsOpenNothing)
     button->GetControl().SetPositionsCount(Zephal::Core::Limits::kMaxStoredItems + 1);
     Click();
     EXPECT_EQ(1u, MenusShown());
+    EXPECT_EQ("", recorder.Text());
+    EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
+}
+
+TEST_F(MenuButtonTest, WithoutAHostViewNothingHappens)
+{
+    MakeEnumeration(1);
+    CParamRecorder recorder(param);
+    // Not in any tree.
+    CGUIImageParamDropDownList alone(param);
+    alone.GetMenuAction().Execute();
+    // In a tree whose host has no view yet.
+    GUITest::CTestLightWidget* otherRoot = new GUITest::CTestLightWidget(0, 0, 100, 50);
+    CGUIImageParamDropDownList* hosted = new CGUIImageParamDropDownList(param);
+    otherRoot->InsertChild(hosted, 1);
+    CLightWidgetAdapter unmade(otherRoot, 1);
+    ASSERT_NE(nullptr, hosted->GetHostWidget());
+    hosted->GetMenuAction().Execute();
+    EXPECT_EQ(0u, MenusShown());
     EXPECT_EQ("", recorder.Text());
     EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
 }
