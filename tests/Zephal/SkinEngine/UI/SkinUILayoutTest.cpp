@@ -20,6 +20,21 @@ namespace
 
 const int kError = Core::IMessageLog::kError;
 
+// USES param_id="<name>": makes the skin use the name (declared in the pre-parse pass only).
+class CUsesElement : public SkinEngine::CSkinUIElementsHandler::IElementRegistrar
+{
+public:
+    void RegisterElements(SkinEngine::CSkinParser& parser,
+                          SkinEngine::CSkinUIElementsHandler& handler, bool preParse) override
+    {
+        if (preParse)
+        {
+            SkinEngine::CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "USES", &handler, &SkinEngine::CSkinUIElementsHandler::DeclareParamId);
+        }
+    }
+};
+
 class SkinUILayoutTest : public SkinUITest::SkinWindowFixture
 {
 protected:
@@ -29,6 +44,12 @@ protected:
     {
         return SkinWindowFixture::WriteSkin(content, "system_widget=\"true\" " + attributes);
     }
+    SkinUILayoutTest() { m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(&m_Uses); }
+    ~SkinUILayoutTest() override
+    {
+        m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(nullptr);
+    }
+
     // The first cell the skin put into the root cell.
     Layout::CBaseGroupLayoutCell* FirstCell()
     {
@@ -40,14 +61,16 @@ protected:
         return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
             m_Window.GetSkinData().GetModel().GetAllObjects(), id, false);
     }
-    // A skin whose knob makes the skin use each of the names.
+    // Elements that make the skin use each of the names.
     static std::string Using(std::initializer_list<const char*> names)
     {
         std::string text;
         for (const char* name : names)
-            text += std::string("<IMAGE_PARAM_KNOB param_id=\"") + name + "\"/>";
+            text += std::string("<USES param_id=\"") + name + "\"/>";
         return text;
     }
+
+    CUsesElement m_Uses;
 };
 
 TEST_F(SkinUILayoutTest, GroupCells)
@@ -288,6 +311,33 @@ TEST_F(SkinUILayoutTest, ASecondCellWithAUsedIdFails)
     exposure->DeclareUsed(".h_align");
     EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     EXPECT_EQ(nullptr, Param(".h_align"));
+}
+
+} // namespace
+
+namespace
+{
+
+// Without any parent (no SKIN around it) a cell would belong to nobody: the skin data keeps it.
+TEST(SkinUILayoutNoParentTest, ACellWithoutAnyParentBelongsToTheSkinData)
+{
+    Testing::CManualTimerProvider timers;
+    GUITest::CNullThreadInvoker invoker;
+    CoreUtilities::CMemMessageLog log;
+    SkinEngine::CGUISkinData data(&timers, &invoker, &log);
+    SkinEngine::CSkinParser parser(&log);
+    SkinEngine::CSkinUIElementsHandler handler(&log, &parser, data,
+                                               &GUI::CResourcesManager::GetInstance(), nullptr);
+    EXPECT_TRUE(handler.BuildColumn(Containers::CNamedAttributes()));
+    EXPECT_EQ(1u, handler.GetCellStackSize());
+    EXPECT_EQ(1u, data.GetRootCellsCount());
+    EXPECT_TRUE(handler.BuildRow(Containers::CNamedAttributes()));
+    EXPECT_EQ(1u, data.GetRootCellsCount()) << "the row is the column's";
+    EXPECT_TRUE(handler.EndCell());
+    EXPECT_TRUE(handler.EndCell());
+    EXPECT_EQ(0u, handler.GetCellStackSize());
+    EXPECT_EQ(0u, handler.GetFontStackSize());
+    data.Clear(); // deletes the column and with it the row (checked by the sanitizer)
 }
 
 } // namespace

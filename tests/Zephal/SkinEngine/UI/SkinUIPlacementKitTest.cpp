@@ -37,7 +37,7 @@ std::string Text(const CGUISkinWindow::Report& report)
     return text;
 }
 
-// TEST_LIGHT: a 40 x 30 light widget placed by PlaceWidget.
+// TEST_LIGHT: a 40 x 30 light widget placed by PlaceWidget; USES makes the skin use a name.
 class CTestElements : public CSkinUIElementsHandler::IElementRegistrar
 {
 public:
@@ -46,7 +46,12 @@ public:
     {
         m_Handler = &handler;
         if (preParse)
+        {
+            // USES param_id="<name>": the skin uses the name (pre-parse only).
+            CSkinUIElementsHandler::RegisterElementStartMember(parser, "USES", &handler,
+                                                               &CSkinUIElementsHandler::DeclareParamId);
             return;
+        }
         parser.RegisterElementStartHandler(
             "TEST_LIGHT", new Core::TArgReturnCommand<CTestElements, bool, const IConstNamedAttributes&>(
                               this, &CTestElements::Build));
@@ -115,8 +120,8 @@ protected:
 TEST_F(SkinUIPlacementKitTest, WidgetsWithoutALightHostBecomeNativeAdaptersLaidOutInTheirCells)
 {
     ASSERT_TRUE(Load("<ROW spacing=\"10\"><TEST_LIGHT/><TEST_LIGHT id=\"b\" opacity=\"50%\"/></ROW>"
-                     "<IMAGE_PARAM_KNOB param_id=\"b.visible\"/>"
-                     "<IMAGE_PARAM_KNOB param_id=\"b.opacity\"/>"))
+                     "<USES param_id=\"b.visible\"/>"
+                     "<USES param_id=\"b.opacity\"/>"))
         << Text(m_Window->GetLastReport());
     ASSERT_EQ(2u, m_Elements.widgets.size());
     GUI::CLightWidgetAdapter* first = AdapterOf(m_Elements.widgets[0]);
@@ -149,7 +154,7 @@ TEST_F(SkinUIPlacementKitTest, WidgetsWithoutALightHostBecomeNativeAdaptersLaidO
 TEST_F(SkinUIPlacementKitTest, AUsedIdTakenTwiceFailsTheSecondWidget)
 {
     EXPECT_FALSE(Load("<TEST_LIGHT id=\"b\"/><TEST_LIGHT id=\"b\"/>"
-                      "<IMAGE_PARAM_KNOB param_id=\"b.visible\"/>"));
+                      "<USES param_id=\"b.visible\"/>"));
     const CGUISkinWindow::Report& report = m_Window->GetLastReport();
     bool fatal = false;
     for (const auto& entry : report)
