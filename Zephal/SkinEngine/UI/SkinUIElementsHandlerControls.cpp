@@ -11,7 +11,8 @@
 //   "positions_count" overrides the positions the film strip gives.
 // - The slider always hands "positions_count" to its configuration: without it the slider is
 //   continuous whatever the parameter's type.
-// - The switches read the control options before their binding is queued.
+// - The switches and the menu buttons read the control options (and the menus their value
+//   texts) before their binding is queued.
 // - The invisible elements take "width" / "height" (negative as 0); an axis not given follows
 //   the content. They are mouse sensitive by default, as the editing elements are; the meters
 //   only with "mouse_sensitive" "true".

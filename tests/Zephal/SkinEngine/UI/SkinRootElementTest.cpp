@@ -146,6 +146,15 @@ TEST_F(SkinRootElementTest, WindowObjectsFollowTheWindow)
     EXPECT_FLOAT_EQ(1.0f, loaded->GetValue());
     EXPECT_STREQ("Window Loaded", loaded->GetInfo().GetName());
     EXPECT_EQ("Loaded", Text(loaded->GetInfo(), loaded->GetValue()));
+    Unload();
+
+    // An empty value leaves the window alone; the object's default is then 1.
+    m_Window->SetOpacity(0.25f);
+    ASSERT_TRUE(Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>", "window.opacity=\"\"")))
+        << Report();
+    opacity = Param("window.opacity");
+    ASSERT_NE(nullptr, opacity);
+    EXPECT_FLOAT_EQ(1.0f, opacity->GetInfo().GetDefault());
 }
 
 } // namespace
