@@ -1,12 +1,12 @@
 #include "Zephal/SkinEngine/UI/SkinUIFactory.h"
 
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Zephal/GUI/WidgetLayoutCell.h"
 #include "Zephal/Graphics/ColorAttribute.h"
 #include "Zephal/Graphics/ColorDrawer.h"
-#include "Zephal/Layout/GroupLayoutCell.h"
-#include "Zephal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Zephal/Graphics/ImageGraphics.h"
+#include "Zephal/Layout/GroupLayoutCell.h"
 #include "Zephal/SkinEngine/PropertyParams.h"
 
 #include <algorithm>
