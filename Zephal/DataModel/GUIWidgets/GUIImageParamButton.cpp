@@ -8,21 +8,13 @@ namespace GUIWidgets
 {
 
 CGUIImageParamButton::CGUIImageParamButton(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(m_Control, m_State),
-      m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(), *this, m_Control,
-                   m_State)
+    : TGUIParamPushWidgetBase<CParamKnobGraphics, CButtonUserControl>(
+          param, [](Controls::CParamControl& control, CPushableWidgetState& state)
+          { return CParamKnobGraphics(control, state); })
 {
-    SetAutoFocus(true);
-    ConnectGraphics();
 }
 
-CGUIImageParamButton::~CGUIImageParamButton()
-{
-    m_Controller.Abandon();
-    DisconnectGraphics();
-}
+CGUIImageParamButton::~CGUIImageParamButton() {}
 
 } // namespace GUIWidgets
 } // namespace DataModel

@@ -13,11 +13,9 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/ButtonUserControl.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamPushWidgetBase.h"
 #include "Zephal/DataModel/GUIWidgets/ParamKnobGraphics.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/GUI/LightWidget.h"
 
 namespace Zephal
 {
@@ -26,29 +24,15 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIImageParamButton : public GUI::CLightWidget
+class CGUIImageParamButton : public TGUIParamPushWidgetBase<CParamKnobGraphics, CButtonUserControl>
 {
 public:
     explicit CGUIImageParamButton(Controls::IParamObject& param);
     ~CGUIImageParamButton() override;
 
-    Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
-    using GUI::CLightWidget::GetGraphics;
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_Controller; }
-    GUI::IMouseTarget& GetMouseController() override { return m_Controller; }
+    void SetLoop(bool loop) { GetController().SetLoop(loop); }
 
-    void SetLoop(bool loop) { m_Controller.SetLoop(loop); }
-
-    Controls::CParamControl& GetControl() { return m_Control; }
-    CPushableWidgetState& GetState() { return m_State; }
-    CParamKnobGraphics& GetKnobGraphics() { return m_Graphics; }
-    CButtonUserControl& GetController() { return m_Controller; }
-
-private:
-    Controls::CParamControl m_Control;
-    CPushableWidgetState m_State;
-    CParamKnobGraphics m_Graphics;
-    CButtonUserControl m_Controller;
+    CParamKnobGraphics& GetKnobGraphics() { return GetDrawer(); }
 };
 
 } // namespace GUIWidgets

@@ -8,22 +8,14 @@ namespace GUIWidgets
 {
 
 CGUIImageParamToggleSwitch::CGUIImageParamToggleSwitch(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(m_State),
-      m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(), *this, m_Control,
-                   m_State)
+    : TGUIParamPushWidgetBase<CPushableImageWidgetGraphics, CToggleSwitchUserControl>(
+          param, [](Controls::CParamControl&, CPushableWidgetState& state)
+          { return CPushableImageWidgetGraphics(state); })
 {
-    SetAutoFocus(true);
-    m_Control.SetPositionsCount(2);
-    ConnectGraphics();
+    GetControl().SetPositionsCount(2);
 }
 
-CGUIImageParamToggleSwitch::~CGUIImageParamToggleSwitch()
-{
-    m_Controller.Abandon();
-    DisconnectGraphics();
-}
+CGUIImageParamToggleSwitch::~CGUIImageParamToggleSwitch() {}
 
 } // namespace GUIWidgets
 } // namespace DataModel

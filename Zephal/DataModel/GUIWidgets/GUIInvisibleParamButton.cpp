@@ -8,21 +8,13 @@ namespace GUIWidgets
 {
 
 CGUIInvisibleParamButton::CGUIInvisibleParamButton(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(Core::C2DSize(0, 0), true, true),
-      m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(), *this, m_Control,
-                   m_State)
+    : TGUIParamPushWidgetBase<Graphics::C2DEmptyGraphics, CButtonUserControl>(
+          param, [](Controls::CParamControl&, CPushableWidgetState&)
+          { return Graphics::C2DEmptyGraphics(Core::C2DSize(0, 0), true, true); })
 {
-    SetAutoFocus(true);
-    ConnectGraphics();
 }
 
-CGUIInvisibleParamButton::~CGUIInvisibleParamButton()
-{
-    m_Controller.Abandon();
-    DisconnectGraphics();
-}
+CGUIInvisibleParamButton::~CGUIInvisibleParamButton() {}
 
 } // namespace GUIWidgets
 } // namespace DataModel

@@ -11,10 +11,8 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/ButtonUserControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/GUI/LightWidget.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamPushWidgetBase.h"
 #include "Zephal/Graphics/2DEmptyGraphics.h"
 
 namespace Zephal
@@ -24,28 +22,14 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIInvisibleParamButton : public GUI::CLightWidget
+class CGUIInvisibleParamButton
+    : public TGUIParamPushWidgetBase<Graphics::C2DEmptyGraphics, CButtonUserControl>
 {
 public:
     explicit CGUIInvisibleParamButton(Controls::IParamObject& param);
     ~CGUIInvisibleParamButton() override;
 
-    Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
-    using GUI::CLightWidget::GetGraphics;
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_Controller; }
-    GUI::IMouseTarget& GetMouseController() override { return m_Controller; }
-
-    void SetLoop(bool loop) { m_Controller.SetLoop(loop); }
-
-    Controls::CParamControl& GetControl() { return m_Control; }
-    CPushableWidgetState& GetState() { return m_State; }
-    CButtonUserControl& GetController() { return m_Controller; }
-
-private:
-    Controls::CParamControl m_Control;
-    CPushableWidgetState m_State;
-    Graphics::C2DEmptyGraphics m_Graphics;
-    CButtonUserControl m_Controller;
+    void SetLoop(bool loop) { GetController().SetLoop(loop); }
 };
 
 } // namespace GUIWidgets

@@ -8,22 +8,14 @@ namespace GUIWidgets
 {
 
 CGUIInvisibleParamToggleSwitch::CGUIInvisibleParamToggleSwitch(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(Core::C2DSize(0, 0), true, true),
-      m_Controller(&CLightWidget::GetMouseController(), &CLightWidget::GetKeyboardController(), *this, m_Control,
-                   m_State)
+    : TGUIParamPushWidgetBase<Graphics::C2DEmptyGraphics, CToggleSwitchUserControl>(
+          param, [](Controls::CParamControl&, CPushableWidgetState&)
+          { return Graphics::C2DEmptyGraphics(Core::C2DSize(0, 0), true, true); })
 {
-    SetAutoFocus(true);
-    m_Control.SetPositionsCount(2);
-    ConnectGraphics();
+    GetControl().SetPositionsCount(2);
 }
 
-CGUIInvisibleParamToggleSwitch::~CGUIInvisibleParamToggleSwitch()
-{
-    m_Controller.Abandon();
-    DisconnectGraphics();
-}
+CGUIInvisibleParamToggleSwitch::~CGUIInvisibleParamToggleSwitch() {}
 
 } // namespace GUIWidgets
 } // namespace DataModel

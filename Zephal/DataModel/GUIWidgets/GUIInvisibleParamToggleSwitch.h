@@ -4,18 +4,16 @@
 // pressed (CToggleSwitchUserControl); the whole rectangle takes the mouse.
 //
 // Contract: construction builds control, pushable state, an empty hittable drawer and the
-// controller, then auto-focus on, the control's positions count 2 (a skin's count set
-// afterwards replaces it) and ConnectGraphics. Destruction releases a held switch before the
+// controller, then auto-focus on and ConnectGraphics, then the control's positions count 2 (a
+// skin's count set afterwards replaces it). Destruction releases a held switch before the
 // control goes.
 //
 // Ownership: the parameter is borrowed and must outlive the switch or be replaced first.
 //
 // Threads: UI thread only.
 
-#include "Zephal/DataModel/Controls/ParamControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamPushWidgetBase.h"
 #include "Zephal/DataModel/GUIWidgets/ToggleSwitchUserControl.h"
-#include "Zephal/GUI/LightWidget.h"
 #include "Zephal/Graphics/2DEmptyGraphics.h"
 
 namespace Zephal
@@ -25,26 +23,12 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIInvisibleParamToggleSwitch : public GUI::CLightWidget
+class CGUIInvisibleParamToggleSwitch
+    : public TGUIParamPushWidgetBase<Graphics::C2DEmptyGraphics, CToggleSwitchUserControl>
 {
 public:
     explicit CGUIInvisibleParamToggleSwitch(Controls::IParamObject& param);
     ~CGUIInvisibleParamToggleSwitch() override;
-
-    Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
-    using GUI::CLightWidget::GetGraphics;
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_Controller; }
-    GUI::IMouseTarget& GetMouseController() override { return m_Controller; }
-
-    Controls::CParamControl& GetControl() { return m_Control; }
-    CPushableWidgetState& GetState() { return m_State; }
-    CToggleSwitchUserControl& GetController() { return m_Controller; }
-
-private:
-    Controls::CParamControl m_Control;
-    CPushableWidgetState m_State;
-    Graphics::C2DEmptyGraphics m_Graphics;
-    CToggleSwitchUserControl m_Controller;
 };
 
 } // namespace GUIWidgets

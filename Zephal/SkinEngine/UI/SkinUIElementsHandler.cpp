@@ -138,6 +138,7 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     RegisterElementEndMember(parser, "TABLE_ROW", this, &CSkinUIElementsHandler::EndTableRow);
     // The image, text, control, graph and 3D elements join here, in the table's order, as their
     // builders are written.
+    RegisterImageAndControlHandlers();
     RegisterTextElements(parser);
     RegisterPadElements(parser);
     RegisterGraphElements(parser);

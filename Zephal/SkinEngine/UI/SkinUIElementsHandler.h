@@ -69,6 +69,7 @@
 #include "Zephal/SkinEngine/UI/SkinUI.h"
 #include "Zephal/SkinEngine/UI/SkinWidgetOpenList.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -119,10 +120,24 @@ class I3DObject;
 } // namespace GUI
 namespace Graphics
 {
+class CImageCatalog;
 class CTextDrawer;
 class I2DSize;
 class IFontDescription;
+class ISharedBitmap;
+class ISharedImage;
 } // namespace Graphics
+namespace DataModel
+{
+namespace GUIWidgets
+{
+class CGUIImageParamMeterGraphics;
+class CImageGroupBoxGraphics;
+class CImageJoystickGraphics;
+class CParamKnobGraphics;
+class CPushableImageWidgetGraphics;
+} // namespace GUIWidgets
+} // namespace DataModel
 namespace Layout
 {
 class CGroupLayoutCell;
@@ -340,6 +355,7 @@ public:
     bool BuildXYParamPad(const Containers::IConstNamedAttributes& attributes);
     bool BuildXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
     bool BuildXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
     // "<ELEMENT>, not connected to any parameter (<axes>)" as a warning.
     void WarnUnconnectedPad(const char* axes);
     // "width" and "height" (absent: 0, that dimension following the cell) to the graphics and
@@ -396,6 +412,55 @@ public:
     static void FillDerivedInfo(DataModel::Objects::CParamInfo& info, const char* name, int type,
                                 float min, float max, DataModel::Objects::IParamValueToText* texts,
                                 float defaultValue);
+
+    // Images (SkinUIElementsHandlerImages.cpp). Name parts are joined into attribute names
+    // ("image", "_hover" → "image_hover"); see the file for the naming convention. Loaders hand
+    // out shares the caller deletes (null when nothing was found); the state loaders hand the
+    // pictures to their target and keep nothing.
+    bool LoadSkinImage(const Containers::IConstNamedAttributes& attributes,
+                       std::initializer_list<const char*> nameParts, Graphics::ISharedImage*& image,
+                       Graphics::ISharedBitmap*& bitmap);
+    bool LoadNamedImage(const Containers::IConstNamedAttributes& attributes, const char* name,
+                        Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& bitmap);
+    bool LoadStateImage(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CParamKnobGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CGUIImageParamMeterGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(Graphics::CImageCatalog& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CImageJoystickGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CImageGroupBoxGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadPushableStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                                 const Containers::IConstNamedAttributes& attributes);
+    bool BuildImage(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageGroupBox(const Containers::IConstNamedAttributes& attributes);
+
+    // Parameter controls, buttons and switches (SkinUIElementsHandlerControls.cpp).
+    bool BuildImageParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamMeter(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamLinearMeter(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTextControl(const Containers::IConstNamedAttributes& attributes);
+    // The element table's rows of the image and control builders.
+    void RegisterImageAndControlHandlers();
 
     // Shared steps of the end handlers.
     void PopCellAndTextStyle();
@@ -468,6 +533,10 @@ private:
     };
 
     bool EndRecordedCollection(bool forEach);
+    // The five film strips of a knob or parameter button ("image" and its state suffixes),
+    // then the strip's size fitted to one frame.
+    bool LoadFilmStripStates(DataModel::GUIWidgets::CParamKnobGraphics& graphics,
+                             const Containers::IConstNamedAttributes& attributes);
     void AddMessage(int32_t type, const char* text);
 
     bool DeclareIds(const Containers::IConstNamedAttributes& attributes,

@@ -1,5 +1,5 @@
 // The pads that edit two or three parameters with one gesture: XY_PARAM_PAD,
-// XY_ZOOM_SELECT_PAD and XYZ_PARAM_SCRATCH_PAD.
+// XY_ZOOM_SELECT_PAD, XYZ_PARAM_SCRATCH_PAD and XYZ_IMAGE_PARAM_JOYSTICK.
 //
 // An axis is bound when its identifier attribute is present, even empty (the connection then
 // fails and says so); an axis without it stays on the fallback parameter but still reads its
@@ -11,9 +11,15 @@
 // Scratch pad: without "z_param_id" the z gesture is switched off. "<axis>_pixel_range" sets the
 // axis's drag range, and "<id>.<axis>_pixel_range" offers it to the model as a whole number of
 // pixels.
+//
+// Joystick: a named axis is bound and offers "<axis>_enabled"; an axis that is not named is
+// disabled (z also loses its fine-edit gesture). The thumb takes the five state pictures
+// "thumb_image", "thumb_image_disabled", "_hover", "_focus" and "_pushed" and travels inside
+// "h_margin" and "v_margin" (default: the drawer's own); its pushed state is offered as "pushed".
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamMouseCoordinates.h"
 #include "Zephal/DataModel/GUIWidgets/GUIXYZoomSelector.h"
 #include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
@@ -206,6 +212,53 @@ bool CSkinUIElementsHandler::BuildXYZParamScratchPad(const IConstNamedAttributes
     return ok && placed;
 }
 
+bool CSkinUIElementsHandler::BuildXYZImageParamJoystick(const IConstNamedAttributes& attributes)
+{
+    PushTextStyle(attributes);
+    TICaptureParam& fallback = m_SkinData->GetModel().GetFallbackParam();
+    W::CGUIImageParamJoystick* joystick = new W::CGUIImageParamJoystick(fallback, fallback, fallback);
+    DataModel::Controls::CParamControl* controls[] = {&joystick->GetXControl(), &joystick->GetYControl(),
+                                                      &joystick->GetZControl()};
+    static const char* const kPrefixes[] = {"x_", "y_", "z_"};
+    bool ok = true;
+    bool any = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (HasAxis(attributes, kPrefixes[i]))
+        {
+            BindParamId(*controls[i], attributes, kPrefixes[i]);
+            ok = m_ModelFactory.AddEnableParam(*controls[i], attributes, kPrefixes[i]) && ok;
+            any = true;
+        }
+        else
+        {
+            controls[i]->Enable(false);
+            if (i == 2)
+            {
+                joystick->SetFineEditEnabled(false);
+            }
+        }
+    }
+    if (!any)
+        WarnUnconnectedPad("x, y or z");
+    for (int i = 0; i < 3; ++i)
+    {
+        ok = ReadParamControlOptions(attributes, *controls[i], kPrefixes[i]) && ok;
+    }
+    W::CImageJoystickGraphics& graphics = joystick->GetJoystickGraphics();
+    // A missing picture leaves that state to the others; it does not fail the element.
+    LoadStateImage(graphics, attributes, {"thumb_image"}, 1);
+    LoadStateImage(graphics, attributes, {"thumb_image", "_disabled"}, 0);
+    LoadStateImage(graphics, attributes, {"thumb_image", "_hover"}, 3);
+    LoadStateImage(graphics, attributes, {"thumb_image", "_focus"}, 2);
+    LoadStateImage(graphics, attributes, {"thumb_image", "_pushed"}, 4);
+    graphics.SetHMargin(Containers::GetIntAttribute(attributes, "h_margin", graphics.GetHMargin()));
+    graphics.SetVMargin(Containers::GetIntAttribute(attributes, "v_margin", graphics.GetVMargin()));
+    ok = ExposePushedState(attributes, joystick->GetState()) && ok;
+    const bool placed = PlacePad(joystick, joystick->GetGraphics(), attributes);
+    return ok && placed;
+}
+
 void CSkinUIElementsHandler::RegisterPadElements(CSkinParser& parser)
 {
     static const struct
@@ -216,6 +269,7 @@ void CSkinUIElementsHandler::RegisterPadElements(CSkinParser& parser)
         {"XY_PARAM_PAD", &CSkinUIElementsHandler::BuildXYParamPad},
         {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::BuildXYZoomSelectPad},
         {"XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::BuildXYZParamScratchPad},
+        {"XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::BuildXYZImageParamJoystick},
     };
     for (const auto& entry : kElements)
     {

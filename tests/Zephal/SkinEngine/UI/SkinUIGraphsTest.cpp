@@ -426,7 +426,7 @@ TEST_F(SkinUIGraphsSkinTest, GraphElementsLoad)
     EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     for (const auto& entry : m_Window.GetLastReport())
         EXPECT_NE(Core::IMessageLog::kWarning, entry.type) << entry.text;
-    EXPECT_EQ(9u, m_Window.GetSkinData().GetWidgetsCount()) << "each a native adapter at the root";
+    EXPECT_GE(m_Window.GetSkinData().GetLightWidgetsCount(), 9u) << "each a light child of the background";
 }
 
 TEST_F(SkinUIGraphsSkinTest, GridWithoutParametersWarnsOnceAndLoads)

@@ -3,6 +3,7 @@
 // and the zoom selector's colour.
 #include "SkinUIBuilderFixture.h"
 
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamMouseCoordinates.h"
 #include "Zephal/DataModel/GUIWidgets/GUIXYZoomSelector.h"
 #include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
@@ -122,6 +123,38 @@ TEST_F(SkinUIPadsTest, ScratchPadPixelRangesAndZAxis)
     m_Log.Clear();
     pad = Build<W::CParamScratchPad>(&CSkinUIElementsHandler::BuildXYZParamScratchPad, {});
     ASSERT_NE(nullptr, pad);
+    ASSERT_EQ(1u, WarningTexts().size());
+    EXPECT_EQ(", not connected to any parameter (x, y or z)", WarningTexts()[0]);
+}
+
+TEST_F(SkinUIPadsTest, JoystickDisablesTheAxesItIsNotGiven)
+{
+    Use({"j.x_enabled", "j.y_enabled", "j.z_enabled", "j.pushed"});
+    bool ok = false;
+    W::CGUIImageParamJoystick* joystick = Build<W::CGUIImageParamJoystick>(
+        &CSkinUIElementsHandler::BuildXYZImageParamJoystick,
+        {{"id", "j"}, {"x_param_id", "p"}, {"h_margin", "3"}}, &ok);
+    ASSERT_NE(nullptr, joystick);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(WarningTexts().empty());
+    EXPECT_TRUE(joystick->GetXControl().IsEnabled());
+    EXPECT_FALSE(joystick->GetYControl().IsEnabled());
+    EXPECT_FALSE(joystick->GetZControl().IsEnabled());
+    EXPECT_NE(nullptr, Param("j.x_enabled"));
+    EXPECT_EQ(nullptr, Param("j.y_enabled"));
+    EXPECT_EQ(nullptr, Param("j.z_enabled"));
+    EXPECT_NE(nullptr, ConstParam("j.pushed"));
+    EXPECT_EQ(3, joystick->GetJoystickGraphics().GetHMargin());
+    EXPECT_TRUE(joystick->IsMouseSensitive());
+
+    // "x_enabled" "false" switches a bound axis off.
+    joystick = Build<W::CGUIImageParamJoystick>(&CSkinUIElementsHandler::BuildXYZImageParamJoystick,
+                                                {{"x_param_id", "p"}, {"x_enabled", "false"}});
+    ASSERT_NE(nullptr, joystick);
+    EXPECT_FALSE(joystick->GetXControl().IsEnabled());
+
+    m_Log.Clear();
+    ASSERT_NE(nullptr, Build<W::CGUIImageParamJoystick>(&CSkinUIElementsHandler::BuildXYZImageParamJoystick, {}));
     ASSERT_EQ(1u, WarningTexts().size());
     EXPECT_EQ(", not connected to any parameter (x, y or z)", WarningTexts()[0]);
 }
