@@ -54,9 +54,9 @@ protected:
         m_Driver.PumpUntilIdle();
         CKitTest::TearDown();
     }
-    bool Load(const std::string& content)
+    bool Load(const std::string& content, const std::string& skinAttributes = "")
     {
-        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN>" + content + "</SKIN>"));
+        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN " + skinAttributes + ">" + content + "</SKIN>"));
         const std::string path = m_Folder.Join("skin.xml");
         if (m_Window->PreParseSkin(path.c_str()) == nullptr)
             return false;
@@ -76,7 +76,8 @@ protected:
 TEST_F(SkinUIGraphsKitTest, AConstantCurveIsARedLineAcrossTheMiddleRows)
 {
     ASSERT_TRUE(Load("<MODEL><FORMULA_CURVE id=\"c\" formula=\"0.5\" y_min=\"0\" y_max=\"1\"/></MODEL>"
-                     "<CURVE_GRAPH curve_id=\"c\" width=\"100\" height=\"50\" color=\"#FF0000\"/>"))
+                     "<CURVE_GRAPH curve_id=\"c\" width=\"100\" height=\"50\" color=\"#FF0000\"/>",
+                     "background_color=\"#000000\" width=\"100\" height=\"50\""))
         << Text(m_Window->GetLastReport());
     m_Driver.PumpUntilIdle();
     for (int y = 0; y < 50; ++y)
@@ -85,9 +86,14 @@ TEST_F(SkinUIGraphsKitTest, AConstantCurveIsARedLineAcrossTheMiddleRows)
         for (int x = 0; x < 100; ++x)
             red += IsRed(Pixel(x, y)) ? 1 : 0;
         if (y == 24 || y == 25)
+        {
             EXPECT_GT(red, 90) << "row " << y;
+        }
         else
+        {
             EXPECT_EQ(0, red) << "row " << y;
+            EXPECT_EQ(0u, Pixel(50, y) & 0xFFFFFF) << "the black skin shows through, row " << y;
+        }
     }
 }
 
