@@ -11,8 +11,9 @@
 // still run.
 //
 // Bounds: a "sample_rate" that is not a finite number reads as 1.0, and one that would take
-// more than 16,384 samples along a given width or height is lowered to that count (an axis
-// sized by the layout cell counts as 1 pixel here, so the rate alone stays at most 16,384).
+// more than 16,384 samples along the drawer's sampled extent is lowered to that count; the
+// graph keeps the rate the skin asked for and bounds it again whenever its drawer is resized
+// (so a graph sized by its layout cell is bounded by the size it gets).
 // The number of points of an XY graph, from the attribute or written through the model, is held
 // to 0..16,384.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
@@ -48,21 +49,72 @@ const float kMaxExtraPixels = 2147483648.0f; // 2^31, the published upper bound
 const int kMaxSamples = 16384;
 const int kMaxXYPositions = 16384;
 
-// "sample_rate": non-finite reads as 1.0; at most kMaxSamples samples along the given extent
-// (an absent extent counts as 1 pixel).
-float ReadSampleRate(const IConstNamedAttributes& attributes, int extent)
+// "sample_rate": non-finite reads as 1.0.
+float ReadSampleRate(const IConstNamedAttributes& attributes)
 {
-    float rate = Containers::GetFloatAttribute(attributes, "sample_rate", 1.0f);
-    if (!std::isfinite(rate))
-    {
-        rate = 1.0f;
-    }
+    const float rate = Containers::GetFloatAttribute(attributes, "sample_rate", 1.0f);
+    return std::isfinite(rate) ? rate : 1.0f;
+}
+
+// At most kMaxSamples samples along the extent (an empty extent counts as 1 pixel).
+float BoundSampleRate(float rate, int extent)
+{
     const double length = extent > 1 ? double(extent) : 1.0;
     if (double(rate) * length > double(kMaxSamples))
     {
-        rate = static_cast<float>(double(kMaxSamples) / length);
+        return static_cast<float>(double(kMaxSamples) / length);
     }
     return rate;
+}
+
+// A graph widget whose drawer samples at the asked rate, bounded by its current extent (the
+// sampled length of a curve graph, the longer side of a colour map).
+template <class Widget, class Drawer> class TBoundedRateGraph : public Widget
+{
+public:
+    template <class Source>
+    explicit TBoundedRateGraph(Source& source)
+        : Widget(source), m_Rate(1.0f), m_OnSize(this, &TBoundedRateGraph::ApplyRate)
+    {
+        GetDrawer().GetSizeEvents().AddListener(m_OnSize);
+    }
+    ~TBoundedRateGraph() override { GetDrawer().GetSizeEvents().RemoveListener(&m_OnSize); }
+
+    void SetRequestedRate(float rate)
+    {
+        m_Rate = rate;
+        ApplyRate();
+    }
+
+private:
+    Drawer& GetDrawer();
+    int GetExtent();
+    void ApplyRate() { GetDrawer().SetSampleRate(BoundSampleRate(m_Rate, GetExtent())); }
+
+    float m_Rate;
+    Core::TCommand<TBoundedRateGraph> m_OnSize;
+};
+
+typedef TBoundedRateGraph<W::CGUICurveViewer, W::CCurveGraphics> CBoundedCurveGraph;
+typedef TBoundedRateGraph<W::CGUISurfaceColorMap, W::CGUISurfaceColorMapDrawer> CBoundedColorMap;
+
+template <> W::CCurveGraphics& CBoundedCurveGraph::GetDrawer()
+{
+    return GetCurveGraphics();
+}
+template <> int CBoundedCurveGraph::GetExtent()
+{
+    const Core::C2DSize size = GetCurveGraphics().GetSize();
+    return GetViewer().IsVertical() ? size.height : size.width;
+}
+template <> W::CGUISurfaceColorMapDrawer& CBoundedColorMap::GetDrawer()
+{
+    return GetColorMapDrawer();
+}
+template <> int CBoundedColorMap::GetExtent()
+{
+    const Core::C2DSize size = GetColorMapDrawer().GetSize();
+    return size.width > size.height ? size.width : size.height;
 }
 
 int BoundPositions(int count)
@@ -240,7 +292,7 @@ bool CSkinUIElementsHandler::ReadSurfaceViewerOptions(const IConstNamedAttribute
 bool CSkinUIElementsHandler::BuildCurveGraph(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    W::CGUICurveViewer* widget = new W::CGUICurveViewer(m_SkinData->GetModel().GetFallbackCurve());
+    CBoundedCurveGraph* widget = new CBoundedCurveGraph(m_SkinData->GetModel().GetFallbackCurve());
     BindCurveId(widget->GetViewer(), attributes);
     const bool reader = ReadCurveViewerOptions(attributes, widget->GetViewer(), nullptr);
 
@@ -250,9 +302,8 @@ bool CSkinUIElementsHandler::BuildCurveGraph(const IConstNamedAttributes& attrib
     graphics.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", "bargraph") ? 1 : 0);
     graphics.SetAntiAlias(!Containers::IsAttributeEqual(attributes, "anti_alias", "false"));
     const CGraphSize size = ReadGraphSize(attributes);
-    graphics.SetSampleRate(ReadSampleRate(
-        attributes, widget->GetViewer().IsVertical() ? size.height : size.width));
     graphics.SetSize(size.ToSize());
+    widget->SetRequestedRate(ReadSampleRate(attributes));
 
     const bool pixels = ExposeBothExtraPixels(*this, attributes, graphics, graphics.GetChangedEvents());
     const bool antiAlias = ExposeAntiAlias(*this, attributes, graphics, &W::CCurveGraphics::IsAntiAlias,
@@ -304,7 +355,7 @@ bool CSkinUIElementsHandler::BuildXYCurvesGraph(const IConstNamedAttributes& att
 bool CSkinUIElementsHandler::BuildSurfaceColormap2DPlot(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    W::CGUISurfaceColorMap* widget = new W::CGUISurfaceColorMap(m_SkinData->GetModel().GetFallbackSurface());
+    CBoundedColorMap* widget = new CBoundedColorMap(m_SkinData->GetModel().GetFallbackSurface());
     BindSurfaceId(widget->GetViewer(), attributes);
     const bool reader = ReadSurfaceViewerOptions(attributes, widget->GetViewer(), nullptr);
 
@@ -313,9 +364,9 @@ bool CSkinUIElementsHandler::BuildSurfaceColormap2DPlot(const IConstNamedAttribu
     drawer.SetHighColor(ReadColor(attributes, "high_color", Graphics::CColor(255, 255, 255)));
     drawer.SetAntiAlias(!Containers::IsAttributeEqual(attributes, "anti_alias", "false"));
     const CGraphSize size = ReadGraphSize(attributes);
-    // The rate samples both axes: the longer given one bounds it.
-    drawer.SetSampleRate(ReadSampleRate(attributes, size.width > size.height ? size.width : size.height));
     drawer.SetSize(size.ToSize());
+    // The rate samples both axes: the longer one bounds it.
+    widget->SetRequestedRate(ReadSampleRate(attributes));
 
     const bool pixels = ExposeBothExtraPixels(*this, attributes, drawer, drawer.GetChangedEvents());
     const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),

@@ -111,6 +111,15 @@ TEST_F(SkinUIGraphsTest, SampleRateIsFiniteAndBounded)
         ASSERT_NE(nullptr, widget);
         EXPECT_FLOAT_EQ(c.rate, widget->GetCurveGraphics().GetSampleRate());
     }
+    // A graph sized later (by its cell) is bounded by the size it gets, and freed again.
+    W::CGUICurveViewer* later = CurveGraph({{"curve_id", "c"}, {"sample_rate", "1000"}});
+    ASSERT_NE(nullptr, later);
+    EXPECT_FLOAT_EQ(1000.0f, later->GetCurveGraphics().GetSampleRate());
+    later->GetCurveGraphics().SetSize(Core::C2DSize(200, 40));
+    EXPECT_FLOAT_EQ(81.92f, later->GetCurveGraphics().GetSampleRate());
+    later->GetCurveGraphics().SetSize(Core::C2DSize(10, 40));
+    EXPECT_FLOAT_EQ(1000.0f, later->GetCurveGraphics().GetSampleRate());
+
     W::CGUISurfaceColorMap* map = Build<W::CGUISurfaceColorMap>(
         &CSkinUIElementsHandler::BuildSurfaceColormap2DPlot,
         {{"surface_id", "s"}, {"sample_rate", "100"}, {"width", "50"}, {"height", "200"}});
