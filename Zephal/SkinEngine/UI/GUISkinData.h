@@ -93,6 +93,8 @@ public:
     int GetOpenGesturesCount() const { return m_OpenGestures; }
     size_t GetWidgetsCount() const { return m_Widgets.size(); }
     size_t GetLightWidgetsCount() const { return m_LightWidgets.size(); }
+    const std::vector<GUI::IChildCreate*>& GetWidgets() const { return m_Widgets; }
+    const std::vector<GUI::ILightWidget*>& GetLightWidgets() const { return m_LightWidgets; }
     size_t GetRootCellsCount() const { return m_RootCells.size(); }
     const std::vector<Layout::ILayoutCell*>& GetRootCells() const { return m_RootCells; }
     size_t GetCaptureSourcesCount() const { return m_CaptureSources.size(); }

@@ -138,6 +138,10 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     RegisterElementEndMember(parser, "TABLE_ROW", this, &CSkinUIElementsHandler::EndTableRow);
     // The image, text, control, graph and 3D elements join here, in the table's order, as their
     // builders are written.
+    RegisterImageAndControlHandlers();
+    RegisterTextElements(parser);
+    RegisterPadElements(parser);
+    RegisterGraphElements(parser);
     RegisterElementStartMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::BeginCollection);
     RegisterElementEndMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::EndCollection);
     RegisterElementStartMember(parser, "FOREACH", this, &CSkinUIElementsHandler::BeginForEach);

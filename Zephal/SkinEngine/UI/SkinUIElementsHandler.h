@@ -69,6 +69,7 @@
 #include "Zephal/SkinEngine/UI/SkinUI.h"
 #include "Zephal/SkinEngine/UI/SkinWidgetOpenList.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,7 @@ class CParamControl;
 class CParamViewerConfig;
 class ICurveViewer;
 class IParamViewerConfig;
+class ISurfaceViewer;
 } // namespace Controls
 namespace GUIWidgets
 {
@@ -103,6 +105,7 @@ class CLightWidgetLayoutCell;
 namespace Widgets
 {
 class CTextEditBoxBase;
+class CTooltipBase;
 } // namespace Widgets
 class CWidgetLayoutCell;
 class CResourcesManager;
@@ -117,9 +120,24 @@ class I3DObject;
 } // namespace GUI
 namespace Graphics
 {
+class CImageCatalog;
 class CTextDrawer;
+class I2DSize;
 class IFontDescription;
+class ISharedBitmap;
+class ISharedImage;
 } // namespace Graphics
+namespace DataModel
+{
+namespace GUIWidgets
+{
+class CGUIImageParamMeterGraphics;
+class CImageGroupBoxGraphics;
+class CImageJoystickGraphics;
+class CParamKnobGraphics;
+class CPushableImageWidgetGraphics;
+} // namespace GUIWidgets
+} // namespace DataModel
 namespace Layout
 {
 class CGroupLayoutCell;
@@ -304,6 +322,48 @@ public:
     bool ExposePushedState(const Containers::IConstNamedAttributes& attributes,
                            DataModel::GUIWidgets::CPushableWidgetState& state);
 
+    // Graph elements and their axes (SkinUIElementsHandlerGraphs.cpp).
+    bool BuildCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool BuildSurfaceColormap2DPlot(const Containers::IConstNamedAttributes& attributes);
+    bool BuildGrid(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool BuildRuler(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveXScale(const Containers::IConstNamedAttributes& attributes);
+    bool BuildCurveYScale(const Containers::IConstNamedAttributes& attributes);
+    bool BuildColorScale(const Containers::IConstNamedAttributes& attributes);
+    // The x, y and z axis configurations behind prefix + "x_", "y_", "z_" (all three read).
+    bool ReadSurfaceViewerOptions(const Containers::IConstNamedAttributes& attributes,
+                                  DataModel::Controls::ISurfaceViewer& viewer, const char* prefix);
+    void RegisterGraphElements(CSkinParser& parser);
+
+    // Text, string and tooltip elements (SkinUIElementsHandlerStrings.cpp).
+    bool BuildText(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTextField(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamText(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool BuildTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool ApplyTooltipOptions(GUI::Widgets::CTooltipBase& tooltip,
+                             const Containers::IConstNamedAttributes& attributes);
+    // Made by the first tooltip, then the start of every tooltip's font; null before.
+    const Graphics::CFontDescription* GetTooltipBaseFont() const { return m_TooltipBaseFont.get(); }
+    void RegisterTextElements(CSkinParser& parser);
+
+    // Pads (SkinUIElementsHandlerPads.cpp).
+    bool BuildXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
+    // "<ELEMENT>, not connected to any parameter (<axes>)" as a warning.
+    void WarnUnconnectedPad(const char* axes);
+    // "width" and "height" (absent: 0, that dimension following the cell) to the graphics and
+    // the placement, mouse sensitive by default.
+    bool PlacePad(GUI::ILightWidget* widget, Graphics::I2DSize& graphics,
+                  const Containers::IConstNamedAttributes& attributes);
+    void RegisterPadElements(CSkinParser& parser);
+
     // Connection by identifier (SkinUIElementsHandlerConnect.cpp). Each queues a connection of
     // target to the object the attribute names (looked up when the model is complete) and
     // registers the reconnection to the model's fallback object at unload. Without the
@@ -352,6 +412,55 @@ public:
     static void FillDerivedInfo(DataModel::Objects::CParamInfo& info, const char* name, int type,
                                 float min, float max, DataModel::Objects::IParamValueToText* texts,
                                 float defaultValue);
+
+    // Images (SkinUIElementsHandlerImages.cpp). Name parts are joined into attribute names
+    // ("image", "_hover" → "image_hover"); see the file for the naming convention. Loaders hand
+    // out shares the caller deletes (null when nothing was found); the state loaders hand the
+    // pictures to their target and keep nothing.
+    bool LoadSkinImage(const Containers::IConstNamedAttributes& attributes,
+                       std::initializer_list<const char*> nameParts, Graphics::ISharedImage*& image,
+                       Graphics::ISharedBitmap*& bitmap);
+    bool LoadNamedImage(const Containers::IConstNamedAttributes& attributes, const char* name,
+                        Graphics::ISharedImage*& image, Graphics::ISharedBitmap*& bitmap);
+    bool LoadStateImage(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CParamKnobGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CGUIImageParamMeterGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(Graphics::CImageCatalog& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CImageJoystickGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadStateImage(DataModel::GUIWidgets::CImageGroupBoxGraphics& target,
+                        const Containers::IConstNamedAttributes& attributes,
+                        std::initializer_list<const char*> nameParts, int index);
+    bool LoadPushableStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
+                                 const Containers::IConstNamedAttributes& attributes);
+    bool BuildImage(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageGroupBox(const Containers::IConstNamedAttributes& attributes);
+
+    // Parameter controls, buttons and switches (SkinUIElementsHandlerControls.cpp).
+    bool BuildImageParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamMeter(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamLinearMeter(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool BuildParamTextControl(const Containers::IConstNamedAttributes& attributes);
+    // The element table's rows of the image and control builders.
+    void RegisterImageAndControlHandlers();
 
     // Shared steps of the end handlers.
     void PopCellAndTextStyle();
@@ -424,6 +533,10 @@ private:
     };
 
     bool EndRecordedCollection(bool forEach);
+    // The five film strips of a knob or parameter button ("image" and its state suffixes),
+    // then the strip's size fitted to one frame.
+    bool LoadFilmStripStates(DataModel::GUIWidgets::CParamKnobGraphics& graphics,
+                             const Containers::IConstNamedAttributes& attributes);
     void AddMessage(int32_t type, const char* text);
 
     bool DeclareIds(const Containers::IConstNamedAttributes& attributes,
@@ -449,6 +562,7 @@ private:
     bool m_EnableLayoutAtBuild;
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned
+    std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
 };
 
 } // namespace SkinEngine

@@ -1,13 +1,18 @@
 #include "Zephal/SkinEngine/UI/SkinUIFactory.h"
 
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Zephal/GUI/WidgetLayoutCell.h"
 #include "Zephal/Graphics/ColorAttribute.h"
 #include "Zephal/Graphics/ColorDrawer.h"
+#include "Zephal/Graphics/ImageGraphics.h"
 #include "Zephal/Layout/GroupLayoutCell.h"
 #include "Zephal/SkinEngine/PropertyParams.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Zephal
 {
@@ -99,26 +104,67 @@ bool CSkinUIFactory::Parse(const char* path)
     return false;
 }
 
-Layout::IGroupLayoutCell* CSkinUIFactory::CreateRootCell(const IConstNamedAttributes& attributes)
+namespace
 {
-    int layoutType = Layout::kVerticalLayout;
-    const char* type = attributes.GetValue("layout_type");
-    if (type != nullptr)
+// "window.opacity": a real, or a percentage when the value holds "%" (the number is read up to
+// it), held to 0..1; a value that does not begin with a number reads as 1. Read here rather
+// than through the attribute reader, which turns infinities into the default: an infinite value
+// clamps like any other out-of-range one, and NaN reads as fully opaque rather than reaching
+// the window.
+float ReadWindowOpacity(const char* text)
+{
+    const bool percent = std::strchr(text, '%') != nullptr;
+    double value = 0.0;
+    if (Core::CCharString::ParseDouble(text, &value) == 0)
     {
-        if (std::strcmp(type, "row") == 0)
-        {
-            layoutType = Layout::kHorizontalLayout;
-        }
-        else if (std::strcmp(type, "layer_stack") == 0)
-        {
-            layoutType = Layout::kStackLayout;
-        }
+        return 1.0f;
     }
-    int margin = Containers::GetIntAttribute(attributes, "margin", 0);
-    int hMargin = Containers::GetIntAttribute(attributes, "h_margin", margin);
-    int vMargin = Containers::GetIntAttribute(attributes, "v_margin", margin);
-    int spacing = Containers::GetIntAttribute(attributes, "spacing", 0);
-    return new GUI::CWidgetLayoutCell(m_Window, hMargin, vMargin, spacing, layoutType);
+    if (percent)
+    {
+        value *= 0.01;
+    }
+    if (std::isnan(value))
+    {
+        return 1.0f;
+    }
+    return static_cast<float>(std::min(std::max(value, 0.0), 1.0));
+}
+} // namespace
+
+Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAttributes& attributes,
+                                                            Core::C2DSize& defaultSize, bool& tiling)
+{
+    defaultSize = Core::C2DSize(0, 0);
+    const bool repeat = Containers::IsAttributeEqual(attributes, "repeat", "true");
+    Graphics::ISharedImage* image = nullptr;
+    Graphics::ISharedBitmap* bitmap = nullptr;
+    m_ElementsHandler.LoadNamedImage(attributes, "background_image", image, bitmap);
+    std::unique_ptr<Graphics::ISharedImage> imageHolder(image);
+    std::unique_ptr<Graphics::ISharedBitmap> bitmapHolder(bitmap);
+    if (image != nullptr)
+    {
+        Graphics::CImageGraphics* drawer = new Graphics::CImageGraphics;
+        drawer->SetImage(image, bitmap);
+        if (repeat)
+        {
+            drawer->SetMode(Graphics::CImageGraphics::kModeRepeat);
+        }
+        if (Containers::IsAttributeEqual(attributes, "stretch", "true"))
+        {
+            drawer->SetMode(Graphics::CImageGraphics::kModeStretch);
+        }
+        if (!repeat)
+        {
+            defaultSize = drawer->GetImageSize();
+        }
+        tiling = repeat;
+        return drawer;
+    }
+    Graphics::CColorDrawer* drawer = new Graphics::CColorDrawer(Graphics::CColor(0, 0, 0), true);
+    drawer->SetColor(Containers::GetColorAttribute(attributes, "background_color",
+                                                   Graphics::CColor(0, 0, 0)));
+    tiling = true;
+    return drawer;
 }
 
 bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
@@ -150,41 +196,62 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
         window.SetRefreshPriority(value);
     }
 
-    // The background: the skin's colour (black by default), painted by the window. Without an
-    // image the drawer tiles, so the skin takes the size its content needs on each axis it does
-    // not fix with "width" or "height".
-    Graphics::CColorDrawer* background = new Graphics::CColorDrawer(Graphics::CColor(0, 0, 0), true);
-    background->SetColor(Containers::GetColorAttribute(attributes, "background_color",
-                                                       Graphics::CColor(0, 0, 0)));
-    const bool tiling = true;
+    // The background and whether it tiles: a tiling background lets the skin take the size of
+    // its content on each axis that "width" / "height" do not fix.
+    Core::C2DSize defaultSize;
+    bool tiling = true;
+    Graphics::C2DGraphicsBase* background = CreateBackground(attributes, defaultSize, tiling);
+
+    // A given width or height replaces the picture's size on both axes; the axis not given
+    // keeps the window's current size.
     const int width = Containers::GetIntAttribute(attributes, "width", -1);
     const int height = Containers::GetIntAttribute(attributes, "height", -1);
-    Core::C2DSize defaultSize(0, 0);
     if (width != -1 || height != -1)
     {
         const Core::C2DSize current = window.GetSize();
         defaultSize = Core::C2DSize(width != -1 ? width : current.width,
                                     height != -1 ? height : current.height);
     }
-    window.SetBackgroundGraphics(background);
+    const bool autoWidth = width == -1 && tiling;
+    const bool autoHeight = height == -1 && tiling;
 
     CSkinUIElementsHandler::CHandlerState state;
     state.m_LightMode = !Containers::IsAttributeEqual(attributes, "light_mode", "false");
 
-    // The root level: the root cell (pushed as a cell without parent is) and the window as the
-    // host of the skin's content.
-    m_RootAdapter = false;
-    Layout::IGroupLayoutCell* cell = CreateRootCell(attributes);
-    cell->SetPreferredSize(defaultSize);
-    cell->SetAutoWidth(width == -1 && tiling);
-    cell->SetAutoHeight(height == -1 && tiling);
-    handler.PushCell(cell);
+    bool result = false;
+    Layout::IGroupLayoutCell* cell = nullptr;
     CSkinUIElementsHandler::CWidgetPair host;
     host.widget = &window;
-    handler.PushWidget(host);
+    if (!state.m_LightMode || Containers::IsAttributeEqual(attributes, "system_widget", "true"))
+    {
+        // The window is the root widget and paints the background itself.
+        window.SetBackgroundGraphics(background);
+        m_RootAdapter = false;
+        const bool optionsOk = handler.ApplyWidgetOptions(window, attributes);
+        cell = handler.CreateWidgetCell(&window, attributes, defaultSize, autoWidth, autoHeight, true);
+        handler.PushWidget(host);
+        result = ok && optionsOk && cell != nullptr;
+    }
+    else
+    {
+        // The window only holds the root cell; the background is a light widget in a native
+        // adapter of its own, which hosts the skin's content.
+        m_RootAdapter = true;
+        const Containers::CNamedAttributes none;
+        cell = handler.CreateWidgetCell(&window, none, Core::C2DSize(0, 0), true, true, false);
+        handler.PushWidget(host);
+        GUI::LightWidgets::CGraphicsLightWidget* backgroundWidget =
+            new GUI::LightWidgets::CGraphicsLightWidget(background, 1);
+        const bool placed = handler.PlaceWidget(backgroundWidget, attributes, false, defaultSize,
+                                                autoWidth, autoHeight, true);
+        result = ok && placed && cell != nullptr;
+    }
 
-    window.GetSkinUI().AddRootCell(cell);
-    cell->SetLayoutEnabled(false);
+    if (cell != nullptr)
+    {
+        window.GetSkinUI().AddRootCell(cell);
+        cell->SetLayoutEnabled(false);
+    }
     state.m_RootCell = cell;
     handler.RestoreState(state);
 
@@ -192,20 +259,8 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     const char* opacityText = attributes.GetValue("window.opacity");
     if (opacityText != nullptr && opacityText[0] != '\0')
     {
-        float opacity = std::strchr(opacityText, '%') == nullptr
-                            ? Containers::GetFloatAttribute(attributes, "window.opacity", 1.0f)
-                            : Containers::GetFloatAttribute(attributes, "window.opacity", 100.0f) * 0.01f;
-        // NaN (not above 0) becomes 0 as a negative value would.
-        if (!(opacity > 0.0f))
-        {
-            opacity = 0.0f;
-        }
-        if (opacity > 1.0f)
-        {
-            opacity = 1.0f;
-        }
-        window.SetOpacity(opacity);
-        defaultOpacity = opacity;
+        defaultOpacity = ReadWindowOpacity(opacityText);
+        window.SetOpacity(defaultOpacity);
     }
 
     // "window.opacity" and "window.loaded", when the skin refers to them.
@@ -218,13 +273,13 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
                      0.0f, 1.0f, defaultOpacity, nullptr, nullptr);
     opacityParam->GetInfo().SetValueToText(
         new DataModel::Objects::CParamValueToText("%.2f", false, "{value}"), true);
-    ok = AddPropertyParam(model, exposure, "window.opacity", opacityParam) && ok;
+    result = AddPropertyParam(model, exposure, "window.opacity", opacityParam) && result;
     TConstPropertyParam<ISkinWindow, bool>* loadedParam = new TConstPropertyParam<ISkinWindow, bool>(
         &window, &ISkinWindow::IsLoaded, &window.GetLoadedEvents(), nullptr, nullptr);
     FillPropertyInfo(loadedParam->GetInfo(), "Window Loaded", DataModel::Objects::IConstParamInfo::kBoolean,
                      0.0f, 1.0f, 0.0f, nullptr, "Not loaded;Loaded");
-    ok = AddConstPropertyParam(model, exposure, "window.loaded", loadedParam) && ok;
-    return ok;
+    result = AddConstPropertyParam(model, exposure, "window.loaded", loadedParam) && result;
+    return result;
 }
 
 bool CSkinUIFactory::EndSkin()

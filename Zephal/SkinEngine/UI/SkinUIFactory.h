@@ -12,26 +12,32 @@
 // ResetHandlerState: a fresh handler state, applied, then the handler's stacks cleared; the
 // window calls it after every load attempt (and the constructor and destructor do).
 //
-// SKIN (BuildSkin / EndSkin), as far as it stands without the native window:
+// SKIN (BuildSkin / EndSkin):
 // - BuildSkin runs the MODEL begin on the element's attributes, pushes the skin-wide text
 //   style, stores the window texts and flags ("show_info", "show_warnings", "name", "author",
 //   "comment", engine version "1.8", "language_version", then "refresh_priority" only when
-//   present: "normal" 1, "high" 2, anything else 0), makes the root cell (see CreateRootCell),
-//   pushes it and the window as host, registers the root cell with the skin data with its
-//   layout off, installs a fresh state whose root cell it is (light mode off only for
-//   "light_mode" "false"), and applies "window.opacity" (a real, or a percentage with "%",
-//   clamped to 0..1) when present and not empty.
-// - EndSkin pops the root host and the root level (and the background level when the root was
-//   adapted) and answers the build stage.
-// - The window paints the background: a colour drawer with "background_color" (black by
-//   default). "width" / "height" fix the root cell's size on their axis (the other axis keeps
-//   the window's current size); an axis not fixed sizes itself to the content.
+//   present: "normal" 1, "high" 2, anything else 0).
+// - Background: "background_image" (found as IMAGE finds "image") drawn by an image drawer,
+//   tiled with "repeat" "true", stretched with "stretch" "true" (which wins); without
+//   "repeat" the picture's size is the skin's size. Without a picture, a colour drawer with
+//   "background_color" (black). A tiling background (a colour, or a repeated picture) lets
+//   each axis not fixed by "width" / "height" follow the content; a given width or height
+//   replaces the picture's size on both axes, the other axis keeping the window's size.
+// - Roots: with "light_mode" "false" or "system_widget" "true" the window paints the
+//   background, takes SKIN's widget options and its cell is the root cell with SKIN's layout
+//   attributes. Otherwise (the default) the window's cell is a plain automatic root cell and
+//   the background is a light widget placed natively under it, in an adapter whose cell takes
+//   SKIN's layout and widget attributes and which hosts the skin's content (the root adapter
+//   flag is then set).
+// - The root cell is registered with the skin data with its layout off (the build stage turns
+//   it on) and a fresh state whose root cell it is (light mode off only for "light_mode"
+//   "false") is installed. "window.opacity" (a real, or a percentage with "%", held to 0..1;
+//   NaN reads as 1) goes to the window when present and not empty.
 // - "window.opacity" (real 0..1, "%.2f", read-write over the window's opacity) and
 //   "window.loaded" (boolean, "Not loaded;Loaded", following the window's loaded event) join
 //   the model when the skin refers to them; a refused registration fails the element.
-// Not yet here: "background_image", the light root with its background widget (the root
-// adapter flag stays false, so the window is always the root host) and the widget options on
-// the window.
+// - EndSkin pops the root host (and the background adapter's level when the root was adapted)
+//   and the root level, and answers the build stage.
 //
 // Ownership: the message log, the parser, the window and the resources manager are not owned.
 //
@@ -72,9 +78,9 @@ public:
     Containers::CNamedAttributes& GetSkinDefines() { return m_ElementsHandler.GetModelFactory().GetDefines(); }
 
 private:
-    // The root cell of the skin: the window's widget cell with the element's "layout_type",
-    // margins and spacing; the window follows the cell's size and place.
-    Layout::IGroupLayoutCell* CreateRootCell(const Containers::IConstNamedAttributes& attributes);
+    // The background drawer (the caller owns it), the size it asks for and whether it tiles.
+    Graphics::C2DGraphicsBase* CreateBackground(const Containers::IConstNamedAttributes& attributes,
+                                                Core::C2DSize& defaultSize, bool& tiling);
     void AddMessage(int32_t type, const char* text);
 
     CoreUtilities::CMemMessageLog* m_Log; // not owned

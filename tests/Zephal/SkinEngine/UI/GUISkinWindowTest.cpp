@@ -182,8 +182,9 @@ TEST_F(GUISkinWindowTest, SkinGivesTheWindowItsBackgroundAndSize)
         Graphics::CColor color;
         int width, height;
     } cases[] = {
-        {"", Graphics::CColor(0, 0, 0), 20, 20},
-        {"background_color=\"#102030\" width=\"300\" height=\"200\"", Graphics::CColor(16, 32, 48), 300, 200},
+        {"system_widget=\"true\"", Graphics::CColor(0, 0, 0), 20, 20},
+        {"system_widget=\"true\" background_color=\"#102030\" width=\"300\" height=\"200\"",
+         Graphics::CColor(16, 32, 48), 300, 200},
     };
     for (const Case& c : cases)
     {
@@ -206,7 +207,7 @@ TEST_F(GUISkinWindowTest, WindowModelObjectsExistWhenTheSkinRefersToThem)
     m_Window->DestroySystemObject();
 
     ASSERT_TRUE(Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"window.loaded\"/>",
+                               "<IMAGE_PARAM_METER param_id=\"window.loaded\"/>",
                                "window.opacity=\"40%\"")))
         << Text(m_Window->GetLastReport());
     SkinEngine::TICaptureParam* opacity = Param("window.opacity");

@@ -138,6 +138,8 @@ TEST_F(SkinUIFactoryTest, WindowOpacityIsClampedAndAPercentageIsScaled)
         {"0.25", 0.25f, 1}, {"", 0.25f, 1} /* empty: untouched */, {nullptr, 0.25f, 1},
         {"50%", 0.5f, 2},   {"1.5", 1.0f, 3},  {"150%", 1.0f, 4}, {"-1", 0.0f, 5},
         {"abc", 1.0f, 6},   {"abc%", 1.0f, 7}, {"nan", 1.0f, 8} /* not a number: the default */,
+        {"nan%", 1.0f, 9},  {"0.2", 0.2f, 10}, {"1e999", 1.0f, 11}, {"-1e999", 0.0f, 12},
+        {"NaN", 1.0f, 13},
     };
     for (const Case& c : cases)
     {
@@ -179,7 +181,7 @@ TEST_F(SkinUIFactoryTest, SkinModelElementsBuildIntoTheSkinModel)
     SkinEngine::CSkinModel& model = m_Window.GetSkinData().GetModel();
     EXPECT_NE(nullptr, model.GetAllObjects().Find("gain")) << "declared by the knob's pre-parse";
     EXPECT_EQ(nullptr, model.GetAllObjects().Find("unused")) << "nothing refers to it";
-    EXPECT_TRUE(m_Window.Has(kInfo, "Skipping 'IMAGE_PARAM_KNOB': unknown tag"));
+    EXPECT_FALSE(m_Window.Has(kInfo, "Skipping 'IMAGE_PARAM_KNOB': unknown tag"));
 }
 
 TEST_F(SkinUIFactoryTest, CollectionItemsJoinTheSkinAndGoWithIt)
@@ -192,7 +194,7 @@ TEST_F(SkinUIFactoryTest, CollectionItemsJoinTheSkinAndGoWithIt)
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     SkinEngine::CGUISkinData& data = m_Window.GetSkinData();
     EXPECT_NE(nullptr, data.GetModel().GetAllObjects().Find("voices[1].gain"));
-    EXPECT_EQ(2u, data.GetCaptureSourcesCount()) << "each item counts in the skin's gestures";
+    EXPECT_EQ(3u, data.GetCaptureSourcesCount()) << "each item and the knob count in the skin's gestures";
     EXPECT_EQ(0u, m_Window.GetFactory().GetElementsHandler().GetPendingItemFactoriesCount());
     m_Window.UnloadSkin();
     EXPECT_EQ(0u, data.GetCaptureSourcesCount());
@@ -203,21 +205,24 @@ TEST_F(SkinUIFactoryTest, ItemsMadeAfterTheBuildComeAndGoWithTheCount)
 {
     std::string path = WriteSkin("<COLLECTION id=\"voices\" count=\"1\">"
                                  "<PARAM id=\"$item_id$.gain\"/></COLLECTION>"
-                                 "<IMAGE_PARAM_KNOB param_id=\"voices.count\"/>"
-                                 "<IMAGE_PARAM_KNOB param_id=\"voices[2].gain\"/>");
-    ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+                                 "<IMAGE_PARAM_KNOB param_id=\"voices.count\"/>");
+    // What a widget of a later item would declare (a widget bound to it now would fail the
+    // load: the item does not exist yet).
+    SkinEngine::ISkinModelExposure* exposure = m_Window.PreParseSkin(path);
+    ASSERT_NE(nullptr, exposure) << m_Window.ReportText();
+    exposure->DeclareUsed("voices[2].gain");
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     SkinEngine::CGUISkinData& data = m_Window.GetSkinData();
     SkinEngine::TICaptureParam* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
         data.GetModel().GetAllObjects(), "voices.count", false);
     ASSERT_NE(nullptr, count);
-    EXPECT_EQ(1u, data.GetCaptureSourcesCount());
+    EXPECT_EQ(2u, data.GetCaptureSourcesCount()) << "the item and the knob";
 
     count->SetValue(3.0f);
-    EXPECT_EQ(3u, data.GetCaptureSourcesCount());
+    EXPECT_EQ(4u, data.GetCaptureSourcesCount());
     EXPECT_NE(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
     count->SetValue(1.0f);
-    EXPECT_EQ(1u, data.GetCaptureSourcesCount());
+    EXPECT_EQ(2u, data.GetCaptureSourcesCount());
     EXPECT_EQ(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
 }
 

@@ -38,6 +38,12 @@ public:
 class SkinUILayoutTest : public SkinUITest::SkinWindowFixture
 {
 protected:
+    // The skin's cell is the root cell itself, so the skin's top-level cells are root cells
+    // too (with the default root they go into the background's cell).
+    std::string WriteSkin(const std::string& content, const std::string& attributes = "")
+    {
+        return SkinWindowFixture::WriteSkin(content, "system_widget=\"true\" " + attributes);
+    }
     SkinUILayoutTest() { m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(&m_Uses); }
     ~SkinUILayoutTest() override
     {
@@ -297,10 +303,13 @@ TEST_F(SkinUILayoutTest, ASecondCellWithAUsedIdFails)
     EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed")) << m_Window.ReportText();
     m_Window.UnloadSkin();
 
-    // An empty id exposes nothing, so nothing clashes.
-    EXPECT_TRUE(m_Window.LoadSkin(
-        WriteSkin("<CELL id=\"\"/><CELL id=\"\"/>" + Using({".h_align"}))))
-        << m_Window.ReportText();
+    // An empty id exposes nothing, so nothing clashes. (The name is declared used directly: a
+    // knob bound to it would fail the load, as nothing makes it.)
+    const std::string path = WriteSkin("<CELL id=\"\"/><CELL id=\"\"/>");
+    SkinEngine::ISkinModelExposure* exposure = m_Window.PreParseSkin(path);
+    ASSERT_NE(nullptr, exposure) << m_Window.ReportText();
+    exposure->DeclareUsed(".h_align");
+    EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     EXPECT_EQ(nullptr, Param(".h_align"));
 }
 

@@ -95,7 +95,8 @@ protected:
     }
     bool Load(const std::string& content)
     {
-        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN>" + content + "</SKIN>"));
+        // The window itself hosts the content (no background light widget to host it).
+        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN system_widget=\"true\">" + content + "</SKIN>"));
         const std::string path = m_Folder.Join("skin.xml");
         if (m_Window->PreParseSkin(path.c_str()) == nullptr)
             return false;
