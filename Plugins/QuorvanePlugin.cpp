@@ -6,7 +6,7 @@
 #include "Platform/HostSDK/ProcessGroup.h"
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ProcessInfo.h"
-#include "Zephal/Audio/Plugin/NullPluginGUI.h"
+#include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 #include "ZephalExt/RTASPlugin/RTASProcessGroup.h"
@@ -52,10 +52,10 @@ IFilter* CreateFilter()
 #endif
 }
 
-// The editor is the do-nothing editor until the skinned one exists.
+// The instance's skinned editor; the instance core connects it, the host adapter opens it.
 IPluginGUI* CreatePluginGUI()
 {
-    return new Zephal::Audio::Plugin::CNullPluginGUI();
+    return new Zephal::Audio::Plugin::CAudioPluginSkinGUI();
 }
 
 const CProductInfo* GetPluginProductInfo()

@@ -1,0 +1,437 @@
+#include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
+
+#include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
+#include "Zephal/Audio/Plugin/AudioPluginModel.h"
+#include "Zephal/GUI/PlatformServices.h"
+#include "Zephal/SkinEngine/PluginSkinObjects.h"
+#include "Zephal/System/FilePath.h"
+
+#include <utility>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+namespace
+{
+
+// A posted run of a command that does nothing once the editor has gone.
+class CEditorPost : public virtual Core::ICommand
+{
+public:
+    CEditorPost(System::LivenessTokenPtr token, Core::ICommand* command)
+        : m_Token(std::move(token)), m_Command(command)
+    {
+    }
+    void Execute() override
+    {
+        Core::ICommand* command = m_Command;
+        m_Token->RunIfAlive([command] { command->Execute(); });
+    }
+
+private:
+    System::LivenessTokenPtr m_Token;
+    Core::ICommand* m_Command;
+};
+
+// A body handed to a waiting Invoke: it lives on the caller's stack.
+template <class F> class CBodyCommand : public virtual Core::ICommand
+{
+public:
+    explicit CBodyCommand(F& body) : m_Body(body) {}
+    void Execute() override { m_Body(); }
+
+private:
+    F& m_Body;
+};
+
+} // namespace
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI()
+    : m_UseDefaultSkin(true),
+      m_SizeSyncCommand(this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged),
+      m_SizeNotifyCommand(this, &CAudioPluginSkinGUI::NotifySizeChanged),
+      m_NotificationRelay(&m_NotificationEvent, &Core::INotify::Notify),
+      m_Liveness(std::make_shared<System::CLivenessToken>()),
+      m_MenuAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu, nullptr,
+                   nullptr, m_Liveness),
+      m_LoadPresetAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::LoadPreset,
+                         nullptr, nullptr, m_Liveness),
+      m_SavePresetAction(this, &CAudioPluginSkinGUI::SavePreset),
+      m_AboutAction(this, &CAudioPluginSkinGUI::DisplayAbout),
+      m_ManualAction(this, &CAudioPluginSkinGUI::OpenManual),
+      m_WebsiteAction(this, &CAudioPluginSkinGUI::OpenWebsite),
+      m_ResetMIDIAction(this, &CAudioPluginSkinGUI::ResetPresetMIDISettings),
+      m_LegalAction(this, &CAudioPluginSkinGUI::OpenLegalInformation),
+      m_ClearMIDIInputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIInputDefault),
+      m_ClearMIDIOutputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIOutputDefault),
+      m_UndoAction(nullptr),
+      m_RedoAction(nullptr)
+{
+    char* folder = nullptr;
+    GetDataFolderPath(folder);
+    Construct(folder);
+}
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI(const char* dataFolder)
+    : m_UseDefaultSkin(true),
+      m_SizeSyncCommand(this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged),
+      m_SizeNotifyCommand(this, &CAudioPluginSkinGUI::NotifySizeChanged),
+      m_NotificationRelay(&m_NotificationEvent, &Core::INotify::Notify),
+      m_Liveness(std::make_shared<System::CLivenessToken>()),
+      m_MenuAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu, nullptr,
+                   nullptr, m_Liveness),
+      m_LoadPresetAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::LoadPreset,
+                         nullptr, nullptr, m_Liveness),
+      m_SavePresetAction(this, &CAudioPluginSkinGUI::SavePreset),
+      m_AboutAction(this, &CAudioPluginSkinGUI::DisplayAbout),
+      m_ManualAction(this, &CAudioPluginSkinGUI::OpenManual),
+      m_WebsiteAction(this, &CAudioPluginSkinGUI::OpenWebsite),
+      m_ResetMIDIAction(this, &CAudioPluginSkinGUI::ResetPresetMIDISettings),
+      m_LegalAction(this, &CAudioPluginSkinGUI::OpenLegalInformation),
+      m_ClearMIDIInputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIInputDefault),
+      m_ClearMIDIOutputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIOutputDefault),
+      m_UndoAction(nullptr),
+      m_RedoAction(nullptr)
+{
+    char* folder = nullptr;
+    if (dataFolder != nullptr)
+    {
+        Core::CCharString copy(dataFolder);
+        folder = copy.Detach();
+    }
+    Construct(folder);
+}
+
+void CAudioPluginSkinGUI::Construct(char* dataFolder)
+{
+    m_DataFolder.Attach(dataFolder);
+    m_SkinWindow.GetNotificationEvents().AddListener(m_NotificationRelay);
+    m_SkinWindow.SetContextMenuCommand(&m_MenuAction);
+    m_LoadPresetAction.GetInfo().SetName("Load Preset...");
+    m_SavePresetAction.GetInfo().SetName("Save Preset...");
+    m_ManualAction.GetInfo().SetName("User Manual");
+    m_WebsiteAction.GetInfo().SetName("Check for Updates");
+    m_LegalAction.GetInfo().SetName("Legal Information");
+    m_AboutAction.GetInfo().SetName("About");
+}
+
+CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
+{
+    // Posts still queued (size notification, actions) find the editor gone.
+    m_Liveness->Kill();
+    RunOnUIThread([this] {
+        m_SkinWindow.GetNotificationEvents().RemoveListener(&m_NotificationRelay);
+        m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+        m_IsolationWidget.DestroySystemObject();
+        DoSetConnections(nullptr);
+    });
+    m_SkinWindow.SetContextMenuCommand(nullptr);
+}
+
+template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body) const
+{
+    auto locked = [this, &body] {
+        Core::CAutoLock lock(m_Lock);
+        body();
+    };
+    CBodyCommand<decltype(locked)> command(locked);
+    CAudioPluginSkinGUI* self = const_cast<CAudioPluginSkinGUI*>(this);
+    // On the UI thread a waiting Invoke runs the command at once; on another thread it waits
+    // for the UI thread. An invoker without a target (no view) answers false at once.
+    if (self->m_SkinWindow.GetThreadInvoker().Invoke(&command, 0))
+        return;
+    if (self->m_IsolationWidget.GetThreadInvoker().Invoke(&command, 0))
+        return;
+    locked();
+}
+
+// --- Connections ------------------------------------------------------------------------------
+
+void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connections)
+{
+    RunOnUIThread([this, connections] { DoSetConnections(connections); });
+}
+
+void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connections)
+{
+    if (IAudioPluginModel* model = m_Connections.GetPluginModel())
+    {
+        model->GetModelChangedEvent().RemoveListener(&m_SkinWindow.GetModelChangedCommand());
+        model->GetModelNotifyEvent().RemoveListener(&m_SkinWindow.GetModelModifiedCommand());
+    }
+    m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+    m_IsolationWidget.DestroySystemObject();
+    m_SkinWindow.DestroySystemObject();
+    delete m_RedoAction;
+    m_RedoAction = nullptr;
+    delete m_UndoAction;
+    m_UndoAction = nullptr;
+
+    if (connections == nullptr)
+    {
+        m_Connections.Clear();
+        m_SkinWindow.SetHistoryManager(nullptr);
+        return;
+    }
+    m_Connections.CopyFrom(*connections);
+    Serialization::IHistoryManager* history = m_Connections.GetHistory();
+    m_SkinWindow.SetHistoryManager(history);
+    if (IAudioPluginModel* model = m_Connections.GetPluginModel())
+    {
+        model->GetModelChangedEvent().AddListener(m_SkinWindow.GetModelChangedCommand());
+        model->GetModelNotifyEvent().AddListener(m_SkinWindow.GetModelModifiedCommand());
+    }
+    if (history != nullptr)
+    {
+        m_UndoAction = new CHistoryAction(&m_SkinWindow.GetThreadInvoker(), history,
+                                          &Serialization::IHistoryManager::Undo,
+                                          &Serialization::IHistoryManager::CanUndo,
+                                          &Serialization::IHistoryManager::GetCanUndoChangedEvent,
+                                          m_Liveness);
+        m_UndoAction->GetInfo().SetName("Undo");
+        m_RedoAction = new CHistoryAction(&m_SkinWindow.GetThreadInvoker(), history,
+                                          &Serialization::IHistoryManager::Redo,
+                                          &Serialization::IHistoryManager::CanRedo,
+                                          &Serialization::IHistoryManager::GetCanRedoChangedEvent,
+                                          m_Liveness);
+        m_RedoAction->GetInfo().SetName("Redo");
+    }
+    if (m_Connections.GetDefaultSettings() != nullptr)
+        m_SkinPath = GetGlobalSkinFile();
+}
+
+// --- Opening and closing ----------------------------------------------------------------------
+
+bool CAudioPluginSkinGUI::Open(void* parent)
+{
+    bool answer = false;
+    RunOnUIThread([this, parent, &answer] { answer = DoOpen(parent); });
+    return answer;
+}
+
+bool CAudioPluginSkinGUI::DoOpen(void* parent)
+{
+    if (parent == nullptr)
+        return false;
+    if (m_IsolationWidget.IsCreated() && m_SkinWindow.IsCreated())
+    {
+        GUI::Platform::SetViewParent(m_IsolationWidget.GetSystemHandle(), parent);
+        m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
+        m_SkinWindow.ReapplyOpacity();
+        return true;
+    }
+    m_IsolationWidget.SetPosition(Core::C2DPoint(0, 0));
+    m_IsolationWidget.Show(false);
+    // A view that cannot be made is no open editor.
+    if (!m_IsolationWidget.CreateInSystemView(parent))
+        return false;
+    m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+    m_SkinWindow.GetSizeEvents().AddListener(m_SizeSyncCommand);
+    LoadSkinWithFallback();
+    m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
+    m_IsolationWidget.BringToFront();
+    if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
+        history->UpdateCurrentState();
+    return true;
+}
+
+void CAudioPluginSkinGUI::Close()
+{
+    RunOnUIThread([this] { DoClose(); });
+}
+
+void CAudioPluginSkinGUI::DoClose()
+{
+    m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+    m_IsolationWidget.DestroySystemObject();
+    // The skin window's view went with its parent's; make sure it is gone (state captured,
+    // skin unloaded) even if the native layer kept it.
+    m_SkinWindow.DestroySystemObject();
+}
+
+void CAudioPluginSkinGUI::Show(bool show)
+{
+    RunOnUIThread([this, show] {
+        if (show != m_SkinWindow.IsVisible())
+            m_IsolationWidget.Show(show);
+    });
+}
+
+void CAudioPluginSkinGUI::SetBounds(int left, int top, int right, int bottom)
+{
+    RunOnUIThread([this, left, top, right, bottom] {
+        const Core::C2DSize size(right - left, bottom - top);
+        m_IsolationWidget.SetPosition(Core::C2DPoint(left, top));
+        m_IsolationWidget.SetSize(size);
+        m_SkinWindow.SetSize(size);
+    });
+}
+
+void CAudioPluginSkinGUI::Redraw()
+{
+    RunOnUIThread([this] { m_IsolationWidget.RedrawNow(m_IsolationWidget.GetClientRect(), true); });
+}
+
+Core::C2DSize CAudioPluginSkinGUI::GetSize() const
+{
+    Core::C2DSize size;
+    RunOnUIThread([this, &size] { size = m_SkinWindow.GetSize(); });
+    return size;
+}
+
+void* CAudioPluginSkinGUI::GetSystemHandle() const
+{
+    void* handle = nullptr;
+    RunOnUIThread([this, &handle] { handle = m_IsolationWidget.GetSystemHandle(); });
+    return handle;
+}
+
+float CAudioPluginSkinGUI::GetOpacity() const
+{
+    float opacity = 1.0f;
+    RunOnUIThread([this, &opacity] { opacity = m_SkinWindow.GetOpacity(); });
+    return opacity;
+}
+
+Core::IEventProvider& CAudioPluginSkinGUI::GetOpacityChangedEvents()
+{
+    return m_SkinWindow.GetOpacityEvents();
+}
+
+// --- Size synchronisation ---------------------------------------------------------------------
+
+void CAudioPluginSkinGUI::OnSkinWindowSizeChanged()
+{
+    if (!m_SkinWindow.IsCreated())
+        return;
+    m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
+    // The host hears of the new size after the current event has been handled.
+    m_SkinWindow.GetThreadInvoker().InvokeAsync(new CEditorPost(m_Liveness, &m_SizeNotifyCommand),
+                                                1);
+}
+
+void CAudioPluginSkinGUI::NotifySizeChanged()
+{
+    m_SizeChangedEvent.Notify();
+}
+
+void CAudioPluginSkinGUI::ClearMIDIInputDefault()
+{
+    if (CDefaultFlag* flag = m_Connections.GetMIDIInputDefault())
+        flag->SetValue(false);
+}
+
+void CAudioPluginSkinGUI::ClearMIDIOutputDefault()
+{
+    if (CDefaultFlag* flag = m_Connections.GetMIDIOutputDefault())
+        flag->SetValue(false);
+}
+
+// --- State ------------------------------------------------------------------------------------
+
+bool CAudioPluginSkinGUI::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    RunOnUIThread([this, &stream] { SerializeState(stream); });
+    return true;
+}
+
+bool CAudioPluginSkinGUI::Deserialize(const Serialization::IReadDataStream& stream)
+{
+    RunOnUIThread([this, &stream] { DeserializeState(stream); });
+    return true;
+}
+
+void CAudioPluginSkinGUI::SerializeState(Serialization::IWriteDataStream& stream) const
+{
+    stream.WriteBool("useDefault", m_UseDefaultSkin);
+    if (!m_UseDefaultSkin)
+    {
+        System::CFilePath path(m_SkinPath.GetString());
+        path.MakeRelativeTo(m_DataFolder.GetString());
+        stream.WriteString("skinFile", path.GetString());
+    }
+    m_SkinWindow.Serialize(stream);
+}
+
+void CAudioPluginSkinGUI::DeserializeState(const Serialization::IReadDataStream& stream)
+{
+    const Core::CCharString previousPath(m_SkinPath);
+    const bool previousUseDefault = m_UseDefaultSkin;
+    bool useDefault = m_UseDefaultSkin;
+    const bool read = stream.ReadBool("useDefault", useDefault);
+    m_UseDefaultSkin = useDefault;
+    if (m_UseDefaultSkin)
+    {
+        if (m_Connections.GetDefaultSettings() != nullptr)
+            m_SkinPath = GetGlobalSkinFile();
+    }
+    else if (read)
+    {
+        char* text = nullptr;
+        if (stream.ReadString("skinFile", text) && text != nullptr)
+        {
+            System::CFilePath path;
+            path.Attach(text);
+            path.MakeAbsolute(m_DataFolder.GetString());
+            m_SkinPath = path.GetString();
+        }
+        else
+        {
+            delete[] text;
+        }
+    }
+    if (m_SkinWindow.IsCreated() &&
+        (m_UseDefaultSkin != previousUseDefault || !(m_SkinPath == previousPath)))
+        LoadSkin();
+    m_SkinWindow.DeSerialize(stream);
+}
+
+// --- Helpers ----------------------------------------------------------------------------------
+
+Core::CCharString CAudioPluginSkinGUI::GetGlobalSkinFile() const
+{
+    Core::CCharString text;
+    if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
+    {
+        char* path = nullptr;
+        settings->GetSkinFile(path);
+        text.Attach(path);
+    }
+    return text;
+}
+
+Core::CCharString CAudioPluginSkinGUI::GetFactorySkinFile() const
+{
+    Core::CCharString text;
+    if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
+    {
+        char* path = nullptr;
+        settings->GetFactorySkinFile(path);
+        text.Attach(path);
+    }
+    return text;
+}
+
+void CAudioPluginSkinGUI::ShowError(const char* text) const
+{
+    GUI::Platform::ShowErrorMessage(m_IsolationWidget.GetParentSystemWindow(), text, "Error");
+}
+
+void CAudioPluginSkinGUI::ShowInfo(const char* text) const
+{
+    GUI::Platform::ShowInfoMessage(m_IsolationWidget.GetParentSystemWindow(), text, "Information");
+}
+
+void CAudioPluginSkinGUI::RecordHistoryStep() const
+{
+    if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
+        history->PushState();
+}
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,209 @@
+#pragma once
+// CAudioPluginSkinGUI: the plug-in's skinned editor, one per instance. It owns the skin window
+// and the isolation widget (a plain native view placed in the host's plug-in view, parent of
+// the skin window's view), keeps a copy of the instance core's connections, owns the actions a
+// skin can call, chooses and loads the skin with fallbacks, and saves and restores its own
+// state ("useDefault", "skinFile", then the skin window's state) inside the instance state.
+//
+// Life: unconnected and closed after construction (use default skin true, empty skin path, no
+// undo or redo action); SetConnections connects (the skin path becomes the global skin file)
+// and always destroys any native view first; Open builds the views inside a host view and
+// loads the skin (Open again while open only re-parents the view and re-applies the opacity);
+// Close destroys the views but keeps the skin window object; SetConnections(nullptr) drops
+// everything the connection brought. Skin paths are stored relative to the data folder when
+// they lie inside it, absolute otherwise.
+//
+// Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
+// global skin, else the factory skin, each failed stage telling the user before the next one;
+// a successful load with use default skin true writes the path back as the global skin.
+//
+// Ownership: the connections' objects are not owned; the undo and redo actions are (made when a
+// history is connected, deleted when the connection changes). The data folder text comes from
+// GetDataFolderPath (or the constructor's argument).
+//
+// Threads: every IPluginGUI operation runs on the UI thread. A call made on another thread is
+// handed to the skin window's (else the isolation widget's) waiting Invoke before the editor's
+// lock is taken, and its body takes the lock on the UI thread; while the editor is closed there
+// is no UI thread to hand it to, and the body runs on the caller's thread under the lock (no
+// view exists then, and the skin model is empty). The menu, actions and skin choice run on the
+// UI thread without the lock. Everything the editor posts (the size notification, the
+// asynchronous actions, undo and redo) holds the editor's liveness token, which the destructor
+// kills first, so a post still queued when the editor goes does nothing; undo and redo posts
+// also check that their action still exists.
+
+#include "Zephal/Audio/Plugin/ActionWrapper.h"
+#include "Zephal/Audio/Plugin/ConstAsyncActionWrapper.h"
+#include "Zephal/Audio/Plugin/PluginGUI.h"
+#include "Zephal/Core/CharString.h"
+#include "Zephal/Core/Command.h"
+#include "Zephal/Core/EventProvider.h"
+#include "Zephal/GUI/IsolationWidget.h"
+#include "Zephal/Serialization/HistoryManager.h"
+#include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelExposure.h"
+#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
+#include "Zephal/System/CriticalSection.h"
+#include "Zephal/System/ThreadInvoker.h"
+
+#include <vector>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+class CAudioPluginSkinGUI : public IPluginGUI
+{
+public:
+    typedef DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI> CAction;
+    typedef DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI> CAsyncAction;
+    typedef DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager>
+        CHistoryAction;
+    // A skin action offered to skins under its name.
+    struct CNamedAction
+    {
+        const char* name;
+        DataModel::Objects::IConstAction* action;
+    };
+    typedef std::vector<CNamedAction> NamedActions;
+    typedef std::vector<SkinEngine::ISkinModel*> Models;
+
+    // The data folder is the module's (GetDataFolderPath).
+    CAudioPluginSkinGUI();
+    // The data folder is the given one (null: empty).
+    explicit CAudioPluginSkinGUI(const char* dataFolder);
+    CAudioPluginSkinGUI(const CAudioPluginSkinGUI&) = delete;
+    CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
+    ~CAudioPluginSkinGUI() override;
+
+    // IIdleListener: nothing to do.
+    void OnIdle() override {}
+
+    // IPluginGUI
+    void SetConnections(const IPluginGUIConnections* connections) override;
+    bool Open(void* parent) override;
+    void Close() override;
+    void Show(bool show) override;
+    void SetBounds(int left, int top, int right, int bottom) override;
+    void Redraw() override;
+    Core::C2DSize GetSize() const override;
+    const char* GetLabel() const override { return ""; }
+    void* GetSystemHandle() const override;
+    Core::IEventProvider& GetSizeChangedEvents() override { return m_SizeChangedEvent; }
+    Core::IEventProvider& GetNotificationEvents() override { return m_NotificationEvent; }
+    float GetOpacity() const override;
+    Core::IEventProvider& GetOpacityChangedEvents() override;
+
+    // ISerialize / IDeSerialize: the "GUI" entry of the instance state; always true.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    bool Deserialize(const Serialization::IReadDataStream& stream) override;
+    virtual void SerializeState(Serialization::IWriteDataStream& stream) const;
+    virtual void DeserializeState(const Serialization::IReadDataStream& stream);
+
+    // Commands of the menu and the skin actions (bodies come with the plug-in menu).
+    virtual void DisplayAbout() {}
+    virtual void OpenSkinsPage() {}
+    virtual void OpenWebsite() {}
+    virtual void OpenManual() {}
+    virtual void OpenMenu() {}
+    virtual void OpenLegalInformation() {}
+    void LoadPreset() {}
+    void SavePreset() {}
+    void ResetPresetMIDISettings() {}
+    void ApplyFactoryPreset(int index) { (void)index; }
+    void EditPresetSettings() {}
+    void EditGlobalSettings() {}
+
+    // Size synchronisation.
+    void OnSkinWindowSizeChanged();
+    void NotifySizeChanged();
+    // The preset stops following the global MIDI mapping.
+    void ClearMIDIInputDefault();
+    void ClearMIDIOutputDefault();
+
+    // Skin selection and loading (UI thread; under the lock when reached from Open or
+    // DeserializeState).
+    bool LoadSkin();
+    static void PreparePluginSkinModel(SkinEngine::ISkinModel& model,
+                                       const IPluginGUIConnections& connections,
+                                       const SkinEngine::ISkinModelExposure* exposure,
+                                       const Models& models, const NamedActions& actions,
+                                       Core::ICommand* changed, Core::ICommand* modified,
+                                       Core::ICommand* inputEdited, Core::ICommand* outputEdited);
+    bool ChooseSkinFile();
+    bool LoadSkinWithFallback();
+    void SetPresetSkin();
+    void UseGlobalSkin();
+
+    // For the host adapter, the settings dialogs and observers.
+    bool IsUsingDefaultSkin() const { return m_UseDefaultSkin; }
+    const char* GetSkinPath() const { return m_SkinPath.GetString(); }
+    const char* GetDataFolder() const { return m_DataFolder.GetString(); }
+    const CGUIConnections& GetConnections() const { return m_Connections; }
+    SkinEngine::CGUISkinWindow& GetSkinWindow() { return m_SkinWindow; }
+    GUI::CIsolationWidget& GetIsolationWidget() { return m_IsolationWidget; }
+    CHistoryAction* GetUndoAction() const { return m_UndoAction; }
+    CHistoryAction* GetRedoAction() const { return m_RedoAction; }
+    CAsyncAction& GetMenuAction() { return m_MenuAction; }
+    CAsyncAction& GetLoadPresetAction() { return m_LoadPresetAction; }
+    CAction& GetSavePresetAction() { return m_SavePresetAction; }
+    CAction& GetAboutAction() { return m_AboutAction; }
+    CAction& GetManualAction() { return m_ManualAction; }
+    CAction& GetWebsiteAction() { return m_WebsiteAction; }
+    CAction& GetResetMIDIAction() { return m_ResetMIDIAction; }
+    CAction& GetLegalAction() { return m_LegalAction; }
+    // The skin actions, in the order a skin is offered them, each only when its connection
+    // exists (the exposure filter is applied by LoadSkin).
+    NamedActions GetSkinActions();
+
+private:
+    void Construct(char* dataFolder);
+    // Runs body on the UI thread under the lock (see Threads above).
+    template <class F> void RunOnUIThread(F&& body) const;
+    void DoSetConnections(const IPluginGUIConnections* connections);
+    bool DoOpen(void* parent);
+    void DoClose();
+    // The global skin file (empty when no global settings are connected).
+    Core::CCharString GetGlobalSkinFile() const;
+    Core::CCharString GetFactorySkinFile() const;
+    // Alerts owned by the isolation widget's view.
+    void ShowError(const char* text) const;
+    void ShowInfo(const char* text) const;
+    void RecordHistoryStep() const;
+
+    bool m_UseDefaultSkin;
+    Core::CCharString m_SkinPath;
+    Core::CCharString m_DataFolder;
+    Core::TCommand<CAudioPluginSkinGUI> m_SizeSyncCommand;
+    Core::TCommand<CAudioPluginSkinGUI> m_SizeNotifyCommand;
+    Core::CEventProvider m_SizeChangedEvent;
+    Core::CEventProvider m_NotificationEvent;
+    Core::TConstCommand<Core::INotify> m_NotificationRelay;
+    // Shared with every post; killed first by the destructor.
+    System::LivenessTokenPtr m_Liveness;
+    SkinEngine::CGUISkinWindow m_SkinWindow;
+    GUI::CIsolationWidget m_IsolationWidget;
+    CGUIConnections m_Connections;
+    CAsyncAction m_MenuAction;
+    CAsyncAction m_LoadPresetAction;
+    CAction m_SavePresetAction;
+    CAction m_AboutAction;
+    CAction m_ManualAction;
+    CAction m_WebsiteAction;
+    CAction m_ResetMIDIAction;
+    CAction m_LegalAction;
+    Core::TCommand<CAudioPluginSkinGUI> m_ClearMIDIInputDefaultCommand;
+    Core::TCommand<CAudioPluginSkinGUI> m_ClearMIDIOutputDefaultCommand;
+    CHistoryAction* m_UndoAction; // owned
+    CHistoryAction* m_RedoAction; // owned
+    mutable System::CCriticalSection m_Lock;
+    Serialization::CMemDataObject m_PresetDialogState;
+    Serialization::CMemDataObject m_GlobalDialogState;
+};
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,502 @@
+// The skinned editor in a real Kit window: connection, opening and closing, bounds and size
+// events, the saved state, the skin fallbacks with their alerts and the two skin commands.
+#include "EditorTestObjects.h"
+
+#include "Zephal/Serialization/MemDataObject.h"
+
+#include <cstring>
+
+namespace EditorTest
+{
+namespace
+{
+
+const char* const kChoose = "Could not load skin. Please choose a valid skin file. | Error";
+const char* const kLoadingGlobal = "Loading global skin. | Information";
+const char* const kGlobalFailed =
+    "Could not load global skin. Loading factory default skin instead. | Error";
+const char* const kFactoryFailed =
+    "Could not load factory default skin. Please reinstall the software. | Error";
+
+typedef EditorFixture AudioPluginSkinGUITest;
+
+TEST_F(AudioPluginSkinGUITest, ANewEditorIsUnconnectedWithTheGlobalSkinAndNoUndo)
+{
+    EXPECT_STREQ("", m_Editor->GetLabel());
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_STREQ("", m_Editor->GetSkinPath());
+    EXPECT_EQ(nullptr, m_Editor->GetUndoAction());
+    EXPECT_EQ(nullptr, m_Editor->GetRedoAction());
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_STREQ(m_DataFolder.c_str(), m_Editor->GetDataFolder());
+    EXPECT_STREQ("Load Preset...", m_Editor->GetLoadPresetAction().GetActionInfo().GetName());
+    EXPECT_STREQ("Legal Information", m_Editor->GetLegalAction().GetActionInfo().GetName());
+    EXPECT_FALSE(m_Editor->Open(nullptr)) << "a null parent opens nothing";
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+}
+
+TEST_F(AudioPluginSkinGUITest, ConnectingTakesTheGlobalSkinAndMakesTheHistoryActions)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_EQ(GlobalSkin(), m_Editor->GetSkinPath());
+    EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+    ASSERT_NE(nullptr, m_Editor->GetUndoAction());
+    ASSERT_NE(nullptr, m_Editor->GetRedoAction());
+    EXPECT_STREQ("Undo", m_Editor->GetUndoAction()->GetActionInfo().GetName());
+    EXPECT_STREQ("Redo", m_Editor->GetRedoAction()->GetActionInfo().GetName());
+    EXPECT_FALSE(m_Editor->GetUndoAction()->IsEnabled());
+    m_History.undoable = true;
+    EXPECT_TRUE(m_Editor->GetUndoAction()->IsEnabled());
+
+    m_Editor->SetConnections(nullptr);
+    EXPECT_EQ(nullptr, m_Editor->GetUndoAction());
+    EXPECT_EQ(nullptr, m_Editor->GetConnections().GetDefaultSettings());
+}
+
+TEST_F(AudioPluginSkinGUITest, OpenLoadsTheSkinIntoAHiddenViewThatTakesItsSize)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_NE(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetSize());
+    EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetIsolationWidget().GetSize());
+    EXPECT_EQ(Core::C2DPoint(0, 0), m_Editor->GetIsolationWidget().GetPosition());
+    EXPECT_FALSE(m_Editor->GetIsolationWidget().IsShown()) << "the host shows it";
+    EXPECT_EQ(1, m_History.updates.load()) << "the restored skin state is no edit";
+    EXPECT_TRUE(AlertTexts().empty());
+    EXPECT_TRUE(GlobalPrefSaved()) << "a global skin that loads is written back";
+
+    m_Editor->Show(true);
+    EXPECT_TRUE(m_Editor->GetIsolationWidget().IsShown());
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsVisible());
+
+    m_Editor->Close();
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+
+    // Opening again builds everything anew.
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(2, m_History.updates.load());
+}
+
+TEST_F(AudioPluginSkinGUITest, OpenWhileOpenMovesTheViewWithoutReloading)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    CCounter loads;
+    m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(loads);
+    Kit::CNSView* other = m_Host->AddView(Core::C2DRectangle(10, 10, 200, 150));
+    void* view = m_Editor->GetSystemHandle();
+    ASSERT_TRUE(m_Editor->Open(other));
+    EXPECT_EQ(view, m_Editor->GetSystemHandle());
+    EXPECT_EQ(static_cast<Kit::CNSView*>(other),
+              static_cast<Kit::CNSView*>(view)->GetSuperview());
+    EXPECT_EQ(0, loads.count);
+    m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+}
+
+TEST_F(AudioPluginSkinGUITest, SetBoundsPlacesTheViewAndSizesBoth)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    m_Editor->SetBounds(5, 6, 105, 56);
+    EXPECT_EQ(Core::C2DPoint(5, 6), m_Editor->GetIsolationWidget().GetPosition());
+    EXPECT_EQ(Core::C2DSize(100, 50), m_Editor->GetIsolationWidget().GetSize());
+    EXPECT_EQ(Core::C2DSize(100, 50), m_Editor->GetSize());
+}
+
+TEST_F(AudioPluginSkinGUITest, ASkinWindowResizeIsToldToTheHostAfterTheEvent)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    m_Driver.PumpUntilIdle();
+    CCounter sizes;
+    m_Editor->GetSizeChangedEvents().AddListener(sizes);
+    m_Editor->GetSkinWindow().SetSize(Core::C2DSize(150, 90));
+    EXPECT_EQ(0, sizes.count) << "posted, not told inside the size event";
+    EXPECT_EQ(Core::C2DSize(150, 90), m_Editor->GetIsolationWidget().GetSize());
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, sizes.count);
+    EXPECT_EQ(Core::C2DSize(150, 90), m_Editor->GetSize());
+    m_Editor->GetSizeChangedEvents().RemoveListener(&sizes);
+}
+
+TEST_F(AudioPluginSkinGUITest, ASizePostMadeBeforeTheEditorGoesDoesNothing)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    m_Driver.PumpUntilIdle();
+    CCounter sizes;
+    m_Editor->GetSizeChangedEvents().AddListener(sizes);
+    m_Editor->GetSkinWindow().SetSize(Core::C2DSize(150, 90));
+    m_Editor.reset();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(0, sizes.count);
+}
+
+TEST_F(AudioPluginSkinGUITest, ReconnectingDestroysTheOpenViews)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    Audio::Plugin::CGUIConnections other;
+    m_Editor->SetConnections(&other);
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+    EXPECT_EQ(nullptr, m_Editor->GetUndoAction()) << "no history in the new connection";
+    EXPECT_STREQ(Path("Skins/default.xml").c_str(), m_Editor->GetSkinPath())
+        << "no global settings: the path stays";
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+}
+
+// --- State ------------------------------------------------------------------------------------
+
+TEST_F(AudioPluginSkinGUITest, SavingWithTheGlobalSkinWritesNoSkinFile)
+{
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject data;
+    EXPECT_TRUE(m_Editor->Serialize(data));
+    bool useDefault = false;
+    EXPECT_TRUE(data.ReadBool("useDefault", useDefault));
+    EXPECT_TRUE(useDefault);
+    EXPECT_FALSE(data.HasKey("skinFile"));
+    int version = 0;
+    EXPECT_TRUE(data.ReadInt("version", version)) << "the skin window's state follows";
+    EXPECT_EQ(2, version);
+}
+
+TEST_F(AudioPluginSkinGUITest, APresetSkinIsSavedRelativeToTheDataFolderAndRestoredWithoutLoading)
+{
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject in;
+    in.WriteBool("useDefault", false);
+    in.WriteString("skinFile", "Skins/default.xml");
+    EXPECT_TRUE(m_Editor->Deserialize(in));
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(m_DataFolder + "/Skins/default.xml", m_Editor->GetSkinPath());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated()) << "closed: nothing is loaded";
+
+    Serialization::CMemDataObject out;
+    EXPECT_TRUE(m_Editor->Serialize(out));
+    char* text = nullptr;
+    ASSERT_TRUE(out.ReadString("skinFile", text));
+    EXPECT_STREQ("Skins/default.xml", text);
+    delete[] text;
+
+    // An absolute path outside the data folder stays absolute both ways.
+    Serialization::CMemDataObject outside;
+    outside.WriteBool("useDefault", false);
+    outside.WriteString("skinFile", "/elsewhere/skin.xml");
+    m_Editor->Deserialize(outside);
+    EXPECT_STREQ("/elsewhere/skin.xml", m_Editor->GetSkinPath());
+    Serialization::CMemDataObject again;
+    m_Editor->Serialize(again);
+    ASSERT_TRUE(again.ReadString("skinFile", text));
+    EXPECT_STREQ("/elsewhere/skin.xml", text);
+    delete[] text;
+}
+
+TEST_F(AudioPluginSkinGUITest, RestoringMissingKeysKeepsTheCurrentValues)
+{
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject own;
+    own.WriteBool("useDefault", false);
+    own.WriteString("skinFile", "Skins/mine.xml");
+    m_Editor->Deserialize(own);
+    Serialization::CMemDataObject empty;
+    EXPECT_TRUE(m_Editor->Deserialize(empty));
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(Path("Skins/mine.xml"), m_Editor->GetSkinPath());
+
+    Serialization::CMemDataObject noFile;
+    noFile.WriteBool("useDefault", false);
+    m_Editor->Deserialize(noFile);
+    EXPECT_EQ(Path("Skins/mine.xml"), m_Editor->GetSkinPath());
+
+    Serialization::CMemDataObject global;
+    global.WriteBool("useDefault", true);
+    m_Editor->Deserialize(global);
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(GlobalSkin(), m_Editor->GetSkinPath());
+}
+
+TEST_F(AudioPluginSkinGUITest, RestoringWhileOpenReloadsOnlyAChangedSkin)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    WriteSkin("Skins/other.xml", 60, 40);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    CCounter loads;
+    m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(loads);
+
+    Serialization::CMemDataObject same;
+    m_Editor->Serialize(same);
+    m_Editor->Deserialize(same);
+    EXPECT_EQ(0, loads.count) << "the same values: no reload";
+
+    Serialization::CMemDataObject other;
+    other.WriteBool("useDefault", false);
+    other.WriteString("skinFile", "Skins/other.xml");
+    m_Editor->Deserialize(other);
+    EXPECT_EQ(2, loads.count) << "unloaded, then the other skin loaded";
+    EXPECT_EQ(Core::C2DSize(60, 40), m_Editor->GetSkinWindow().GetSize());
+    m_Editor->Deserialize(other);
+    EXPECT_EQ(2, loads.count);
+    m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+}
+
+// --- Fallbacks --------------------------------------------------------------------------------
+
+TEST_F(AudioPluginSkinGUITest, AMissingPresetSkinFallsBackToTheGlobalSkinAfterCancel)
+{
+    const std::string global = WriteSkin("Skins/global.xml", 120, 80);
+    m_Settings->SetSkinFile(global.c_str());
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/missing.xml");
+    m_Editor->Deserialize(state);
+
+    Cancel();
+    Alerts(2);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal}), AlertTexts());
+    const auto& alerts = Kit::Scripts::GetAlertRecords();
+    EXPECT_EQ(Kit::kNSCriticalAlertStyle, alerts[0].Style);
+    EXPECT_EQ(Kit::kNSInformationalAlertStyle, alerts[1].Style);
+    ASSERT_EQ(1u, Kit::Scripts::GetPanelRecords().size());
+    EXPECT_EQ("Choose skin for current preset", Kit::Scripts::GetPanelRecords()[0].Title);
+    EXPECT_EQ((std::vector<std::string>{"xml"}), Kit::Scripts::GetPanelRecords()[0].Types);
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(global, m_Editor->GetSkinPath());
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(global, GlobalSkin());
+    EXPECT_TRUE(GlobalPrefSaved());
+}
+
+TEST_F(AudioPluginSkinGUITest, AMissingGlobalSkinIsReplacedByTheFactorySkin)
+{
+    const std::string factory = WriteSkin("Skins/default.xml", 120, 80);
+    m_Settings->SetSkinFile(Path("Skins/gone.xml").c_str());
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/missing.xml");
+    m_Editor->Deserialize(state);
+
+    Cancel();
+    Alerts(3);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_EQ((std::vector<std::string>{kChoose, kLoadingGlobal, kGlobalFailed}), AlertTexts());
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(factory, m_Editor->GetSkinPath());
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(factory, GlobalSkin());
+    ASSERT_TRUE(GlobalPrefSaved());
+    // A fresh settings object reads the factory skin back from "global.pref".
+    Audio::Plugin::CAudioPluginDefaultSettings reread(*m_Paths, m_DataFolder.c_str());
+    reread.SetSkinFile("");
+    ASSERT_TRUE(reread.Load());
+    char* text = nullptr;
+    reread.GetSkinFile(text);
+    EXPECT_EQ(factory, std::string(text ? text : ""));
+    delete[] text;
+}
+
+TEST_F(AudioPluginSkinGUITest, WithoutAnySkinTheLastMessageAsksForAReinstall)
+{
+    // The global skin is the factory skin, and it is missing.
+    m_Editor->SetConnections(&m_Connections);
+    Cancel();
+    Alerts(2);
+    ASSERT_TRUE(m_Editor->Open(Parent())) << "opening answers true even without a skin";
+    EXPECT_EQ((std::vector<std::string>{kChoose, kFactoryFailed}), AlertTexts());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_FALSE(GlobalPrefSaved());
+
+    // The global skin is the factory skin: the preset keeps it as its own file, and the next
+    // attempt goes through the whole chain.
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+    Cancel();
+    Alerts(4);
+    EXPECT_FALSE(m_Editor->LoadSkinWithFallback());
+    const std::vector<std::string> all = AlertTexts();
+    EXPECT_EQ((std::vector<std::string>{kChoose, kFactoryFailed, kChoose, kLoadingGlobal,
+                                        kGlobalFailed, kFactoryFailed}),
+              all);
+}
+
+TEST_F(AudioPluginSkinGUITest, AChosenSkinThatFailsAsksAgainUntilOneLoads)
+{
+    EXPECT_TRUE(m_Folder.WriteFile("Skins/bad.xml", "<MODEL/>"));
+    const std::string good = WriteSkin("Skins/good.xml", 90, 70);
+    m_Editor->SetConnections(&m_Connections);
+    Choose(Path("Skins/bad.xml"));
+    Choose(good);
+    Alerts(2);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_EQ((std::vector<std::string>{kChoose, kChoose}), AlertTexts());
+    EXPECT_EQ(good, m_Editor->GetSkinPath());
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(good, GlobalSkin()) << "the chosen skin becomes the global skin";
+    ASSERT_EQ(2u, Kit::Scripts::GetPanelRecords().size());
+    EXPECT_EQ("Choose global skin", Kit::Scripts::GetPanelRecords()[0].Title);
+}
+
+// --- Skin commands ----------------------------------------------------------------------------
+
+TEST_F(AudioPluginSkinGUITest, SetPresetSkinCancelledChangesNothing)
+{
+    const std::string global = WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    const int steps = m_History.pushes.load();
+    CCounter loads;
+    m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(loads);
+    Cancel();
+    m_Editor->SetPresetSkin();
+    EXPECT_EQ("Choose skin for current preset", Kit::Scripts::GetPanelRecords().back().Title);
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(global, m_Editor->GetSkinPath());
+    EXPECT_EQ(steps, m_History.pushes.load());
+    EXPECT_EQ(0, loads.count);
+    EXPECT_TRUE(AlertTexts().empty());
+    m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+}
+
+TEST_F(AudioPluginSkinGUITest, SetPresetSkinChosenRecordsOneStepAndUseGlobalSkinGoesBack)
+{
+    const std::string global = WriteSkin("Skins/default.xml", 120, 80);
+    const std::string own = WriteSkin("Skins/own.xml", 60, 40);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    const int steps = m_History.pushes.load();
+    Choose(own);
+    m_Editor->SetPresetSkin();
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(own, m_Editor->GetSkinPath());
+    EXPECT_EQ(Core::C2DSize(60, 40), m_Editor->GetSkinWindow().GetSize());
+    EXPECT_EQ(steps + 1, m_History.pushes.load());
+    EXPECT_EQ(global, GlobalSkin()) << "a preset skin leaves the global skin alone";
+
+    m_Editor->UseGlobalSkin();
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(global, m_Editor->GetSkinPath());
+    EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetSkinWindow().GetSize());
+    EXPECT_EQ(steps + 2, m_History.pushes.load());
+    m_Editor->UseGlobalSkin();
+    EXPECT_EQ(steps + 2, m_History.pushes.load()) << "already global: nothing";
+}
+
+TEST_F(AudioPluginSkinGUITest, UseGlobalSkinOnTheSameFileOnlySetsTheFlag)
+{
+    const std::string global = WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/default.xml");
+    m_Editor->Deserialize(state);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_FALSE(m_Editor->IsUsingDefaultSkin());
+    const int steps = m_History.pushes.load();
+    CCounter loads;
+    m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(loads);
+    m_Editor->UseGlobalSkin();
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(0, loads.count);
+    EXPECT_EQ(steps, m_History.pushes.load());
+    m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+}
+
+// --- Actions ----------------------------------------------------------------------------------
+
+class CMenuCountingEditor : public CAudioPluginSkinGUI
+{
+public:
+    explicit CMenuCountingEditor(const char* folder) : CAudioPluginSkinGUI(folder) {}
+    void OpenMenu() override { ++menus; }
+    int menus = 0;
+};
+
+TEST_F(AudioPluginSkinGUITest, TheMenuActionRunsAfterTheGestureOnTheUIThread)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    CMenuCountingEditor editor(m_DataFolder.c_str());
+    editor.GetSkinWindow().SetShowReport(false);
+    editor.SetConnections(&m_Connections);
+    ASSERT_TRUE(editor.Open(Parent()));
+    editor.GetMenuAction().Execute();
+    EXPECT_EQ(0, editor.menus) << "posted: the action returns first";
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, editor.menus);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, editor.menus) << "once per execution";
+}
+
+TEST_F(AudioPluginSkinGUITest, AnUndoPostOutlivedByItsActionDoesNothing)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    m_Editor->GetUndoAction()->Execute();
+    m_Editor->GetRedoAction()->Execute();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, m_History.undos.load());
+    EXPECT_EQ(1, m_History.redos.load());
+
+    // Posted, then the connection (and with it the action) goes before the UI thread runs it.
+    m_Editor->GetUndoAction()->Execute();
+    Audio::Plugin::CGUIConnections none;
+    m_Editor->SetConnections(&none);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, m_History.undos.load());
+}
+
+TEST_F(AudioPluginSkinGUITest, SkinsAreOfferedOnlyTheActionsTheyUse)
+{
+    EXPECT_TRUE(m_Folder.WriteFile("Skins/default.xml",
+                                   "<SKIN width=\"50\" height=\"50\">"
+                                   "<INVISIBLE_ACTION_BUTTON action_id=\"OpenMenu\"/>"
+                                   "<INVISIBLE_ACTION_BUTTON action_id=\"Undo\"/>"
+                                   "</SKIN>"));
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    auto& objects =
+        m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects();
+    EXPECT_NE(nullptr, objects.Find("OpenMenu"));
+    EXPECT_NE(nullptr, objects.Find("Undo"));
+    EXPECT_EQ(nullptr, objects.Find("Redo"));
+    EXPECT_EQ(nullptr, objects.Find("DisplayAbout"));
+}
+
+TEST_F(AudioPluginSkinGUITest, ClearingTheMIDIDefaultsTouchesOnlyConnectedFlags)
+{
+    m_Editor->ClearMIDIInputDefault();
+    Audio::Plugin::CDefaultFlag input(true);
+    Audio::Plugin::CDefaultFlag output(true);
+    m_Connections.SetMIDIInputDefault(&input);
+    m_Connections.SetMIDIOutputDefault(&output);
+    m_Editor->SetConnections(&m_Connections);
+    m_Editor->ClearMIDIInputDefault();
+    EXPECT_FALSE(input.GetValue());
+    EXPECT_TRUE(output.GetValue());
+    m_Editor->ClearMIDIOutputDefault();
+    EXPECT_FALSE(output.GetValue());
+    m_Editor->SetConnections(nullptr);
+}
+
+} // namespace
+} // namespace EditorTest
