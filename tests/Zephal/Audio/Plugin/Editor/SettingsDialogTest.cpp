@@ -55,6 +55,11 @@ protected:
         m_Connections.SetMIDIInputDefault(&m_InputDefault);
         m_Connections.SetMIDIOutputDefault(&m_OutputDefault);
         m_Connections.SetAutomationOutputDefault(&m_AutomationDefault);
+        // The global lists take the plug-in's parameter counts.
+        Audio::Plugin::CAudioPluginDefaultSettings::CParamInfos inputInfos, outputInfos;
+        inputInfos.GetItems().SetSize(inputs, true);
+        outputInfos.GetItems().SetSize(outputs, true);
+        m_Settings->SetParamInfos(inputInfos, outputInfos);
         WriteSkin("Skins/default.xml", 120, 80);
         m_Editor->SetConnections(&m_Connections);
         ASSERT_TRUE(m_Editor->Open(Parent()));
@@ -113,6 +118,7 @@ TEST_F(SettingsDialogTest, TabsFollowTheParametersTheCloseBoxCancelsAndTitlesNam
 
     m_Editor->SetConnections(nullptr);
     Connect(0, 0);
+    std::filesystem::remove(Path("global.pref"));
     Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
         EXPECT_EQ((std::vector<std::string>{"General"}), Tabs(dialog));
         EXPECT_STREQ("Global Settings", dialog.GetTitle());

@@ -271,7 +271,7 @@ TEST_F(MIDIPaneTest, LearnIsExclusiveAndTakesTheLastMessageAtOnceAndWhileHeld)
     ClickOn(Learn(2));
     EXPECT_EQ(0.0f, pane->GetLearnValue(0)->GetValue());
     EXPECT_EQ(1.0f, pane->GetLearnValue(2)->GetValue());
-    EXPECT_EQ(7, m_Settings.Get(0)->GetChannel()); // released: kept what it learned
+    EXPECT_EQ(3, m_Settings.Get(0)->GetChannel()); // followed the message while it learned
     EXPECT_EQ(3, m_Settings.Get(2)->GetChannel());
     EXPECT_EQ(20, m_Settings.Get(2)->GetNumber());
 
@@ -280,7 +280,8 @@ TEST_F(MIDIPaneTest, LearnIsExclusiveAndTakesTheLastMessageAtOnceAndWhileHeld)
     m_Message.SetNumber(300);
     EXPECT_EQ(9, m_Settings.Get(2)->GetChannel());
     EXPECT_EQ(127, m_Settings.Get(2)->GetNumber());
-    EXPECT_EQ(7, m_Settings.Get(0)->GetChannel());
+    EXPECT_EQ(3, m_Settings.Get(0)->GetChannel()); // released
+    EXPECT_EQ(20, m_Settings.Get(0)->GetNumber());
     EXPECT_EQ(2, m_Settings.Get(1)->GetChannel());
 
     ClickOn(Learn(2));
@@ -323,7 +324,8 @@ TEST_F(PaneTest, AutomationAllParametersSetsEveryRowAndUseGlobalDisablesTheTable
 {
     CAutomationSettings settings;
     settings.GetItems().SetSize(4, true);
-    settings.Get(1)->Enable(true);
+    for (int i = 0; i < 4; ++i)
+        settings.Get(i)->Enable(i == 1);
     CParameters parameters(3, "");
     SettingsPanes::CFlag useGlobal(false);
     {
