@@ -112,6 +112,10 @@ TEST_F(SettingsDialogTest, TabsFollowTheParametersTheCloseBoxCancelsAndTitlesNam
         EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input"}), Tabs(dialog));
         EXPECT_STREQ("Current Preset Settings", dialog.GetTitle());
         EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
+        // The window holds the tab view and the button row below it.
+        EXPECT_GE(dialog.GetClientSize().width, 680);
+        EXPECT_GE(dialog.GetClientSize().height, 540 + 25);
+        EXPECT_EQ(Core::C2DSize(680, 540), dialog.GetTabView().GetSize());
         Kit::NSApp()->GetModalWindow()->PerformClose(nullptr);
     });
     EXPECT_EQ(0, m_History.pushes.load());

@@ -11,6 +11,7 @@
 #include "Zephal/Audio/Plugin/GeneralSettingsPane.h"
 #include "Zephal/Audio/Plugin/MIDICCSettingsPane.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamDropDownList.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
@@ -237,6 +238,27 @@ TEST_F(MIDIPaneTest, OpeningChangesNothingAndTheAllParametersChannelSetsEveryRow
     pane->GetAllEnable()->SetValue(1.0f);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(m_Settings.Get(i)->IsEnabled());
+}
+
+TEST_F(MIDIPaneTest, MinAndMaxShowTheParametersValueTextWithItsUnit)
+{
+    Make(1, 1, true);
+    std::vector<DataModel::GUIWidgets::CGUIParamTextControl*> controls;
+    std::unique_ptr<Containers::I2WaysIterator<GUI::ILightWidget>> it(
+        pane->GetBackground().GetLightWidget()->CreateChildIterator());
+    for (it->First(); !it->IsDone(); it->Next())
+        if (auto* control = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(&it->Get()))
+            controls.push_back(control);
+    ASSERT_EQ(2u, controls.size());
+    const std::string min = controls[0]->GetTextViewer().GetValue();
+    const std::string max = controls[1]->GetTextViewer().GetValue();
+    EXPECT_NE(std::string::npos, min.find("Hz")) << min;
+    EXPECT_NE(std::string::npos, max.find("Hz")) << max;
+    EXPECT_EQ(0u, min.find("20")) << min;
+    EXPECT_STREQ("Min P0", controls[0]->GetControl().GetParam().GetInfo().GetName());
+    EXPECT_EQ(20.0f, controls[0]->GetControl().GetParam().GetInfo().GetDefault());
+    EXPECT_EQ(20000.0f, controls[1]->GetControl().GetParam().GetInfo().GetDefault());
+    EXPECT_EQ(70, controls[0]->GetTextGraphics().GetSize().width);
 }
 
 TEST_F(MIDIPaneTest, ResponseListMapsItemsToCurveCodes)
