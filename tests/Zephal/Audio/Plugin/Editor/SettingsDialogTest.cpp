@@ -205,6 +205,22 @@ TEST_F(SettingsDialogTest, EveryGlobalOkRewritesTheGlobalSettingsFile)
     EXPECT_EQ(6, output.Get(0)->GetChannel());
 }
 
+TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
+{
+    Connect(1, 1);
+    ASSERT_TRUE(m_Editor->IsUsingDefaultSkin());
+    const std::string other = WriteSkin("Skins/other.xml", 150, 90);
+    const int pushes = m_History.pushes.load();
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [&](CPluginSettingsDialog& dialog) {
+        dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(other.c_str());
+        dialog.GetOkButton().Click();
+    });
+    EXPECT_EQ(other, m_Editor->GetSkinPath());
+    EXPECT_EQ(other, GlobalSkin());
+    EXPECT_EQ(150, m_Editor->GetSize().width);
+    EXPECT_EQ(pushes + 1, m_History.pushes.load());
+}
+
 TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
 {
     Connect(4, 0);

@@ -158,6 +158,32 @@ TEST_F(PaneTest, GeneralRefreshRateShowsWithoutDecimalsAndWithoutFlagEverythingS
     EXPECT_TRUE(Enabled(pane.GetBrowseButton()));
 }
 
+TEST_F(PaneTest, BrowseStartsAtTheTypedPathOnlyWhenTheFileExists)
+{
+    const std::string existing = std::string(::testing::TempDir()) + "settings-pane-skin.xml";
+    FILE* file = fopen(existing.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    fclose(file);
+    DataModel::CCaptureText path(existing.c_str());
+    CGeneralSettingsPane pane(path, nullptr, nullptr);
+    Place(pane);
+
+    driver.ScriptPanel(true, "/elsewhere/chosen.xml");
+    pane.GetBrowseButton().Click();
+    ASSERT_EQ(1u, driver.PanelRecords().size());
+    EXPECT_EQ("settings-pane-skin.xml", driver.PanelRecords()[0].Name);
+    EXPECT_EQ((std::vector<std::string>{"xml"}), driver.PanelRecords()[0].Types);
+    EXPECT_STREQ("/elsewhere/chosen.xml", path.GetValue());
+
+    // A path that names no file leaves the panel at its own start; cancelling changes nothing.
+    driver.ScriptPanel(false);
+    pane.GetBrowseButton().Click();
+    ASSERT_EQ(2u, driver.PanelRecords().size());
+    EXPECT_EQ("", driver.PanelRecords()[1].Name);
+    EXPECT_STREQ("/elsewhere/chosen.xml", path.GetValue());
+    remove(existing.c_str());
+}
+
 // --- MIDI CC --------------------------------------------------------------------------------------
 
 class MIDIPaneTest : public PaneTest
