@@ -1,6 +1,6 @@
 // The settings commands of the editor with the dialog run modally in the Kit: tabs per
 // configuration, Ok and Cancel, the remembered tab per command, and MIDI Learn while the
-// dialog's modal loop runs.
+// dialog's modal loop runs. Every run of a command starts the learn source's timer thread.
 
 #include "EditorTestObjects.h"
 
