@@ -154,8 +154,8 @@ void CAutomationSettingsPane::TearDown()
         delete widget;
     m_NativeWidgets.clear();
     m_Background.GetRoot().RemoveAllChildren();
-    for (IConstParam* value : m_ValueHolders)
-        delete value;
+    for (auto it = m_ValueHolders.rbegin(); it != m_ValueHolders.rend(); ++it)
+        delete *it;
     m_ValueHolders.clear();
     m_AllEnable = nullptr;
     m_RowCount = 0;

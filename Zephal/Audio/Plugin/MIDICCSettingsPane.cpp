@@ -110,12 +110,12 @@ void CMIDICCSettingsPane::LinkWidgetEnable(Core::IEnable& widget, CMultipleCaptu
     link->AddDestination(Hold(NewEnableWrapper(widget)));
 }
 
-CMultipleCaptureParamLink* CMIDICCSettingsPane::NewAllLink(IConstParam* source)
+CMultipleCaptureParamLink* CMIDICCSettingsPane::NewAllLink(CCaptureParam* source)
 {
     CMultipleCaptureParamLink* link = new CMultipleCaptureParamLink;
     link->SetTriggerOnModify(true);
     link->Enable(true);
-    link->AddSource(source);
+    link->AddSource(Hold(NewParamWrapper(*source)));
     m_MultipleLinks.push_back(link);
     return link;
 }
@@ -357,8 +357,9 @@ void CMIDICCSettingsPane::TearDown()
         delete widget;
     m_NativeWidgets.clear();
     m_Background.GetRoot().RemoveAllChildren();
-    for (IConstParam* value : m_ValueHolders)
-        delete value;
+    // Newest first: a binding goes before the pane-owned value it listens to.
+    for (auto it = m_ValueHolders.rbegin(); it != m_ValueHolders.rend(); ++it)
+        delete *it;
     m_ValueHolders.clear();
     m_LearnValues.clear();
     m_AllChannel = nullptr;

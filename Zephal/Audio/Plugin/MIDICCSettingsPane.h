@@ -88,7 +88,7 @@ private:
         m_NativeWidgets.push_back(widget);
         return widget;
     }
-    DataModel::Objects::CMultipleCaptureParamLink* NewAllLink(SettingsPanes::IConstParam* source);
+    DataModel::Objects::CMultipleCaptureParamLink* NewAllLink(DataModel::Objects::CCaptureParam* source);
 
     Settings* m_Settings;           // not owned
     Parameters* m_Parameters;       // not owned

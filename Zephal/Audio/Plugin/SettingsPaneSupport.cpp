@@ -76,6 +76,19 @@ CEnableWrapper* NewEnableWrapper(Core::IEnable& object)
     return wrapper;
 }
 
+CParamWrapper* NewParamWrapper(DataModel::Objects::CCaptureParam& param)
+{
+    typedef DataModel::Objects::CCaptureParam P;
+    CParamWrapper* wrapper = new CParamWrapper(
+        &param, CParamWrapper::Getter(&P::GetValue), CParamWrapper::Setter(&P::SetValue),
+        CParamWrapper::CaptureMember(&P::BeginCapture), CParamWrapper::CaptureMember(&P::EndCapture),
+        dynamic_cast<Core::CEventProvider*>(&param.GetValueSetEvent()),
+        dynamic_cast<Core::CEventProvider*>(&param.GetBeginCaptureEvent()),
+        dynamic_cast<Core::CEventProvider*>(&param.GetEndCaptureEvent()));
+    wrapper->GetInfo().CopyFrom(param.GetInfo());
+    return wrapper;
+}
+
 DataModel::Objects::CCaptureParam* NewParam(int type, float min, float max, float defaultValue,
                                             float value)
 {

@@ -62,6 +62,9 @@ typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamI
 typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, float,
                                         float, Core::CEventProvider>
     CSettingFloatWrapper;
+typedef DataModel::TCaptureValueWrapper<DataModel::Objects::CCaptureParam, IConstParamInfo,
+                                        CParamInfo, float, float, Core::CEventProvider>
+    CParamWrapper;
 
 // The learn source's channel or number, clamped into the record's range.
 class CLastMessageWrapper
@@ -90,6 +93,9 @@ void SetRecord(CParamInfo& info, int type, float min, float max, float defaultVa
 CFlagWrapper* NewFlagWrapper(CFlag& flag);
 CRateWrapper* NewRateWrapper(CRate& rate);
 CEnableWrapper* NewEnableWrapper(Core::IEnable& object);
+// A pane-owned parameter seen through a binding with its record, its value-set and capture
+// events and its capture operations (the all-parameters links read their value through it).
+CParamWrapper* NewParamWrapper(DataModel::Objects::CCaptureParam& param);
 // A pane-owned parameter with a record and an initial value.
 DataModel::Objects::CCaptureParam* NewParam(int type, float min, float max, float defaultValue,
                                             float value);

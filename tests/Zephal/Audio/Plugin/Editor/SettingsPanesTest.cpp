@@ -431,3 +431,42 @@ TEST(CopyMIDICCSettingsTest, FromThreeIntoFiveChangesTheFirstThreeOnly)
 }
 
 } // namespace SettingsPanesTest
+
+namespace SettingsPanesTest
+{
+
+// --- Bindings -----------------------------------------------------------------------------------
+
+TEST(SettingsPaneBindingsTest, ValueHoldersAndSwitchesReadAndWriteThroughTheirBindings)
+{
+    SettingsPanes::CRate rate(50.0);
+    std::unique_ptr<SettingsPanes::CRateWrapper> rateBinding(SettingsPanes::NewRateWrapper(rate));
+    rateBinding->SetValue(20.5f);
+    EXPECT_EQ(20.5, rate.GetValue());
+    EXPECT_EQ(20.5f, rateBinding->GetValue());
+
+    SettingsPanes::CFlag flag(false);
+    std::unique_ptr<SettingsPanes::CFlagWrapper> flagBinding(SettingsPanes::NewFlagWrapper(flag));
+    flagBinding->SetValue(1.0f);
+    EXPECT_TRUE(flag.GetValue());
+    EXPECT_EQ(1.0f, flagBinding->GetValue());
+
+    CMIDICCSetting setting;
+    Core::IEnable& enable = setting;
+    std::unique_ptr<SettingsPanes::CEnableWrapper> enableBinding(SettingsPanes::NewEnableWrapper(enable));
+    enableBinding->SetValue(1.0f);
+    EXPECT_TRUE(setting.IsEnabled());
+
+    CCaptureParam param;
+    param.GetInfo() = CParamInfo(1, 0.0f, 12.0f, 6.0f, "", "", "");
+    std::unique_ptr<SettingsPanes::CParamWrapper> paramBinding(SettingsPanes::NewParamWrapper(param));
+    paramBinding->BeginCapture();
+    EXPECT_TRUE(param.IsCaptured());
+    paramBinding->SetValue(3.0f);
+    paramBinding->EndCapture();
+    EXPECT_EQ(3.0f, param.GetValue());
+    EXPECT_FALSE(paramBinding->IsCaptured());
+    EXPECT_EQ(12.0f, paramBinding->GetInfo().GetMax());
+}
+
+} // namespace SettingsPanesTest
