@@ -114,8 +114,8 @@ public:
     void SavePreset() {}
     void ResetPresetMIDISettings() {}
     void ApplyFactoryPreset(int index) { (void)index; }
-    void EditPresetSettings() {}
-    void EditGlobalSettings() {}
+    void EditPresetSettings();
+    void EditGlobalSettings();
 
     // Size synchronisation.
     void OnSkinWindowSizeChanged();

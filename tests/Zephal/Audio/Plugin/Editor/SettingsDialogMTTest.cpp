@@ -1,0 +1,243 @@
+// The settings commands of the editor with the dialog run modally in the Kit: tabs per
+// configuration, Ok and Cancel, the remembered tab per command, and MIDI Learn while the
+// dialog's modal loop runs. Every run of a command starts the learn source's timer thread.
+
+#include "EditorTestObjects.h"
+
+#include "Platform/Kit/NSApplication.h"
+#include "Zephal/Audio/Plugin/MIDIController.h"
+#include "Zephal/Audio/Plugin/PluginSettingsDialog.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace EditorTest
+{
+
+using Audio::Plugin::CPluginSettingsDialog;
+using DataModel::Objects::CCaptureParam;
+using DataModel::Objects::CParamInfo;
+
+template <class I> class TParams : public Containers::IVector<I>
+{
+public:
+    explicit TParams(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Params.emplace_back(new CCaptureParam);
+            m_Params.back()->GetInfo() =
+                CParamInfo(2, 0.0f, 1.0f, 0.0f, ("P" + std::to_string(i)).c_str(), "", "");
+        }
+    }
+    int GetCount() const override { return static_cast<int>(m_Params.size()); }
+    const I* Get(int index) const override { return m_Params[index].get(); }
+    I* Get(int index) override { return m_Params[index].get(); }
+
+private:
+    std::vector<std::unique_ptr<CCaptureParam>> m_Params;
+};
+
+class SettingsDialogTest : public EditorFixture
+{
+protected:
+    void Connect(int inputs, int outputs)
+    {
+        m_Inputs.reset(new TParams<Audio::Plugin::IInputParam>(inputs));
+        m_Outputs.reset(new TParams<Audio::Plugin::IOutputParam>(outputs));
+        m_MIDI.reset(new Audio::Plugin::CMIDIController(inputs, outputs));
+        m_Connections.SetInputParams(m_Inputs.get());
+        m_Connections.SetOutputParams(m_Outputs.get());
+        m_Connections.SetMIDIController(m_MIDI.get());
+        m_Connections.SetMIDIInputDefault(&m_InputDefault);
+        m_Connections.SetMIDIOutputDefault(&m_OutputDefault);
+        m_Connections.SetAutomationOutputDefault(&m_AutomationDefault);
+        // The global lists take the plug-in's parameter counts.
+        Audio::Plugin::CAudioPluginDefaultSettings::CParamInfos inputInfos, outputInfos;
+        inputInfos.GetItems().SetSize(inputs, true);
+        outputInfos.GetItems().SetSize(outputs, true);
+        m_Settings->SetParamInfos(inputInfos, outputInfos);
+        WriteSkin("Skins/default.xml", 120, 80);
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+    }
+    void TearDown() override
+    {
+        m_Editor->SetConnections(nullptr);
+        EditorFixture::TearDown();
+    }
+    // The dialog of the running modal loop.
+    static CPluginSettingsDialog* Dialog()
+    {
+        Kit::CNSWindow* window = Kit::NSApp()->GetModalWindow();
+        return dynamic_cast<CPluginSettingsDialog*>(
+            GUI::CWindowBase::FromSystemWindow(static_cast<GUI::NativeWindowHandle>(window)));
+    }
+    // Runs a command with a script inside its modal loop; the script ends the dialog.
+    void Run(void (CAudioPluginSkinGUI::*command)(), std::function<void(CPluginSettingsDialog&)> script)
+    {
+        bool ran = false;
+        m_Driver.ScriptModal([&] {
+            CPluginSettingsDialog* dialog = Dialog();
+            ASSERT_NE(nullptr, dialog);
+            ran = true;
+            script(*dialog);
+        });
+        (m_Editor.get()->*command)();
+        EXPECT_TRUE(ran);
+    }
+    static std::vector<std::string> Tabs(CPluginSettingsDialog& dialog)
+    {
+        std::vector<std::string> tabs;
+        for (const char* label : dialog.GetTabLabels())
+            tabs.push_back(label);
+        return tabs;
+    }
+
+    std::unique_ptr<TParams<Audio::Plugin::IInputParam>> m_Inputs;
+    std::unique_ptr<TParams<Audio::Plugin::IOutputParam>> m_Outputs;
+    std::unique_ptr<Audio::Plugin::CMIDIController> m_MIDI;
+    Audio::Plugin::CDefaultFlag m_InputDefault{false};
+    Audio::Plugin::CDefaultFlag m_OutputDefault{false};
+    Audio::Plugin::CDefaultFlag m_AutomationDefault{false};
+};
+
+TEST_F(SettingsDialogTest, TabsFollowTheParametersTheCloseBoxCancelsAndTitlesNameTheCommand)
+{
+    Connect(2, 0);
+    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+        EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input"}), Tabs(dialog));
+        EXPECT_STREQ("Current Preset Settings", dialog.GetTitle());
+        EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
+        // The window holds the tab view and the button row below it.
+        EXPECT_GE(dialog.GetClientSize().width, 680);
+        EXPECT_GE(dialog.GetClientSize().height, 540 + 25);
+        EXPECT_EQ(Core::C2DSize(680, 540), dialog.GetTabView().GetSize());
+        Kit::NSApp()->GetModalWindow()->PerformClose(nullptr);
+    });
+    EXPECT_EQ(0, m_History.pushes.load());
+
+    m_Editor->SetConnections(nullptr);
+    Connect(0, 0);
+    std::filesystem::remove(Path("global.pref"));
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
+        EXPECT_EQ((std::vector<std::string>{"General"}), Tabs(dialog));
+        EXPECT_STREQ("Global Settings", dialog.GetTitle());
+        dialog.GetCancelButton().Click();
+    });
+    EXPECT_FALSE(GlobalPrefSaved());
+}
+
+TEST_F(SettingsDialogTest, EachCommandRemembersItsOwnTab)
+{
+    Connect(2, 3);
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
+        EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input", "MIDI Output", "Automation Output"}),
+                  Tabs(dialog));
+        dialog.GetTabView().SelectTab(2);
+        dialog.GetCancelButton().Click();
+    });
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
+        EXPECT_EQ(2, dialog.GetTabView().GetSelectedTab());
+        dialog.GetCancelButton().Click();
+    });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+        EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
+        dialog.GetCancelButton().Click();
+    });
+}
+
+TEST_F(SettingsDialogTest, PresetOkRecordsOneStepAndNotifiesAndFollowsTheGlobalInputMapping)
+{
+    Connect(2, 2);
+    CCounter notifications;
+    m_Editor->GetNotificationEvents().AddListener(&notifications);
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [](CPluginSettingsDialog& dialog) { dialog.GetOkButton().Click(); });
+    EXPECT_EQ(1, m_History.pushes.load());
+    EXPECT_EQ(1, notifications.count);
+
+    // Following the global input mapping: the instance takes it, whatever the page shows.
+    Audio::Plugin::CMIDICCSettings global;
+    global.GetItems().SetSize(2, true);
+    global.Get(1)->SetNumber(77);
+    global.Get(1)->SetChannel(4);
+    m_Settings->SetInputCCSettings(global);
+    m_InputDefault.SetValue(true);
+    m_MIDI->GetInputCCSettings().Get(1)->SetNumber(5);
+    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+        dialog.GetOkButton().Click();
+    });
+    EXPECT_EQ(77, m_MIDI->GetInputCCSettings().Get(1)->GetNumber());
+    EXPECT_EQ(4, m_MIDI->GetInputCCSettings().Get(1)->GetChannel());
+    EXPECT_EQ(2, m_History.pushes.load());
+    EXPECT_EQ(2, notifications.count);
+    m_Editor->GetNotificationEvents().RemoveListener(&notifications);
+
+    // Cancel changes nothing.
+    m_InputDefault.SetValue(false);
+    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
+        dialog.GetMIDIInputPane().GetAllChannel()->SetValue(9.0f);
+        dialog.GetCancelButton().Click();
+    });
+    EXPECT_EQ(4, m_MIDI->GetInputCCSettings().Get(1)->GetChannel());
+    EXPECT_EQ(2, m_History.pushes.load());
+}
+
+TEST_F(SettingsDialogTest, EveryGlobalOkRewritesTheGlobalSettingsFile)
+{
+    Connect(1, 1);
+    for (int run = 0; run < 2; ++run)
+    {
+        std::filesystem::remove(Path("global.pref"));
+        Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
+            dialog.GetMIDIOutputPane().GetAllChannel()->SetValue(6.0f);
+            dialog.GetOkButton().Click();
+        });
+        EXPECT_TRUE(GlobalPrefSaved()) << run;
+    }
+    Audio::Plugin::CMIDICCSettings output;
+    output.GetItems().SetSize(1, true);
+    m_Settings->CopyOutputCCSettingsTo(output);
+    EXPECT_EQ(6, output.Get(0)->GetChannel());
+}
+
+TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
+{
+    Connect(1, 1);
+    ASSERT_TRUE(m_Editor->IsUsingDefaultSkin());
+    const std::string other = WriteSkin("Skins/other.xml", 150, 90);
+    const int pushes = m_History.pushes.load();
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [&](CPluginSettingsDialog& dialog) {
+        dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(other.c_str());
+        dialog.GetOkButton().Click();
+    });
+    EXPECT_EQ(other, m_Editor->GetSkinPath());
+    EXPECT_EQ(other, GlobalSkin());
+    EXPECT_EQ(150, m_Editor->GetSize().width);
+    EXPECT_EQ(pushes + 1, m_History.pushes.load());
+}
+
+TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
+{
+    Connect(4, 0);
+    Run(&CAudioPluginSkinGUI::EditPresetSettings, [this](CPluginSettingsDialog& dialog) {
+        dialog.GetTabView().SelectTab(1);
+        Audio::Plugin::CMIDICCSettingsPane& pane = dialog.GetMIDIInputPane();
+        ASSERT_EQ(4, pane.GetRowCount());
+        pane.GetLearnValue(2)->SetValue(1.0f);
+        Audio::Plugin::CMIDICCMessage message;
+        message.SetChannel(3);
+        message.SetNumber(20);
+        m_MIDI->GetLastMessage().CopyFrom(message, true);
+        m_Driver.PumpFor(100);
+        EXPECT_EQ(3, pane.GetSettings()->Get(2)->GetChannel());
+        EXPECT_EQ(20, pane.GetSettings()->Get(2)->GetNumber());
+        dialog.GetCancelButton().Click();
+    });
+}
+
+} // namespace EditorTest
