@@ -731,7 +731,8 @@ void ComplexForward(double* x, int m, const int* ip, const double* w)
     transform(x, m, ip, w);
 }
 
-void RealBackward(int n, double* a, const int* ip, const double* w)
+void RealBackward(int n, double* a, const int* ip, const double* w,
+                  ComplexTransformFunction complexForward)
 {
     const int m = n / 2;
     const double* c = w + n / 2;
@@ -763,25 +764,45 @@ void RealBackward(int n, double* a, const int* ip, const double* w)
     a[m + 1] = -a[m + 1];
 
     // The inverse transform as the conjugate of the forward transform of the conjugate.
-    ComplexForward(a, m, ip, w);
+    complexForward(a, m, ip, w);
     for (int j = 1; j < n; j += 2)
         a[j] = -a[j];
 }
-} // namespace
 
-void rdft(int n, int isgn, double* a, int* ip, double* w)
+bool PrepareTables(int n, double* a, int* ip, double* w)
 {
     if (!IsValidSize(n) || a == nullptr || ip == nullptr || w == nullptr)
-        return;
+        return false;
     if (ip[0] != n / 2 || ip[1] != n / 4 + 1)
     {
         BuildTables(n, ip, w);
         BuildPassTables(n / 2, w);
     }
+    return true;
+}
+} // namespace
+
+void rdft(int n, int isgn, double* a, int* ip, double* w)
+{
+    if (!PrepareTables(n, a, ip, w))
+        return;
     if (isgn >= 0)
         RealForward(n, a, ip, w);
     else
-        RealBackward(n, a, ip, w);
+        RealBackward(n, a, ip, w, ComplexForward);
+}
+
+bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w)
+{
+    if (avx2 && !HasAVX2())
+        return false;
+    if (!PrepareTables(n, a, ip, w))
+        return true;
+    if (isgn >= 0)
+        (avx2 ? RealForwardAVX2 : RealForwardDefault)(n, a, ip, w);
+    else
+        RealBackward(n, a, ip, w, avx2 ? ComplexTransformAVX2 : ComplexTransformDefault);
+    return true;
 }
 
 template class TFFT<double>;

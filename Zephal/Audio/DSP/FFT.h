@@ -40,6 +40,11 @@ namespace Algorithm
 // entries. A size that is not a power of two of at least 4 leaves a untouched.
 void rdft(int n, int isgn, double* a, int* ip, double* w);
 
+// rdft with the baseline build or the AVX2 one, whichever the caller names, in place of the one
+// chosen for the machine: the two must give the same bits, and this lets that be checked. Returns
+// false, with a untouched, when the AVX2 build is asked for on a machine without AVX2.
+bool rdftWithBuild(bool avx2, int n, int isgn, double* a, int* ip, double* w);
+
 // Holds the work tables of the transform for one size N.
 template <class T> class TFFT : public virtual Containers::ICount
 {

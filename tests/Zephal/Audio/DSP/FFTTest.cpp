@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -297,4 +298,28 @@ TEST(FFT, SizesThatAreNotPowersOfTwoLeaveTheFrameAlone)
     double frame[1] = {2.0};
     fft.Forward(frame);
     EXPECT_EQ(frame[0], 2.0);
+}
+
+// The AVX2 build must give the bits of the baseline one, forward and back, at every size whose
+// pass plan differs (odd and even powers, sizes below and above the cache block).
+TEST(FFT, BaselineAndAVX2BuildsGiveTheSameBits)
+{
+    using Zephal::Audio::DSP::Algorithm::rdftWithBuild;
+    for (int n = 4; n <= 65536; n *= 2)
+    {
+        for (int isgn : {1, -1})
+        {
+            const std::vector<double> x = Random(n, static_cast<unsigned>(n + isgn));
+            std::vector<double> baseline = x;
+            std::vector<double> avx2 = x;
+            std::vector<double> table(n, 0.0);
+            std::vector<int> work(static_cast<int>(std::sqrt(static_cast<double>(n))) + 2, 0);
+            ASSERT_TRUE(rdftWithBuild(false, n, isgn, baseline.data(), work.data(), table.data()));
+            if (!rdftWithBuild(true, n, isgn, avx2.data(), work.data(), table.data()))
+                GTEST_SKIP() << "no AVX2 on this machine";
+            ASSERT_EQ(0, std::memcmp(baseline.data(), avx2.data(), n * sizeof(double)))
+                << "n = " << n << ", isgn = " << isgn;
+            EXPECT_NE(baseline, x) << n;
+        }
+    }
 }
