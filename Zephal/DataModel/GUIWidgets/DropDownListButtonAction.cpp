@@ -16,14 +16,14 @@ namespace GUIWidgets
 CDropDownListButtonAction::CDropDownListButtonAction(GUI::CLightWidget* widget,
                                                      Controls::IParamObject& param)
     : Core::CEnable(true), m_Info(), m_ScratchParam(), m_Widget(widget), m_Control(param),
-      m_TextViewer(m_ScratchParam), m_MenuOpen(false), m_DestroyedFlag(nullptr)
+      m_TextViewer(m_ScratchParam), m_MenuOpen(false),
+      m_Liveness(std::make_shared<System::CLivenessToken>())
 {
 }
 
 CDropDownListButtonAction::~CDropDownListButtonAction()
 {
-    if (m_DestroyedFlag != nullptr)
-        *m_DestroyedFlag = true;
+    m_Liveness->Kill();
     if (m_MenuOpen)
         m_Control.EndEdit();
 }
@@ -61,8 +61,8 @@ void CDropDownListButtonAction::Execute()
         checked = n - 1;
     menu.SetItemChecked(checked, true);
 
-    bool destroyed = false;
-    m_DestroyedFlag = &destroyed;
+    // Held across the calls that may take the widget (and this action) away.
+    const System::LivenessTokenPtr liveness = m_Liveness;
     m_MenuOpen = true;
     m_Control.BeginEdit();
 
@@ -70,16 +70,15 @@ void CDropDownListButtonAction::Execute()
     anchor.x += m_Widget->GetSize().width;
     GUI::Platform::ClientToScreen(*host, anchor);
     const int chosen = menu.Show(*host, anchor);
-    if (destroyed)
+    if (!liveness->IsAlive())
         return; // the destructor closed the gesture; the menu is ours and goes with this frame
 
     if (chosen >= 0 && chosen < n)
     {
         m_Control.SetPosition(n > 1 ? static_cast<float>(chosen) / m : 0.0f);
-        if (destroyed)
+        if (!liveness->IsAlive())
             return; // a listener of the parameter took the widget away
     }
-    m_DestroyedFlag = nullptr;
     m_MenuOpen = false;
     m_Control.EndEdit();
 }

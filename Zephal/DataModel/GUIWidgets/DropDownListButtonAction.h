@@ -34,6 +34,7 @@
 #include "Zephal/DataModel/Controls/ParamTextViewer.h"
 #include "Zephal/DataModel/Objects/Action.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/System/ThreadInvoker.h"
 
 namespace Zephal
 {
@@ -76,8 +77,8 @@ private:
     Controls::CParamControl m_Control;
     Controls::CParamTextViewer m_TextViewer;
     bool m_MenuOpen;
-    // Set while Execute runs: the destructor tells Execute it has gone.
-    bool* m_DestroyedFlag;
+    // Killed by the destructor: Execute, holding it across the menu, learns the action has gone.
+    System::LivenessTokenPtr m_Liveness;
 };
 
 } // namespace GUIWidgets
