@@ -6,7 +6,9 @@
 #include "Platform/HostSDK/ProcessGroup.h"
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ProcessInfo.h"
+#include "Platform/Kit/Kit.h"
 #include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
+#include "Zephal/Audio/Plugin/NullPluginGUI.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 #include "ZephalExt/RTASPlugin/RTASProcessGroup.h"
@@ -52,10 +54,14 @@ IFilter* CreateFilter()
 #endif
 }
 
-// The instance's skinned editor; the instance core connects it, the host adapter opens it.
+// The instance's skinned editor; the instance core connects it, the host adapter opens it. A
+// host process that runs no UI thread (a command-line run without an editor) gets the editor
+// that shows nothing: there is nowhere to show a skin, and no run loop for the skin window.
 IPluginGUI* CreatePluginGUI()
 {
-    return new Zephal::Audio::Plugin::CAudioPluginSkinGUI();
+    if (Platform::Kit::IsInitialized())
+        return new Zephal::Audio::Plugin::CAudioPluginSkinGUI();
+    return new Zephal::Audio::Plugin::CNullPluginGUI();
 }
 
 const CProductInfo* GetPluginProductInfo()

@@ -104,3 +104,22 @@ TEST_F(AudioPluginSkinGUIThreadsTest, WhileClosedAWorkerSavesAndRestoresDirectly
 
 } // namespace
 } // namespace EditorTest
+
+namespace EditorTest
+{
+namespace
+{
+
+TEST_F(AudioPluginSkinGUIThreadsTest, AnOpenEditorDeletedOnAWorkerTearsItsViewsDownOnTheUIThread)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    CAudioPluginSkinGUI* editor = m_Editor.release();
+    OnWorker([editor] { delete editor; });
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(0u, m_Host->contentView->GetSubviewList().size());
+}
+
+} // namespace
+} // namespace EditorTest

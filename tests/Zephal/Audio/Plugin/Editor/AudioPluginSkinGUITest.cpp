@@ -35,6 +35,16 @@ TEST_F(AudioPluginSkinGUITest, ANewEditorIsUnconnectedWithTheGlobalSkinAndNoUndo
     EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
 }
 
+TEST_F(AudioPluginSkinGUITest, AParentThatIsNoViewOpensNothing)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_FALSE(m_Editor->Open(m_Host->window)) << "no view could be made: not open";
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_FALSE(m_Editor->GetSkinWindow().IsCreated());
+    EXPECT_TRUE(m_Editor->Open(Parent()));
+}
+
 TEST_F(AudioPluginSkinGUITest, ConnectingTakesTheGlobalSkinAndMakesTheHistoryActions)
 {
     WriteSkin("Skins/default.xml", 120, 80);
@@ -69,9 +79,19 @@ TEST_F(AudioPluginSkinGUITest, OpenLoadsTheSkinIntoAHiddenViewThatTakesItsSize)
     EXPECT_TRUE(AlertTexts().empty());
     EXPECT_TRUE(GlobalPrefSaved()) << "a global skin that loads is written back";
 
+    CCounter shows;
+    m_Editor->GetIsolationWidget().GetShowEvents().AddListener(shows);
+    m_Editor->Show(false);
+    EXPECT_EQ(0, shows.count) << "already invisible: nothing";
     m_Editor->Show(true);
+    EXPECT_EQ(1, shows.count);
     EXPECT_TRUE(m_Editor->GetIsolationWidget().IsShown());
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsVisible());
+    m_Editor->Show(true);
+    EXPECT_EQ(1, shows.count);
+    m_Editor->GetIsolationWidget().GetShowEvents().RemoveListener(&shows);
+    EXPECT_EQ(1.0f, m_Editor->GetOpacity());
+    EXPECT_EQ(&m_Editor->GetSkinWindow().GetOpacityEvents(), &m_Editor->GetOpacityChangedEvents());
 
     m_Editor->Close();
     EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
@@ -158,6 +178,23 @@ TEST_F(AudioPluginSkinGUITest, ReconnectingDestroysTheOpenViews)
     m_Editor->SetConnections(&m_Connections);
     ASSERT_TRUE(m_Editor->Open(Parent()));
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+
+    // Disconnected while open: views and history actions go; a later Open builds them again.
+    m_Editor->SetConnections(nullptr);
+    EXPECT_EQ(nullptr, m_Editor->GetSystemHandle());
+    EXPECT_EQ(nullptr, m_Editor->GetUndoAction());
+    EXPECT_EQ(nullptr, m_Editor->GetConnections().GetHistory());
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+}
+
+TEST_F(AudioPluginSkinGUITest, TheSkinWindowsNotificationsReachTheEditorsListeners)
+{
+    CCounter notifications;
+    m_Editor->GetNotificationEvents().AddListener(notifications);
+    m_Editor->GetSkinWindow().FireNotification();
+    EXPECT_EQ(1, notifications.count);
+    m_Editor->GetNotificationEvents().RemoveListener(&notifications);
 }
 
 // --- State ------------------------------------------------------------------------------------
