@@ -3,6 +3,7 @@
 // pages it opens.
 #include "EditorTestObjects.h"
 
+#include "Platform/Kit/Diagnostics.h"
 #include "Platform/System/Opener.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
@@ -183,12 +184,27 @@ TEST_F(AudioPluginSkinGUIMenuTest, UseGlobalSkinReloadsAfterThePopupHasClosed)
     m_Editor->Deserialize(state);
     ASSERT_EQ(Core::C2DSize(60, 40), m_Editor->GetSize());
 
-    // Counted while the skin reloads: the menu's tracking has ended by then.
+    // Taken while the skin reloads: the popup's cell, made for the tracking and released when
+    // the popup's Show returns, is gone by then.
     struct CTrackingProbe : Core::ICommand
     {
-        void Execute() override { menusAtLoad.push_back(Kit::Scripts::GetMenuRecords().size()); }
-        std::vector<size_t> menusAtLoad;
+        void Execute() override
+        {
+            bool clicked = false, released = false;
+            for (const Kit::SCallLogEntry& entry : Kit::GetCallLog())
+            {
+                if (entry.ClassName != "NSPopUpButtonCell")
+                    continue;
+                if (entry.Selector == "performClickWithFrame:inView:")
+                    clicked = true;
+                else if (clicked && entry.Selector == "dealloc")
+                    released = true;
+            }
+            loads.push_back(clicked && released);
+        }
+        std::vector<bool> loads;
     } probe;
+    Kit::ClearCallLog();
     m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(probe);
     m_Driver.ScriptMenu(3);
     const std::vector<std::string> items = ShowMenu();
@@ -198,7 +214,9 @@ TEST_F(AudioPluginSkinGUIMenuTest, UseGlobalSkinReloadsAfterThePopupHasClosed)
     EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
     EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetSize());
     EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
-    EXPECT_FALSE(probe.menusAtLoad.empty());
+    ASSERT_FALSE(probe.loads.empty());
+    for (bool afterShow : probe.loads)
+        EXPECT_TRUE(afterShow) << "the skin reloaded inside the popup's tracking";
     EXPECT_EQ(0u, Kit::Scripts::GetPendingMenuScriptCount());
 }
 
