@@ -2,6 +2,7 @@
 
 #include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Audio/Plugin/AudioPluginModel.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamFineEditDialog.h"
 #include "Zephal/GUI/PlatformServices.h"
 #include "Zephal/SkinEngine/PluginSkinObjects.h"
 #include "Zephal/System/FilePath.h"
@@ -229,6 +230,8 @@ bool CAudioPluginSkinGUI::DoOpen(void* parent)
     // A view that cannot be made is no open editor.
     if (!m_IsolationWidget.CreateInSystemView(parent))
         return false;
+    // The parameter widgets' fine-edit panels need the native layer, which exists from here.
+    DataModel::GUIWidgets::CGUISysParamFineEditDialog::InstallFactory();
     m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
     m_SkinWindow.GetSizeEvents().AddListener(m_SizeSyncCommand);
     LoadSkinWithFallback();

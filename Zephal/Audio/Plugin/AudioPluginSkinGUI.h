@@ -46,6 +46,7 @@
 #include "Zephal/System/CriticalSection.h"
 #include "Zephal/System/ThreadInvoker.h"
 
+#include <string>
 #include <vector>
 
 namespace Zephal
@@ -103,17 +104,28 @@ public:
     virtual void SerializeState(Serialization::IWriteDataStream& stream) const;
     virtual void DeserializeState(const Serialization::IReadDataStream& stream);
 
-    // Commands of the menu and the skin actions (bodies come with the plug-in menu).
-    virtual void DisplayAbout() {}
-    virtual void OpenSkinsPage() {}
-    virtual void OpenWebsite() {}
-    virtual void OpenManual() {}
-    virtual void OpenMenu() {}
-    virtual void OpenLegalInformation() {}
-    void LoadPreset() {}
-    void SavePreset() {}
-    void ResetPresetMIDISettings() {}
-    void ApplyFactoryPreset(int index) { (void)index; }
+    // Commands of the menu and the skin actions. OpenMenu builds the plug-in menu anew, pops it
+    // up at the mouse and runs the chosen item after the popup has closed, then destroys it.
+    // ApplyFactoryPreset loads one preset of the bank (an index outside it does nothing);
+    // LoadPreset, SavePreset and ResetPresetMIDISettings do nothing without their connections;
+    // the preset commands and the MIDI reset record one history step (a failed load too).
+    virtual void DisplayAbout();
+    virtual void OpenSkinsPage();
+    virtual void OpenWebsite();
+    virtual void OpenManual();
+    virtual void OpenMenu();
+    virtual void OpenLegalInformation();
+    void LoadPreset();
+    void SavePreset();
+    void ResetPresetMIDISettings();
+    void ApplyFactoryPreset(int index);
+    // The about box's headline and body.
+    std::string ComposeAboutTitle() const;
+    std::string ComposeAboutText() const;
+    // The maker's line of the about box and the two web pages.
+    static const char* const kMakerLine;
+    static const char* const kWebsiteAddress;
+    static const char* const kSkinsPageAddress;
     void EditPresetSettings();
     void EditGlobalSettings();
 
@@ -173,6 +185,8 @@ private:
     void ShowError(const char* text) const;
     void ShowInfo(const char* text) const;
     void RecordHistoryStep() const;
+    // An alert (error or information) with the given headline, owned by the skin window's view.
+    void ShowMessage(const char* text, const char* title, bool error) const;
 
     bool m_UseDefaultSkin;
     Core::CCharString m_SkinPath;

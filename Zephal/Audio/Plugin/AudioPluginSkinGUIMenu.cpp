@@ -1,0 +1,350 @@
+// The editor's commands: the plug-in menu, factory presets, preset files, the MIDI reset, the
+// about box and the documents and web pages it opens.
+//
+// The menu's items never run inside the popup's tracking: choosing one that reloads the skin
+// ("Set Preset Skin...", "Use Global Skin", a factory preset with its own skin) would destroy
+// the view the popup tracks in. Every item is a proxy that shows the name and the enabled state
+// of its action and only records the choice; OpenMenu runs the chosen command after
+// CPopupMenu::Show has returned, then destroys the menu.
+#include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
+
+#include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
+#include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+#include "Zephal/Audio/Plugin/MIDIController.h"
+#include "Zephal/Audio/Plugin/Preset.h"
+#include "Zephal/CoreUtilities/ProductInfo.h"
+#include "Zephal/GUI/Dialogs/FileDialog.h"
+#include "Zephal/GUI/OSX/PopupMenu.h"
+#include "Zephal/GUI/PlatformServices.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+#include "Zephal/System/FilePath.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zephal
+{
+namespace Audio
+{
+namespace Plugin
+{
+
+const char* const CAudioPluginSkinGUI::kMakerLine = "Velmora Audio - https://velmora.example";
+const char* const CAudioPluginSkinGUI::kWebsiteAddress = "https://velmora.example/?plugin";
+const char* const CAudioPluginSkinGUI::kSkinsPageAddress = "https://velmora.example/Skins/?plugin";
+
+namespace
+{
+
+const char* const kLoadPresetError = "Could not load preset file. Invalid preset file.";
+const char* const kSavePresetError = "Could not save preset file.";
+const char* const kPresetFilter = "Presets Files (*.preset)";
+const char* const kCopyright = "Copyright ";
+
+// A menu item standing for an action: the action's name and enabled state, and a choice that
+// only records which command is to run once the popup has closed.
+class CMenuChoice : public virtual DataModel::Objects::IConstAction
+{
+public:
+    CMenuChoice(DataModel::Objects::IConstAction& action, Core::ICommand*& chosen)
+        : m_Action(action), m_Chosen(chosen)
+    {
+    }
+    bool IsEnabled() const override { return m_Action.IsEnabled(); }
+    Core::IEventProvider& GetEnableChangedEvent() override
+    {
+        return m_Action.GetEnableChangedEvent();
+    }
+    const DataModel::Objects::IConstActionInfo& GetActionInfo() const override
+    {
+        return m_Action.GetActionInfo();
+    }
+    void Execute() override { m_Chosen = &m_Action; }
+
+private:
+    DataModel::Objects::IConstAction& m_Action;
+    Core::ICommand*& m_Chosen;
+};
+
+// The command of a factory preset item: records the preset's command (owned) as the choice.
+class CDeferredCommand : public virtual Core::ICommand
+{
+public:
+    CDeferredCommand(Core::ICommand* command, Core::ICommand*& chosen)
+        : m_Command(command), m_Chosen(chosen)
+    {
+    }
+    void Execute() override { m_Chosen = m_Command.get(); }
+
+private:
+    std::unique_ptr<Core::ICommand> m_Command;
+    Core::ICommand*& m_Chosen;
+};
+
+typedef Core::TArgCommand<CAudioPluginSkinGUI, int> CPresetCommand;
+typedef Core::TArgCommandWrapper<CPresetCommand> CPresetCall;
+
+bool FileExists(const char* path)
+{
+    return path != nullptr && path[0] != '\0' && System::CFilePath::Exists(path);
+}
+
+} // namespace
+
+void CAudioPluginSkinGUI::OpenMenu()
+{
+    // 1. The menu-only actions, in a fixed order.
+    CAction skinsPage(this, &CAudioPluginSkinGUI::OpenSkinsPage);
+    skinsPage.GetInfo().SetName("Get More Skins");
+    CAction presetSkin(this, &CAudioPluginSkinGUI::SetPresetSkin);
+    presetSkin.GetInfo().SetName("Set Preset Skin...");
+    CAction globalSkin(this, &CAudioPluginSkinGUI::UseGlobalSkin);
+    globalSkin.GetInfo().SetName("Use Global Skin");
+    globalSkin.Enable(!m_UseDefaultSkin);
+    CAction presetSettings(this, &CAudioPluginSkinGUI::EditPresetSettings);
+    presetSettings.GetInfo().SetName("Preset Settings...");
+    CAction globalSettings(this, &CAudioPluginSkinGUI::EditGlobalSettings);
+    globalSettings.GetInfo().SetName("Global Settings...");
+
+    Core::ICommand* chosen = nullptr;
+    // The proxies outlive the menus that list them (the menus stop listening to them first).
+    std::vector<std::unique_ptr<CMenuChoice>> proxies;
+    auto proxy = [&proxies, &chosen](DataModel::Objects::IConstAction& action) {
+        proxies.emplace_back(new CMenuChoice(action, chosen));
+        return proxies.back().get();
+    };
+
+    {
+        // Declared first, destroyed after the popup that lists it.
+        std::unique_ptr<GUI::CMenu> presets;
+        // 2. The popup at the mouse.
+        GUI::CPopupMenu popup;
+        const Core::C2DPoint mouse =
+            GUI::Platform::GetMousePosition(m_SkinWindow.GetParentSystemWindow());
+
+        // 3. Factory presets.
+        IPresets* bank = m_Connections.GetPresets();
+        if (bank != nullptr && bank->GetCount() > 0)
+        {
+            presets.reset(new GUI::CMenu("Factory Presets"));
+            popup.AddSubMenu(presets.get(), false);
+            for (int index = 0; index < bank->GetCount(); ++index)
+            {
+                IPreset* preset = bank->Get(index);
+                CPresetCall* call =
+                    new CPresetCall(CPresetCommand(this, &CAudioPluginSkinGUI::ApplyFactoryPreset),
+                                    index);
+                DataModel::Objects::CAction* item =
+                    new DataModel::Objects::CAction(new CDeferredCommand(call, chosen), true);
+                item->GetActionInfo().SetName(preset != nullptr ? preset->GetName() : "");
+                presets->AddItem(item, true);
+            }
+            popup.AddSeparator();
+        }
+
+        // 4. The rest, each where its condition holds.
+        popup.AddItem(proxy(presetSkin), false);
+        popup.AddItem(proxy(globalSkin), false);
+        popup.AddSeparator();
+        if (m_Connections.GetHistory() != nullptr && m_UndoAction != nullptr &&
+            m_RedoAction != nullptr)
+        {
+            popup.AddItem(proxy(*m_UndoAction), false);
+            popup.AddItem(proxy(*m_RedoAction), false);
+        }
+        popup.AddSeparator();
+        if (m_Connections.GetState() != nullptr)
+        {
+            popup.AddItem(proxy(m_LoadPresetAction), false);
+            popup.AddItem(proxy(m_SavePresetAction), false);
+        }
+        popup.AddItem(proxy(presetSettings), false);
+        popup.AddItem(proxy(globalSettings), false);
+        popup.AddSeparator();
+        IAudioPluginDataPath* paths = m_Connections.GetDataPath();
+        if (paths != nullptr && FileExists(paths->GetManualFile()))
+            popup.AddItem(proxy(m_ManualAction), false);
+        popup.AddItem(proxy(m_WebsiteAction), false);
+        popup.AddItem(proxy(skinsPage), false);
+        popup.AddSeparator();
+        if (paths != nullptr && FileExists(paths->GetLegalFolder()))
+            popup.AddItem(proxy(m_LegalAction), false);
+        popup.AddItem(proxy(m_AboutAction), false);
+
+        // 5. The check mark of "Use Global Skin".
+        popup.SetItemChecked(presets ? 3 : 1, m_UseDefaultSkin);
+
+        // 6. Tracking only records the choice.
+        popup.Show(m_SkinWindow, mouse);
+
+        // The chosen command runs with the popup closed but its objects still alive (a
+        // factory preset's command belongs to its item).
+        if (chosen != nullptr)
+            chosen->Execute();
+
+        // 7. The popup, then the sub-menu with its owned items, then the proxies.
+    }
+}
+
+void CAudioPluginSkinGUI::ApplyFactoryPreset(int index)
+{
+    IPresets* bank = m_Connections.GetPresets();
+    if (bank == nullptr || index < 0 || index >= bank->GetCount())
+        return;
+    if (IPreset* preset = bank->Get(index))
+        preset->Load();
+    RecordHistoryStep();
+}
+
+void CAudioPluginSkinGUI::LoadPreset()
+{
+    Serialization::ISerializable* state = m_Connections.GetState();
+    if (state == nullptr)
+        return;
+    char* chosen = nullptr;
+    {
+        GUI::Dialogs::CFileOpenDialog dialog;
+        dialog.SetTitle("Load Preset");
+        dialog.AddFilter(kPresetFilter, "preset");
+        if (!dialog.Show(nullptr, chosen))
+        {
+            delete[] chosen;
+            return;
+        }
+    }
+    Core::CCharString path;
+    path.Attach(chosen);
+    Serialization::CXmlDataObject document("Preset", 0);
+    const bool loaded = document.LoadFromFile(path.GetString()) && state->DeSerialize(document);
+    if (!loaded)
+        ShowMessage(kLoadPresetError, "Load Preset Error", true);
+    RecordHistoryStep();
+}
+
+void CAudioPluginSkinGUI::SavePreset()
+{
+    Serialization::ISerializable* state = m_Connections.GetState();
+    if (state == nullptr)
+        return;
+    char* chosen = nullptr;
+    {
+        GUI::Dialogs::CFileSaveDialog dialog;
+        dialog.SetTitle("Save Preset As");
+        dialog.AddFilter(kPresetFilter, "preset");
+        dialog.SetDefaultExtension("preset");
+        if (!dialog.Show(nullptr, chosen))
+        {
+            delete[] chosen;
+            return;
+        }
+    }
+    Core::CCharString path;
+    path.Attach(chosen);
+    Serialization::CXmlDataObject document("Preset", 0);
+    const bool saved = state->Serialize(document) && document.SaveToFile(path.GetString());
+    if (!saved)
+        ShowMessage(kSavePresetError, "Save Preset Error", true);
+}
+
+void CAudioPluginSkinGUI::ResetPresetMIDISettings()
+{
+    IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings();
+    CMIDIController* controller = m_Connections.GetMIDIController();
+    CDefaultFlag* inputDefault = m_Connections.GetMIDIInputDefault();
+    CDefaultFlag* outputDefault = m_Connections.GetMIDIOutputDefault();
+    if (settings == nullptr || controller == nullptr || inputDefault == nullptr ||
+        outputDefault == nullptr)
+        return;
+    settings->CopyInputCCSettingsTo(controller->GetInputCCSettings());
+    settings->CopyOutputCCSettingsTo(controller->GetOutputCCSettings());
+    inputDefault->SetValue(true);
+    outputDefault->SetValue(true);
+    RecordHistoryStep();
+}
+
+std::string CAudioPluginSkinGUI::ComposeAboutTitle() const
+{
+    const DataModel::Objects::IConstProductInfo* product = m_Connections.GetProductInfo();
+    std::string title = "About ";
+    title += product != nullptr && product->GetName() != nullptr ? product->GetName()
+                                                                 : "This Plug-in";
+    return title;
+}
+
+std::string CAudioPluginSkinGUI::ComposeAboutText() const
+{
+    auto text = [](const char* value) { return std::string(value != nullptr ? value : ""); };
+    const DataModel::Objects::IConstProductInfo* product = m_Connections.GetProductInfo();
+    std::string body;
+    if (product != nullptr)
+        body = text(product->GetName()) + " (v" + text(product->GetVersion()) + ")";
+    else
+        body = "This Plug-in";
+    body += "\n";
+    body += kMakerLine;
+    body += "\n";
+    const std::string name = text(m_SkinWindow.GetSkinName());
+    const std::string author = text(m_SkinWindow.GetSkinAuthor());
+    const std::string comment = text(m_SkinWindow.GetSkinComment());
+    if (!name.empty())
+        body += "\nSkin: " + name;
+    if (!author.empty())
+        body += "\nSkin design: " + author;
+    if (!comment.empty())
+        body += "\nSkin comment: " + comment;
+    body += "\nSkinning engine version: " + text(m_SkinWindow.GetSkinEngineVersion());
+    if (product != nullptr)
+    {
+        // A notice that already reads "Copyright ..." is not introduced a second time.
+        const std::string notice = text(product->GetCopyright());
+        body += "\n\n";
+        if (notice.compare(0, std::strlen(kCopyright), kCopyright) != 0)
+            body += kCopyright;
+        body += notice;
+    }
+    return body;
+}
+
+void CAudioPluginSkinGUI::DisplayAbout()
+{
+    const std::string title = ComposeAboutTitle();
+    const std::string body = ComposeAboutText();
+    ShowMessage(body.c_str(), title.c_str(), false);
+}
+
+void CAudioPluginSkinGUI::OpenManual()
+{
+    IAudioPluginDataPath* paths = m_Connections.GetDataPath();
+    GUI::Platform::OpenWithDefaultApplication(paths != nullptr ? paths->GetManualFile() : "");
+}
+
+void CAudioPluginSkinGUI::OpenLegalInformation()
+{
+    IAudioPluginDataPath* paths = m_Connections.GetDataPath();
+    GUI::Platform::OpenWithDefaultApplication(paths != nullptr ? paths->GetLegalFolder() : "");
+}
+
+void CAudioPluginSkinGUI::OpenWebsite()
+{
+    GUI::Platform::OpenWithDefaultApplication(kWebsiteAddress);
+}
+
+void CAudioPluginSkinGUI::OpenSkinsPage()
+{
+    GUI::Platform::OpenWithDefaultApplication(kSkinsPageAddress);
+}
+
+void CAudioPluginSkinGUI::ShowMessage(const char* text, const char* title, bool error) const
+{
+    const GUI::NativeWindowHandle owner = m_SkinWindow.GetParentSystemWindow();
+    if (error)
+        GUI::Platform::ShowErrorMessage(owner, text, title);
+    else
+        GUI::Platform::ShowInfoMessage(owner, text, title);
+}
+
+} // namespace Plugin
+} // namespace Audio
+} // namespace Zephal

@@ -1,0 +1,417 @@
+// The editor's plug-in menu and commands in a real Kit window: the menu's items, order, checks
+// and deferred choice, factory presets, preset files, the MIDI reset, the about box and the
+// pages it opens.
+#include "EditorTestObjects.h"
+
+#include "Platform/Kit/Diagnostics.h"
+#include "Platform/System/Opener.h"
+#include "Zephal/Audio/Plugin/MIDIController.h"
+#include "Zephal/Audio/Plugin/Preset.h"
+#include "Zephal/CoreUtilities/ProductInfo.h"
+#include "Zephal/Serialization/Serialize.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace EditorTest
+{
+namespace
+{
+
+// A preset that counts its loads.
+class CTestPreset : public Audio::Plugin::IPreset
+{
+public:
+    explicit CTestPreset(const std::string& name) : m_Name(name) {}
+    const char* GetName() override { return m_Name.c_str(); }
+    void Load() override { ++loads; }
+    int loads = 0;
+
+private:
+    std::string m_Name;
+};
+
+class CPresetBank : public Audio::Plugin::IPresets
+{
+public:
+    int GetCount() const override { return static_cast<int>(presets.size()); }
+    const Audio::Plugin::IPreset* Get(int index) const override { return presets[index].get(); }
+    Audio::Plugin::IPreset* Get(int index) override { return presets[index].get(); }
+    void Add(const std::string& name) { presets.emplace_back(new CTestPreset(name)); }
+    CTestPreset& At(int index) { return *presets[index]; }
+    std::vector<std::unique_ptr<CTestPreset>> presets;
+};
+
+// An instance state of one number; refuses a document without it.
+class CTestState : public Serialization::ISerializable
+{
+public:
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("value", value);
+    }
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        int read = 0;
+        if (!stream.ReadInt("value", read))
+            return false;
+        value = read;
+        return true;
+    }
+    int value = 7;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One line per item: "-" for a rule, the title, " [x]" when checked, " (off)" when disabled,
+// " >" with a sub-menu.
+std::vector<std::string> Describe(const Kit::SMenuRecord& menu)
+{
+    std::vector<std::string> lines;
+    for (const Kit::SMenuItemRecord& item : menu.Items)
+    {
+        if (item.Separator)
+        {
+            lines.push_back("-");
+            continue;
+        }
+        std::string line = item.Title;
+        if (item.State == 1)
+            line += " [x]";
+        if (!item.Enabled)
+            line += " (off)";
+        if (item.HasSubmenu)
+            line += " >";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class AudioPluginSkinGUIMenuTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        WriteSkin("Skins/default.xml", 120, 80);
+        for (const char* name : {"Default", "Fast", "Smooth", "Fine", "Voice"})
+            m_Bank.Add(name);
+        m_Connections.SetPresets(&m_Bank);
+        m_Connections.SetState(&m_State);
+        m_Connections.SetDataPath(m_Paths.get());
+        m_Connections.SetProductInfo(&m_Product);
+        std::filesystem::create_directories(Path("Legal"));
+    }
+    void Connect()
+    {
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        m_Driver.PumpUntilIdle();
+    }
+    // Opens the menu with the script already queued; answers what it showed.
+    std::vector<std::string> ShowMenu()
+    {
+        const size_t before = Kit::Scripts::GetMenuRecords().size();
+        m_Editor->OpenMenu();
+        const auto& records = Kit::Scripts::GetMenuRecords();
+        if (records.size() <= before)
+            return {};
+        return Describe(records[before]);
+    }
+
+    CPresetBank m_Bank;
+    CTestState m_State;
+    DataModel::Objects::CProductInfo m_Product{"Quorvane", "1.2", "Copyright 2026 Velmora Audio",
+                                               ""};
+};
+
+TEST_F(AudioPluginSkinGUIMenuTest, TheFullMenuInItsOrderWithTheGlobalSkinChecked)
+{
+    Connect();
+    m_Driver.ScriptMenuDismiss();
+    const std::vector<std::string> expected = {
+        "Factory Presets >", "-", "Set Preset Skin...", "Use Global Skin [x] (off)", "-",
+        "Undo (off)", "Redo (off)", "-", "Load Preset...", "Save Preset...",
+        "Preset Settings...", "Global Settings...", "-", "Check for Updates", "Get More Skins",
+        "-", "Legal Information", "About"};
+    EXPECT_EQ(expected, ShowMenu());
+    EXPECT_EQ(0, m_History.pushes.load()) << "dismissed: nothing ran";
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, WithoutPresetsTheCheckGoesToTheSecondItem)
+{
+    m_Bank.presets.clear();
+    ASSERT_TRUE(m_Folder.WriteFile("manual.pdf", "%PDF"));
+    std::filesystem::remove(Path("Legal"));
+    m_Connections.SetState(nullptr);
+    m_Connections.SetHistory(nullptr);
+    Connect();
+    m_Driver.ScriptMenuDismiss();
+    const std::vector<std::string> expected = {
+        "Set Preset Skin...", "Use Global Skin [x] (off)", "-", "-", "Preset Settings...",
+        "Global Settings...", "-", "User Manual", "Check for Updates", "Get More Skins", "-",
+        "About"};
+    EXPECT_EQ(expected, ShowMenu());
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, AFactoryPresetRunsAfterThePopupClosedAndRecordsAStep)
+{
+    Connect();
+    m_Driver.ScriptMenu({0, 3});
+    ShowMenu();
+    EXPECT_EQ(1, m_Bank.At(3).loads) << "\"Fine\"";
+    EXPECT_EQ(0, m_Bank.At(0).loads);
+    EXPECT_EQ(1, m_History.pushes.load());
+
+    m_Editor->ApplyFactoryPreset(5);
+    m_Editor->ApplyFactoryPreset(-1);
+    EXPECT_EQ(1, m_History.pushes.load()) << "outside the bank: nothing";
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, UseGlobalSkinReloadsAfterThePopupHasClosed)
+{
+    const std::string own = WriteSkin("Skins/own.xml", 60, 40);
+    Connect();
+    Serialization::CMemDataObject state;
+    state.WriteBool("useDefault", false);
+    state.WriteString("skinFile", "Skins/own.xml");
+    m_Editor->Deserialize(state);
+    ASSERT_EQ(Core::C2DSize(60, 40), m_Editor->GetSize());
+
+    // Taken while the skin reloads: the popup's cell, made for the tracking and released when
+    // the popup's Show returns, is gone by then.
+    struct CTrackingProbe : Core::ICommand
+    {
+        void Execute() override
+        {
+            bool clicked = false, released = false;
+            for (const Kit::SCallLogEntry& entry : Kit::GetCallLog())
+            {
+                if (entry.ClassName != "NSPopUpButtonCell")
+                    continue;
+                if (entry.Selector == "performClickWithFrame:inView:")
+                    clicked = true;
+                else if (clicked && entry.Selector == "dealloc")
+                    released = true;
+            }
+            loads.push_back(clicked && released);
+        }
+        std::vector<bool> loads;
+    } probe;
+    Kit::ClearCallLog();
+    m_Editor->GetSkinWindow().GetLoadedEvents().AddListener(probe);
+    m_Driver.ScriptMenu(3);
+    const std::vector<std::string> items = ShowMenu();
+    m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&probe);
+    ASSERT_GT(items.size(), 3u);
+    EXPECT_EQ("Use Global Skin", items[3]) << "enabled, not checked, with a preset skin";
+    EXPECT_TRUE(m_Editor->IsUsingDefaultSkin());
+    EXPECT_EQ(Core::C2DSize(120, 80), m_Editor->GetSize());
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    ASSERT_FALSE(probe.loads.empty());
+    for (bool afterShow : probe.loads)
+        EXPECT_TRUE(afterShow) << "the skin reloaded inside the popup's tracking";
+    EXPECT_EQ(0u, Kit::Scripts::GetPendingMenuScriptCount());
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, UndoFromTheMenuIsPostedToTheHistory)
+{
+    m_History.undoable = true;
+    Connect();
+    m_Driver.ScriptMenu(5);
+    const std::vector<std::string> items = ShowMenu();
+    ASSERT_GT(items.size(), 5u);
+    EXPECT_EQ("Undo", items[5]);
+    EXPECT_EQ(0, m_History.undos.load()) << "posted";
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, m_History.undos.load());
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, SavePresetAppendsTheExtensionAndWritesAPresetDocument)
+{
+    Connect();
+    m_State.value = 42;
+    Choose(Path("a"));
+    m_Editor->SavePreset();
+    ASSERT_EQ(1u, Kit::Scripts::GetPanelRecords().size());
+    EXPECT_TRUE(Kit::Scripts::GetPanelRecords()[0].Save);
+    EXPECT_EQ("Save Preset As", Kit::Scripts::GetPanelRecords()[0].Title);
+    EXPECT_EQ((std::vector<std::string>{"preset"}), Kit::Scripts::GetPanelRecords()[0].Types);
+    const std::string text = ReadFile(Path("a.preset"));
+    EXPECT_NE(std::string::npos, text.find("<Preset")) << text;
+    EXPECT_NE(std::string::npos, text.find("42")) << text;
+    EXPECT_EQ(0, m_History.pushes.load());
+    EXPECT_TRUE(AlertTexts().empty());
+
+    // Read back through the load command.
+    m_State.value = 1;
+    Choose(Path("a.preset"));
+    m_Editor->LoadPreset();
+    EXPECT_EQ(42, m_State.value);
+    EXPECT_EQ("Load Preset", Kit::Scripts::GetPanelRecords().back().Title);
+    EXPECT_EQ(1, m_History.pushes.load());
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEach)
+{
+    Connect();
+    ASSERT_TRUE(m_Folder.WriteFile("text.preset", "just some words"));
+    ASSERT_TRUE(m_Folder.WriteFile("other.preset", "<Preset><other>1</other></Preset>"));
+    const std::string error = "Could not load preset file. Invalid preset file. | Load Preset Error";
+    for (const char* name : {"text.preset", "other.preset", "missing.preset"})
+    {
+        SCOPED_TRACE(name);
+        Kit::Scripts::ResetScripts();
+        m_History.pushes = 0;
+        Choose(Path(name));
+        Alerts(1);
+        m_Editor->LoadPreset();
+        EXPECT_EQ(std::vector<std::string>{error}, AlertTexts());
+        EXPECT_EQ(1, m_History.pushes.load());
+        EXPECT_EQ(7, m_State.value);
+    }
+
+    Kit::Scripts::ResetScripts();
+    m_History.pushes = 0;
+    Cancel();
+    m_Editor->LoadPreset();
+    EXPECT_EQ(0, m_History.pushes.load()) << "cancelled: nothing";
+    Cancel();
+    m_Editor->SavePreset();
+
+    // A folder that cannot be written to.
+    Choose(Path("no/such/folder/x.preset"));
+    Alerts(1);
+    m_Editor->SavePreset();
+    EXPECT_EQ(std::vector<std::string>{"Could not save preset file. | Save Preset Error"},
+              AlertTexts());
+}
+
+// Global settings whose MIDI mappings are recognisable: every input number 12, every output
+// channel 3.
+class CMarkedGlobalSettings : public Audio::Plugin::CAudioPluginDefaultSettings
+{
+public:
+    using CAudioPluginDefaultSettings::CAudioPluginDefaultSettings;
+    void CopyInputCCSettingsTo(IMIDICCSettings& destination) const override
+    {
+        for (int i = 0; i < destination.GetCount(); ++i)
+            destination.Get(i)->SetNumber(12);
+    }
+    void CopyOutputCCSettingsTo(IMIDICCSettings& destination) const override
+    {
+        for (int i = 0; i < destination.GetCount(); ++i)
+            destination.Get(i)->SetChannel(3);
+    }
+};
+
+TEST_F(AudioPluginSkinGUIMenuTest, ResetMIDIGivesThePresetTheGlobalMappingInOneStep)
+{
+    CMarkedGlobalSettings global(*m_Paths, m_DataFolder.c_str());
+    Audio::Plugin::CMIDIController controller(3, 2);
+    Audio::Plugin::CDefaultFlag inputDefault(false);
+    Audio::Plugin::CDefaultFlag outputDefault(false);
+    controller.GetInputCCSettings().Get(0)->SetNumber(99);
+    controller.GetOutputCCSettings().Get(1)->SetChannel(9);
+    m_Connections.SetDefaultSettings(&global);
+    m_Connections.SetMIDIController(&controller);
+    m_Connections.SetMIDIInputDefault(&inputDefault);
+    m_Connections.SetMIDIOutputDefault(&outputDefault);
+    m_Editor->SetConnections(&m_Connections);
+    m_Editor->ResetPresetMIDISettings();
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(12, controller.GetInputCCSettings().Get(i)->GetNumber());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(3, controller.GetOutputCCSettings().Get(i)->GetChannel());
+    EXPECT_TRUE(inputDefault.GetValue());
+    EXPECT_TRUE(outputDefault.GetValue());
+    EXPECT_EQ(1, m_History.pushes.load());
+
+    // Without both flags nothing happens.
+    controller.GetInputCCSettings().Get(0)->SetNumber(99);
+    m_Connections.SetMIDIOutputDefault(nullptr);
+    m_Editor->SetConnections(&m_Connections);
+    m_Editor->ResetPresetMIDISettings();
+    EXPECT_EQ(99, controller.GetInputCCSettings().Get(0)->GetNumber());
+    EXPECT_EQ(1, m_History.pushes.load());
+    m_Editor->SetConnections(nullptr);
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, TheAboutBoxNamesProductMakerSkinAndNoticeOnce)
+{
+    WriteSkin("Skins/default.xml", 120, 80, " name=\"Night\"");
+    Connect();
+    Alerts(1);
+    m_Editor->DisplayAbout();
+    const std::string engine = m_Editor->GetSkinWindow().GetSkinEngineVersion();
+    EXPECT_EQ("1.8", engine);
+    const std::string body = std::string("Quorvane (v1.2)\n") + CAudioPluginSkinGUI::kMakerLine +
+                             "\n\nSkin: Night\nSkinning engine version: " + engine +
+                             "\n\nCopyright 2026 Velmora Audio";
+    ASSERT_EQ(1u, Kit::Scripts::GetAlertRecords().size());
+    EXPECT_EQ("About Quorvane", Kit::Scripts::GetAlertRecords()[0].MessageText);
+    EXPECT_EQ(body, Kit::Scripts::GetAlertRecords()[0].InformativeText);
+    EXPECT_EQ(Kit::kNSInformationalAlertStyle, Kit::Scripts::GetAlertRecords()[0].Style);
+    EXPECT_STREQ("Velmora Audio - https://velmora.example", CAudioPluginSkinGUI::kMakerLine);
+
+    // A notice without the word gets it; no product: no version and no notice.
+    DataModel::Objects::CProductInfo bare("Quorvane", "1.2", "2026 Velmora Audio", "");
+    m_Connections.SetProductInfo(&bare);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_NE(std::string::npos, m_Editor->ComposeAboutText().find("\n\nCopyright 2026 Velmora"));
+    m_Connections.SetProductInfo(nullptr);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_EQ("About This Plug-in", m_Editor->ComposeAboutTitle());
+    const std::string alone = m_Editor->ComposeAboutText();
+    EXPECT_EQ(0u, alone.find(std::string("This Plug-in\n") + CAudioPluginSkinGUI::kMakerLine));
+    EXPECT_EQ(std::string::npos, alone.find("Copyright"));
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, TheDocumentsAndPagesGoToTheOpener)
+{
+    ::Platform::System::CRecordingOpener opener;
+    ::Platform::System::CScopedOpener scope(opener);
+    m_Editor->OpenManual();
+    EXPECT_TRUE(opener.GetRequests().empty()) << "no data path: an empty path is refused";
+    m_Editor->SetConnections(&m_Connections);
+    m_Editor->OpenWebsite();
+    m_Editor->OpenSkinsPage();
+    m_Editor->OpenManual();
+    m_Editor->OpenLegalInformation();
+    const std::vector<std::string> expected = {"https://velmora.example/?plugin",
+                                               "https://velmora.example/Skins/?plugin",
+                                               Path("manual.pdf"), Path("Legal")};
+    EXPECT_EQ(expected, opener.GetRequests());
+}
+
+TEST_F(AudioPluginSkinGUIMenuTest, TheSkinActionsFollowTheirConnections)
+{
+    auto names = [this] {
+        std::vector<std::string> list;
+        for (const auto& action : m_Editor->GetSkinActions())
+            list.push_back(action.name);
+        return list;
+    };
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_EQ((std::vector<std::string>{"OpenMenu", "DisplayAbout", "OpenManual", "OpenWebsite",
+                                        "Undo", "Redo", "LoadPreset", "SavePreset",
+                                        "ResetPresetMIDISettings"}),
+              names());
+    m_Connections.SetHistory(nullptr);
+    m_Connections.SetState(nullptr);
+    m_Editor->SetConnections(&m_Connections);
+    EXPECT_EQ((std::vector<std::string>{"OpenMenu", "DisplayAbout", "OpenManual", "OpenWebsite",
+                                        "ResetPresetMIDISettings"}),
+              names());
+}
+
+} // namespace
+} // namespace EditorTest
