@@ -1,0 +1,80 @@
+#pragma once
+// C3DColorSurface: a surface z = f(x, y) drawn as a mesh of quads in position space, each
+// point at the height of its surface value and coloured by that height, from the low colour
+// (height 0, black at first) to the high colour (height 1, white at first) through an HSV
+// colour range, with the object's opacity as alpha.
+//
+// Sampling: per axis (x and y; the z config's count is not used), a config without positions
+// count gives 128 samples (127 intervals), otherwise count samples; fewer than 2 on either axis
+// draw nothing. The step is 1 / intervals, or 1 / (visible positions count - 1) when the visible
+// count is above 1 (the zoom changes the step, not the number of samples). An axis never takes
+// more than Limits::kMax3DSamplesPerAxis samples: a larger count keeps the span it would cover
+// with fewer, wider steps. Every point is evaluated once per paint (one call of the surface
+// per point); the two row buffers (heights and colours of the last column) are kept from paint
+// to paint.
+//
+// Draw style (E3DDrawStyle, solid at first): the polygon mode of the quads, points for 0,
+// outlines for 1, filled for anything else.
+//
+// Colours: the height held to [0, 1] (a NaN counts as 1) picks the colour; the vertex keeps
+// the height itself, so heights outside [0, 1] are drawn where they fall.
+//
+// Changes of the surface run the child-changed handler (notify while visible); so do
+// SetDrawStyle, SetLowColor and SetHighColor with a different value.
+//
+// Ownership: the object owns its surface viewer; the surface belongs to the caller and must
+// outlive the object.
+//
+// Threads: the UI thread only.
+
+#include "Zephal/Core/DynamicVector.h"
+#include "Zephal/Core/Vector3.h"
+#include "Zephal/DataModel/Controls/SurfaceViewer.h"
+#include "Zephal/GUI/OpenGL/3DDrawStyle.h"
+#include "Zephal/GUI/OpenGL/3DObjectBase.h"
+#include "Zephal/Graphics/Color.h"
+#include "Zephal/Graphics/HSVColorRange.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+using GUI::OpenGL::E3DDrawStyle;
+
+class C3DColorSurface : public GUI::OpenGL::C3DObjectBase
+{
+public:
+    explicit C3DColorSurface(Controls::IConstSurfaceObject& surface);
+    ~C3DColorSurface() override;
+
+    E3DDrawStyle GetDrawStyle() const { return m_DrawStyle; }
+    void SetDrawStyle(E3DDrawStyle style);
+    const Graphics::CColor& GetLowColor() const { return m_LowColor; }
+    void SetLowColor(const Graphics::CColor& color);
+    const Graphics::CColor& GetHighColor() const { return m_HighColor; }
+    void SetHighColor(const Graphics::CColor& color);
+
+    Controls::CSurfaceViewer& GetViewer() { return m_Viewer; }
+
+protected:
+    void DrawObject() override;
+    // The height of the surface at (x, y) and the colour of that height.
+    float Sample(float x, float y, VMath::Vector3<float>& color) const;
+
+private:
+
+    Controls::CSurfaceViewer m_Viewer;
+    Graphics::CColor m_LowColor;
+    Graphics::CColor m_HighColor;
+    E3DDrawStyle m_DrawStyle;
+    Graphics::CHSVColorRange m_ColorRange;
+    Core::TDynamicVector<float, Core::CExpGrowthStrategy> m_HeightRow;
+    Core::TDynamicVector<VMath::Vector3<float>, Core::CExpGrowthStrategy> m_ColorRow;
+};
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,113 @@
+#include "Zephal/DataModel/GUIWidgets/3DGrid.h"
+
+#include "Zephal/Core/Limits.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+namespace
+{
+// Positions of one axis walk: each draws two lines.
+constexpr int kMaxPositionsPerWalk = Core::Limits::kMax3DGridLines / 2;
+
+struct SAxis
+{
+    double step;
+    float start;
+    float end;
+    float def;
+};
+
+// False when the axis has too few positions or no usable step.
+bool ReadAxis(const Controls::CParamViewerConfig& config, SAxis& axis)
+{
+    int count = config.GetPositionsCount();
+    if (count == -1)
+        count = 11;
+    if (count <= 1)
+        return false;
+    const float visible = config.GetVisiblePositionsCount();
+    axis.step = visible > 1 ? 1.0 / (double(visible) - 1.0) : 1.0 / (count - 1);
+    if (!std::isfinite(axis.step) || !(axis.step > 0))
+        return false;
+    axis.start = config.GetStartPosition(false);
+    axis.end = config.GetEndPosition(false);
+    axis.def = config.GetDefaultPosition(false);
+    return true;
+}
+
+// Every position of one axis walk, from the default up, then below it.
+template <class Line> void Walk(const SAxis& axis, Line line)
+{
+    int budget = kMaxPositionsPerWalk;
+    for (double t = axis.def; t < axis.end + axis.step / 4 && budget > 0; t += axis.step, --budget)
+        line(static_cast<float>(t));
+    for (double t = axis.def - axis.step; t > axis.start - axis.step / 4 && budget > 0;
+         t -= axis.step, --budget)
+        line(static_cast<float>(t));
+}
+} // namespace
+
+C3DGrid::C3DGrid(const Objects::IConstParamInfo& xInfo, const Objects::IConstParamInfo& yInfo,
+                 const Objects::IConstParamInfo& zInfo)
+    : m_XConfig(xInfo), m_YConfig(yInfo), m_ZConfig(zInfo), m_Color(225, 225, 225)
+{
+    m_XConfig.GetChangedEvent().AddListener(&m_ChildListener);
+    m_YConfig.GetChangedEvent().AddListener(&m_ChildListener);
+    m_ZConfig.GetChangedEvent().AddListener(&m_ChildListener);
+}
+
+C3DGrid::~C3DGrid()
+{
+    m_XConfig.GetChangedEvent().RemoveListener(&m_ChildListener);
+    m_YConfig.GetChangedEvent().RemoveListener(&m_ChildListener);
+    m_ZConfig.GetChangedEvent().RemoveListener(&m_ChildListener);
+}
+
+void C3DGrid::SetColor(const Graphics::CColor& color)
+{
+    if (color == m_Color)
+        return;
+    m_Color = color;
+    OnChildChanged();
+}
+
+void C3DGrid::DrawObject()
+{
+    SAxis x, y, z;
+    if (!ReadAxis(m_XConfig, x) || !ReadAxis(m_YConfig, y) || !ReadAxis(m_ZConfig, z))
+        return;
+    SendColor(m_Color.R, m_Color.G, m_Color.B);
+    glBegin(GL_LINES);
+    Walk(x, [&](float t) {
+        glVertex3f(t, y.start, z.def);
+        glVertex3f(t, y.end, z.def);
+        glVertex3f(t, y.def, z.start);
+        glVertex3f(t, y.def, z.end);
+    });
+    Walk(y, [&](float t) {
+        glVertex3f(x.start, t, z.def);
+        glVertex3f(x.end, t, z.def);
+        glVertex3f(x.def, t, z.start);
+        glVertex3f(x.def, t, z.end);
+    });
+    Walk(z, [&](float t) {
+        glVertex3f(x.def, y.start, t);
+        glVertex3f(x.def, y.end, t);
+        glVertex3f(x.start, y.def, t);
+        glVertex3f(x.end, y.def, t);
+    });
+    glEnd();
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

@@ -1,0 +1,77 @@
+#include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
+
+#include "Zephal/Core/Limits.h"
+
+#include <GL/gl.h>
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+C3DXYZCurves::C3DXYZCurves(Controls::IConstCurveObject& firstCurve,
+                           Controls::IConstCurveObject& secondCurve)
+    : m_FirstViewer(firstCurve), m_SecondViewer(secondCurve), m_SamplesCount(1024)
+{
+    m_FirstViewer.GetCurveChangedEvent().AddListener(&m_ChildListener);
+    m_SecondViewer.GetCurveChangedEvent().AddListener(&m_ChildListener);
+}
+
+C3DXYZCurves::~C3DXYZCurves()
+{
+    m_FirstViewer.GetCurveChangedEvent().RemoveListener(&m_ChildListener);
+    m_SecondViewer.GetCurveChangedEvent().RemoveListener(&m_ChildListener);
+}
+
+void C3DXYZCurves::SetSamplesCount(int count)
+{
+    if (!Core::Limits::IsValidCount(count, Core::Limits::kMax3DSamplesPerAxis))
+        return;
+    if (count == m_SamplesCount)
+        return;
+    m_SamplesCount = count;
+    OnChildChanged();
+}
+
+void C3DXYZCurves::SetColor(const Graphics::CColor& color)
+{
+    if (color == m_Color)
+        return;
+    m_Color = color;
+    OnChildChanged();
+}
+
+void C3DXYZCurves::DrawObject()
+{
+    const int n = m_SamplesCount;
+    if (n < 2)
+        return;
+    glBegin(GL_LINES);
+    SendColor(m_Color.R, m_Color.G, m_Color.B);
+    const Controls::CParamViewerConfig& firstX = m_FirstViewer.GetXConfig();
+    const Controls::CParamViewerConfig& secondX = m_SecondViewer.GetXConfig();
+    const float intervals = static_cast<float>(n - 1);
+    float p1 = firstX.GetStartPosition(false);
+    float p2 = secondX.GetStartPosition(false);
+    const float d1 = (firstX.GetEndPosition(false) - p1) / intervals;
+    const float d2 = (secondX.GetEndPosition(false) - p2) / intervals;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = m_FirstViewer.GetPositionValue(p1, false);
+        const float y = m_SecondViewer.GetPositionValue(p2, false);
+        const float z = (p1 + p2) * 0.5f;
+        glVertex3f(x, y, z);
+        // An inner sample ends one segment and starts the next.
+        if (i > 0 && i < n - 1)
+            glVertex3f(x, y, z);
+        p1 += d1;
+        p2 += d2;
+    }
+    glEnd();
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal

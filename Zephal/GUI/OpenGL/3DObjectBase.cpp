@@ -1,0 +1,113 @@
+#include "Zephal/GUI/OpenGL/3DObjectBase.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace Zephal
+{
+namespace GUI
+{
+namespace OpenGL
+{
+
+namespace
+{
+// 1/255 in single precision.
+constexpr float kByteToUnit = 0.003921569f;
+} // namespace
+
+C3DObjectBase::C3DObjectBase()
+    : m_ChildListener(this, &C3DObjectBase::OnChildChanged), m_Opacity(1.0f), m_Visible(true)
+{
+}
+
+C3DObjectBase::~C3DObjectBase()
+{
+    for (std::unique_ptr<I3DObject>& child : m_Children)
+    {
+        child->GetChangedEvents().RemoveListener(&m_ChildListener);
+        child.reset();
+    }
+    m_Children.clear();
+}
+
+void C3DObjectBase::SetVisible(bool visible)
+{
+    if (visible == m_Visible)
+        return;
+    m_Visible = visible;
+    m_ChangedEvents.Notify();
+}
+
+void C3DObjectBase::SetOpacity(float opacity)
+{
+    if (!(opacity != m_Opacity))
+        return;
+    m_Opacity = opacity;
+    if (m_Visible)
+        m_ChangedEvents.Notify();
+}
+
+void C3DObjectBase::SetPosition(const VMath::Vector3<float>& position)
+{
+    m_Position = position;
+    if (m_Visible)
+        m_ChangedEvents.Notify();
+}
+
+void C3DObjectBase::Draw()
+{
+    glPushMatrix();
+    glTranslatef(m_Position.x, m_Position.y, m_Position.z);
+    DrawObject();
+    for (const std::unique_ptr<I3DObject>& child : m_Children)
+    {
+        if (child->IsVisible())
+            child->Draw();
+    }
+    glPopMatrix();
+}
+
+bool C3DObjectBase::Holds(const I3DObject* object) const
+{
+    if (object == static_cast<const I3DObject*>(this))
+        return true;
+    for (const std::unique_ptr<I3DObject>& child : m_Children)
+    {
+        if (child.get() == object)
+            return true;
+        const C3DObjectBase* base = dynamic_cast<const C3DObjectBase*>(child.get());
+        if (base && base->Holds(object))
+            return true;
+    }
+    return false;
+}
+
+void C3DObjectBase::AddChild(I3DObject* child)
+{
+    if (!child || Holds(child))
+        return;
+    // A child whose own subtree holds this object would make a cycle.
+    const C3DObjectBase* base = dynamic_cast<const C3DObjectBase*>(child);
+    if (base && base->Holds(this))
+        return;
+    child->GetChangedEvents().AddListener(&m_ChildListener);
+    m_Children.emplace_back(child);
+    m_ChangedEvents.Notify();
+}
+
+void C3DObjectBase::OnChildChanged()
+{
+    if (m_Visible)
+        m_ChangedEvents.Notify();
+}
+
+void C3DObjectBase::SendColor(unsigned char r, unsigned char g, unsigned char b) const
+{
+    glColor4f(r * kByteToUnit, g * kByteToUnit, b * kByteToUnit, m_Opacity);
+}
+
+} // namespace OpenGL
+} // namespace GUI
+} // namespace Zephal
