@@ -123,7 +123,8 @@ bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& a
 template <class Face, class Object>
 bool ExposeFaceInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
                    const char* property, Object& object, int (Face::*getter)() const,
-                   void (Face::*setter)(int), float min, float max, const char* texts)
+                   void (Face::*setter)(int), float min, float max, const char* texts,
+                   int firstTextValue)
 {
     Core::CCharString name;
     int mask = 0;
@@ -135,7 +136,8 @@ bool ExposeFaceInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes&
     const Face face(object);
     CSkinUIElementsHandler::FillDerivedInfo(
         param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, min, max,
-        texts != nullptr ? new CEnumToText(texts, 0) : nullptr, float((face.*getter)()));
+        texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr,
+        float((face.*getter)()));
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
@@ -347,7 +349,7 @@ bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attrib
         Bound3DPositions(Containers::GetIntAttribute(attributes, "positions_count", 1024)));
     const bool positions = ExposeFaceInt<CXYZCurvesFace>(
         *this, attributes, "positions_count", *curves, &CXYZCurvesFace::GetPositionsCount,
-        &CXYZCurvesFace::SetPositionsCount, 0.0f, kMaxPositionsRange, nullptr);
+        &CXYZCurvesFace::SetPositionsCount, 0.0f, kMaxPositionsRange, nullptr, 0);
     return object && readerX && readerY && positions;
 }
 
@@ -370,7 +372,7 @@ bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& at
     const bool style = ExposeFaceInt<CDrawStyleFace>(*this, attributes, "draw_style", *surface,
                                                      &CDrawStyleFace::GetDrawStyle,
                                                      &CDrawStyleFace::SetDrawStyle, 1.0f, 2.0f,
-                                                     "wireframe;solid");
+                                                     "wireframe;solid", 1);
     return object && reader && style;
 }
 
