@@ -276,5 +276,29 @@ TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
     EXPECT_STREQ("Mesa/X.org", vendor->GetValue());
 }
 
+TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
+{
+    m_Parent.reset();
+    m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
+    m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
+    ASSERT_TRUE(Load("<MODEL><FORMULA_SURFACE id=\"s\" formula=\"0.2\"/></MODEL>"
+                     "<VIEW_3D width=\"200\" height=\"200\">"
+                     "<COLOR_SURFACE_3D surface_id=\"s\" low_color=\"#FF0000\"/>"
+                     "</VIEW_3D>"));
+    // The plane z = 0.2 is 1.8 in front of the eye: its quarter x, y in [0, 1] covers the view
+    // right of the centre and above it. A constant surface sits at the bottom of its own z
+    // range, so it takes the low colour.
+    m_Driver.PixelAt(m_Host->window, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const uint32_t expected = x >= 100 && y < 100 ? 0xFFFF0000u : 0xFF000000u;
+            if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
+        }
+    EXPECT_EQ(0, wrong);
+}
+
 } // namespace
 } // namespace SkinUITest
