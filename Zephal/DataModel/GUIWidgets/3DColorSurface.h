@@ -65,7 +65,6 @@ protected:
     float Sample(float x, float y, VMath::Vector3<float>& color) const;
 
 private:
-
     Controls::CSurfaceViewer m_Viewer;
     Graphics::CColor m_LowColor;
     Graphics::CColor m_HighColor;

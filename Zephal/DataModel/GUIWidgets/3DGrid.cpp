@@ -87,24 +87,30 @@ void C3DGrid::DrawObject()
         return;
     SendColor(m_Color.R, m_Color.G, m_Color.B);
     glBegin(GL_LINES);
-    Walk(x, [&](float t) {
-        glVertex3f(t, y.start, z.def);
-        glVertex3f(t, y.end, z.def);
-        glVertex3f(t, y.def, z.start);
-        glVertex3f(t, y.def, z.end);
-    });
-    Walk(y, [&](float t) {
-        glVertex3f(x.start, t, z.def);
-        glVertex3f(x.end, t, z.def);
-        glVertex3f(x.def, t, z.start);
-        glVertex3f(x.def, t, z.end);
-    });
-    Walk(z, [&](float t) {
-        glVertex3f(x.def, y.start, t);
-        glVertex3f(x.def, y.end, t);
-        glVertex3f(x.start, y.def, t);
-        glVertex3f(x.end, y.def, t);
-    });
+    Walk(x,
+         [&](float t)
+         {
+             glVertex3f(t, y.start, z.def);
+             glVertex3f(t, y.end, z.def);
+             glVertex3f(t, y.def, z.start);
+             glVertex3f(t, y.def, z.end);
+         });
+    Walk(y,
+         [&](float t)
+         {
+             glVertex3f(x.start, t, z.def);
+             glVertex3f(x.end, t, z.def);
+             glVertex3f(x.def, t, z.start);
+             glVertex3f(x.def, t, z.end);
+         });
+    Walk(z,
+         [&](float t)
+         {
+             glVertex3f(x.def, y.start, t);
+             glVertex3f(x.def, y.end, t);
+             glVertex3f(x.start, y.def, t);
+             glVertex3f(x.end, y.def, t);
+         });
     glEnd();
 }
 

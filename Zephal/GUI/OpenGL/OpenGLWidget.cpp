@@ -230,8 +230,8 @@ void COpenGLWidget::CMouseTarget::Turn(const C2DPoint& p, const int viewport[4],
 // --- COpenGLWidget ------------------------------------------------------------------------
 
 COpenGLWidget::COpenGLWidget()
-    : m_Translation{0, 0, 0}, m_DefaultTranslation{0, 0, 0}, m_Ratios{1, 1, 1},
-      m_Rotation{0, 0, 0}, m_DefaultRotation{0, 0, 0}, m_OwnMouseTarget(&m_MouseTarget, this)
+    : m_Translation{0, 0, 0}, m_DefaultTranslation{0, 0, 0}, m_Ratios{1, 1, 1}, m_Rotation{0, 0, 0},
+      m_DefaultRotation{0, 0, 0}, m_OwnMouseTarget(&m_MouseTarget, this)
 {
 }
 

@@ -42,8 +42,7 @@ using Testing::CLambdaFunction;
 // Counts the notifications of one provider.
 struct CCounter
 {
-    explicit CCounter(Core::IEventProvider& event)
-        : m_Event(&event), m_Command([this] { ++count; })
+    explicit CCounter(Core::IEventProvider& event) : m_Event(&event), m_Command([this] { ++count; })
     {
         event.AddListener(&m_Command);
     }
@@ -208,8 +207,7 @@ TEST_F(C3DObjectsTest, GridZoomChangesTheStepAndHugeCountsStayBounded)
         for (auto* config :
              {&fine.grid.GetXConfig(), &fine.grid.GetYConfig(), &fine.grid.GetZConfig()})
             config->SetPositionsCount(count);
-        const GUITest::SFeedback lines =
-            GL().Feedback([&] { fine.grid.Draw(); }, 1 << 18);
+        const GUITest::SFeedback lines = GL().Feedback([&] { fine.grid.Draw(); }, 1 << 18);
         EXPECT_FALSE(lines.overflow);
         EXPECT_GT(lines.lines, 0);
         EXPECT_LE(lines.lines, 3 * 256) << count;
@@ -295,10 +293,12 @@ TEST_F(C3DObjectsTest, SurfaceDrawStylesArePolygonModes)
 TEST_F(C3DObjectsTest, SurfaceEvaluatesEachPointOnceWithinTheSampleLimit)
 {
     int calls = 0;
-    CSurfaceFixture fixture([&calls](float, float) {
-        ++calls;
-        return 0.5f;
-    });
+    CSurfaceFixture fixture(
+        [&calls](float, float)
+        {
+            ++calls;
+            return 0.5f;
+        });
     fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
     struct SCase
     {
@@ -340,7 +340,8 @@ TEST_F(C3DObjectsTest, SurfaceZoomWidensTheStepAndALimitedCountKeepsItsSpan)
 {
     CSurfaceFixture fixture([](float, float) { return 0.5f; });
     fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
-    auto xs = [&]() {
+    auto xs = [&]()
+    {
         std::set<int> found;
         for (const auto& v : GL().Feedback([&] { fixture.object->Draw(); }, 1 << 20).vertices)
             found.insert(int(std::lround(v[0] * 10000)));
@@ -370,11 +371,13 @@ public:
 TEST_F(C3DObjectsTest, SurfaceColoursFollowTheHeightHeldToTheRange)
 {
     // Heights below, inside and above the range: drawn where they fall, coloured held.
-    CSurfaceFixture fixture([](float x, float y) {
-        if (x < 0.5f)
-            return y < 0.5f ? -0.5f : 0.25f;
-        return y < 0.5f ? 1.5f : 1.0f;
-    });
+    CSurfaceFixture fixture(
+        [](float x, float y)
+        {
+            if (x < 0.5f)
+                return y < 0.5f ? -0.5f : 0.25f;
+            return y < 0.5f ? 1.5f : 1.0f;
+        });
     fixture.Counts(2, 2);
     fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
     fixture.object->SetLowColor(CColor(0, 0, 255));

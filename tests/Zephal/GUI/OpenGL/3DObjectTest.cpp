@@ -57,8 +57,7 @@ private:
 // Counts the notifications of one provider.
 struct CCounter
 {
-    explicit CCounter(Core::IEventProvider& event)
-        : m_Event(&event), m_Command([this] { ++count; })
+    explicit CCounter(Core::IEventProvider& event) : m_Event(&event), m_Command([this] { ++count; })
     {
         event.AddListener(&m_Command);
     }

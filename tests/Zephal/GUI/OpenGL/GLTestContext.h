@@ -77,7 +77,8 @@ public:
         const int end = used < 0 ? capacity : used;
         int i = 0;
         const int size = withColors ? 7 : 3;
-        auto vertex = [&]() {
+        auto vertex = [&]()
+        {
             // Window coordinates back to the box: x and y from 0..500, depth from 0..1
             // (near plane at z = 3, far plane at z = -2).
             if (i + size > end)
@@ -88,7 +89,8 @@ public:
             result.vertices.push_back({buffer[i] / 100.0f - 2.0f, buffer[i + 1] / 100.0f - 2.0f,
                                        3.0f - buffer[i + 2] * 5.0f});
             if (withColors)
-                result.colors.push_back({buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]});
+                result.colors.push_back(
+                    {buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]});
             i += size;
         };
         while (i < end)

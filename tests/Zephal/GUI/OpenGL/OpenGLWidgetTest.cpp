@@ -137,8 +137,7 @@ TEST_F(OpenGLWidgetTest, WheelMovesTheSceneBetweenItsLimits)
         unsigned long modifiers;
         float expected;
     } cases[] = {
-        {-2.0f, 1, 0, -2.3f},
-        {-2.0f, 1, kShiftKey, -2.03f},
+        {-2.0f, 1, 0, -2.3f},   {-2.0f, 1, kShiftKey, -2.03f},
         {-9.9f, 1, 0, -10.0f},  // held at the far end
         {-0.1f, -1, 0, 0.0f},   // held at the near end
         {-2.0f, -10, 0, 0.0f},  // beyond the eye
@@ -364,7 +363,7 @@ TEST(OpenGLWidgetEulerTest, MatrixToEulerRoundTrips)
 {
     const float kDegree = static_cast<float>(kPi / 180);
     const float angles[][3] = {
-        {0, 0, 0},     {30, 0, 0},      {0, 30, 0},   {0, 0, 30},    {10, 20, 30},
+        {0, 0, 0},      {30, 0, 0},       {0, 30, 0},    {0, 0, 30},      {10, 20, 30},
         {-45, 60, 170}, {179, -89, -179}, {90, 45, -90}, {-120, 10, 100},
     };
     for (const auto& degrees : angles)
@@ -388,7 +387,7 @@ TEST(OpenGLWidgetEulerTest, GimbalLockGivesAnglesOfTheSameMatrix)
 {
     const float kDegree = static_cast<float>(kPi / 180);
     const float angles[][3] = {
-        {0, 90, 0}, {30, 90, 0}, {0, 90, 30}, {20, 90, 50}, {-70, 90, 110},
+        {0, 90, 0},  {30, 90, 0},  {0, 90, 30},  {20, 90, 50},  {-70, 90, 110},
         {0, -90, 0}, {30, -90, 0}, {0, -90, 30}, {20, -90, 50}, {-70, -90, 110},
     };
     for (const auto& degrees : angles)
