@@ -142,6 +142,7 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     RegisterTextElements(parser);
     RegisterPadElements(parser);
     RegisterGraphElements(parser);
+    Register3DElements(parser);
     RegisterElementStartMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::BeginCollection);
     RegisterElementEndMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::EndCollection);
     RegisterElementStartMember(parser, "FOREACH", this, &CSkinUIElementsHandler::BeginForEach);

@@ -351,6 +351,18 @@ public:
     const Graphics::CFontDescription* GetTooltipBaseFont() const { return m_TooltipBaseFont.get(); }
     void RegisterTextElements(CSkinParser& parser);
 
+    // 3D view and 3D object elements (SkinUIElementsHandler3D.cpp).
+    bool BuildView3D(const Containers::IConstNamedAttributes& attributes);
+    bool BuildXYCurves3D(const Containers::IConstNamedAttributes& attributes);
+    bool BuildColorSurface3D(const Containers::IConstNamedAttributes& attributes);
+    bool BuildGrid3D(const Containers::IConstNamedAttributes& attributes);
+    bool Read3DObjectOptions(GUI::OpenGL::I3DObject& object,
+                             const Containers::IConstNamedAttributes& attributes);
+    // Adds object (taken) to the current 3D parent and pushes it; without a parent the object
+    // is deleted and the answer is false.
+    bool Add3DObject(GUI::OpenGL::I3DObject* object);
+    void Register3DElements(CSkinParser& parser);
+
     // Pads (SkinUIElementsHandlerPads.cpp).
     bool BuildXYParamPad(const Containers::IConstNamedAttributes& attributes);
     bool BuildXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);

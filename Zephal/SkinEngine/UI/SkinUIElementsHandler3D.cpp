@@ -1,0 +1,425 @@
+// The 3D view elements: VIEW_3D (an OpenGL viewer whose scene root collects the 3D objects
+// nested in it) and the 3D objects XY_CURVES_3D, COLOR_SURFACE_3D and GRID_3D.
+//
+// VIEW_3D opens a text style scope, refuses to sit inside another 3D view, pushes its scene
+// root on the 3D object stack, sets the ratios and the initial (reset) transform, and with a
+// non-empty "id" offers the ratios, the rotation, the translation and the OpenGL texts to the
+// model; its edit capture then counts as an edit gesture of the skin, and with
+// "persistent_viewpoint" "true" the six transform values are saved with the skin's state. The
+// viewer is placed as a native widget.
+//
+// A 3D object element needs a current 3D parent (the top of the 3D stack, else the state's
+// 3D root for collection items); its object joins that parent, which owns it, and is pushed so
+// that nested 3D objects become its children.
+//
+// A VIEW_3D refused inside another one pushes copies of the current 3D parent, host and cell,
+// so that its end handler leaves the enclosing view's entries in place.
+//
+// Bounds: the positions count of XY_CURVES_3D, from the attribute or written through the
+// model, is held to 0..1,024 so that a skin cannot make one paint walk the curves without end.
+#include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
+
+#include "Zephal/DataModel/GUIWidgets/3DColorSurface.h"
+#include "Zephal/DataModel/GUIWidgets/3DGrid.h"
+#include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/DataModel/Objects/StringInfo.h"
+#include "Zephal/GUI/OpenGL/3DCompositeObject.h"
+#include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
+#include "Zephal/Graphics/ColorAttribute.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+using Containers::IConstNamedAttributes;
+using DataModel::Objects::CEnumToText;
+using DataModel::Objects::IConstParamInfo;
+using GUI::OpenGL::COpenGLWidget;
+using GUI::OpenGL::I3DObject;
+namespace W = DataModel::GUIWidgets;
+
+namespace
+{
+
+const float kMaxPositionsRange = 2147483648.0f; // 2^31, the published upper bound
+const int kMax3DPositions = 1024;
+
+int Bound3DPositions(int count)
+{
+    return count < 0 ? 0 : (count > kMax3DPositions ? kMax3DPositions : count);
+}
+
+// The faces of the 3D objects the model writes through: the points count held to the bound,
+// the draw style as a plain int.
+class CXYZCurvesFace
+{
+public:
+    explicit CXYZCurvesFace(W::C3DXYZCurves& curves) : m_Curves(&curves) {}
+    int GetPositionsCount() const { return m_Curves->GetSamplesCount(); }
+    void SetPositionsCount(int count) { m_Curves->SetSamplesCount(Bound3DPositions(count)); }
+
+private:
+    W::C3DXYZCurves* m_Curves; // not owned
+};
+
+class CDrawStyleFace
+{
+public:
+    explicit CDrawStyleFace(W::C3DColorSurface& surface) : m_Surface(&surface) {}
+    int GetDrawStyle() const { return static_cast<int>(m_Surface->GetDrawStyle()); }
+    void SetDrawStyle(int style)
+    {
+        m_Surface->SetDrawStyle(static_cast<GUI::OpenGL::E3DDrawStyle>(style));
+    }
+
+private:
+    W::C3DColorSurface* m_Surface; // not owned
+};
+
+// An int property through a face the param owns.
+template <class Face> struct TFaceHolder
+{
+    template <class Object> explicit TFaceHolder(Object& object) : m_Face(object) {}
+    Face m_Face;
+};
+
+template <class Face>
+class TFaceParam : private TFaceHolder<Face>, public TPropertyParam<Face, int>
+{
+public:
+    template <class Object>
+    TFaceParam(Object& object, int (Face::*getter)() const, void (Face::*setter)(int))
+        : TFaceHolder<Face>(object),
+          TPropertyParam<Face, int>(&this->m_Face, getter, setter, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr)
+    {
+    }
+};
+
+// A float property of an object; changed, begin and end events may be null.
+template <class Object>
+bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+                 const char* property, Object& object, float (Object::*getter)() const,
+                 void (Object::*setter)(float), float min, float max,
+                 Core::IEventProvider* changed, Core::IEventProvider* begin,
+                 Core::IEventProvider* end)
+{
+    Core::CCharString name;
+    int mask = 0;
+    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
+    {
+        return true;
+    }
+    TPropertyParam<Object, float>* param = new TPropertyParam<Object, float>(
+        &object, getter, setter, nullptr, nullptr, changed, begin, end);
+    CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
+                                            IConstParamInfo::kReal, min, max, nullptr,
+                                            (object.*getter)());
+    return handler.AddDerivedParam(name.GetString(), mask, param);
+}
+
+template <class Face, class Object>
+bool ExposeFaceInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+                   const char* property, Object& object, int (Face::*getter)() const,
+                   void (Face::*setter)(int), float min, float max, const char* texts,
+                   int firstTextValue)
+{
+    Core::CCharString name;
+    int mask = 0;
+    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
+    {
+        return true;
+    }
+    TFaceParam<Face>* param = new TFaceParam<Face>(object, getter, setter);
+    const Face face(object);
+    CSkinUIElementsHandler::FillDerivedInfo(
+        param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, min, max,
+        texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr,
+        float((face.*getter)()));
+    return handler.AddDerivedParam(name.GetString(), mask, param);
+}
+
+typedef DataModel::TConstCaptureValueWrapper<GUI::COpenGLWidgetBase,
+                                             DataModel::Objects::IConstStringInfo,
+                                             DataModel::Objects::CStringInfo, const char*,
+                                             Core::IEventProvider>
+    COpenGLTextWrapper;
+
+// A read-only OpenGL text of the view, offered when the skin uses its name at all.
+bool ExposeOpenGLText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+                      const char* property, GUI::COpenGLWidgetBase& widget,
+                      const char* (GUI::COpenGLWidgetBase::*getter)() const)
+{
+    const char* id = attributes.GetValue("id");
+    Core::CCharString name(id != nullptr ? id : "");
+    name.Append(".");
+    name.Append(property);
+    if (!handler.GetModelFactory().GetExposure().IsUsed(name.GetString()))
+    {
+        return true;
+    }
+    COpenGLTextWrapper* wrapper = new COpenGLTextWrapper(&widget, getter, nullptr, nullptr, nullptr);
+    wrapper->GetInfo().CopyFrom(DataModel::Objects::CStringInfo(name.GetString(), nullptr, ""));
+    const int kNameInfoDefault = ISkinModelExposure::kUsed | ISkinModelExposure::kInfoUsed |
+                                 ISkinModelExposure::kDefaultUsed;
+    return handler.GetSkinData().GetModel().AddConstString(name.GetString(), wrapper,
+                                                           kNameInfoDefault, 1);
+}
+
+} // namespace
+
+bool CSkinUIElementsHandler::BuildView3D(const IConstNamedAttributes& attributes)
+{
+    PushTextStyle(attributes);
+    if (GetCurrent3DObject() != nullptr)
+    {
+        AddMessage(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another");
+        // The end handler still runs and pops a 3D object, a widget and a cell: give it copies
+        // of the current tops so the enclosing view keeps its own.
+        Push3DObject(GetCurrent3DObject());
+        PushWidget(GetCurrentHost());
+        PushCell(GetCurrentCell());
+        return false;
+    }
+    GUI::OpenGL::C3DCompositeObject* root = new GUI::OpenGL::C3DCompositeObject();
+    GUI::OpenGL::CGUI3DObjectViewer* viewer = new GUI::OpenGL::CGUI3DObjectViewer(root);
+    Push3DObject(root);
+
+    viewer->SetXRatio(Containers::GetFloatAttribute(attributes, "x_ratio", 1.0f));
+    viewer->SetYRatio(Containers::GetFloatAttribute(attributes, "y_ratio", 1.0f));
+    viewer->SetZRatio(Containers::GetFloatAttribute(attributes, "z_ratio", 1.0f));
+    viewer->SetDefaultTranslationX(Containers::GetFloatAttribute(attributes, "transform.tx", 0.0f));
+    viewer->SetDefaultTranslationY(Containers::GetFloatAttribute(attributes, "transform.ty", 0.0f));
+    viewer->SetDefaultTranslationZ(Containers::GetFloatAttribute(attributes, "transform.tz", -2.0f));
+    viewer->SetDefaultRotationX(Containers::GetFloatAttribute(attributes, "transform.rx", 0.0f));
+    viewer->SetDefaultRotationY(Containers::GetFloatAttribute(attributes, "transform.ry", 0.0f));
+    viewer->SetDefaultRotationZ(Containers::GetFloatAttribute(attributes, "transform.rz", 0.0f));
+    viewer->ResetView();
+
+    const char* id = attributes.GetValue("id");
+    const int width = Containers::GetIntAttribute(attributes, "width", -1);
+    const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    const Core::C2DSize size(width != -1 ? width : 0, height != -1 ? height : 0);
+    viewer->SetSize(size);
+    const bool persistent = Containers::IsAttributeEqual(attributes, "persistent_viewpoint", "true");
+
+    bool exposed = true;
+    if (id != nullptr && id[0] != '\0')
+    {
+        static const struct
+        {
+            const char* property;
+            float (COpenGLWidget::*getter)() const;
+            void (COpenGLWidget::*setter)(float);
+        } kRatios[] = {
+            {"x_ratio", &COpenGLWidget::GetXRatio, &COpenGLWidget::SetXRatio},
+            {"y_ratio", &COpenGLWidget::GetYRatio, &COpenGLWidget::SetYRatio},
+            {"z_ratio", &COpenGLWidget::GetZRatio, &COpenGLWidget::SetZRatio},
+        };
+        for (const auto& ratio : kRatios)
+        {
+            exposed = ExposeFloat<COpenGLWidget>(*this, attributes, ratio.property, *viewer,
+                                                 ratio.getter, ratio.setter, 0.0f, 1.0f, nullptr,
+                                                 nullptr, nullptr) &&
+                      exposed;
+        }
+
+        Core::ICapture& capture = viewer->GetEditCapture();
+        m_SkinData->AddCaptureSource(&capture);
+        const struct
+        {
+            const char* property;
+            float (COpenGLWidget::*getter)() const;
+            void (COpenGLWidget::*setter)(float);
+            Core::IEventProvider* changed;
+            float min;
+            float max;
+        } kTransform[] = {
+            {"transform.rx", &COpenGLWidget::GetRotationX, &COpenGLWidget::SetRotationX,
+             &viewer->GetRotationXChangedEvent(), -180.0f, 180.0f},
+            {"transform.ry", &COpenGLWidget::GetRotationY, &COpenGLWidget::SetRotationY,
+             &viewer->GetRotationYChangedEvent(), -180.0f, 180.0f},
+            {"transform.rz", &COpenGLWidget::GetRotationZ, &COpenGLWidget::SetRotationZ,
+             &viewer->GetRotationZChangedEvent(), -180.0f, 180.0f},
+            {"transform.tx", &COpenGLWidget::GetTranslationX, &COpenGLWidget::SetTranslationX,
+             &viewer->GetTranslationXChangedEvent(), -10.0f, 10.0f},
+            {"transform.ty", &COpenGLWidget::GetTranslationY, &COpenGLWidget::SetTranslationY,
+             &viewer->GetTranslationYChangedEvent(), -10.0f, 10.0f},
+            {"transform.tz", &COpenGLWidget::GetTranslationZ, &COpenGLWidget::SetTranslationZ,
+             &viewer->GetTranslationZChangedEvent(), -20.0f, 0.0f},
+        };
+        for (const auto& entry : kTransform)
+        {
+            exposed = ExposeFloat<COpenGLWidget>(*this, attributes, entry.property, *viewer,
+                                                 entry.getter, entry.setter, entry.min, entry.max,
+                                                 entry.changed, &capture.GetBeginCaptureEvent(),
+                                                 &capture.GetEndCaptureEvent()) &&
+                      exposed;
+            if (persistent)
+            {
+                Core::CCharString name(id);
+                name.Append(".");
+                name.Append(entry.property);
+                m_ModelFactory.AddPersistentId(name.GetString());
+            }
+        }
+
+        exposed = ExposeOpenGLText(*this, attributes, "vendor", *viewer,
+                                   &GUI::COpenGLWidgetBase::GetVendor) &&
+                  exposed;
+        exposed = ExposeOpenGLText(*this, attributes, "renderer", *viewer,
+                                   &GUI::COpenGLWidgetBase::GetRenderer) &&
+                  exposed;
+        exposed = ExposeOpenGLText(*this, attributes, "version", *viewer,
+                                   &GUI::COpenGLWidgetBase::GetVersion) &&
+                  exposed;
+    }
+
+    const bool options = ApplyWidgetOptions(*viewer, attributes);
+    const bool placed = PlaceNativeWidget(viewer, attributes, size, width == -1, height == -1, true);
+    return exposed && options && placed;
+}
+
+bool CSkinUIElementsHandler::Read3DObjectOptions(I3DObject& object,
+                                                 const IConstNamedAttributes& attributes)
+{
+    object.SetOpacity(Containers::GetFloatAttribute(attributes, "opacity", 1.0f));
+    object.SetVisible(!Containers::IsAttributeEqual(attributes, "visible", "false"));
+    object.SetPosition(VMath::Vector3<float>(
+        Containers::GetFloatAttribute(attributes, "x_position", 0.0f),
+        Containers::GetFloatAttribute(attributes, "y_position", 0.0f),
+        Containers::GetFloatAttribute(attributes, "z_position", 0.0f)));
+
+    const char* id = attributes.GetValue("id");
+    if (id == nullptr || id[0] == '\0')
+    {
+        return true;
+    }
+    const bool opacity = ExposeFloat<I3DObject>(*this, attributes, "opacity", object,
+                                                &I3DObject::GetOpacity, &I3DObject::SetOpacity,
+                                                0.0f, 1.0f, nullptr, nullptr, nullptr);
+    bool visible = true;
+    Core::CCharString name;
+    int mask = 0;
+    if (GetDerivedName(attributes, nullptr, "visible", name, mask))
+    {
+        TPropertyParam<I3DObject, bool>* param = new TPropertyParam<I3DObject, bool>(
+            &object, &I3DObject::IsVisible, &I3DObject::SetVisible, nullptr, nullptr, nullptr,
+            nullptr, nullptr);
+        FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kBoolean, 0.0f, 1.0f,
+                        new CEnumToText("false;true", 0), object.IsVisible() ? 1.0f : 0.0f);
+        visible = AddDerivedParam(name.GetString(), mask, param);
+    }
+    return opacity && visible;
+}
+
+bool CSkinUIElementsHandler::Add3DObject(I3DObject* object)
+{
+    I3DObject* parent = GetCurrent3DObject();
+    if (parent == nullptr)
+    {
+        delete object;
+        return false;
+    }
+    parent->AddChild(object);
+    Push3DObject(object);
+    return true;
+}
+
+bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attributes)
+{
+    if (GetCurrent3DObject() == nullptr)
+    {
+        AddMessage(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer");
+        return false;
+    }
+    ISkinModel& model = m_SkinData->GetModel();
+    W::C3DXYZCurves* curves = new W::C3DXYZCurves(model.GetFallbackCurve(), model.GetFallbackCurve());
+    Add3DObject(curves);
+    const bool object = Read3DObjectOptions(*curves, attributes);
+    BindCurveId(curves->GetFirstViewer(), attributes, "x_");
+    BindCurveId(curves->GetSecondViewer(), attributes, "y_");
+    const bool readerX = ReadCurveViewerOptions(attributes, curves->GetFirstViewer(), "x_curve.");
+    const bool readerY = ReadCurveViewerOptions(attributes, curves->GetSecondViewer(), "y_curve.");
+    curves->SetColor(Containers::GetColorAttribute(attributes, "color",
+                                                   UnpackColor(GetCurrentTextColor())));
+    curves->SetSamplesCount(
+        Bound3DPositions(Containers::GetIntAttribute(attributes, "positions_count", 1024)));
+    const bool positions = ExposeFaceInt<CXYZCurvesFace>(
+        *this, attributes, "positions_count", *curves, &CXYZCurvesFace::GetPositionsCount,
+        &CXYZCurvesFace::SetPositionsCount, 0.0f, kMaxPositionsRange, nullptr, 0);
+    return object && readerX && readerY && positions;
+}
+
+bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& attributes)
+{
+    if (GetCurrent3DObject() == nullptr)
+    {
+        AddMessage(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer");
+        return false;
+    }
+    W::C3DColorSurface* surface = new W::C3DColorSurface(m_SkinData->GetModel().GetFallbackSurface());
+    Add3DObject(surface);
+    const bool object = Read3DObjectOptions(*surface, attributes);
+    BindSurfaceId(surface->GetViewer(), attributes);
+    const bool reader = ReadSurfaceViewerOptions(attributes, surface->GetViewer(), nullptr);
+    surface->SetLowColor(Containers::GetColorAttribute(attributes, "low_color", Graphics::CColor(0, 0, 0)));
+    surface->SetHighColor(
+        Containers::GetColorAttribute(attributes, "high_color", Graphics::CColor(255, 255, 255)));
+    surface->SetDrawStyle(static_cast<GUI::OpenGL::E3DDrawStyle>(ReadDrawStyle(attributes, nullptr)));
+    const bool style = ExposeFaceInt<CDrawStyleFace>(*this, attributes, "draw_style", *surface,
+                                                     &CDrawStyleFace::GetDrawStyle,
+                                                     &CDrawStyleFace::SetDrawStyle, 1.0f, 2.0f,
+                                                     "wireframe;solid", 1);
+    return object && reader && style;
+}
+
+bool CSkinUIElementsHandler::BuildGrid3D(const IConstNamedAttributes& attributes)
+{
+    if (GetCurrent3DObject() == nullptr)
+    {
+        AddMessage(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer");
+        return false;
+    }
+    ISkinModel& model = m_SkinData->GetModel();
+    const IConstParamInfo& fallback = model.GetFallbackParam().GetInfo();
+    W::C3DGrid* grid = new W::C3DGrid(fallback, fallback, fallback);
+    Add3DObject(grid);
+    bool ok = Read3DObjectOptions(*grid, attributes);
+    const struct
+    {
+        const char* prefix;
+        DataModel::Controls::CParamViewerConfig* config;
+    } kAxes[] = {{"x_", &grid->GetXConfig()}, {"y_", &grid->GetYConfig()}, {"z_", &grid->GetZConfig()}};
+    for (const auto& axis : kAxes)
+    {
+        ok = ReadParamViewerOptions(attributes, *axis.config, axis.prefix) && ok;
+        BindParamInfoId(*axis.config, attributes, axis.prefix);
+    }
+    return ok;
+}
+
+void CSkinUIElementsHandler::Register3DElements(CSkinParser& parser)
+{
+    RegisterElementStartMember(parser, "VIEW_3D", this, &CSkinUIElementsHandler::BuildView3D);
+    RegisterElementEndMember(parser, "VIEW_3D", this, &CSkinUIElementsHandler::EndView3D);
+    static const struct
+    {
+        const char* element;
+        StartMember member;
+    } kObjects[] = {
+        {"XY_CURVES_3D", &CSkinUIElementsHandler::BuildXYCurves3D},
+        {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::BuildColorSurface3D},
+        {"GRID_3D", &CSkinUIElementsHandler::BuildGrid3D},
+    };
+    for (const auto& entry : kObjects)
+    {
+        RegisterElementStartMember(parser, entry.element, this, entry.member);
+        RegisterElementEndMember(parser, entry.element, this, &CSkinUIElementsHandler::End3DObject);
+    }
+}
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,304 @@
+// The 3D view elements: VIEW_3D and the 3D objects built on the handler without a parse (stack
+// discipline, initial transform, model values, persistence), and a VIEW_3D in a real skin window
+// over a Kit window (the OpenGL texts once the context exists).
+#include "SkinUIBuilderFixture.h"
+
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/System/MessageBox.h"
+#include "Zephal/DataModel/GUIWidgets/3DColorSurface.h"
+#include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
+#include "Zephal/GUI/GUITestObjects.h"
+#include "Zephal/GUI/KitHost.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
+#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace SkinUITest
+{
+namespace
+{
+
+using GUI::OpenGL::CGUI3DObjectViewer;
+using GUI::OpenGL::I3DObject;
+
+class SkinUI3DTest : public SkinUIBuilderTest
+{
+protected:
+    // Runs a start builder; the element stays open.
+    bool Start(CSkinUIElementsHandler::StartMember member, const Attributes& list)
+    {
+        Containers::CNamedAttributes attributes;
+        for (const auto& a : list)
+            attributes.SetValue(a.first, a.second);
+        return (m_Handler.*member)(attributes);
+    }
+    // A VIEW_3D left open (its end not run); null when it placed nothing.
+    CGUI3DObjectViewer* BeginView(const Attributes& list, bool* result = nullptr)
+    {
+        const bool ok = Start(&CSkinUIElementsHandler::BuildView3D, list);
+        if (result != nullptr)
+            *result = ok;
+        return dynamic_cast<CGUI3DObjectViewer*>(m_Handler.GetCurrentHost().widget);
+    }
+    bool Logged(int32_t type, const char* text) const
+    {
+        for (const auto& entry : m_Log)
+            if (entry.type == type && std::string(entry.text.GetString()) == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(SkinUI3DTest, ViewsDoNotNestAndObjectsNeedAView)
+{
+    bool ok = true;
+    EXPECT_FALSE(Start(&CSkinUIElementsHandler::BuildXYCurves3D, {}));
+    EXPECT_TRUE(Logged(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer"));
+    EXPECT_EQ(0u, m_Handler.Get3DStackSize());
+    m_Handler.End3DObject();
+
+    CGUI3DObjectViewer* outer = BeginView({{"width", "40"}, {"height", "30"}}, &ok);
+    ASSERT_NE(nullptr, outer);
+    EXPECT_TRUE(ok);
+    I3DObject* root = m_Handler.GetCurrent3DObject();
+    EXPECT_EQ(&outer->GetRoot(), root);
+    const size_t cells = m_Handler.GetCellStackSize();
+
+    EXPECT_EQ(outer, BeginView({}, &ok)) << "the inner view makes nothing";
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Logged(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another"));
+    m_Handler.EndView3D();
+    // The refused view's end leaves the outer view's entries in place.
+    EXPECT_EQ(root, m_Handler.GetCurrent3DObject());
+    EXPECT_EQ(outer, m_Handler.GetCurrentHost().widget);
+    EXPECT_EQ(cells, m_Handler.GetCellStackSize());
+
+    // A 3D object inside a 3D object becomes its child.
+    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D, {{"x_curve_id", "c"}, {"y_curve_id", "c"}}));
+    I3DObject* curves = m_Handler.GetCurrent3DObject();
+    EXPECT_NE(root, curves);
+    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildGrid3D, {}));
+    EXPECT_NE(curves, m_Handler.GetCurrent3DObject());
+    m_Handler.End3DObject();
+    EXPECT_EQ(curves, m_Handler.GetCurrent3DObject());
+    m_Handler.End3DObject();
+    m_Handler.EndView3D();
+    EXPECT_EQ(0u, m_Handler.Get3DStackSize());
+
+    // Two views side by side are both built.
+    ASSERT_NE(nullptr, BeginView({}, &ok));
+    EXPECT_TRUE(ok);
+    m_Handler.EndView3D();
+}
+
+TEST_F(SkinUI3DTest, TheInitialTransformIsPublishedAndAModelWriteFiresOnlyItsOwnEvent)
+{
+    Use({"v.transform.rx", "v.transform.tz", "v.transform.tx", "v.x_ratio"});
+    bool ok = false;
+    CGUI3DObjectViewer* viewer = BeginView({{"id", "v"}, {"transform.rx", "90"}, {"x_ratio", "0.5"}}, &ok);
+    ASSERT_NE(nullptr, viewer);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(90.0f, viewer->GetRotationX(), 1e-3f);
+    EXPECT_FLOAT_EQ(-2.0f, viewer->GetTranslationZ()) << "the default distance";
+    ASSERT_NE(nullptr, Param("v.transform.rx"));
+    EXPECT_NEAR(90.0f, Param("v.transform.rx")->GetValue(), 1e-3f);
+    EXPECT_FLOAT_EQ(-180.0f, Param("v.transform.rx")->GetInfo().GetMin());
+    EXPECT_FLOAT_EQ(-20.0f, Param("v.transform.tz")->GetInfo().GetMin());
+    EXPECT_FLOAT_EQ(0.0f, Param("v.transform.tz")->GetInfo().GetMax());
+    EXPECT_FLOAT_EQ(0.5f, Param("v.x_ratio")->GetValue());
+    EXPECT_EQ(nullptr, Param("v.transform.ry")) << "not used by the skin";
+
+    GUITest::CCounter events[6];
+    Core::IEventProvider* providers[6] = {
+        &viewer->GetTranslationXChangedEvent(), &viewer->GetTranslationYChangedEvent(),
+        &viewer->GetTranslationZChangedEvent(), &viewer->GetRotationXChangedEvent(),
+        &viewer->GetRotationYChangedEvent(),    &viewer->GetRotationZChangedEvent()};
+    for (int i = 0; i < 6; ++i)
+        providers[i]->AddListener(&events[i]);
+    GUITest::CCounter modelEvent;
+    Param("v.transform.tz")->GetValueChangedEvent().AddListener(&modelEvent);
+    Param("v.transform.tz")->SetValue(-5.0f);
+    EXPECT_FLOAT_EQ(-5.0f, viewer->GetTranslationZ());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(i == 2 ? 1 : 0, events[i].count) << "event " << i;
+    EXPECT_EQ(1, modelEvent.count);
+    for (int i = 0; i < 6; ++i)
+        providers[i]->RemoveListener(&events[i]);
+    Param("v.transform.tz")->GetValueChangedEvent().RemoveListener(&modelEvent);
+    m_Handler.EndView3D();
+}
+
+TEST_F(SkinUI3DTest, APersistentViewpointComesBackWithTheSkinStateAndTheRatiosDoNot)
+{
+    Use({"v.x_ratio", "v.transform.rx", "v.transform.ry", "v.transform.rz", "v.transform.tx",
+         "v.transform.ty", "v.transform.tz"});
+    CGUI3DObjectViewer* viewer = BeginView({{"id", "v"}, {"persistent_viewpoint", "true"}});
+    ASSERT_NE(nullptr, viewer);
+    m_Handler.EndView3D();
+    EXPECT_STREQ("v.transform.rx;v.transform.ry;v.transform.rz;v.transform.tx;v.transform.ty;"
+                 "v.transform.tz",
+                 m_Handler.GetModelFactory().GetPersistentIds());
+    ASSERT_TRUE(m_Handler.GetModelFactory().OnModelEnd());
+
+    viewer->SetRotationY(45.0f);
+    viewer->SetTranslationX(1.5f);
+    viewer->SetXRatio(0.25f);
+    SkinEngine::CSkinModel::CState state;
+    m_Data.GetModel().CaptureState(state);
+    viewer->ResetView();
+    viewer->SetXRatio(0.75f);
+    EXPECT_NEAR(0.0f, viewer->GetRotationY(), 1e-3f);
+    m_Data.GetModel().ApplyState(state);
+    EXPECT_NEAR(45.0f, viewer->GetRotationY(), 1e-3f);
+    EXPECT_FLOAT_EQ(1.5f, viewer->GetTranslationX());
+    EXPECT_FLOAT_EQ(0.75f, viewer->GetXRatio()) << "ratios are not saved";
+}
+
+TEST_F(SkinUI3DTest, AViewWithoutIdPublishesAndPersistsNothing)
+{
+    const char* names[] = {".transform.rx", "transform.rx", ".x_ratio", ".vendor"};
+    for (const char* name : names)
+        m_Handler.GetModelFactory().GetExposure().DeclareUsed(name);
+    CGUI3DObjectViewer* viewer = BeginView({{"persistent_viewpoint", "true"}});
+    ASSERT_NE(nullptr, viewer);
+    m_Handler.EndView3D();
+    for (const char* name : names)
+        EXPECT_EQ(nullptr, m_Data.GetModel().GetAllObjects().Find(name)) << name;
+    EXPECT_STREQ("", m_Handler.GetModelFactory().GetPersistentIds());
+}
+
+TEST_F(SkinUI3DTest, DrawStyleIsReadCaseSensitivelyAndPointsReadOutOfBounds)
+{
+    Use({"s.draw_style", "p.draw_style"});
+    ASSERT_NE(nullptr, BeginView({}));
+    const struct
+    {
+        const char* id;
+        const char* style;
+        int expected;
+    } cases[] = {{"s", "points", 0}, {"p", "Points", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildColorSurface3D,
+                          {{"id", c.id}, {"surface_id", "f"}, {"draw_style", c.style}}));
+        auto* surface = dynamic_cast<DataModel::GUIWidgets::C3DColorSurface*>(m_Handler.GetCurrent3DObject());
+        ASSERT_NE(nullptr, surface);
+        EXPECT_EQ(c.expected, static_cast<int>(surface->GetDrawStyle()));
+        SkinEngine::TICaptureParam* param = Param((std::string(c.id) + ".draw_style").c_str());
+        ASSERT_NE(nullptr, param);
+        EXPECT_FLOAT_EQ(float(c.expected), param->GetValue());
+        m_Handler.End3DObject();
+    }
+    const DataModel::Objects::IConstParamInfo& info = Param("s.draw_style")->GetInfo();
+    EXPECT_EQ("Out Of Bounds", Text(info, 0.0f));
+    EXPECT_EQ("wireframe", Text(info, 1.0f));
+    EXPECT_EQ("solid", Text(info, 2.0f));
+    m_Handler.EndView3D();
+}
+
+TEST_F(SkinUI3DTest, PositionsCountIsHeldToTheBoundFromTheAttributeAndTheModel)
+{
+    Use({"c.positions_count", "c.opacity", "c.visible"});
+    ASSERT_NE(nullptr, BeginView({}));
+    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D,
+                      {{"id", "c"}, {"x_curve_id", "a"}, {"y_curve_id", "b"},
+                       {"positions_count", "100000"}, {"opacity", "0.5"}, {"visible", "false"}}));
+    auto* curves = dynamic_cast<DataModel::GUIWidgets::C3DXYZCurves*>(m_Handler.GetCurrent3DObject());
+    ASSERT_NE(nullptr, curves);
+    EXPECT_EQ(1024, curves->GetSamplesCount());
+    EXPECT_FLOAT_EQ(0.5f, curves->GetOpacity());
+    EXPECT_FALSE(curves->IsVisible());
+    ASSERT_NE(nullptr, Param("c.visible"));
+    EXPECT_EQ("false", Text(Param("c.visible")->GetInfo(), 0.0f));
+    SkinEngine::TICaptureParam* count = Param("c.positions_count");
+    ASSERT_NE(nullptr, count);
+    count->SetValue(10.0f);
+    EXPECT_EQ(10, curves->GetSamplesCount());
+    count->SetValue(5000.0f);
+    EXPECT_EQ(1024, curves->GetSamplesCount());
+    count->SetValue(-3.0f);
+    EXPECT_EQ(0, curves->GetSamplesCount());
+    m_Handler.End3DObject();
+    m_Handler.EndView3D();
+}
+
+// A VIEW_3D in a real skin window: its OpenGL texts read once the viewer has its context.
+class SkinUI3DKitTest : public ::Platform::Kit::Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        m_Host.reset(new GUITest::CKitHost(Core::C2DSize(100, 50)));
+        m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
+        m_Window.reset(new SkinEngine::CGUISkinWindow);
+    }
+    void TearDown() override
+    {
+        m_Window.reset();
+        m_Parent.reset();
+        m_Host.reset();
+        m_Driver.PumpUntilIdle();
+        CKitTest::TearDown();
+    }
+    bool Load(const std::string& content)
+    {
+        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN>" + content + "</SKIN>"));
+        const std::string path = m_Folder.Join("skin.xml");
+        if (m_Window->PreParseSkin(path.c_str()) == nullptr)
+            return false;
+        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+    }
+
+    Testing::CTempFolder m_Folder{"skin-3d"};
+    Platform::CRecordingMessageBoxHook m_Boxes;
+    Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
+    std::unique_ptr<GUITest::CKitHost> m_Host;
+    std::unique_ptr<GUI::CWidgetAdapter> m_Parent;
+    std::unique_ptr<SkinEngine::CGUISkinWindow> m_Window;
+    ::Platform::Kit::CKitDriver m_Driver;
+};
+
+TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
+{
+    ASSERT_TRUE(Load("<VIEW_3D id=\"v\" width=\"60\" height=\"40\"/><TEXT string_id=\"v.vendor\"/>"));
+    m_Driver.PumpUntilIdle();
+    auto* vendor = SkinEngine::FindDynamicObject<SkinEngine::TIConstCaptureString>(
+        m_Window->GetSkinData().GetModel().GetAllObjects(), "v.vendor", false);
+    ASSERT_NE(nullptr, vendor);
+    EXPECT_STREQ("Mesa/X.org", vendor->GetValue());
+}
+
+TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
+{
+    m_Parent.reset();
+    m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
+    m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
+    ASSERT_TRUE(Load("<MODEL><FORMULA_SURFACE id=\"s\" formula=\"0.2\"/></MODEL>"
+                     "<VIEW_3D width=\"200\" height=\"200\">"
+                     "<COLOR_SURFACE_3D surface_id=\"s\" low_color=\"#FF0000\"/>"
+                     "</VIEW_3D>"));
+    // The plane z = 0.2 is 1.8 in front of the eye: its quarter x, y in [0, 1] covers the view
+    // right of the centre and above it. A constant surface sits at the bottom of its own z
+    // range, so it takes the low colour.
+    m_Driver.PixelAt(m_Host->window, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const uint32_t expected = x >= 100 && y < 100 ? 0xFFFF0000u : 0xFF000000u;
+            if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+} // namespace
+} // namespace SkinUITest
