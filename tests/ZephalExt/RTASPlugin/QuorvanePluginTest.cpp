@@ -3,6 +3,7 @@
 #include "Host/PlugHostRunner.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/PluginModule.h"
+#include "Platform/Kit/Kit.h"
 #include "PluginsFilters/QuorvanePro.h"
 
 #include <gtest/gtest.h>
@@ -284,10 +285,17 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
         << out;
     EXPECT_NE(std::string::npos, out.find("restored chunk 'kwtr'")) << out;
 
-    // ... and into a new instance, whose state is then the saved one.
+    // ... and into a new instance, whose state is then the saved one. plughost runs a UI thread,
+    // so its instances carry the skinned editor's entry; this process runs one too while the
+    // instance lives, so that both sides write the same editor state.
     std::vector<unsigned char> record = ReadFile(chunk);
     std::remove(chunk.c_str());
     ASSERT_GT(record.size(), 57u);
+    struct SUIThread
+    {
+        SUIThread() { EXPECT_TRUE(Platform::Kit::Initialize()); }
+        ~SUIThread() { Platform::Kit::Shutdown(); }
+    } uiThread;
     SStereoInstance restored;
     ASSERT_NE(nullptr, restored.instance);
     int32_t expected = 0;
