@@ -80,6 +80,12 @@ TEST_P(FactoryDataTest, TheKnobFilmStripIsThere)
         EXPECT_TRUE(std::filesystem::exists(Data() + "/Skins/images/" + name)) << name;
 }
 
+TEST_P(FactoryDataTest, TheFactorySkinIsThere)
+{
+    const std::string skin = ReadText(Data() + "/Skins/default.xml");
+    EXPECT_NE(std::string::npos, skin.find("<SKIN ")) << "the factory skin is missing";
+}
+
 TEST_P(FactoryDataTest, TheFactoryBankListsTheFivePresetsInOrder)
 {
     const std::string bank = ReadText(Data() + "/Presets/factory.presets");

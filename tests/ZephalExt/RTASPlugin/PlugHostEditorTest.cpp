@@ -128,6 +128,51 @@ TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
     EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
 }
 
+// With no settings at all each module opens its factory skin: it loads without a report, and a
+// 1 kHz sine peaks near the top of the spectrum at 1 kHz on the logarithmic frequency axis while
+// the curve stays low at 100 Hz.
+TEST(PlugHostEditorTest, TheFactorySkinShowsTheSpectrum)
+{
+#if defined(QUORVANE_STEREO_MODULE)
+    const char* const modules[] = {QUORVANE_MONO_MODULE, QUORVANE_STEREO_MODULE};
+#else
+    const char* const modules[] = {QUORVANE_MONO_MODULE};
+#endif
+    int run = 0;
+    for (const char* module : modules)
+    {
+        SCOPED_TRACE(module);
+        const std::string folder = testing::TempDir() + "plughost_factory_" +
+                                   std::to_string(run++) + "_" + std::to_string(getpid());
+        mkdir(folder.c_str(), 0700);
+        const std::string picture = folder + "/factory.png";
+        std::string output;
+        ASSERT_EQ(0, Testing::RunPlugHost("'" + std::string(module) +
+                                              "' --verbose --signal sine --frequency 1000 "
+                                              "--snapshot '" + picture + "'",
+                                          output, "XDG_CONFIG_HOME='" + folder + "'"))
+            << output;
+        EXPECT_EQ(std::string::npos, output.find("alert: Skin")) << output;
+
+        SPicture png;
+        ASSERT_TRUE(ReadPNG(picture, png));
+        ASSERT_EQ(720u, png.width);
+        ASSERT_EQ(430u, png.height);
+        // The instant curve is the green one, drawn over the others.
+        auto green = [&png](unsigned x, unsigned y) {
+            const unsigned char* p = &png.rgba[(y * png.width + x) * 4];
+            return p[1] > 120 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
+        };
+        bool peak = false;
+        for (unsigned x = 428; x <= 436; ++x)
+            for (unsigned y = 10; y <= 85; ++y)
+                peak = peak || green(x, y);
+        EXPECT_TRUE(peak) << "no curve near the top at 1 kHz";
+        for (unsigned y = 0; y < 235; ++y)
+            EXPECT_FALSE(green(241, y)) << "curve at row " << y << " at 100 Hz";
+    }
+}
+
 TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
 {
     const std::string folder = PreferencesWithSkin("show", TestData() + "/Skins/solid.xml");
