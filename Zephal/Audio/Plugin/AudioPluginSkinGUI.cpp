@@ -49,35 +49,37 @@ private:
     F& m_Body;
 };
 
-} // namespace
-
-CAudioPluginSkinGUI::CAudioPluginSkinGUI()
-    : m_UseDefaultSkin(true),
-      m_SizeSyncCommand(this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged),
-      m_SizeNotifyCommand(this, &CAudioPluginSkinGUI::NotifySizeChanged),
-      m_NotificationRelay(&m_NotificationEvent, &Core::INotify::Notify),
-      m_Liveness(std::make_shared<System::CLivenessToken>()),
-      m_MenuAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu, nullptr,
-                   nullptr, m_Liveness),
-      m_LoadPresetAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::LoadPreset,
-                         nullptr, nullptr, m_Liveness),
-      m_SavePresetAction(this, &CAudioPluginSkinGUI::SavePreset),
-      m_AboutAction(this, &CAudioPluginSkinGUI::DisplayAbout),
-      m_ManualAction(this, &CAudioPluginSkinGUI::OpenManual),
-      m_WebsiteAction(this, &CAudioPluginSkinGUI::OpenWebsite),
-      m_ResetMIDIAction(this, &CAudioPluginSkinGUI::ResetPresetMIDISettings),
-      m_LegalAction(this, &CAudioPluginSkinGUI::OpenLegalInformation),
-      m_ClearMIDIInputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIInputDefault),
-      m_ClearMIDIOutputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIOutputDefault),
-      m_UndoAction(nullptr),
-      m_RedoAction(nullptr)
+// The module's data folder, owned by the caller.
+char* ModuleDataFolder()
 {
     char* folder = nullptr;
     GetDataFolderPath(folder);
-    Construct(folder);
+    return folder;
+}
+
+// A copy of folder owned by the caller (null stays null).
+char* CopyOfFolder(const char* folder)
+{
+    if (folder == nullptr)
+    {
+        return nullptr;
+    }
+    Core::CCharString copy(folder);
+    return copy.Detach();
+}
+
+} // namespace
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI() : CAudioPluginSkinGUI(COwnedDataFolder{ModuleDataFolder()})
+{
 }
 
 CAudioPluginSkinGUI::CAudioPluginSkinGUI(const char* dataFolder)
+    : CAudioPluginSkinGUI(COwnedDataFolder{CopyOfFolder(dataFolder)})
+{
+}
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI(COwnedDataFolder dataFolder)
     : m_UseDefaultSkin(true),
       m_SizeSyncCommand(this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged),
       m_SizeNotifyCommand(this, &CAudioPluginSkinGUI::NotifySizeChanged),
@@ -98,18 +100,7 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI(const char* dataFolder)
       m_UndoAction(nullptr),
       m_RedoAction(nullptr)
 {
-    char* folder = nullptr;
-    if (dataFolder != nullptr)
-    {
-        Core::CCharString copy(dataFolder);
-        folder = copy.Detach();
-    }
-    Construct(folder);
-}
-
-void CAudioPluginSkinGUI::Construct(char* dataFolder)
-{
-    m_DataFolder.Attach(dataFolder);
+    m_DataFolder.Attach(dataFolder.path);
     m_SkinWindow.GetNotificationEvents().AddListener(m_NotificationRelay);
     m_SkinWindow.SetContextMenuCommand(&m_MenuAction);
     m_LoadPresetAction.GetInfo().SetName("Load Preset...");

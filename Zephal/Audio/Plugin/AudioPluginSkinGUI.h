@@ -172,7 +172,13 @@ public:
     NamedActions GetSkinActions();
 
 private:
-    void Construct(char* dataFolder);
+    // A data folder path whose ownership passes to the editor.
+    struct COwnedDataFolder
+    {
+        char* path;
+    };
+    // What every constructor does; takes the data folder path.
+    explicit CAudioPluginSkinGUI(COwnedDataFolder dataFolder);
     // Runs body on the UI thread under the lock (see Threads above).
     template <class F> void RunOnUIThread(F&& body) const;
     void DoSetConnections(const IPluginGUIConnections* connections);

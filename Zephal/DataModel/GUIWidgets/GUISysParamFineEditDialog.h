@@ -33,15 +33,10 @@
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/DataModel/Controls/ParamControl.h"
-#include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextWidget.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysFineEditPanel.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
-#include "Zephal/GUI/OSX/OSXWindow.h"
-#include "Zephal/GUI/WidgetEventsTarget.h"
-#include "Zephal/GUI/WidgetLayoutCell.h"
-
-#include <memory>
 
 namespace Zephal
 {
@@ -50,27 +45,16 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysParamFineEditDialog : public GUI::CWindow,
-                                   public GUI::CWidgetEventsTarget,
-                                   public virtual IFineEditDialog
+class CGUISysParamFineEditDialog : public CGUISysFineEditPanel
 {
 public:
     explicit CGUISysParamFineEditDialog(Controls::IParamControl& control);
-    CGUISysParamFineEditDialog(const CGUISysParamFineEditDialog&) = delete;
-    CGUISysParamFineEditDialog& operator=(const CGUISysParamFineEditDialog&) = delete;
     ~CGUISysParamFineEditDialog() override;
 
     static void InstallFactory();
 
-    void Open(GUI::NativeWindowHandle parent, const Core::C2DPoint& screenPoint) override;
-
-    bool CreateNativeWindow(GUI::NativeWindowHandle parent) override;
-    GUI::IWidgetEventsTarget& GetEventsHandler() override { return *this; }
-    void DestroySystemObject() override;
     void OnNativeKeyEvent(GUI::Private::COSXNativeNSEvent& event) override;
-
     bool OnCreate(const GUI::IWindowCreateEvent& event) override;
-    void OnDestroy(const GUI::IEvent& event) override;
 
     CGUISysParamTextEditBox& GetEditBox() { return m_EditBox; }
     CGUIParamTextWidget& GetUnitLabel() { return m_UnitLabel; }
@@ -78,25 +62,21 @@ public:
     // Escape closed the panel last.
     bool WasEscapeClosed() const { return m_EscapeClosed; }
 
+protected:
+    void BeginGesture() override;
+    void EndGesture() override;
+    const char* GetPanelTitle() override;
+    void BuildRow(GUI::IWidget& content) override;
+
 private:
-    void OnFocusLost();
-    void CloseUnlessKey();
-    void OnClose();
     void OnRebind();
     void ApplyNumberFormat();
-    void RemoveListeners();
 
     CGUISysParamTextEditBox m_EditBox;
     CGUIParamTextWidget m_UnitLabel;
     GUI::CLightWidgetAdapter m_LabelHost;
-    Core::TCommand<CGUISysParamFineEditDialog> m_FocusLostCommand;
-    Core::TCommand<CGUISysParamFineEditDialog> m_CloseCommand;
     Core::TCommand<CGUISysParamFineEditDialog> m_RebindCommand;
     Controls::IParamControl* m_Control; // not owned
-    // The row laid out in the content widget while the native window exists.
-    std::unique_ptr<GUI::CWidgetLayoutCell> m_Row;
-    bool m_Editing;
-    bool m_Closing;
     bool m_EscapeClosed;
 };
 

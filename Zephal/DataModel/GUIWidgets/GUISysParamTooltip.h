@@ -9,16 +9,12 @@
 // - The balloon style is accepted and looks like any other tooltip on this platform.
 // - Attachment, font and the other settings are the native base's.
 //
-// The viewer is held in the first base: it is built before the tooltip part, and the tooltip
-// part (which detaches itself from its widget) dies before it.
-//
 // Ownership: the parameter is borrowed and must outlive the tooltip or be replaced first.
 //
 // Threads: UI thread only.
 
-#include "Zephal/Core/Holder.h"
 #include "Zephal/DataModel/Controls/ParamTextViewer.h"
-#include "Zephal/GUI/Widgets/TooltipBase.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysViewerTooltip.h"
 
 namespace Zephal
 {
@@ -27,18 +23,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysParamTooltip : public Core::TRefHolder<Controls::CParamTextViewer, 0>,
-                            public GUI::Widgets::CTooltipBase
+class CGUISysParamTooltip : public TGUISysViewerTooltip<Controls::CParamTextViewer, Controls::IConstParamObject>
 {
 public:
-    CGUISysParamTooltip(Controls::IConstParamObject& param, bool balloon);
-    ~CGUISysParamTooltip() override;
-
-    Controls::CParamTextViewer& GetViewer() { return GetHeld(); }
-    bool IsBalloon() const { return m_Balloon; }
-
-private:
-    bool m_Balloon;
+    using TGUISysViewerTooltip::TGUISysViewerTooltip;
 };
 
 } // namespace GUIWidgets

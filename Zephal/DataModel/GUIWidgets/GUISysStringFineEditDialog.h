@@ -21,14 +21,8 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/Core/Command.h"
-#include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysFineEditPanel.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysStringEditBox.h"
-#include "Zephal/GUI/OSX/OSXWindow.h"
-#include "Zephal/GUI/WidgetEventsTarget.h"
-#include "Zephal/GUI/WidgetLayoutCell.h"
-
-#include <memory>
 
 namespace Zephal
 {
@@ -37,41 +31,23 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysStringFineEditDialog : public GUI::CWindow,
-                                    public GUI::CWidgetEventsTarget,
-                                    public virtual IFineEditDialog
+class CGUISysStringFineEditDialog : public CGUISysFineEditPanel
 {
 public:
     explicit CGUISysStringFineEditDialog(Controls::IStringObject& string);
-    CGUISysStringFineEditDialog(const CGUISysStringFineEditDialog&) = delete;
-    CGUISysStringFineEditDialog& operator=(const CGUISysStringFineEditDialog&) = delete;
     ~CGUISysStringFineEditDialog() override;
-
-    void Open(GUI::NativeWindowHandle parent, const Core::C2DPoint& screenPoint) override;
-
-    bool CreateNativeWindow(GUI::NativeWindowHandle parent) override;
-    GUI::IWidgetEventsTarget& GetEventsHandler() override { return *this; }
-    void DestroySystemObject() override;
-
-    bool OnCreate(const GUI::IWindowCreateEvent& event) override;
-    void OnDestroy(const GUI::IEvent& event) override;
 
     CGUISysStringEditBox& GetEditBox() { return m_EditBox; }
 
-private:
-    void OnFocusLost();
-    void CloseUnlessKey();
-    void OnClose();
-    void RemoveListeners();
+protected:
+    void BeginGesture() override;
+    void EndGesture() override;
+    const char* GetPanelTitle() override;
+    void BuildRow(GUI::IWidget& content) override;
 
+private:
     CGUISysStringEditBox m_EditBox;
-    Core::TCommand<CGUISysStringFineEditDialog> m_FocusLostCommand;
-    Core::TCommand<CGUISysStringFineEditDialog> m_CloseCommand;
     Controls::IStringObject* m_String; // not owned
-    // The row laid out in the content widget while the native window exists.
-    std::unique_ptr<GUI::CWidgetLayoutCell> m_Row;
-    bool m_Editing;
-    bool m_Closing;
 };
 
 } // namespace GUIWidgets

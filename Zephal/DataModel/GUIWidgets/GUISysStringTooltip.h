@@ -8,16 +8,12 @@
 // - Attachment, font and the other settings are the native base's; the viewer is the
 //   connection point (Connect follows another string).
 //
-// The viewer is held in the first base: it is built before the tooltip part, and the tooltip
-// part (which detaches itself from its widget) dies before it.
-//
 // Ownership: the string is borrowed and must outlive the tooltip or be replaced first.
 //
 // Threads: UI thread only.
 
-#include "Zephal/Core/Holder.h"
 #include "Zephal/DataModel/Controls/StringViewer.h"
-#include "Zephal/GUI/Widgets/TooltipBase.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysViewerTooltip.h"
 
 namespace Zephal
 {
@@ -26,18 +22,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysStringTooltip : public Core::TRefHolder<Controls::CStringViewer, 0>,
-                             public GUI::Widgets::CTooltipBase
+class CGUISysStringTooltip : public TGUISysViewerTooltip<Controls::CStringViewer, Controls::IConstStringObject>
 {
 public:
-    CGUISysStringTooltip(Controls::IConstStringObject& string, bool balloon);
-    ~CGUISysStringTooltip() override;
-
-    Controls::CStringViewer& GetViewer() { return GetHeld(); }
-    bool IsBalloon() const { return m_Balloon; }
-
-private:
-    bool m_Balloon;
+    using TGUISysViewerTooltip::TGUISysViewerTooltip;
 };
 
 } // namespace GUIWidgets

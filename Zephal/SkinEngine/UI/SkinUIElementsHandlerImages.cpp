@@ -85,6 +85,22 @@ bool HandOverStateImage(CSkinUIElementsHandler& handler, const IConstNamedAttrib
     }
     return true;
 }
+
+// The state loaders of the drawers whose setters are SetStateImage and SetStateImageWithAlpha.
+template <class TTarget>
+bool HandOverIndexedStateImage(CSkinUIElementsHandler& handler, TTarget& target,
+                               const IConstNamedAttributes& attributes,
+                               std::initializer_list<const char*> parts, int index)
+{
+    return HandOverStateImage(
+        handler, attributes, parts,
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
+            target.SetStateImage(index, image, bitmap);
+        },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
+            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
+        });
+}
 } // namespace
 
 bool CSkinUIElementsHandler::LoadSkinImage(const IConstNamedAttributes& attributes,
@@ -142,42 +158,21 @@ bool CSkinUIElementsHandler::LoadStateImage(CPushableImageWidgetGraphics& target
                                             const IConstNamedAttributes& attributes,
                                             std::initializer_list<const char*> nameParts, int index)
 {
-    return HandOverStateImage(
-        *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+    return HandOverIndexedStateImage(*this, target, attributes, nameParts, index);
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(CParamKnobGraphics& target,
                                             const IConstNamedAttributes& attributes,
                                             std::initializer_list<const char*> nameParts, int index)
 {
-    return HandOverStateImage(
-        *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+    return HandOverIndexedStateImage(*this, target, attributes, nameParts, index);
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(CGUIImageParamMeterGraphics& target,
                                             const IConstNamedAttributes& attributes,
                                             std::initializer_list<const char*> nameParts, int index)
 {
-    return HandOverStateImage(
-        *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+    return HandOverIndexedStateImage(*this, target, attributes, nameParts, index);
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target,
@@ -198,14 +193,7 @@ bool CSkinUIElementsHandler::LoadStateImage(CImageJoystickGraphics& target,
                                             const IConstNamedAttributes& attributes,
                                             std::initializer_list<const char*> nameParts, int index)
 {
-    return HandOverStateImage(
-        *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+    return HandOverIndexedStateImage(*this, target, attributes, nameParts, index);
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(CImageGroupBoxGraphics& target,
@@ -243,22 +231,14 @@ bool CSkinUIElementsHandler::BuildImage(const IConstNamedAttributes& attributes)
     PushTextStyle(attributes);
     GUI::LightWidgets::CBitmapLightWidget* widget = new GUI::LightWidgets::CBitmapLightWidget;
     Graphics::CImageGraphics& drawer = widget->GetImageGraphics();
-    Graphics::ISharedImage* image = nullptr;
-    Graphics::ISharedBitmap* bitmap = nullptr;
-    const bool transparent = LoadNamedImage(attributes, "image", image, bitmap);
-    std::unique_ptr<Graphics::ISharedImage> imageHolder(image);
-    std::unique_ptr<Graphics::ISharedBitmap> bitmapHolder(bitmap);
-    if (image != nullptr)
-    {
-        if (transparent)
-        {
-            drawer.SetAlphaImage(image, bitmap, kAlphaOpacity);
-        }
-        else
-        {
+    HandOverStateImage(
+        *this, attributes, {"image"},
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
             drawer.SetImage(image, bitmap);
-        }
-    }
+        },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
+            drawer.SetAlphaImage(image, bitmap, kAlphaOpacity);
+        });
     const bool repeat = Containers::IsAttributeEqual(attributes, "repeat", "true");
     if (repeat)
     {

@@ -1,0 +1,145 @@
+#include "Zephal/DataModel/GUIWidgets/GUISysFineEditPanel.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+namespace
+{
+const int kFieldRowSpacing = 2;
+} // namespace
+
+CGUISysFineEditPanel::CGUISysFineEditPanel(GUI::Widgets::CTextEditBoxBase& field)
+    : GUI::CWidgetEventsTarget(m_EventsHandler),
+      m_Field(field),
+      m_FocusLostCommand(this, &CGUISysFineEditPanel::OnFocusLost),
+      m_CloseCommand(this, &CGUISysFineEditPanel::OnClose),
+      m_Editing(false),
+      m_Closing(false)
+{
+}
+
+CGUISysFineEditPanel::~CGUISysFineEditPanel() = default;
+
+void CGUISysFineEditPanel::ClosePanel()
+{
+    // The native window goes first, while every part of the dialog is alive: the gesture ends
+    // here, and a close still queued on the invoker is dropped.
+    DestroySystemObject();
+    RemoveListeners();
+    m_Row.reset();
+}
+
+void CGUISysFineEditPanel::Open(GUI::NativeWindowHandle parent, const Core::C2DPoint& screenPoint)
+{
+    Show(false);
+    GUI::CWindow::Create(parent);
+    SetPosition(screenPoint);
+    BringToFront();
+    Show(true);
+}
+
+bool CGUISysFineEditPanel::CreateNativeWindow(GUI::NativeWindowHandle parent)
+{
+    return CreatePanel(parent);
+}
+
+void CGUISysFineEditPanel::DestroySystemObject()
+{
+    // Closing ends the field's edit, whose focus loss would ask for the close again.
+    if (m_Closing)
+        return;
+    m_Closing = true;
+    GUI::CWindow::DestroySystemObject();
+    m_Closing = false;
+}
+
+bool CGUISysFineEditPanel::OnCreate(const GUI::IWindowCreateEvent& event)
+{
+    m_Editing = true;
+    BeginGesture();
+    EnableDefaultButton(true);
+    GUI::CWidgetEventsTarget::OnCreate(event);
+    RemoveListeners();
+    SetTitle(GetPanelTitle());
+
+    GUI::IWidget* content = GetContent();
+    if (!content)
+        return false;
+    m_Row.reset(new GUI::CWidgetLayoutCell(content, 0, 0, kFieldRowSpacing, Layout::kHorizontalLayout));
+    m_Row->SetAutoWidth(true);
+    m_Row->SetAutoHeight(true);
+    BuildRow(*content);
+    m_Row->UpdateLayout();
+    m_Field.SetFocus(true);
+
+    // Added only now: the field's own focus gain above closes nothing.
+    m_Field.GetFocusEvents().AddListener(m_CloseCommand);
+    GetFocusEvents().AddListener(m_FocusLostCommand);
+    m_Field.GetReturnEvent().AddListener(m_CloseCommand);
+    return true;
+}
+
+void CGUISysFineEditPanel::OnDestroy(const GUI::IEvent& event)
+{
+    GUI::CWidgetEventsTarget::OnDestroy(event);
+    m_Row.reset();
+    if (m_Editing)
+    {
+        m_Editing = false;
+        EndGesture();
+    }
+}
+
+GUI::CWidgetLayoutCell* CGUISysFineEditPanel::MakeCell(GUI::IWidget& widget)
+{
+    GUI::CWidgetLayoutCell* cell = new GUI::CWidgetLayoutCell(&widget, 0, 0, 0, Layout::kVerticalLayout);
+    cell->Layout();
+    return cell;
+}
+
+void CGUISysFineEditPanel::AddCentredCell(GUI::CWidgetLayoutCell* cell)
+{
+    Layout::CLayoutOptions options;
+    options.SetVAlign(Core::Align::kVCenter);
+    options.SetHAlign(Core::Align::kHCenter);
+    options.SetWidth(-1.0f);
+    options.SetHeight(-1.0f);
+    options.SetFlex(0.0f);
+    m_Row->AddCell(cell, options, 1);
+}
+
+void CGUISysFineEditPanel::OnFocusLost()
+{
+    if (HasFocus())
+        return;
+    // Closed once the key-window change has been handled, not inside it.
+    GetThreadInvoker().InvokeAsync(new Core::TCommand<CGUISysFineEditPanel>(this, &CGUISysFineEditPanel::CloseUnlessKey), 1);
+}
+
+void CGUISysFineEditPanel::CloseUnlessKey()
+{
+    // The panel may have become key again meanwhile (its own creation hides it and shows it
+    // again): then it stays.
+    if (!HasFocus())
+        DestroySystemObject();
+}
+
+void CGUISysFineEditPanel::OnClose()
+{
+    DestroySystemObject();
+}
+
+void CGUISysFineEditPanel::RemoveListeners()
+{
+    m_Field.GetFocusEvents().RemoveListener(&m_CloseCommand);
+    GetFocusEvents().RemoveListener(&m_FocusLostCommand);
+    m_Field.GetReturnEvent().RemoveListener(&m_CloseCommand);
+}
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal
