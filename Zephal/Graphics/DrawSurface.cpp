@@ -5,8 +5,10 @@
 #include "Zephal/Graphics/Image.h"
 
 #include "Platform/Quartz/QuartzDictionary.h"
+#include "Platform/Quartz/QuartzFont.h"
 #include "Platform/Quartz/QuartzString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -339,8 +341,13 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& topLeft)
 void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
                             const CTextFormat& format)
 {
-    if (!format.IsSingleLine() || !m_Context)
+    if (!m_Context)
         return;
+    if (!format.IsSingleLine())
+    {
+        DrawLines(text, rect, format);
+        return;
+    }
     Quartz::LineRef line = CreateLine(text, true);
     if (!line)
         return;
@@ -400,6 +407,146 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
     Quartz::Release(line);
 }
 
+double CDrawSurface::MeasureLineWidth(const std::string& line) const
+{
+    if (line.empty())
+        return 0;
+    Quartz::LineRef native = CreateLine(line.c_str(), false);
+    if (!native)
+        return 0;
+    double width = Quartz::LineGetTypographicBounds(native, nullptr, nullptr, nullptr);
+    Quartz::Release(native);
+    return width;
+}
+
+bool CDrawSurface::BreakLines(const char* text, const CTextFormat& format, int width,
+                              std::vector<std::string>& lines, int& lineHeight) const
+{
+    lines.clear();
+    lineHeight = 0;
+    if (!text || !m_Font)
+        return false;
+    Quartz::FontRef font = m_Font->GetNativeFont();
+    if (!font)
+        return false;
+    // The whole text must be valid: a line cut at an ASCII newline or space is then valid too.
+    Quartz::StringRef valid = Quartz::StringCreateWithCString(text, Quartz::kStringEncodingUTF8);
+    if (!valid)
+        return false;
+    Quartz::Release(valid);
+    lineHeight = TruncateToInt(std::ceil(Quartz::FontGetAscent(font) + Quartz::FontGetDescent(font)));
+
+    const bool wrap = (format.m_Flags & CTextFormat::kWordBreak) != 0 && width > 0;
+    const std::string all(text);
+    auto trimmed = [&all](size_t begin, size_t end) {
+        while (end > begin && all[end - 1] == ' ')
+            --end;
+        return all.substr(begin, end - begin);
+    };
+    size_t paragraph = 0;
+    while (paragraph < all.size())
+    {
+        size_t end = all.find('\n', paragraph);
+        const size_t next = end == std::string::npos ? all.size() : end + 1;
+        if (end == std::string::npos)
+            end = all.size();
+        size_t stop = end;
+        if (stop > paragraph && all[stop - 1] == '\r')
+            --stop;
+        if (!wrap || stop == paragraph)
+        {
+            lines.push_back(all.substr(paragraph, stop - paragraph));
+            paragraph = next;
+            continue;
+        }
+        // Where a line may end: after every word (at the space that follows it) and at the
+        // paragraph's end. A prefix only grows wider with more words, so the longest one that
+        // fits is found by doubling, then halving, the number of words tried: a long paragraph
+        // costs O(n log n) measuring, not a measure of every prefix.
+        std::vector<size_t> ends;
+        for (size_t k = paragraph + 1; k < stop; ++k)
+            if (all[k] == ' ' && all[k - 1] != ' ')
+                ends.push_back(k);
+        ends.push_back(stop);
+        size_t start = paragraph;
+        size_t first = 0;
+        while (start < stop)
+        {
+            while (first < ends.size() && ends[first] <= start)
+                ++first;
+            if (first == ends.size())
+                break;
+            auto fits = [&](size_t i) { return MeasureLineWidth(trimmed(start, ends[i])) <= width; };
+            size_t chosen = first; // a word wider than the width keeps a line of its own
+            if (fits(first))
+            {
+                size_t low = first, high = first + 1, step = 1;
+                while (high < ends.size() && fits(high))
+                {
+                    low = high;
+                    step *= 2;
+                    high = low + step;
+                }
+                high = std::min(high, ends.size());
+                while (high - low > 1)
+                {
+                    const size_t middle = low + (high - low) / 2;
+                    if (fits(middle))
+                        low = middle;
+                    else
+                        high = middle;
+                }
+                chosen = low;
+            }
+            lines.push_back(trimmed(start, ends[chosen]));
+            start = ends[chosen];
+            while (start < stop && all[start] == ' ')
+                ++start;
+        }
+        paragraph = next;
+    }
+    return true;
+}
+
+void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
+                             const CTextFormat& format)
+{
+    std::vector<std::string> lines;
+    int lineHeight = 0;
+    if (!BreakLines(text, format, rect.width, lines, lineHeight))
+        return;
+    if (!m_TransparentText)
+        FillRectangle(rect);
+    const double ascent = Quartz::FontGetAscent(m_Font->GetNativeFont());
+    const double total = double(lines.size()) * lineHeight;
+    double top = 0;
+    if (format.m_VerticalAlignment == CTextFormat::kAlignBottom)
+        top = rect.height - total;
+    else if (format.m_VerticalAlignment != CTextFormat::kAlignTop)
+        top = (rect.height - total) * 0.5;
+    Quartz::ContextSaveGState(m_Context);
+    Quartz::ContextTranslateCTM(m_Context, rect.x, rect.y);
+    Quartz::ContextSetShouldAntialias(m_Context, m_Font->GetQuality() != 3);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].empty())
+            continue;
+        Quartz::LineRef line = CreateLine(lines[i].c_str(), true);
+        if (!line)
+            continue;
+        double width = Quartz::LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
+        double left = 0;
+        if (format.m_HorizontalAlignment == CTextFormat::kAlignRight)
+            left = rect.width - width;
+        else if (format.m_HorizontalAlignment != CTextFormat::kAlignLeft)
+            left = (rect.width - width) * 0.5;
+        Quartz::ContextSetTextPosition(m_Context, left, top + double(i) * lineHeight + ascent);
+        Quartz::LineDraw(line, m_Context);
+        Quartz::Release(line);
+    }
+    Quartz::ContextRestoreGState(m_Context);
+}
+
 void CDrawSurface::SetFont(const IFont& font)
 {
     font.GetNativeFont();
@@ -439,11 +586,19 @@ Core::C2DSize CDrawSurface::GetTextExtent(const char* text)
                          TruncateToInt(m.width * s + m.height * c + 0.5));
 }
 
-Core::C2DSize CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int)
+Core::C2DSize CDrawSurface::GetTextExtent(const char* text, const CTextFormat& format, int width)
 {
-    if (!format.IsSingleLine())
+    if (format.IsSingleLine())
+        return GetTextExtent(text);
+    std::vector<std::string> lines;
+    int lineHeight = 0;
+    if (!BreakLines(text, format, width, lines, lineHeight))
         return Core::C2DSize();
-    return GetTextExtent(text);
+    double widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, MeasureLineWidth(line));
+    const int64_t height = int64_t(lines.size()) * lineHeight;
+    return Core::C2DSize(TruncateToInt(std::ceil(widest)), SaturateToInt(height));
 }
 
 void CDrawSurface::Translate(const Core::C2DPoint& offset)

@@ -23,15 +23,23 @@
 //   forms call the virtual SaveState, set the alpha, call the plain form and RestoreState.
 // - DrawBitmap draws an image over the bitmap's memory, made without copying and without
 //   taking ownership and released at once; a bitmap without pixels draws nothing.
-// - Text: UTF-8, laid out as one line (no wrapping) with the font of the last SetFont (none at
-//   construction: nothing is drawn and every extent is (0, 0)). Invalid UTF-8 draws nothing and
-//   measures (0, 0). Quality 3 turns antialiasing off; DrawText at a point leaves that setting
-//   on the context. With transparent text off the text's box (or the rectangle) is first filled
-//   with the fill colour. The rectangle form draws nothing for a format without the single-line
-//   bit, turns the text by the font's escapement keeping its box inside the rectangle, and
+// - Text: UTF-8 with the font of the last SetFont (none at construction: nothing is drawn and
+//   every extent is (0, 0)). Invalid UTF-8 draws nothing and measures (0, 0). Quality 3 turns
+//   antialiasing off; DrawText at a point leaves that setting on the context. With transparent
+//   text off the text's box (or the rectangle) is first filled with the fill colour.
+//   DrawText at a point and the single-line format lay the text out as one line; the rectangle
+//   form then turns it by the font's escapement keeping its box inside the rectangle, and
 //   places it by the format's alignments. GetTextExtent (rotated) is the bounding box of the
-//   turned text, computed in double; the formatted form answers (0, 0) without the single-line
-//   bit and ignores the width.
+//   turned text, computed in double; the formatted form with the single-line bit ignores the
+//   width.
+// - Multi-line formats (single-line bit clear) go through one line breaker, BreakLines, for
+//   drawing and for measuring alike: a line ends at every "\n" (a "\r" before it is dropped, a
+//   final newline opens no line); with the word-break bit and a width above 0 a line also ends
+//   after the last word that keeps it within the width (the spaces ending a wrapped line are
+//   dropped), and a word wider than the width keeps a line of its own. Every line is ceil(ascent + descent) of
+//   the font high. The extent is (ceil of the widest line, lines x line height); the drawing
+//   breaks at the rectangle's width and places the block and each line by the alignments.
+//   Multi-line text is not turned by the escapement.
 // - SetFont asks the font for its native font, then keeps a clone of it (the clone is made
 //   before the font held so far is deleted, so a surface may be given its own font back).
 // - GetOrigin (this class): (−truncate(tx + 0.5), −truncate(ty + 0.5)) of the native
@@ -62,6 +70,7 @@
 #include "Zephal/Graphics/TextFormat.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Zephal
@@ -231,6 +240,13 @@ private:
     // A line of the text with the font (and, for drawing, the colour and underline); null for
     // invalid text or without a font.
     Platform::Quartz::LineRef CreateLine(const char* text, bool forDrawing) const;
+    // The typographic width of one line of text; 0 for an empty or unusable one.
+    double MeasureLineWidth(const std::string& line) const;
+    // The lines of a multi-line text laid out within width (0 or less: no limit) and their
+    // height; false (and no lines) for a null text, invalid UTF-8 or without a font.
+    bool BreakLines(const char* text, const CTextFormat& format, int width,
+                    std::vector<std::string>& lines, int& lineHeight) const;
+    void DrawLines(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format);
 
     Platform::Quartz::ContextRef m_Context;
     std::unique_ptr<CBitmapAdapter> m_BitmapAdapter; // made on the first GetBitmap

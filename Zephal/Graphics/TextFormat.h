@@ -1,9 +1,9 @@
 #pragma once
 // CTextFormat: how a text is placed in a rectangle, copied by value. Bit 0 of the flags asks for
-// a single line (on this platform only single-line text is drawn and measured: a format without
-// it draws nothing and measures 0 x 0); bit 1 asks for word breaks (not done on this platform);
-// the other bits mean nothing. Alignments: vertical 0 top, 1 centre, 2 bottom; horizontal 0
-// left, 1 centre, 2 right; other values place as centre.
+// a single line; without it the text is broken into lines at its newlines (DrawSurface.h); bit
+// 1 asks for word breaks, which also break a multi-line text at spaces to keep it within the
+// width; the other bits mean nothing. Alignments: vertical 0 top, 1 centre, 2 bottom;
+// horizontal 0 left, 1 centre, 2 right; other values place as centre.
 //
 // A default format is a single centred line, as a skin text without format attributes is.
 //

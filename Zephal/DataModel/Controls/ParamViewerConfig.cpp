@@ -37,7 +37,7 @@ CParamViewerConfig::CParamViewerConfig(const IConstParamInfo& info)
       m_Function(nullptr), m_Inverse(nullptr), m_Zoom(1.0f), m_Offset(0.0f), m_Min(0.0f),
       m_Max(0.0f), m_InverseRange(1.0f), m_InverseLogRatio(0.0f), m_Ratio(0.0f), m_ZoomOffset(0.0f),
       m_InverseZoom(1.0f), m_InfoListener(this, &CParamViewerConfig::UpdateFromParamInfo),
-      m_ZoomPositions(true)
+      m_ZoomPositions(true), m_ContinuousForAnyType(false)
 {
     Math::GetCurveFunctionPair(Math::kLinearCurveCode, m_Function, m_Inverse);
     SetParamInfo(info);
@@ -188,7 +188,11 @@ void CParamViewerConfig::ApplyPositionsCount(int count)
     if (m_Info->GetType() != IConstParamInfo::kReal)
     {
         int const natural = GetNaturalPositionsCount();
-        if (count > natural || count < 0)
+        if (count < 0 && m_ContinuousForAnyType)
+        {
+            count = -1;
+        }
+        else if (count > natural || count < 0)
         {
             count = natural;
         }
@@ -215,6 +219,11 @@ void CParamViewerConfig::SetPositionsCount(int count)
     {
         m_ChangedEvent.Notify();
     }
+}
+
+void CParamViewerConfig::SetContinuousForAnyType(bool continuous)
+{
+    m_ContinuousForAnyType = continuous;
 }
 
 int CParamViewerConfig::GetPositionsCount() const
@@ -365,7 +374,7 @@ void CParamViewerConfig::UpdateFromParamInfo()
     int const stored = m_PositionsCount;
     int const natural = GetNaturalPositionsCount();
     int requested = stored;
-    if (stored == -1 || (natural < stored && natural != -1))
+    if ((stored == -1 && !m_ContinuousForAnyType) || (natural < stored && natural != -1))
     {
         requested = natural;
     }

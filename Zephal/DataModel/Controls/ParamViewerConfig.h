@@ -11,6 +11,11 @@
 // The config follows its parameter record: every change of the record's range or type
 // recomputes the cached factors and may lower the positions count to the record's natural
 // count (never raise a count set below it).
+//
+// A negative positions count means "the natural count" for a parameter that is not real, so a
+// viewer of an integer parameter steps through its values by default. A viewer that must stay
+// continuous over any type (a slider without a positions count) says so with
+// SetContinuousForAnyType: then a negative count keeps it continuous, also across records.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"
@@ -113,6 +118,13 @@ public:
     // are recomputed (changed fires), then info-changed fires.
     void SetParamInfo(const Objects::IConstParamInfo& info);
 
+    // On: a negative positions count stores -1 (continuous) whatever the type, and a record
+    // change keeps a continuous count continuous; positive counts are still capped at the
+    // natural count. Off (the default): a negative count gives the natural count of a type
+    // that is not real. Changing the flag does not change the stored count.
+    void SetContinuousForAnyType(bool continuous);
+    bool IsContinuousForAnyType() const { return m_ContinuousForAnyType; }
+
     // The count a parameter of the bound record's type has by nature: 2 for the two-state
     // types, max - min + 1 for integers, -1 (continuous) for reals and unknown types.
     int GetNaturalPositionsCount() const;
@@ -148,6 +160,7 @@ private:
     float m_InverseZoom;
     Core::TCommand<CParamViewerConfig> m_InfoListener;
     bool m_ZoomPositions;
+    bool m_ContinuousForAnyType;
 };
 
 } // namespace Controls

@@ -182,6 +182,9 @@ bool CSkinUIElementsHandler::BuildImageParamSlider(const IConstNamedAttributes& 
     CSkinLinearParamSlider* slider =
         new CSkinLinearParamSlider(m_SkinData->GetModel().GetFallbackParam());
     BindParamId(slider->GetControl(), attributes, nullptr);
+    // Without a positions count a slider moves continuously, also over an integer parameter
+    // (whose natural count would otherwise make it step), and stays so once it is connected.
+    slider->GetControl().SetContinuousForAnyType(true);
     slider->GetControl().SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", -1));
     slider->SetHorizontal(IsHorizontal(attributes, "orientation"));
     bool ok = ReadParamControlOptions(attributes, slider->GetControl(), nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,7 +360,7 @@ TEST_F(DrawSurfaces, MeasuresText)
     } const cases[] = {
         {"Spectrum", 0, &single, {59, 14}},   {"Spectrum", 90, &single, {14, 59}},
         {"Spectrum", -90, &single, {14, 59}}, {"Spectrum", 180, &single, {59, 14}},
-        {"Spectrum", 0, &multi, {0, 0}},      {"Spectrum", 90, &multi, {0, 0}},
+        {"Spectrum", 0, &multi, {59, 14}},    {"Spectrum", 90, &multi, {59, 14}},
         {"\xC3\x28", 0, &single, {0, 0}},     {"\xC3\x28", 90, &single, {0, 0}},
         {nullptr, 0, &single, {0, 0}},        {"", 0, &single, {0, 0}},
     };
@@ -373,12 +374,66 @@ TEST_F(DrawSurfaces, MeasuresText)
     font.SetEscapement(0);
     EXPECT_EQ(C2DSize(59, 14), MeasureTextExtent("Spectrum", single, 0, &font, nullptr));
     EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum", single, 0, nullptr, nullptr));
-    EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum", multi, 0, &font, nullptr));
+    EXPECT_EQ(C2DSize(59, 14), MeasureTextExtent("Spectrum", multi, 0, &font, nullptr));
     // With a surface: the font given stays set (fonts are not part of the saved state).
     CTestFont big("DejaVu Sans", 32);
     C2DSize bigExtent = MeasureTextExtent("Spectrum", single, 0, &big, surface.get());
     EXPECT_GT(bigExtent.width, 100);
     EXPECT_EQ(bigExtent, surface->GetTextExtent("Spectrum"));
+}
+
+// The formatted extent of a multi-line format is the widest line by the number of lines, each
+// one font line high; the expected lines are measured one by one as single lines.
+TEST_F(DrawSurfaces, MeasuresMultiLineTextAsItBreaksIt)
+{
+    CDIBBitmap bitmap(C2DSize(2, 2), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    CTestFont font("DejaVu Sans", 16);
+    surface->SetFont(font);
+    const int lineHeight = surface->GetTextExtent("Spectrum").height;
+    ASSERT_GT(lineHeight, 0);
+    const int threeA = surface->GetTextExtent("a a a").width;
+    const uint32_t single = CTextFormat::kSingleLine;
+    const uint32_t lines = 0;
+    const uint32_t words = CTextFormat::kWordBreak;
+    struct Case
+    {
+        const char* text;
+        uint32_t flags;
+        int width;
+        std::vector<const char*> expected; // the lines; none: (0, 0)
+    } const cases[] = {
+        {"Spectrum analyzer", single | words, 80, {"Spectrum analyzer"}}, // one line, width ignored
+        {"Spectrum analyzer", lines, 80, {"Spectrum analyzer"}},          // no word break: no wrap
+        {"Spectrum analyzer", words, 80, {"Spectrum", "analyzer"}},
+        {"Spectrum analyzer", words, 0, {"Spectrum analyzer"}}, // no width: no limit
+        {"Spectrum analyzer", words, 20, {"Spectrum", "analyzer"}}, // words wider than the width
+        {"a b c d e f g h", words, 1000, {"a b c d e f g h"}},
+        {"a a a a a a", words, threeA, {"a a a", "a a a"}}, // greedy, exactly full lines
+        {"a a a  a a a ", words, threeA, {"a a a", "a a a"}}, // the spaces at a break go
+        {"Spectrum\nanalyzer", lines, 0, {"Spectrum", "analyzer"}},
+        {"Spectrum\r\nanalyzer", words, 500, {"Spectrum", "analyzer"}},
+        {"Spectrum\n", lines, 0, {"Spectrum"}},          // a final newline opens no line
+        {"Spectrum\n\nsine", lines, 0, {"Spectrum", "", "sine"}},
+        {"Spectrum\n\nsine", words, 80, {"Spectrum", "", "sine"}},
+        {"", words, 80, {}},
+        {nullptr, words, 80, {}},
+        {"\xC3\x28 sine", words, 80, {}}, // invalid UTF-8
+    };
+    for (const Case& c : cases)
+    {
+        C2DSize expected;
+        for (const char* line : c.expected)
+            expected.width = std::max(expected.width, surface->GetTextExtent(line).width);
+        expected.height = c.flags & single ? lineHeight : int(c.expected.size()) * lineHeight;
+        const std::string name = c.text ? c.text : "null";
+        EXPECT_EQ(expected, surface->GetTextExtent(c.text, CTextFormat(c.flags, 1, 1), c.width))
+            << name << " within " << c.width;
+    }
+    EXPECT_GT(surface->GetTextExtent("Spectrum analyzer").width, 80);
+    EXPECT_LE(surface->GetTextExtent("analyzer").width, 80);
+    EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum\nsine", CTextFormat(0, 1, 1), 0, nullptr, nullptr))
+        << "no font";
 }
 
 TEST_F(DrawSurfaces, RotatedExtentFromTheMeasuredBox)
@@ -461,11 +516,53 @@ TEST_F(DrawSurfaces, CentredTextStaysInTheMiddleOfItsRectangle)
     EXPECT_TRUE(ink.partial) << "antialiased by default";
 
     bitmap.Clear();
-    surface->DrawText("Spectrum", C2DRectangle(0, 0, 80, 20), CTextFormat(0, 1, 1));
-    EXPECT_EQ(-1, FindInk(bitmap).left) << "multi-line formats draw nothing";
+    surface->DrawText("\xC3\x28", C2DRectangle(0, 0, 80, 20), CTextFormat(0, 1, 1));
+    EXPECT_EQ(-1, FindInk(bitmap).left) << "invalid UTF-8 in a multi-line format";
     surface->DrawText("\xC3\x28", C2DRectangle(0, 0, 80, 20), CTextFormat());
     surface->DrawText("\xC3\x28", C2DPoint(0, 0));
     EXPECT_EQ(-1, FindInk(bitmap).left) << "invalid UTF-8 draws nothing";
+}
+
+TEST_F(DrawSurfaces, MultiLineTextIsDrawnOnItsMeasuredLines)
+{
+    CDIBBitmap bitmap(C2DSize(100, 60), 32);
+    std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+    CTestFont font("DejaVu Sans", 16);
+    surface->SetFont(font);
+    surface->SetColor(CColor(255, 255, 255));
+    const CTextFormat topLeft(CTextFormat::kWordBreak, CTextFormat::kAlignTop, CTextFormat::kAlignLeft);
+    const C2DSize block = surface->GetTextExtent("Spectrum analyzer", topLeft, 80);
+    const int lineHeight = surface->GetTextExtent("Spectrum").height;
+    ASSERT_EQ(2 * lineHeight, block.height);
+
+    surface->DrawText("Spectrum analyzer", C2DRectangle(0, 0, 80, 60), topLeft);
+    CInk ink = FindInk(bitmap);
+    EXPECT_GE(ink.left, 0);
+    EXPECT_LT(ink.left, 5);
+    EXPECT_LT(ink.right, block.width);
+    EXPECT_LT(ink.top, lineHeight);
+    EXPECT_GE(ink.bottom, lineHeight) << "a second line";
+    EXPECT_LT(ink.bottom, block.height);
+
+    // The block is placed as a whole: at the bottom it ends on the rectangle's last row.
+    bitmap.Clear();
+    surface->DrawText("Spectrum analyzer", C2DRectangle(0, 0, 80, 60),
+                      CTextFormat(CTextFormat::kWordBreak, CTextFormat::kAlignBottom, CTextFormat::kAlignRight));
+    ink = FindInk(bitmap);
+    EXPECT_GE(ink.top, 60 - block.height);
+    EXPECT_LT(ink.top, 60 - lineHeight);
+    EXPECT_LT(ink.right, 80);
+    EXPECT_GE(ink.right, 75);
+
+    // Without word break only the newline breaks; a single-line format keeps one line.
+    bitmap.Clear();
+    surface->DrawText("Spectrum analyzer", C2DRectangle(0, 0, 80, 60), CTextFormat(0, 0, 0));
+    ink = FindInk(bitmap);
+    EXPECT_LT(ink.bottom, lineHeight);
+    EXPECT_EQ(99, ink.right) << "runs past the width to the bitmap's edge";
+    bitmap.Clear();
+    surface->DrawText("Spectrum\nsine", C2DRectangle(0, 0, 80, 60), CTextFormat(0, 0, 0));
+    EXPECT_GE(FindInk(bitmap).bottom, lineHeight);
 }
 
 TEST_F(DrawSurfaces, AlignmentsPlaceTheText)

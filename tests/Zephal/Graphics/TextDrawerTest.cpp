@@ -72,7 +72,8 @@ TEST(TextDrawer, RedrawsWithTheOldSizeBeforeResizing)
     EXPECT_EQ(wide, drawer.GetSize());
     EXPECT_EQ(1u, events.m_Events.size());
 
-    // An unchanged format still redraws once; a format without the single-line bit measures 0.
+    // An unchanged format still redraws once; a format without the single-line bit measures
+    // the text's lines.
     events.m_Events.clear();
     drawer.SetTextFormat(drawer.GetTextFormat());
     EXPECT_EQ(1, events.Count("redraw"));
@@ -80,7 +81,9 @@ TEST(TextDrawer, RedrawsWithTheOldSizeBeforeResizing)
     text.SetValue("Spectrum");
     EXPECT_EQ(C2DSize(62, 15), drawer.GetSize());
     drawer.SetTextFormat(CTextFormat(0, 1, 1));
-    EXPECT_EQ(C2DSize(0, 0), drawer.GetSize());
+    EXPECT_EQ(C2DSize(62, 15), drawer.GetSize());
+    text.SetValue("Spectrum\nSpectrum");
+    EXPECT_EQ(C2DSize(62, 30), drawer.GetSize());
 }
 
 TEST(TextDrawer, SettersCompareAndFontsAreCloned)

@@ -86,6 +86,45 @@ TEST(CParamViewerConfigTest, IntegerParameterHasItsNaturalPositions)
     EXPECT_EQ(1.0f, config.GetVisiblePositionsCount());
 }
 
+TEST(CParamViewerConfigTest, ContinuousForAnyTypeKeepsANegativeCountContinuous)
+{
+    CParamInfo info = MakeInfo(1, 0, 10);
+    CParamInfo other = MakeInfo(0, 0, 1);
+    CParamViewerConfig config(info);
+    CConfigEvents events(config);
+    config.SetContinuousForAnyType(true);
+    EXPECT_EQ(11, config.GetPositionsCount()) << "the flag alone changes no count";
+    EXPECT_EQ(0, events.changed.GetCount());
+
+    config.SetPositionsCount(-1);
+    EXPECT_EQ(-1, config.GetPositionsCount());
+    EXPECT_EQ(-1.0f, config.GetVisiblePositionsCount());
+    EXPECT_EQ(1, events.changed.GetCount());
+    // Positions no longer snap; values of an integer parameter are still whole.
+    EXPECT_FLOAT_EQ(0.34f, config.ValueToPosition(3.4f, false));
+    EXPECT_EQ(3.0f, config.PositionToValue(0.33f));
+
+    // Record changes and a new record keep it continuous.
+    info.SetMax(5);
+    EXPECT_EQ(-1, config.GetPositionsCount());
+    config.SetParamInfo(other);
+    EXPECT_EQ(-1, config.GetPositionsCount());
+
+    // Positive counts are still capped, 0 is still 1, and a reset gives the natural count.
+    config.SetParamInfo(info);
+    config.SetPositionsCount(20);
+    EXPECT_EQ(6, config.GetPositionsCount());
+    config.SetPositionsCount(0);
+    EXPECT_EQ(1, config.GetPositionsCount());
+    config.ResetPositionsCount();
+    EXPECT_EQ(6, config.GetPositionsCount());
+
+    // Off again, a negative request is the natural count once more.
+    config.SetContinuousForAnyType(false);
+    config.SetPositionsCount(-1);
+    EXPECT_EQ(6, config.GetPositionsCount());
+}
+
 TEST(CParamViewerConfigTest, RealParameterAcceptsAnyCount)
 {
     CParamInfo info = MakeInfo(2, 0, 1);

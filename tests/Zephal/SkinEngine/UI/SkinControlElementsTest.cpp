@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Zephal;
 using namespace Zephal::DataModel::GUIWidgets;
 
@@ -94,6 +96,56 @@ TEST_F(SkinControlElementsTest, SliderPositionsAndSize)
     EXPECT_EQ(natural, sliders[0]->GetSize());
     EXPECT_EQ(Core::C2DSize(100, natural.height), sliders[1]->GetSize());
     EXPECT_TRUE(sliders[0]->IsMouseSensitive());
+}
+
+TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnIntegerParameter)
+{
+    WritePicture("track.png", 8, 50);
+    WritePicture("thumb.png", 12, 6);
+    // A response curve shows where the positions would snap: value 3 of 0..10 lies between
+    // two of the 11 natural positions.
+    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
+                               "<ROW>"
+                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+                               "response_curve=\"Square\"/>"
+                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+                               "response_curve=\"Square\" positions_count=\"11\"/>"
+                               "</ROW>")))
+        << Report();
+    std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
+    ASSERT_EQ(2u, sliders.size());
+    DataModel::Controls::CParamControl& continuous = sliders[0]->GetControl();
+    DataModel::Controls::CParamControl& stepped = sliders[1]->GetControl();
+    ASSERT_EQ(&continuous.GetWritableParam(), Param("n"));
+    EXPECT_EQ(-1, continuous.GetPositionsCount()) << "still continuous once bound to the integer";
+    EXPECT_EQ(11, stepped.GetPositionsCount());
+    auto offTheSteps = [](float position) {
+        const float scaled = position * 10.0f;
+        return std::fabs(scaled - std::round(scaled)) > 0.01f;
+    };
+
+    Param("n")->SetValue(3.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_TRUE(offTheSteps(continuous.GetPosition())) << continuous.GetPosition();
+    EXPECT_FLOAT_EQ(continuous.ValueToPosition(3.0f, true), continuous.GetPosition());
+    EXPECT_FALSE(offTheSteps(stepped.GetPosition())) << stepped.GetPosition();
+
+    // A click on the track, away from the thumb, near the top of the vertical travel: the
+    // value stays whole, the thumb stops between the steps.
+    Core::C2DPoint p = sliders[0]->GetPosition();
+    for (GUI::ILightWidget* parent = sliders[0]->GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        p.x += parent->GetPosition().x;
+        p.y += parent->GetPosition().y;
+    }
+    const Core::C2DPoint track = sliders[0]->GetSliderGraphics().GetTrackOrigin();
+    m_Driver.Click(m_Host->window, p.x + track.x + 4, p.y + track.y + 10);
+    m_Driver.PumpUntilIdle();
+    const float value = Param("n")->GetValue();
+    EXPECT_GT(value, 3.0f);
+    EXPECT_LT(value, 10.0f);
+    EXPECT_EQ(std::round(value), value);
+    EXPECT_TRUE(offTheSteps(continuous.GetPosition())) << continuous.GetPosition();
 }
 
 TEST_F(SkinControlElementsTest, ParameterButtonsStepThroughThePositions)

@@ -285,15 +285,41 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
                      "<VIEW_3D width=\"200\" height=\"200\">"
                      "<COLOR_SURFACE_3D surface_id=\"s\" low_color=\"#FF0000\"/>"
                      "</VIEW_3D>"));
-    // The plane z = 0.2 is 1.8 in front of the eye: its quarter x, y in [0, 1] covers the view
-    // right of the centre and above it. A constant surface sits at the bottom of its own z
-    // range, so it takes the low colour.
+    // Without a z range (0 to 0 by default) every value maps to height 0, the bottom of the
+    // range: the plane lies 2 in front of the eye in the low colour, and its quarter x, y in
+    // [0, 1] covers the view right of the centre and above it.
     m_Driver.PixelAt(m_Host->window, 0, 0);
     int wrong = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
         {
             const uint32_t expected = x >= 100 && y < 100 ? 0xFFFF0000u : 0xFF000000u;
+            if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+// The scene of the 3D objects' own window check, built by a skin: a constant 0.2 over x, y and
+// z ranges of 0 to 1 with the default colours, in a 200 x 200 view.
+TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
+{
+    m_Parent.reset();
+    m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
+    m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
+    ASSERT_TRUE(Load("<MODEL><FORMULA_SURFACE id=\"s\" formula=\"0.2\" x_min=\"0\" x_max=\"1\" "
+                     "y_min=\"0\" y_max=\"1\" z_min=\"0\" z_max=\"1\"/></MODEL>"
+                     "<VIEW_3D width=\"200\" height=\"200\">"
+                     "<COLOR_SURFACE_3D surface_id=\"s\"/>"
+                     "</VIEW_3D>"));
+    // The plane z = 0.2 is 1.8 in front of the eye: its quarter covers the view right of the
+    // centre and above it, grey 0.2 of the way from black to white.
+    m_Driver.PixelAt(m_Host->window, 0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const uint32_t expected = x >= 100 && y < 100 ? 0xFF333333u : 0xFF000000u;
             if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
                 ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
         }

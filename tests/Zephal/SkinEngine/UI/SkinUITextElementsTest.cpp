@@ -56,6 +56,11 @@ TEST_F(SkinUITextElementsTest, FixedTextIsSizedToItsText)
     EXPECT_NE(0u, text->drawer.GetTextFormat().m_Flags & Graphics::CTextFormat::kWordBreak);
     EXPECT_FALSE(text->drawer.GetTextFormat().IsSingleLine());
     EXPECT_EQ(80, text->drawer.GetSize().width) << "the given width stays";
+    // Wrapped: 80 wide, several lines of the default font's 15 pixels.
+    EXPECT_EQ(80, text->GetSize().width);
+    EXPECT_GT(text->GetSize().height, 15);
+    EXPECT_EQ(0, text->GetSize().height % 15) << text->GetSize().height;
+    EXPECT_EQ(text->GetSize(), text->drawer.GetSize());
 }
 
 TEST_F(SkinUITextElementsTest, WidgetsOfTheTextElements)
