@@ -107,9 +107,9 @@ TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnInt
     ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
                                "<ROW>"
                                "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "response_curve=\"Square\"/>"
+                               "response_curve=\"square\"/>"
                                "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "response_curve=\"Square\" positions_count=\"11\"/>"
+                               "response_curve=\"square\" positions_count=\"11\"/>"
                                "</ROW>")))
         << Report();
     std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
