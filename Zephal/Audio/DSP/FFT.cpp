@@ -208,6 +208,8 @@ ZEPHAL_FFT_INLINE void Leaf4(double* x)
 // formulas in the comments, so the results do not depend on how wide the machine's registers
 // are (the AVX2 build of the transform gives the same bits as the SSE2 one).
 typedef double ComplexPair __attribute__((vector_size(32)));
+// Four real numbers, or four real or imaginary parts.
+typedef ComplexPair Quad;
 
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
@@ -631,6 +633,42 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
     const double* c = w + n / 2;
     const int last = n / 4;
     int k = 1;
+    {
+        // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
+        // so that the arithmetic needs no shuffles; each lane does the operations of the
+        // single-bin code below (1.0 x and -1.0 x there are x and -x here, the same numbers).
+        const Quad half = {0.5, 0.5, 0.5, 0.5};
+        for (; k + 3 < last; k += 4)
+        {
+            double* p = a + 2 * k;
+            double* q = a + 2 * (m - k - 3);
+            const Quad p0 = LoadPair(p);     // bins k, k + 1
+            const Quad p1 = LoadPair(p + 4); // bins k + 2, k + 3
+            const Quad q0 = LoadPair(q);     // bins m - k - 3, m - k - 2
+            const Quad q1 = LoadPair(q + 4); // bins m - k - 1, m - k
+            const Quad pr = __builtin_shufflevector(p0, p1, 0, 2, 4, 6);
+            const Quad pi = __builtin_shufflevector(p0, p1, 1, 3, 5, 7);
+            const Quad qr = __builtin_shufflevector(q1, q0, 2, 0, 6, 4);
+            const Quad qi = __builtin_shufflevector(q1, q0, 3, 1, 7, 5);
+            const Quad cs = LoadPair(c + k);
+            const Quad snReversed = LoadPair(c + last - k - 3);
+            const Quad sn = __builtin_shufflevector(snReversed, snReversed, 3, 2, 1, 0);
+            const Quad er = half * (pr + qr);
+            const Quad ei = half * (pi - qi);
+            const Quad oRe = half * (pi + qi);
+            const Quad oIm = half * -(pr - qr);
+            const Quad tr = oRe * cs + oIm * sn;
+            const Quad ti = oIm * cs - oRe * sn;
+            const Quad xr = er + tr;
+            const Quad xi = -(ei + ti);
+            const Quad yr = er - tr;
+            const Quad yi = ei - ti;
+            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 1, 5));
+            StorePair(p + 4, __builtin_shufflevector(xr, xi, 2, 6, 3, 7));
+            StorePair(q, __builtin_shufflevector(yr, yi, 3, 7, 2, 6));
+            StorePair(q + 4, __builtin_shufflevector(yr, yi, 1, 5, 0, 4));
+        }
+    }
     {
         const ComplexPair half = {0.5, 0.5, 0.5, 0.5};
         const ComplexPair conjugate = {1.0, -1.0, 1.0, -1.0};
