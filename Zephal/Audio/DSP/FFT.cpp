@@ -20,16 +20,18 @@ namespace
 {
 // Layout of the tables for a real transform of n points, that is a complex transform of
 // m = n / 2 points:
-//     w[0, n/4)          (cos, sin) of 2 pi q / m for q < m / 4   (twiddles w^q)
-//     w[n/4, n/2)        (cos, sin) of 6 pi q / m for q < m / 4   (twiddles w^3q)
+//     w[0, n/4)          (cos, -sin) of 2 pi q / m for q < m / 4  (twiddles w^q)
+//     w[n/4, n/2)        (cos, -sin) of 6 pi q / m for q < m / 4  (twiddles w^3q)
 //     w[n/2, 3n/4 + 1)   cos(2 pi k / n) for k <= n / 4           (separation of the half spectra;
 //                                                                  sin(2 pi k / n) is entry n/4 -
 //                                                                  k)
 //     w[3n/4 + 4, n)     the twiddles of the passes over blocks of L points, m / 4 >= L > 16,
 //                        one pass after the other from the largest blocks down, each in the
 //                        order the pass reads them: per pair of indexes j, j + 1 the pairs
-//                        W^j, W^2j and W^3j (1.5 L doubles a pass; they add up to less than
-//                        n / 4 - 4)
+//                        W^j, W^2j and W^3j as (cos, -sin) (1.5 L doubles a pass; they add
+//                        up to less than n / 4 - 4)
+// The twiddles of the passes keep the sine negated: the product by the conjugate twiddle is
+// then a product by the entry, whose subtract-add step the AVX2 build does in one instruction.
 //     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the parts built
 //     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
 //                        the small transforms; from kTile^2 points on, the permutation is done in
@@ -60,9 +62,9 @@ void BuildTables(int n, int* ip, double* w)
     {
         const double angle = kTwoPi * q / m;
         w1[2 * q] = std::cos(angle);
-        w1[2 * q + 1] = std::sin(angle);
+        w1[2 * q + 1] = -std::sin(angle);
         w3[2 * q] = std::cos(3.0 * angle);
-        w3[2 * q + 1] = std::sin(3.0 * angle);
+        w3[2 * q + 1] = -std::sin(3.0 * angle);
     }
 
     // Filled from both ends so that cos and sin come from angles below pi / 4, where they are
@@ -252,24 +254,28 @@ ZEPHAL_FFT_INLINE void RotateSumDifference(ComplexPair r1, ComplexPair r2, Compl
     plus = BlendPair(difference, sum);
 }
 
-// As above, with the sign of the sine folded into the product: a.im cos - a.re sin is
-// a.im cos + a.re (-sin), the same number, since negation is exact.
+// As above, with w = (cos, -sin) as the tables of the passes hold it, so that the product is
+// that of a by w: (a.re cos - a.im (-sin), a.im cos + a.re (-sin)), the same numbers as above
+// since negation is exact and x - (-y) is x + y. The blend of a difference and a sum is one
+// subtract-add instruction with AVX2.
 ZEPHAL_FFT_INLINE ComplexPair MultiplyConjugate(ComplexPair a, ComplexPair w)
 {
     const ComplexPair c = __builtin_shufflevector(w, w, 0, 0, 2, 2);
-    const ComplexPair s = __builtin_shufflevector(w, -w, 1, 5, 3, 7);
-    return a * c + SwapPair(a) * s;
+    const ComplexPair minusSine = __builtin_shufflevector(w, w, 1, 1, 3, 3);
+    const ComplexPair ac = a * c;
+    const ComplexPair as = SwapPair(a) * minusSine;
+    return BlendPair(ac - as, ac + as);
 }
 
-// The table entry (cos, sin) of angle + pi / 2 from that of angle: (-sin, cos).
+// The table entry (cos, -sin) of angle + pi / 2 from that of angle: (-sin, -cos).
 ZEPHAL_FFT_INLINE Complex2 QuarterTurn(Complex2 w)
 {
-    return Complex2{-w[1], w[0]};
+    return Complex2{w[1], -w[0]};
 }
 
 ZEPHAL_FFT_INLINE ComplexPair QuarterTurn(ComplexPair w)
 {
-    return __builtin_shufflevector(w, -w, 5, 0, 7, 2);
+    return __builtin_shufflevector(w, -w, 1, 4, 3, 6);
 }
 
 // Radix-2^2 decimation in frequency: one pass fuses two radix-2 passes, so the result is in
@@ -384,8 +390,8 @@ void BuildPassTables(int m, double* w)
             }
             else
             {
-                pair[4] = -w1[4 * e - m / 2 + 1];
-                pair[5] = w1[4 * e - m / 2];
+                pair[4] = w1[4 * e - m / 2 + 1];
+                pair[5] = -w1[4 * e - m / 2];
             }
             pair[8] = w3[2 * e];
             pair[9] = w3[2 * e + 1];
@@ -444,7 +450,7 @@ ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const doub
     {
         // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
         const int stride = m / 8;
-        const Complex2 one = {1.0, 0.0};
+        const Complex2 one = {1.0, -0.0};
         const Complex2 w = Load(w1 + 2 * stride);
         const Complex2 wq = QuarterTurn(Load(w1));
         const Complex2 w3s = Load(w3 + 2 * stride);
@@ -683,8 +689,9 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             const ComplexPair difference = zp - zq;
             const ComplexPair e = half * BlendPair(sum, difference);
             const ComplexPair o = half * BlendPair(SwapPair(sum), -SwapPair(difference));
-            const ComplexPair t = MultiplyConjugate(
-                o, __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2));
+            const ComplexPair cosSin =
+                __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2);
+            const ComplexPair t = MultiplyConjugate(o, cosSin * conjugate);
             StorePair(p, conjugate * (e + t));
             const ComplexPair r = e - t;
             StorePair(q, __builtin_shufflevector(r, r, 2, 3, 0, 1));
