@@ -442,82 +442,100 @@ ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const doub
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
 // of 16 then 4 points (even log2 m). The twiddles of the block size are the same for every
-// block.
-ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3)
+// block, so they are loaded once.
+struct SLastPasses
 {
-    if (L == 8)
+    SLastPasses(int L, int m, const double* w1, const double* w3) : m_L(L)
     {
-        // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
-        const int stride = m / 8;
-        const Complex2 one = {1.0, -0.0};
-        const Complex2 w = Load(w1 + 2 * stride);
-        const Complex2 wq = QuarterTurn(Load(w1));
-        const Complex2 w3s = Load(w3 + 2 * stride);
-        const ComplexPair t1 = {one[0], one[1], w[0], w[1]};
-        const ComplexPair t2 = {one[0], one[1], wq[0], wq[1]};
-        const ComplexPair t3 = {one[0], one[1], w3s[0], w3s[1]};
-        for (int block = 0; block < count; block += 8)
+        if (L == 8)
         {
-            double* b = x + 2 * block;
-            ComplexPair a0 = LoadPair(b);
-            ComplexPair a1 = LoadPair(b + 4);
-            ComplexPair a2 = LoadPair(b + 8);
-            ComplexPair a3 = LoadPair(b + 12);
-            ButterflyRegisters(a0, a1, a2, a3, t1, t2, t3);
-            Leaf2Pairs(a0, a1);
-            Leaf2Pairs(a2, a3);
-            StorePair(b, a0);
-            StorePair(b + 4, a1);
-            StorePair(b + 8, a2);
-            StorePair(b + 12, a3);
+            // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
+            const int stride = m / 8;
+            const Complex2 one = {1.0, -0.0};
+            const Complex2 w = Load(w1 + 2 * stride);
+            const Complex2 wq = QuarterTurn(Load(w1));
+            const Complex2 w3s = Load(w3 + 2 * stride);
+            m_U1 = ComplexPair{one[0], one[1], w[0], w[1]};
+            m_U2 = ComplexPair{one[0], one[1], wq[0], wq[1]};
+            m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
+            m_V1 = m_V2 = m_V3 = m_U1;
+        }
+        else
+        {
+            // Points 0, 1 | 4, 5 | 8, 9 | 12, 13 with the twiddles of j = 0, the others with
+            // j = 2.
+            const int stride = m / 16;
+            const int t = 2 * stride;
+            m_U1 = LoadTwiddles(w1, stride);
+            m_U2 = LoadTwiddles(w1, 2 * stride);
+            m_U3 = LoadTwiddles(w3, stride);
+            m_V1 = LoadTwiddles(w1 + 2 * t, stride);
+            m_V2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
+            m_V3 = LoadTwiddles(w3 + 2 * t, stride);
         }
     }
-    else if (L == 16)
+
+    // One block of 8 points in a[0, 4).
+    ZEPHAL_FFT_INLINE void Block8(ComplexPair* a) const
     {
-        // Points 0, 1 | 4, 5 | 8, 9 | 12, 13 with the twiddles of j = 0, the others with j = 2.
-        const int stride = m / 16;
-        const int t = 2 * stride;
-        const ComplexPair u1 = LoadTwiddles(w1, stride);
-        const ComplexPair u2 = LoadTwiddles(w1, 2 * stride);
-        const ComplexPair u3 = LoadTwiddles(w3, stride);
-        const ComplexPair v1 = LoadTwiddles(w1 + 2 * t, stride);
-        const ComplexPair v2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
-        const ComplexPair v3 = LoadTwiddles(w3 + 2 * t, stride);
-        for (int block = 0; block < count; block += 16)
+        ButterflyRegisters(a[0], a[1], a[2], a[3], m_U1, m_U2, m_U3);
+        Leaf2Pairs(a[0], a[1]);
+        Leaf2Pairs(a[2], a[3]);
+    }
+
+    // One block of 16 points in a[0, 8).
+    ZEPHAL_FFT_INLINE void Block16(ComplexPair* a) const
+    {
+        ButterflyRegisters(a[0], a[2], a[4], a[6], m_U1, m_U2, m_U3);
+        ButterflyRegisters(a[1], a[3], a[5], a[7], m_V1, m_V2, m_V3);
+        Leaf4Pairs(a[0], a[1]);
+        Leaf4Pairs(a[2], a[3]);
+        Leaf4Pairs(a[4], a[5]);
+        Leaf4Pairs(a[6], a[7]);
+    }
+
+    // 16 points (one block of 16 or two of 8) in a[0, 8).
+    ZEPHAL_FFT_INLINE void Row16(ComplexPair* a) const
+    {
+        if (m_L == 8)
+        {
+            Block8(a);
+            Block8(a + 4);
+        }
+        else
+            Block16(a);
+    }
+
+    // Every block of x[0, count).
+    ZEPHAL_FFT_INLINE void Run(double* x, int count) const
+    {
+        const int size = m_L == 8 ? 4 : 8;
+        for (int block = 0; block < count; block += m_L)
         {
             double* b = x + 2 * block;
-            ComplexPair a0 = LoadPair(b);
-            ComplexPair a1 = LoadPair(b + 4);
-            ComplexPair a2 = LoadPair(b + 8);
-            ComplexPair a3 = LoadPair(b + 12);
-            ComplexPair a4 = LoadPair(b + 16);
-            ComplexPair a5 = LoadPair(b + 20);
-            ComplexPair a6 = LoadPair(b + 24);
-            ComplexPair a7 = LoadPair(b + 28);
-            ButterflyRegisters(a0, a2, a4, a6, u1, u2, u3);
-            ButterflyRegisters(a1, a3, a5, a7, v1, v2, v3);
-            Leaf4Pairs(a0, a1);
-            Leaf4Pairs(a2, a3);
-            Leaf4Pairs(a4, a5);
-            Leaf4Pairs(a6, a7);
-            StorePair(b, a0);
-            StorePair(b + 4, a1);
-            StorePair(b + 8, a2);
-            StorePair(b + 12, a3);
-            StorePair(b + 16, a4);
-            StorePair(b + 20, a5);
-            StorePair(b + 24, a6);
-            StorePair(b + 28, a7);
+            ComplexPair a[8];
+            for (int i = 0; i < size; ++i)
+                a[i] = LoadPair(b + 4 * i);
+            if (m_L == 8)
+                Block8(a);
+            else
+                Block16(a);
+            for (int i = 0; i < size; ++i)
+                StorePair(b + 4 * i, a[i]);
         }
     }
-}
+
+    int m_L;
+    ComplexPair m_U1, m_U2, m_U3, m_V1, m_V2, m_V3;
+};
 
 // Passes are made over the whole array while the blocks are larger than this many points;
 // below, each block gets all its remaining passes while it is still in the cache.
 const int kCacheBlock = 2048;
 
-ZEPHAL_FFT_INLINE void ComplexPasses(double* x, int m, const double* w)
+// The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
+// last passes over those blocks too, else they are left to the bit reversal.
+ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
     const double* w3 = w + m / 2;
@@ -525,43 +543,51 @@ ZEPHAL_FFT_INLINE void ComplexPasses(double* x, int m, const double* w)
     {
         if (m == 2)
             Leaf2(x);
-        return;
+        return m;
     }
     if (m == 4)
     {
         Leaf4(x);
-        return;
+        return m;
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
         Radix4Pass(x, m, L, m, w1, w3);
     if (L <= 16)
     {
-        LastPasses(x, m, L, m, w1, w3);
-        return;
+        if (finishLast)
+            SLastPasses(L, m, w1, w3).Run(x, m);
+        return L;
     }
+    int l = L;
+    while (l > 16)
+        l /= 4;
     for (int block = 0; block < m; block += L)
     {
         double* b = x + 2 * block;
-        int l = L;
-        for (; l > 16; l /= 4)
-            Radix4Pass(b, L, l, m, w1, w3);
-        LastPasses(b, L, l, m, w1, w3);
+        for (int k = L; k > 16; k /= 4)
+            Radix4Pass(b, L, k, m, w1, w3);
+        if (finishLast)
+            SLastPasses(l, m, w1, w3).Run(b, L);
     }
+    return l;
 }
 
 // The bit-reversal permutation in tiles. An index of m = 2^bits points is split into its high
-// kTileBits bits h, a middle part and its low kTileBits bits l; its reverse is (rev l, rev middle,
-// rev h). The points of one middle value form a tile of kTile rows (one per h) of kTile
+// TileBits bits h, a middle part and its low TileBits bits l; its reverse is (rev l, rev middle,
+// rev h). The points of one middle value form a tile of 2^TileBits rows (one per h) of as many
 // neighbouring points (one per l), and all go to the tile of the reversed middle value, point
 // (h, l) to row rev l, column rev h. So tiles are swapped in pairs through two small buffers,
 // and every row is read and written whole, which keeps the far-apart rows from evicting each
 // other from the cache as single-point swaps at power-of-two distances do.
+// From 2^8 points on, rows of 16 points are whole blocks of the last passes: those are done on
+// each row as it is read, which saves a trip through memory.
 const int kTileBits = 3;
 const int kTile = 1 << kTileBits;
-const int kTileReverse[kTile] = {0, 4, 2, 6, 1, 5, 3, 7};
+const int kFusedTileBits = 4;
+const int kFusedTile = 1 << kFusedTileBits;
 
-ZEPHAL_FFT_INLINE unsigned ReverseBits(unsigned x, int bits)
+constexpr unsigned ReverseBits(unsigned x, int bits)
 {
     x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
     x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
@@ -571,59 +597,115 @@ ZEPHAL_FFT_INLINE unsigned ReverseBits(unsigned x, int bits)
     return bits == 0 ? 0 : x >> (32 - bits);
 }
 
-// Copies the tile whose rows start rowStride doubles apart into buffer, in its reversed order.
-ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buffer)
+template <int TileBits> struct STileReverse
 {
-    for (int h = 0; h < kTile; ++h)
+    constexpr STileReverse() : m_Reverse()
+    {
+        for (int i = 0; i < (1 << TileBits); ++i)
+            m_Reverse[i] = static_cast<int>(ReverseBits(static_cast<unsigned>(i), TileBits));
+    }
+    int m_Reverse[1 << TileBits];
+};
+
+// Copies the tile whose rows start rowStride doubles apart into buffer, in its reversed order.
+template <int TileBits>
+ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buffer,
+                                  const int* reverse)
+{
+    const int tileSize = 1 << TileBits;
+    for (int h = 0; h < tileSize; ++h)
     {
         const double* row = tile + h * rowStride;
-        const int column = 2 * kTileReverse[h];
-        for (int l = 0; l < kTile; ++l)
-            Store(buffer + 2 * kTile * kTileReverse[l] + column, Load(row + 2 * l));
+        const int column = 2 * reverse[h];
+        for (int l = 0; l < tileSize; ++l)
+            Store(buffer + 2 * tileSize * reverse[l] + column, Load(row + 2 * l));
     }
 }
 
-ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer)
+// The same for the fused tiles, each row going through the last passes on its way.
+ZEPHAL_FFT_INLINE void GatherTileFinishing(const double* tile, int rowStride, double* buffer,
+                                           const int* reverse, const SLastPasses& last)
 {
-    for (int r = 0; r < kTile; ++r)
-        for (int l = 0; l < kTile; l += 2)
-            StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * kTile * r + 2 * l));
+    for (int h = 0; h < kFusedTile; ++h)
+    {
+        const double* row = tile + h * rowStride;
+        const int column = 2 * reverse[h];
+        ComplexPair a[8];
+        for (int i = 0; i < 8; ++i)
+            a[i] = LoadPair(row + 4 * i);
+        last.Row16(a);
+        for (int i = 0; i < 8; ++i)
+        {
+            Store(buffer + 2 * kFusedTile * reverse[2 * i] + column,
+                  __builtin_shufflevector(a[i], a[i], 0, 1));
+            Store(buffer + 2 * kFusedTile * reverse[2 * i + 1] + column,
+                  __builtin_shufflevector(a[i], a[i], 2, 3));
+        }
+    }
 }
 
-ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
+template <int TileBits>
+ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer)
 {
+    const int tileSize = 1 << TileBits;
+    for (int r = 0; r < tileSize; ++r)
+        for (int l = 0; l < tileSize; l += 2)
+            StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * tileSize * r + 2 * l));
+}
+
+// With last = nullptr the plain permutation in tiles of 2^TileBits; else, with TileBits = 4,
+// the last passes fused in.
+template <int TileBits>
+ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m, const SLastPasses* last)
+{
+    static constexpr STileReverse<TileBits> table{};
+    const int* reverse = table.m_Reverse;
+    const int tileSize = 1 << TileBits;
     const int bits = Log2(m);
-    const int middleBits = bits - 2 * kTileBits;
-    const int rowStride = 2 << (bits - kTileBits);
+    const int middleBits = bits - 2 * TileBits;
+    const int rowStride = 2 << (bits - TileBits);
     const int middles = 1 << middleBits;
-    alignas(32) double first[2 * kTile * kTile];
-    alignas(32) double second[2 * kTile * kTile];
+    alignas(32) double first[2 * tileSize * tileSize];
+    alignas(32) double second[2 * tileSize * tileSize];
     for (int middle = 0; middle < middles; ++middle)
     {
         const int reversed =
             static_cast<int>(ReverseBits(static_cast<unsigned>(middle), middleBits));
         if (reversed < middle)
             continue;
-        double* tileA = x + 2 * (middle << kTileBits);
-        GatherTile(tileA, rowStride, first);
+        double* tileA = x + 2 * (middle << TileBits);
+        if (last != nullptr)
+            GatherTileFinishing(tileA, rowStride, first, reverse, *last);
+        else
+            GatherTile<TileBits>(tileA, rowStride, first, reverse);
         if (reversed == middle)
         {
-            PutTile(tileA, rowStride, first);
+            PutTile<TileBits>(tileA, rowStride, first);
             continue;
         }
-        double* tileB = x + 2 * (reversed << kTileBits);
-        GatherTile(tileB, rowStride, second);
-        PutTile(tileB, rowStride, first);
-        PutTile(tileA, rowStride, second);
+        double* tileB = x + 2 * (reversed << TileBits);
+        if (last != nullptr)
+            GatherTileFinishing(tileB, rowStride, second, reverse, *last);
+        else
+            GatherTile<TileBits>(tileB, rowStride, second, reverse);
+        PutTile<TileBits>(tileB, rowStride, first);
+        PutTile<TileBits>(tileA, rowStride, second);
     }
 }
 
 // The complex transform of m points, in natural order.
 ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
 {
-    ComplexPasses(x, m, w);
+    if (m >= kFusedTile * kFusedTile)
+    {
+        const int L = ComplexPasses(x, m, w, false);
+        const SLastPasses last(L, m, w, w + m / 2);
+        BitReverseTiled<kFusedTileBits>(x, m, &last);
+        return;
+    }
+    ComplexPasses(x, m, w, true);
     if (m >= kTile * kTile)
-        BitReverseTiled(x, m);
+        BitReverseTiled<kTileBits>(x, m, nullptr);
     else
         BitReverse(x, m, ip);
 }
