@@ -213,6 +213,12 @@ typedef double ComplexPair __attribute__((vector_size(32)));
 // Four real numbers, or four real or imaginary parts.
 typedef ComplexPair Quad;
 
+// (x0, x1, x2, x3) -> (x2, x3, x0, x1): the two complex numbers swapped.
+ZEPHAL_FFT_INLINE ComplexPair SwapHalves(ComplexPair x)
+{
+    return __builtin_shufflevector(x, x, 2, 3, 0, 1);
+}
+
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
     ComplexPair v;
@@ -725,6 +731,8 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
         // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
         // so that the arithmetic needs no shuffles; each lane does the operations of the
         // single-bin code below (1.0 x and -1.0 x there are x and -x here, the same numbers).
+        // The lanes hold the bins in the order k, k + 2, k + 1, k + 3, which takes the fewest
+        // shuffles on both sides: the interleaving works within the halves of the vectors.
         const Quad half = {0.5, 0.5, 0.5, 0.5};
         for (; k + 3 < last; k += 4)
         {
@@ -732,15 +740,16 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             double* q = a + 2 * (m - k - 3);
             const Quad p0 = LoadPair(p);     // bins k, k + 1
             const Quad p1 = LoadPair(p + 4); // bins k + 2, k + 3
-            const Quad q0 = LoadPair(q);     // bins m - k - 3, m - k - 2
-            const Quad q1 = LoadPair(q + 4); // bins m - k - 1, m - k
-            const Quad pr = __builtin_shufflevector(p0, p1, 0, 2, 4, 6);
-            const Quad pi = __builtin_shufflevector(p0, p1, 1, 3, 5, 7);
-            const Quad qr = __builtin_shufflevector(q1, q0, 2, 0, 6, 4);
-            const Quad qi = __builtin_shufflevector(q1, q0, 3, 1, 7, 5);
-            const Quad cs = LoadPair(c + k);
-            const Quad snReversed = LoadPair(c + last - k - 3);
-            const Quad sn = __builtin_shufflevector(snReversed, snReversed, 3, 2, 1, 0);
+            const Quad q0 = SwapHalves(LoadPair(q));     // bins m - k - 2, m - k - 3
+            const Quad q1 = SwapHalves(LoadPair(q + 4)); // bins m - k, m - k - 1
+            const Quad pr = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+            const Quad pi = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+            const Quad qr = __builtin_shufflevector(q1, q0, 0, 4, 2, 6);
+            const Quad qi = __builtin_shufflevector(q1, q0, 1, 5, 3, 7);
+            const Quad cosines = LoadPair(c + k);
+            const Quad sinesReversed = LoadPair(c + last - k - 3);
+            const Quad cs = __builtin_shufflevector(cosines, cosines, 0, 2, 1, 3);
+            const Quad sn = __builtin_shufflevector(sinesReversed, sinesReversed, 3, 1, 2, 0);
             const Quad er = half * (pr + qr);
             const Quad ei = half * (pi - qi);
             const Quad oRe = half * (pi + qi);
@@ -751,10 +760,10 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             const Quad xi = -(ei + ti);
             const Quad yr = er - tr;
             const Quad yi = ei - ti;
-            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 1, 5));
-            StorePair(p + 4, __builtin_shufflevector(xr, xi, 2, 6, 3, 7));
-            StorePair(q, __builtin_shufflevector(yr, yi, 3, 7, 2, 6));
-            StorePair(q + 4, __builtin_shufflevector(yr, yi, 1, 5, 0, 4));
+            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 2, 6));
+            StorePair(p + 4, __builtin_shufflevector(xr, xi, 1, 5, 3, 7));
+            StorePair(q, SwapHalves(__builtin_shufflevector(yr, yi, 1, 5, 3, 7)));
+            StorePair(q + 4, SwapHalves(__builtin_shufflevector(yr, yi, 0, 4, 2, 6)));
         }
     }
     {
