@@ -481,53 +481,68 @@ struct SLastPasses
         }
     }
 
-    // One block of 8 points in a[0, 4).
-    ZEPHAL_FFT_INLINE void Block8(ComplexPair* a) const
+    // One block of 8 points, two in each of a0..a3.
+    ZEPHAL_FFT_INLINE void Block8(ComplexPair& a0, ComplexPair& a1, ComplexPair& a2,
+                                  ComplexPair& a3) const
     {
-        ButterflyRegisters(a[0], a[1], a[2], a[3], m_U1, m_U2, m_U3);
-        Leaf2Pairs(a[0], a[1]);
-        Leaf2Pairs(a[2], a[3]);
+        ButterflyRegisters(a0, a1, a2, a3, m_U1, m_U2, m_U3);
+        Leaf2Pairs(a0, a1);
+        Leaf2Pairs(a2, a3);
     }
 
-    // One block of 16 points in a[0, 8).
-    ZEPHAL_FFT_INLINE void Block16(ComplexPair* a) const
+    // One block of 16 points, two in each of a0..a7.
+    ZEPHAL_FFT_INLINE void Block16(ComplexPair& a0, ComplexPair& a1, ComplexPair& a2,
+                                   ComplexPair& a3, ComplexPair& a4, ComplexPair& a5,
+                                   ComplexPair& a6, ComplexPair& a7) const
     {
-        ButterflyRegisters(a[0], a[2], a[4], a[6], m_U1, m_U2, m_U3);
-        ButterflyRegisters(a[1], a[3], a[5], a[7], m_V1, m_V2, m_V3);
-        Leaf4Pairs(a[0], a[1]);
-        Leaf4Pairs(a[2], a[3]);
-        Leaf4Pairs(a[4], a[5]);
-        Leaf4Pairs(a[6], a[7]);
-    }
-
-    // 16 points (one block of 16 or two of 8) in a[0, 8).
-    ZEPHAL_FFT_INLINE void Row16(ComplexPair* a) const
-    {
-        if (m_L == 8)
-        {
-            Block8(a);
-            Block8(a + 4);
-        }
-        else
-            Block16(a);
+        ButterflyRegisters(a0, a2, a4, a6, m_U1, m_U2, m_U3);
+        ButterflyRegisters(a1, a3, a5, a7, m_V1, m_V2, m_V3);
+        Leaf4Pairs(a0, a1);
+        Leaf4Pairs(a2, a3);
+        Leaf4Pairs(a4, a5);
+        Leaf4Pairs(a6, a7);
     }
 
     // Every block of x[0, count).
     ZEPHAL_FFT_INLINE void Run(double* x, int count) const
     {
-        const int size = m_L == 8 ? 4 : 8;
-        for (int block = 0; block < count; block += m_L)
+        if (m_L == 8)
+        {
+            for (int block = 0; block < count; block += 8)
+            {
+                double* b = x + 2 * block;
+                ComplexPair a0 = LoadPair(b);
+                ComplexPair a1 = LoadPair(b + 4);
+                ComplexPair a2 = LoadPair(b + 8);
+                ComplexPair a3 = LoadPair(b + 12);
+                Block8(a0, a1, a2, a3);
+                StorePair(b, a0);
+                StorePair(b + 4, a1);
+                StorePair(b + 8, a2);
+                StorePair(b + 12, a3);
+            }
+            return;
+        }
+        for (int block = 0; block < count; block += 16)
         {
             double* b = x + 2 * block;
-            ComplexPair a[8];
-            for (int i = 0; i < size; ++i)
-                a[i] = LoadPair(b + 4 * i);
-            if (m_L == 8)
-                Block8(a);
-            else
-                Block16(a);
-            for (int i = 0; i < size; ++i)
-                StorePair(b + 4 * i, a[i]);
+            ComplexPair a0 = LoadPair(b);
+            ComplexPair a1 = LoadPair(b + 4);
+            ComplexPair a2 = LoadPair(b + 8);
+            ComplexPair a3 = LoadPair(b + 12);
+            ComplexPair a4 = LoadPair(b + 16);
+            ComplexPair a5 = LoadPair(b + 20);
+            ComplexPair a6 = LoadPair(b + 24);
+            ComplexPair a7 = LoadPair(b + 28);
+            Block16(a0, a1, a2, a3, a4, a5, a6, a7);
+            StorePair(b, a0);
+            StorePair(b + 4, a1);
+            StorePair(b + 8, a2);
+            StorePair(b + 12, a3);
+            StorePair(b + 16, a4);
+            StorePair(b + 20, a5);
+            StorePair(b + 24, a6);
+            StorePair(b + 28, a7);
         }
     }
 
@@ -628,7 +643,19 @@ ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buf
     }
 }
 
-// The same for the fused tiles, each row going through the last passes on its way.
+// Points l and l + 1 of a row, held in v, to their places in the fused tile's buffer.
+template <int l> ZEPHAL_FFT_INLINE void ScatterPair(double* buffer, int column, ComplexPair v)
+{
+    const int rowLength = 2 * kFusedTile;
+    Store(buffer + rowLength * static_cast<int>(ReverseBits(l, kFusedTileBits)) + column,
+          __builtin_shufflevector(v, v, 0, 1));
+    Store(buffer + rowLength * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)) + column,
+          __builtin_shufflevector(v, v, 2, 3));
+}
+
+// The same for the fused tiles, each row going through the last passes on its way: a row of
+// 16 points is one block of 16 or two of 8.
+template <int L>
 ZEPHAL_FFT_INLINE void GatherTileFinishing(const double* tile, int rowStride, double* buffer,
                                            const int* reverse, const SLastPasses& last)
 {
@@ -636,17 +663,29 @@ ZEPHAL_FFT_INLINE void GatherTileFinishing(const double* tile, int rowStride, do
     {
         const double* row = tile + h * rowStride;
         const int column = 2 * reverse[h];
-        ComplexPair a[8];
-        for (int i = 0; i < 8; ++i)
-            a[i] = LoadPair(row + 4 * i);
-        last.Row16(a);
-        for (int i = 0; i < 8; ++i)
+        ComplexPair a0 = LoadPair(row);
+        ComplexPair a1 = LoadPair(row + 4);
+        ComplexPair a2 = LoadPair(row + 8);
+        ComplexPair a3 = LoadPair(row + 12);
+        ComplexPair a4 = LoadPair(row + 16);
+        ComplexPair a5 = LoadPair(row + 20);
+        ComplexPair a6 = LoadPair(row + 24);
+        ComplexPair a7 = LoadPair(row + 28);
+        if (L == 8)
         {
-            Store(buffer + 2 * kFusedTile * reverse[2 * i] + column,
-                  __builtin_shufflevector(a[i], a[i], 0, 1));
-            Store(buffer + 2 * kFusedTile * reverse[2 * i + 1] + column,
-                  __builtin_shufflevector(a[i], a[i], 2, 3));
+            last.Block8(a0, a1, a2, a3);
+            last.Block8(a4, a5, a6, a7);
         }
+        else
+            last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
+        ScatterPair<0>(buffer, column, a0);
+        ScatterPair<2>(buffer, column, a1);
+        ScatterPair<4>(buffer, column, a2);
+        ScatterPair<6>(buffer, column, a3);
+        ScatterPair<8>(buffer, column, a4);
+        ScatterPair<10>(buffer, column, a5);
+        ScatterPair<12>(buffer, column, a6);
+        ScatterPair<14>(buffer, column, a7);
     }
 }
 
@@ -680,8 +719,10 @@ ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m, const SLastPasses* last
         if (reversed < middle)
             continue;
         double* tileA = x + 2 * (middle << TileBits);
-        if (last != nullptr)
-            GatherTileFinishing(tileA, rowStride, first, reverse, *last);
+        if (last != nullptr && last->m_L == 8)
+            GatherTileFinishing<8>(tileA, rowStride, first, reverse, *last);
+        else if (last != nullptr)
+            GatherTileFinishing<16>(tileA, rowStride, first, reverse, *last);
         else
             GatherTile<TileBits>(tileA, rowStride, first, reverse);
         if (reversed == middle)
@@ -690,8 +731,10 @@ ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m, const SLastPasses* last
             continue;
         }
         double* tileB = x + 2 * (reversed << TileBits);
-        if (last != nullptr)
-            GatherTileFinishing(tileB, rowStride, second, reverse, *last);
+        if (last != nullptr && last->m_L == 8)
+            GatherTileFinishing<8>(tileB, rowStride, second, reverse, *last);
+        else if (last != nullptr)
+            GatherTileFinishing<16>(tileB, rowStride, second, reverse, *last);
         else
             GatherTile<TileBits>(tileB, rowStride, second, reverse);
         PutTile<TileBits>(tileB, rowStride, first);
