@@ -424,26 +424,17 @@ ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const doub
         }
         return;
     }
-    const int stride = m / L;
+    // The first pass, over the whole array (L = m): W^j and W^3j are the table entries j,
+    // read two at a time, and W^2j every other entry.
     const int eighth = L / 8;
-    for (int block = 0; block < count; block += L)
-    {
-        double* b = x + 2 * block;
-        int j = 0;
-        for (; j < eighth; j += 2)
-        {
-            const int t = j * stride;
-            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
-                          LoadTwiddles(w1 + 4 * t, 2 * stride), LoadTwiddles(w3 + 2 * t, stride));
-        }
-        for (; j < q; j += 2)
-        {
-            const int t = j * stride;
-            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
-                          QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride)),
-                          LoadTwiddles(w3 + 2 * t, stride));
-        }
-    }
+    double* b = x;
+    int j = 0;
+    for (; j < eighth; j += 2)
+        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j), LoadTwiddles(w1 + 4 * j, 2),
+                      LoadPair(w3 + 2 * j));
+    for (; j < q; j += 2)
+        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j),
+                      QuarterTurn(LoadTwiddles(w1 + (4 * j - m / 2), 2)), LoadPair(w3 + 2 * j));
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
