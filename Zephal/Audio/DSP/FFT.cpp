@@ -634,52 +634,6 @@ ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buf
     }
 }
 
-// Points l and l + 1 of a row, held in v, to their places in the fused tile's buffer.
-template <int l> ZEPHAL_FFT_INLINE void ScatterPair(double* buffer, int column, ComplexPair v)
-{
-    const int rowLength = 2 * kFusedTile;
-    Store(buffer + rowLength * static_cast<int>(ReverseBits(l, kFusedTileBits)) + column,
-          __builtin_shufflevector(v, v, 0, 1));
-    Store(buffer + rowLength * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)) + column,
-          __builtin_shufflevector(v, v, 2, 3));
-}
-
-// The same for the fused tiles, each row going through the last passes on its way: a row of
-// 16 points is one block of 16 or two of 8.
-template <int L>
-ZEPHAL_FFT_INLINE void GatherTileFinishing(const double* tile, int rowStride, double* buffer,
-                                           const int* reverse, const SLastPasses& last)
-{
-    for (int h = 0; h < kFusedTile; ++h)
-    {
-        const double* row = tile + h * rowStride;
-        const int column = 2 * reverse[h];
-        ComplexPair a0 = LoadPair(row);
-        ComplexPair a1 = LoadPair(row + 4);
-        ComplexPair a2 = LoadPair(row + 8);
-        ComplexPair a3 = LoadPair(row + 12);
-        ComplexPair a4 = LoadPair(row + 16);
-        ComplexPair a5 = LoadPair(row + 20);
-        ComplexPair a6 = LoadPair(row + 24);
-        ComplexPair a7 = LoadPair(row + 28);
-        if (L == 8)
-        {
-            last.Block8(a0, a1, a2, a3);
-            last.Block8(a4, a5, a6, a7);
-        }
-        else
-            last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
-        ScatterPair<0>(buffer, column, a0);
-        ScatterPair<2>(buffer, column, a1);
-        ScatterPair<4>(buffer, column, a2);
-        ScatterPair<6>(buffer, column, a3);
-        ScatterPair<8>(buffer, column, a4);
-        ScatterPair<10>(buffer, column, a5);
-        ScatterPair<12>(buffer, column, a6);
-        ScatterPair<14>(buffer, column, a7);
-    }
-}
-
 template <int TileBits>
 ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer)
 {
@@ -689,10 +643,108 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
             StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * tileSize * r + 2 * l));
 }
 
-// With last = nullptr the plain permutation in tiles of 2^TileBits; else, with TileBits = 4,
-// the last passes fused in.
-template <int TileBits>
-ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m, const SLastPasses* last)
+// The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
+// neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
+// Points l and l + 1 of both rows, held in u and v, to the rows of dst rowStride doubles apart.
+template <int l>
+ZEPHAL_FFT_INLINE void ScatterPairs(double* dst, int rowStride, ComplexPair u, ComplexPair v)
+{
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l, kFusedTileBits)), Lows(u, v));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)),
+              Highs(u, v));
+}
+
+// The last passes over the 16 points of a row (one block of 16 or two of 8).
+template <int L>
+ZEPHAL_FFT_INLINE void FinishRow(const SLastPasses& last, ComplexPair& a0, ComplexPair& a1,
+                                 ComplexPair& a2, ComplexPair& a3, ComplexPair& a4,
+                                 ComplexPair& a5, ComplexPair& a6, ComplexPair& a7)
+{
+    if (L == 8)
+    {
+        last.Block8(a0, a1, a2, a3);
+        last.Block8(a4, a5, a6, a7);
+    }
+    else
+        last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
+}
+
+// Reads the tile whose rows start srcStride doubles apart, finishes each row and writes the
+// tile in its reversed order to the one whose rows start dstStride doubles apart.
+template <int L>
+ZEPHAL_FFT_INLINE void MoveTileFinishing(const double* src, int srcStride, double* dst,
+                                         int dstStride, const SLastPasses& last)
+{
+    const int half = kFusedTile / 2;
+    for (int h = 0; h < half; ++h)
+    {
+        const double* row = src + h * srcStride;
+        const double* partner = row + half * srcStride;
+        ComplexPair a0 = LoadPair(row);
+        ComplexPair a1 = LoadPair(row + 4);
+        ComplexPair a2 = LoadPair(row + 8);
+        ComplexPair a3 = LoadPair(row + 12);
+        ComplexPair a4 = LoadPair(row + 16);
+        ComplexPair a5 = LoadPair(row + 20);
+        ComplexPair a6 = LoadPair(row + 24);
+        ComplexPair a7 = LoadPair(row + 28);
+        FinishRow<L>(last, a0, a1, a2, a3, a4, a5, a6, a7);
+        ComplexPair b0 = LoadPair(partner);
+        ComplexPair b1 = LoadPair(partner + 4);
+        ComplexPair b2 = LoadPair(partner + 8);
+        ComplexPair b3 = LoadPair(partner + 12);
+        ComplexPair b4 = LoadPair(partner + 16);
+        ComplexPair b5 = LoadPair(partner + 20);
+        ComplexPair b6 = LoadPair(partner + 24);
+        ComplexPair b7 = LoadPair(partner + 28);
+        FinishRow<L>(last, b0, b1, b2, b3, b4, b5, b6, b7);
+        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
+        ScatterPairs<0>(column, dstStride, a0, b0);
+        ScatterPairs<2>(column, dstStride, a1, b1);
+        ScatterPairs<4>(column, dstStride, a2, b2);
+        ScatterPairs<6>(column, dstStride, a3, b3);
+        ScatterPairs<8>(column, dstStride, a4, b4);
+        ScatterPairs<10>(column, dstStride, a5, b5);
+        ScatterPairs<12>(column, dstStride, a6, b6);
+        ScatterPairs<14>(column, dstStride, a7, b7);
+    }
+}
+
+// The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
+// second is finished into the buffer, the first straight into the place of the second, and
+// the buffer then copied into the place of the first.
+template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
+{
+    const int bits = Log2(m);
+    const int middleBits = bits - 2 * kFusedTileBits;
+    const int rowStride = 2 << (bits - kFusedTileBits);
+    const int middles = 1 << middleBits;
+    const int bufferStride = 2 * kFusedTile;
+    alignas(32) double buffer[2 * kFusedTile * kFusedTile];
+    for (int middle = 0; middle < middles; ++middle)
+    {
+        const int reversed =
+            static_cast<int>(ReverseBits(static_cast<unsigned>(middle), middleBits));
+        if (reversed < middle)
+            continue;
+        double* tileA = x + 2 * (middle << kFusedTileBits);
+        if (reversed == middle)
+        {
+            MoveTileFinishing<L>(tileA, rowStride, buffer, bufferStride, last);
+        }
+        else
+        {
+            double* tileB = x + 2 * (reversed << kFusedTileBits);
+            MoveTileFinishing<L>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTileFinishing<L>(tileA, rowStride, tileB, rowStride, last);
+        }
+        PutTile<kFusedTileBits>(tileA, rowStride, buffer);
+    }
+}
+
+
+// The plain permutation in tiles of 2^TileBits.
+template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
 {
     static constexpr STileReverse<TileBits> table{};
     const int* reverse = table.m_Reverse;
@@ -710,24 +762,14 @@ ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m, const SLastPasses* last
         if (reversed < middle)
             continue;
         double* tileA = x + 2 * (middle << TileBits);
-        if (last != nullptr && last->m_L == 8)
-            GatherTileFinishing<8>(tileA, rowStride, first, reverse, *last);
-        else if (last != nullptr)
-            GatherTileFinishing<16>(tileA, rowStride, first, reverse, *last);
-        else
-            GatherTile<TileBits>(tileA, rowStride, first, reverse);
+        GatherTile<TileBits>(tileA, rowStride, first, reverse);
         if (reversed == middle)
         {
             PutTile<TileBits>(tileA, rowStride, first);
             continue;
         }
         double* tileB = x + 2 * (reversed << TileBits);
-        if (last != nullptr && last->m_L == 8)
-            GatherTileFinishing<8>(tileB, rowStride, second, reverse, *last);
-        else if (last != nullptr)
-            GatherTileFinishing<16>(tileB, rowStride, second, reverse, *last);
-        else
-            GatherTile<TileBits>(tileB, rowStride, second, reverse);
+        GatherTile<TileBits>(tileB, rowStride, second, reverse);
         PutTile<TileBits>(tileB, rowStride, first);
         PutTile<TileBits>(tileA, rowStride, second);
     }
@@ -740,12 +782,15 @@ ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const d
     {
         const int L = ComplexPasses(x, m, w, false);
         const SLastPasses last(L, m, w, w + m / 2);
-        BitReverseTiled<kFusedTileBits>(x, m, &last);
+        if (L == 8)
+            BitReverseFinishing<8>(x, m, last);
+        else
+            BitReverseFinishing<16>(x, m, last);
         return;
     }
     ComplexPasses(x, m, w, true);
     if (m >= kTile * kTile)
-        BitReverseTiled<kTileBits>(x, m, nullptr);
+        BitReverseTiled<kTileBits>(x, m);
     else
         BitReverse(x, m, ip);
 }
