@@ -20,16 +20,18 @@ namespace
 {
 // Layout of the tables for a real transform of n points, that is a complex transform of
 // m = n / 2 points:
-//     w[0, n/4)          (cos, sin) of 2 pi q / m for q < m / 4   (twiddles w^q)
-//     w[n/4, n/2)        (cos, sin) of 6 pi q / m for q < m / 4   (twiddles w^3q)
+//     w[0, n/4)          (cos, -sin) of 2 pi q / m for q < m / 4  (twiddles w^q)
+//     w[n/4, n/2)        (cos, -sin) of 6 pi q / m for q < m / 4  (twiddles w^3q)
 //     w[n/2, 3n/4 + 1)   cos(2 pi k / n) for k <= n / 4           (separation of the half spectra;
 //                                                                  sin(2 pi k / n) is entry n/4 -
 //                                                                  k)
 //     w[3n/4 + 4, n)     the twiddles of the passes over blocks of L points, m / 4 >= L > 16,
 //                        one pass after the other from the largest blocks down, each in the
 //                        order the pass reads them: per pair of indexes j, j + 1 the pairs
-//                        W^j, W^2j and W^3j (1.5 L doubles a pass; they add up to less than
-//                        n / 4 - 4)
+//                        W^j, W^2j and W^3j as (cos, -sin) (1.5 L doubles a pass; they add
+//                        up to less than n / 4 - 4)
+// The twiddles of the passes keep the sine negated: the product by the conjugate twiddle is
+// then a product by the entry, whose subtract-add step the AVX2 build does in one instruction.
 //     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the parts built
 //     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
 //                        the small transforms; from kTile^2 points on, the permutation is done in
@@ -60,9 +62,9 @@ void BuildTables(int n, int* ip, double* w)
     {
         const double angle = kTwoPi * q / m;
         w1[2 * q] = std::cos(angle);
-        w1[2 * q + 1] = std::sin(angle);
+        w1[2 * q + 1] = -std::sin(angle);
         w3[2 * q] = std::cos(3.0 * angle);
-        w3[2 * q + 1] = std::sin(3.0 * angle);
+        w3[2 * q + 1] = -std::sin(3.0 * angle);
     }
 
     // Filled from both ends so that cos and sin come from angles below pi / 4, where they are
@@ -208,6 +210,14 @@ ZEPHAL_FFT_INLINE void Leaf4(double* x)
 // formulas in the comments, so the results do not depend on how wide the machine's registers
 // are (the AVX2 build of the transform gives the same bits as the SSE2 one).
 typedef double ComplexPair __attribute__((vector_size(32)));
+// Four real numbers, or four real or imaginary parts.
+typedef ComplexPair Quad;
+
+// (x0, x1, x2, x3) -> (x2, x3, x0, x1): the two complex numbers swapped.
+ZEPHAL_FFT_INLINE ComplexPair SwapHalves(ComplexPair x)
+{
+    return __builtin_shufflevector(x, x, 2, 3, 0, 1);
+}
 
 ZEPHAL_FFT_INLINE ComplexPair LoadPair(const double* p)
 {
@@ -250,24 +260,28 @@ ZEPHAL_FFT_INLINE void RotateSumDifference(ComplexPair r1, ComplexPair r2, Compl
     plus = BlendPair(difference, sum);
 }
 
-// As above, with the sign of the sine folded into the product: a.im cos - a.re sin is
-// a.im cos + a.re (-sin), the same number, since negation is exact.
+// As above, with w = (cos, -sin) as the tables of the passes hold it, so that the product is
+// that of a by w: (a.re cos - a.im (-sin), a.im cos + a.re (-sin)), the same numbers as above
+// since negation is exact and x - (-y) is x + y. The blend of a difference and a sum is one
+// subtract-add instruction with AVX2.
 ZEPHAL_FFT_INLINE ComplexPair MultiplyConjugate(ComplexPair a, ComplexPair w)
 {
     const ComplexPair c = __builtin_shufflevector(w, w, 0, 0, 2, 2);
-    const ComplexPair s = __builtin_shufflevector(w, -w, 1, 5, 3, 7);
-    return a * c + SwapPair(a) * s;
+    const ComplexPair minusSine = __builtin_shufflevector(w, w, 1, 1, 3, 3);
+    const ComplexPair ac = a * c;
+    const ComplexPair as = SwapPair(a) * minusSine;
+    return BlendPair(ac - as, ac + as);
 }
 
-// The table entry (cos, sin) of angle + pi / 2 from that of angle: (-sin, cos).
+// The table entry (cos, -sin) of angle + pi / 2 from that of angle: (-sin, -cos).
 ZEPHAL_FFT_INLINE Complex2 QuarterTurn(Complex2 w)
 {
-    return Complex2{-w[1], w[0]};
+    return Complex2{w[1], -w[0]};
 }
 
 ZEPHAL_FFT_INLINE ComplexPair QuarterTurn(ComplexPair w)
 {
-    return __builtin_shufflevector(w, -w, 5, 0, 7, 2);
+    return __builtin_shufflevector(w, -w, 1, 4, 3, 6);
 }
 
 // Radix-2^2 decimation in frequency: one pass fuses two radix-2 passes, so the result is in
@@ -382,8 +396,8 @@ void BuildPassTables(int m, double* w)
             }
             else
             {
-                pair[4] = -w1[4 * e - m / 2 + 1];
-                pair[5] = w1[4 * e - m / 2];
+                pair[4] = w1[4 * e - m / 2 + 1];
+                pair[5] = -w1[4 * e - m / 2];
             }
             pair[8] = w3[2 * e];
             pair[9] = w3[2 * e + 1];
@@ -410,72 +424,96 @@ ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const doub
         }
         return;
     }
-    const int stride = m / L;
+    // The first pass, over the whole array (L = m): W^j and W^3j are the table entries j,
+    // read two at a time, and W^2j every other entry.
     const int eighth = L / 8;
-    for (int block = 0; block < count; block += L)
-    {
-        double* b = x + 2 * block;
-        int j = 0;
-        for (; j < eighth; j += 2)
-        {
-            const int t = j * stride;
-            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
-                          LoadTwiddles(w1 + 4 * t, 2 * stride), LoadTwiddles(w3 + 2 * t, stride));
-        }
-        for (; j < q; j += 2)
-        {
-            const int t = j * stride;
-            ButterflyPair(b + 2 * j, q, LoadTwiddles(w1 + 2 * t, stride),
-                          QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride)),
-                          LoadTwiddles(w3 + 2 * t, stride));
-        }
-    }
+    double* b = x;
+    int j = 0;
+    for (; j < eighth; j += 2)
+        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j), LoadTwiddles(w1 + 4 * j, 2),
+                      LoadPair(w3 + 2 * j));
+    for (; j < q; j += 2)
+        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j),
+                      QuarterTurn(LoadTwiddles(w1 + (4 * j - m / 2), 2)), LoadPair(w3 + 2 * j));
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
 // of 16 then 4 points (even log2 m). The twiddles of the block size are the same for every
-// block.
-ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3)
+// block, so they are loaded once.
+struct SLastPasses
 {
-    if (L == 8)
+    SLastPasses(int L, int m, const double* w1, const double* w3) : m_L(L)
     {
-        // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
-        const int stride = m / 8;
-        const Complex2 one = {1.0, 0.0};
-        const Complex2 w = Load(w1 + 2 * stride);
-        const Complex2 wq = QuarterTurn(Load(w1));
-        const Complex2 w3s = Load(w3 + 2 * stride);
-        const ComplexPair t1 = {one[0], one[1], w[0], w[1]};
-        const ComplexPair t2 = {one[0], one[1], wq[0], wq[1]};
-        const ComplexPair t3 = {one[0], one[1], w3s[0], w3s[1]};
-        for (int block = 0; block < count; block += 8)
+        if (L == 8)
         {
-            double* b = x + 2 * block;
-            ComplexPair a0 = LoadPair(b);
-            ComplexPair a1 = LoadPair(b + 4);
-            ComplexPair a2 = LoadPair(b + 8);
-            ComplexPair a3 = LoadPair(b + 12);
-            ButterflyRegisters(a0, a1, a2, a3, t1, t2, t3);
-            Leaf2Pairs(a0, a1);
-            Leaf2Pairs(a2, a3);
-            StorePair(b, a0);
-            StorePair(b + 4, a1);
-            StorePair(b + 8, a2);
-            StorePair(b + 12, a3);
+            // Lane 0 takes points 0, 2, 4, 6 (twiddles 1), lane 1 points 1, 3, 5, 7.
+            const int stride = m / 8;
+            const Complex2 one = {1.0, -0.0};
+            const Complex2 w = Load(w1 + 2 * stride);
+            const Complex2 wq = QuarterTurn(Load(w1));
+            const Complex2 w3s = Load(w3 + 2 * stride);
+            m_U1 = ComplexPair{one[0], one[1], w[0], w[1]};
+            m_U2 = ComplexPair{one[0], one[1], wq[0], wq[1]};
+            m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
+            m_V1 = m_V2 = m_V3 = m_U1;
+        }
+        else
+        {
+            // Points 0, 1 | 4, 5 | 8, 9 | 12, 13 with the twiddles of j = 0, the others with
+            // j = 2.
+            const int stride = m / 16;
+            const int t = 2 * stride;
+            m_U1 = LoadTwiddles(w1, stride);
+            m_U2 = LoadTwiddles(w1, 2 * stride);
+            m_U3 = LoadTwiddles(w3, stride);
+            m_V1 = LoadTwiddles(w1 + 2 * t, stride);
+            m_V2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
+            m_V3 = LoadTwiddles(w3 + 2 * t, stride);
         }
     }
-    else if (L == 16)
+
+    // One block of 8 points, two in each of a0..a3.
+    ZEPHAL_FFT_INLINE void Block8(ComplexPair& a0, ComplexPair& a1, ComplexPair& a2,
+                                  ComplexPair& a3) const
     {
-        // Points 0, 1 | 4, 5 | 8, 9 | 12, 13 with the twiddles of j = 0, the others with j = 2.
-        const int stride = m / 16;
-        const int t = 2 * stride;
-        const ComplexPair u1 = LoadTwiddles(w1, stride);
-        const ComplexPair u2 = LoadTwiddles(w1, 2 * stride);
-        const ComplexPair u3 = LoadTwiddles(w3, stride);
-        const ComplexPair v1 = LoadTwiddles(w1 + 2 * t, stride);
-        const ComplexPair v2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
-        const ComplexPair v3 = LoadTwiddles(w3 + 2 * t, stride);
+        ButterflyRegisters(a0, a1, a2, a3, m_U1, m_U2, m_U3);
+        Leaf2Pairs(a0, a1);
+        Leaf2Pairs(a2, a3);
+    }
+
+    // One block of 16 points, two in each of a0..a7.
+    ZEPHAL_FFT_INLINE void Block16(ComplexPair& a0, ComplexPair& a1, ComplexPair& a2,
+                                   ComplexPair& a3, ComplexPair& a4, ComplexPair& a5,
+                                   ComplexPair& a6, ComplexPair& a7) const
+    {
+        ButterflyRegisters(a0, a2, a4, a6, m_U1, m_U2, m_U3);
+        ButterflyRegisters(a1, a3, a5, a7, m_V1, m_V2, m_V3);
+        Leaf4Pairs(a0, a1);
+        Leaf4Pairs(a2, a3);
+        Leaf4Pairs(a4, a5);
+        Leaf4Pairs(a6, a7);
+    }
+
+    // Every block of x[0, count).
+    ZEPHAL_FFT_INLINE void Run(double* x, int count) const
+    {
+        if (m_L == 8)
+        {
+            for (int block = 0; block < count; block += 8)
+            {
+                double* b = x + 2 * block;
+                ComplexPair a0 = LoadPair(b);
+                ComplexPair a1 = LoadPair(b + 4);
+                ComplexPair a2 = LoadPair(b + 8);
+                ComplexPair a3 = LoadPair(b + 12);
+                Block8(a0, a1, a2, a3);
+                StorePair(b, a0);
+                StorePair(b + 4, a1);
+                StorePair(b + 8, a2);
+                StorePair(b + 12, a3);
+            }
+            return;
+        }
         for (int block = 0; block < count; block += 16)
         {
             double* b = x + 2 * block;
@@ -487,12 +525,7 @@ ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const doub
             ComplexPair a5 = LoadPair(b + 20);
             ComplexPair a6 = LoadPair(b + 24);
             ComplexPair a7 = LoadPair(b + 28);
-            ButterflyRegisters(a0, a2, a4, a6, u1, u2, u3);
-            ButterflyRegisters(a1, a3, a5, a7, v1, v2, v3);
-            Leaf4Pairs(a0, a1);
-            Leaf4Pairs(a2, a3);
-            Leaf4Pairs(a4, a5);
-            Leaf4Pairs(a6, a7);
+            Block16(a0, a1, a2, a3, a4, a5, a6, a7);
             StorePair(b, a0);
             StorePair(b + 4, a1);
             StorePair(b + 8, a2);
@@ -503,13 +536,18 @@ ZEPHAL_FFT_INLINE void LastPasses(double* x, int count, int L, int m, const doub
             StorePair(b + 28, a7);
         }
     }
-}
+
+    int m_L;
+    ComplexPair m_U1, m_U2, m_U3, m_V1, m_V2, m_V3;
+};
 
 // Passes are made over the whole array while the blocks are larger than this many points;
 // below, each block gets all its remaining passes while it is still in the cache.
 const int kCacheBlock = 2048;
 
-ZEPHAL_FFT_INLINE void ComplexPasses(double* x, int m, const double* w)
+// The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
+// last passes over those blocks too, else they are left to the bit reversal.
+ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
     const double* w3 = w + m / 2;
@@ -517,43 +555,51 @@ ZEPHAL_FFT_INLINE void ComplexPasses(double* x, int m, const double* w)
     {
         if (m == 2)
             Leaf2(x);
-        return;
+        return m;
     }
     if (m == 4)
     {
         Leaf4(x);
-        return;
+        return m;
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
         Radix4Pass(x, m, L, m, w1, w3);
     if (L <= 16)
     {
-        LastPasses(x, m, L, m, w1, w3);
-        return;
+        if (finishLast)
+            SLastPasses(L, m, w1, w3).Run(x, m);
+        return L;
     }
+    int l = L;
+    while (l > 16)
+        l /= 4;
     for (int block = 0; block < m; block += L)
     {
         double* b = x + 2 * block;
-        int l = L;
-        for (; l > 16; l /= 4)
-            Radix4Pass(b, L, l, m, w1, w3);
-        LastPasses(b, L, l, m, w1, w3);
+        for (int k = L; k > 16; k /= 4)
+            Radix4Pass(b, L, k, m, w1, w3);
+        if (finishLast)
+            SLastPasses(l, m, w1, w3).Run(b, L);
     }
+    return l;
 }
 
 // The bit-reversal permutation in tiles. An index of m = 2^bits points is split into its high
-// kTileBits bits h, a middle part and its low kTileBits bits l; its reverse is (rev l, rev middle,
-// rev h). The points of one middle value form a tile of kTile rows (one per h) of kTile
+// TileBits bits h, a middle part and its low TileBits bits l; its reverse is (rev l, rev middle,
+// rev h). The points of one middle value form a tile of 2^TileBits rows (one per h) of as many
 // neighbouring points (one per l), and all go to the tile of the reversed middle value, point
 // (h, l) to row rev l, column rev h. So tiles are swapped in pairs through two small buffers,
 // and every row is read and written whole, which keeps the far-apart rows from evicting each
 // other from the cache as single-point swaps at power-of-two distances do.
+// From 2^8 points on, rows of 16 points are whole blocks of the last passes: those are done on
+// each row as it is read, which saves a trip through memory.
 const int kTileBits = 3;
 const int kTile = 1 << kTileBits;
-const int kTileReverse[kTile] = {0, 4, 2, 6, 1, 5, 3, 7};
+const int kFusedTileBits = 4;
+const int kFusedTile = 1 << kFusedTileBits;
 
-ZEPHAL_FFT_INLINE unsigned ReverseBits(unsigned x, int bits)
+constexpr unsigned ReverseBits(unsigned x, int bits)
 {
     x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
     x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
@@ -563,59 +609,188 @@ ZEPHAL_FFT_INLINE unsigned ReverseBits(unsigned x, int bits)
     return bits == 0 ? 0 : x >> (32 - bits);
 }
 
-// Copies the tile whose rows start rowStride doubles apart into buffer, in its reversed order.
-ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buffer)
+template <int TileBits> struct STileReverse
 {
-    for (int h = 0; h < kTile; ++h)
+    constexpr STileReverse() : m_Reverse()
+    {
+        for (int i = 0; i < (1 << TileBits); ++i)
+            m_Reverse[i] = static_cast<int>(ReverseBits(static_cast<unsigned>(i), TileBits));
+    }
+    int m_Reverse[1 << TileBits];
+};
+
+// Copies the tile whose rows start rowStride doubles apart into buffer, in its reversed order.
+template <int TileBits>
+ZEPHAL_FFT_INLINE void GatherTile(const double* tile, int rowStride, double* buffer,
+                                  const int* reverse)
+{
+    const int tileSize = 1 << TileBits;
+    for (int h = 0; h < tileSize; ++h)
     {
         const double* row = tile + h * rowStride;
-        const int column = 2 * kTileReverse[h];
-        for (int l = 0; l < kTile; ++l)
-            Store(buffer + 2 * kTile * kTileReverse[l] + column, Load(row + 2 * l));
+        const int column = 2 * reverse[h];
+        for (int l = 0; l < tileSize; ++l)
+            Store(buffer + 2 * tileSize * reverse[l] + column, Load(row + 2 * l));
     }
 }
 
+template <int TileBits>
 ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer)
 {
-    for (int r = 0; r < kTile; ++r)
-        for (int l = 0; l < kTile; l += 2)
-            StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * kTile * r + 2 * l));
+    const int tileSize = 1 << TileBits;
+    for (int r = 0; r < tileSize; ++r)
+        for (int l = 0; l < tileSize; l += 2)
+            StorePair(tile + r * rowStride + 2 * l, LoadPair(buffer + 2 * tileSize * r + 2 * l));
 }
 
-ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
+// The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
+// neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
+// Points l and l + 1 of both rows, held in u and v, to the rows of dst rowStride doubles apart.
+template <int l>
+ZEPHAL_FFT_INLINE void ScatterPairs(double* dst, int rowStride, ComplexPair u, ComplexPair v)
+{
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l, kFusedTileBits)), Lows(u, v));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)),
+              Highs(u, v));
+}
+
+// The last passes over the 16 points of a row (one block of 16 or two of 8).
+template <int L>
+ZEPHAL_FFT_INLINE void FinishRow(const SLastPasses& last, ComplexPair& a0, ComplexPair& a1,
+                                 ComplexPair& a2, ComplexPair& a3, ComplexPair& a4,
+                                 ComplexPair& a5, ComplexPair& a6, ComplexPair& a7)
+{
+    if (L == 8)
+    {
+        last.Block8(a0, a1, a2, a3);
+        last.Block8(a4, a5, a6, a7);
+    }
+    else
+        last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
+}
+
+// Reads the tile whose rows start srcStride doubles apart, finishes each row and writes the
+// tile in its reversed order to the one whose rows start dstStride doubles apart.
+template <int L>
+ZEPHAL_FFT_INLINE void MoveTileFinishing(const double* src, int srcStride, double* dst,
+                                         int dstStride, const SLastPasses& last)
+{
+    const int half = kFusedTile / 2;
+    for (int h = 0; h < half; ++h)
+    {
+        const double* row = src + h * srcStride;
+        const double* partner = row + half * srcStride;
+        ComplexPair a0 = LoadPair(row);
+        ComplexPair a1 = LoadPair(row + 4);
+        ComplexPair a2 = LoadPair(row + 8);
+        ComplexPair a3 = LoadPair(row + 12);
+        ComplexPair a4 = LoadPair(row + 16);
+        ComplexPair a5 = LoadPair(row + 20);
+        ComplexPair a6 = LoadPair(row + 24);
+        ComplexPair a7 = LoadPair(row + 28);
+        FinishRow<L>(last, a0, a1, a2, a3, a4, a5, a6, a7);
+        ComplexPair b0 = LoadPair(partner);
+        ComplexPair b1 = LoadPair(partner + 4);
+        ComplexPair b2 = LoadPair(partner + 8);
+        ComplexPair b3 = LoadPair(partner + 12);
+        ComplexPair b4 = LoadPair(partner + 16);
+        ComplexPair b5 = LoadPair(partner + 20);
+        ComplexPair b6 = LoadPair(partner + 24);
+        ComplexPair b7 = LoadPair(partner + 28);
+        FinishRow<L>(last, b0, b1, b2, b3, b4, b5, b6, b7);
+        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
+        ScatterPairs<0>(column, dstStride, a0, b0);
+        ScatterPairs<2>(column, dstStride, a1, b1);
+        ScatterPairs<4>(column, dstStride, a2, b2);
+        ScatterPairs<6>(column, dstStride, a3, b3);
+        ScatterPairs<8>(column, dstStride, a4, b4);
+        ScatterPairs<10>(column, dstStride, a5, b5);
+        ScatterPairs<12>(column, dstStride, a6, b6);
+        ScatterPairs<14>(column, dstStride, a7, b7);
+    }
+}
+
+// The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
+// second is finished into the buffer, the first straight into the place of the second, and
+// the buffer then copied into the place of the first.
+template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
 {
     const int bits = Log2(m);
-    const int middleBits = bits - 2 * kTileBits;
-    const int rowStride = 2 << (bits - kTileBits);
+    const int middleBits = bits - 2 * kFusedTileBits;
+    const int rowStride = 2 << (bits - kFusedTileBits);
     const int middles = 1 << middleBits;
-    alignas(32) double first[2 * kTile * kTile];
-    alignas(32) double second[2 * kTile * kTile];
+    const int bufferStride = 2 * kFusedTile;
+    alignas(32) double buffer[2 * kFusedTile * kFusedTile];
     for (int middle = 0; middle < middles; ++middle)
     {
         const int reversed =
             static_cast<int>(ReverseBits(static_cast<unsigned>(middle), middleBits));
         if (reversed < middle)
             continue;
-        double* tileA = x + 2 * (middle << kTileBits);
-        GatherTile(tileA, rowStride, first);
+        double* tileA = x + 2 * (middle << kFusedTileBits);
         if (reversed == middle)
         {
-            PutTile(tileA, rowStride, first);
+            MoveTileFinishing<L>(tileA, rowStride, buffer, bufferStride, last);
+        }
+        else
+        {
+            double* tileB = x + 2 * (reversed << kFusedTileBits);
+            MoveTileFinishing<L>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTileFinishing<L>(tileA, rowStride, tileB, rowStride, last);
+        }
+        PutTile<kFusedTileBits>(tileA, rowStride, buffer);
+    }
+}
+
+
+// The plain permutation in tiles of 2^TileBits.
+template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
+{
+    static constexpr STileReverse<TileBits> table{};
+    const int* reverse = table.m_Reverse;
+    const int tileSize = 1 << TileBits;
+    const int bits = Log2(m);
+    const int middleBits = bits - 2 * TileBits;
+    const int rowStride = 2 << (bits - TileBits);
+    const int middles = 1 << middleBits;
+    alignas(32) double first[2 * tileSize * tileSize];
+    alignas(32) double second[2 * tileSize * tileSize];
+    for (int middle = 0; middle < middles; ++middle)
+    {
+        const int reversed =
+            static_cast<int>(ReverseBits(static_cast<unsigned>(middle), middleBits));
+        if (reversed < middle)
+            continue;
+        double* tileA = x + 2 * (middle << TileBits);
+        GatherTile<TileBits>(tileA, rowStride, first, reverse);
+        if (reversed == middle)
+        {
+            PutTile<TileBits>(tileA, rowStride, first);
             continue;
         }
-        double* tileB = x + 2 * (reversed << kTileBits);
-        GatherTile(tileB, rowStride, second);
-        PutTile(tileB, rowStride, first);
-        PutTile(tileA, rowStride, second);
+        double* tileB = x + 2 * (reversed << TileBits);
+        GatherTile<TileBits>(tileB, rowStride, second, reverse);
+        PutTile<TileBits>(tileB, rowStride, first);
+        PutTile<TileBits>(tileA, rowStride, second);
     }
 }
 
 // The complex transform of m points, in natural order.
 ZEPHAL_FFT_INLINE void ComplexTransform(double* x, int m, const int* ip, const double* w)
 {
-    ComplexPasses(x, m, w);
+    if (m >= kFusedTile * kFusedTile)
+    {
+        const int L = ComplexPasses(x, m, w, false);
+        const SLastPasses last(L, m, w, w + m / 2);
+        if (L == 8)
+            BitReverseFinishing<8>(x, m, last);
+        else
+            BitReverseFinishing<16>(x, m, last);
+        return;
+    }
+    ComplexPasses(x, m, w, true);
     if (m >= kTile * kTile)
-        BitReverseTiled(x, m);
+        BitReverseTiled<kTileBits>(x, m);
     else
         BitReverse(x, m, ip);
 }
@@ -632,6 +807,45 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
     const int last = n / 4;
     int k = 1;
     {
+        // Four bins k..k+3 at a time with their real and imaginary parts in separate vectors,
+        // so that the arithmetic needs no shuffles; each lane does the operations of the
+        // single-bin code below (1.0 x and -1.0 x there are x and -x here, the same numbers).
+        // The lanes hold the bins in the order k, k + 2, k + 1, k + 3, which takes the fewest
+        // shuffles on both sides: the interleaving works within the halves of the vectors.
+        const Quad half = {0.5, 0.5, 0.5, 0.5};
+        for (; k + 3 < last; k += 4)
+        {
+            double* p = a + 2 * k;
+            double* q = a + 2 * (m - k - 3);
+            const Quad p0 = LoadPair(p);     // bins k, k + 1
+            const Quad p1 = LoadPair(p + 4); // bins k + 2, k + 3
+            const Quad q0 = SwapHalves(LoadPair(q));     // bins m - k - 2, m - k - 3
+            const Quad q1 = SwapHalves(LoadPair(q + 4)); // bins m - k, m - k - 1
+            const Quad pr = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);
+            const Quad pi = __builtin_shufflevector(p0, p1, 1, 5, 3, 7);
+            const Quad qr = __builtin_shufflevector(q1, q0, 0, 4, 2, 6);
+            const Quad qi = __builtin_shufflevector(q1, q0, 1, 5, 3, 7);
+            const Quad cosines = LoadPair(c + k);
+            const Quad sinesReversed = LoadPair(c + last - k - 3);
+            const Quad cs = __builtin_shufflevector(cosines, cosines, 0, 2, 1, 3);
+            const Quad sn = __builtin_shufflevector(sinesReversed, sinesReversed, 3, 1, 2, 0);
+            const Quad er = half * (pr + qr);
+            const Quad ei = half * (pi - qi);
+            const Quad oRe = half * (pi + qi);
+            const Quad oIm = half * -(pr - qr);
+            const Quad tr = oRe * cs + oIm * sn;
+            const Quad ti = oIm * cs - oRe * sn;
+            const Quad xr = er + tr;
+            const Quad xi = -(ei + ti);
+            const Quad yr = er - tr;
+            const Quad yi = ei - ti;
+            StorePair(p, __builtin_shufflevector(xr, xi, 0, 4, 2, 6));
+            StorePair(p + 4, __builtin_shufflevector(xr, xi, 1, 5, 3, 7));
+            StorePair(q, SwapHalves(__builtin_shufflevector(yr, yi, 1, 5, 3, 7)));
+            StorePair(q + 4, SwapHalves(__builtin_shufflevector(yr, yi, 0, 4, 2, 6)));
+        }
+    }
+    {
         const ComplexPair half = {0.5, 0.5, 0.5, 0.5};
         const ComplexPair conjugate = {1.0, -1.0, 1.0, -1.0};
         for (; k + 1 < last; k += 2)
@@ -645,8 +859,9 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
             const ComplexPair difference = zp - zq;
             const ComplexPair e = half * BlendPair(sum, difference);
             const ComplexPair o = half * BlendPair(SwapPair(sum), -SwapPair(difference));
-            const ComplexPair t = MultiplyConjugate(
-                o, __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2));
+            const ComplexPair cosSin =
+                __builtin_shufflevector(Load(c + k), Load(c + last - k - 1), 0, 3, 1, 2);
+            const ComplexPair t = MultiplyConjugate(o, cosSin * conjugate);
             StorePair(p, conjugate * (e + t));
             const ComplexPair r = e - t;
             StorePair(q, __builtin_shufflevector(r, r, 2, 3, 0, 1));

@@ -10,10 +10,12 @@
 // The N samples are taken as N/2 complex points (even samples real, odd ones imaginary),
 // transformed by a radix-2^2 decimation-in-frequency FFT (radix-4 passes, cache-sized blocks
 // finished in place, the last two passes done in registers) whose output is put back in order
-// by a bit-reversal permutation done in small tiles, and the two interleaved half spectra are
-// then separated into the spectrum of the real frame. All of it runs on two complex points per
-// vector; on a machine with AVX2 a build of it for that machine is chosen at run time, which
-// does the same operations lane by lane and so gives the same bits.
+// by a bit-reversal permutation done in small tiles (from 256 complex points on, the last two
+// passes are done on each row of a tile as it is read), and the two interleaved half spectra
+// are then separated into the spectrum of the real frame, four bins at a time. All of it runs
+// on two complex points (or four real numbers) per vector; on a machine with AVX2 a build of
+// it for that machine is chosen at run time, which does the same operations lane by lane and
+// so gives the same bits.
 //
 // The work tables belong to the caller and are built on the first transform of a size:
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
