@@ -681,6 +681,102 @@ void CXmlBaseDataObject::VisitChildren(IChildVisitor& visitor) const
     }
 }
 
+namespace
+{
+// A nested stream written out as an object of the target.
+class CXmlCopy : public ISerialize
+{
+public:
+    explicit CXmlCopy(const CXmlBaseDataObject& source) : m_Source(source) {}
+    bool Serialize(IWriteDataStream& stream) const override { return m_Source.CopyTo(stream); }
+
+private:
+    const CXmlBaseDataObject& m_Source;
+};
+
+// One value of a mode 1 element, written as the type its element names.
+bool CopyTypedValue(IWriteDataStream& target, const char* key, const std::string& type,
+                    const char* text)
+{
+    if (type == "BOOL")
+    {
+        int number = 0;
+        if (ParseInt(text, number) && (number == 0 || number == 1))
+            return target.WriteBool(key, number == 1);
+    }
+    else if (type == "INTEGER")
+    {
+        int number = 0;
+        if (ParseInt(text, number))
+            return target.WriteInt(key, number);
+    }
+    else if (type == "FLOAT")
+    {
+        float number = 0.0f;
+        if (ParseFloat(text, number))
+            return target.WriteFloat(key, number);
+    }
+    else if (type == "DOUBLE")
+    {
+        double number = 0.0;
+        if (ParseDouble(text, number))
+            return target.WriteDouble(key, number);
+    }
+    else if (type == "DATA")
+    {
+        // Text that does not decode (an empty one among them) is kept as it stands.
+        int size = -1;
+        unsigned char* data = DecodeBase64(text, size);
+        if (data != nullptr && size >= 0)
+        {
+            const bool written = target.WriteData(key, data, size);
+            delete[] data;
+            return written;
+        }
+    }
+    return target.WriteString(key, text);
+}
+} // namespace
+
+bool CXmlBaseDataObject::CopyTo(IWriteDataStream& target) const
+{
+    if (!IsUsable())
+        return false;
+    bool result = true;
+    if (m_Mode == 2)
+    {
+        for (const TiXmlAttribute* attribute = m_Element->FirstAttribute(); attribute;
+             attribute = attribute->Next())
+            result = target.WriteString(attribute->Name(), attribute->Value()) && result;
+    }
+    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
+         child = child->NextSiblingElement())
+    {
+        const char* key = m_Mode == 1 ? child->Attribute(kNameAttribute) : child->Value();
+        if (!key)
+            continue;
+        const TiXmlNode* first = child->FirstChild();
+        const char* text = first && first->ToText() ? first->Value() : "";
+        bool isObject;
+        if (m_Mode == 1)
+            isObject = child->ValueStr() == "OBJECT";
+        else
+            isObject = m_Mode == 2 || !first || child->FirstChildElement() != nullptr;
+        bool written;
+        if (isObject)
+        {
+            const CXmlBaseDataObject nested(const_cast<TiXmlElement*>(child), m_Mode);
+            written = target.WriteObject(key, CXmlCopy(nested));
+        }
+        else if (m_Mode == 1)
+            written = CopyTypedValue(target, key, child->ValueStr(), text);
+        else
+            written = target.WriteString(key, text);
+        result = written && result;
+    }
+    return result;
+}
+
 bool CXmlBaseDataObject::CanWriteName(const char* name) const
 {
     if (!IsUsable() || !name)

@@ -72,6 +72,15 @@ public:
     };
     void VisitChildren(IChildVisitor& visitor) const;
 
+    // Writes every value of this stream into target, in document order, so that an owner can
+    // keep a stored entry it does not understand and write it back unchanged. Mode 1 names
+    // each value's type: the value is written as that type (a number that does not read as
+    // one is written as its text). Modes 0 and 2 store no types: a child element holding
+    // elements, or holding nothing at all, is written as a nested object, and every other
+    // value as its text (which the stream reads back as any type). Answers false without an
+    // element, and when target refused a write (the other values are still written).
+    bool CopyTo(IWriteDataStream& target) const;
+
     // Every write removes the old value of the name first, so a name written again moves to
     // the end. In modes 0 and 2 a name that is not a valid XML name is refused (false), since
     // the document could not be read back.

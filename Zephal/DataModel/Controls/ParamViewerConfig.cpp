@@ -343,8 +343,11 @@ float CParamViewerConfig::PositionToValue(float position) const
     default:
     {
         // Round half away from zero, in floating point so that no value overflows an int.
+        // Everything from -0.5 to 0 truncates to a negative zero, which a stored document
+        // would keep as "-0": zero is written as plain 0.
         double const v = value;
-        return static_cast<float>(v > 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
+        double const rounded = v > 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+        return rounded == 0.0 ? 0.0f : static_cast<float>(rounded);
     }
     }
 }

@@ -226,6 +226,10 @@ void CGUISkinWindow::UnloadSkin()
     model.GetPersistentObjectNotifyEvent().RemoveListener(&m_ModelModifiedCommand);
     m_SkinData.Clear();
     m_HandOverQueue.ClearQueue();
+    // The background came with the skin: a next skin with a light root paints its own and
+    // leaves the window without drawing, as on a window that never held a skin.
+    delete m_Background;
+    m_Background = nullptr;
     if (m_Loaded)
     {
         m_Loaded = false;

@@ -29,8 +29,9 @@
 //
 // Context click: a right click, or a left click with Control, runs the context-menu command.
 //
-// View destruction (OnDestroy) captures the model state (when loaded) and unloads the skin;
-// the destructor unloads too. The window itself stays usable for the next CreateSkin.
+// View destruction (OnDestroy) captures the model state (when loaded) and unloads the skin,
+// its background drawer included; the destructor unloads too. The window itself stays usable
+// for the next CreateSkin.
 //
 // Ownership: the background drawer is owned; the history manager and the context-menu
 // command are not.

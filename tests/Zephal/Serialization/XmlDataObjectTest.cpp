@@ -172,6 +172,62 @@ TEST(XmlDataObjectTest, CompactTextOfModesOneAndTwo)
     }
 }
 
+// A loaded document copied into a new one of its mode is the same document: values, types
+// (mode 1), nesting, empty objects and empty texts alike.
+TEST(XmlDataObjectTest, CopyToWritesALoadedDocumentBackUnchanged)
+{
+    for (int mode : {0, 1, 2})
+    {
+        CXmlDataObject written("Root", mode);
+        const unsigned char bytes[] = {1, 2, 3};
+        written.WriteBool("on", true);
+        written.WriteInt("count", -3);
+        written.WriteFloat("f", 0.75f);
+        written.WriteDouble("d", 1e-300);
+        written.WriteString("label", "a <b> & \"c\"");
+        written.WriteString("empty", "");
+        written.WriteData("data", bytes, 3);
+        written.WriteObject("none", CWriter([](IWriteDataStream&) { return true; }));
+        written.WriteObject("o", CWriter([](IWriteDataStream& s) {
+                                return s.WriteString("path", "Skins/x.xml") &&
+                                       s.WriteObject("inner", CWriter([](IWriteDataStream& t) {
+                                                         return t.WriteInt("n", 7);
+                                                     }));
+                            }));
+        written.WriteInt("last", 1);
+        const std::string text = SaveToString(written);
+
+        CXmlDataObject loaded("Root", mode);
+        ASSERT_TRUE(loaded.LoadFromMemory(text.data(), static_cast<int>(text.size())));
+        CXmlDataObject copy("Root", mode);
+        EXPECT_TRUE(loaded.CopyTo(copy)) << "mode " << mode;
+        // Read back as the loaded one was (an empty value written as text in mode 1 holds an
+        // empty text node until then).
+        const std::string copied = SaveToString(copy);
+        CXmlDataObject reloaded("Root", mode);
+        ASSERT_TRUE(reloaded.LoadFromMemory(copied.data(), static_cast<int>(copied.size())));
+        EXPECT_EQ(SaveToString(loaded), SaveToString(reloaded)) << "mode " << mode;
+        if (mode != 1)
+            EXPECT_EQ(SaveToString(loaded), copied) << "mode " << mode;
+    }
+
+    // Into a typed stream: texts and nested objects as they stand.
+    CXmlDataObject source("Root", 0);
+    const std::string text = std::string(kDeclaration) +
+                             "<Root><useDefault>0</useDefault><state><v>2</v></state></Root>";
+    ASSERT_TRUE(source.LoadFromMemory(text.data(), static_cast<int>(text.size())));
+    CXmlDataObject target("Other", 1);
+    EXPECT_TRUE(source.CopyTo(target));
+    EXPECT_EQ(SaveToString(target),
+              kDeclaration + std::string("<Other><STRING name=\"useDefault\">0</STRING>"
+                                         "<OBJECT name=\"state\"><STRING name=\"v\">2</STRING>"
+                                         "</OBJECT></Other>"));
+
+    // Nothing to copy from a stream without an element.
+    CXmlDataObject noRoot(nullptr, 0);
+    EXPECT_FALSE(noRoot.CopyTo(target));
+}
+
 TEST(XmlDataObjectTest, NumberTexts)
 {
     CXmlDataObject object("Root", 0);

@@ -312,6 +312,43 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
     EXPECT_EQ(1, equal);
 }
 
+// A state saved by a process with the skinned editor (plughost runs a UI thread), restored and
+// saved again by one that runs none (this one, whose instances get the editor that shows
+// nothing), keeps the editor's entry: the state comes back whole.
+TEST(QuorvanePluginTest, AProcessWithoutAnEditorKeepsTheEditorStateOfAChunk)
+{
+    const std::string chunk =
+        testing::TempDir() + "quorvane_editor_state_" + std::to_string(getpid()) + ".chunk";
+    std::string out;
+    ASSERT_EQ(0, RunPlugHost("--signal silence --seconds 0.05 --print-every 0 --save-chunk '" +
+                                 chunk + "' '" QUORVANE_STEREO_MODULE "'",
+                             out))
+        << out;
+    std::vector<unsigned char> record = ReadFile(chunk);
+    std::remove(chunk.c_str());
+    const std::string text = ChunkText(record);
+    const size_t begin = text.find("<GUI>");
+    const size_t end = text.find("</GUI>");
+    ASSERT_NE(std::string::npos, begin) << text;
+    ASSERT_NE(std::string::npos, end) << text;
+    const std::string entry = text.substr(begin, end + 6 - begin);
+    ASSERT_NE(std::string::npos, entry.find("<useDefault>")) << entry;
+
+    ASSERT_FALSE(Platform::Kit::IsInitialized());
+    SStereoInstance restored;
+    ASSERT_NE(nullptr, restored.instance);
+    ASSERT_EQ(0, restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
+                                                 record.data(),
+                                                 static_cast<int32_t>(record.size())));
+    const std::string saved = restored.StateText();
+    EXPECT_NE(std::string::npos, saved.find(entry)) << saved;
+    EXPECT_EQ(text, saved);
+    uint8_t equal = 0;
+    EXPECT_EQ(0, restored.Api().PlugSDK_CompareChunk(restored.instance, record.data(),
+                                                     static_cast<int32_t>(record.size()), &equal));
+    EXPECT_EQ(1, equal);
+}
+
 // The host's bypass control set on in one run is saved as bypass 1 and restores a bypassed
 // instance; set off, it is saved as 0 and restores an active one.
 TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)

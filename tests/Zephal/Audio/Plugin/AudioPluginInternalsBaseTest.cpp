@@ -318,6 +318,51 @@ TEST_F(AudioPluginInternalsBaseTest, WithoutAnEditorTheGUIKeyIsSkippedBothWays)
     core->DetachGUI();
 }
 
+// A process without a UI thread runs the null editor: the skinned editor's entry it restored
+// comes back unchanged in every state it saves, also after undo steps, and a state without
+// "GUI" leaves it nothing.
+TEST_F(AudioPluginInternalsBaseTest, TheNullEditorKeepsTheEditorStateItWasGiven)
+{
+    const std::string entry = "<GUI><useDefault>0</useDefault><skinFile>Skins/dark.xml</skinFile>"
+                              "<version>2</version><state><version>1</version>"
+                              "<paramStates><count>1</count><param0><id>gain</id>"
+                              "<value>0.25</value></param0></paramStates><stringStates />"
+                              "</state></GUI>";
+    auto entryOf = [](const std::string& xml) {
+        const size_t begin = xml.find("<GUI");
+        const size_t end = xml.find("</GUI>");
+        if (begin == std::string::npos)
+            return std::string();
+        if (end == std::string::npos)
+            return xml.substr(begin, xml.find("/>", begin) + 2 - begin);
+        return xml.substr(begin, end + 6 - begin);
+    };
+
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
+    CTestHostParams host(*core);
+    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+    EXPECT_EQ("<GUI />", entryOf(ToXml(*core)));
+
+    Restore(*core, "<Preset><progName>P</progName>" + entry + "</Preset>");
+    const std::string saved = ToXml(*core);
+    EXPECT_EQ(entry, entryOf(saved));
+    Restore(*core, saved);
+    EXPECT_EQ(saved, ToXml(*core));
+
+    Serialization::IHistoryManager& history = core->GetHistory();
+    history.PushState();
+    core->SetInputParamValue(3, 20.0f);
+    history.PushState();
+    history.Undo();
+    EXPECT_EQ(entry, entryOf(ToXml(*core)));
+    history.Redo();
+    EXPECT_EQ(entry, entryOf(ToXml(*core)));
+
+    Restore(*core, "<Preset><progName>P</progName></Preset>");
+    EXPECT_EQ("<GUI />", entryOf(ToXml(*core)));
+    core->DetachGUI();
+}
+
 TEST_F(AudioPluginInternalsBaseTest, PublishOutputsCopiesOnlyWhatChanged)
 {
     CTestFilter* filter = new CTestFilter();

@@ -125,6 +125,37 @@ TEST(CParamViewerConfigTest, ContinuousForAnyTypeKeepsANegativeCountContinuous)
     EXPECT_EQ(6, config.GetPositionsCount());
 }
 
+// Every position of an integer parameter reads its own integer; zero is a positive zero, so
+// that a stored value never reads "-0".
+TEST(CParamViewerConfigTest, IntegerPositionsGiveEachIntegerAndAPositiveZero)
+{
+    struct
+    {
+        float min, max;
+        bool reverse;
+    } const cases[] = {{0, 10, false},  {-10, 0, false}, {-5, 5, false}, {-3, -1, false},
+                       {1, 4, false},   {0, 10, true},   {-5, 5, true},  {-10, 0, true},
+                       {-0.3f, 0.4f, false}};
+    for (auto const& c : cases)
+    {
+        CParamInfo info = MakeInfo(1, c.min, c.max);
+        CParamViewerConfig config(info);
+        config.SetReverse(c.reverse);
+        int const n = config.GetPositionsCount();
+        for (int k = 0; k < n; ++k)
+        {
+            float const position = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+            float const u = c.reverse ? 1.0f - position : position;
+            float const expected =
+                static_cast<float>(std::lround((c.max - c.min) * u + c.min));
+            float const value = config.PositionToValue(position);
+            EXPECT_EQ(expected, value) << c.min << ".." << c.max << " at " << position;
+            EXPECT_FALSE(std::signbit(value) && value == 0.0f)
+                << c.min << ".." << c.max << " at " << position << " gives -0";
+        }
+    }
+}
+
 TEST(CParamViewerConfigTest, RealParameterAcceptsAnyCount)
 {
     CParamInfo info = MakeInfo(2, 0, 1);

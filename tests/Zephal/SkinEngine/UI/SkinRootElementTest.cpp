@@ -111,6 +111,23 @@ TEST_F(SkinRootElementTest, TheRootsHostTheContentAsTheirAttributesSay)
     EXPECT_TRUE(background->IsMouseSensitive());
 }
 
+// The background goes with its skin: a light-root skin loaded after a system-root one leaves
+// the window without drawing, and a clear background shows no trace of the previous colour.
+TEST_F(SkinRootElementTest, ALightRootAfterASystemRootKeepsNoPreviousBackground)
+{
+    WritePicture("clear.png", 40, 30, 0x00000000u);
+    ASSERT_TRUE(Load(WriteSkin("", "system_widget=\"true\" width=\"40\" height=\"30\" "
+                                   "background_color=\"#FF0000\"")))
+        << Report();
+    ASSERT_EQ(0xFFFF0000u, Pixel(20, 15));
+    Unload();
+    EXPECT_EQ(nullptr, m_Window->GetDrawer());
+
+    ASSERT_TRUE(Load(WriteSkin("", "background_image=\"clear.png\""))) << Report();
+    EXPECT_EQ(nullptr, m_Window->GetDrawer());
+    EXPECT_NE(0xFFFF0000u, Pixel(20, 15));
+}
+
 TEST_F(SkinRootElementTest, ASizedColouredSkinPaintsEveryPixel)
 {
     ASSERT_TRUE(Load(WriteSkin("", "width=\"40\" height=\"30\" background_color=\"#204060\""))) << Report();

@@ -172,6 +172,31 @@ TEST_F(SkinUIFactoryTest, TheRootCellIsRegisteredAndLaidOutOnlyByTheBuildStage)
     EXPECT_EQ(0u, data.GetRootCellsCount());
 }
 
+// A SKIN whose cell cannot expose a property (its name is taken) fails the load; the root cell
+// it made still belongs to the skin data and goes with the skin.
+TEST_F(SkinUIFactoryTest, ARootCellThatCannotExposeAPropertyFailsTheLoadAndGoesWithTheSkin)
+{
+    for (const char* root : {"light_mode=\"false\"", "system_widget=\"true\"", "light_mode=\"true\""})
+    {
+        std::string path = WriteSkin("<IMAGE_PARAM_KNOB param_id=\"w.visible\"/>",
+                                     std::string("id=\"w\" ") + root);
+        ASSERT_TRUE(m_Window.LoadSkin(path)) << root << "\n" << m_Window.ReportText();
+        m_Window.UnloadSkin();
+
+        ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+        SkinEngine::CSkinModel& model = m_Window.GetSkinData().GetModel();
+        const int mask = model.GetExposure().GetParamExposure("w.visible");
+        ASSERT_NE(0, mask);
+        ASSERT_TRUE(model.AddParam("w.visible", new DataModel::Objects::CCaptureParam(), mask, 1));
+
+        EXPECT_FALSE(m_Window.LoadSkin(path)) << root;
+        SkinEngine::CGUISkinData& data = m_Window.GetSkinData();
+        EXPECT_LE(1u, data.GetRootCellsCount()) << root;
+        m_Window.UnloadSkin();
+        EXPECT_EQ(0u, data.GetRootCellsCount()) << root;
+    }
+}
+
 TEST_F(SkinUIFactoryTest, SkinModelElementsBuildIntoTheSkinModel)
 {
     std::string path = WriteSkin("<PARAM id=\"gain\" default=\"0.5\"/><PARAM id=\"unused\"/>"
