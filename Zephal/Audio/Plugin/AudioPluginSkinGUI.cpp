@@ -68,6 +68,20 @@ char* CopyOfFolder(const char* folder)
     return copy.Detach();
 }
 
+// A skin file the default settings give (empty without settings).
+Core::CCharString SkinFileOf(const IAudioPluginDefaultSettings* settings,
+                             void (IAudioPluginDefaultSettings::*getter)(char*&) const)
+{
+    Core::CCharString text;
+    if (settings != nullptr)
+    {
+        char* path = nullptr;
+        (settings->*getter)(path);
+        text.Attach(path);
+    }
+    return text;
+}
+
 } // namespace
 
 CAudioPluginSkinGUI::CAudioPluginSkinGUI() : CAudioPluginSkinGUI(COwnedDataFolder{ModuleDataFolder()})
@@ -388,26 +402,13 @@ void CAudioPluginSkinGUI::DeserializeState(const Serialization::IReadDataStream&
 
 Core::CCharString CAudioPluginSkinGUI::GetGlobalSkinFile() const
 {
-    Core::CCharString text;
-    if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
-    {
-        char* path = nullptr;
-        settings->GetSkinFile(path);
-        text.Attach(path);
-    }
-    return text;
+    return SkinFileOf(m_Connections.GetDefaultSettings(), &IAudioPluginDefaultSettings::GetSkinFile);
 }
 
 Core::CCharString CAudioPluginSkinGUI::GetFactorySkinFile() const
 {
-    Core::CCharString text;
-    if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
-    {
-        char* path = nullptr;
-        settings->GetFactorySkinFile(path);
-        text.Attach(path);
-    }
-    return text;
+    return SkinFileOf(m_Connections.GetDefaultSettings(),
+                      &IAudioPluginDefaultSettings::GetFactorySkinFile);
 }
 
 void CAudioPluginSkinGUI::ShowError(const char* text) const

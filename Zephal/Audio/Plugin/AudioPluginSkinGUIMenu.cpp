@@ -91,6 +91,21 @@ bool FileExists(const char* path)
     return path != nullptr && path[0] != '\0' && System::CFilePath::Exists(path);
 }
 
+// Shows the preset file panel, set up by the caller, with the preset filter; false on Cancel,
+// else path holds the file chosen.
+bool ChoosePresetFile(GUI::Dialogs::CFileDialog& dialog, Core::CCharString& path)
+{
+    dialog.AddFilter(kPresetFilter, "preset");
+    char* chosen = nullptr;
+    if (!dialog.Show(nullptr, chosen))
+    {
+        delete[] chosen;
+        return false;
+    }
+    path.Attach(chosen);
+    return true;
+}
+
 } // namespace
 
 void CAudioPluginSkinGUI::OpenMenu()
@@ -203,19 +218,13 @@ void CAudioPluginSkinGUI::LoadPreset()
     Serialization::ISerializable* state = m_Connections.GetState();
     if (state == nullptr)
         return;
-    char* chosen = nullptr;
+    Core::CCharString path;
     {
         GUI::Dialogs::CFileOpenDialog dialog;
         dialog.SetTitle("Load Preset");
-        dialog.AddFilter(kPresetFilter, "preset");
-        if (!dialog.Show(nullptr, chosen))
-        {
-            delete[] chosen;
+        if (!ChoosePresetFile(dialog, path))
             return;
-        }
     }
-    Core::CCharString path;
-    path.Attach(chosen);
     Serialization::CXmlDataObject document("Preset", 0);
     const bool loaded = document.LoadFromFile(path.GetString()) && state->DeSerialize(document);
     if (!loaded)
@@ -228,20 +237,14 @@ void CAudioPluginSkinGUI::SavePreset()
     Serialization::ISerializable* state = m_Connections.GetState();
     if (state == nullptr)
         return;
-    char* chosen = nullptr;
+    Core::CCharString path;
     {
         GUI::Dialogs::CFileSaveDialog dialog;
         dialog.SetTitle("Save Preset As");
-        dialog.AddFilter(kPresetFilter, "preset");
         dialog.SetDefaultExtension("preset");
-        if (!dialog.Show(nullptr, chosen))
-        {
-            delete[] chosen;
+        if (!ChoosePresetFile(dialog, path))
             return;
-        }
     }
-    Core::CCharString path;
-    path.Attach(chosen);
     Serialization::CXmlDataObject document("Preset", 0);
     const bool saved = state->Serialize(document) && document.SaveToFile(path.GetString());
     if (!saved)

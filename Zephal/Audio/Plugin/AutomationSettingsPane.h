@@ -17,11 +17,6 @@
 #include "Zephal/Audio/Plugin/AutomationSetting.h"
 #include "Zephal/Audio/Plugin/SettingsPaneSupport.h"
 #include "Zephal/Containers/Vector.h"
-#include "Zephal/DataModel/Objects/MultipleCaptureParamLink.h"
-#include "Zephal/GUI/WidgetEventsTarget.h"
-#include "Zephal/GUI/Widgets/ScrollablePane.h"
-
-#include <vector>
 
 namespace Zephal
 {
@@ -30,8 +25,7 @@ namespace Audio
 namespace Plugin
 {
 
-class CAutomationSettingsPane : public GUI::Widgets::CScrollablePane,
-                                public GUI::CWidgetEventsTarget
+class CAutomationSettingsPane : public SettingsPanes::CTablePane
 {
 public:
     typedef Containers::IVector<SettingsPanes::IConstParam> Parameters;
@@ -39,32 +33,19 @@ public:
 
     CAutomationSettingsPane(Parameters* parameters, Settings* settings,
                             SettingsPanes::CFlag* useGlobal);
-    CAutomationSettingsPane(const CAutomationSettingsPane&) = delete;
-    CAutomationSettingsPane& operator=(const CAutomationSettingsPane&) = delete;
-    ~CAutomationSettingsPane() override;
 
-    GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
-    bool OnCreate(const GUI::IWindowCreateEvent& event) override;
-    void OnDestroy(const GUI::IEvent& event) override;
-    void LinkWidgetEnable(Core::IEnable& widget, DataModel::Objects::CMultipleCaptureParamLink* link);
-
-    // For tests: the check boxes in creation order ("Use global setting" first when present,
-    // then "All Parameters ", then the rows) and the all-parameters value.
-    const std::vector<GUI::CWidget*>& GetNativeWidgets() const { return m_NativeWidgets; }
+    // For tests: the native widgets are the check boxes in creation order ("Use global
+    // setting" first when present, then "All Parameters ", then the rows); the all-parameters
+    // value.
     DataModel::Objects::CCaptureParam* GetAllEnable() const { return m_AllEnable; }
     int GetRowCount() const { return m_RowCount; }
 
 private:
-    void Build();
-    void TearDown();
+    void Build() override;
+    void ClearViews() override;
 
     Settings* m_Settings;         // not owned
     Parameters* m_Parameters;     // not owned
-    SettingsPanes::CFlag* m_UseGlobal; // not owned
-    SettingsPanes::CPaneBackground m_Background;
-    std::vector<GUI::CWidget*> m_NativeWidgets;
-    std::vector<SettingsPanes::IConstParam*> m_ValueHolders;
-    std::vector<DataModel::Objects::CMultipleCaptureParamLink*> m_MultipleLinks;
     DataModel::Objects::CCaptureParam* m_AllEnable; // in the value holders
     int m_RowCount;
 };

@@ -69,55 +69,15 @@ void SetRangeRecord(CParamInfo& info, const IConstParamInfo& parameter, bool max
 
 CMIDICCSettingsPane::CMIDICCSettingsPane(IConstMIDICCMessage* learnSource, Parameters* parameters,
                                          Settings* settings, CFlag* useGlobal)
-    : GUI::CWidgetEventsTarget(m_EventsTarget), isOutput(false), m_Settings(settings),
-      m_Parameters(parameters), m_LearnSource(learnSource), m_UseGlobal(useGlobal),
-      m_AllChannel(nullptr), m_AllEnable(nullptr), m_AllResponse(nullptr)
+    : CTablePane(useGlobal), isOutput(false), m_Settings(settings), m_Parameters(parameters),
+      m_LearnSource(learnSource), m_AllChannel(nullptr), m_AllEnable(nullptr),
+      m_AllResponse(nullptr)
 {
-    SetHorizontalLineScroll(5);
-    SetVerticalLineScroll(20);
-}
-
-CMIDICCSettingsPane::~CMIDICCSettingsPane()
-{
-    SetContent(nullptr, 0);
-    DestroySystemObject();
-    TearDown();
-}
-
-bool CMIDICCSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
-{
-    if (!GUI::CWidgetEventsTarget::OnCreate(event))
-        return false;
-    Build();
-    return true;
-}
-
-void CMIDICCSettingsPane::OnDestroy(const GUI::IEvent& event)
-{
-    TearDown();
-    GUI::CWidgetEventsTarget::OnDestroy(event);
 }
 
 int CMIDICCSettingsPane::GetLightWidgetCount()
 {
     return CountChildren(m_Background.GetRoot());
-}
-
-void CMIDICCSettingsPane::LinkWidgetEnable(Core::IEnable& widget, CMultipleCaptureParamLink* link)
-{
-    if (!m_UseGlobal || !link)
-        return;
-    link->AddDestination(Hold(NewEnableWrapper(widget)));
-}
-
-CMultipleCaptureParamLink* CMIDICCSettingsPane::NewAllLink(CCaptureParam* source)
-{
-    CMultipleCaptureParamLink* link = new CMultipleCaptureParamLink;
-    link->SetTriggerOnModify(true);
-    link->Enable(true);
-    link->AddSource(Hold(NewParamWrapper(*source)));
-    m_MultipleLinks.push_back(link);
-    return link;
 }
 
 void CMIDICCSettingsPane::Build()
@@ -136,36 +96,18 @@ void CMIDICCSettingsPane::Build()
     }
 
     // At most one row learns: a pressed Learn writes 0 into every other row's.
-    CMultipleCaptureParamLink* exclusive = new CMultipleCaptureParamLink;
+    CMultipleCaptureParamLink* exclusive = Link(new CMultipleCaptureParamLink);
     exclusive->Enable(true);
     exclusive->SetTriggerOnModify(true);
     exclusive->SetMuxFunction(&NoLearnPush);
-    m_MultipleLinks.push_back(exclusive);
 
+    CTableFrame frame(m_Background);
+    OpenTable(frame);
     GUI::CLightWidgetAdapter& background = m_Background.GetAdapter();
-    background.Create(static_cast<GUI::IWidget&>(*this));
-    SetContent(&background, 0);
-
-    CTableBuilder builder(m_Background.GetRoot(), background);
-    std::unique_ptr<Layout::CGroupLayoutCell> root(
-        new Layout::CGroupLayoutCell(0, 0, 15, 5, 15, Layout::kVerticalLayout));
-
-    CMultipleCaptureParamLink* enableLink = new CMultipleCaptureParamLink;
-    enableLink->Enable(true);
-    enableLink->SetReverse(true);
-    m_MultipleLinks.push_back(enableLink);
-
-    if (m_UseGlobal)
-    {
-        CFlagWrapper* useGlobal = Hold(NewFlagWrapper(*m_UseGlobal));
-        enableLink->AddSource(useGlobal);
-        root->AddCell(builder.UseGlobalRow(*Native(new CGUISysParamCheckBox(*useGlobal))),
-                      LeftOptions(), 1);
-    }
-
-    std::unique_ptr<Layout::CTableLayoutCell> table(new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5));
-    root->AddCell(table.get(), Layout::CLayoutOptions(), 0);
-    CPaneFonts fonts;
+    CTableBuilder& builder = frame.builder;
+    Layout::CTableLayoutCell* table = frame.table.get();
+    CPaneFonts& fonts = frame.fonts;
+    CMultipleCaptureParamLink* enableLink = frame.enableLink;
 
     // Header.
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, -1));
@@ -193,13 +135,6 @@ void CMIDICCSettingsPane::Build()
         LinkWidgetEnable(*box, enableLink);
         return box;
     };
-    auto checkBox = [&](IParam& value) {
-        CGUISysParamCheckBox* box = Native(new CGUISysParamCheckBox(value));
-        box->Create(background);
-        box->Invalidate();
-        LinkWidgetEnable(*box, enableLink);
-        return box;
-    };
     auto responseList = [&](IParam& value) {
         CGUISysParamDropDownList* list = Native(new CGUISysParamDropDownList(value));
         list->Create(background);
@@ -217,24 +152,22 @@ void CMIDICCSettingsPane::Build()
     table->AddCell(builder.Label("All Parameters ", *fonts.boldItalic), LeftOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
     m_AllChannel = Hold(NewParam(kInteger, channelMin, 16.0f, channelMin, channelMin));
-    CMultipleCaptureParamLink* allChannelLink = NewAllLink(m_AllChannel);
+    CMultipleCaptureParamLink* allChannelLink = NewAllLink(Hold(NewParamWrapper(*m_AllChannel)));
     table->AddCell(WidgetCell(*channelBox(*m_AllChannel)), Layout::CLayoutOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
     m_AllEnable = Hold(NewParam(kBoolean, 0.0f, 1.0f, 0.0f, 0.0f));
-    CMultipleCaptureParamLink* allEnableLink = NewAllLink(m_AllEnable);
-    table->AddCell(WidgetCell(*checkBox(*m_AllEnable)), Layout::CLayoutOptions(), 1);
+    CMultipleCaptureParamLink* allEnableLink = NewAllLink(Hold(NewParamWrapper(*m_AllEnable)));
+    table->AddCell(WidgetCell(*NewCheckBox(*m_AllEnable, frame)), Layout::CLayoutOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
     m_AllResponse = Hold(NewParam(kInteger, 0.0f, 12.0f, 6.0f, 6.0f));
-    CMultipleCaptureParamLink* allResponseLink = NewAllLink(m_AllResponse);
+    CMultipleCaptureParamLink* allResponseLink = NewAllLink(Hold(NewParamWrapper(*m_AllResponse)));
     table->AddCell(WidgetCell(*responseList(*m_AllResponse)), Layout::CLayoutOptions(), 1);
 
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, 5));
 
-    const int settingsCount = m_Settings ? m_Settings->GetCount() : 0;
-    const int parameterCount = m_Parameters ? m_Parameters->GetCount() : 0;
-    const int rows = settingsCount < parameterCount ? settingsCount : parameterCount;
+    const int rows = TableRows(m_Settings, m_Parameters);
     for (int i = 0; i < rows; ++i)
     {
         IMIDICCSetting* setting = m_Settings->Get(i);
@@ -244,12 +177,10 @@ void CMIDICCSettingsPane::Build()
         const IConstParamInfo& info = parameter->GetInfo();
 
         // Learn links, disabled until the row's Learn is pressed.
-        CCaptureParamLink* channelLearn = new CCaptureParamLink(lastChannel, nullptr);
+        CCaptureParamLink* channelLearn = Link(new CCaptureParamLink(lastChannel, nullptr));
         channelLearn->Enable(false);
-        m_LearnLinks.push_back(channelLearn);
-        CCaptureParamLink* numberLearn = new CCaptureParamLink(lastNumber, nullptr);
+        CCaptureParamLink* numberLearn = Link(new CCaptureParamLink(lastNumber, nullptr));
         numberLearn->Enable(false);
-        m_LearnLinks.push_back(numberLearn);
         CEnableWrapper* channelLearnEnable = Hold(NewEnableWrapper(*channelLearn));
         CEnableWrapper* numberLearnEnable = Hold(NewEnableWrapper(*numberLearn));
 
@@ -266,8 +197,7 @@ void CMIDICCSettingsPane::Build()
         m_LearnValues.push_back(learn);
         exclusive->AddSource(learn);
         exclusive->AddDestination(learn);
-        CMultipleCaptureParamLink* rowLearn = new CMultipleCaptureParamLink;
-        m_MultipleLinks.push_back(rowLearn);
+        CMultipleCaptureParamLink* rowLearn = Link(new CMultipleCaptureParamLink);
         rowLearn->AddSource(learn);
         rowLearn->AddDestination(channelLearnEnable);
         rowLearn->AddDestination(numberLearnEnable);
@@ -284,7 +214,7 @@ void CMIDICCSettingsPane::Build()
         Core::IEnable& settingEnable = *setting;
         CEnableWrapper* enable = Hold(NewEnableWrapper(settingEnable));
         allEnableLink->AddDestination(enable);
-        table->AddCell(WidgetCell(*checkBox(*enable)), Layout::CLayoutOptions(), 1);
+        table->AddCell(WidgetCell(*NewCheckBox(*enable, frame)), Layout::CLayoutOptions(), 1);
 
         CGUISysParamCheckBox* learnButton = Native(new CGUISysParamCheckBox(*learn));
         learnButton->SetPushButtonStyle(true);
@@ -331,36 +261,11 @@ void CMIDICCSettingsPane::Build()
         }
     }
 
-    root->UpdateLayout();
-    background.SetSize(root->GetSize());
-    SetHasVerticalScroller(true);
-    SetHasHorizontalScroller(true);
-    root->RemoveCell(table.get(), false);
+    CloseTable(frame);
 }
 
-void CMIDICCSettingsPane::TearDown()
+void CMIDICCSettingsPane::ClearViews()
 {
-    for (CCaptureParamLink* link : m_LearnLinks)
-    {
-        link->SetSource(nullptr);
-        link->Disconnect();
-    }
-    for (CMultipleCaptureParamLink* link : m_MultipleLinks)
-        link->Disconnect();
-    for (CCaptureParamLink* link : m_LearnLinks)
-        delete link;
-    m_LearnLinks.clear();
-    for (CMultipleCaptureParamLink* link : m_MultipleLinks)
-        delete link;
-    m_MultipleLinks.clear();
-    for (GUI::CWidget* widget : m_NativeWidgets)
-        delete widget;
-    m_NativeWidgets.clear();
-    m_Background.GetRoot().RemoveAllChildren();
-    // Newest first: a binding goes before the pane-owned value it listens to.
-    for (auto it = m_ValueHolders.rbegin(); it != m_ValueHolders.rend(); ++it)
-        delete *it;
-    m_ValueHolders.clear();
     m_LearnValues.clear();
     m_AllChannel = nullptr;
     m_AllEnable = nullptr;

@@ -26,10 +26,6 @@
 
 #include "Zephal/Audio/Plugin/SettingsPaneSupport.h"
 #include "Zephal/Containers/Vector.h"
-#include "Zephal/DataModel/Objects/CaptureParamLink.h"
-#include "Zephal/DataModel/Objects/MultipleCaptureParamLink.h"
-#include "Zephal/GUI/WidgetEventsTarget.h"
-#include "Zephal/GUI/Widgets/ScrollablePane.h"
 
 #include <vector>
 
@@ -40,7 +36,7 @@ namespace Audio
 namespace Plugin
 {
 
-class CMIDICCSettingsPane : public GUI::Widgets::CScrollablePane, public GUI::CWidgetEventsTarget
+class CMIDICCSettingsPane : public SettingsPanes::CTablePane
 {
 public:
     typedef Containers::IVector<SettingsPanes::IConstParam> Parameters;
@@ -51,55 +47,28 @@ public:
 
     CMIDICCSettingsPane(IConstMIDICCMessage* learnSource, Parameters* parameters,
                         Settings* settings, SettingsPanes::CFlag* useGlobal);
-    CMIDICCSettingsPane(const CMIDICCSettingsPane&) = delete;
-    CMIDICCSettingsPane& operator=(const CMIDICCSettingsPane&) = delete;
-    ~CMIDICCSettingsPane() override;
 
     bool isOutput;
 
-    GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
-    bool OnCreate(const GUI::IWindowCreateEvent& event) override;
-    void OnDestroy(const GUI::IEvent& event) override;
-    void LinkWidgetEnable(Core::IEnable& widget, DataModel::Objects::CMultipleCaptureParamLink* link);
-
-    // What the content holds (for tests): the native controls in creation order, per row the
-    // channel box, CC box, enable box, Learn button and response list; the all-parameters
-    // values; the row Learn values.
-    const std::vector<GUI::CWidget*>& GetNativeWidgets() const { return m_NativeWidgets; }
+    // What the content holds (for tests): the native widgets are the controls in creation
+    // order, per row the channel box, CC box, enable box, Learn button and response list; the
+    // all-parameters values; the row Learn values.
     int GetRowCount() const { return static_cast<int>(m_LearnValues.size()); }
     DataModel::Objects::CCaptureParam* GetLearnValue(int row) const { return m_LearnValues[row]; }
     DataModel::Objects::CCaptureParam* GetAllChannel() const { return m_AllChannel; }
     DataModel::Objects::CCaptureParam* GetAllEnable() const { return m_AllEnable; }
     DataModel::Objects::CCaptureParam* GetAllResponse() const { return m_AllResponse; }
-    GUI::CLightWidgetAdapter& GetBackground() { return m_Background.GetAdapter(); }
     Settings* GetSettings() const { return m_Settings; }
     int GetLightWidgetCount();
 
 private:
-    void Build();
-    void TearDown();
-    template <class T> T* Hold(T* value)
-    {
-        m_ValueHolders.push_back(value);
-        return value;
-    }
-    template <class T> T* Native(T* widget)
-    {
-        m_NativeWidgets.push_back(widget);
-        return widget;
-    }
-    DataModel::Objects::CMultipleCaptureParamLink* NewAllLink(DataModel::Objects::CCaptureParam* source);
+    void Build() override;
+    void ClearViews() override;
 
     Settings* m_Settings;           // not owned
     Parameters* m_Parameters;       // not owned
     IConstMIDICCMessage* m_LearnSource; // not owned
-    SettingsPanes::CFlag* m_UseGlobal;  // not owned
-    SettingsPanes::CPaneBackground m_Background;
-    std::vector<GUI::CWidget*> m_NativeWidgets;
-    std::vector<SettingsPanes::IConstParam*> m_ValueHolders;
-    std::vector<DataModel::Objects::CCaptureParamLink*> m_LearnLinks;
-    std::vector<DataModel::Objects::CMultipleCaptureParamLink*> m_MultipleLinks;
-    // Views into the lists above (not owned separately).
+    // Views into the pane's lists (not owned separately).
     std::vector<DataModel::Objects::CCaptureParam*> m_LearnValues;
     DataModel::Objects::CCaptureParam* m_AllChannel;
     DataModel::Objects::CCaptureParam* m_AllEnable;

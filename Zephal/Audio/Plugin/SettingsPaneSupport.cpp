@@ -1,5 +1,8 @@
 #include "Zephal/Audio/Plugin/SettingsPaneSupport.h"
 
+#include "Zephal/Audio/Plugin/SettingsPaneTable.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
+
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Graphics/FontManager.h"
@@ -114,6 +117,122 @@ CPaneFonts::CPaneFonts()
     bold->SetWeight(700);
     boldItalic.reset(new Graphics::CSharedFont(*bold));
     boldItalic->SetItalic(true);
+}
+
+CTablePane::CTablePane(CFlag* useGlobal)
+    : GUI::CWidgetEventsTarget(m_EventsTarget), m_UseGlobal(useGlobal)
+{
+    SetHorizontalLineScroll(5);
+    SetVerticalLineScroll(20);
+}
+
+CTablePane::~CTablePane()
+{
+    SetContent(nullptr, 0);
+    DestroySystemObject();
+    TearDown();
+}
+
+bool CTablePane::OnCreate(const GUI::IWindowCreateEvent& event)
+{
+    if (!GUI::CWidgetEventsTarget::OnCreate(event))
+        return false;
+    Build();
+    return true;
+}
+
+void CTablePane::OnDestroy(const GUI::IEvent& event)
+{
+    TearDown();
+    ClearViews();
+    GUI::CWidgetEventsTarget::OnDestroy(event);
+}
+
+void CTablePane::LinkWidgetEnable(Core::IEnable& widget,
+                                  DataModel::Objects::CMultipleCaptureParamLink* link)
+{
+    if (!m_UseGlobal || !link)
+        return;
+    link->AddDestination(Hold(NewEnableWrapper(widget)));
+}
+
+void CTablePane::OpenTable(CTableFrame& frame)
+{
+    GUI::CLightWidgetAdapter& background = m_Background.GetAdapter();
+    background.Create(static_cast<GUI::IWidget&>(*this));
+    SetContent(&background, 0);
+
+    frame.root.reset(new Layout::CGroupLayoutCell(0, 0, 15, 5, 15, Layout::kVerticalLayout));
+
+    frame.enableLink = Link(new DataModel::Objects::CMultipleCaptureParamLink);
+    frame.enableLink->Enable(true);
+    frame.enableLink->SetReverse(true);
+    if (m_UseGlobal)
+    {
+        CFlagWrapper* useGlobal = Hold(NewFlagWrapper(*m_UseGlobal));
+        frame.enableLink->AddSource(useGlobal);
+        frame.root->AddCell(frame.builder.UseGlobalRow(
+                                *Native(new DataModel::GUIWidgets::CGUISysParamCheckBox(*useGlobal))),
+                            LeftOptions(), 1);
+    }
+
+    frame.table.reset(new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5));
+    frame.root->AddCell(frame.table.get(), Layout::CLayoutOptions(), 0);
+}
+
+void CTablePane::CloseTable(CTableFrame& frame)
+{
+    frame.root->UpdateLayout();
+    m_Background.GetAdapter().SetSize(frame.root->GetSize());
+    SetHasVerticalScroller(true);
+    SetHasHorizontalScroller(true);
+    frame.root->RemoveCell(frame.table.get(), false);
+}
+
+DataModel::GUIWidgets::CGUISysParamCheckBox* CTablePane::NewCheckBox(IParam& value,
+                                                                    CTableFrame& frame)
+{
+    DataModel::GUIWidgets::CGUISysParamCheckBox* box =
+        Native(new DataModel::GUIWidgets::CGUISysParamCheckBox(value));
+    box->Create(m_Background.GetAdapter());
+    box->Invalidate();
+    LinkWidgetEnable(*box, frame.enableLink);
+    return box;
+}
+
+DataModel::Objects::CMultipleCaptureParamLink* CTablePane::NewAllLink(IConstParam* source)
+{
+    DataModel::Objects::CMultipleCaptureParamLink* link =
+        Link(new DataModel::Objects::CMultipleCaptureParamLink);
+    link->SetTriggerOnModify(true);
+    link->Enable(true);
+    link->AddSource(source);
+    return link;
+}
+
+void CTablePane::TearDown()
+{
+    for (DataModel::Objects::CCaptureParamLink* link : m_Links)
+    {
+        link->SetSource(nullptr);
+        link->Disconnect();
+    }
+    for (DataModel::Objects::CMultipleCaptureParamLink* link : m_MultipleLinks)
+        link->Disconnect();
+    for (DataModel::Objects::CCaptureParamLink* link : m_Links)
+        delete link;
+    m_Links.clear();
+    for (DataModel::Objects::CMultipleCaptureParamLink* link : m_MultipleLinks)
+        delete link;
+    m_MultipleLinks.clear();
+    for (GUI::CWidget* widget : m_NativeWidgets)
+        delete widget;
+    m_NativeWidgets.clear();
+    m_Background.GetRoot().RemoveAllChildren();
+    // Newest first: a binding goes before the pane-owned value it listens to.
+    for (auto it = m_ValueHolders.rbegin(); it != m_ValueHolders.rend(); ++it)
+        delete *it;
+    m_ValueHolders.clear();
 }
 
 } // namespace SettingsPanes

@@ -2,7 +2,7 @@
 // The table frame the MIDI CC and automation settings panes share: labels (transparent text
 // light widgets sized to their text, inserted with ownership into the background's light tree)
 // in light-widget cells, native controls in widget cells, empty cells, two-line column headers
-// and the "Use global setting" row.
+// and the "Use global setting" row; and the frame a table pane's Build works in.
 //
 // Ownership: every cell returned is new and goes to the caller (normally a table or group that
 // owns it); labels belong to the light tree.
@@ -120,6 +120,20 @@ public:
 private:
     GUI::ILightWidget& m_Root;
     GUI::CLightWidgetAdapter& m_Background;
+};
+
+struct CTableFrame
+{
+    explicit CTableFrame(CPaneBackground& background)
+        : builder(background.GetRoot(), background.GetAdapter()), enableLink(nullptr)
+    {
+    }
+
+    CTableBuilder builder;
+    std::unique_ptr<Layout::CGroupLayoutCell> root;
+    std::unique_ptr<Layout::CTableLayoutCell> table;
+    CPaneFonts fonts;
+    DataModel::Objects::CMultipleCaptureParamLink* enableLink; // held by the pane
 };
 
 } // namespace SettingsPanes

@@ -1,32 +1,15 @@
 #pragma once
 // CGUIInvisibleParamDropDownList: the widget of the skin element "INVISIBLE_PARAM_MENU_BUTTON",
-// the menu button with nothing drawn (C2DEmptyGraphics): the whole rectangle takes the mouse and
-// opens the same menu as CGUIImageParamDropDownList.
-// An invisible action button whose built-in action (CDropDownListButtonAction) pops up a menu of
-// the parameter's discrete values, the current one checked, and writes the value picked. The
-// right button and the "d" key reset the parameter to its default (CSkinParamDropDownUserControl,
-// chained in front of the action button's controller).
-//
-// Contract:
-// - Construction: the action (first base, so it is built before the button and goes after
-//   it), the button part with the action as its action, the menu controller (next targets: the
-//   button's controller); then the action is pointed at this widget, whose host view and
-//   top-right corner anchor the menu.
-// - Input chain: menu controller, the action button's controller (press, release, Return: the
-//   click opens the menu), the light widget's defaults.
-// - The action stays enabled, so the widget is disabled only through Enable.
-// - Destruction: a push left open is released; a menu still open when the widget goes has its
-//   edit gesture closed by the action.
+// the parameter menu button (TGUIParamMenuButton) with nothing drawn (C2DEmptyGraphics): the
+// whole rectangle takes the mouse and opens the same menu as CGUIImageParamDropDownList.
 //
 // Ownership: the parameter is borrowed and must outlive the widget or be replaced first (through
 // the control's Connect).
 //
 // Threads: UI thread only; a click blocks while the menu is tracked.
 
-#include "Zephal/Core/Holder.h"
-#include "Zephal/DataModel/GUIWidgets/DropDownListButtonAction.h"
 #include "Zephal/DataModel/GUIWidgets/GUIInvisibleActionButton.h"
-#include "Zephal/DataModel/GUIWidgets/SkinParamDropDownUserControl.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamMenuButton.h"
 
 namespace Zephal
 {
@@ -35,23 +18,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIInvisibleParamDropDownList : public Core::TRefHolder<CDropDownListButtonAction, 0>,
-                                       public CGUIInvisibleActionButton
+class CGUIInvisibleParamDropDownList : public TGUIParamMenuButton<CGUIInvisibleActionButton>
 {
 public:
-    explicit CGUIInvisibleParamDropDownList(Controls::IParamObject& param);
-    ~CGUIInvisibleParamDropDownList() override;
-
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_MenuController; }
-    GUI::IMouseTarget& GetMouseController() override { return m_MenuController; }
-
-    CDropDownListButtonAction& GetMenuAction() { return GetHeld(); }
-    Controls::CParamControl& GetControl() { return GetHeld().GetControl(); }
-    Controls::CParamTextViewer& GetTextViewer() { return GetHeld().GetTextViewer(); }
-    CSkinParamDropDownUserControl& GetMenuController() { return m_MenuController; }
-
-private:
-    CSkinParamDropDownUserControl m_MenuController;
+    using TGUIParamMenuButton<CGUIInvisibleActionButton>::TGUIParamMenuButton;
 };
 
 } // namespace GUIWidgets

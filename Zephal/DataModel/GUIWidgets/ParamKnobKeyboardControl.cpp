@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ParamKnobKeyboardControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 #include "Zephal/GUI/LightWidget.h"
 
 namespace Zephal
@@ -19,39 +21,18 @@ CParamKnobKeyboardControl::~CParamKnobKeyboardControl() {}
 
 float CParamKnobKeyboardControl::GetStep() const
 {
-    float n = m_Control->GetVisiblePositionsCount();
-    if (n > 1.0f)
-        return 1.0f / (n - 1.0f);
-    if (n > 0.0f)
-        return 0.0f; // a single position: nothing to step to
-    if (m_PixelRange == 0.0f)
-        return 0.0f;
-    int ratio = m_Control->GetFineRatio();
-    float d = m_Control->IsFineMode() && ratio > 0 ? 1.0f / static_cast<float>(ratio) : 1.0f;
-    return d / m_PixelRange;
-}
-
-void CParamKnobKeyboardControl::BeginKeyEdit()
-{
-    if (!m_Control->IsCaptured())
-        m_KeyEditing = true;
-    m_Control->BeginEdit();
+    return GetKeyStep(*m_Control, m_PixelRange);
 }
 
 void CParamKnobKeyboardControl::Step(float steps)
 {
-    BeginKeyEdit();
-    float move = steps * GetStep();
-    if (move != 0.0f)
-        m_Control->SetPosition(move + m_Control->GetPosition());
+    MoveByKeys(*m_Control, m_KeyEditing, steps * GetStep());
 }
 
 void CParamKnobKeyboardControl::StepPages(int count)
 {
-    BeginKeyEdit();
-    float move = GetStep() * m_Control->GetKeyStepRatio() * static_cast<float>(count);
-    if (move != 0.0f)
-        m_Control->SetPosition(move + m_Control->GetPosition());
+    MoveByKeys(*m_Control, m_KeyEditing,
+               GetStep() * m_Control->GetKeyStepRatio() * static_cast<float>(count));
 }
 
 void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
@@ -113,18 +94,8 @@ bool CParamKnobKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
     int code = event.GetKeyCode();
     if (code == GUI::KeyCode::kCharacter)
     {
-        switch (event.GetCharacter())
-        {
-        case '+':
-        case '-':
-        case 'D':
-        case 'd':
-        case 'E':
-        case 'e':
+        if (IsKeyEditCharacter(event.GetCharacter()))
             return true;
-        default:
-            break;
-        }
     }
     else if (code == GUI::KeyCode::kShift || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown))
     {
@@ -141,10 +112,7 @@ void CParamKnobKeyboardControl::OnFocusLost(const GUI::IEvent& event)
 
 void CParamKnobKeyboardControl::Abandon()
 {
-    if (!m_KeyEditing)
-        return;
-    m_KeyEditing = false;
-    m_Control->EndEdit();
+    EndKeyEdit(*m_Control, m_KeyEditing);
 }
 
 } // namespace GUIWidgets

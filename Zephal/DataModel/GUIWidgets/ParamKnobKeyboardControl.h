@@ -64,7 +64,6 @@ public:
 
 private:
     void Step(float steps);
-    void BeginKeyEdit();
 
     Controls::IParamControl* m_Control; // not owned
     float m_PixelRange;

@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ScratchPadKeyboardControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 #include "Zephal/GUI/Event.h"
 #include "Zephal/GUI/LightWidget.h"
 
@@ -21,28 +23,12 @@ CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* nex
 
 float CScratchPadKeyboardControl::GetStep(int axis) const
 {
-    Controls::IParamControl* c = m_Controls[axis];
-    float n = c->GetVisiblePositionsCount();
-    if (n > 1.0f)
-        return 1.0f / (n - 1.0f);
-    if (n > 0.0f)
-        return 0.0f; // a single position: nothing to step to
-    float r = m_PixelRanges[axis];
-    if (r == 0.0f)
-        return 0.0f;
-    int ratio = c->GetFineRatio();
-    return c->IsFineMode() && ratio > 0 ? 1.0f / r / static_cast<float>(ratio) : 1.0f / r;
+    return GetKeyStep(*m_Controls[axis], m_PixelRanges[axis]);
 }
 
 void CScratchPadKeyboardControl::Step(int axis, float steps)
 {
-    Controls::IParamControl* c = m_Controls[axis];
-    if (!c->IsCaptured())
-        m_KeyEditing[axis] = true;
-    c->BeginEdit();
-    float move = GetStep(axis) * steps;
-    if (move != 0.0f)
-        c->SetPosition(c->GetPosition() + move);
+    MoveByKeys(*m_Controls[axis], m_KeyEditing[axis], GetStep(axis) * steps);
 }
 
 void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
@@ -121,18 +107,8 @@ bool CScratchPadKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
     int code = event.GetKeyCode();
     if (code == GUI::KeyCode::kCharacter)
     {
-        switch (event.GetCharacter())
-        {
-        case '+':
-        case '-':
-        case 'D':
-        case 'd':
-        case 'E':
-        case 'e':
+        if (IsKeyEditCharacter(event.GetCharacter()))
             return true;
-        default:
-            break;
-        }
     }
     else if (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown)
     {
@@ -150,12 +126,7 @@ void CScratchPadKeyboardControl::OnFocusLost(const GUI::IEvent& event)
 void CScratchPadKeyboardControl::Abandon()
 {
     for (int axis = 0; axis < 3; ++axis)
-    {
-        if (!m_KeyEditing[axis])
-            continue;
-        m_KeyEditing[axis] = false;
-        m_Controls[axis]->EndEdit();
-    }
+        EndKeyEdit(*m_Controls[axis], m_KeyEditing[axis]);
 }
 
 } // namespace GUIWidgets

@@ -269,6 +269,20 @@ void ReadGridDrawerOptions(CSkinUIElementsHandler& handler, W::CGridGraphics& gr
     grid.SetYSubdivCount(Containers::GetIntAttribute(attributes, "y_subdiv_count", 0));
 }
 
+// The rest GRID and CURVE_GRID share: the drawer attributes, the size, the extra pixels and the
+// placement (true when the extra pixels and the placement succeed).
+bool PlaceGrid(CSkinUIElementsHandler& handler, GUI::ILightWidget* widget, W::CGridGraphics& grid,
+               const IConstNamedAttributes& attributes)
+{
+    ReadGridDrawerOptions(handler, grid, attributes);
+    const CGraphSize size = ReadGraphSize(attributes);
+    grid.SetSize(size.ToSize());
+    const bool pixels = ExposeBothExtraPixels(handler, attributes, grid, grid.GetChangedEvents());
+    const bool placed = handler.PlaceWidget(widget, attributes, false, size.ToSize(),
+                                            size.autoWidth(), size.autoHeight(), true);
+    return pixels && placed;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -410,13 +424,7 @@ bool CSkinUIElementsHandler::BuildGrid(const IConstNamedAttributes& attributes)
         message.Append(", not connected to any parameter information (x or y)");
         m_Log->AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
     }
-    ReadGridDrawerOptions(*this, grid, attributes);
-    const CGraphSize size = ReadGraphSize(attributes);
-    grid.SetSize(size.ToSize());
-    const bool pixels = ExposeBothExtraPixels(*this, attributes, grid, grid.GetChangedEvents());
-    const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),
-                                    size.autoHeight(), true);
-    return pixels && placed;
+    return PlaceGrid(*this, widget, grid, attributes);
 }
 
 bool CSkinUIElementsHandler::BuildCurveGrid(const IConstNamedAttributes& attributes)
@@ -427,13 +435,8 @@ bool CSkinUIElementsHandler::BuildCurveGrid(const IConstNamedAttributes& attribu
     BindCurveId(widget->GetViewer(), attributes);
     const bool reader = ReadCurveViewerOptions(attributes, widget->GetViewer(), nullptr);
     W::CGridGraphics& grid = widget->GetGridGraphics();
-    ReadGridDrawerOptions(*this, grid, attributes);
-    const CGraphSize size = ReadGraphSize(attributes);
-    grid.SetSize(size.ToSize());
-    const bool pixels = ExposeBothExtraPixels(*this, attributes, grid, grid.GetChangedEvents());
-    const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),
-                                    size.autoHeight(), true);
-    return reader && pixels && placed;
+    const bool placed = PlaceGrid(*this, widget, grid, attributes);
+    return reader && placed;
 }
 
 bool CSkinUIElementsHandler::BuildRuler(const IConstNamedAttributes& attributes)

@@ -5,7 +5,6 @@
 #include "ParamRecorder.h"
 #include "ParamWidgetTestSupport.h"
 
-#include "Platform/Kit/KitTestFixture.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 
@@ -33,20 +32,9 @@ CColor FrameColor(int strip, int frame)
 }
 
 // A knob at (10, 70) of a 200 x 100 window, so that a drag has room above it.
-class HostedParamKnobTest : public Platform::Kit::Testing::CKitTest
+class HostedParamKnobTest : public CKitHostedTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        tree.reset(new CKitHostedTree);
-        ASSERT_TRUE(tree->created);
-    }
-    void TearDown() override
-    {
-        tree.reset();
-        CKitTest::TearDown();
-    }
     CGUIImageParamKnob* MakeKnob(int frames)
     {
         CGUIImageParamKnob* knob = tree->Add(new CGUIImageParamKnob(param), 10, 70);
@@ -66,7 +54,6 @@ protected:
     }
 
     CCaptureParam param;
-    std::unique_ptr<CKitHostedTree> tree;
 };
 
 TEST_F(HostedParamKnobTest, ADragOfSixtyPixelsUpCoversTheRangeInOneGesture)

@@ -5,7 +5,6 @@
 #include "ParamRecorder.h"
 #include "ParamWidgetTestSupport.h"
 
-#include "Platform/Kit/KitTestFixture.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageActionButton.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamButton.h"
@@ -33,20 +32,9 @@ using Zephal::DataModel::Objects::CCaptureParam;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
 
-class HostedParamWidgetsTest : public Platform::Kit::Testing::CKitTest
+class HostedParamWidgetsTest : public CKitHostedTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        tree.reset(new CKitHostedTree);
-        ASSERT_TRUE(tree->created);
-    }
-    void TearDown() override
-    {
-        tree.reset();
-        CKitTest::TearDown();
-    }
     // Five state pictures of distinct colours, the widget sized to them.
     template <class W> void GiveStateImages(W& widget)
     {
@@ -63,7 +51,6 @@ protected:
     }
 
     CCaptureParam param;
-    std::unique_ptr<CKitHostedTree> tree;
 };
 
 TEST_F(HostedParamWidgetsTest, ASliderJumpsToAClickOnItsTrackAndTheDragGoesOnFromThere)

@@ -7,7 +7,8 @@
 // pass, screen points from the content view's own conversion.
 //
 // The tree holds Kit objects: it must go before the Kit shuts down (a member reset in the
-// TearDown of a CKitTest fixture, or a local of the test body).
+// TearDown of a CKitTest fixture, or a local of the test body). CKitHostedTest is such a
+// fixture: a tree of the default size made in SetUp, gone in TearDown.
 //
 // Threads: test thread only.
 
@@ -15,10 +16,13 @@
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -130,6 +134,24 @@ public:
     GUITest::CTestLightWidget* root = nullptr; // owned by the adapter
     std::unique_ptr<Zephal::GUI::CLightWidgetAdapter> adapter;
     bool created = false;
+};
+
+class CKitHostedTest : public ::Platform::Kit::Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        tree.reset(new CKitHostedTree);
+        ASSERT_TRUE(tree->created);
+    }
+    void TearDown() override
+    {
+        tree.reset();
+        CKitTest::TearDown();
+    }
+
+    std::unique_ptr<CKitHostedTree> tree;
 };
 
 } // namespace GUIWidgetsTest

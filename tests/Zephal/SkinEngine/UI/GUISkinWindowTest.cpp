@@ -1,17 +1,10 @@
 // The skin window over real Kit windows: loading and its report, size, refresh priority and the
 // model thread, the saved state, undo steps, opacity, context clicks and notifications.
-#include "SkinUITestObjects.h"
+#include "SkinKitFixture.h"
 
-#include "Platform/Kit/KitDriver.h"
-#include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSEvent.h"
-#include "Platform/System/MessageBox.h"
-#include "Zephal/GUI/KitHost.h"
-#include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Serialization/MemDataObject.h"
-#include "Zephal/SkinEngine/FindDynamicObject.h"
-#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -78,55 +71,13 @@ const char* const kModelSkin = "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\
                                "<IMAGE_PARAM_KNOB param_id=\"gain\"/>"
                                "<IMAGE_PARAM_KNOB param_id=\"level\"/>";
 
-class GUISkinWindowTest : public Kit::Testing::CKitTest
+class GUISkinWindowTest : public SkinUITest::SkinKitTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 150)));
-        m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
-        m_Window.reset(new CGUISkinWindow);
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        m_Parent.reset();
-        m_Host.reset();
-        m_Driver.PumpUntilIdle();
-        CKitTest::TearDown();
-    }
+    GUISkinWindowTest() : SkinKitTest(Core::C2DSize(200, 150), "skin-window") {}
 
-    std::string Write(const std::string& fileName, const std::string& content)
-    {
-        EXPECT_TRUE(m_Folder.WriteFile(fileName, content));
-        return m_Folder.Join(fileName);
-    }
-    std::string WriteSkin(const std::string& content, const std::string& attributes = "")
-    {
-        return Write("skin.xml", "<SKIN" + (attributes.empty() ? "" : " " + attributes) + ">" +
-                                     content + "</SKIN>");
-    }
-    // Pre-parse and create, as the editor does.
-    bool Load(const std::string& path)
-    {
-        if (m_Window->PreParseSkin(path.c_str()) == nullptr)
-            return false;
-        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
-    }
-    SkinEngine::TICaptureParam* Param(const char* id)
-    {
-        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
-            m_Window->GetSkinData().GetModel().GetAllObjects(), id, false);
-    }
-
-    Testing::CTempFolder m_Folder{"skin-window"};
-    Platform::CRecordingMessageBoxHook m_Boxes;
-    Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
-    std::unique_ptr<GUITest::CKitHost> m_Host;
-    std::unique_ptr<GUI::CWidgetAdapter> m_Parent;
-    std::unique_ptr<CGUISkinWindow> m_Window;
-    Kit::CKitDriver m_Driver;
+    // Pre-parse and create, as the editor does (the run loop is left alone).
+    bool Load(const std::string& path) { return Create(path); }
 };
 
 TEST_F(GUISkinWindowTest, TheReportOfEachPassIsKeptAndAFailedLoadStaysUnloaded)

@@ -1,8 +1,9 @@
 #pragma once
-// A real skin window in a Kit host window for the element tests: skins and pictures are written
-// into a temporary folder, loaded as the editor loads them (pre-parse, then create), and the
-// built widgets are found by type among everything the skin data holds (light widgets placed
-// in a host, native adapters and the light trees they host).
+// A real skin window in a Kit host window for the skin window and element tests: skins and
+// pictures are written into a temporary folder, loaded as the editor loads them (pre-parse, then
+// create), and the built widgets are found by type among everything the skin data holds (light
+// widgets placed in a host, native adapters and the light trees they host). A test chooses the
+// host window's size and the folder's prefix through the constructor.
 //
 // Threads: the test thread (the Kit's UI thread).
 
@@ -30,10 +31,16 @@ namespace SkinUITest
 class SkinKitTest : public ::Platform::Kit::Testing::CKitTest
 {
 protected:
+    explicit SkinKitTest(Zephal::Core::C2DSize hostSize = Zephal::Core::C2DSize(600, 400),
+                         const char* folderPrefix = "skin-elements")
+        : m_Folder(folderPrefix), m_HostSize(hostSize)
+    {
+    }
+
     void SetUp() override
     {
         CKitTest::SetUp();
-        m_Host.reset(new GUITest::CKitHost(Zephal::Core::C2DSize(600, 400)));
+        m_Host.reset(new GUITest::CKitHost(m_HostSize));
         m_Parent.reset(new Zephal::GUI::CWidgetAdapter(m_Host->contentView));
         m_Window.reset(new Zephal::SkinEngine::CGUISkinWindow);
     }
@@ -64,12 +71,17 @@ protected:
         ASSERT_TRUE(Zephal::Testing::WritePng(m_Folder.Join(name),
                                               Zephal::Testing::RgbaPicture(width, height, pixels)));
     }
-    // Pre-parse and create, as the editor does; the report on failure.
-    bool Load(const std::string& path)
+    // Pre-parse and create, as the editor does, leaving the run loop alone.
+    bool Create(const std::string& path)
     {
         if (m_Window->PreParseSkin(path.c_str()) == nullptr)
             return false;
-        const bool ok = m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+    }
+    // Create, then let the run loop settle.
+    bool Load(const std::string& path)
+    {
+        const bool ok = Create(path);
         m_Driver.PumpUntilIdle();
         return ok;
     }
@@ -123,7 +135,7 @@ protected:
     }
     uint32_t Pixel(int x, int y) { return m_Driver.PixelAt(m_Host->window, x, y); }
 
-    Zephal::Testing::CTempFolder m_Folder{"skin-elements"};
+    Zephal::Testing::CTempFolder m_Folder;
     ::Platform::CRecordingMessageBoxHook m_Boxes;
     ::Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
     std::unique_ptr<GUITest::CKitHost> m_Host;
@@ -132,6 +144,8 @@ protected:
     ::Platform::Kit::CKitDriver m_Driver;
 
 private:
+    Zephal::Core::C2DSize m_HostSize;
+
     static void Collect(Zephal::GUI::ILightWidget* widget, std::vector<Zephal::GUI::ILightWidget*>& all)
     {
         if (widget == nullptr)

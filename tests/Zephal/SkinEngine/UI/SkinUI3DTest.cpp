@@ -1,6 +1,7 @@
 // The 3D view elements: VIEW_3D and the 3D objects built on the handler without a parse (stack
 // discipline, initial transform, model values, persistence), and a VIEW_3D in a real skin window
 // over a Kit window (the OpenGL texts once the context exists).
+#include "SkinKitFixture.h"
 #include "SkinUIBuilderFixture.h"
 
 #include "Platform/Kit/KitDriver.h"
@@ -230,40 +231,12 @@ TEST_F(SkinUI3DTest, PositionsCountIsHeldToTheBoundFromTheAttributeAndTheModel)
 }
 
 // A VIEW_3D in a real skin window: its OpenGL texts read once the viewer has its context.
-class SkinUI3DKitTest : public ::Platform::Kit::Testing::CKitTest
+class SkinUI3DKitTest : public SkinUITest::SkinKitTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        m_Host.reset(new GUITest::CKitHost(Core::C2DSize(100, 50)));
-        m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
-        m_Window.reset(new SkinEngine::CGUISkinWindow);
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        m_Parent.reset();
-        m_Host.reset();
-        m_Driver.PumpUntilIdle();
-        CKitTest::TearDown();
-    }
-    bool Load(const std::string& content)
-    {
-        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN>" + content + "</SKIN>"));
-        const std::string path = m_Folder.Join("skin.xml");
-        if (m_Window->PreParseSkin(path.c_str()) == nullptr)
-            return false;
-        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
-    }
+    SkinUI3DKitTest() : SkinKitTest(Core::C2DSize(100, 50), "skin-3d") {}
 
-    Testing::CTempFolder m_Folder{"skin-3d"};
-    Platform::CRecordingMessageBoxHook m_Boxes;
-    Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
-    std::unique_ptr<GUITest::CKitHost> m_Host;
-    std::unique_ptr<GUI::CWidgetAdapter> m_Parent;
-    std::unique_ptr<SkinEngine::CGUISkinWindow> m_Window;
-    ::Platform::Kit::CKitDriver m_Driver;
+    bool Load(const std::string& content) { return Create(WriteSkin(content)); }
 };
 
 TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)

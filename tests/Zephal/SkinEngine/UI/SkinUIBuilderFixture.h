@@ -1,6 +1,8 @@
 #pragma once
-// A skin UI handler over a skin data, with a root cell and a light root host, on which element
-// builders run without a parse; Build answers the widget the builder placed.
+// SkinUIHandlerTest: a skin UI handler over a skin data, its parser and message log, with a
+// manual timer provider and a null thread invoker. SkinUIBuilderTest adds a root cell and a light
+// root host, on which element builders run without a parse; Build answers the widget the builder
+// placed.
 //
 // Threads: the test thread only.
 #include "SkinUITestObjects.h"
@@ -33,13 +35,38 @@ inline std::string Text(const DataModel::Objects::IConstParamInfo& info, float v
     return result;
 }
 
-class SkinUIBuilderTest : public ::testing::Test
+class SkinUIHandlerTest : public ::testing::Test
 {
 protected:
-    SkinUIBuilderTest()
+    SkinUIHandlerTest()
         : m_Data(&m_Timers, &m_Invoker, &m_Log),
           m_Parser(&m_Log),
           m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
+    {
+    }
+
+    void Use(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            m_Handler.GetModelFactory().GetExposure().DeclareUsed(name);
+    }
+    template <class I> I* Find(const char* id)
+    {
+        return SkinEngine::FindDynamicObject<I>(m_Data.GetModel().GetAllObjects(), id, false);
+    }
+
+    Testing::CManualTimerProvider m_Timers;
+    GUITest::CNullThreadInvoker m_Invoker;
+    CoreUtilities::CMemMessageLog m_Log;
+    SkinEngine::CGUISkinData m_Data;
+    SkinEngine::CSkinParser m_Parser;
+    CSkinUIElementsHandler m_Handler;
+};
+
+class SkinUIBuilderTest : public SkinUIHandlerTest
+{
+protected:
+    SkinUIBuilderTest()
     {
         Layout::CGroupLayoutCell* root = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, 1);
         m_Data.AddRootCell(root);
@@ -54,15 +81,6 @@ protected:
         m_Data.Clear();
     }
 
-    void Use(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-            m_Handler.GetModelFactory().GetExposure().DeclareUsed(name);
-    }
-    template <class I> I* Find(const char* id)
-    {
-        return SkinEngine::FindDynamicObject<I>(m_Data.GetModel().GetAllObjects(), id, false);
-    }
     SkinEngine::TICaptureParam* Param(const char* id) { return Find<SkinEngine::TICaptureParam>(id); }
     SkinEngine::TIConstCaptureParam* ConstParam(const char* id)
     {
@@ -92,12 +110,6 @@ protected:
     }
     int Warnings() const { return m_Log.GetMessagesCount(Core::IMessageLog::kWarning); }
 
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
     GUITest::CTestLightWidget m_Host{0, 0, 400, 300};
 };
 

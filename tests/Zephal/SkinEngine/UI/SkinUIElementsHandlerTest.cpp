@@ -1,6 +1,6 @@
 // The element handler's build context: the open-widget list, the state records, the end
 // handlers' stack discipline, and what a reset leaves behind.
-#include "SkinUITestObjects.h"
+#include "SkinUIBuilderFixture.h"
 
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 #include "Zephal/Layout/TableLayoutCell.h"
@@ -18,16 +18,9 @@ typedef std::vector<std::string> Events;
 namespace
 {
 
-class SkinUIElementsHandlerTest : public ::testing::Test
+class SkinUIElementsHandlerTest : public SkinUITest::SkinUIHandlerTest
 {
 protected:
-    SkinUIElementsHandlerTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
-          m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
-    {
-    }
-
     static CWidgetPair Native(GUI::IWidget* widget)
     {
         CWidgetPair pair;
@@ -35,12 +28,6 @@ protected:
         return pair;
     }
 
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
     Events m_Events;
 };
 

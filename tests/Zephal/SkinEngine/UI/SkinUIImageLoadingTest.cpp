@@ -2,7 +2,7 @@
 // hit-test files, the hand-over to the drawers (plain or alpha) and the pushable states.
 // Elements are probed through a parser element that calls the loader under test, so the
 // paths resolve against the skin's folder as during a real parse.
-#include "SkinUITestObjects.h"
+#include "SkinUIBuilderFixture.h"
 
 #include "Zephal/DataModel/GUIWidgets/ParamKnobGraphics.h"
 #include "Zephal/DataModel/GUIWidgets/PushableImageWidgetGraphics.h"
@@ -40,15 +40,9 @@ private:
     std::function<void(const Containers::IConstNamedAttributes&)> m_Body;
 };
 
-class SkinUIImageLoadingTest : public ::testing::Test
+class SkinUIImageLoadingTest : public SkinUITest::SkinUIHandlerTest
 {
 protected:
-    SkinUIImageLoadingTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
-          m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
-    {
-    }
     ~SkinUIImageLoadingTest() override { GUI::CResourcesManager::GetInstance().Reset(true); }
 
     // An opaque (alpha 255) or half-transparent picture of the given size.
@@ -96,12 +90,6 @@ protected:
     }
 
     Testing::CTempFolder m_Folder{"skin-images"};
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
 };
 
 TEST_F(SkinUIImageLoadingTest, StateFilesAreDerivedFromTheImageAndAnExplicitAttributeWins)

@@ -1,17 +1,9 @@
 // Widget placement in a real skin window over Kit windows: light widgets that must be native
 // get adapters created under the window at the build stage, laid out by their cells; a widget
 // cell's "visible" joins the model; unloading takes everything apart.
-#include "SkinUITestObjects.h"
+#include "SkinKitFixture.h"
 
-#include "Platform/Kit/KitDriver.h"
-#include "Platform/Kit/KitTestFixture.h"
-#include "Platform/System/MessageBox.h"
-#include "Zephal/GUI/KitHost.h"
-#include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
-#include "Zephal/GUI/OSX/WidgetAdapter.h"
-#include "Zephal/SkinEngine/FindDynamicObject.h"
-#include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +18,6 @@ using SkinEngine::CSkinUIElementsHandler;
 
 namespace
 {
-
-namespace Kit = ::Platform::Kit;
-
-std::string Text(const CGUISkinWindow::Report& report)
-{
-    std::string text;
-    for (const auto& entry : report)
-        text += std::to_string(entry.first) + ": " + entry.second + "\n";
-    return text;
-}
 
 // TEST_LIGHT: a 40 x 30 light widget placed by PlaceWidget; USES makes the skin use a name.
 class CTestElements : public CSkinUIElementsHandler::IElementRegistrar
@@ -74,47 +56,27 @@ private:
     CSkinUIElementsHandler* m_Handler = nullptr;
 };
 
-class SkinUIPlacementKitTest : public Kit::Testing::CKitTest
+class SkinUIPlacementKitTest : public SkinUITest::SkinKitTest
 {
 protected:
+    SkinUIPlacementKitTest() : SkinKitTest(Core::C2DSize(300, 200), "skin-placement") {}
+
     void SetUp() override
     {
-        CKitTest::SetUp();
-        m_Host.reset(new GUITest::CKitHost(Core::C2DSize(300, 200)));
-        m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
-        m_Window.reset(new CGUISkinWindow);
+        SkinKitTest::SetUp();
         m_Window->GetFactory().GetElementsHandler().SetElementRegistrar(&m_Elements);
-    }
-    void TearDown() override
-    {
-        m_Window.reset();
-        m_Parent.reset();
-        m_Host.reset();
-        m_Driver.PumpUntilIdle();
-        CKitTest::TearDown();
     }
     bool Load(const std::string& content)
     {
         // The window itself hosts the content (no background light widget to host it).
-        EXPECT_TRUE(m_Folder.WriteFile("skin.xml", "<SKIN system_widget=\"true\">" + content + "</SKIN>"));
-        const std::string path = m_Folder.Join("skin.xml");
-        if (m_Window->PreParseSkin(path.c_str()) == nullptr)
-            return false;
-        return m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+        return Create(WriteSkin(content, "system_widget=\"true\""));
     }
     GUI::CLightWidgetAdapter* AdapterOf(GUITest::CTestLightWidget* widget)
     {
         return dynamic_cast<GUI::CLightWidgetAdapter*>(widget->GetHostWidget());
     }
 
-    Testing::CTempFolder m_Folder{"skin-placement"};
-    Platform::CRecordingMessageBoxHook m_Boxes;
-    Platform::CScopedMessageBoxHook m_BoxScope{m_Boxes};
-    std::unique_ptr<GUITest::CKitHost> m_Host;
-    std::unique_ptr<GUI::CWidgetAdapter> m_Parent;
-    std::unique_ptr<CGUISkinWindow> m_Window;
     CTestElements m_Elements;
-    Kit::CKitDriver m_Driver;
 };
 
 TEST_F(SkinUIPlacementKitTest, WidgetsWithoutALightHostBecomeNativeAdaptersLaidOutInTheirCells)
@@ -122,7 +84,7 @@ TEST_F(SkinUIPlacementKitTest, WidgetsWithoutALightHostBecomeNativeAdaptersLaidO
     ASSERT_TRUE(Load("<ROW spacing=\"10\"><TEST_LIGHT/><TEST_LIGHT id=\"b\" opacity=\"50%\"/></ROW>"
                      "<USES param_id=\"b.visible\"/>"
                      "<USES param_id=\"b.opacity\"/>"))
-        << Text(m_Window->GetLastReport());
+        << Report();
     ASSERT_EQ(2u, m_Elements.widgets.size());
     GUI::CLightWidgetAdapter* first = AdapterOf(m_Elements.widgets[0]);
     GUI::CLightWidgetAdapter* second = AdapterOf(m_Elements.widgets[1]);
@@ -159,7 +121,7 @@ TEST_F(SkinUIPlacementKitTest, AUsedIdTakenTwiceFailsTheSecondWidget)
     bool fatal = false;
     for (const auto& entry : report)
         fatal = fatal || entry.second == "Fatal error: skin parsing failed";
-    EXPECT_TRUE(fatal) << Text(report);
+    EXPECT_TRUE(fatal) << Report();
 }
 
 } // namespace

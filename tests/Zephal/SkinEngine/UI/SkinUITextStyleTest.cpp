@@ -1,5 +1,5 @@
 // Text style inheritance: font and colour attributes, text layout, "cursor".
-#include "SkinUITestObjects.h"
+#include "SkinUIBuilderFixture.h"
 
 #include "Platform/Kit/Kit.h"
 #include "Zephal/GUI/OSX/NativeServices.h"
@@ -25,16 +25,9 @@ Containers::CNamedAttributes Attributes(
     return attributes;
 }
 
-class SkinUITextStyleTest : public ::testing::Test
+class SkinUITextStyleTest : public SkinUITest::SkinUIHandlerTest
 {
 protected:
-    SkinUITextStyleTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
-          m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
-    {
-    }
-
     // A font of the given height and width with the attributes applied.
     std::unique_ptr<Graphics::CFontDescription> Apply(int height, int width,
                                                       const Containers::CNamedAttributes& attributes)
@@ -54,13 +47,6 @@ protected:
                 texts.push_back(entry.text.GetString());
         return texts;
     }
-
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
 };
 
 TEST_F(SkinUITextStyleTest, FontSizeAndHeightRules)

@@ -1,6 +1,6 @@
 // The common widget options, placement, the shared readers of viewers and controls and the
 // derived parameters they publish, run on a handler over a skin data (no parse).
-#include "SkinUITestObjects.h"
+#include "SkinUIBuilderFixture.h"
 
 #include "Platform/Kit/Kit.h"
 
@@ -39,16 +39,9 @@ public:
     bool deferredRedraw = false;
 };
 
-class SkinUIWidgetOptionsTest : public ::testing::Test
+class SkinUIWidgetOptionsTest : public SkinUITest::SkinUIHandlerTest
 {
 protected:
-    SkinUIWidgetOptionsTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
-          m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
-    {
-    }
-
     static Containers::CNamedAttributes* Make(const Attributes& list)
     {
         Containers::CNamedAttributes* attributes = new Containers::CNamedAttributes;
@@ -56,22 +49,6 @@ protected:
             attributes->SetValue(a.first, a.second);
         return attributes;
     }
-    void Use(std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-            m_Handler.GetModelFactory().GetExposure().DeclareUsed(name);
-    }
-    template <class I> I* Find(const char* id)
-    {
-        return SkinEngine::FindDynamicObject<I>(m_Data.GetModel().GetAllObjects(), id, false);
-    }
-
-    Testing::CManualTimerProvider m_Timers;
-    GUITest::CNullThreadInvoker m_Invoker;
-    CoreUtilities::CMemMessageLog m_Log;
-    SkinEngine::CGUISkinData m_Data;
-    SkinEngine::CSkinParser m_Parser;
-    CSkinUIElementsHandler m_Handler;
 };
 
 TEST_F(SkinUIWidgetOptionsTest, Opacity)

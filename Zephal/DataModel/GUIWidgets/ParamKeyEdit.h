@@ -1,0 +1,34 @@
+#pragma once
+// What the keyboard controllers of the parameter widgets (knobs, sliders, text controls, scratch
+// pads) share when keys edit a parameter control:
+// - GetKeyStep: the position change of one key step: one visible position when the control has
+//   discrete positions (none when it has a single one), else one pixel of the pixel range (a
+//   fine-ratio-th of a pixel in fine mode); none for a zero range.
+// - MoveByKeys: begins an edit gesture on the control and moves its position by move (nothing
+//   moves for 0). The gesture is the keyboard's own (keyEditing set) unless a mouse capture
+//   already holds the control: that gesture then ends with the capture, not with the key.
+// - EndKeyEdit: ends the keyboard's own gesture, if one is open.
+// - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
+//   'E'/'e' (fine edit).
+//
+// Ownership: nothing is kept; the control is borrowed for the call.
+//
+// Threads: the UI thread that delivers the key events.
+
+#include "Zephal/DataModel/Controls/ParamControl.h"
+
+namespace Zephal
+{
+namespace DataModel
+{
+namespace GUIWidgets
+{
+
+float GetKeyStep(const Controls::IParamControl& control, float pixelRange);
+void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move);
+void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing);
+bool IsKeyEditCharacter(int character);
+
+} // namespace GUIWidgets
+} // namespace DataModel
+} // namespace Zephal
