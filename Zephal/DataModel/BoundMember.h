@@ -9,12 +9,16 @@
 // for its exact type: calling it applies the member to the object directly, which the language
 // allows through a virtual base. Virtual members are dispatched on the object as usual.
 //
+// An int argument given to a member whose parameter is an enumeration is converted to it (an
+// enumeration property is written through the binding as an int).
+//
 // A bound member made from null (nullptr or a null member pointer) is unset: IsSet answers
 // false and the owner skips it. Nothing is allocated; copies are independent.
 
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace Zephal
 {
@@ -64,13 +68,57 @@ private:
     {
         Member member;
         std::memcpy(&member, storage, sizeof(Member));
-        if constexpr (std::is_void<R>::value)
+        return CallMember(object, member, static_cast<TParams<Member>*>(nullptr), args...);
+    }
+
+    // The parameter types of a member function, to convert a binding's int to an enumeration
+    // parameter, the one conversion that the language does not make by itself.
+    template <class... P> struct TParamList
+    {
+    };
+    template <class M> struct TParamsOf;
+    template <class C, class Q, class... P> struct TParamsOf<Q (C::*)(P...)>
+    {
+        typedef TParamList<P...> Type;
+    };
+    template <class C, class Q, class... P> struct TParamsOf<Q (C::*)(P...) const>
+    {
+        typedef TParamList<P...> Type;
+    };
+    template <class C, class Q, class... P> struct TParamsOf<Q (C::*)(P...) noexcept>
+    {
+        typedef TParamList<P...> Type;
+    };
+    template <class C, class Q, class... P> struct TParamsOf<Q (C::*)(P...) const noexcept>
+    {
+        typedef TParamList<P...> Type;
+    };
+    template <class M> using TParams = typename TParamsOf<M>::Type;
+
+    template <class To, class From> static decltype(auto) Pass(From&& value)
+    {
+        typedef typename std::decay<To>::type Target;
+        if constexpr (std::is_enum<Target>::value &&
+                      !std::is_enum<typename std::decay<From>::type>::value)
         {
-            (object->*member)(args...);
+            return static_cast<Target>(value);
         }
         else
         {
-            return (object->*member)(args...);
+            return std::forward<From>(value);
+        }
+    }
+
+    template <class Member, class... P>
+    static R CallMember(Object* object, Member member, TParamList<P...>*, Args... args)
+    {
+        if constexpr (std::is_void<R>::value)
+        {
+            (object->*member)(Pass<P>(args)...);
+        }
+        else
+        {
+            return (object->*member)(Pass<P>(args)...);
         }
     }
 

@@ -354,11 +354,13 @@ void ExposePluginObjects(const Audio::Plugin::IPluginGUIConnections& connections
                              Runtime::InterfaceIds::kIRefreshTime);
         model.GetAllObjects().Add("midi.last_message", object, 1);
     }
+    // The proxy's event fires on the timer's thread, the model's own: the binding follows it as
+    // a plain provider.
     typedef DataModel::TConstCaptureValueWrapper<Audio::Plugin::IConstMIDICCMessage, IConstParamInfo,
-                                                 CParamInfo, int, System::CMTEventProvider>
+                                                 CParamInfo, int, Core::CEventProvider>
         CLastValue;
-    System::CMTEventProvider* lastChanged =
-        dynamic_cast<System::CMTEventProvider*>(&last->GetChangedEvent());
+    Core::CEventProvider* lastChanged =
+        dynamic_cast<Core::CEventProvider*>(&last->GetChangedEvent());
     struct
     {
         const char* id;

@@ -39,7 +39,7 @@ CEnableParam* MakeEnableParam(Core::IEnable& object, const char* name)
 {
     CEnableParam* param =
         new CEnableParam(&object, &Core::IConstEnable::IsEnabled, &Core::IEnable::Enable, nullptr,
-                         nullptr, &object.GetEnableChangedEvent(), nullptr, nullptr);
+                         nullptr, ObjectEvent(object.GetEnableChangedEvent()), nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kBoolean, 0.0f, 1.0f,
                      object.IsEnabled() ? 1.0f : 0.0f, nullptr, "disabled;enabled");
     return param;
@@ -49,7 +49,7 @@ CReverseParam* MakeReverseParam(DataModel::IReverse& object, const char* name)
 {
     CReverseParam* param = new CReverseParam(
         &object, &DataModel::IReverse::IsReverse, &DataModel::IReverse::SetReverse, nullptr,
-        nullptr, &object.GetReverseChangedEvent(), nullptr, nullptr);
+        nullptr, ObjectEvent(object.GetReverseChangedEvent()), nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kBoolean, 0.0f, 1.0f,
                      object.IsReverse() ? 1.0f : 0.0f, nullptr, "normal;reverse");
     return param;
@@ -71,7 +71,7 @@ CCountParam* MakeCountParam(Containers::ICount& object, Core::IEventProvider* ch
 {
     CCountParam* param = new CCountParam(&object, &Containers::IConstCount::GetCount,
                                          &Containers::ICount::SetCount, nullptr, nullptr,
-                                         changedEvent, nullptr, nullptr);
+                                         ObjectEvent(changedEvent), nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kInteger, static_cast<float>(min),
                      static_cast<float>(max), static_cast<float>(defaultCount), nullptr, nullptr);
     return param;
@@ -82,7 +82,7 @@ CConstCountParam* MakeConstCountParam(Containers::IConstCount& object,
                                       int defaultCount)
 {
     CConstCountParam* param = new CConstCountParam(&object, &Containers::IConstCount::GetCount,
-                                                   changedEvent, nullptr, nullptr);
+                                                   ObjectEvent(changedEvent), nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kInteger, 0.0f, 2147483648.0f,
                      static_cast<float>(defaultCount), nullptr, nullptr);
     return param;

@@ -24,6 +24,7 @@
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/EnableInterface.h"
+#include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/RefreshTime.h"
 #include "Zephal/DataModel/CaptureValueWrapper.h"
 #include "Zephal/DataModel/ConstCaptureValueWrapper.h"
@@ -43,12 +44,30 @@ template <class Object, class Value>
 using TPropertyParam =
     DataModel::TCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
                                     DataModel::Objects::CParamInfo, Value, Value,
-                                    Core::IEventProvider>;
+                                    Core::CEventProvider>;
 template <class Object, class Value>
 using TConstPropertyParam =
     DataModel::TConstCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
                                          DataModel::Objects::CParamInfo, Value,
-                                         Core::IEventProvider>;
+                                         Core::CEventProvider>;
+// An enumeration property, read as its enumerator and written as an int.
+template <class Object, class Enum>
+using TEnumPropertyParam =
+    DataModel::TCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
+                                    DataModel::Objects::CParamInfo, Enum, int,
+                                    Core::CEventProvider>;
+
+// An object's event as the bindings follow it. The objects hand their events out through the
+// provider interface; every provider of the framework is a Core::CEventProvider (null stays
+// null).
+inline Core::CEventProvider* ObjectEvent(Core::IEventProvider* event)
+{
+    return dynamic_cast<Core::CEventProvider*>(event);
+}
+inline Core::CEventProvider* ObjectEvent(Core::IEventProvider& event)
+{
+    return dynamic_cast<Core::CEventProvider*>(&event);
+}
 
 typedef TPropertyParam<Core::IEnable, bool> CEnableParam;
 typedef TPropertyParam<DataModel::IReverse, bool> CReverseParam;

@@ -20,11 +20,17 @@ using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::IParamInfo;
 
 typedef DataModel::TConstCaptureValueWrapper<IConstParamInfo, IConstParamInfo, CParamInfo, float,
-                                             Core::IEventProvider>
+                                             Core::CEventProvider>
     CDerivedValue;
 typedef DataModel::TCaptureValueWrapper<IParamInfo, IConstParamInfo, CParamInfo, float, float,
-                                        Core::IEventProvider>
+                                        Core::CEventProvider>
     CWritableDerivedValue;
+
+// The record's change event as the bindings follow it (every provider is a CEventProvider).
+Core::CEventProvider* ChangedEventOf(const IConstParamInfo& info)
+{
+    return dynamic_cast<Core::CEventProvider*>(&info.GetChangedEvent());
+}
 
 // Adds identifier + suffix as a dynamic object offering only the record (not owned).
 bool AddInfoObject(const IConstParamInfo& info, const char* id, const char* suffix,
@@ -168,7 +174,7 @@ bool RegisterDerivedValues(ISkinModel& model, const char* id, TIConstCapturePara
         MakeDerivedInfo(scratch, source, kind.which, kind.nameSuffix, false);
         CDerivedValue* wrapper =
             new CDerivedValue(&source, GetterOf<CDerivedValue::Getter>(kind.which),
-                              &source.GetChangedEvent(), nullptr, nullptr);
+                              ChangedEventOf(source), nullptr, nullptr);
         wrapper->GetInfo() = scratch;
         if (!RegisterDerived(model, id, kind.suffix, wrapper, false))
             result = false;
@@ -194,7 +200,7 @@ bool RegisterWritableDerivedValues(ISkinModel& model, const char* id,
             setter = CWritableDerivedValue::Setter(&IParamInfo::SetMax);
         CWritableDerivedValue* wrapper = new CWritableDerivedValue(
             &source, GetterOf<CWritableDerivedValue::Getter>(kind.which), setter, nullptr, nullptr,
-            &source.GetChangedEvent(), nullptr, nullptr);
+            ChangedEventOf(source), nullptr, nullptr);
         wrapper->GetInfo() = scratch;
         if (!RegisterDerived(model, id, kind.suffix, wrapper, true))
             result = false;

@@ -6,6 +6,7 @@
 #include "Zephal/Core/RefreshTime.h"
 #include "Zephal/DataModel/ConstCaptureValueWrapper.h"
 #include "Zephal/Runtime/ClassIds.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ namespace
 // "alive": the model's running state as a read-only boolean param.
 typedef DataModel::TConstCaptureValueWrapper<Core::IConstEnable, DataModel::Objects::IConstParamInfo,
                                              DataModel::Objects::CParamInfo, bool,
-                                             Core::IEventProvider>
+                                             Core::CEventProvider>
     CModelAliveParam;
 
 std::vector<std::string> SplitList(const char* text)
@@ -89,7 +90,8 @@ bool CSkinModelFactory::OnModelBegin(const IConstNamedAttributes& attributes)
         Core::IConstEnable& enable = *m_Model;
         CModelAliveParam* alive =
             new CModelAliveParam(&enable, &Core::IConstEnable::IsEnabled,
-                                 &m_Model->GetEnableChangedEvent(), nullptr, nullptr);
+                                 ObjectEvent(m_Model->GetEnableChangedEvent()), nullptr,
+                                 nullptr);
         alive->GetInfo().CopyFrom(info);
         m_Model->AddConstParam("alive", static_cast<TIConstCaptureParamWrapper*>(alive), 7, 1);
     }

@@ -120,9 +120,9 @@ void CMIDICCSetting::SetNumber(int number)
         m_ChangedEvent.Notify();
 }
 
-int CMIDICCSetting::GetCurve() const
+DataModel::Objects::EParamValueCurve CMIDICCSetting::GetCurve() const
 {
-    return m_Curve.load();
+    return static_cast<DataModel::Objects::EParamValueCurve>(m_Curve.load());
 }
 
 void CMIDICCSetting::SetCurve(int curve)

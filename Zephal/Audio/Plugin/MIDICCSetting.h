@@ -14,6 +14,7 @@
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/EnableInterface.h"
+#include "Zephal/DataModel/Objects/ParamValueCurve.h"
 #include "Zephal/Runtime/ClassIds.h"
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/Serialize.h"
@@ -33,7 +34,7 @@ public:
     virtual void SetChannel(int channel) = 0;
     virtual int GetNumber() const = 0;
     virtual void SetNumber(int number) = 0;
-    virtual int GetCurve() const = 0;
+    virtual DataModel::Objects::EParamValueCurve GetCurve() const = 0;
     virtual void SetCurve(int curve) = 0;
     virtual float GetMin() const = 0;
     virtual void SetMin(float min) = 0;
@@ -69,7 +70,7 @@ public:
     void SetChannel(int channel) override;
     int GetNumber() const override;
     void SetNumber(int number) override;
-    int GetCurve() const override;
+    DataModel::Objects::EParamValueCurve GetCurve() const override;
     void SetCurve(int curve) override;
     float GetMin() const override;
     void SetMin(float min) override;

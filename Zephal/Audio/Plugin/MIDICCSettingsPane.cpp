@@ -32,7 +32,9 @@ const char* const CMIDICCSettingsPane::kResponseLabels[13] = {
 
 namespace
 {
-typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, int, int,
+// The response curve: read as its code, written as an int.
+typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo,
+                                        DataModel::Objects::EParamValueCurve, int,
                                         Core::CEventProvider>
     CCurveWrapper;
 
@@ -227,8 +229,10 @@ void CMIDICCSettingsPane::Build()
         table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
         table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
 
-        CSettingIntWrapper* curve =
-            Hold(NewIntWrapper(*setting, &IMIDICCSetting::GetCurve, &IMIDICCSetting::SetCurve));
+        CCurveWrapper* curve = Hold(new CCurveWrapper(
+            setting, CCurveWrapper::Getter(&IMIDICCSetting::GetCurve),
+            CCurveWrapper::Setter(&IMIDICCSetting::SetCurve), nullptr, nullptr, nullptr, nullptr,
+            nullptr));
         SetRecord(curve->GetInfo(), kInteger, 0.0f, 12.0f, 6.0f);
         allResponseLink->AddDestination(curve);
         table->AddCell(WidgetCell(*responseList(*curve)), Layout::CLayoutOptions(), 1);

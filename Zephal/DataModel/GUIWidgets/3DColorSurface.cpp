@@ -48,7 +48,7 @@ bool ReadSampling(const Controls::IParamViewerConfig& config, int& intervals, do
 
 C3DColorSurface::C3DColorSurface(Controls::IConstSurfaceObject& surface)
     : m_Viewer(surface), m_LowColor(0, 0, 0), m_HighColor(255, 255, 255),
-      m_DrawStyle(GUI::OpenGL::k3DDrawSolid)
+      m_DrawStyle(k3DDrawSolid)
 {
     m_ColorRange.SetHighColor(m_HighColor);
     m_ColorRange.SetLowColor(m_LowColor);
@@ -107,8 +107,8 @@ void C3DColorSurface::DrawObject()
     const float stepY = static_cast<float>(stepYd);
     const float opacity = GetOpacity();
 
-    glPolygonMode(GL_FRONT_AND_BACK, m_DrawStyle == GUI::OpenGL::k3DDrawPoints      ? GL_POINT
-                                     : m_DrawStyle == GUI::OpenGL::k3DDrawWireframe ? GL_LINE
+    glPolygonMode(GL_FRONT_AND_BACK, m_DrawStyle == k3DDrawPoints      ? GL_POINT
+                                     : m_DrawStyle == k3DDrawWireframe ? GL_LINE
                                                                                     : GL_FILL);
     glBegin(GL_QUADS);
     // Every row value is written below before it is read.

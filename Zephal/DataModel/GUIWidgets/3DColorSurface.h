@@ -30,7 +30,7 @@
 #include "Zephal/Core/DynamicVector.h"
 #include "Zephal/Core/Vector3.h"
 #include "Zephal/DataModel/Controls/SurfaceViewer.h"
-#include "Zephal/GUI/OpenGL/3DDrawStyle.h"
+#include "Zephal/DataModel/GUIWidgets/3DDrawStyle.h"
 #include "Zephal/GUI/OpenGL/3DObjectBase.h"
 #include "Zephal/Graphics/Color.h"
 #include "Zephal/Graphics/HSVColorRange.h"
@@ -41,8 +41,6 @@ namespace DataModel
 {
 namespace GUIWidgets
 {
-
-using GUI::OpenGL::E3DDrawStyle;
 
 class C3DColorSurface : public GUI::OpenGL::C3DObjectBase
 {

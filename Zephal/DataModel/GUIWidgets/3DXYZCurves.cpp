@@ -35,6 +35,12 @@ void C3DXYZCurves::SetSamplesCount(int count)
     OnChildChanged();
 }
 
+void C3DXYZCurves::HoldSamplesCount(int count)
+{
+    const int most = static_cast<int>(Core::Limits::kMax3DSamplesPerAxis);
+    SetSamplesCount(count < 0 ? 0 : (count > most ? most : count));
+}
+
 void C3DXYZCurves::SetColor(const Graphics::CColor& color)
 {
     if (color == m_Color)

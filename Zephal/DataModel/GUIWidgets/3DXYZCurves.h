@@ -11,6 +11,8 @@
 //   paint evaluate the curves without bound).
 // - SetSamplesCount and SetColor store a different value and then run the child-changed
 //   handler (notify while visible); a change of either curve does the same.
+// - HoldSamplesCount (the count a skin's model writes) holds the count to 0 ..
+//   Limits::kMax3DSamplesPerAxis and then sets it.
 //
 // Ownership: the object owns its two curve viewers; the curves belong to the caller and must
 // outlive the object.
@@ -36,6 +38,7 @@ public:
 
     int GetSamplesCount() const { return m_SamplesCount; }
     void SetSamplesCount(int count);
+    void HoldSamplesCount(int count);
     const Graphics::CColor& GetColor() const { return m_Color; }
     void SetColor(const Graphics::CColor& color);
 

@@ -112,6 +112,9 @@ void CXYCurvesGraphics::SetPenStyle(int penStyle)
 
 void CXYCurvesGraphics::SetGraphStyle(EGraphStyle graphStyle)
 {
+    // A style written as a number from a skin's model: anything but dots joins the points.
+    if (graphStyle != kDots)
+        graphStyle = kCurve;
     if (graphStyle == m_GraphStyle)
         return;
     m_GraphStyle = graphStyle;
@@ -134,6 +137,11 @@ void CXYCurvesGraphics::SetPositionsCount(int count)
         return;
     m_PositionsCount = count;
     RequestRedraw();
+}
+
+void CXYCurvesGraphics::HoldPositionsCount(int count)
+{
+    SetPositionsCount(count < 0 ? 0 : (count > kMaxSkinPositionsCount ? kMaxSkinPositionsCount : count));
 }
 
 float CXYCurvesGraphics::GetXExtraPixels() const

@@ -13,7 +13,10 @@
 //   right column / top row. One polyline (curve) or one points call (dots) draws them. Any
 //   curve value is drawn: coordinates are held to [-16,384, size + 16,384] (NaN to the low end)
 //   and the clip cuts them.
-// - SetPositionsCount holds the count to at most 65,536 points per draw.
+// - SetPositionsCount holds the count to at most 65,536 points per draw; HoldPositionsCount,
+//   for the counts a skin gives (its attribute, its model), to 0 .. kMaxSkinPositionsCount
+//   (16,384). SetGraphStyle takes any value but dots (a number written from a skin's model) as
+//   curve.
 // - Setters store a changed value and ask for a redraw of the whole drawer; an unchanged value
 //   does nothing.
 // - Events: the config-changed event of either viewer (its view settings moved) and the
@@ -64,6 +67,7 @@ public:
     void SetAntiAlias(bool antiAlias);
     bool GetAntiAlias() const { return m_AntiAlias; }
     void SetPositionsCount(int count);
+    void HoldPositionsCount(int count);
     int GetPositionsCount() const { return m_PositionsCount; }
 
     float GetXExtraPixels() const;
@@ -71,6 +75,7 @@ public:
     Core::IEventProvider& GetViewChangedEvent() { return m_ViewChangedEvent; }
 
     static const int kMaxPositionsCount;
+    static const int kMaxSkinPositionsCount = 16384;
 
 private:
     void OnViewChanged();

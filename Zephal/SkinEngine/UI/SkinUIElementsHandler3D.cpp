@@ -51,53 +51,6 @@ int Bound3DPositions(int count)
     return count < 0 ? 0 : (count > kMax3DPositions ? kMax3DPositions : count);
 }
 
-// The faces of the 3D objects the model writes through: the points count held to the bound,
-// the draw style as a plain int.
-class CXYZCurvesFace
-{
-public:
-    explicit CXYZCurvesFace(W::C3DXYZCurves& curves) : m_Curves(&curves) {}
-    int GetPositionsCount() const { return m_Curves->GetSamplesCount(); }
-    void SetPositionsCount(int count) { m_Curves->SetSamplesCount(Bound3DPositions(count)); }
-
-private:
-    W::C3DXYZCurves* m_Curves; // not owned
-};
-
-class CDrawStyleFace
-{
-public:
-    explicit CDrawStyleFace(W::C3DColorSurface& surface) : m_Surface(&surface) {}
-    int GetDrawStyle() const { return static_cast<int>(m_Surface->GetDrawStyle()); }
-    void SetDrawStyle(int style)
-    {
-        m_Surface->SetDrawStyle(static_cast<GUI::OpenGL::E3DDrawStyle>(style));
-    }
-
-private:
-    W::C3DColorSurface* m_Surface; // not owned
-};
-
-// An int property through a face the param owns.
-template <class Face> struct TFaceHolder
-{
-    template <class Object> explicit TFaceHolder(Object& object) : m_Face(object) {}
-    Face m_Face;
-};
-
-template <class Face>
-class TFaceParam : private TFaceHolder<Face>, public TPropertyParam<Face, int>
-{
-public:
-    template <class Object>
-    TFaceParam(Object& object, int (Face::*getter)() const, void (Face::*setter)(int))
-        : TFaceHolder<Face>(object),
-          TPropertyParam<Face, int>(&this->m_Face, getter, setter, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr)
-    {
-    }
-};
-
 // A float property of an object; changed, begin and end events may be null.
 template <class Object>
 bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
@@ -113,18 +66,20 @@ bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& a
         return true;
     }
     TPropertyParam<Object, float>* param = new TPropertyParam<Object, float>(
-        &object, getter, setter, nullptr, nullptr, changed, begin, end);
+        &object, getter, setter, nullptr, nullptr, ObjectEvent(changed), ObjectEvent(begin),
+        ObjectEvent(end));
     CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
                                             IConstParamInfo::kReal, min, max, nullptr,
                                             (object.*getter)());
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
-template <class Face, class Object>
-bool ExposeFaceInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
-                   const char* property, Object& object, int (Face::*getter)() const,
-                   void (Face::*setter)(int), float min, float max, const char* texts,
-                   int firstTextValue)
+// An int property of an object (Value int, or an enumeration written as an int).
+template <class Object, class Value>
+bool ExposeInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
+               const char* property, Object& object, Value (Object::*getter)() const,
+               void (Object::*setter)(Value), float min, float max, const char* texts,
+               int firstTextValue)
 {
     Core::CCharString name;
     int mask = 0;
@@ -132,24 +87,24 @@ bool ExposeFaceInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes&
     {
         return true;
     }
-    TFaceParam<Face>* param = new TFaceParam<Face>(object, getter, setter);
-    const Face face(object);
+    TEnumPropertyParam<Object, Value>* param = new TEnumPropertyParam<Object, Value>(
+        &object, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
     CSkinUIElementsHandler::FillDerivedInfo(
         param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, min, max,
         texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr,
-        float((face.*getter)()));
+        static_cast<float>((object.*getter)()));
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
-typedef DataModel::TConstCaptureValueWrapper<GUI::COpenGLWidgetBase,
+typedef DataModel::TConstCaptureValueWrapper<GUI::OpenGL::CGUI3DObjectViewer,
                                              DataModel::Objects::IConstStringInfo,
                                              DataModel::Objects::CStringInfo, const char*,
-                                             Core::IEventProvider>
+                                             Core::CEventProvider>
     COpenGLTextWrapper;
 
 // A read-only OpenGL text of the view, offered when the skin uses its name at all.
 bool ExposeOpenGLText(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
-                      const char* property, GUI::COpenGLWidgetBase& widget,
+                      const char* property, GUI::OpenGL::CGUI3DObjectViewer& widget,
                       const char* (GUI::COpenGLWidgetBase::*getter)() const)
 {
     const char* id = attributes.GetValue("id");
@@ -347,9 +302,10 @@ bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attrib
                                                    UnpackColor(GetCurrentTextColor())));
     curves->SetSamplesCount(
         Bound3DPositions(Containers::GetIntAttribute(attributes, "positions_count", 1024)));
-    const bool positions = ExposeFaceInt<CXYZCurvesFace>(
-        *this, attributes, "positions_count", *curves, &CXYZCurvesFace::GetPositionsCount,
-        &CXYZCurvesFace::SetPositionsCount, 0.0f, kMaxPositionsRange, nullptr, 0);
+    const bool positions = ExposeInt(*this, attributes, "positions_count", *curves,
+                                     &W::C3DXYZCurves::GetSamplesCount,
+                                     &W::C3DXYZCurves::HoldSamplesCount, 0.0f, kMaxPositionsRange,
+                                     nullptr, 0);
     return object && readerX && readerY && positions;
 }
 
@@ -368,11 +324,11 @@ bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& at
     surface->SetLowColor(Containers::GetColorAttribute(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     surface->SetHighColor(
         Containers::GetColorAttribute(attributes, "high_color", Graphics::CColor(255, 255, 255)));
-    surface->SetDrawStyle(static_cast<GUI::OpenGL::E3DDrawStyle>(ReadDrawStyle(attributes, nullptr)));
-    const bool style = ExposeFaceInt<CDrawStyleFace>(*this, attributes, "draw_style", *surface,
-                                                     &CDrawStyleFace::GetDrawStyle,
-                                                     &CDrawStyleFace::SetDrawStyle, 1.0f, 2.0f,
-                                                     "wireframe;solid", 1);
+    surface->SetDrawStyle(static_cast<W::E3DDrawStyle>(ReadDrawStyle(attributes, nullptr)));
+    const bool style = ExposeInt(*this, attributes, "draw_style", *surface,
+                                 &W::C3DColorSurface::GetDrawStyle,
+                                 &W::C3DColorSurface::SetDrawStyle, 1.0f, 2.0f, "wireframe;solid",
+                                 1);
     return object && reader && style;
 }
 

@@ -122,44 +122,6 @@ int BoundPositions(int count)
     return count < 0 ? 0 : (count > kMaxXYPositions ? kMaxXYPositions : count);
 }
 
-// The faces of an XY graph the model writes through: its graph style as an int, and its points
-// count held to the bound.
-class CXYGraphFace
-{
-public:
-    explicit CXYGraphFace(W::CXYCurvesGraphics& graphics) : m_Graphics(&graphics) {}
-    int GetGraphStyle() const { return static_cast<int>(m_Graphics->GetGraphStyle()); }
-    void SetGraphStyle(int style)
-    {
-        m_Graphics->SetGraphStyle(style != 0 ? W::CXYCurvesGraphics::kCurve
-                                             : W::CXYCurvesGraphics::kDots);
-    }
-    int GetPositionsCount() const { return m_Graphics->GetPositionsCount(); }
-    void SetPositionsCount(int count) { m_Graphics->SetPositionsCount(BoundPositions(count)); }
-
-private:
-    W::CXYCurvesGraphics* m_Graphics; // not owned
-};
-
-struct CXYGraphFaceHolder
-{
-    explicit CXYGraphFaceHolder(W::CXYCurvesGraphics& graphics) : m_Face(graphics) {}
-    CXYGraphFace m_Face;
-};
-
-// An int property of an XY graph, owning the face it goes through.
-class CXYGraphParam : private CXYGraphFaceHolder, public TPropertyParam<CXYGraphFace, int>
-{
-public:
-    CXYGraphParam(W::CXYCurvesGraphics& graphics, int (CXYGraphFace::*getter)() const,
-                  void (CXYGraphFace::*setter)(int))
-        : CXYGraphFaceHolder(graphics),
-          TPropertyParam<CXYGraphFace, int>(&m_Face, getter, setter, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr)
-    {
-    }
-};
-
 // A read-only extra-pixels value of a drawer, relaying the drawer's change event.
 template <class Drawer>
 bool ExposeExtraPixels(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
@@ -173,7 +135,7 @@ bool ExposeExtraPixels(CSkinUIElementsHandler& handler, const IConstNamedAttribu
         return true;
     }
     TConstPropertyParam<Drawer, float>* param =
-        new TConstPropertyParam<Drawer, float>(&drawer, getter, &changed, nullptr, nullptr);
+        new TConstPropertyParam<Drawer, float>(&drawer, getter, ObjectEvent(changed), nullptr, nullptr);
     CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
                                             IConstParamInfo::kInteger, 0.0f, kMaxExtraPixels,
                                             nullptr, (drawer.*getter)());
@@ -211,10 +173,12 @@ bool ExposeAntiAlias(CSkinUIElementsHandler& handler, const IConstNamedAttribute
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
+// An int property of an XY graph (Value int, or the graph style enumeration written as an int).
+template <class Value>
 bool ExposeXYGraphInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
                       W::CXYCurvesGraphics& graphics, const char* property,
-                      int (CXYGraphFace::*getter)() const, void (CXYGraphFace::*setter)(int),
-                      float max, const char* texts)
+                      Value (W::CXYCurvesGraphics::*getter)() const,
+                      void (W::CXYCurvesGraphics::*setter)(Value), float max, const char* texts)
 {
     Core::CCharString name;
     int mask = 0;
@@ -222,11 +186,13 @@ bool ExposeXYGraphInt(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     {
         return true;
     }
-    CXYGraphParam* param = new CXYGraphParam(graphics, getter, setter);
-    const CXYGraphFace face(graphics);
+    TEnumPropertyParam<W::CXYCurvesGraphics, Value>* param =
+        new TEnumPropertyParam<W::CXYCurvesGraphics, Value>(&graphics, getter, setter, nullptr,
+                                                            nullptr, nullptr, nullptr, nullptr);
     CSkinUIElementsHandler::FillDerivedInfo(
         param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, 0.0f, max,
-        texts != nullptr ? new CEnumToText(texts, 0) : nullptr, float((face.*getter)()));
+        texts != nullptr ? new CEnumToText(texts, 0) : nullptr,
+        static_cast<float>((graphics.*getter)()));
     return handler.AddDerivedParam(name.GetString(), mask, param);
 }
 
@@ -355,12 +321,12 @@ bool CSkinUIElementsHandler::BuildXYCurvesGraph(const IConstNamedAttributes& att
                                            &W::CXYCurvesGraphics::GetAntiAlias,
                                            &W::CXYCurvesGraphics::SetAntiAlias);
     const bool style = ExposeXYGraphInt(*this, attributes, graphics, "graph_style",
-                                        &CXYGraphFace::GetGraphStyle, &CXYGraphFace::SetGraphStyle,
-                                        1.0f, "Dots;Curve");
+                                        &W::CXYCurvesGraphics::GetGraphStyle,
+                                        &W::CXYCurvesGraphics::SetGraphStyle, 1.0f, "Dots;Curve");
     const bool positions = ExposeXYGraphInt(*this, attributes, graphics, "positions_count",
-                                            &CXYGraphFace::GetPositionsCount,
-                                            &CXYGraphFace::SetPositionsCount, kMaxExtraPixels,
-                                            nullptr);
+                                            &W::CXYCurvesGraphics::GetPositionsCount,
+                                            &W::CXYCurvesGraphics::HoldPositionsCount,
+                                            kMaxExtraPixels, nullptr);
     const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),
                                     size.autoHeight(), true);
     return readerX && readerY && pixels && antiAlias && style && positions && placed;

@@ -31,60 +31,6 @@ using DataModel::Objects::IConstParamInfo;
 namespace
 {
 
-// An enumerated property read as its enumeration and written as an integer.
-template <class Object, class Enum, Enum (Object::*Getter)() const, void (Object::*Setter)(Enum)>
-class TEnumAccess
-{
-public:
-    explicit TEnumAccess(Object* object) : m_Object(object) {}
-    Enum GetValue() const { return (m_Object->*Getter)(); }
-    void SetValue(int value) { (m_Object->*Setter)(static_cast<Enum>(value)); }
-
-private:
-    Object* m_Object; // not owned
-};
-
-// Holds the access object ahead of the binding that points at it.
-template <class Access> struct TAccessHolder
-{
-    explicit TAccessHolder(const Access& access) : m_Access(access) {}
-    Access m_Access;
-};
-
-template <class Access, class Enum>
-class TEnumPropertyParam
-    : private TAccessHolder<Access>,
-      public DataModel::TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, Enum, int,
-                                             Core::IEventProvider>
-{
-    typedef DataModel::TCaptureValueWrapper<Access, IConstParamInfo, CParamInfo, Enum, int,
-                                            Core::IEventProvider>
-        Base;
-
-public:
-    explicit TEnumPropertyParam(const Access& access)
-        : TAccessHolder<Access>(access),
-          Base(&this->m_Access, &Access::GetValue, &Access::SetValue, nullptr, nullptr, nullptr,
-               nullptr, nullptr)
-    {
-    }
-};
-
-typedef TEnumAccess<Layout::ILayoutOptions, Core::Align::EHAlign, &Layout::ILayoutOptions::GetHAlign,
-                    &Layout::ILayoutOptions::SetHAlign>
-    COptionsHAlign;
-typedef TEnumAccess<Layout::ILayoutOptions, Core::Align::EVAlign, &Layout::ILayoutOptions::GetVAlign,
-                    &Layout::ILayoutOptions::SetVAlign>
-    COptionsVAlign;
-typedef TEnumAccess<Layout::IGroupLayoutCell, Core::Align::EHAlign,
-                    &Layout::IGroupLayoutCell::GetInternalHAlign,
-                    &Layout::IGroupLayoutCell::SetInternalHAlign>
-    CInternalHAlign;
-typedef TEnumAccess<Layout::IGroupLayoutCell, Core::Align::EVAlign,
-                    &Layout::IGroupLayoutCell::GetInternalVAlign,
-                    &Layout::IGroupLayoutCell::SetInternalVAlign>
-    CInternalVAlign;
-
 // "layout_type": "row" 0, "layer_stack" 2, anything else (or nothing) 1.
 int ReadLayoutType(const IConstNamedAttributes& attributes)
 {
@@ -248,16 +194,18 @@ bool CSkinUIElementsHandler::ApplyChildLayoutOptions(Layout::ILayoutOptions* opt
     typedef Layout::ILayoutOptions Options;
     if (!ExposeLayoutParam(*this, attributes, "h_align", "H Align", IConstParamInfo::kInteger, 0.0f,
                            2.0f, &MakeHAlignTexts, static_cast<float>(options->GetHAlign()), [&]() {
-                               return new TEnumPropertyParam<COptionsHAlign, Core::Align::EHAlign>(
-                                   COptionsHAlign(options));
+                               return new TEnumPropertyParam<Options, Core::Align::EHAlign>(
+                                   options, &Options::GetHAlign, &Options::SetHAlign, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
                            }))
     {
         return false;
     }
     if (!ExposeLayoutParam(*this, attributes, "v_align", "V Align", IConstParamInfo::kInteger, 0.0f,
                            2.0f, &MakeVAlignTexts, static_cast<float>(options->GetVAlign()), [&]() {
-                               return new TEnumPropertyParam<COptionsVAlign, Core::Align::EVAlign>(
-                                   COptionsVAlign(options));
+                               return new TEnumPropertyParam<Options, Core::Align::EVAlign>(
+                                   options, &Options::GetVAlign, &Options::SetVAlign, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
                            }))
     {
         return false;
@@ -326,8 +274,9 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
     if (!ExposeLayoutParam(*this, attributes, "internal_h_align", "Internal H-Align",
                            IConstParamInfo::kInteger, 0.0f, 2.0f, &MakeHAlignTexts,
                            static_cast<float>(cell.GetInternalHAlign()), [&]() {
-                               return new TEnumPropertyParam<CInternalHAlign, Core::Align::EHAlign>(
-                                   CInternalHAlign(object));
+                               return new TEnumPropertyParam<Cell, Core::Align::EHAlign>(
+                                   object, &Cell::GetInternalHAlign, &Cell::SetInternalHAlign,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr);
                            }))
     {
         return false;
@@ -335,8 +284,9 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
     if (!ExposeLayoutParam(*this, attributes, "internal_v_align", "Internal V-Align",
                            IConstParamInfo::kInteger, 0.0f, 2.0f, &MakeVAlignTexts,
                            static_cast<float>(cell.GetInternalVAlign()), [&]() {
-                               return new TEnumPropertyParam<CInternalVAlign, Core::Align::EVAlign>(
-                                   CInternalVAlign(object));
+                               return new TEnumPropertyParam<Cell, Core::Align::EVAlign>(
+                                   object, &Cell::GetInternalVAlign, &Cell::SetInternalVAlign,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr);
                            }))
     {
         return false;
@@ -368,11 +318,9 @@ bool CSkinUIElementsHandler::ApplyGroupLayoutOptions(Layout::CGroupLayoutCell& c
     Cell* object = &cell;
     if (!ExposeLayoutParam(*this, attributes, "layout_type", "Layout", IConstParamInfo::kInteger, 0.0f,
                            2.0f, &MakeLayoutTexts, static_cast<float>(cell.GetLayoutType()), [&]() {
-                               return new DataModel::TCaptureValueWrapper<
-                                   Cell, IConstParamInfo, CParamInfo, Layout::ELayoutType, int,
-                                   Core::IEventProvider>(object, &Cell::GetLayoutType,
-                                                         &Cell::SetLayoutType, nullptr, nullptr,
-                                                         nullptr, nullptr, nullptr);
+                               return new TEnumPropertyParam<Cell, Layout::ELayoutType>(
+                                   object, &Cell::GetLayoutType, &Cell::SetLayoutType, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
                            }))
     {
         return false;

@@ -49,46 +49,16 @@ bool HasAxis(const IConstNamedAttributes& attributes, const char* prefix)
     return attributes.GetValue(Prefixed(prefix, "param_id").GetString()) != nullptr;
 }
 
-// One axis of a scratch pad's pixel ranges, as the model writes and reads it.
-class CPixelRangeFace
+// The pixel-range members of a scratch pad, one pair per axis (x, y, z).
+typedef TPropertyParam<W::CParamScratchPad, int> CPixelRangeParam;
+const struct
 {
-public:
-    CPixelRangeFace(W::CParamScratchPad& pad, int axis) : m_Pad(&pad), m_Axis(axis) {}
-    int Get() const
-    {
-        return m_Axis == 0 ? m_Pad->GetXPixelRange()
-                           : (m_Axis == 1 ? m_Pad->GetYPixelRange() : m_Pad->GetZPixelRange());
-    }
-    void Set(int pixels)
-    {
-        if (m_Axis == 0)
-            m_Pad->SetXPixelRange(pixels);
-        else if (m_Axis == 1)
-            m_Pad->SetYPixelRange(pixels);
-        else
-            m_Pad->SetZPixelRange(pixels);
-    }
-
-private:
-    W::CParamScratchPad* m_Pad; // not owned
-    int m_Axis;
-};
-
-struct CPixelRangeFaceHolder
-{
-    CPixelRangeFaceHolder(W::CParamScratchPad& pad, int axis) : m_Face(pad, axis) {}
-    CPixelRangeFace m_Face;
-};
-
-class CPixelRangeParam : private CPixelRangeFaceHolder, public TPropertyParam<CPixelRangeFace, int>
-{
-public:
-    CPixelRangeParam(W::CParamScratchPad& pad, int axis)
-        : CPixelRangeFaceHolder(pad, axis),
-          TPropertyParam<CPixelRangeFace, int>(&m_Face, &CPixelRangeFace::Get, &CPixelRangeFace::Set,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr)
-    {
-    }
+    int (W::CParamScratchPad::*get)() const;
+    void (W::CParamScratchPad::*set)(int);
+} kPixelRanges[] = {
+    {&W::CParamScratchPad::GetXPixelRange, &W::CParamScratchPad::SetXPixelRange},
+    {&W::CParamScratchPad::GetYPixelRange, &W::CParamScratchPad::SetYPixelRange},
+    {&W::CParamScratchPad::GetZPixelRange, &W::CParamScratchPad::SetZPixelRange},
 };
 
 } // namespace
@@ -191,20 +161,23 @@ bool CSkinUIElementsHandler::BuildXYZParamScratchPad(const IConstNamedAttributes
     }
     for (int i = 0; i < 3; ++i)
     {
-        CPixelRangeFace face(*pad, i);
+        const auto getter = kPixelRanges[i].get;
+        const auto setter = kPixelRanges[i].set;
         const int pixels =
             Containers::GetIntAttribute(attributes, Prefixed(kPrefixes[i], "pixel_range").GetString(), -1);
         if (pixels != -1)
         {
-            face.Set(pixels);
+            (pad->*setter)(pixels);
         }
         Core::CCharString name;
         int mask = 0;
         if (GetDerivedName(attributes, kPrefixes[i], "pixel_range", name, mask))
         {
-            CPixelRangeParam* param = new CPixelRangeParam(*pad, i);
+            CPixelRangeParam* param =
+                new CPixelRangeParam(pad, getter, setter, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr);
             FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, 0.0f,
-                            2147483648.0f, nullptr, float(face.Get()));
+                            2147483648.0f, nullptr, float((pad->*getter)()));
             ok = AddDerivedParam(name.GetString(), mask, param) && ok;
         }
     }

@@ -130,7 +130,7 @@ bool CSkinUIElementsHandler::ReadParamViewerOptions(const IConstNamedAttributes&
     {
         TPropertyParam<Config, float>* param = new TPropertyParam<Config, float>(
             &config, &Config::GetZoom, &Config::SetZoom, nullptr, nullptr,
-            &config.GetZoomChangedEvent(), nullptr, nullptr);
+            ObjectEvent(config.GetZoomChangedEvent()), nullptr, nullptr);
         FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kReal, 1.0f, maxZoom,
                         nullptr, config.GetZoom());
         ok = AddDerivedParam(name.GetString(), mask, param) && ok;
@@ -139,7 +139,7 @@ bool CSkinUIElementsHandler::ReadParamViewerOptions(const IConstNamedAttributes&
     {
         TPropertyParam<Config, float>* param = new TPropertyParam<Config, float>(
             &config, &Config::GetOffset, &Config::SetOffset, nullptr, nullptr,
-            &config.GetOffsetChangedEvent(), nullptr, nullptr);
+            ObjectEvent(config.GetOffsetChangedEvent()), nullptr, nullptr);
         FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kReal, 0.0f, 1.0f,
                         nullptr, config.GetOffset());
         ok = AddDerivedParam(name.GetString(), mask, param) && ok;
@@ -204,8 +204,8 @@ bool CSkinUIElementsHandler::ExposeControlValue(const IConstNamedAttributes& att
     TPropertyParam<Control, float>* param = new TPropertyParam<Control, float>(
         &control, &DataModel::Controls::CBaseParamViewer::GetPosition, &Control::SetPosition,
         &Control::BeginPositionCapture, &Control::EndPositionCapture,
-        &control.GetPositionChangedEvent(), &capture.GetBeginCaptureEvent(),
-        &capture.GetEndCaptureEvent());
+        ObjectEvent(control.GetPositionChangedEvent()), ObjectEvent(capture.GetBeginCaptureEvent()),
+        ObjectEvent(capture.GetEndCaptureEvent()));
     FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, 0.0f, 1.0f,
                     nullptr, control.GetPosition());
     return AddDerivedParam(name.GetString(), mask, param);
@@ -221,9 +221,11 @@ bool CSkinUIElementsHandler::ExposePushedState(const IConstNamedAttributes& attr
     {
         return true;
     }
-    // Read-only: the model may read the pushed state but never press the widget.
-    TConstPropertyParam<State, bool>* param = new TConstPropertyParam<State, bool>(
-        &state, &State::IsPushed, &state.GetValueChangedEvent(), nullptr, nullptr);
+    // Published read-only: the model may read the pushed state but never press the widget. The
+    // binding itself writes through SetPushed, like every binding of the state.
+    TPropertyParam<State, bool>* param = new TPropertyParam<State, bool>(
+        &state, &State::IsPushed, &State::SetPushed, nullptr, nullptr,
+        ObjectEvent(state.GetValueChangedEvent()), nullptr, nullptr);
     FillDerivedInfo(param->GetInfo(), "Pushed", IConstParamInfo::kBoolean, 0.0f, 2.0f,
                     new CEnumToText("up;down", 0), static_cast<float>(state.GetValue()));
     return AddConstDerivedParam(name.GetString(), mask, param);

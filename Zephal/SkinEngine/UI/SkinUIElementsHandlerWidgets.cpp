@@ -92,7 +92,7 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
     {
         TConstPropertyParam<GUI::IWidgetBase, bool>* param =
             new TConstPropertyParam<GUI::IWidgetBase, bool>(&widget, &GUI::IWidgetBase::IsMouseOver,
-                                                            &widget.GetMouseOverEvents(), nullptr,
+                                                            ObjectEvent(widget.GetMouseOverEvents()), nullptr,
                                                             nullptr);
         CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
                                                 IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr, 0.0f);
@@ -105,7 +105,7 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
     {
         TPropertyParam<GUI::IObject, bool>* param = new TPropertyParam<GUI::IObject, bool>(
             &widget, &GUI::IObject::HasFocus, &GUI::IObject::SetFocus, nullptr, nullptr,
-            &widget.GetFocusEvents(), nullptr, nullptr);
+            ObjectEvent(widget.GetFocusEvents()), nullptr, nullptr);
         CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
                                                 IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr, 0.0f);
         if (!handler.AddDerivedParam(name.GetString(), mask, param))
@@ -117,7 +117,7 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
     {
         TPropertyParam<GUI::IObject, float>* param = new TPropertyParam<GUI::IObject, float>(
             &widget, &GUI::IObject::GetOpacity, &GUI::IObject::SetOpacity, nullptr, nullptr,
-            &widget.GetOpacityEvents(), nullptr, nullptr);
+            ObjectEvent(widget.GetOpacityEvents()), nullptr, nullptr);
         CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
                                                 IConstParamInfo::kReal, 0.0f, 1.0f, nullptr,
                                                 widget.GetOpacity());
@@ -246,8 +246,8 @@ bool CSkinUIElementsHandler::ReadMeterViewerOptions(DataModel::Controls::CBasePa
         return ok;
     }
     TConstPropertyParam<Viewer, float>* param = new TConstPropertyParam<Viewer, float>(
-        &viewer, &Viewer::GetPosition, &viewer.GetPositionChangedEvent(),
-        &viewer.GetBeginCaptureEvent(), &viewer.GetEndCaptureEvent());
+        &viewer, &Viewer::GetPosition, ObjectEvent(viewer.GetPositionChangedEvent()),
+        ObjectEvent(viewer.GetBeginCaptureEvent()), ObjectEvent(viewer.GetEndCaptureEvent()));
     FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kReal, 0.0f, 1.0f, nullptr,
                     viewer.GetPosition());
     return AddConstDerivedParam(name.GetString(), mask, param) && ok;

@@ -275,7 +275,7 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
         new DataModel::Objects::CParamValueToText("%.2f", false, "{value}"), true);
     result = AddPropertyParam(model, exposure, "window.opacity", opacityParam) && result;
     TConstPropertyParam<ISkinWindow, bool>* loadedParam = new TConstPropertyParam<ISkinWindow, bool>(
-        &window, &ISkinWindow::IsLoaded, &window.GetLoadedEvents(), nullptr, nullptr);
+        &window, &ISkinWindow::IsLoaded, ObjectEvent(window.GetLoadedEvents()), nullptr, nullptr);
     FillPropertyInfo(loadedParam->GetInfo(), "Window Loaded", DataModel::Objects::IConstParamInfo::kBoolean,
                      0.0f, 1.0f, 0.0f, nullptr, "Not loaded;Loaded");
     result = AddConstPropertyParam(model, exposure, "window.loaded", loadedParam) && result;

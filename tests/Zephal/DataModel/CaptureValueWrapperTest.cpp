@@ -61,6 +61,12 @@ public:
         intWrites.push_back(value);
         Store(m_Align, static_cast<EAlign>(value));
     }
+    // The same property with a setter that takes the enumeration itself.
+    void SetAlignEnum(EAlign value)
+    {
+        intWrites.push_back(static_cast<int>(value));
+        Store(m_Align, value);
+    }
     double GetDouble() const { return m_Double; }
     void SetDouble(double value)
     {
@@ -224,6 +230,17 @@ TEST(CaptureValueWrapper, EnumReadsAsNumberAndIsWrittenThroughInt)
     EXPECT_EQ(thing.intWrites, std::vector<int>{1});
     EXPECT_EQ(thing.GetAlign(), kAlignCenter);
     thing.SetAlign(kAlignRight);
+    EXPECT_EQ(align.GetValue(), 3.0f);
+}
+
+TEST(CaptureValueWrapper, EnumSetterTakesTheTruncatedIntAsItsEnumerator)
+{
+    CThing thing;
+    CAlignBinding align(&thing, &CThing::GetAlign, &CThing::SetAlignEnum, nullptr, nullptr,
+                        nullptr, nullptr, nullptr);
+    align.SetValue(3.9f);
+    EXPECT_EQ(thing.intWrites, std::vector<int>{3});
+    EXPECT_EQ(thing.GetAlign(), kAlignRight);
     EXPECT_EQ(align.GetValue(), 3.0f);
 }
 

@@ -262,7 +262,7 @@ TEST_F(C3DObjectsTest, SurfaceDrawStylesArePolygonModes)
 {
     CSurfaceFixture fixture([](float x, float y) { return x * y; });
     fixture.Counts(2, 2);
-    EXPECT_EQ(GUI::OpenGL::k3DDrawSolid, fixture.object->GetDrawStyle());
+    EXPECT_EQ(DataModel::GUIWidgets::k3DDrawSolid, fixture.object->GetDrawStyle());
     struct SCase
     {
         int style;
@@ -280,7 +280,7 @@ TEST_F(C3DObjectsTest, SurfaceDrawStylesArePolygonModes)
         EXPECT_EQ(c.polygons, feedback.polygons);
     }
     // The corners of the one quad, each at its height.
-    fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
+    fixture.object->SetDrawStyle(DataModel::GUIWidgets::k3DDrawPoints);
     const GUITest::SFeedback points = GL().Feedback([&] { fixture.object->Draw(); });
     std::set<std::array<int, 3>> corners;
     for (const auto& v : points.vertices)
@@ -299,7 +299,7 @@ TEST_F(C3DObjectsTest, SurfaceEvaluatesEachPointOnceWithinTheSampleLimit)
             ++calls;
             return 0.5f;
         });
-    fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
+    fixture.object->SetDrawStyle(DataModel::GUIWidgets::k3DDrawPoints);
     struct SCase
     {
         int x;
@@ -339,7 +339,7 @@ TEST_F(C3DObjectsTest, SurfaceEvaluatesEachPointOnceWithinTheSampleLimit)
 TEST_F(C3DObjectsTest, SurfaceZoomWidensTheStepAndALimitedCountKeepsItsSpan)
 {
     CSurfaceFixture fixture([](float, float) { return 0.5f; });
-    fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
+    fixture.object->SetDrawStyle(DataModel::GUIWidgets::k3DDrawPoints);
     auto xs = [&]()
     {
         std::set<int> found;
@@ -379,7 +379,7 @@ TEST_F(C3DObjectsTest, SurfaceColoursFollowTheHeightHeldToTheRange)
             return y < 0.5f ? 1.5f : 1.0f;
         });
     fixture.Counts(2, 2);
-    fixture.object->SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
+    fixture.object->SetDrawStyle(DataModel::GUIWidgets::k3DDrawPoints);
     fixture.object->SetLowColor(CColor(0, 0, 255));
     fixture.object->SetHighColor(CColor(255, 255, 255));
     fixture.object->SetOpacity(0.75f);
@@ -422,18 +422,18 @@ TEST_F(C3DObjectsTest, SurfaceSettersNotifyOnlyChangesWhileVisible)
     EXPECT_EQ(CColor(0, 0, 0), surface.GetLowColor());
     EXPECT_EQ(CColor(255, 255, 255), surface.GetHighColor());
     CCounter changes(surface.GetChangedEvents());
-    surface.SetDrawStyle(GUI::OpenGL::k3DDrawSolid);
+    surface.SetDrawStyle(DataModel::GUIWidgets::k3DDrawSolid);
     surface.SetLowColor(CColor(0, 0, 0));
     surface.SetHighColor(CColor(255, 255, 255));
     EXPECT_EQ(0, changes.count);
-    surface.SetDrawStyle(GUI::OpenGL::k3DDrawWireframe);
+    surface.SetDrawStyle(DataModel::GUIWidgets::k3DDrawWireframe);
     surface.SetLowColor(CColor(9, 9, 9));
     surface.SetHighColor(CColor(200, 0, 0));
     fixture.surface.SetValue(CLambdaBinaryFunction([](float, float y) { return y; }));
     EXPECT_EQ(4, changes.count);
     surface.SetVisible(false);
     EXPECT_EQ(5, changes.count);
-    surface.SetDrawStyle(GUI::OpenGL::k3DDrawPoints);
+    surface.SetDrawStyle(DataModel::GUIWidgets::k3DDrawPoints);
     fixture.surface.SetValue(CLambdaBinaryFunction([](float, float) { return 0; }));
     EXPECT_EQ(5, changes.count);
 }

@@ -204,6 +204,9 @@ TEST_F(SkinUIGraphsTest, XYCurvesGraph)
     EXPECT_EQ(1, style->GetInfo().GetType());
     style->SetValue(1.0f);
     EXPECT_EQ(W::CXYCurvesGraphics::kCurve, graphics.GetGraphStyle());
+    style->SetValue(0.0f);
+    style->SetValue(7.0f);
+    EXPECT_EQ(W::CXYCurvesGraphics::kCurve, graphics.GetGraphStyle()) << "a stray number joins the points";
     EXPECT_EQ("Curve", Text(style->GetInfo(), style->GetValue()));
     EXPECT_FLOAT_EQ(1.0f, Param("xy.anti_alias")->GetInfo().GetMax());
     ASSERT_NE(nullptr, ConstParam("xy.x_extra_pixels"));

@@ -9,9 +9,9 @@
 
 namespace Zephal
 {
-namespace GUI
+namespace DataModel
 {
-namespace OpenGL
+namespace GUIWidgets
 {
 
 enum E3DDrawStyle : int32_t
@@ -23,6 +23,6 @@ enum E3DDrawStyle : int32_t
 
 static_assert(sizeof(E3DDrawStyle) == 4, "the draw style is a 32-bit value");
 
-} // namespace OpenGL
-} // namespace GUI
+} // namespace GUIWidgets
+} // namespace DataModel
 } // namespace Zephal
