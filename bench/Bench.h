@@ -69,5 +69,6 @@ void RunFFTBenchmarks(CTable& table);
 void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);
 void RunCurveGraphBenchmarks(CTable& table);
+void RunEditorFrameBenchmarks(CTable& table);
 
 } // namespace Bench

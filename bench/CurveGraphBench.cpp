@@ -3,7 +3,7 @@
 // bitmap surface, whose lines take the software path. Two rows: a continuous X axis (one
 // sample per pixel, 600) and an X axis with 1,023 positions (one sample per table point).
 // Thread CPU per draw, the best of 20 batches of 50 draws, against 0.3 ms of a 2 ms frame, and
-// the heap allocations of one draw (its one point array).
+// the heap allocations of one draw after the first (none: the drawer keeps its point array).
 //
 // The widget library cannot be linked into a program until the GUI toolkit carries its native
 // layer, so this program compiles the drawer alone (bench/CMakeLists.txt).
@@ -85,12 +85,12 @@ void RunCurveGraphBenchmarks(CTable& table)
         const double ms = MillisecondsPerDraw(graphics, *surface);
         table.Add({"Curve graph draw", c.name, Format("%.3f ms", ms), "", "",
                    Format("<= %.1f ms", target), ms <= target ? "yes" : "no"});
-        // One point array per draw, nothing else.
+        // The drawer keeps its point array: a draw after the first allocates nothing.
         const uint64_t before = AllocationCount();
         graphics.Draw(*surface, nullptr);
         const uint64_t allocations = AllocationCount() - before;
         table.Add({"Heap allocations / draw", c.name, Format("%llu", (unsigned long long)allocations),
-                   "", "", "1", allocations == 1 ? "yes" : "no"});
+                   "", "", "0", allocations == 0 ? "yes" : "no"});
     }
 }
 

@@ -171,7 +171,7 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows), "presets" or "graph".
+// analyzer's speed rows), "presets", "graph" or "editor".
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -185,6 +185,8 @@ int main(int argc, char** argv)
         Bench::RunPresetBankBenchmarks(table);
     if (only.empty() || only == "graph")
         Bench::RunCurveGraphBenchmarks(table);
+    if (only.empty() || only == "editor")
+        Bench::RunEditorFrameBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

@@ -458,6 +458,13 @@ void CNSRunLoop::Finish(SPerform& perform)
 
 bool CNSRunLoop::RunPerforms()
 {
+    // Most passes find nothing to perform: they return before making a queue (an empty one
+    // allocates).
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (m_Performs.empty())
+            return false;
+    }
     std::deque<SPerform> performs;
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -560,6 +567,9 @@ bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
                 sources.push_back(source);
         }
     }
+    // Nothing to poll (no source, no wait): the pass allocates nothing here.
+    if (sources.empty() && !(timeoutMs > 0 && m_WakeRead >= 0))
+        return false;
     std::vector<pollfd> fds;
     fds.reserve(sources.size() + 1);
     for (const SSource& source : sources)

@@ -801,7 +801,12 @@ void CNSWindow::SetDefaultButtonCell(id cell)
 
 bool CNSWindow::DisplayAllWindows()
 {
-    std::vector<CNSWindow*> windows = AllWindows();
+    // The list is copied (a window may close while another draws) into a vector the thread
+    // keeps between passes; a nested display takes a fresh one.
+    thread_local std::vector<CNSWindow*> spare;
+    std::vector<CNSWindow*> windows;
+    windows.swap(spare);
+    windows.assign(AllWindows().begin(), AllWindows().end());
     for (CNSWindow* w : windows)
         Kit::Retain(w);
     bool drew = false;
@@ -810,6 +815,9 @@ bool CNSWindow::DisplayAllWindows()
         drew = w->DisplayIfNeeded() || drew;
         Kit::Release(w);
     }
+    windows.clear();
+    if (windows.capacity() >= spare.capacity())
+        spare.swap(windows);
     if (drew)
         ++g_DrawingDisplays;
     return drew;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,7 +77,10 @@ SClassTable& Table()
 struct SSelectorTable
 {
     std::mutex Lock;
-    std::unordered_map<std::string, SSelector*> Selectors;
+    // Keyed by a view of each selector's own name (selectors live as long as the process), so
+    // that looking a name up builds no string: the run loop and the views ask for selectors
+    // on every pass.
+    std::unordered_map<std::string_view, SSelector*> Selectors;
 };
 
 SSelectorTable& Selectors()
@@ -202,11 +206,11 @@ SEL RegisterSelector(const char* name)
         return nullptr;
     SSelectorTable& table = Selectors();
     std::lock_guard<std::mutex> guard(table.Lock);
-    auto found = table.Selectors.find(name);
+    auto found = table.Selectors.find(std::string_view(name));
     if (found != table.Selectors.end())
         return found->second;
     SSelector* selector = new SSelector(name);
-    table.Selectors.emplace(selector->Name, selector);
+    table.Selectors.emplace(std::string_view(selector->Name), selector);
     return selector;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Quartz/QuartzShape.h"
 
+#include <algorithm>
+
 namespace Platform
 {
 namespace Quartz
@@ -14,6 +16,8 @@ void CQuartzShape::Assign(const std::vector<Rect>& rectangles)
         Add(r);
 }
 
+// The list is edited in place, so that a shape redrawn every frame keeps its storage and
+// allocates only when it grows past what it held before.
 void CQuartzShape::Add(const Rect& rect)
 {
     if (RectIsEmpty(rect))
@@ -22,35 +26,32 @@ void CQuartzShape::Add(const Rect& rect)
     for (const Rect& existing : m_Rectangles)
         if (RectContainsRect(existing, r))
             return;
-    std::vector<Rect> kept;
-    kept.reserve(m_Rectangles.size() + 1);
-    for (const Rect& existing : m_Rectangles)
-        if (!RectContainsRect(r, existing))
-            kept.push_back(existing);
-    kept.push_back(r);
-    if (kept.size() > kMaxShapeRectangles)
+    m_Rectangles.erase(std::remove_if(m_Rectangles.begin(), m_Rectangles.end(),
+                                      [&r](const Rect& existing)
+                                      { return RectContainsRect(r, existing); }),
+                       m_Rectangles.end());
+    m_Rectangles.push_back(r);
+    if (m_Rectangles.size() > kMaxShapeRectangles)
     {
         Rect bounds = kRectZero;
-        for (const Rect& k : kept)
+        for (const Rect& k : m_Rectangles)
             bounds = RectUnion(bounds, k);
-        kept.assign(1, bounds);
+        m_Rectangles.assign(1, bounds);
     }
-    m_Rectangles.swap(kept);
 }
 
 void CQuartzShape::Offset(double dx, double dy)
 {
     if (!std::isfinite(dx) || !std::isfinite(dy))
         return;
-    std::vector<Rect> moved;
-    moved.reserve(m_Rectangles.size());
+    size_t kept = 0;
     for (const Rect& r : m_Rectangles)
     {
         Rect m = RectMake(r.origin.x + dx, r.origin.y + dy, r.size.width, r.size.height);
         if (!RectIsEmpty(m))
-            moved.push_back(m);
+            m_Rectangles[kept++] = m;
     }
-    m_Rectangles.swap(moved);
+    m_Rectangles.resize(kept);
 }
 
 Rect CQuartzShape::GetBounds() const
@@ -109,7 +110,9 @@ void ShapeIntersect(ShapeRef a, ShapeRef b, MutableShapeRef result)
 {
     if (!a || !b || !result)
         return;
-    std::vector<Rect> common;
+    // The common parts are gathered apart (result may be a or b) in a list the thread keeps.
+    thread_local std::vector<Rect> common;
+    common.clear();
     for (const Rect& ra : a->GetRectangles())
         for (const Rect& rb : b->GetRectangles())
         {
@@ -118,6 +121,34 @@ void ShapeIntersect(ShapeRef a, ShapeRef b, MutableShapeRef result)
                 common.push_back(r);
         }
     result->Assign(common);
+}
+
+void ShapeIntersectWithRect(MutableShapeRef shape, const Rect* rect)
+{
+    if (!shape || !rect)
+        return;
+    // As ShapeIntersect with a shape made of the rectangle alone.
+    if (RectIsEmpty(*rect))
+    {
+        shape->Clear();
+        return;
+    }
+    const Rect cut = RectStandardize(*rect);
+    thread_local std::vector<Rect> common;
+    common.clear();
+    for (const Rect& r : shape->GetRectangles())
+    {
+        const Rect c = RectIntersection(r, cut);
+        if (!RectIsEmpty(c))
+            common.push_back(c);
+    }
+    shape->Assign(common);
+}
+
+void ShapeAssign(MutableShapeRef shape, ShapeRef source)
+{
+    if (shape && source && shape != source)
+        shape->Assign(source->GetRectangles());
 }
 
 void ShapeUnionWithRect(MutableShapeRef shape, const Rect* rect)

@@ -54,6 +54,10 @@ Rect ShapeGetBounds(ShapeRef shape);
 bool ShapeIsEmpty(ShapeRef shape);
 void ShapeOffset(MutableShapeRef shape, double dx, double dy);
 void ShapeIntersect(ShapeRef a, ShapeRef b, MutableShapeRef result);
+// The shape cut to the rectangle: as ShapeIntersect with a shape made of that rectangle, in place.
+void ShapeIntersectWithRect(MutableShapeRef shape, const Rect* rect);
+// The shape becomes a copy of the source (its storage kept where it is large enough).
+void ShapeAssign(MutableShapeRef shape, ShapeRef source);
 void ShapeUnionWithRect(MutableShapeRef shape, const Rect* rect);
 bool ShapeContainsPoint(ShapeRef shape, const Point* point);
 long ShapeGetRectangleCount(ShapeRef shape);

@@ -50,9 +50,11 @@
 #include "Zephal/GUI/MouseTarget.h"
 #include "Zephal/GUI/WidgetBase.h"
 #include "Zephal/Graphics/Bitmap.h"
+#include "Zephal/Graphics/Simple2DRegion.h"
 #include "Zephal/System/ThreadInvoker.h"
 
 #include <list>
+#include <memory>
 
 namespace Zephal
 {
@@ -177,6 +179,8 @@ public:
         bool m_Buffered;
         Graphics::IBitmap* m_Bitmap;
         bool m_Stale;
+        // The region handed to a child while drawing, reused from frame to frame.
+        std::unique_ptr<Graphics::CSimple2DRegion> m_ChildRegion;
     };
 
     CLightWidget();

@@ -124,28 +124,50 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
                                                    const Graphics::ISimple2DRegion& region)
 {
     m_Widget.GetGraphics().Draw(surface, &region);
-    Containers::I2WaysIterator<ILightWidget>* it = m_Widget.CreateChildIterator();
-    for (it->First(); !it->IsDone(); it->Next())
+    if (m_Widget.m_Children.empty())
+        return;
+    // A child outside the region's bounds has nothing to draw: it is passed over without
+    // touching the region. The others get the region moved into their coordinates and cut to
+    // their area, in one region kept for the purpose (a copy when the region is of another
+    // kind). A child draws its own children from a region of its own, so this one is free
+    // again once the child's Draw returns.
+    const C2DRectangle bounds = region.GetBoundingRect();
+    const Graphics::CSimple2DRegion* simple = dynamic_cast<const Graphics::CSimple2DRegion*>(&region);
+    for (CHolder* holder : m_Widget.m_Children)
     {
-        ILightWidget& child = it->Get();
+        ILightWidget& child = *holder->Get();
         if (!child.IsShown())
             continue;
-        C2DPoint position = child.GetPosition();
-        std::unique_ptr<Graphics::ISimple2DRegion> childRegion(region.Clone());
-        if (!childRegion)
+        const C2DPoint position = child.GetPosition();
+        const C2DSize childSize = child.GetGraphics().GetSize();
+        if (C2DRectangle::Intersect(bounds, C2DRectangle(position, childSize)).IsEmpty())
+            continue;
+        std::unique_ptr<Graphics::ISimple2DRegion> copy;
+        Graphics::ISimple2DRegion* childRegion = nullptr;
+        if (simple != nullptr)
+        {
+            if (!m_ChildRegion)
+                m_ChildRegion.reset(new Graphics::CSimple2DRegion(C2DRectangle(0, 0, 0, 0)));
+            m_ChildRegion->Assign(*simple);
+            childRegion = m_ChildRegion.get();
+        }
+        else
+        {
+            copy.reset(region.Clone());
+            childRegion = copy.get();
+        }
+        if (childRegion == nullptr)
             continue;
         C2DPoint back = position;
         back.Negate();
         childRegion->Offset(back);
-        childRegion->Intersect(C2DRectangle(C2DPoint(), child.GetGraphics().GetSize()));
+        childRegion->Intersect(C2DRectangle(C2DPoint(), childSize));
         if (childRegion->IsEmpty())
             continue;
         surface.Translate(position);
-        static_cast<Graphics::I2DDrawer&>(child.GetRecursiveGraphics())
-            .Draw(surface, childRegion.get());
+        static_cast<Graphics::I2DDrawer&>(child.GetRecursiveGraphics()).Draw(surface, childRegion);
         surface.Translate(back);
     }
-    delete it;
 }
 
 bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point) const

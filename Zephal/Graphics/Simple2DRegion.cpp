@@ -47,9 +47,7 @@ void IntersectShape(Quartz::MutableShapeRef shape, const Core::C2DRectangle& rec
         return;
     }
     Quartz::Rect native = ToNative(rect);
-    Quartz::MutableShapeRef cut = Quartz::ShapeCreateMutableWithRect(&native);
-    Quartz::ShapeIntersect(shape, cut, shape);
-    Quartz::Release(cut);
+    Quartz::ShapeIntersectWithRect(shape, &native);
 }
 } // namespace
 
@@ -102,6 +100,16 @@ Core::C2DRectangle CSimple2DRegion::GetIntersectionBounds(const Core::C2DRectang
     Core::C2DRectangle bounds = BoundsOf(copy);
     Quartz::Release(copy);
     return bounds;
+}
+
+void CSimple2DRegion::Assign(const CSimple2DRegion& other)
+{
+    if (&other == this || !m_Shape)
+        return;
+    if (other.m_Shape)
+        Quartz::ShapeAssign(m_Shape, other.m_Shape);
+    else
+        m_Shape->Clear();
 }
 
 void CSimple2DRegion::AddRectangle(const Core::C2DRectangle& rect)

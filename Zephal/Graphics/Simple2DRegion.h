@@ -13,7 +13,9 @@
 // - Intersect(r) and Offset(p) change the region; AddRectangle(r) unites r with it; a union of
 //   more than 256 rectangles is replaced by its bounding box (QuartzShape.h).
 // - GetIntersectionBounds(r): GetBoundingRect of the region cut to r, without changing it.
-// - Clone: an independent region over a copy of the shape, owned by the caller.
+// - Clone: an independent region over a copy of the shape, owned by the caller. Assign(other)
+//   makes this region a copy of other's shape in place: a region reused every frame this way
+//   allocates only when it must hold more rectangles than before.
 // Integer values become the shape's coordinates as floats.
 //
 // Threads: the UI thread.
@@ -53,6 +55,7 @@ public:
     void Offset(const Core::C2DPoint& offset) override;
     Core::C2DRectangle GetIntersectionBounds(const Core::C2DRectangle& rect) const override;
     virtual void AddRectangle(const Core::C2DRectangle& rect);
+    void Assign(const CSimple2DRegion& other);
 
 private:
     // Adopts the shape.

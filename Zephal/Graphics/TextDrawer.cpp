@@ -20,6 +20,8 @@ CTextDrawer::CTextDrawer(Core::TIConstValue<const char*>& text)
 CTextDrawer::~CTextDrawer()
 {
     m_Text.GetValueChangedEvent().RemoveListener(&m_TextListener);
+    // The surface goes before its bitmap.
+    m_MeasureSurface.reset();
 }
 
 void CTextDrawer::SetFont(const IFont& font)
@@ -79,8 +81,14 @@ void CTextDrawer::UpdateAutoSize()
 {
     if (!m_AutoWidth && !m_AutoHeight)
         return;
+    if (!m_MeasureSurface)
+    {
+        // As MeasureTextExtent measures without a surface, on a surface of the same kind.
+        m_MeasureBitmap.reset(new CDIBBitmap(Core::C2DSize(2, 2), 32));
+        m_MeasureSurface.reset(m_MeasureBitmap->CreateDrawSurface());
+    }
     Core::C2DSize current = GetSize();
-    Core::C2DSize measured = MeasureText(m_AutoWidth ? 0 : current.width, nullptr);
+    Core::C2DSize measured = MeasureText(m_AutoWidth ? 0 : current.width, m_MeasureSurface.get());
     SetSize(Core::C2DSize(m_AutoWidth ? measured.width : current.width,
                           m_AutoHeight ? measured.height : current.height));
 }

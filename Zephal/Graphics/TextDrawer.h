@@ -16,7 +16,9 @@
 // - Colour and transparency setters ask for a redraw only on a change; SetAutoSize updates the
 //   size only when a flag changes and never asks for a redraw.
 // - UpdateAutoSize measures with no width limit when auto width is on, else with the current
-//   width, and takes the measured width and/or height.
+//   width, and takes the measured width and/or height. It measures on a small surface the
+//   drawer makes at its first measurement and keeps (a text that changes every frame is
+//   measured every frame).
 //
 // Ownership: the text source is not owned and must outlive the drawer; the font clone is.
 //
@@ -25,6 +27,7 @@
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Value.h"
 #include "Zephal/Graphics/2DGraphicsBase.h"
+#include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/Font.h"
 
 #include <memory>
@@ -70,6 +73,9 @@ private:
     bool m_AutoWidth;
     bool m_AutoHeight;
     Core::TCommand<CTextDrawer> m_TextListener;
+    // The surface UpdateAutoSize measures on, and its bitmap.
+    std::unique_ptr<CDIBBitmap> m_MeasureBitmap;
+    std::unique_ptr<IDrawSurface> m_MeasureSurface;
 };
 
 } // namespace Graphics

@@ -137,27 +137,31 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, int count, float 
     float lastA = 0.0f;
     if (m_AntiAlias)
     {
-        std::vector<Graphics::C2DFloatPoint> points(static_cast<size_t>(count));
+        if (m_FloatPoints.size() < static_cast<size_t>(count))
+            m_FloatPoints.resize(static_cast<size_t>(count));
+        Graphics::C2DFloatPoint* points = m_FloatPoints.data();
         for (int i = 0; i < count; ++i)
         {
             points[i] = mapper.FloatPoint(a, m_Viewer.GetPositionValue(a / last, false));
             lastA = a;
             a += step;
         }
-        surface.DrawPolyline(points.data(), count);
+        surface.DrawPolyline(points, count);
         if (lastA < last)
             surface.DrawLine(points[count - 1],
                              mapper.FloatPoint(last, m_Viewer.GetPositionValue(1.0f, false)));
         return;
     }
-    std::vector<Core::C2DPoint> points(static_cast<size_t>(count));
+    if (m_IntPoints.size() < static_cast<size_t>(count))
+        m_IntPoints.resize(static_cast<size_t>(count));
+    Core::C2DPoint* points = m_IntPoints.data();
     for (int i = 0; i < count; ++i)
     {
         points[i] = mapper.IntPoint(a, m_Viewer.GetPositionValue(a / last, false));
         lastA = a;
         a += step;
     }
-    surface.DrawPolyline(points.data(), count);
+    surface.DrawPolyline(points, count);
     if (lastA < last)
         surface.DrawLine(points[count - 1],
                          mapper.IntPoint(last, m_Viewer.GetPositionValue(1.0f, false)));

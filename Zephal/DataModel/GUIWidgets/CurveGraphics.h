@@ -17,7 +17,9 @@
 //   forms of the surface's operations, else every coordinate is a whole pixel.
 // - Nothing is drawn for a size below 1 x 1, a sampled axis 1 pixel long (its W - 1 would
 //   divide by zero), fewer than 2 samples or a sample rate of 0. Samples are capped at 65,536
-//   per draw (the step then grows so that they still span the axis).
+//   per draw (the step then grows so that they still span the axis). The points of a line
+//   graph go to an array the drawer keeps and only grows, so that a draw with no more samples
+//   than an earlier one allocates nothing.
 // - Any curve value is drawn: positions are mapped unclamped, coordinates are computed in
 //   double and held to [-16,384, size + 16,384] (NaN to the low end) before they become ints
 //   or floats; the surface clip cuts what lies outside.
@@ -39,6 +41,8 @@
 #include "Zephal/DataModel/Controls/CurveViewer.h"
 #include "Zephal/Graphics/2DGraphicsBase.h"
 #include "Zephal/Graphics/Color.h"
+
+#include <vector>
 
 namespace Zephal
 {
@@ -90,6 +94,9 @@ private:
     bool m_AntiAlias;
     Core::TCommand<CCurveGraphics> m_OnExtentChanged;
     Core::TCommand<CCurveGraphics> m_OnViewChanged;
+    // The line graph's points (anti-aliased, whole pixels), kept from draw to draw.
+    std::vector<Graphics::C2DFloatPoint> m_FloatPoints;
+    std::vector<Core::C2DPoint> m_IntPoints;
 };
 
 } // namespace GUIWidgets

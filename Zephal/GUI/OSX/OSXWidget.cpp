@@ -300,11 +300,15 @@ void CWidget::Paint(COSXNativeDrawEvent& event)
     Graphics::IDrawSurface* surface = port ? Graphics::CreateDrawSurface(port) : nullptr;
     if (surface)
     {
+        // The dirty rectangles go to a list the UI thread keeps from paint to paint (a paint
+        // nested in this one takes a fresh one).
+        thread_local std::vector<Core::C2DRectangle> spareDirty;
+        std::vector<Core::C2DRectangle> dirty;
+        dirty.swap(spareDirty);
         Graphics::CSimple2DRegion region(Core::C2DRectangle(0, 0, 0, 0));
         const Kit::NSRect* rects = nullptr;
         long count = 0;
         view->GetRectsBeingDrawn(&rects, &count);
-        std::vector<Core::C2DRectangle> dirty;
         for (long i = 0; i < count; ++i)
         {
             dirty.push_back(OSXGUIUtils::RectFromNativeInView(view, rects[i]));
@@ -341,6 +345,9 @@ void CWidget::Paint(COSXNativeDrawEvent& event)
         else
             Quartz::Retain(port); // the surface gives back a reference it adopted
         delete surface;
+        dirty.clear();
+        if (dirty.capacity() >= spareDirty.capacity())
+            spareDirty.swap(dirty);
     }
     context->RestoreGraphicsState();
 }

@@ -81,6 +81,60 @@ TEST(QuartzShape, IntersectOffsetAndCopy)
         Release(s);
 }
 
+// Cutting a shape to a rectangle in place gives what intersecting it with a shape made of that
+// rectangle gives, rectangle for rectangle, whatever the rectangle (empty, flipped, not finite).
+TEST(QuartzShape, IntersectWithRectMatchesIntersectWithAOneRectangleShape)
+{
+    const size_t live = GetLiveObjectCount();
+    const Rect parts[] = {RectMake(0, 0, 10, 10), RectMake(20, 0, 10, 10), RectMake(5, 20, 30, 5)};
+    const Rect cuts[] = {RectMake(5, 5, 20, 20),   RectMake(25, 25, -20, -20), RectMake(0, 0, 0, 5),
+                         RectMake(NAN, 0, 5, 5),   RectMake(100, 100, 5, 5),  RectMake(-1, -1, 50, 50),
+                         RectMake(2, 2, 3, 3),     RectMake(8, 0, 14, 30)};
+    for (const Rect& cut : cuts)
+    {
+        MutableShapeRef expected = ShapeCreateMutable();
+        MutableShapeRef actual = ShapeCreateMutable();
+        for (const Rect& p : parts)
+        {
+            ShapeUnionWithRect(expected, &p);
+            ShapeUnionWithRect(actual, &p);
+        }
+        MutableShapeRef cutter = ShapeCreateMutableWithRect(&cut);
+        ShapeIntersect(expected, cutter, expected);
+        ShapeIntersectWithRect(actual, &cut);
+        ASSERT_EQ(ShapeGetRectangleCount(expected), ShapeGetRectangleCount(actual));
+        for (long i = 0; i < ShapeGetRectangleCount(expected); ++i)
+            EXPECT_TRUE(Same(ShapeGetRectangleAtIndex(expected, i), ShapeGetRectangleAtIndex(actual, i)))
+                << "rectangle " << i;
+        for (MutableShapeRef s : {expected, actual, cutter})
+            Release(s);
+    }
+    ShapeIntersectWithRect(nullptr, &parts[0]);
+    EXPECT_EQ(live, GetLiveObjectCount());
+}
+
+// Assign copies the rectangles in place; the two shapes stay independent afterwards.
+TEST(QuartzShape, AssignCopiesIntoAnExistingShape)
+{
+    Rect big = RectMake(0, 0, 100, 100), a = RectMake(0, 0, 5, 5), b = RectMake(10, 0, 5, 5);
+    MutableShapeRef target = ShapeCreateMutableWithRect(&big);
+    MutableShapeRef source = ShapeCreateMutableWithRect(&a);
+    ShapeUnionWithRect(source, &b);
+    ShapeAssign(target, source);
+    ASSERT_EQ(2, ShapeGetRectangleCount(target));
+    EXPECT_TRUE(Same(a, ShapeGetRectangleAtIndex(target, 0)));
+    EXPECT_TRUE(Same(b, ShapeGetRectangleAtIndex(target, 1)));
+    ShapeOffset(target, 1, 1);
+    EXPECT_TRUE(Same(a, ShapeGetRectangleAtIndex(source, 0)));
+    ShapeAssign(target, target); // itself: unchanged
+    EXPECT_EQ(2, ShapeGetRectangleCount(target));
+    ShapeAssign(target, nullptr);
+    ShapeAssign(nullptr, source);
+    EXPECT_EQ(2, ShapeGetRectangleCount(target));
+    Release(target);
+    Release(source);
+}
+
 } // namespace
 } // namespace Quartz
 } // namespace Platform

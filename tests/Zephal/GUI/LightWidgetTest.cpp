@@ -424,6 +424,45 @@ TEST_F(LightWidgetTest, TheTreeIsDrawnInOrderWithTranslucency)
     EXPECT_EQ(0, a->graphics.draws);
 }
 
+// Each child draws from the region moved into its coordinates and cut to its area, its own
+// children from that cut again; the regions handed down are reused from one paint to the next
+// and hold nothing of the paint before.
+TEST_F(LightWidgetTest, EachChildGetsTheDirtyRegionInItsCoordinatesPaintAfterPaint)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));
+    CTestLightWidget* inner = new CTestLightWidget(5, 5, 10, 10, CColor(0, 255, 0));
+    CTestLightWidget* b = new CTestLightWidget(30, 20, 30, 20, CColor(0, 0, 255));
+    root->InsertChild(a, 1);
+    root->InsertChild(b, 1);
+    a->InsertChild(inner, 1);
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+
+    Graphics::CSimple2DRegion twoRects(C2DRectangle(0, 0, 0, 0));
+    twoRects.AddRectangle(C2DRectangle(0, 0, 20, 20));
+    twoRects.AddRectangle(C2DRectangle(35, 25, 10, 10));
+    Graphics::CSimple2DRegion onlyB(C2DRectangle(50, 30, 20, 20));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        a->graphics.draws = inner->graphics.draws = b->graphics.draws = 0;
+        Paint(*root, target, &twoRects);
+        EXPECT_EQ(C2DRectangle(0, 0, 30, 20), a->graphics.dirtyBounds);
+        EXPECT_EQ(C2DRectangle(0, 0, 5, 5), inner->graphics.dirtyBounds);
+        EXPECT_EQ(C2DRectangle(5, 5, 10, 10), b->graphics.dirtyBounds);
+        EXPECT_EQ(1, a->graphics.draws);
+        EXPECT_EQ(1, inner->graphics.draws);
+        EXPECT_EQ(1, b->graphics.draws);
+
+        Paint(*root, target, &onlyB);
+        EXPECT_EQ(1, a->graphics.draws);
+        EXPECT_EQ(1, inner->graphics.draws);
+        EXPECT_EQ(2, b->graphics.draws);
+        EXPECT_EQ(C2DRectangle(20, 10, 10, 10), b->graphics.dirtyBounds);
+    }
+    // The region given is left as it was.
+    EXPECT_EQ(C2DRectangle(0, 0, 45, 35), twoRects.GetBoundingRect());
+}
+
 TEST_F(LightWidgetTest, OpacityOutsideTheRangeDrawsWithoutUndefinedConversions)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

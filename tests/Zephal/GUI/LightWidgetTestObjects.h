@@ -26,9 +26,11 @@ public:
     }
 
     void Draw(Zephal::Graphics::IDrawSurface& surface,
-              const Zephal::Graphics::ISimple2DRegion*) override
+              const Zephal::Graphics::ISimple2DRegion* dirty) override
     {
         ++draws;
+        dirtyBounds = dirty != nullptr ? dirty->GetBoundingRect()
+                                       : Zephal::Core::C2DRectangle(-1, -1, -1, -1);
         surface.SaveState();
         surface.SetFillColor(color);
         surface.FillRectangle(Zephal::Core::C2DRectangle(Zephal::Core::C2DPoint(), GetSize()));
@@ -45,6 +47,8 @@ public:
     bool transparent = false;
     bool hit = true;
     int draws = 0;
+    // The bounds of the region of the last draw ((-1, -1, -1, -1) for none).
+    Zephal::Core::C2DRectangle dirtyBounds;
 };
 
 class CTestLightWidget : public Zephal::GUI::CLightWidget

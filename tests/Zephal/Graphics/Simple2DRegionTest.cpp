@@ -80,6 +80,26 @@ TEST_F(Simple2DRegion, ClonesAreIndependent)
     EXPECT_EQ(C2DRectangle(3, 4, 2, 1), clone->GetBoundingRect());
 }
 
+TEST_F(Simple2DRegion, AssignCopiesAnotherRegionInPlace)
+{
+    CSimple2DRegion source(C2DRectangle(0, 0, 10, 10));
+    source.AddRectangle(C2DRectangle(20, 0, 5, 5));
+    CSimple2DRegion target(C2DRectangle(100, 100, 50, 50));
+    target.Assign(source);
+    EXPECT_EQ(C2DRectangle(0, 0, 25, 10), target.GetBoundingRect());
+    // Independent afterwards, and reusable as a scratch region frame after frame.
+    target.Offset(C2DPoint(-20, 0));
+    target.Intersect(C2DRectangle(0, 0, 5, 5));
+    EXPECT_EQ(C2DRectangle(0, 0, 5, 5), target.GetBoundingRect());
+    EXPECT_EQ(C2DRectangle(0, 0, 25, 10), source.GetBoundingRect());
+    CSimple2DRegion empty(C2DRectangle(0, 0, 0, 0));
+    target.Assign(empty);
+    EXPECT_TRUE(target.IsEmpty());
+    target.Assign(source);
+    target.Assign(target);
+    EXPECT_EQ(C2DRectangle(0, 0, 25, 10), target.GetBoundingRect());
+}
+
 TEST_F(Simple2DRegion, BoundsBeyondTheIntRangeAreHeldAtItsEnds)
 {
     CSimple2DRegion region(C2DRectangle(0, 0, INT_MAX, 1));

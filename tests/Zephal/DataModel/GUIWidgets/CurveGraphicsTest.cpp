@@ -121,6 +121,47 @@ TEST(CCurveGraphicsTest, SamplesFollowRateAndPositionsAndCloseToTheEdge)
     }
 }
 
+// The drawer keeps its point arrays from draw to draw: a draw with fewer samples than the one
+// before hands over only its own points, and one with more than ever before draws them all,
+// in both forms (whole pixels and anti-aliased), exactly as a drawer that never drew before.
+TEST(CCurveGraphicsTest, TheKeptPointArraysHoldOnlyTheDrawnSamples)
+{
+    struct SStep
+    {
+        int positions; // -1: continuous X
+        float rate;
+    };
+    const SStep steps[] = {{-1, 1.0f}, {3, 1.0f}, {-1, 0.5f}, {-1, 2.0f}, {5, 1.0f}};
+    for (bool antiAlias : {false, true})
+    {
+        CCurveGraphFixture kept(Identity, 200, 50);
+        kept.Graphics().SetAntiAlias(antiAlias);
+        for (const SStep& step : steps)
+        {
+            SCOPED_TRACE(std::to_string(step.positions) + " positions, rate " +
+                         std::to_string(step.rate) + (antiAlias ? ", anti-aliased" : ""));
+            CCurveGraphFixture fresh(Identity, 200, 50);
+            fresh.Graphics().SetAntiAlias(antiAlias);
+            for (CCurveGraphFixture* graph : {&kept, &fresh})
+            {
+                graph->Viewer().GetXConfig().SetPositionsCount(step.positions);
+                graph->Graphics().SetSampleRate(step.rate);
+            }
+            CGraphRecordingSurface keptSurface;
+            CGraphRecordingSurface freshSurface;
+            kept.Graphics().Draw(keptSurface, nullptr);
+            fresh.Graphics().Draw(freshSurface, nullptr);
+            EXPECT_EQ(freshSurface.m_Calls, keptSurface.m_Calls);
+            ASSERT_EQ(freshSurface.m_Points.size(), keptSurface.m_Points.size());
+            for (size_t i = 0; i < freshSurface.m_Points.size(); ++i)
+            {
+                EXPECT_EQ(freshSurface.m_Points[i].x, keptSurface.m_Points[i].x) << i;
+                EXPECT_EQ(freshSurface.m_Points[i].y, keptSurface.m_Points[i].y) << i;
+            }
+        }
+    }
+}
+
 TEST(CCurveGraphicsTest, DegenerateSetupsDrawNothing)
 {
     struct SCase

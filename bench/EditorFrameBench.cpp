@@ -1,0 +1,283 @@
+// The editor frame: a built Quorvane module loaded as a host loads it, its factory skin editor
+// open in a headless Kit window of 720 x 430, a 1 kHz sine fed block by block (20 ms of audio
+// between frames, so that the outputs refresh 50 times per second), and the user interface run
+// between the blocks as the host's main thread runs it.
+//
+// Rows, per module (stereo and mono):
+// - steady frame: thread CPU of the UI thread over the pumps of 0.8 s of audio (timers, the
+//   redraw of what changed: curves, readouts) divided by the frames drawn, the best of five
+//   batches, against 2 ms (the skin's views refresh at their own period, 50 ms unless the
+//   skin sets one, so not every 20 ms period draws; the ratio column says how many do);
+// - full redraw: the whole window marked dirty and displayed, thread CPU, the mean of 30;
+// - heap allocations per steady frame (operator new over the pumps, per frame drawn, the
+//   worst batch);
+//
+// The analyzer starts each instance at a random phase, so the curves differ a little from run
+// to run: EDITOR_FRAME_SNAPSHOT=<prefix> writes the settled editor as <prefix>-<inputs>.png for
+// a look. EDITOR_FRAME_PERIODS=<n> measures over n periods instead of 5 x 40 (for profilers),
+// EDITOR_FRAME_FAKE=1 runs the Kit's timers on a fake clock (no waiting; the caches stay warm,
+// so its times are lower than the host's).
+//
+// The audio is rendered on the UI thread between the pumps, outside the measured intervals.
+// The module paths come from the build (bench/CMakeLists.txt); the editor's settings go to a
+// temporary configuration folder, so the factory skin shows whatever the user has set
+// elsewhere.
+
+#include "Bench.h"
+
+#include "Host/HostWindows.h"
+#include "Platform/HostSDK/PluginModule.h"
+#include "Platform/Kit/Kit.h"
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Platform/System/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Bench
+{
+
+namespace
+{
+
+constexpr int kRate = 44100;
+constexpr int kBlock = 441;         // 10 ms
+constexpr int kBlocksPerFrame = 2;  // 20 ms of audio per 50 Hz frame
+constexpr int kWarmupFrames = 50;   // 1 s: curves and peak hold settle, caches fill
+constexpr int kBatches = 5;
+constexpr int kPeriodsPerBatch = 40; // 0.8 s
+constexpr int kFullRedraws = 30;
+
+struct SResult
+{
+    bool ok = false;
+    std::string error;
+    double frameMs = 0.0;
+    double fullRedrawMs = 0.0;
+    double allocationsPerFrame = 0.0;
+    double displaysPerPeriod = 0.0;
+};
+
+// The Kit window that shows the editor: the one with a backing store of the skin's size.
+Platform::Kit::CNSWindow* FindEditorWindow()
+{
+    for (Platform::Kit::CNSWindow* window : Platform::Kit::CNSWindow::GetAllWindows())
+    {
+        const Platform::Kit::NSSize size = window->GetContentSize();
+        if (window->GetBackingContext() != nullptr && size.width == 720 && size.height == 430)
+            return window;
+    }
+    return nullptr;
+}
+
+class CInstance
+{
+public:
+    CInstance(Platform::HostSDK::CPluginModule& module, PlugSDK_Instance* instance, int inputs,
+              int outputs)
+        : m_Module(module), m_Instance(instance), m_In(size_t(inputs), std::vector<float>(kBlock)),
+          m_Out(size_t(outputs), std::vector<float>(kBlock))
+    {
+        for (auto& channel : m_In)
+            m_InPointers.push_back(channel.data());
+        for (auto& channel : m_Out)
+            m_OutPointers.push_back(channel.data());
+    }
+
+    void RenderBlock()
+    {
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const float v = float(0.5 * std::sin(2.0 * M_PI * 1000.0 * double(m_Position + i) / kRate));
+            for (auto& channel : m_In)
+                channel[size_t(i)] = v;
+        }
+        m_Position += kBlock;
+        m_Module.Api().PlugSDK_Render(m_Instance, m_InPointers.data(), m_OutPointers.data(),
+                                      kBlock);
+    }
+
+private:
+    Platform::HostSDK::CPluginModule& m_Module;
+    PlugSDK_Instance* m_Instance;
+    std::vector<std::vector<float>> m_In;
+    std::vector<std::vector<float>> m_Out;
+    std::vector<float*> m_InPointers;
+    std::vector<float*> m_OutPointers;
+    long long m_Position = 0;
+};
+
+SResult Measure(const char* path)
+{
+    SResult r;
+    PlugHost::CHostWindows windows;
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    services.context = &windows;
+    windows.FillServices(services.window);
+    Platform::HostSDK::CPluginModule module;
+    if (!module.Load(path, &services, &r.error))
+        return r;
+    // Kept mapped until the program ends, as a host keeps its modules.
+    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const auto& api = module.Api();
+
+    PlugSDK_EffectTypeInfo type;
+    if (api.PlugSDK_GetEffectTypeInfo(module.GetGroup(), 0, &type) != PlugSDK_NoError)
+    {
+        r.error = "no effect type 0";
+        return r;
+    }
+    const int inputs = type.inputFormat == 1 ? 2 : 1;
+    PlugSDK_InstanceSetup setup = {1, kRate, inputs, inputs, 1};
+    PlugSDK_Instance* instance = api.PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
+    if (instance == nullptr)
+    {
+        r.error = "no instance";
+        return r;
+    }
+    api.PlugSDK_SetSampleRate(instance, kRate);
+    PlugSDK_Rect rect = {0, 0, 0, 0};
+    Platform::Kit::CKitDriver driver;
+    Platform::System::CFakeClock clock(Platform::System::GetSystemTicks());
+    Platform::System::CScopedClock scopedClock(clock);
+    if (std::getenv("EDITOR_FRAME_FAKE"))
+        driver.SetFakeClock(&clock);
+    else
+        Platform::System::SetClock(nullptr);
+    if (api.PlugSDK_OpenView(instance, &rect) == PlugSDK_NoError)
+    {
+        PlugHost::SHostWindow& window =
+            windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
+        if (api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) ==
+            PlugSDK_NoError)
+            r.ok = true;
+    }
+    Platform::Kit::CNSWindow* window = r.ok ? FindEditorWindow() : nullptr;
+    if (window == nullptr)
+    {
+        r.ok = false;
+        r.error = "no editor window of 720 x 430";
+    }
+    else
+    {
+        CInstance audio(module, instance, inputs, inputs);
+        auto frame = [&]() {
+            for (int b = 0; b < kBlocksPerFrame; ++b)
+                audio.RenderBlock();
+        };
+        driver.PumpUntilIdle();
+        for (int f = 0; f < kWarmupFrames; ++f)
+        {
+            frame();
+            driver.PumpFor(20);
+        }
+
+        int batches = kBatches;
+        int periods = kPeriodsPerBatch;
+        if (const char* n = std::getenv("EDITOR_FRAME_PERIODS"))
+        {
+            batches = 1;
+            periods = std::max(1, std::atoi(n));
+        }
+        // CPU per drawn frame, the best batch: the periods in which nothing changed cost
+        // little, and counting them would hide the cost of the frames that draw.
+        r.frameMs = 1e30;
+        double drawnAll = 0.0;
+        for (int batch = 0; batch < batches; ++batch)
+        {
+            double cpu = 0.0;
+            uint64_t allocations = 0;
+            const uint64_t displays = Platform::Kit::CNSWindow::GetDrawingDisplayCount();
+            for (int f = 0; f < periods; ++f)
+            {
+                frame();
+                const uint64_t a0 = AllocationCount();
+                const double t0 = ThreadSeconds();
+                driver.PumpFor(20);
+                cpu += ThreadSeconds() - t0;
+                allocations += AllocationCount() - a0;
+            }
+            const double drawn = std::max(
+                1.0, double(Platform::Kit::CNSWindow::GetDrawingDisplayCount() - displays));
+            drawnAll += drawn;
+            r.frameMs = std::min(r.frameMs, cpu * 1e3 / drawn);
+            r.allocationsPerFrame = std::max(r.allocationsPerFrame, double(allocations) / drawn);
+        }
+        r.displaysPerPeriod = drawnAll / (batches * periods);
+
+        // Audio stopped: the outputs keep their last values, the user interface settles.
+        driver.PumpFor(200);
+        double redraw = 0.0;
+        for (int i = 0; i < kFullRedraws; ++i)
+        {
+            window->GetContentView()->SetNeedsDisplay(true);
+            const double t0 = ThreadSeconds();
+            window->DisplayIfNeeded();
+            redraw += ThreadSeconds() - t0;
+        }
+        r.fullRedrawMs = redraw * 1e3 / kFullRedraws;
+        if (const char* snapshot = std::getenv("EDITOR_FRAME_SNAPSHOT"))
+            driver.Snapshot(window, (std::string(snapshot) + "-" + std::to_string(inputs) + ".png").c_str());
+    }
+    api.PlugSDK_CloseView(instance);
+    api.PlugSDK_DestroyInstance(instance);
+    windows.Clear();
+    driver.PumpUntilIdle();
+    return r;
+}
+
+} // namespace
+
+void RunEditorFrameBenchmarks(CTable& table)
+{
+#if defined(QUORVANE_STEREO_MODULE) && defined(QUORVANE_MONO_MODULE)
+    // The editors' settings go to a folder of their own.
+    char folder[] = "/tmp/quorvane_bench_XXXXXX";
+    if (mkdtemp(folder) != nullptr)
+        setenv("XDG_CONFIG_HOME", folder, 1);
+    const bool kit = !Platform::Kit::IsInitialized();
+    if (kit)
+        Platform::Kit::Initialize();
+    struct SCase
+    {
+        const char* name;
+        const char* path;
+    };
+    const SCase cases[] = {{"stereo, factory skin 720x430, 1 kHz sine", QUORVANE_STEREO_MODULE},
+                           {"mono, factory skin 720x430, 1 kHz sine", QUORVANE_MONO_MODULE}};
+    for (const SCase& c : cases)
+    {
+        const SResult r = Measure(c.path);
+        if (!r.ok)
+        {
+            table.Add({"Editor frame CPU", c.name, "failed: " + r.error, "", "", "", "no"});
+            continue;
+        }
+        table.Add({"Editor frame CPU", std::string(c.name) + ", steady frame (50 Hz audio)",
+                   Format("%.3f ms", r.frameMs), "",
+                   Format("%.2f frames / 20 ms", r.displaysPerPeriod),
+                   "<= 2 ms", r.frameMs <= 2.0 ? "yes" : "no"});
+        table.Add({"Editor frame CPU", std::string(c.name) + ", full redraw",
+                   Format("%.3f ms", r.fullRedrawMs), "", "", "<= 8 ms",
+                   r.fullRedrawMs <= 8.0 ? "yes" : "no"});
+        table.Add({"Heap allocations / frame", std::string(c.name) + ", steady state",
+                   Format("%.3g", r.allocationsPerFrame), "", "", "0",
+                   r.allocationsPerFrame == 0.0 ? "yes" : "no"});
+    }
+    if (kit)
+        Platform::Kit::Shutdown();
+#else
+    (void)table;
+#endif
+}
+
+} // namespace Bench
