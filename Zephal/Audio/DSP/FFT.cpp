@@ -363,6 +363,90 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     u = __builtin_shufflevector(sum, difference, 2, 7, 6, 3); // (X1, X3)
 }
 
+// The passes over blocks larger than 16 points keep every four neighbouring points (indexes
+// 4g to 4g + 3) as a group of eight doubles: their real parts, then their imaginary parts, the
+// lanes holding the points in the order 4g, 4g + 2, 4g + 1, 4g + 3. A butterfly then works on
+// four indexes at once with the real and imaginary parts in separate vectors, so the complex
+// products need no shuffles. The first pass converts each group of interleaved points as it
+// reads it (the order above is the one the interleaving splits into within the halves of a
+// vector) and the last pass converts back as it writes, so the rest of the transform keeps the
+// interleaved points. Every lane does the operations of the interleaved butterfly above, in
+// the same order.
+const int kLaneIndex[4] = {0, 2, 1, 3};
+
+struct SSplit
+{
+    Quad m_Re;
+    Quad m_Im;
+};
+
+// Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
+typedef SSplit SSplitTwiddles;
+
+// The points of one group, converted from interleaved when In.
+template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+{
+    const Quad first = LoadPair(p);
+    const Quad second = LoadPair(p + 4);
+    if (!In)
+        return SSplit{first, second};
+    return SSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6),
+                  __builtin_shufflevector(first, second, 1, 5, 3, 7)};
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
+{
+    if (!Out)
+    {
+        StorePair(p, v.m_Re);
+        StorePair(p + 4, v.m_Im);
+        return;
+    }
+    StorePair(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 4, 2, 6));
+    StorePair(p + 4, __builtin_shufflevector(v.m_Re, v.m_Im, 1, 5, 3, 7));
+}
+
+ZEPHAL_FFT_INLINE SSplit operator+(SSplit a, SSplit b)
+{
+    return SSplit{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
+}
+
+ZEPHAL_FFT_INLINE SSplit operator-(SSplit a, SSplit b)
+{
+    return SSplit{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
+}
+
+// a times w, w = (cos, -sin): (a.re cos - a.im (-sin), a.im cos + a.re (-sin)).
+ZEPHAL_FFT_INLINE SSplit MultiplyConjugate(SSplit a, SSplitTwiddles w)
+{
+    return SSplit{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
+}
+
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
+                                      SSplitTwiddles w3)
+{
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    const SSplit a0 = LoadGroup<In>(p0);
+    const SSplit a1 = LoadGroup<In>(p1);
+    const SSplit a2 = LoadGroup<In>(p2);
+    const SSplit a3 = LoadGroup<In>(p3);
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    // d02 - i d13 and d02 + i d13
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    StoreGroup<Out>(p0, s02 + s13);
+    StoreGroup<Out>(p1, MultiplyConjugate(s02 - s13, w2));
+    StoreGroup<Out>(p2, MultiplyConjugate(minus, w1));
+    StoreGroup<Out>(p3, MultiplyConjugate(plus, w3));
+}
+
 // Where the twiddles of the pass over blocks of L < m points start in w.
 int PassTableOffset(int m, int L)
 {
@@ -373,7 +457,8 @@ int PassTableOffset(int m, int L)
 }
 
 // The twiddles of the passes over blocks smaller than m, copied from the first tables in the
-// order the passes read them.
+// order the passes read them: per group of four indexes, the cosines and the negated sines of
+// W^j, W^2j and W^3j in the lanes of the indexes.
 void BuildPassTables(int m, double* w)
 {
     const double* w1 = w;
@@ -384,57 +469,93 @@ void BuildPassTables(int m, double* w)
         const int stride = m / L;
         for (int j = 0; j < L / 4; ++j)
         {
-            // Lane j % 2 of the three pairs of the index pair j - j % 2.
-            double* pair = table + 12 * (j / 2) + 2 * (j % 2);
+            double* group = table + 24 * (j / 4) + kLaneIndex[j % 4];
             const int e = j * stride;
-            pair[0] = w1[2 * e];
-            pair[1] = w1[2 * e + 1];
+            group[0] = w1[2 * e];
+            group[4] = w1[2 * e + 1];
             if (2 * e < m / 4)
             {
-                pair[4] = w1[4 * e];
-                pair[5] = w1[4 * e + 1];
+                group[8] = w1[4 * e];
+                group[12] = w1[4 * e + 1];
             }
             else
             {
-                pair[4] = w1[4 * e - m / 2 + 1];
-                pair[5] = -w1[4 * e - m / 2];
+                group[8] = w1[4 * e - m / 2 + 1];
+                group[12] = -w1[4 * e - m / 2];
             }
-            pair[8] = w3[2 * e];
-            pair[9] = w3[2 * e + 1];
+            group[16] = w3[2 * e];
+            group[20] = w3[2 * e + 1];
         }
     }
 }
 
+// Entries e, e + 2, e + 4 and e + 6 of an interleaved table (p at entry e) in the lanes of the
+// indexes of a group.
+ZEPHAL_FFT_INLINE SSplitTwiddles GatherEvenEntries(const double* p)
+{
+    const Quad low = __builtin_shufflevector(Load(p), Load(p + 4), 0, 1, 2, 3);
+    const Quad high = __builtin_shufflevector(Load(p + 8), Load(p + 12), 0, 1, 2, 3);
+    return SSplitTwiddles{__builtin_shufflevector(low, high, 0, 4, 2, 6),
+                          __builtin_shufflevector(low, high, 1, 5, 3, 7)};
+}
+
+// Four neighbouring entries of an interleaved table in the lanes of the indexes of a group.
+ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
+{
+    return LoadGroup<true>(p);
+}
+
 // One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
-// A pass over blocks smaller than m reads its own table, the first pass the tables of W^j and
-// W^3j directly.
-ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3)
+// The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
+// and W^3j directly; the others read their own table. The last one (L <= 64) converts back.
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
+                                        const double* w3)
 {
     const int q = L / 4;
-    if (L < m)
+    if (!In)
     {
         const double* table = w1 + PassTableOffset(m, L);
         for (int block = 0; block < count; block += L)
         {
             double* b = x + 2 * block;
             const double* t = table;
-            for (int j = 0; j < q; j += 2, t += 12)
-                ButterflyPair(b + 2 * j, q, LoadPair(t), LoadPair(t + 4), LoadPair(t + 8));
+            for (int j = 0; j < q; j += 4, t += 24)
+                ButterflyGroup<In, Out>(b + 2 * j, q, SSplitTwiddles{LoadPair(t), LoadPair(t + 4)},
+                                        SSplitTwiddles{LoadPair(t + 8), LoadPair(t + 12)},
+                                        SSplitTwiddles{LoadPair(t + 16), LoadPair(t + 20)});
         }
         return;
     }
-    // The first pass, over the whole array (L = m): W^j and W^3j are the table entries j,
-    // read two at a time, and W^2j every other entry.
+    // W^2j is the entry 2j of the first table below an eighth of a turn, and beyond a quarter
+    // turn of entry 2j - m / 4.
     const int eighth = L / 8;
-    double* b = x;
     int j = 0;
-    for (; j < eighth; j += 2)
-        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j), LoadTwiddles(w1 + 4 * j, 2),
-                      LoadPair(w3 + 2 * j));
-    for (; j < q; j += 2)
-        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j),
-                      QuarterTurn(LoadTwiddles(w1 + (4 * j - m / 2), 2)), LoadPair(w3 + 2 * j));
+    for (; j < eighth; j += 4)
+        ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
+                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j));
+    for (; j < q; j += 4)
+    {
+        const SSplitTwiddles turned = GatherEvenEntries(w1 + (4 * j - m / 2));
+        ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
+                                SSplitTwiddles{turned.m_Im, -turned.m_Re},
+                                LoadEntries(w3 + 2 * j));
+    }
+}
+
+ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
+                                  const double* w3)
+{
+    const bool first = L == m;
+    const bool last = L <= 64;
+    if (first && last)
+        Radix4PassGroups<true, true>(x, count, L, m, w1, w3);
+    else if (first)
+        Radix4PassGroups<true, false>(x, count, L, m, w1, w3);
+    else if (last)
+        Radix4PassGroups<false, true>(x, count, L, m, w1, w3);
+    else
+        Radix4PassGroups<false, false>(x, count, L, m, w1, w3);
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
