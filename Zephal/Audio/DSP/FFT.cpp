@@ -507,7 +507,8 @@ ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
 
 // One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
 // The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
-// and W^3j directly; the others read their own table. The last one (L <= 64) converts back.
+// and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
+// unless the bit reversal that follows reads the groups.
 template <bool In, bool Out>
 ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
                                         const double* w3)
@@ -543,11 +544,12 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     }
 }
 
+// With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
 ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3)
+                                  const double* w3, bool keepGroups)
 {
     const bool first = L == m;
-    const bool last = L <= 64;
+    const bool last = L <= 64 && !keepGroups;
     if (first && last)
         Radix4PassGroups<true, true>(x, count, L, m, w1, w3);
     else if (first)
@@ -577,6 +579,7 @@ struct SLastPasses
             m_U2 = ComplexPair{one[0], one[1], wq[0], wq[1]};
             m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
             m_V1 = m_V2 = m_V3 = m_U1;
+            m_G1 = m_G2 = m_G3 = SSplitTwiddles{Quad{}, Quad{}};
         }
         else
         {
@@ -590,6 +593,28 @@ struct SLastPasses
             m_V1 = LoadTwiddles(w1 + 2 * t, stride);
             m_V2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
             m_V3 = LoadTwiddles(w3 + 2 * t, stride);
+            // The same twiddles in the lanes of a group, for the blocks read as groups.
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const int j = kLaneIndex[lane];
+                const double* e1 = w1 + 2 * j * stride;
+                const double* e3 = w3 + 2 * j * stride;
+                m_G1.m_Re[lane] = e1[0];
+                m_G1.m_Im[lane] = e1[1];
+                m_G3.m_Re[lane] = e3[0];
+                m_G3.m_Im[lane] = e3[1];
+                if (j < 2)
+                {
+                    m_G2.m_Re[lane] = w1[4 * j * stride];
+                    m_G2.m_Im[lane] = w1[4 * j * stride + 1];
+                }
+                else
+                {
+                    const double* e2 = w1 + (4 * j * stride - m / 2);
+                    m_G2.m_Re[lane] = e2[1];
+                    m_G2.m_Im[lane] = -e2[0];
+                }
+            }
         }
     }
 
@@ -660,6 +685,7 @@ struct SLastPasses
 
     int m_L;
     ComplexPair m_U1, m_U2, m_U3, m_V1, m_V2, m_V3;
+    SSplitTwiddles m_G1, m_G2, m_G3;
 };
 
 // Passes are made over the whole array while the blocks are larger than this many points;
@@ -667,7 +693,8 @@ struct SLastPasses
 const int kCacheBlock = 2048;
 
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
-// last passes over those blocks too, else they are left to the bit reversal.
+// last passes over those blocks too, else they are left to the bit reversal, which then reads
+// blocks of 16 points as groups.
 ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
@@ -685,7 +712,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass(x, m, L, m, w1, w3);
+        Radix4Pass(x, m, L, m, w1, w3, false);
     if (L <= 16)
     {
         if (finishLast)
@@ -695,11 +722,13 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     int l = L;
     while (l > 16)
         l /= 4;
+    // The fused bit reversal finishes blocks of 16 points from the groups.
+    const bool keepGroups = !finishLast && l == 16;
     for (int block = 0; block < m; block += L)
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass(b, L, k, m, w1, w3);
+            Radix4Pass(b, L, k, m, w1, w3, keepGroups);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -831,6 +860,100 @@ ZEPHAL_FFT_INLINE void MoveTileFinishing(const double* src, int srcStride, doubl
     }
 }
 
+// The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
+// group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
+// transposed so that the four-point butterflies within them are lane by lane too. On return,
+// y[k] holds point 4r + k of the finished block in lane r.
+ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, SSplit y[4])
+{
+    const SSplit a0 = LoadGroup<false>(row);
+    const SSplit a1 = LoadGroup<false>(row + 8);
+    const SSplit a2 = LoadGroup<false>(row + 16);
+    const SSplit a3 = LoadGroup<false>(row + 24);
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    SSplit g[4] = {s02 + s13, MultiplyConjugate(s02 - s13, last.m_G2),
+                   MultiplyConjugate(minus, last.m_G1), MultiplyConjugate(plus, last.m_G3)};
+    // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
+    SSplit p[4];
+    {
+        const Quad t0 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 0, 4, 2, 6);
+        const Quad t1 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 1, 5, 3, 7);
+        const Quad t2 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 0, 4, 2, 6);
+        const Quad t3 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 1, 5, 3, 7);
+        p[0].m_Re = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        p[1].m_Re = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        p[2].m_Re = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        p[3].m_Re = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    }
+    {
+        const Quad t0 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 0, 4, 2, 6);
+        const Quad t1 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 1, 5, 3, 7);
+        const Quad t2 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 0, 4, 2, 6);
+        const Quad t3 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 1, 5, 3, 7);
+        p[0].m_Im = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        p[1].m_Im = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        p[2].m_Im = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        p[3].m_Im = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    }
+    // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
+    // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
+    const SSplit e02 = p[0] + p[2];
+    const SSplit e13 = p[1] + p[3];
+    const SSplit f02 = p[0] - p[2];
+    const SSplit f13 = p[1] - p[3];
+    y[0] = e02 + e13;
+    y[1] = e02 - e13;
+    y[2] = SSplit{f02.m_Re + f13.m_Im, f02.m_Im - f13.m_Re};
+    y[3] = SSplit{f02.m_Re - f13.m_Im, f02.m_Im + f13.m_Re};
+}
+
+// The finished blocks of rows h and h + 8 of a tile read as groups, to the rows of dst
+// rowStride doubles apart from column rev h on: point 4r + k of both goes to row
+// rev(4r + k) = 4 rev2(k) + rev2(r) as one pair.
+ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride, double* dst,
+                                               int dstStride, const SLastPasses& last)
+{
+    const int half = kFusedTile / 2;
+    const int reverse2[4] = {0, 2, 1, 3};
+    for (int h = 0; h < half; ++h)
+    {
+        SSplit y[4];
+        SSplit z[4];
+        FinishGroups(src + h * srcStride, last, y);
+        FinishGroups(src + (h + half) * srcStride, last, z);
+        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
+        for (int k = 0; k < 4; ++k)
+        {
+            // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
+            const Quad y0 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 0, 4, 2, 6);
+            const Quad y1 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 1, 5, 3, 7);
+            const Quad z0 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 0, 4, 2, 6);
+            const Quad z1 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 1, 5, 3, 7);
+            double* rows = column + dstStride * 4 * reverse2[k];
+            StorePair(rows, Lows(y0, z0));                      // r = 0
+            StorePair(rows + dstStride, Highs(y0, z0));         // r = 2
+            StorePair(rows + 2 * dstStride, Lows(y1, z1));      // r = 1
+            StorePair(rows + 3 * dstStride, Highs(y1, z1));     // r = 3
+        }
+    }
+}
+
+// Blocks of 16 points come as groups, blocks of 8 as interleaved points.
+template <int L>
+ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
+                                const SLastPasses& last)
+{
+    if (L == 16)
+        MoveTileFinishingGroups(src, srcStride, dst, dstStride, last);
+    else
+        MoveTileFinishing<L>(src, srcStride, dst, dstStride, last);
+}
+
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
 // second is finished into the buffer, the first straight into the place of the second, and
 // the buffer then copied into the place of the first.
@@ -851,13 +974,13 @@ template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, co
         double* tileA = x + 2 * (middle << kFusedTileBits);
         if (reversed == middle)
         {
-            MoveTileFinishing<L>(tileA, rowStride, buffer, bufferStride, last);
+            MoveTile<L>(tileA, rowStride, buffer, bufferStride, last);
         }
         else
         {
             double* tileB = x + 2 * (reversed << kFusedTileBits);
-            MoveTileFinishing<L>(tileB, rowStride, buffer, bufferStride, last);
-            MoveTileFinishing<L>(tileA, rowStride, tileB, rowStride, last);
+            MoveTile<L>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTile<L>(tileA, rowStride, tileB, rowStride, last);
         }
         PutTile<kFusedTileBits>(tileA, rowStride, buffer);
     }
