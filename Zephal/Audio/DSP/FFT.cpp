@@ -27,11 +27,12 @@ namespace
 //                                                                  k)
 //     w[3n/4 + 4, n)     the twiddles of the passes over blocks of L points, m / 4 >= L > 16,
 //                        one pass after the other from the largest blocks down, each in the
-//                        order the pass reads them: per pair of indexes j, j + 1 the pairs
-//                        W^j, W^2j and W^3j as (cos, -sin) (1.5 L doubles a pass; they add
-//                        up to less than n / 4 - 4)
-// The twiddles of the passes keep the sine negated: the product by the conjugate twiddle is
-// then a product by the entry, whose subtract-add step the AVX2 build does in one instruction.
+//                        order the pass reads them: per group of four indexes the cosines
+//                        and the negated sines of W^j, W^2j and W^3j, in the lanes the
+//                        group's points take (1.5 L doubles a pass; they add up to less than
+//                        n / 4 - 4)
+// The twiddles keep the sine negated: the product by the conjugate twiddle is then a product
+// by the entry.
 //     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the parts built
 //     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
 //                        the small transforms; from kTile^2 points on, the permutation is done in
@@ -579,7 +580,12 @@ struct SLastPasses
             m_U2 = ComplexPair{one[0], one[1], wq[0], wq[1]};
             m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
             m_V1 = m_V2 = m_V3 = m_U1;
-            m_G1 = m_G2 = m_G3 = SSplitTwiddles{Quad{}, Quad{}};
+            // The same in the lanes (j = 0, 0, 1, 1) of the blocks read as groups.
+            m_G1 = SSplitTwiddles{Quad{one[0], one[0], w[0], w[0]}, Quad{one[1], one[1], w[1], w[1]}};
+            m_G2 = SSplitTwiddles{Quad{one[0], one[0], wq[0], wq[0]},
+                                  Quad{one[1], one[1], wq[1], wq[1]}};
+            m_G3 = SSplitTwiddles{Quad{one[0], one[0], w3s[0], w3s[0]},
+                                  Quad{one[1], one[1], w3s[1], w3s[1]}};
         }
         else
         {
@@ -694,7 +700,7 @@ const int kCacheBlock = 2048;
 
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
 // last passes over those blocks too, else they are left to the bit reversal, which then reads
-// blocks of 16 points as groups.
+// the points as groups.
 ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
@@ -722,8 +728,8 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     int l = L;
     while (l > 16)
         l /= 4;
-    // The fused bit reversal finishes blocks of 16 points from the groups.
-    const bool keepGroups = !finishLast && l == 16;
+    // The fused bit reversal finishes the blocks from the groups.
+    const bool keepGroups = !finishLast;
     for (int block = 0; block < m; block += L)
     {
         double* b = x + 2 * block;
@@ -743,7 +749,8 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
 // and every row is read and written whole, which keeps the far-apart rows from evicting each
 // other from the cache as single-point swaps at power-of-two distances do.
 // From 2^8 points on, rows of 16 points are whole blocks of the last passes: those are done on
-// each row as it is read, which saves a trip through memory.
+// each row as it is read, which saves a trip through memory, and the row is read as the groups
+// the passes before left (see the passes over larger blocks), which saves converting it back.
 const int kTileBits = 3;
 const int kTile = 1 << kTileBits;
 const int kFusedTileBits = 4;
@@ -795,70 +802,6 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
 
 // The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
 // neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
-// Points l and l + 1 of both rows, held in u and v, to the rows of dst rowStride doubles apart.
-template <int l>
-ZEPHAL_FFT_INLINE void ScatterPairs(double* dst, int rowStride, ComplexPair u, ComplexPair v)
-{
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l, kFusedTileBits)), Lows(u, v));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)),
-              Highs(u, v));
-}
-
-// The last passes over the 16 points of a row (one block of 16 or two of 8).
-template <int L>
-ZEPHAL_FFT_INLINE void FinishRow(const SLastPasses& last, ComplexPair& a0, ComplexPair& a1,
-                                 ComplexPair& a2, ComplexPair& a3, ComplexPair& a4,
-                                 ComplexPair& a5, ComplexPair& a6, ComplexPair& a7)
-{
-    if (L == 8)
-    {
-        last.Block8(a0, a1, a2, a3);
-        last.Block8(a4, a5, a6, a7);
-    }
-    else
-        last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
-}
-
-// Reads the tile whose rows start srcStride doubles apart, finishes each row and writes the
-// tile in its reversed order to the one whose rows start dstStride doubles apart.
-template <int L>
-ZEPHAL_FFT_INLINE void MoveTileFinishing(const double* src, int srcStride, double* dst,
-                                         int dstStride, const SLastPasses& last)
-{
-    const int half = kFusedTile / 2;
-    for (int h = 0; h < half; ++h)
-    {
-        const double* row = src + h * srcStride;
-        const double* partner = row + half * srcStride;
-        ComplexPair a0 = LoadPair(row);
-        ComplexPair a1 = LoadPair(row + 4);
-        ComplexPair a2 = LoadPair(row + 8);
-        ComplexPair a3 = LoadPair(row + 12);
-        ComplexPair a4 = LoadPair(row + 16);
-        ComplexPair a5 = LoadPair(row + 20);
-        ComplexPair a6 = LoadPair(row + 24);
-        ComplexPair a7 = LoadPair(row + 28);
-        FinishRow<L>(last, a0, a1, a2, a3, a4, a5, a6, a7);
-        ComplexPair b0 = LoadPair(partner);
-        ComplexPair b1 = LoadPair(partner + 4);
-        ComplexPair b2 = LoadPair(partner + 8);
-        ComplexPair b3 = LoadPair(partner + 12);
-        ComplexPair b4 = LoadPair(partner + 16);
-        ComplexPair b5 = LoadPair(partner + 20);
-        ComplexPair b6 = LoadPair(partner + 24);
-        ComplexPair b7 = LoadPair(partner + 28);
-        FinishRow<L>(last, b0, b1, b2, b3, b4, b5, b6, b7);
-        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        ScatterPairs<0>(column, dstStride, a0, b0);
-        ScatterPairs<2>(column, dstStride, a1, b1);
-        ScatterPairs<4>(column, dstStride, a2, b2);
-        ScatterPairs<6>(column, dstStride, a3, b3);
-        ScatterPairs<8>(column, dstStride, a4, b4);
-        ScatterPairs<10>(column, dstStride, a5, b5);
-        ScatterPairs<12>(column, dstStride, a6, b6);
-        ScatterPairs<14>(column, dstStride, a7, b7);
-    }
-}
 
 // The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
 // group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
@@ -943,7 +886,82 @@ ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride,
     }
 }
 
-// Blocks of 16 points come as groups, blocks of 8 as interleaved points.
+// The last passes over two blocks of 8 points kept as four groups (points 0..7 of the row in
+// groups 0 and 1, 8..15 in groups 2 and 3): the groups are interleaved so that each vector
+// holds one index j < 2 of the radix-4 butterfly of both blocks, lanes (block 0 j = 0, block 1
+// j = 0, block 0 j = 1, block 1 j = 1), and the two-point butterflies then pair the halves of
+// two vectors. On return y holds the finished points (0, 8, 2, 10), (1, 9, 3, 11),
+// (4, 12, 6, 14) and (5, 13, 7, 15) of the row.
+ZEPHAL_FFT_INLINE void FinishGroupsOf8(const double* row, const SLastPasses& last, SSplit y[4])
+{
+    const SSplit g0 = LoadGroup<false>(row);
+    const SSplit g1 = LoadGroup<false>(row + 8);
+    const SSplit g2 = LoadGroup<false>(row + 16);
+    const SSplit g3 = LoadGroup<false>(row + 24);
+    // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3.
+    const SSplit a0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
+                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
+    const SSplit a1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
+                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
+    const SSplit a2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
+                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
+    const SSplit a3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
+                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    const SSplit b0 = s02 + s13;
+    const SSplit b1 = MultiplyConjugate(s02 - s13, last.m_G2);
+    const SSplit b2 = MultiplyConjugate(minus, last.m_G1);
+    const SSplit b3 = MultiplyConjugate(plus, last.m_G3);
+    // Points 2r + j of both blocks in b_r; the pairs (2r, 2r + 1) are the halves of b_r.
+    const SSplit p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
+    const SSplit q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
+    const SSplit p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
+    const SSplit q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
+    y[0] = p01 + q01;
+    y[1] = p01 - q01;
+    y[2] = p23 + q23;
+    y[3] = p23 - q23;
+}
+
+// The points of y (of row h) and z (of row h + 8) in the lanes of one vector of each, to the
+// rows of dst rowStride doubles apart from column rev h on: point l of both goes to row rev l
+// as one pair.
+template <int l0, int l1, int l2, int l3>
+ZEPHAL_FFT_INLINE void ScatterGroupPoints(double* dst, int rowStride, SSplit y, SSplit z)
+{
+    const Quad y02 = __builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6);
+    const Quad y13 = __builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7);
+    const Quad z02 = __builtin_shufflevector(z.m_Re, z.m_Im, 0, 4, 2, 6);
+    const Quad z13 = __builtin_shufflevector(z.m_Re, z.m_Im, 1, 5, 3, 7);
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l0, kFusedTileBits)), Lows(y02, z02));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l1, kFusedTileBits)), Lows(y13, z13));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l2, kFusedTileBits)), Highs(y02, z02));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l3, kFusedTileBits)), Highs(y13, z13));
+}
+
+ZEPHAL_FFT_INLINE void MoveTileFinishingGroupsOf8(const double* src, int srcStride, double* dst,
+                                                  int dstStride, const SLastPasses& last)
+{
+    const int half = kFusedTile / 2;
+    for (int h = 0; h < half; ++h)
+    {
+        SSplit y[4];
+        SSplit z[4];
+        FinishGroupsOf8(src + h * srcStride, last, y);
+        FinishGroupsOf8(src + (h + half) * srcStride, last, z);
+        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
+        ScatterGroupPoints<0, 8, 2, 10>(column, dstStride, y[0], z[0]);
+        ScatterGroupPoints<1, 9, 3, 11>(column, dstStride, y[1], z[1]);
+        ScatterGroupPoints<4, 12, 6, 14>(column, dstStride, y[2], z[2]);
+        ScatterGroupPoints<5, 13, 7, 15>(column, dstStride, y[3], z[3]);
+    }
+}
+
 template <int L>
 ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
                                 const SLastPasses& last)
@@ -951,7 +969,7 @@ ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, i
     if (L == 16)
         MoveTileFinishingGroups(src, srcStride, dst, dstStride, last);
     else
-        MoveTileFinishing<L>(src, srcStride, dst, dstStride, last);
+        MoveTileFinishingGroupsOf8(src, srcStride, dst, dstStride, last);
 }
 
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
