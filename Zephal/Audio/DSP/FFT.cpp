@@ -309,24 +309,6 @@ ZEPHAL_FFT_INLINE void ButterflyRegisters(ComplexPair& a0, ComplexPair& a1, Comp
     a3 = MultiplyConjugate(plus, w3);
 }
 
-ZEPHAL_FFT_INLINE void ButterflyPair(double* x, int q, ComplexPair w1, ComplexPair w2,
-                                     ComplexPair w3)
-{
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    ComplexPair a0 = LoadPair(p0);
-    ComplexPair a1 = LoadPair(p1);
-    ComplexPair a2 = LoadPair(p2);
-    ComplexPair a3 = LoadPair(p3);
-    ButterflyRegisters(a0, a1, a2, a3, w1, w2, w3);
-    StorePair(p0, a0);
-    StorePair(p1, a1);
-    StorePair(p2, a2);
-    StorePair(p3, a3);
-}
-
 // The vector of the first complex numbers of x and y, and that of their second ones.
 ZEPHAL_FFT_INLINE ComplexPair Lows(ComplexPair x, ComplexPair y)
 {
