@@ -27,11 +27,12 @@ namespace
 //                                                                  k)
 //     w[3n/4 + 4, n)     the twiddles of the passes over blocks of L points, m / 4 >= L > 16,
 //                        one pass after the other from the largest blocks down, each in the
-//                        order the pass reads them: per pair of indexes j, j + 1 the pairs
-//                        W^j, W^2j and W^3j as (cos, -sin) (1.5 L doubles a pass; they add
-//                        up to less than n / 4 - 4)
-// The twiddles of the passes keep the sine negated: the product by the conjugate twiddle is
-// then a product by the entry, whose subtract-add step the AVX2 build does in one instruction.
+//                        order the pass reads them: per group of four indexes the cosines
+//                        and the negated sines of W^j, W^2j and W^3j, in the lanes the
+//                        group's points take (1.5 L doubles a pass; they add up to less than
+//                        n / 4 - 4)
+// The twiddles keep the sine negated: the product by the conjugate twiddle is then a product
+// by the entry.
 //     ip[0] = n / 2, ip[1] = n / 4 + 1: the sizes of the parts built
 //     ip[2, 2 + L)       bit reversal of the L = 2^floor(log2(m) / 2) low-half indexes (used by
 //                        the small transforms; from kTile^2 points on, the permutation is done in
@@ -308,24 +309,6 @@ ZEPHAL_FFT_INLINE void ButterflyRegisters(ComplexPair& a0, ComplexPair& a1, Comp
     a3 = MultiplyConjugate(plus, w3);
 }
 
-ZEPHAL_FFT_INLINE void ButterflyPair(double* x, int q, ComplexPair w1, ComplexPair w2,
-                                     ComplexPair w3)
-{
-    double* p0 = x;
-    double* p1 = x + 2 * q;
-    double* p2 = x + 4 * q;
-    double* p3 = x + 6 * q;
-    ComplexPair a0 = LoadPair(p0);
-    ComplexPair a1 = LoadPair(p1);
-    ComplexPair a2 = LoadPair(p2);
-    ComplexPair a3 = LoadPair(p3);
-    ButterflyRegisters(a0, a1, a2, a3, w1, w2, w3);
-    StorePair(p0, a0);
-    StorePair(p1, a1);
-    StorePair(p2, a2);
-    StorePair(p3, a3);
-}
-
 // The vector of the first complex numbers of x and y, and that of their second ones.
 ZEPHAL_FFT_INLINE ComplexPair Lows(ComplexPair x, ComplexPair y)
 {
@@ -363,6 +346,90 @@ ZEPHAL_FFT_INLINE void Leaf4Pairs(ComplexPair& v, ComplexPair& u)
     u = __builtin_shufflevector(sum, difference, 2, 7, 6, 3); // (X1, X3)
 }
 
+// The passes over blocks larger than 16 points keep every four neighbouring points (indexes
+// 4g to 4g + 3) as a group of eight doubles: their real parts, then their imaginary parts, the
+// lanes holding the points in the order 4g, 4g + 2, 4g + 1, 4g + 3. A butterfly then works on
+// four indexes at once with the real and imaginary parts in separate vectors, so the complex
+// products need no shuffles. The first pass converts each group of interleaved points as it
+// reads it (the order above is the one the interleaving splits into within the halves of a
+// vector) and the last pass converts back as it writes, so the rest of the transform keeps the
+// interleaved points. Every lane does the operations of the interleaved butterfly above, in
+// the same order.
+const int kLaneIndex[4] = {0, 2, 1, 3};
+
+struct SSplit
+{
+    Quad m_Re;
+    Quad m_Im;
+};
+
+// Four (cos, -sin) entries of one twiddle, cosines and negated sines apart.
+typedef SSplit SSplitTwiddles;
+
+// The points of one group, converted from interleaved when In.
+template <bool In> ZEPHAL_FFT_INLINE SSplit LoadGroup(const double* p)
+{
+    const Quad first = LoadPair(p);
+    const Quad second = LoadPair(p + 4);
+    if (!In)
+        return SSplit{first, second};
+    return SSplit{__builtin_shufflevector(first, second, 0, 4, 2, 6),
+                  __builtin_shufflevector(first, second, 1, 5, 3, 7)};
+}
+
+template <bool Out> ZEPHAL_FFT_INLINE void StoreGroup(double* p, SSplit v)
+{
+    if (!Out)
+    {
+        StorePair(p, v.m_Re);
+        StorePair(p + 4, v.m_Im);
+        return;
+    }
+    StorePair(p, __builtin_shufflevector(v.m_Re, v.m_Im, 0, 4, 2, 6));
+    StorePair(p + 4, __builtin_shufflevector(v.m_Re, v.m_Im, 1, 5, 3, 7));
+}
+
+ZEPHAL_FFT_INLINE SSplit operator+(SSplit a, SSplit b)
+{
+    return SSplit{a.m_Re + b.m_Re, a.m_Im + b.m_Im};
+}
+
+ZEPHAL_FFT_INLINE SSplit operator-(SSplit a, SSplit b)
+{
+    return SSplit{a.m_Re - b.m_Re, a.m_Im - b.m_Im};
+}
+
+// a times w, w = (cos, -sin): (a.re cos - a.im (-sin), a.im cos + a.re (-sin)).
+ZEPHAL_FFT_INLINE SSplit MultiplyConjugate(SSplit a, SSplitTwiddles w)
+{
+    return SSplit{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
+}
+
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
+                                      SSplitTwiddles w3)
+{
+    double* p0 = x;
+    double* p1 = x + 2 * q;
+    double* p2 = x + 4 * q;
+    double* p3 = x + 6 * q;
+    const SSplit a0 = LoadGroup<In>(p0);
+    const SSplit a1 = LoadGroup<In>(p1);
+    const SSplit a2 = LoadGroup<In>(p2);
+    const SSplit a3 = LoadGroup<In>(p3);
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    // d02 - i d13 and d02 + i d13
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    StoreGroup<Out>(p0, s02 + s13);
+    StoreGroup<Out>(p1, MultiplyConjugate(s02 - s13, w2));
+    StoreGroup<Out>(p2, MultiplyConjugate(minus, w1));
+    StoreGroup<Out>(p3, MultiplyConjugate(plus, w3));
+}
+
 // Where the twiddles of the pass over blocks of L < m points start in w.
 int PassTableOffset(int m, int L)
 {
@@ -373,7 +440,8 @@ int PassTableOffset(int m, int L)
 }
 
 // The twiddles of the passes over blocks smaller than m, copied from the first tables in the
-// order the passes read them.
+// order the passes read them: per group of four indexes, the cosines and the negated sines of
+// W^j, W^2j and W^3j in the lanes of the indexes.
 void BuildPassTables(int m, double* w)
 {
     const double* w1 = w;
@@ -384,57 +452,95 @@ void BuildPassTables(int m, double* w)
         const int stride = m / L;
         for (int j = 0; j < L / 4; ++j)
         {
-            // Lane j % 2 of the three pairs of the index pair j - j % 2.
-            double* pair = table + 12 * (j / 2) + 2 * (j % 2);
+            double* group = table + 24 * (j / 4) + kLaneIndex[j % 4];
             const int e = j * stride;
-            pair[0] = w1[2 * e];
-            pair[1] = w1[2 * e + 1];
+            group[0] = w1[2 * e];
+            group[4] = w1[2 * e + 1];
             if (2 * e < m / 4)
             {
-                pair[4] = w1[4 * e];
-                pair[5] = w1[4 * e + 1];
+                group[8] = w1[4 * e];
+                group[12] = w1[4 * e + 1];
             }
             else
             {
-                pair[4] = w1[4 * e - m / 2 + 1];
-                pair[5] = -w1[4 * e - m / 2];
+                group[8] = w1[4 * e - m / 2 + 1];
+                group[12] = -w1[4 * e - m / 2];
             }
-            pair[8] = w3[2 * e];
-            pair[9] = w3[2 * e + 1];
+            group[16] = w3[2 * e];
+            group[20] = w3[2 * e + 1];
         }
     }
 }
 
+// Entries e, e + 2, e + 4 and e + 6 of an interleaved table (p at entry e) in the lanes of the
+// indexes of a group.
+ZEPHAL_FFT_INLINE SSplitTwiddles GatherEvenEntries(const double* p)
+{
+    const Quad low = __builtin_shufflevector(Load(p), Load(p + 4), 0, 1, 2, 3);
+    const Quad high = __builtin_shufflevector(Load(p + 8), Load(p + 12), 0, 1, 2, 3);
+    return SSplitTwiddles{__builtin_shufflevector(low, high, 0, 4, 2, 6),
+                          __builtin_shufflevector(low, high, 1, 5, 3, 7)};
+}
+
+// Four neighbouring entries of an interleaved table in the lanes of the indexes of a group.
+ZEPHAL_FFT_INLINE SSplitTwiddles LoadEntries(const double* p)
+{
+    return LoadGroup<true>(p);
+}
+
 // One radix-4 pass over the blocks of L points in the array of m, L > 16, blocks in x[0, count).
-// A pass over blocks smaller than m reads its own table, the first pass the tables of W^j and
-// W^3j directly.
-ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
-                                  const double* w3)
+// The first pass (L = m) converts the interleaved points to groups and reads the tables of W^j
+// and W^3j directly; the others read their own table. The last one (L <= 64) converts back,
+// unless the bit reversal that follows reads the groups.
+template <bool In, bool Out>
+ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, const double* w1,
+                                        const double* w3)
 {
     const int q = L / 4;
-    if (L < m)
+    if (!In)
     {
         const double* table = w1 + PassTableOffset(m, L);
         for (int block = 0; block < count; block += L)
         {
             double* b = x + 2 * block;
             const double* t = table;
-            for (int j = 0; j < q; j += 2, t += 12)
-                ButterflyPair(b + 2 * j, q, LoadPair(t), LoadPair(t + 4), LoadPair(t + 8));
+            for (int j = 0; j < q; j += 4, t += 24)
+                ButterflyGroup<In, Out>(b + 2 * j, q, SSplitTwiddles{LoadPair(t), LoadPair(t + 4)},
+                                        SSplitTwiddles{LoadPair(t + 8), LoadPair(t + 12)},
+                                        SSplitTwiddles{LoadPair(t + 16), LoadPair(t + 20)});
         }
         return;
     }
-    // The first pass, over the whole array (L = m): W^j and W^3j are the table entries j,
-    // read two at a time, and W^2j every other entry.
+    // W^2j is the entry 2j of the first table below an eighth of a turn, and beyond a quarter
+    // turn of entry 2j - m / 4.
     const int eighth = L / 8;
-    double* b = x;
     int j = 0;
-    for (; j < eighth; j += 2)
-        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j), LoadTwiddles(w1 + 4 * j, 2),
-                      LoadPair(w3 + 2 * j));
-    for (; j < q; j += 2)
-        ButterflyPair(b + 2 * j, q, LoadPair(w1 + 2 * j),
-                      QuarterTurn(LoadTwiddles(w1 + (4 * j - m / 2), 2)), LoadPair(w3 + 2 * j));
+    for (; j < eighth; j += 4)
+        ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
+                                GatherEvenEntries(w1 + 4 * j), LoadEntries(w3 + 2 * j));
+    for (; j < q; j += 4)
+    {
+        const SSplitTwiddles turned = GatherEvenEntries(w1 + (4 * j - m / 2));
+        ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
+                                SSplitTwiddles{turned.m_Im, -turned.m_Re},
+                                LoadEntries(w3 + 2 * j));
+    }
+}
+
+// With keepGroups, the last pass leaves the groups for the fused bit reversal to read.
+ZEPHAL_FFT_INLINE void Radix4Pass(double* x, int count, int L, int m, const double* w1,
+                                  const double* w3, bool keepGroups)
+{
+    const bool first = L == m;
+    const bool last = L <= 64 && !keepGroups;
+    if (first && last)
+        Radix4PassGroups<true, true>(x, count, L, m, w1, w3);
+    else if (first)
+        Radix4PassGroups<true, false>(x, count, L, m, w1, w3);
+    else if (last)
+        Radix4PassGroups<false, true>(x, count, L, m, w1, w3);
+    else
+        Radix4PassGroups<false, false>(x, count, L, m, w1, w3);
 }
 
 // The last passes, done in registers block by block: blocks of 8 then 2 points (odd log2 m) or
@@ -456,6 +562,12 @@ struct SLastPasses
             m_U2 = ComplexPair{one[0], one[1], wq[0], wq[1]};
             m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
             m_V1 = m_V2 = m_V3 = m_U1;
+            // The same in the lanes (j = 0, 0, 1, 1) of the blocks read as groups.
+            m_G1 = SSplitTwiddles{Quad{one[0], one[0], w[0], w[0]}, Quad{one[1], one[1], w[1], w[1]}};
+            m_G2 = SSplitTwiddles{Quad{one[0], one[0], wq[0], wq[0]},
+                                  Quad{one[1], one[1], wq[1], wq[1]}};
+            m_G3 = SSplitTwiddles{Quad{one[0], one[0], w3s[0], w3s[0]},
+                                  Quad{one[1], one[1], w3s[1], w3s[1]}};
         }
         else
         {
@@ -469,6 +581,28 @@ struct SLastPasses
             m_V1 = LoadTwiddles(w1 + 2 * t, stride);
             m_V2 = QuarterTurn(LoadTwiddles(w1 + (4 * t - m / 2), 2 * stride));
             m_V3 = LoadTwiddles(w3 + 2 * t, stride);
+            // The same twiddles in the lanes of a group, for the blocks read as groups.
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const int j = kLaneIndex[lane];
+                const double* e1 = w1 + 2 * j * stride;
+                const double* e3 = w3 + 2 * j * stride;
+                m_G1.m_Re[lane] = e1[0];
+                m_G1.m_Im[lane] = e1[1];
+                m_G3.m_Re[lane] = e3[0];
+                m_G3.m_Im[lane] = e3[1];
+                if (j < 2)
+                {
+                    m_G2.m_Re[lane] = w1[4 * j * stride];
+                    m_G2.m_Im[lane] = w1[4 * j * stride + 1];
+                }
+                else
+                {
+                    const double* e2 = w1 + (4 * j * stride - m / 2);
+                    m_G2.m_Re[lane] = e2[1];
+                    m_G2.m_Im[lane] = -e2[0];
+                }
+            }
         }
     }
 
@@ -539,6 +673,7 @@ struct SLastPasses
 
     int m_L;
     ComplexPair m_U1, m_U2, m_U3, m_V1, m_V2, m_V3;
+    SSplitTwiddles m_G1, m_G2, m_G3;
 };
 
 // Passes are made over the whole array while the blocks are larger than this many points;
@@ -546,7 +681,8 @@ struct SLastPasses
 const int kCacheBlock = 2048;
 
 // The passes down to blocks of 8 or 16 points, whose size is returned; with finishLast, the
-// last passes over those blocks too, else they are left to the bit reversal.
+// last passes over those blocks too, else they are left to the bit reversal, which then reads
+// the points as groups.
 ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool finishLast)
 {
     const double* w1 = w;
@@ -564,7 +700,7 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     }
     int L = m;
     for (; L > 16 && L > kCacheBlock; L /= 4)
-        Radix4Pass(x, m, L, m, w1, w3);
+        Radix4Pass(x, m, L, m, w1, w3, false);
     if (L <= 16)
     {
         if (finishLast)
@@ -574,11 +710,13 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
     int l = L;
     while (l > 16)
         l /= 4;
+    // The fused bit reversal finishes the blocks from the groups.
+    const bool keepGroups = !finishLast;
     for (int block = 0; block < m; block += L)
     {
         double* b = x + 2 * block;
         for (int k = L; k > 16; k /= 4)
-            Radix4Pass(b, L, k, m, w1, w3);
+            Radix4Pass(b, L, k, m, w1, w3, keepGroups);
         if (finishLast)
             SLastPasses(l, m, w1, w3).Run(b, L);
     }
@@ -593,7 +731,8 @@ ZEPHAL_FFT_INLINE int ComplexPasses(double* x, int m, const double* w, bool fini
 // and every row is read and written whole, which keeps the far-apart rows from evicting each
 // other from the cache as single-point swaps at power-of-two distances do.
 // From 2^8 points on, rows of 16 points are whole blocks of the last passes: those are done on
-// each row as it is read, which saves a trip through memory.
+// each row as it is read, which saves a trip through memory, and the row is read as the groups
+// the passes before left (see the passes over larger blocks), which saves converting it back.
 const int kTileBits = 3;
 const int kTile = 1 << kTileBits;
 const int kFusedTileBits = 4;
@@ -645,69 +784,174 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
 
 // The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
 // neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
-// Points l and l + 1 of both rows, held in u and v, to the rows of dst rowStride doubles apart.
-template <int l>
-ZEPHAL_FFT_INLINE void ScatterPairs(double* dst, int rowStride, ComplexPair u, ComplexPair v)
-{
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l, kFusedTileBits)), Lows(u, v));
-    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l + 1, kFusedTileBits)),
-              Highs(u, v));
-}
 
-// The last passes over the 16 points of a row (one block of 16 or two of 8).
-template <int L>
-ZEPHAL_FFT_INLINE void FinishRow(const SLastPasses& last, ComplexPair& a0, ComplexPair& a1,
-                                 ComplexPair& a2, ComplexPair& a3, ComplexPair& a4,
-                                 ComplexPair& a5, ComplexPair& a6, ComplexPair& a7)
+// The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
+// group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
+// transposed so that the four-point butterflies within them are lane by lane too. On return,
+// y[k] holds point 4r + k of the finished block in lane r.
+ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, SSplit y[4])
 {
-    if (L == 8)
+    const SSplit a0 = LoadGroup<false>(row);
+    const SSplit a1 = LoadGroup<false>(row + 8);
+    const SSplit a2 = LoadGroup<false>(row + 16);
+    const SSplit a3 = LoadGroup<false>(row + 24);
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    SSplit g[4] = {s02 + s13, MultiplyConjugate(s02 - s13, last.m_G2),
+                   MultiplyConjugate(minus, last.m_G1), MultiplyConjugate(plus, last.m_G3)};
+    // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
+    SSplit p[4];
     {
-        last.Block8(a0, a1, a2, a3);
-        last.Block8(a4, a5, a6, a7);
+        const Quad t0 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 0, 4, 2, 6);
+        const Quad t1 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 1, 5, 3, 7);
+        const Quad t2 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 0, 4, 2, 6);
+        const Quad t3 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 1, 5, 3, 7);
+        p[0].m_Re = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        p[1].m_Re = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        p[2].m_Re = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        p[3].m_Re = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
     }
-    else
-        last.Block16(a0, a1, a2, a3, a4, a5, a6, a7);
+    {
+        const Quad t0 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 0, 4, 2, 6);
+        const Quad t1 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 1, 5, 3, 7);
+        const Quad t2 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 0, 4, 2, 6);
+        const Quad t3 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 1, 5, 3, 7);
+        p[0].m_Im = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        p[1].m_Im = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        p[2].m_Im = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        p[3].m_Im = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    }
+    // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
+    // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
+    const SSplit e02 = p[0] + p[2];
+    const SSplit e13 = p[1] + p[3];
+    const SSplit f02 = p[0] - p[2];
+    const SSplit f13 = p[1] - p[3];
+    y[0] = e02 + e13;
+    y[1] = e02 - e13;
+    y[2] = SSplit{f02.m_Re + f13.m_Im, f02.m_Im - f13.m_Re};
+    y[3] = SSplit{f02.m_Re - f13.m_Im, f02.m_Im + f13.m_Re};
 }
 
-// Reads the tile whose rows start srcStride doubles apart, finishes each row and writes the
-// tile in its reversed order to the one whose rows start dstStride doubles apart.
-template <int L>
-ZEPHAL_FFT_INLINE void MoveTileFinishing(const double* src, int srcStride, double* dst,
-                                         int dstStride, const SLastPasses& last)
+// The finished blocks of rows h and h + 8 of a tile read as groups, to the rows of dst
+// rowStride doubles apart from column rev h on: point 4r + k of both goes to row
+// rev(4r + k) = 4 rev2(k) + rev2(r) as one pair.
+ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride, double* dst,
+                                               int dstStride, const SLastPasses& last)
+{
+    const int half = kFusedTile / 2;
+    const int reverse2[4] = {0, 2, 1, 3};
+    for (int h = 0; h < half; ++h)
+    {
+        SSplit y[4];
+        SSplit z[4];
+        FinishGroups(src + h * srcStride, last, y);
+        FinishGroups(src + (h + half) * srcStride, last, z);
+        double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
+        for (int k = 0; k < 4; ++k)
+        {
+            // (y r, y r + 2) and (z r, z r + 2) interleaved, for r = 0 and 1.
+            const Quad y0 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 0, 4, 2, 6);
+            const Quad y1 = __builtin_shufflevector(y[k].m_Re, y[k].m_Im, 1, 5, 3, 7);
+            const Quad z0 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 0, 4, 2, 6);
+            const Quad z1 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 1, 5, 3, 7);
+            double* rows = column + dstStride * 4 * reverse2[k];
+            StorePair(rows, Lows(y0, z0));                      // r = 0
+            StorePair(rows + dstStride, Highs(y0, z0));         // r = 2
+            StorePair(rows + 2 * dstStride, Lows(y1, z1));      // r = 1
+            StorePair(rows + 3 * dstStride, Highs(y1, z1));     // r = 3
+        }
+    }
+}
+
+// The last passes over two blocks of 8 points kept as four groups (points 0..7 of the row in
+// groups 0 and 1, 8..15 in groups 2 and 3): the groups are interleaved so that each vector
+// holds one index j < 2 of the radix-4 butterfly of both blocks, lanes (block 0 j = 0, block 1
+// j = 0, block 0 j = 1, block 1 j = 1), and the two-point butterflies then pair the halves of
+// two vectors. On return y holds the finished points (0, 8, 2, 10), (1, 9, 3, 11),
+// (4, 12, 6, 14) and (5, 13, 7, 15) of the row.
+ZEPHAL_FFT_INLINE void FinishGroupsOf8(const double* row, const SLastPasses& last, SSplit y[4])
+{
+    const SSplit g0 = LoadGroup<false>(row);
+    const SSplit g1 = LoadGroup<false>(row + 8);
+    const SSplit g2 = LoadGroup<false>(row + 16);
+    const SSplit g3 = LoadGroup<false>(row + 24);
+    // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3.
+    const SSplit a0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
+                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
+    const SSplit a1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
+                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
+    const SSplit a2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
+                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
+    const SSplit a3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
+                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    const SSplit d02 = a0 - a2;
+    const SSplit d13 = a1 - a3;
+    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
+    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
+    const SSplit b0 = s02 + s13;
+    const SSplit b1 = MultiplyConjugate(s02 - s13, last.m_G2);
+    const SSplit b2 = MultiplyConjugate(minus, last.m_G1);
+    const SSplit b3 = MultiplyConjugate(plus, last.m_G3);
+    // Points 2r + j of both blocks in b_r; the pairs (2r, 2r + 1) are the halves of b_r.
+    const SSplit p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
+    const SSplit q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};
+    const SSplit p23{Lows(b2.m_Re, b3.m_Re), Lows(b2.m_Im, b3.m_Im)};
+    const SSplit q23{Highs(b2.m_Re, b3.m_Re), Highs(b2.m_Im, b3.m_Im)};
+    y[0] = p01 + q01;
+    y[1] = p01 - q01;
+    y[2] = p23 + q23;
+    y[3] = p23 - q23;
+}
+
+// The points of y (of row h) and z (of row h + 8) in the lanes of one vector of each, to the
+// rows of dst rowStride doubles apart from column rev h on: point l of both goes to row rev l
+// as one pair.
+template <int l0, int l1, int l2, int l3>
+ZEPHAL_FFT_INLINE void ScatterGroupPoints(double* dst, int rowStride, SSplit y, SSplit z)
+{
+    const Quad y02 = __builtin_shufflevector(y.m_Re, y.m_Im, 0, 4, 2, 6);
+    const Quad y13 = __builtin_shufflevector(y.m_Re, y.m_Im, 1, 5, 3, 7);
+    const Quad z02 = __builtin_shufflevector(z.m_Re, z.m_Im, 0, 4, 2, 6);
+    const Quad z13 = __builtin_shufflevector(z.m_Re, z.m_Im, 1, 5, 3, 7);
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l0, kFusedTileBits)), Lows(y02, z02));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l1, kFusedTileBits)), Lows(y13, z13));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l2, kFusedTileBits)), Highs(y02, z02));
+    StorePair(dst + rowStride * static_cast<int>(ReverseBits(l3, kFusedTileBits)), Highs(y13, z13));
+}
+
+ZEPHAL_FFT_INLINE void MoveTileFinishingGroupsOf8(const double* src, int srcStride, double* dst,
+                                                  int dstStride, const SLastPasses& last)
 {
     const int half = kFusedTile / 2;
     for (int h = 0; h < half; ++h)
     {
-        const double* row = src + h * srcStride;
-        const double* partner = row + half * srcStride;
-        ComplexPair a0 = LoadPair(row);
-        ComplexPair a1 = LoadPair(row + 4);
-        ComplexPair a2 = LoadPair(row + 8);
-        ComplexPair a3 = LoadPair(row + 12);
-        ComplexPair a4 = LoadPair(row + 16);
-        ComplexPair a5 = LoadPair(row + 20);
-        ComplexPair a6 = LoadPair(row + 24);
-        ComplexPair a7 = LoadPair(row + 28);
-        FinishRow<L>(last, a0, a1, a2, a3, a4, a5, a6, a7);
-        ComplexPair b0 = LoadPair(partner);
-        ComplexPair b1 = LoadPair(partner + 4);
-        ComplexPair b2 = LoadPair(partner + 8);
-        ComplexPair b3 = LoadPair(partner + 12);
-        ComplexPair b4 = LoadPair(partner + 16);
-        ComplexPair b5 = LoadPair(partner + 20);
-        ComplexPair b6 = LoadPair(partner + 24);
-        ComplexPair b7 = LoadPair(partner + 28);
-        FinishRow<L>(last, b0, b1, b2, b3, b4, b5, b6, b7);
+        SSplit y[4];
+        SSplit z[4];
+        FinishGroupsOf8(src + h * srcStride, last, y);
+        FinishGroupsOf8(src + (h + half) * srcStride, last, z);
         double* column = dst + 2 * static_cast<int>(ReverseBits(h, kFusedTileBits));
-        ScatterPairs<0>(column, dstStride, a0, b0);
-        ScatterPairs<2>(column, dstStride, a1, b1);
-        ScatterPairs<4>(column, dstStride, a2, b2);
-        ScatterPairs<6>(column, dstStride, a3, b3);
-        ScatterPairs<8>(column, dstStride, a4, b4);
-        ScatterPairs<10>(column, dstStride, a5, b5);
-        ScatterPairs<12>(column, dstStride, a6, b6);
-        ScatterPairs<14>(column, dstStride, a7, b7);
+        ScatterGroupPoints<0, 8, 2, 10>(column, dstStride, y[0], z[0]);
+        ScatterGroupPoints<1, 9, 3, 11>(column, dstStride, y[1], z[1]);
+        ScatterGroupPoints<4, 12, 6, 14>(column, dstStride, y[2], z[2]);
+        ScatterGroupPoints<5, 13, 7, 15>(column, dstStride, y[3], z[3]);
     }
+}
+
+template <int L>
+ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, int dstStride,
+                                const SLastPasses& last)
+{
+    if (L == 16)
+        MoveTileFinishingGroups(src, srcStride, dst, dstStride, last);
+    else
+        MoveTileFinishingGroupsOf8(src, srcStride, dst, dstStride, last);
 }
 
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
@@ -730,13 +974,13 @@ template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, co
         double* tileA = x + 2 * (middle << kFusedTileBits);
         if (reversed == middle)
         {
-            MoveTileFinishing<L>(tileA, rowStride, buffer, bufferStride, last);
+            MoveTile<L>(tileA, rowStride, buffer, bufferStride, last);
         }
         else
         {
             double* tileB = x + 2 * (reversed << kFusedTileBits);
-            MoveTileFinishing<L>(tileB, rowStride, buffer, bufferStride, last);
-            MoveTileFinishing<L>(tileA, rowStride, tileB, rowStride, last);
+            MoveTile<L>(tileB, rowStride, buffer, bufferStride, last);
+            MoveTile<L>(tileA, rowStride, tileB, rowStride, last);
         }
         PutTile<kFusedTileBits>(tileA, rowStride, buffer);
     }

@@ -13,9 +13,11 @@
 // by a bit-reversal permutation done in small tiles (from 256 complex points on, the last two
 // passes are done on each row of a tile as it is read), and the two interleaved half spectra
 // are then separated into the spectrum of the real frame, four bins at a time. All of it runs
-// on two complex points (or four real numbers) per vector; on a machine with AVX2 a build of
-// it for that machine is chosen at run time, which does the same operations lane by lane and
-// so gives the same bits.
+// on four real numbers per vector (the passes keep groups of four points with their real and
+// imaginary parts in separate vectors, so that their complex products need no shuffles, and
+// the bit reversal puts them back as complex numbers); on a machine with AVX2 a build of it
+// for that machine is chosen at run time, which does the same operations lane by lane and so
+// gives the same bits.
 //
 // The work tables belong to the caller and are built on the first transform of a size:
 //     w:  N doubles  - cosines and sines of the complex FFT and of the separation step;
