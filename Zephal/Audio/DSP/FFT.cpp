@@ -785,6 +785,20 @@ ZEPHAL_FFT_INLINE void PutTile(double* tile, int rowStride, const double* buffer
 // The fused tiles. Rows h and h + 8 are read together: their points of one column l go to
 // neighbouring places of row rev l (columns rev h and rev h + 1), so each pair is one store.
 
+// The 4 x 4 transpose of rows a..d: lane r of row k becomes lane k of row r.
+ZEPHAL_FFT_INLINE void Transpose4(Quad a, Quad b, Quad c, Quad d, Quad& r0, Quad& r1, Quad& r2,
+                                  Quad& r3)
+{
+    const Quad t0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+    const Quad t1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+    const Quad t2 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+    const Quad t3 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+    r0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
 // The last passes over a block of 16 points kept as four groups g0..g3 (points 4r..4r + 3 in
 // group r): the radix-4 butterfly is lane by lane across the groups; the groups are then
 // transposed so that the four-point butterflies within them are lane by lane too. On return,
@@ -805,26 +819,8 @@ ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, 
                    MultiplyConjugate(minus, last.m_G1), MultiplyConjugate(plus, last.m_G3)};
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
     SSplit p[4];
-    {
-        const Quad t0 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 0, 4, 2, 6);
-        const Quad t1 = __builtin_shufflevector(g[0].m_Re, g[1].m_Re, 1, 5, 3, 7);
-        const Quad t2 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 0, 4, 2, 6);
-        const Quad t3 = __builtin_shufflevector(g[2].m_Re, g[3].m_Re, 1, 5, 3, 7);
-        p[0].m_Re = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-        p[1].m_Re = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-        p[2].m_Re = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-        p[3].m_Re = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-    }
-    {
-        const Quad t0 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 0, 4, 2, 6);
-        const Quad t1 = __builtin_shufflevector(g[0].m_Im, g[1].m_Im, 1, 5, 3, 7);
-        const Quad t2 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 0, 4, 2, 6);
-        const Quad t3 = __builtin_shufflevector(g[2].m_Im, g[3].m_Im, 1, 5, 3, 7);
-        p[0].m_Im = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-        p[1].m_Im = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-        p[2].m_Im = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-        p[3].m_Im = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-    }
+    Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re, p[3].m_Re);
+    Transpose4(g[0].m_Im, g[1].m_Im, g[2].m_Im, g[3].m_Im, p[0].m_Im, p[1].m_Im, p[2].m_Im, p[3].m_Im);
     // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
     // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
     const SSplit e02 = p[0] + p[2];
