@@ -187,6 +187,13 @@ public:
         {
             return;
         }
+        // The kept copy takes the new value in place when it can (a curve of the same class):
+        // a steady stream of curves then allocates nothing.
+        if (Traits::IsUsable(m_Copy) && m_Copy != nullptr && m_Source->GetValueInto(m_Copy))
+        {
+            m_ValueChangedEvent.Notify();
+            return;
+        }
         Owned copy = m_Source->GetValue();
         if (!Traits::IsUsable(copy))
         {
