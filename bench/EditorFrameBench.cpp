@@ -11,6 +11,8 @@
 // - full redraw: the whole window marked dirty and displayed, thread CPU, the mean of 30;
 // - heap allocations per steady frame (operator new over the pumps, per frame drawn, the
 //   worst batch);
+// - heap allocations per steady-state block of the whole plug-in (the host's render call:
+//   bypass, filter, publication of the outputs), with the editor open and without one.
 //
 // The analyzer starts each instance at a random phase, so the curves differ a little from run
 // to run: EDITOR_FRAME_SNAPSHOT=<prefix> writes the settled editor as <prefix>-<inputs>.png for
@@ -63,6 +65,7 @@ struct SResult
     double frameMs = 0.0;
     double fullRedrawMs = 0.0;
     double allocationsPerFrame = 0.0;
+    double allocationsPerBlock = 0.0;
     double displaysPerPeriod = 0.0;
 };
 
@@ -197,9 +200,12 @@ SResult Measure(const char* path)
             double cpu = 0.0;
             uint64_t allocations = 0;
             const uint64_t displays = Platform::Kit::CNSWindow::GetDrawingDisplayCount();
+            uint64_t blockAllocations = 0;
             for (int f = 0; f < periods; ++f)
             {
+                const uint64_t b0 = AllocationCount();
                 frame();
+                blockAllocations += AllocationCount() - b0;
                 const uint64_t a0 = AllocationCount();
                 const double t0 = ThreadSeconds();
                 driver.PumpFor(20);
@@ -211,6 +217,8 @@ SResult Measure(const char* path)
             drawnAll += drawn;
             r.frameMs = std::min(r.frameMs, cpu * 1e3 / drawn);
             r.allocationsPerFrame = std::max(r.allocationsPerFrame, double(allocations) / drawn);
+            r.allocationsPerBlock = std::max(
+                r.allocationsPerBlock, double(blockAllocations) / (periods * kBlocksPerFrame));
         }
         r.displaysPerPeriod = drawnAll / (batches * periods);
 
@@ -232,6 +240,51 @@ SResult Measure(const char* path)
     api.PlugSDK_DestroyInstance(instance);
     windows.Clear();
     driver.PumpUntilIdle();
+    return r;
+}
+
+// The render path alone: an instance without an editor, rendered block by block after one
+// second of warm-up; the allocations of the steady blocks, per block.
+SResult MeasureBlocks(const char* path)
+{
+    SResult r;
+    PlugHost::CHostWindows windows;
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    services.context = &windows;
+    windows.FillServices(services.window);
+    Platform::HostSDK::CPluginModule module;
+    if (!module.Load(path, &services, &r.error))
+        return r;
+    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const auto& api = module.Api();
+    PlugSDK_EffectTypeInfo type;
+    if (api.PlugSDK_GetEffectTypeInfo(module.GetGroup(), 0, &type) != PlugSDK_NoError)
+    {
+        r.error = "no effect type 0";
+        return r;
+    }
+    const int inputs = type.inputFormat == 1 ? 2 : 1;
+    PlugSDK_InstanceSetup setup = {1, kRate, inputs, inputs, 1};
+    PlugSDK_Instance* instance = api.PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
+    if (instance == nullptr)
+    {
+        r.error = "no instance";
+        return r;
+    }
+    api.PlugSDK_SetSampleRate(instance, kRate);
+    {
+        CInstance audio(module, instance, inputs, inputs);
+        for (int b = 0; b < kRate / kBlock; ++b)
+            audio.RenderBlock();
+        const int blocks = 5 * kRate / kBlock;
+        const uint64_t a0 = AllocationCount();
+        for (int b = 0; b < blocks; ++b)
+            audio.RenderBlock();
+        r.allocationsPerBlock = double(AllocationCount() - a0) / blocks;
+        r.ok = true;
+    }
+    api.PlugSDK_DestroyInstance(instance);
     return r;
 }
 
@@ -272,6 +325,18 @@ void RunEditorFrameBenchmarks(CTable& table)
         table.Add({"Heap allocations / frame", std::string(c.name) + ", steady state",
                    Format("%.3g", r.allocationsPerFrame), "", "", "0",
                    r.allocationsPerFrame == 0.0 ? "yes" : "no"});
+        table.Add({"Heap allocations / block", std::string(c.name) + ", plug-in render, editor open",
+                   Format("%.3g", r.allocationsPerBlock), "", "", "0",
+                   r.allocationsPerBlock == 0.0 ? "yes" : "no"});
+        const SResult blocks = MeasureBlocks(c.path);
+        if (!blocks.ok)
+            table.Add({"Heap allocations / block", std::string(c.name) + ", plug-in render",
+                       "failed: " + blocks.error, "", "", "", "no"});
+        else
+            table.Add({"Heap allocations / block",
+                       std::string(c.name) + ", plug-in render, no editor, steady state",
+                       Format("%.3g", blocks.allocationsPerBlock), "", "", "0",
+                       blocks.allocationsPerBlock == 0.0 ? "yes" : "no"});
     }
     if (kit)
         Platform::Kit::Shutdown();

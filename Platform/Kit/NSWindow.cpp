@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 namespace Platform
 {
@@ -828,6 +830,56 @@ uint64_t CNSWindow::GetDrawingDisplayCount()
     return g_DrawingDisplays;
 }
 
+namespace
+{
+// Scratch vectors of the display pass, kept from one pass to the next so that a steady redraw
+// allocates nothing. Leases are taken and returned in stack order (the drawing recursion and a
+// display started from inside a drawing included); the deque keeps every vector in place while
+// the pool grows. One pool per thread: the Kit runs on one user-interface thread.
+template <class T> class TScratchPool
+{
+public:
+    class CLease
+    {
+    public:
+        explicit CLease(TScratchPool& pool) : m_Pool(pool), m_Items(pool.Acquire()) {}
+        ~CLease() { m_Pool.Release(); }
+        CLease(const CLease&) = delete;
+        CLease& operator=(const CLease&) = delete;
+        std::vector<T>& operator*() { return m_Items; }
+        std::vector<T>* operator->() { return &m_Items; }
+
+    private:
+        TScratchPool& m_Pool;
+        std::vector<T>& m_Items;
+    };
+
+    static TScratchPool& ForThread()
+    {
+        thread_local TScratchPool pool;
+        return pool;
+    }
+
+private:
+    std::vector<T>& Acquire()
+    {
+        if (m_Used == m_Items.size())
+            m_Items.emplace_back();
+        std::vector<T>& items = m_Items[m_Used++];
+        items.clear();
+        return items;
+    }
+    void Release() { --m_Used; }
+
+    std::deque<std::vector<T>> m_Items;
+    size_t m_Used = 0;
+};
+
+typedef TScratchPool<NSRect> CRectPool;
+typedef TScratchPool<CNSView*> CViewPool;
+typedef TScratchPool<std::pair<CNSView*, NSRect>> CPlacedRectPool;
+} // namespace
+
 bool CNSWindow::DisplayIfNeeded()
 {
     if (!m_ContentView || !m_Display)
@@ -837,19 +889,16 @@ bool CNSWindow::DisplayIfNeeded()
         return false;
     }
     Kit::Retain(this);
-    struct SGroup
-    {
-        CNSView* Start;
-        std::vector<NSRect> Rects;
-    };
-    std::vector<SGroup> groups;
-    std::vector<NSRect> drawn;
-    std::vector<CNSView*> dirty;
+    // Each dirty rectangle in base coordinates with the view its drawing starts from (the
+    // nearest opaque ancestor, null for the whole window).
+    CPlacedRectPool::CLease placed(CPlacedRectPool::ForThread());
+    CRectPool::CLease drawn(CRectPool::ForThread());
+    CViewPool::CLease dirty(CViewPool::ForThread());
     WalkViews(m_ContentView, [&dirty](CNSView* v) {
         if (v->GetNeedsDisplay())
-            dirty.push_back(v);
+            dirty->push_back(v);
     });
-    for (CNSView* view : dirty)
+    for (CNSView* view : *dirty)
     {
         std::vector<NSRect> rects = view->TakeDirtyRects();
         if (view->IsHiddenOrHasHiddenAncestor())
@@ -863,35 +912,40 @@ bool CNSWindow::DisplayIfNeeded()
                 break;
             }
         }
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [start](const SGroup& g) { return g.Start == start; });
-        if (group == groups.end())
-        {
-            groups.push_back(SGroup{start, {}});
-            group = groups.end() - 1;
-        }
         for (const NSRect& r : rects)
         {
             NSRect base = NSIntersectionRect(view->ConvertRectToBase(r), view->ConvertRectToBase(view->GetVisibleRect()));
             if (NSIsEmptyRect(base))
                 continue;
-            group->Rects.push_back(base);
-            drawn.push_back(base);
+            placed->push_back(std::make_pair(start, base));
+            drawn->push_back(base);
         }
     }
-    for (const SGroup& group : groups)
+    // One drawing per starting view, in the order the views were first met, with its
+    // rectangles in the order they were found.
+    const size_t count = placed->size();
+    for (size_t i = 0; i < count; ++i)
     {
-        if (group.Rects.empty())
+        CNSView* start = (*placed)[i].first;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j)
+            seen = (*placed)[j].first == start;
+        if (seen)
             continue;
-        DrawGroup(group.Start ? group.Start : m_ContentView, group.Rects, group.Start == nullptr);
+        CRectPool::CLease group(CRectPool::ForThread());
+        for (size_t k = i; k < count; ++k)
+            if ((*placed)[k].first == start)
+                group->push_back((*placed)[k].second);
+        DrawGroup(start ? start : m_ContentView, *group, start == nullptr);
     }
-    if (!drawn.empty())
+    const bool any = !drawn->empty();
+    if (any)
     {
         if (IKitPresenter* presenter = GetPresenter())
-            presenter->OnWindowDisplayed(this, drawn);
+            presenter->OnWindowDisplayed(this, *drawn);
     }
     Kit::Release(this);
-    return !drawn.empty();
+    return any;
 }
 
 void CNSWindow::DisplayViewRect(CNSView* view, NSRect rect)
@@ -912,9 +966,11 @@ void CNSWindow::DisplayViewRect(CNSView* view, NSRect rect)
         }
     }
     Kit::Retain(this);
-    DrawGroup(start ? start : m_ContentView, {base}, start == nullptr);
+    CRectPool::CLease rects(CRectPool::ForThread());
+    rects->push_back(base);
+    DrawGroup(start ? start : m_ContentView, *rects, start == nullptr);
     if (IKitPresenter* presenter = GetPresenter())
-        presenter->OnWindowDisplayed(this, {base});
+        presenter->OnWindowDisplayed(this, *rects);
     Kit::Release(this);
 }
 
@@ -938,37 +994,38 @@ void CNSWindow::DrawTree(CNSView* view, const std::vector<NSRect>& baseRects)
     if (view->IsHidden())
         return;
     const NSRect visible = view->ConvertRectToBase(view->GetVisibleRect());
-    std::vector<NSRect> here;
+    CRectPool::CLease here(CRectPool::ForThread());
     for (const NSRect& r : baseRects)
     {
         const NSRect part = NSIntersectionRect(r, visible);
         if (!NSIsEmptyRect(part))
-            here.push_back(part);
+            here->push_back(part);
     }
-    if (here.empty())
+    if (here->empty())
         return;
     Kit::Retain(view);
-    std::vector<NSRect> local;
+    CRectPool::CLease local(CRectPool::ForThread());
     NSRect bounding = NSMakeRect(0, 0, 0, 0);
-    for (const NSRect& r : here)
+    for (const NSRect& r : *here)
     {
-        local.push_back(view->ConvertRectFromBase(r));
-        bounding = NSUnionRect(bounding, local.back());
+        local->push_back(view->ConvertRectFromBase(r));
+        bounding = NSUnionRect(bounding, local->back());
     }
-    view->SetRectsBeingDrawn(local);
+    view->SetRectsBeingDrawn(*local);
     if (view->LockFocus())
     {
         SendVoidRect(view, Sel().DrawRect, bounding);
         view->UnlockFocus();
     }
     view->SetRectsBeingDrawn({});
-    std::vector<CNSView*> subviews = view->GetSubviewList();
-    for (CNSView* sub : subviews)
+    CViewPool::CLease subviews(CViewPool::ForThread());
+    *subviews = view->GetSubviewList();
+    for (CNSView* sub : *subviews)
         Kit::Retain(sub);
-    for (CNSView* sub : subviews)
+    for (CNSView* sub : *subviews)
     {
         if (sub->GetSuperview() == view)
-            DrawTree(sub, here);
+            DrawTree(sub, *here);
         Kit::Release(sub);
     }
     Kit::Release(view);

@@ -75,7 +75,10 @@ struct CQuartzContext::CState
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     CGraphicsState current;
+    // The saved states are saved[0 .. savedCount); the entries past it keep their buffers for
+    // the next save, so a steady save/restore pattern allocates nothing.
     std::vector<CGraphicsState> saved;
+    size_t savedCount = 0;
     AffineTransform textMatrix = {1, 0, 0, 1, 0, 0};
     std::vector<CPathPoint> path;
 

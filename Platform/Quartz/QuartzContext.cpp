@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Platform
 {
@@ -309,17 +310,24 @@ ContextRef DisplayContextGetTarget(ContextRef context)
 
 void ContextSaveGState(ContextRef context)
 {
-    if (CQuartzContext::CState* state = StateOf(context))
+    CQuartzContext::CState* state = StateOf(context);
+    if (!state)
+        return;
+    if (state->savedCount < state->saved.size())
+        state->saved[state->savedCount] = state->current; // reuses the entry's clip buffer
+    else
         state->saved.push_back(state->current);
+    ++state->savedCount;
 }
 
 void ContextRestoreGState(ContextRef context)
 {
     CQuartzContext::CState* state = StateOf(context);
-    if (!state || state->saved.empty()) // unbalanced: nothing to restore
+    if (!state || state->savedCount == 0) // unbalanced: nothing to restore
         return;
-    state->current = std::move(state->saved.back());
-    state->saved.pop_back();
+    // Swapped, not copied: the entry keeps the current state's buffers for the next save.
+    --state->savedCount;
+    std::swap(state->current, state->saved[state->savedCount]);
 }
 
 namespace

@@ -6,6 +6,10 @@
 //
 // Value types: polymorphic objects by const reference (Math::IFunction const&,
 // Math::IBinaryFunction const&) and texts (char const*).
+//
+// A holder that stores an object again keeps its stored object when that object can take the new
+// value in place (TIAssignable): publishing a curve of the same class and size then allocates
+// nothing, which the audio thread relies on. Readers still get new copies.
 
 #include <cstring>
 
@@ -15,6 +19,18 @@ namespace Zephal
 {
 namespace Core
 {
+
+// An object that can take the value of another of the same concrete class in place. Objects
+// whose copies own buffers implement it so that a copy kept by a holder is refreshed without a
+// new allocation while the sizes stay the same.
+template <class T> class TIAssignable
+{
+public:
+    virtual ~TIAssignable() {}
+    // Takes source's value when source is of this object's own concrete class and answers true;
+    // answers false and changes nothing otherwise.
+    virtual bool AssignFrom(T const& source) = 0;
+};
 
 // How a value type is stored, copied and handed out.
 template <class T> struct TValueFactoryTraits;
@@ -31,6 +47,19 @@ template <class T> struct TValueFactoryTraits<T const&>
         return stored != nullptr ? stored->Clone() : nullptr;
     }
     static void Free(Stored stored) { delete stored; }
+    // Copies value into the stored object when it can take it in place (see TIAssignable).
+    static bool CopyInto(Stored stored, T const& value)
+    {
+        if (stored == nullptr)
+            return false;
+        TIAssignable<T>* target = dynamic_cast<TIAssignable<T>*>(stored);
+        return target != nullptr && target->AssignFrom(value);
+    }
+    // Copies the stored object into a copy handed out before, in place (see TIAssignable).
+    static bool CopyStoredInto(Stored stored, Result target)
+    {
+        return stored != nullptr && CopyInto(target, *stored);
+    }
 };
 
 // Texts: stored and handed out as new[] copies; null stays null.
@@ -50,6 +79,8 @@ template <> struct TValueFactoryTraits<char const*>
     }
     static Result CopyStored(Stored stored) { return Copy(stored); }
     static void Free(Stored stored) { delete[] stored; }
+    // Texts are always handed out as new arrays.
+    static bool CopyStoredInto(Stored, Result) { return false; }
     // Two nulls are equal; a null and a text are not.
     static bool Equals(char const* a, char const* b)
     {
@@ -66,6 +97,14 @@ public:
 
     // A new copy of the value, owned by the caller.
     virtual Result GetValue() const = 0;
+    // Copies the value into a copy this source handed out before (target stays the caller's),
+    // in place, when the source and the copy allow it (objects of the same class that take
+    // values in place); false when it did not, target then unchanged: take a new copy.
+    virtual bool GetValueInto(Result target) const
+    {
+        (void)target;
+        return false;
+    }
 };
 
 template <class T> class TIValueFactory : public virtual TIConstValueFactory<T>
@@ -133,7 +172,12 @@ public:
 private:
     template <class V> bool StoreImpl(V const& value)
     {
-        // Copy first: the argument may be the stored object itself.
+        // Storing the stored object itself changes nothing, but still counts as a store.
+        if (m_Stored == &value)
+            return true;
+        if (Traits::CopyInto(m_Stored, value))
+            return true;
+        // Copy first: the argument may be part of the stored object.
         Stored copy = Traits::Copy(value);
         if (copy == nullptr)
             return false;

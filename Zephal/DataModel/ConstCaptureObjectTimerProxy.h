@@ -15,7 +15,8 @@
 //
 // Source: the read side of a value factory over (Value, IInfo), TIConstCaptureObjectFactory:
 // GetValue answers an owned copy (Function* for `F const&` values, char* for texts), GetInfo
-// the record by pointer. The events may be notified on any thread; they must then be
+// the record by pointer; GetValueInto refreshes the kept copy in place where it can (no
+// allocation for a curve of the same class), and the proxy takes a new copy otherwise. The events may be notified on any thread; they must then be
 // thread-safe providers (the proxy adds and removes its listeners from its own thread).
 //
 // Owners hold and delete a proxy through its face, TIConstCaptureObjectTimerProxy.
@@ -185,6 +186,13 @@ public:
     {
         if (!m_ValuePending.exchange(false))
         {
+            return;
+        }
+        // The kept copy takes the new value in place when it can (a curve of the same class):
+        // a steady stream of curves then allocates nothing.
+        if (Traits::IsUsable(m_Copy) && m_Copy != nullptr && m_Source->GetValueInto(m_Copy))
+        {
+            m_ValueChangedEvent.Notify();
             return;
         }
         Owned copy = m_Source->GetValue();

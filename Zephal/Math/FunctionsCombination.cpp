@@ -1,5 +1,7 @@
 #include "Zephal/Math/FunctionsCombination.h"
 
+#include <typeinfo>
+
 #include "Zephal/Runtime/ObjectsFactory.h"
 
 namespace Zephal
@@ -32,6 +34,13 @@ CFunctionsCombination::CFunctionsCombination(const IFunction* func1, const IFunc
                                              const IBinaryFunction* combineFunction, int owned)
     : TNFunctionsCombination<IFunction>(func1, func2, combineFunction, owned)
 {
+}
+
+bool CFunctionsCombination::AssignFrom(const IFunction& source)
+{
+    if (typeid(source) != typeid(*this))
+        return false;
+    return AssignMembersFrom(dynamic_cast<const CFunctionsCombination&>(source));
 }
 
 float CFunctionsCombination::Evaluate(float x) const

@@ -9,7 +9,8 @@ namespace Zephal
 {
 namespace Math
 {
-class CFunctionsCombination : public TNFunctionsCombination<IFunction>
+class CFunctionsCombination : public TNFunctionsCombination<IFunction>,
+                              public virtual Core::TIAssignable<IFunction>
 {
 public:
     static const char* GetClassId() { return Runtime::ClassIds::kCFunctionsCombination; }
@@ -25,6 +26,9 @@ public:
     const char* GetTypeId() const override { return GetClassId(); }
     float Evaluate(float x) const override;
     IFunction* Clone() const override { return new CFunctionsCombination(*this); }
+    // A combination of this class whose members this one can take in place (it owns its
+    // members, as every copy does, and each pair is of one class that takes values in place).
+    bool AssignFrom(const IFunction& source) override;
     IFunction* CreateDefaultFunction() const override;
 };
 

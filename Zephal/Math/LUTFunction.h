@@ -5,6 +5,9 @@
 //
 // Stored form: the object "table" holding the table's keys (LookupTableSerializer.h).
 
+#include <typeinfo>
+
+#include "Zephal/Core/ValueFactory.h"
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/LookupTable.h"
 #include "Zephal/Math/LookupTableSerializer.h"
@@ -35,7 +38,8 @@ template <> struct TLUTFunctionClassId<CConstrainedSplineLookupTable>
     static const char* Get() { return Runtime::ClassIds::kTLUTFunctionConstrainedSpline; }
 };
 
-template <class Table> class TLUTFunction : public virtual IFunction
+template <class Table>
+class TLUTFunction : public virtual IFunction, public virtual Core::TIAssignable<IFunction>
 {
 public:
     typedef Table TableType;
@@ -70,6 +74,16 @@ public:
     float Evaluate(float x) const override { return m_Table.Evaluate(x); }
 
     IFunction* Clone() const override { return new TLUTFunction(*this); }
+
+    // Copies a function of exactly this class in place: no allocation while the table keeps
+    // its size (a derived class may hold more than the table, so it is refused).
+    bool AssignFrom(const IFunction& source) override
+    {
+        if (typeid(source) != typeid(*this))
+            return false;
+        *this = dynamic_cast<const TLUTFunction&>(source);
+        return true;
+    }
 
     // Reads the object "table". Keys that are missing or refused leave their part of the table
     // unchanged; true only when every key was found and accepted.

@@ -5,6 +5,9 @@
 // evaluate them. Most have a process-wide shared instance (Instance()): holders borrow it with
 // ownership flag 0 and never delete it; a holder that must own one keeps a Clone.
 
+#include <typeinfo>
+
+#include "Zephal/Core/ValueFactory.h"
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/FunctionsLibrary.h"
 #include "Zephal/Runtime/ClassIds.h"
@@ -20,7 +23,8 @@ typedef float (*BinaryLibraryFunction)(float, float);
 template <UnaryLibraryFunction F> struct TFunctionTraits;
 template <BinaryLibraryFunction F> struct TBinaryFunctionTraits;
 
-template <UnaryLibraryFunction F> class TFunction : public virtual IFunction
+template <UnaryLibraryFunction F>
+class TFunction : public virtual IFunction, public virtual Core::TIAssignable<IFunction>
 {
 public:
     static const char* GetClassId() { return TFunctionTraits<F>::kClassId; }
@@ -30,6 +34,8 @@ public:
     const char* GetTypeId() const override { return GetClassId(); }
     float Evaluate(float x) const override { return F(x); }
     IFunction* Clone() const override { return new TFunction(); }
+    // Stateless: one of the same class already is its value.
+    bool AssignFrom(const IFunction& source) override { return typeid(source) == typeid(*this); }
     bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
 
     // The shared instance, built once on first use (safe under concurrent first calls) and
@@ -42,7 +48,8 @@ public:
     }
 };
 
-template <BinaryLibraryFunction F> class TBinaryFunction : public IBinaryFunction
+template <BinaryLibraryFunction F>
+class TBinaryFunction : public IBinaryFunction, public Core::TIAssignable<IBinaryFunction>
 {
 public:
     static const char* GetClassId() { return TBinaryFunctionTraits<F>::kClassId; }
@@ -52,6 +59,11 @@ public:
     const char* GetTypeId() const override { return GetClassId(); }
     float Evaluate(float x, float y) const override { return F(x, y); }
     IBinaryFunction* Clone() const override { return new TBinaryFunction(); }
+    // Stateless: one of the same class already is its value.
+    bool AssignFrom(const IBinaryFunction& source) override
+    {
+        return typeid(source) == typeid(*this);
+    }
     bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
 
     static const TBinaryFunction& Instance()

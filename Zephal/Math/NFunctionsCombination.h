@@ -5,6 +5,9 @@
 // replaced by CreateDefaultFunction (first and second member) or by an owned copy of the
 // average (combining function); after DeSerialize the combination owns all three.
 
+#include <typeinfo>
+
+#include "Zephal/Core/ValueFactory.h"
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/LibraryFunction.h"
 #include "Zephal/Math/MemberReader.h"
@@ -85,6 +88,24 @@ public:
     }
 
 protected:
+    // Takes the other's members into this combination's own, in place, when this one owns its
+    // members and each pair is of one class that takes values in place (a copy of a
+    // combination of curves then refreshes without allocating). False, with nothing changed,
+    // otherwise.
+    bool AssignMembersFrom(const TNFunctionsCombination& other)
+    {
+        if (&other == this)
+            return true;
+        if (m_Owned != 1 || !CanAssign(m_Func1, other.m_Func1) ||
+            !CanAssign(m_Func2, other.m_Func2) ||
+            !CanAssign(m_CombineFunction, other.m_CombineFunction))
+            return false;
+        AssignMember(m_Func1, other.m_Func1);
+        AssignMember(m_Func2, other.m_Func2);
+        AssignMember(m_CombineFunction, other.m_CombineFunction);
+        return true;
+    }
+
     // The combining function's value of (first, second); a missing combining function counts
     // as the average, so that evaluation never meets a null member.
     float Combine(float first, float second) const
@@ -103,6 +124,21 @@ private:
     static IBinaryFunction* DefaultCombineFunction()
     {
         return TBinaryFunction<&FunctionsLibrary::Average>::Instance().Clone();
+    }
+
+    // Objects of one class that take values in place succeed in AssignFrom.
+    template <class T> static bool CanAssign(const T* target, const T* source)
+    {
+        if (target == nullptr || source == nullptr)
+            return target == source;
+        return typeid(*target) == typeid(*source) &&
+               dynamic_cast<const Core::TIAssignable<T>*>(target) != nullptr;
+    }
+    // An owned member, checked by CanAssign.
+    template <class T> static void AssignMember(const T* target, const T* source)
+    {
+        if (target != nullptr)
+            dynamic_cast<Core::TIAssignable<T>&>(const_cast<T&>(*target)).AssignFrom(*source);
     }
 
     template <class T> static T* CloneOf(const T* member)

@@ -72,6 +72,14 @@ public:
         return m_Stored.GetValue();
     }
 
+    // The stored value copied into a copy handed out before, under the lock, without allocating
+    // when the copy can take it in place; false (nothing copied) otherwise.
+    bool GetValueInto(Result target) const override
+    {
+        Core::CAutoLock guard(const_cast<TMTCaptureObjectFactory&>(*this));
+        return Core::TValueFactoryTraits<Value>::CopyStoredInto(m_Stored.GetStored(), target);
+    }
+
     const Info* GetInfo() const override { return m_Info; }
     Info* GetInfo() override { return m_Info; }
 

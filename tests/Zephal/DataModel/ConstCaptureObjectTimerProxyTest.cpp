@@ -72,6 +72,16 @@ public:
         ++reads;
         return failCopies ? nullptr : new CConstantFunction(value);
     }
+    // With inPlace, a constant handed out before takes the value in place.
+    bool GetValueInto(Math::IFunction* target) const override
+    {
+        CConstantFunction* constant = dynamic_cast<CConstantFunction*>(target);
+        if (!inPlace || constant == nullptr)
+            return false;
+        ++inPlaceReads;
+        constant->SetValue(value);
+        return true;
+    }
     void Set(float v)
     {
         value = v;
@@ -79,6 +89,8 @@ public:
     }
     float value = 1.0f;
     bool failCopies = false;
+    bool inPlace = false;
+    mutable int inPlaceReads = 0;
     CCurveInfo ownInfo;
 };
 
@@ -266,6 +278,29 @@ TEST_F(ConstCaptureObjectTimerProxy, SourceWithoutACopyKeepsAFunctionShown)
     source.info = nullptr;
     CCurveTimerProxy noInfo(&source, &timer);
     EXPECT_STREQ("", noInfo.GetInfo().GetName() ? noInfo.GetInfo().GetName() : "");
+}
+
+// A source that copies into the kept function in place: the proxy keeps its object, shows the
+// new value and still announces it once per tick.
+TEST_F(ConstCaptureObjectTimerProxy, SourceCopyingInPlaceKeepsTheObject)
+{
+    source.inPlace = true;
+    const Math::IFunction* shown = &proxy->GetValue();
+    source.Set(2.0f);
+    source.Set(5.0f);
+    timer.Tick();
+    EXPECT_EQ(1, source.reads);
+    EXPECT_EQ(1, source.inPlaceReads);
+    EXPECT_EQ(shown, &proxy->GetValue());
+    EXPECT_EQ("v5", recorder->log);
+
+    // Refused in place: a new copy replaces the kept one.
+    source.inPlace = false;
+    source.Set(6.0f);
+    timer.Tick();
+    EXPECT_EQ(2, source.reads);
+    EXPECT_EQ(6.0f, proxy->GetValue().Evaluate(0.0f));
+    EXPECT_EQ("v5v6", recorder->log);
 }
 
 TEST_F(ConstCaptureObjectTimerProxy, DestructionUnsubscribes)

@@ -1,6 +1,8 @@
 #include "Zephal/Math/FunctionsCombination.h"
 
+#include "Zephal/Core/ValueFactory.h"
 #include "Zephal/Math/Constant.h"
+#include "Zephal/Math/LUTFunction.h"
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/MemDataObject.h"
 
@@ -64,4 +66,47 @@ TEST(FunctionsCombination, RoundTripsThroughAStream)
     CBinaryFunctionsCombination read;
     EXPECT_TRUE(read.DeSerialize(stream));
     EXPECT_EQ(read.Evaluate(3.0f, 4.0f), 0.75f);
+}
+
+// A kept copy of a combination of curves takes a new publication in place (same member
+// classes, same combining function); any other combination is cloned.
+TEST(FunctionsCombination, HolderRefreshesStoredCombinationInPlace)
+{
+    const TBinaryFunction<&FL::Sum> sumOf;
+    const TBinaryFunction<&FL::Difference> differenceOf;
+    CLinearLUTFunction left(3, nullptr, 0.0f, 1.0f);
+    CLinearLUTFunction right(3, nullptr, 0.0f, 1.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        left.GetTable().SetValue(k, 2.0f);
+        right.GetTable().SetValue(k, 4.0f);
+    }
+    const CFunctionsCombination sum(&left, &right, &sumOf, 0);
+    Zephal::Core::TValueFactory<const IFunction&> holder;
+    ASSERT_TRUE(holder.Store(sum));
+    const IFunction* stored = holder.GetStored();
+    EXPECT_FLOAT_EQ(6.0f, stored->Evaluate(0.5f));
+
+    right.GetTable().SetValue(1, 10.0f);
+    EXPECT_TRUE(holder.Store(sum));
+    EXPECT_EQ(stored, holder.GetStored());
+    EXPECT_FLOAT_EQ(12.0f, holder.GetStored()->Evaluate(0.5f));
+    EXPECT_FLOAT_EQ(6.0f, holder.GetStored()->Evaluate(0.0f));
+
+    // Another combining function, or a member of another class: not taken in place.
+    const CFunctionsCombination difference(&left, &right,
+                                           &differenceOf, 0);
+    CFunctionsCombination copy(sum);
+    EXPECT_FALSE(copy.AssignFrom(difference));
+    EXPECT_FLOAT_EQ(12.0f, copy.Evaluate(0.5f));
+    const CConstantFunction constant(1.0f);
+    const CFunctionsCombination withConstant(&left, &constant,
+                                             &sumOf, 0);
+    EXPECT_FALSE(copy.AssignFrom(withConstant));
+    EXPECT_TRUE(holder.Store(difference));
+    EXPECT_FLOAT_EQ(-8.0f, holder.GetStored()->Evaluate(0.5f));
+
+    // A combination that borrows its members never writes them.
+    CFunctionsCombination borrowing(&left, &right, &sumOf, 0);
+    EXPECT_FALSE(borrowing.AssignFrom(sum));
 }

@@ -230,3 +230,61 @@ TEST(LUTFunction, RegistryCreatesEachKindUnderBothKeys)
     EXPECT_EQ(self->GetTable().GetCount(), 0);
     EXPECT_EQ(self->GetTable().GetMax(), 0.0f);
 }
+
+namespace
+{
+CLinearLUTFunction Ramp(int count, float slope)
+{
+    CLinearLUTFunction f(count, nullptr, 0.0f, 1.0f);
+    for (int k = 0; k < count; ++k)
+        f.GetTable().SetValue(k, slope * static_cast<float>(k));
+    return f;
+}
+} // namespace
+
+// A value holder keeps its stored table and copies a new one of the same class into it, so a
+// publication of the same size allocates nothing; anything else is cloned as before.
+TEST(LUTFunctionTest, HolderRefreshesStoredTableInPlace)
+{
+    Zephal::Core::TValueFactory<const IFunction&> holder;
+    const CLinearLUTFunction first = Ramp(5, 1.0f);
+    ASSERT_TRUE(holder.Store(first));
+    const IFunction* stored = holder.GetStored();
+    ASSERT_NE(nullptr, stored);
+    EXPECT_NE(static_cast<const IFunction*>(&first), stored);
+
+    const CLinearLUTFunction second = Ramp(5, 2.0f);
+    EXPECT_TRUE(holder.Store(second));
+    EXPECT_EQ(stored, holder.GetStored());
+    EXPECT_FLOAT_EQ(8.0f, holder.GetStored()->Evaluate(1.0f));
+    EXPECT_FLOAT_EQ(4.0f, holder.GetStored()->Evaluate(0.5f));
+
+    // Another size: still the same object, with the new size and values.
+    const CLinearLUTFunction longer = Ramp(9, 3.0f);
+    EXPECT_TRUE(holder.Store(longer));
+    EXPECT_FLOAT_EQ(24.0f, holder.GetStored()->Evaluate(1.0f));
+    std::unique_ptr<IFunction> copy(holder.GetValue());
+    EXPECT_FLOAT_EQ(12.0f, copy->Evaluate(0.5f));
+
+    // Storing the stored object itself keeps it.
+    EXPECT_TRUE(holder.Store(*holder.GetStored()));
+    EXPECT_FLOAT_EQ(24.0f, holder.GetStored()->Evaluate(1.0f));
+
+    // Another class replaces the stored object; a table of another interpolation is not
+    // taken in place either.
+    CNearestLUTFunction nearest(2, nullptr, 0.0f, 1.0f);
+    nearest.GetTable().SetValue(0, 7.0f);
+    nearest.GetTable().SetValue(1, 7.0f);
+    EXPECT_TRUE(holder.Store(nearest));
+    EXPECT_NE(nullptr, dynamic_cast<const CNearestLUTFunction*>(holder.GetStored()));
+    EXPECT_FLOAT_EQ(7.0f, holder.GetStored()->Evaluate(0.3f));
+    EXPECT_TRUE(holder.Store(first));
+    EXPECT_NE(nullptr, dynamic_cast<const CLinearLUTFunction*>(holder.GetStored()));
+    EXPECT_FLOAT_EQ(4.0f, holder.GetStored()->Evaluate(1.0f));
+
+    CLinearLUTFunction target = Ramp(3, 1.0f);
+    EXPECT_FALSE(target.AssignFrom(nearest));
+    EXPECT_FLOAT_EQ(2.0f, target.Evaluate(1.0f));
+    EXPECT_TRUE(target.AssignFrom(second));
+    EXPECT_FLOAT_EQ(8.0f, target.Evaluate(1.0f));
+}

@@ -12,6 +12,7 @@
 #include "Zephal/DataModel/Objects/CurveInfo.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 #include "Zephal/Math/Constant.h"
+#include "Zephal/Math/LUTFunction.h"
 #include "Zephal/System/CriticalSection.h"
 
 using namespace Zephal;
@@ -132,4 +133,65 @@ TEST(MTCaptureObjectFactoryMTTest, PublisherAndReaders)
     char* text = strings.Get(0)->GetValue();
     EXPECT_STREQ(std::to_string(kPublications).c_str(), text);
     delete[] text;
+}
+
+// Curves that are copied in place: the publisher's holder refreshes its stored table, and a
+// reader refreshes the copy it keeps (GetValueInto) while the publisher writes. Every sample of
+// a copy belongs to one publication.
+TEST(MTCaptureObjectFactoryMTTest, CurvesCopiedInPlaceStayWhole)
+{
+    const int kPoints = 64;
+    const int kPublications = 2000;
+    CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo> curveInfos(1);
+    Math::CLinearLUTFunction published(kPoints, nullptr, 0.0f, 1.0f);
+    Containers::TPointersValueVector<Math::IFunction> values(1);
+    values.SetPointer(0, &published);
+    System::CCriticalSection outputsLock;
+    CCurves curves(curveInfos, values, &outputsLock);
+
+    std::atomic<bool> done(false);
+    std::atomic<int> failures(0);
+    std::atomic<int> inPlace(0);
+    auto reader = [&]()
+    {
+        Math::IFunction* kept = curves.Get(0)->GetValue();
+        while (!done.load())
+        {
+            if (curves.Get(0)->GetValueInto(kept))
+                ++inPlace;
+            else
+                ++failures;
+            const Math::CLinearLUTFunction* table =
+                dynamic_cast<const Math::CLinearLUTFunction*>(kept);
+            if (table == nullptr || table->GetTable().GetCount() != kPoints)
+            {
+                ++failures;
+                continue;
+            }
+            const float first = table->GetTable().GetValue(0);
+            for (int k = 1; k < kPoints; ++k)
+                if (table->GetTable().GetValue(k) != first)
+                    ++failures;
+        }
+        delete kept;
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    for (int p = 1; p <= kPublications; ++p)
+    {
+        for (int k = 0; k < kPoints; ++k)
+            published.GetTable().SetValue(k, static_cast<float>(p));
+        Core::CAutoLock guard(outputsLock);
+        curves.GetHolder(0).Store(published);
+        curves.GetHolder(0).NotifyValueChanged();
+    }
+    done = true;
+    first.join();
+    second.join();
+
+    EXPECT_EQ(0, failures.load());
+    EXPECT_LT(0, inPlace.load());
+    Math::IFunction* final = curves.Get(0)->GetValue();
+    EXPECT_EQ(static_cast<float>(kPublications), final->Evaluate(0.5f));
+    delete final;
 }
