@@ -1,5 +1,8 @@
 #include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace Zephal
 {
 namespace DataModel
@@ -21,13 +24,44 @@ float GetKeyStep(const Controls::IParamControl& control, float pixelRange)
     return pixel / pixelRange;
 }
 
+float GetSteppedPosition(const Controls::IParamControl& control, float move)
+{
+    const float position = control.GetPosition();
+    const float target = position + move;
+    if (move == 0.0f || control.GetVisiblePositionsCount() >= 0.0f)
+        return target;
+    const auto* config = dynamic_cast<const Controls::CParamViewerConfig*>(&control);
+    const int natural = config != nullptr ? config->GetNaturalPositionsCount() : -1;
+    if (natural <= 1)
+        return target;
+    const float current = control.GetParam().GetValue();
+    if (control.PositionToValue(std::min(std::max(target, 0.0f), 1.0f)) != current)
+        return target;
+    // The move rounds back: go to the neighbouring value that lies on the move's side, whatever
+    // the direction the curve and the reversal give the travel.
+    const Objects::IConstParamInfo& info = control.GetParamInfo();
+    const float low = std::min(info.GetMin(), info.GetMax());
+    const float high = std::max(info.GetMin(), info.GetMax());
+    const float valueStep = (high - low) / static_cast<float>(natural - 1);
+    for (float value : {current + valueStep, current - valueStep})
+    {
+        value = std::min(std::max(value, low), high);
+        if (value == current)
+            continue;
+        const float reached = control.ValueToPosition(value, true);
+        if ((reached - position) * move > 0.0f)
+            return reached;
+    }
+    return target; // at the end of the travel already
+}
+
 void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move)
 {
     if (!control.IsCaptured())
         keyEditing = true;
     control.BeginEdit();
     if (move != 0.0f)
-        control.SetPosition(control.GetPosition() + move);
+        control.SetPosition(GetSteppedPosition(control, move));
 }
 
 void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing)

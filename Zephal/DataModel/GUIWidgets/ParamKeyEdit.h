@@ -4,8 +4,14 @@
 // - GetKeyStep: the position change of one key step: one visible position when the control has
 //   discrete positions (none when it has a single one), else one pixel of the pixel range (a
 //   fine-ratio-th of a pixel in fine mode); none for a zero range.
+// - GetSteppedPosition: the position a move from the control's current position reaches. A
+//   continuous control over a parameter that only takes some values (integers, two-state
+//   types) would round a small move back to the value it holds, so the keys and the wheel
+//   would do nothing: when the move leaves the value unchanged, the position of the next
+//   value in the move's direction is returned instead (response curve, reversal and zoom
+//   included). Larger moves, real parameters and stepped controls keep the plain sum.
 // - MoveByKeys: begins an edit gesture on the control and moves its position by move (nothing
-//   moves for 0). The gesture is the keyboard's own (keyEditing set) unless a mouse capture
+//   moves for 0) to GetSteppedPosition. The gesture is the keyboard's own (keyEditing set) unless a mouse capture
 //   already holds the control: that gesture then ends with the capture, not with the key.
 // - EndKeyEdit: ends the keyboard's own gesture, if one is open.
 // - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
@@ -25,6 +31,7 @@ namespace GUIWidgets
 {
 
 float GetKeyStep(const Controls::IParamControl& control, float pixelRange);
+float GetSteppedPosition(const Controls::IParamControl& control, float move);
 void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move);
 void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing);
 bool IsKeyEditCharacter(int character);

@@ -11,7 +11,9 @@
 //   page up and page down step by ±c pages of GetKeyStepRatio steps; "D"/"d" resets to the
 //   default without a gesture; "E"/"e" opens the fine-edit panel at the widget's top-left
 //   corner on the screen. A stepping key opens an edit gesture that lasts to the key-up.
-//   A zero step writes nothing.
+//   A zero step writes nothing. A step of a continuous control that would round back to the
+//   value of an integer or two-state parameter reaches its next value instead
+//   (GetSteppedPosition), so every press moves.
 // - Key-up: fine mode follows Shift; a wanted key ends the gesture a key opened (only that
 //   one: a Shift released during a mouse drag leaves the drag's gesture alone).
 // - Focus lost: a gesture a key opened is ended (its key-up goes elsewhere).

@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ParamKnobMouseControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 #include "Zephal/GUI/LightWidget.h"
 
 namespace Zephal
@@ -131,7 +133,7 @@ void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
     // A zero step writes nothing: re-writing the position of a one-position control would snap
     // the parameter to its minimum.
     if (step != 0.0f)
-        m_Control->SetPosition(step + m_Control->GetPosition());
+        m_Control->SetPosition(GetSteppedPosition(*m_Control, step));
     m_Control->EndEdit();
     m_Control->SetFineMode(false);
     CMouseTarget::OnMouseWheel(event);

@@ -17,7 +17,9 @@
 // - Right press: a gesture begins and the default is written; right release ends it.
 // - Wheel: one complete gesture per notch. n = visible positions count: the step is
 //   delta / (n − 1) when n > 1, 0 when 0 < n ≤ 1 (one position: nothing to step to), else
-//   d · delta / range (0 with a range of 0). Fine mode is switched off afterwards.
+//   d · delta / range (0 with a range of 0); a continuous step that would round back to the
+//   value of an integer or two-state parameter reaches its next value (GetSteppedPosition).
+//   Fine mode is switched off afterwards.
 // - Double click: opens the parameter fine-edit panel at the click point on the screen (the
 //   panel opened before by this controller goes).
 // - Every handler passes the event on to the next target after its own work.

@@ -20,9 +20,11 @@ class LinearSliderTest : public ::testing::Test
 {
 protected:
     // A slider at (0, 0) of the host with a track of the size and margins, and a thumb.
-    CSkinLinearParamSlider* MakeSlider(bool horizontal, C2DSize track, int mb, int ma, C2DSize thumb)
+    CSkinLinearParamSlider* MakeSlider(bool horizontal, C2DSize track, int mb, int ma, C2DSize thumb,
+                                       const CParamInfo& info = CParamInfo(IConstParamInfo::kReal, 0, 1, 0.25f,
+                                                                           "s", "", ""))
     {
-        param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0.25f, "s", "", "");
+        param.GetInfo() = info;
         CSkinLinearParamSlider* slider = tree.Add(new CSkinLinearParamSlider(param), 0, 0);
         auto& g = slider->GetSliderGraphics();
         slider->SetHorizontal(horizontal);
@@ -130,6 +132,76 @@ TEST_F(LinearSliderTest, ATrackResizeReplacesThePixelRange)
     param.SetValue(0.0f);
     tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kRight));
     EXPECT_NEAR(1.0f / 200.0f, param.GetValue(), 1e-6f);
+}
+
+// A slider without positions stays continuous over any type; one arrow or one wheel notch must
+// still reach the next value of an integer or two-state parameter, even where one pixel of travel
+// rounds back to the value it holds.
+TEST_F(LinearSliderTest, KeysAndWheelOfAContinuousSliderReachTheNextValue)
+{
+    enum Input { kUp, kDown, kShiftUp, kPageUp, kWheelUp, kWheelDown, kShiftWheelUp };
+    struct Case
+    {
+        const char* name;
+        int type;
+        float min, max;
+        bool reverse;
+        float start;
+        Input input;
+        float expected;
+    };
+    const int integer = IConstParamInfo::kInteger, real = IConstParamInfo::kReal,
+              boolean = IConstParamInfo::kBoolean;
+    const Case cases[] = {
+        {"0..10 up", integer, 0, 10, false, 5, kUp, 6},
+        {"0..10 down", integer, 0, 10, false, 5, kDown, 4},
+        {"0..10 fine up", integer, 0, 10, false, 5, kShiftUp, 6},
+        {"0..10 page up", integer, 0, 10, false, 5, kPageUp, 6},
+        {"0..10 wheel up", integer, 0, 10, false, 5, kWheelUp, 6},
+        {"0..10 wheel down", integer, 0, 10, false, 5, kWheelDown, 4},
+        {"0..10 fine wheel up", integer, 0, 10, false, 5, kShiftWheelUp, 6},
+        {"0..10 up at the top", integer, 0, 10, false, 10, kUp, 10},
+        {"0..10 down at the bottom", integer, 0, 10, false, 0, kDown, 0},
+        {"0..10 reversed up", integer, 0, 10, true, 5, kUp, 4},
+        {"0..10 reversed wheel down", integer, 0, 10, true, 5, kWheelDown, 6},
+        {"-3..3 up", integer, -3, 3, false, -1, kUp, 0},
+        // One pixel spans ten values: the pixel step holds.
+        {"0..1000 up", integer, 0, 1000, false, 500, kUp, 510},
+        {"0..1000 down", integer, 0, 1000, false, 500, kDown, 490},
+        {"0..1000 wheel up", integer, 0, 1000, false, 500, kWheelUp, 510},
+        {"boolean up", boolean, 0, 1, false, 0, kUp, 1},
+        {"boolean wheel down", boolean, 0, 1, false, 1, kWheelDown, 0},
+        {"real up", real, 0, 1, false, 0.5f, kUp, 0.51f},
+        {"real down", real, 0, 1, false, 0.5f, kDown, 0.49f},
+        {"real wheel up", real, 0, 1, false, 0.5f, kWheelUp, 0.51f},
+        {"real fine up", real, 0, 1, false, 0.5f, kShiftUp, 0.501f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSkinLinearParamSlider* slider =
+            MakeSlider(true, C2DSize(120, 10), 10, 10, C2DSize(21, 10),
+                       CParamInfo(c.type, c.min, c.max, c.min, "s", "", ""));
+        slider->GetControl().SetContinuousForAnyType(true);
+        slider->GetControl().SetPositionsCount(-1);
+        slider->GetControl().SetReverse(c.reverse);
+        slider->SetPixelRange(100);
+        ASSERT_EQ(-1.0f, slider->GetControl().GetVisiblePositionsCount());
+        param.SetValue(c.start);
+        switch (c.input)
+        {
+        case kUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp)); break;
+        case kDown: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kDown)); break;
+        case kShiftUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp, true)); break;
+        case kPageUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kPageUp)); break;
+        case kWheelUp: tree.Wheel(*slider, CWheel(1)); break;
+        case kWheelDown: tree.Wheel(*slider, CWheel(-1)); break;
+        case kShiftWheelUp: tree.Wheel(*slider, CWheel(1, true)); break;
+        }
+        EXPECT_NEAR(c.expected, param.GetValue(), 1e-5f);
+        EXPECT_FALSE(param.IsCaptured());
+        delete slider;
+    }
 }
 
 TEST_F(LinearSliderTest, TheImagesFollowTheWidgetsOwnState)
