@@ -2,6 +2,7 @@
 // window: what each element configures, its default mouse sensitivity, its natural size and
 // its connection to the model.
 #include "SkinKitFixture.h"
+#include "Zephal/GUI/LightWidgetTestObjects.h"
 
 #include "Zephal/DataModel/GUIWidgets/GUIImageActionButton.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamButton.h"
@@ -146,6 +147,52 @@ TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnInt
     EXPECT_LT(value, 10.0f);
     EXPECT_EQ(std::round(value), value);
     EXPECT_TRUE(offTheSteps(continuous.GetPosition())) << continuous.GetPosition();
+}
+
+// Under a square response the first values of 0..10 lie far more than a pixel apart: a wheel
+// notch on the continuous slider still moves one value, in both directions, and leaves 0.
+TEST_F(SkinControlElementsTest, WheelOnAContinuousSliderOverAnIntegerMovesOneValue)
+{
+    WritePicture("track.png", 8, 50);
+    WritePicture("thumb.png", 12, 6);
+    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
+                               "<ROW>"
+                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+                               "response_curve=\"square\"/>"
+                               "</ROW>")))
+        << Report();
+    std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
+    ASSERT_EQ(1u, sliders.size());
+    ASSERT_EQ(-1, sliders[0]->GetControl().GetPositionsCount());
+    // One notch straight to the slider's mouse target, as the focus routing hands it on.
+    auto wheel = [&](int delta) {
+        class CNotch : public GUITest::CPlainEvent, public virtual GUI::IMouseWheelEvent
+        {
+        public:
+            explicit CNotch(int delta) : m_Delta(delta) {}
+            int GetDelta() const override { return m_Delta; }
+            bool IsModifierPressed(int) const override { return false; }
+
+        private:
+            int m_Delta;
+        };
+        sliders[0]->GetMouseTarget().OnMouseWheel(CNotch(delta));
+        m_Driver.PumpUntilIdle();
+        return Param("n")->GetValue();
+    };
+
+    Param("n")->SetValue(3.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(4.0f, wheel(1));
+    EXPECT_EQ(3.0f, wheel(-1));
+    EXPECT_EQ(2.0f, wheel(-1));
+    Param("n")->SetValue(0.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1.0f, wheel(1));
+    EXPECT_EQ(2.0f, wheel(1));
+    Param("n")->SetValue(10.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(10.0f, wheel(1)) << "the top stays the top";
 }
 
 TEST_F(SkinControlElementsTest, ParameterButtonsStepThroughThePositions)
