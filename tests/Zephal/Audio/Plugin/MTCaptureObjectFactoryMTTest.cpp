@@ -155,8 +155,12 @@ TEST(MTCaptureObjectFactoryMTTest, CurvesCopiedInPlaceStayWhole)
     auto reader = [&]()
     {
         Math::IFunction* kept = curves.Get(0)->GetValue();
-        while (!done.load())
+        // At least one pass, however late the thread starts: a loaded machine can run every
+        // publication before a reader gets the processor.
+        bool last = false;
+        while (!last)
         {
+            last = done.load();
             if (curves.Get(0)->GetValueInto(kept))
                 ++inPlace;
             else
