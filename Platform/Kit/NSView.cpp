@@ -544,11 +544,10 @@ void CNSView::SetNeedsDisplayInRect(NSRect rect)
     m_DirtyRects.push_back(rect);
 }
 
-std::vector<NSRect> CNSView::TakeDirtyRects()
+void CNSView::TakeDirtyRects(std::vector<NSRect>& into)
 {
-    std::vector<NSRect> rects;
-    rects.swap(m_DirtyRects);
-    return rects;
+    into.assign(m_DirtyRects.begin(), m_DirtyRects.end());
+    m_DirtyRects.clear();
 }
 
 void CNSView::Display()

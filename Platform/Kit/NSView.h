@@ -176,8 +176,9 @@ public:
     NSRect ConvertRectFromBase(NSRect rect);
     // Sets the window of this view and its descendants (viewDidMoveToWindow where it changes).
     void SetWindowRecursive(CNSWindow* window);
-    // Takes the dirty rectangles (and clears them).
-    std::vector<NSRect> TakeDirtyRects();
+    // Takes the dirty rectangles into `into` (replacing what it held) and clears them. Both
+    // lists keep their capacity, so marking and displaying in a steady state allocate nothing.
+    void TakeDirtyRects(std::vector<NSRect>& into);
     void SetRectsBeingDrawn(const std::vector<NSRect>& rects) { m_RectsBeingDrawn = rects; }
     bool IsDescendantOf(const CNSView* view) const;
 

@@ -885,7 +885,8 @@ bool CNSWindow::DisplayIfNeeded()
     if (!m_ContentView || !m_Display)
     {
         // Dirty marks of a window that cannot draw are dropped.
-        WalkViews(m_ContentView, [](CNSView* v) { v->TakeDirtyRects(); });
+        CRectPool::CLease dropped(CRectPool::ForThread());
+        WalkViews(m_ContentView, [&dropped](CNSView* v) { v->TakeDirtyRects(*dropped); });
         return false;
     }
     Kit::Retain(this);
@@ -898,9 +899,10 @@ bool CNSWindow::DisplayIfNeeded()
         if (v->GetNeedsDisplay())
             dirty->push_back(v);
     });
+    CRectPool::CLease rects(CRectPool::ForThread());
     for (CNSView* view : *dirty)
     {
-        std::vector<NSRect> rects = view->TakeDirtyRects();
+        view->TakeDirtyRects(*rects);
         if (view->IsHiddenOrHasHiddenAncestor())
             continue;
         CNSView* start = nullptr;
@@ -912,7 +914,7 @@ bool CNSWindow::DisplayIfNeeded()
                 break;
             }
         }
-        for (const NSRect& r : rects)
+        for (const NSRect& r : *rects)
         {
             NSRect base = NSIntersectionRect(view->ConvertRectToBase(r), view->ConvertRectToBase(view->GetVisibleRect()));
             if (NSIsEmptyRect(base))
