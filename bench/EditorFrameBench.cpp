@@ -118,36 +118,56 @@ private:
     long long m_Position = 0;
 };
 
+// A module loaded as plughost loads it (host windows as its window services) with one instance
+// of its first effect type at the bench's rate. The instance is the caller's to destroy.
+struct SHostedModule
+{
+    PlugHost::CHostWindows m_Windows;
+    PlugSDK_HostServices m_Services = {};
+    Platform::HostSDK::CPluginModule m_Module;
+    PlugSDK_Instance* m_Instance = nullptr;
+    int m_Inputs = 0;
+
+    bool Open(const char* path, std::string& error)
+    {
+        m_Services.version = PLUGSDK_INTERFACE_VERSION;
+        m_Services.context = &m_Windows;
+        m_Windows.FillServices(m_Services.window);
+        if (!m_Module.Load(path, &m_Services, &error))
+            return false;
+        // Kept mapped until the program ends, as a host keeps its modules.
+        dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        const auto& api = m_Module.Api();
+        PlugSDK_EffectTypeInfo type;
+        if (api.PlugSDK_GetEffectTypeInfo(m_Module.GetGroup(), 0, &type) != PlugSDK_NoError)
+        {
+            error = "no effect type 0";
+            return false;
+        }
+        m_Inputs = type.inputFormat == 1 ? 2 : 1;
+        PlugSDK_InstanceSetup setup = {1, kRate, m_Inputs, m_Inputs, 1};
+        m_Instance = api.PlugSDK_CreateInstance(m_Module.GetGroup(), 0, &setup);
+        if (m_Instance == nullptr)
+        {
+            error = "no instance";
+            return false;
+        }
+        api.PlugSDK_SetSampleRate(m_Instance, kRate);
+        return true;
+    }
+};
+
 SResult Measure(const char* path)
 {
     SResult r;
-    PlugHost::CHostWindows windows;
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &windows;
-    windows.FillServices(services.window);
-    Platform::HostSDK::CPluginModule module;
-    if (!module.Load(path, &services, &r.error))
+    SHostedModule hosted;
+    if (!hosted.Open(path, r.error))
         return r;
-    // Kept mapped until the program ends, as a host keeps its modules.
-    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    PlugHost::CHostWindows& windows = hosted.m_Windows;
+    Platform::HostSDK::CPluginModule& module = hosted.m_Module;
     const auto& api = module.Api();
-
-    PlugSDK_EffectTypeInfo type;
-    if (api.PlugSDK_GetEffectTypeInfo(module.GetGroup(), 0, &type) != PlugSDK_NoError)
-    {
-        r.error = "no effect type 0";
-        return r;
-    }
-    const int inputs = type.inputFormat == 1 ? 2 : 1;
-    PlugSDK_InstanceSetup setup = {1, kRate, inputs, inputs, 1};
-    PlugSDK_Instance* instance = api.PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
-    if (instance == nullptr)
-    {
-        r.error = "no instance";
-        return r;
-    }
-    api.PlugSDK_SetSampleRate(instance, kRate);
+    PlugSDK_Instance* const instance = hosted.m_Instance;
+    const int inputs = hosted.m_Inputs;
     PlugSDK_Rect rect = {0, 0, 0, 0};
     Platform::Kit::CKitDriver driver;
     Platform::System::CFakeClock clock(Platform::System::GetSystemTicks());
@@ -248,31 +268,13 @@ SResult Measure(const char* path)
 SResult MeasureBlocks(const char* path)
 {
     SResult r;
-    PlugHost::CHostWindows windows;
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &windows;
-    windows.FillServices(services.window);
-    Platform::HostSDK::CPluginModule module;
-    if (!module.Load(path, &services, &r.error))
+    SHostedModule hosted;
+    if (!hosted.Open(path, r.error))
         return r;
-    dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    Platform::HostSDK::CPluginModule& module = hosted.m_Module;
     const auto& api = module.Api();
-    PlugSDK_EffectTypeInfo type;
-    if (api.PlugSDK_GetEffectTypeInfo(module.GetGroup(), 0, &type) != PlugSDK_NoError)
-    {
-        r.error = "no effect type 0";
-        return r;
-    }
-    const int inputs = type.inputFormat == 1 ? 2 : 1;
-    PlugSDK_InstanceSetup setup = {1, kRate, inputs, inputs, 1};
-    PlugSDK_Instance* instance = api.PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
-    if (instance == nullptr)
-    {
-        r.error = "no instance";
-        return r;
-    }
-    api.PlugSDK_SetSampleRate(instance, kRate);
+    PlugSDK_Instance* const instance = hosted.m_Instance;
+    const int inputs = hosted.m_Inputs;
     {
         CInstance audio(module, instance, inputs, inputs);
         for (int b = 0; b < kRate / kBlock; ++b)
