@@ -43,6 +43,12 @@ double WallSeconds();
 // replaces the global operator new to count them).
 uint64_t AllocationCount();
 
+// A trace of where the allocations happen, for finding them: the call stacks of the allocations
+// between start and stop, written grouped and counted (see Main.cpp for the format).
+void StartAllocationTrace();
+void StopAllocationTrace();
+void WriteAllocationTrace(const char* path);
+
 // A small deterministic generator (64-bit linear congruential, high bits): the same numbers on
 // every platform and library.
 class CRandom

@@ -18,7 +18,8 @@
 // to run: EDITOR_FRAME_SNAPSHOT=<prefix> writes the settled editor as <prefix>-<inputs>.png for
 // a look. EDITOR_FRAME_PERIODS=<n> measures over n periods instead of 5 x 40 (for profilers),
 // EDITOR_FRAME_FAKE=1 runs the Kit's timers on a fake clock (no waiting; the caches stay warm,
-// so its times are lower than the host's).
+// so its times are lower than the host's). EDITOR_FRAME_TRACE=<prefix> writes where the
+// steady frames allocate as <prefix>-<inputs>.txt (scripts/alloc-trace makes it readable).
 //
 // The audio is rendered on the UI thread between the pumps, outside the measured intervals.
 // The module paths come from the build (bench/CMakeLists.txt); the editor's settings go to a
@@ -214,6 +215,7 @@ SResult Measure(const char* path)
         // CPU per drawn frame, the best batch: the periods in which nothing changed cost
         // little, and counting them would hide the cost of the frames that draw.
         r.frameMs = 1e30;
+        const char* trace = std::getenv("EDITOR_FRAME_TRACE");
         double drawnAll = 0.0;
         for (int batch = 0; batch < batches; ++batch)
         {
@@ -227,9 +229,13 @@ SResult Measure(const char* path)
                 frame();
                 blockAllocations += AllocationCount() - b0;
                 const uint64_t a0 = AllocationCount();
+                if (trace != nullptr)
+                    StartAllocationTrace();
                 const double t0 = ThreadSeconds();
                 driver.PumpFor(20);
                 cpu += ThreadSeconds() - t0;
+                if (trace != nullptr)
+                    StopAllocationTrace();
                 allocations += AllocationCount() - a0;
             }
             const double drawn = std::max(
@@ -241,6 +247,8 @@ SResult Measure(const char* path)
                 r.allocationsPerBlock, double(blockAllocations) / (periods * kBlocksPerFrame));
         }
         r.displaysPerPeriod = drawnAll / (batches * periods);
+        if (trace != nullptr)
+            WriteAllocationTrace((std::string(trace) + "-" + std::to_string(inputs) + ".txt").c_str());
 
         // Audio stopped: the outputs keep their last values, the user interface settles.
         driver.PumpFor(200);

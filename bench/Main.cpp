@@ -3,8 +3,14 @@
 
 #include "Bench.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,9 +23,36 @@ namespace
 {
 std::atomic<uint64_t> g_allocations{0};
 
-void* Allocate(std::size_t size)
+// The allocation trace (a profiling aid): the call stacks of the allocations made while it runs,
+// kept in a buffer taken before it starts so that recording allocates nothing.
+constexpr int kTraceDepth = 28;
+constexpr std::size_t kTraceCapacity = 100000;
+struct STraceEntry
+{
+    int depth;
+    void* frames[kTraceDepth];
+};
+std::atomic<bool> g_tracing{false};
+STraceEntry* g_trace = nullptr;
+std::atomic<std::size_t> g_traced{0};
+thread_local bool t_recording = false;
+
+void Count()
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_tracing.load(std::memory_order_relaxed) && !t_recording)
+    {
+        t_recording = true;
+        const std::size_t i = g_traced.fetch_add(1, std::memory_order_relaxed);
+        if (i < kTraceCapacity)
+            g_trace[i].depth = backtrace(g_trace[i].frames, kTraceDepth);
+        t_recording = false;
+    }
+}
+
+void* Allocate(std::size_t size)
+{
+    Count();
     void* p = std::malloc(size != 0 ? size : 1);
     if (p == nullptr)
         throw std::bad_alloc();
@@ -28,7 +61,7 @@ void* Allocate(std::size_t size)
 
 void* AllocateAligned(std::size_t size, std::size_t alignment)
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     if (alignment < sizeof(void*))
         alignment = sizeof(void*);
     void* p = nullptr;
@@ -48,12 +81,12 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(size != 0 ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(size != 0 ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t alignment)
@@ -104,6 +137,61 @@ namespace Bench
 uint64_t AllocationCount()
 {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+void StartAllocationTrace()
+{
+    if (g_trace == nullptr)
+    {
+        g_trace = static_cast<STraceEntry*>(std::calloc(kTraceCapacity, sizeof(STraceEntry)));
+        if (g_trace == nullptr)
+            return;
+        void* warm[2];
+        backtrace(warm, 2); // the unwinder loads and allocates on its first use
+    }
+    g_tracing.store(true);
+}
+
+void StopAllocationTrace()
+{
+    g_tracing.store(false);
+}
+
+// Identical stacks counted together, the most frequent first; each frame as "file+0xoffset"
+// (for addr2line -f -C -i -e file offset), the innermost first.
+void WriteAllocationTrace(const char* path)
+{
+    FILE* out = std::fopen(path, "w");
+    if (out == nullptr || g_trace == nullptr)
+    {
+        if (out != nullptr)
+            std::fclose(out);
+        return;
+    }
+    const std::size_t count = std::min(g_traced.load(), kTraceCapacity);
+    std::map<std::vector<void*>, std::size_t> stacks;
+    for (std::size_t i = 0; i < count; ++i)
+        ++stacks[std::vector<void*>(g_trace[i].frames, g_trace[i].frames + g_trace[i].depth)];
+    std::vector<std::pair<std::size_t, const std::vector<void*>*>> order;
+    for (const auto& stack : stacks)
+        order.emplace_back(stack.second, &stack.first);
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::fprintf(out, "%zu allocations traced\n", count);
+    for (const auto& entry : order)
+    {
+        std::fprintf(out, "\n%zu\n", entry.first);
+        for (void* frame : *entry.second)
+        {
+            Dl_info info;
+            if (dladdr(frame, &info) != 0 && info.dli_fname != nullptr)
+                std::fprintf(out, "  %s+0x%zx\n", info.dli_fname,
+                             std::size_t(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)) - 1);
+            else
+                std::fprintf(out, "  ?%p\n", frame);
+        }
+    }
+    std::fclose(out);
 }
 
 double ThreadSeconds()
