@@ -120,15 +120,8 @@ void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
     m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    float n = m_Control->GetVisiblePositionsCount();
-    float delta = static_cast<float>(event.GetDelta());
-    float step = 0.0f;
-    if (n > 1.0f)
-        step = delta / (n - 1.0f);
-    else if (n > 0.0f)
-        step = 0.0f; // a single position: nothing to step to
-    else if (m_PixelRange != 0.0f)
-        step = (delta / m_PixelRange) * GetFineScale();
+    // A notch moves as far as a key step.
+    const float step = static_cast<float>(event.GetDelta()) * GetKeyStep(*m_Control, m_PixelRange);
     m_Control->BeginEdit();
     // A zero step writes nothing: re-writing the position of a one-position control would snap
     // the parameter to its minimum.

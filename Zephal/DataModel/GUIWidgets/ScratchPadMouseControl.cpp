@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ScratchPadMouseControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 #include "Zephal/GUI/Event.h"
 #include "Zephal/GUI/LightWidget.h"
 
@@ -137,19 +139,10 @@ void CScratchPadMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
     m_ZControl->BeginEdit();
     m_ZControl->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    int ratio = m_ZControl->GetFineRatio();
-    float f = m_ZControl->IsFineMode() && ratio > 0 ? 1.0f / static_cast<float>(ratio) : 1.0f;
-    float d = static_cast<float>(event.GetDelta());
-    float n = m_ZControl->GetVisiblePositionsCount();
-    float step = 0.0f;
-    if (n > 1.0f)
-        step = d / (n - 1.0f);
-    else if (n > 0.0f)
-        step = 0.0f; // a single position: nothing to step to
-    else if (m_ZPixelRange != 0.0f)
-        step = d / m_ZPixelRange * f;
+    // A notch moves as far as a key step; a zero step writes nothing.
+    const float step = static_cast<float>(event.GetDelta()) * GetKeyStep(*m_ZControl, m_ZPixelRange);
     if (step != 0.0f)
-        m_ZControl->SetPosition(m_ZControl->GetPosition() + step);
+        m_ZControl->SetPosition(GetSteppedPosition(*m_ZControl, step));
     m_ZControl->SetFineMode(false);
     m_ZControl->EndEdit();
     GUI::CMouseTarget::OnMouseWheel(event);

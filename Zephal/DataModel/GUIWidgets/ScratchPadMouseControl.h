@@ -12,7 +12,9 @@
 // - Right down opens a gesture on X, Y and Z and resets them; right up closes the three.
 // - Wheel, on Z, a complete gesture per notch: d / (n - 1) for a control showing n > 1
 //   positions (fine mode has multiplied n already), 0 for a single position, else
-//   d / Z pixel range, divided by the fine ratio with Shift; 0 with a range of 0.
+//   d / Z pixel range, divided by the fine ratio with Shift; 0 with a range of 0. A continuous
+//   step that would round back to the value of an integer or two-state Z reaches its next
+//   value, as the keys do (GetSteppedPosition).
 // - Double click: when fine edit is enabled, the panel opens on Z at the click point on screen;
 //   a second opening deletes the first panel.
 // - Abandon (the widget's destructor) closes the gestures a drag or right press left open.

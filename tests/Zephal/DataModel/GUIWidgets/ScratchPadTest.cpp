@@ -140,6 +140,22 @@ TEST_F(ScratchPadTest, ContinuousZMovesOneFortiethAWheelNotchEachNotchAGesture)
     EXPECT_EQ(2, recorder.Ends());
 }
 
+// An integer Z kept continuous has its values ten pixels apart: a notch of one pixel would round
+// back to the same value, so it goes to the next value instead, each way.
+TEST_F(ScratchPadTest, WheelOverAContinuousIntegerZReachesTheNextValue)
+{
+    Setup(z, IConstParamInfo::kInteger, 2);
+    pad->GetZControl().SetContinuousForAnyType(true);
+    pad->GetZControl().SetPositionsCount(-1);
+    tree.Wheel(*pad, CWheel(1));
+    EXPECT_EQ(3.0f, z.GetValue());
+    tree.Wheel(*pad, CWheel(-1));
+    tree.Wheel(*pad, CWheel(-1));
+    EXPECT_EQ(1.0f, z.GetValue());
+    tree.Wheel(*pad, CWheel(1, true));
+    EXPECT_EQ(2.0f, z.GetValue());
+}
+
 TEST_F(ScratchPadTest, OnePositionNeverSteps)
 {
     z.SetValue(1);
