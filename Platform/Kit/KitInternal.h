@@ -48,8 +48,6 @@ enum ERecycledKind
 };
 void* NewRecycledBlock(ERecycledKind kind, size_t size);
 void DeleteRecycledBlock(ERecycledKind kind, void* block, size_t size);
-// Freed blocks the calling thread keeps of a kind.
-size_t GetRecycledBlockCount(ERecycledKind kind);
 
 // Makes sure the built-in classes exist (once per process).
 void EnsureFoundationClasses();

@@ -101,12 +101,6 @@ void Internal::DeleteRecycledBlock(ERecycledKind kind, void* block, size_t size)
     ::operator delete(block);
 }
 
-size_t Internal::GetRecycledBlockCount(ERecycledKind kind)
-{
-    SRecycleStore* store = RecycleStore();
-    return store ? store->Kinds[kind].Count : 0;
-}
-
 Platform::Quartz::TypeID CNSObject::GetKitTypeID()
 {
     static const Platform::Quartz::TypeID type = Platform::Quartz::RegisterType("Kit object");
