@@ -37,7 +37,13 @@ void LogCall(Class cls, SEL selector)
     SDiagnostics& d = Diagnostics();
     std::lock_guard<std::mutex> guard(d.Lock);
     if (d.CallLog.size() < kCallLogLimit)
+    {
+        // Taken at its full size once (pages are touched only as entries arrive): a log that
+        // grew by doubling would allocate now and then in the middle of steady frames.
+        if (d.CallLog.size() == d.CallLog.capacity())
+            d.CallLog.reserve(kCallLogLimit);
         d.CallLog.emplace_back(cls, selector);
+    }
     else
         ++d.Dropped;
 }

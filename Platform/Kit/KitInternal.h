@@ -34,6 +34,21 @@ struct SThreadState
 // The calling thread's state (NSThread.cpp).
 SThreadState& ThreadState();
 
+// Memory of Kit objects made and freed over and over (the pool around every run-loop callout,
+// the graphics context of every view drawn): each thread keeps a few freed blocks of each kind
+// and hands them to the next object of that kind it makes, so that a steady frame allocates
+// nothing for them. Only the memory is reused: the object is constructed and destroyed as any
+// other (retain count, class, live count and pool state all start afresh). A block of another
+// size, a full store, or a thread whose store has ended uses the heap (NSObject.cpp).
+enum ERecycledKind
+{
+    kRecycledAutoreleasePool,
+    kRecycledGraphicsContext,
+    kRecycledKindCount
+};
+void* NewRecycledBlock(ERecycledKind kind, size_t size);
+void DeleteRecycledBlock(ERecycledKind kind, void* block, size_t size);
+
 // Makes sure the built-in classes exist (once per process).
 void EnsureFoundationClasses();
 // Defined in Foundation.cpp: asks each built-in class for its class object.

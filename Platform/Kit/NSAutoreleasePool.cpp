@@ -32,6 +32,16 @@ CNSObject* CNSAutoreleasePool::Create(Class cls)
     return new CNSAutoreleasePool(cls);
 }
 
+void* CNSAutoreleasePool::operator new(size_t size)
+{
+    return Internal::NewRecycledBlock(Internal::kRecycledAutoreleasePool, size);
+}
+
+void CNSAutoreleasePool::operator delete(void* block, size_t size)
+{
+    Internal::DeleteRecycledBlock(Internal::kRecycledAutoreleasePool, block, size);
+}
+
 CNSAutoreleasePool::CNSAutoreleasePool(Class cls)
     : CNSObject(cls), m_Pushed(false), m_Abandoned(false)
 {

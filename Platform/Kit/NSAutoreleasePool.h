@@ -47,6 +47,11 @@ public:
 
     static CNSObject* Create(Class cls);
 
+    // Every run-loop callout makes and frees a pool: their memory is recycled per thread
+    // (KitInternal.h), each pool still constructed and destroyed afresh.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
 private:
     friend struct Internal::SThreadState;
     explicit CNSAutoreleasePool(Class cls);

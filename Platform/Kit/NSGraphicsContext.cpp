@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSGraphicsContext.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitInternal.h"
 
 #include <vector>
 
@@ -33,6 +34,16 @@ Class CNSGraphicsContext::GetNSGraphicsContextClass()
 CNSObject* CNSGraphicsContext::Create(Class cls)
 {
     return new CNSGraphicsContext(cls);
+}
+
+void* CNSGraphicsContext::operator new(size_t size)
+{
+    return Internal::NewRecycledBlock(Internal::kRecycledGraphicsContext, size);
+}
+
+void CNSGraphicsContext::operator delete(void* block, size_t size)
+{
+    Internal::DeleteRecycledBlock(Internal::kRecycledGraphicsContext, block, size);
 }
 
 CNSGraphicsContext::~CNSGraphicsContext()

@@ -40,6 +40,11 @@ public:
 
     static CNSObject* Create(Class cls);
 
+    // Every view drawn makes and frees a context: their memory is recycled per thread
+    // (KitInternal.h), each context still constructed and destroyed afresh.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
 protected:
     ~CNSGraphicsContext() override;
 

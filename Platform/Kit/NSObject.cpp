@@ -4,10 +4,102 @@
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/NSThread.h"
 
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KIT_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define KIT_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define KIT_POISON(block, size) ((void)(block), (void)(size))
+#define KIT_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
 namespace Platform
 {
 namespace Kit
 {
+
+namespace
+{
+
+// Enough for the pools and focus contexts nested in one pass (a callout's pool, a view drawn
+// inside its ancestors' drawing).
+constexpr size_t kRecycledBlocksPerKind = 8;
+
+struct SRecycleStore
+{
+    struct SKind
+    {
+        void* Blocks[kRecycledBlocksPerKind];
+        size_t Count;
+        size_t Size;
+    };
+    SKind Kinds[Internal::kRecycledKindCount] = {};
+    ~SRecycleStore();
+};
+
+// Set once the thread's store has gone (objects freed later in the thread's end use the heap).
+thread_local bool t_RecycleStoreEnded = false;
+
+SRecycleStore* RecycleStore()
+{
+    if (t_RecycleStoreEnded)
+        return nullptr;
+    static thread_local SRecycleStore store;
+    return &store;
+}
+
+SRecycleStore::~SRecycleStore()
+{
+    t_RecycleStoreEnded = true;
+    for (SKind& kind : Kinds)
+    {
+        while (kind.Count > 0)
+        {
+            void* block = kind.Blocks[--kind.Count];
+            KIT_UNPOISON(block, kind.Size);
+            ::operator delete(block);
+        }
+    }
+}
+
+} // namespace
+
+void* Internal::NewRecycledBlock(ERecycledKind kind, size_t size)
+{
+    if (SRecycleStore* store = RecycleStore())
+    {
+        SRecycleStore::SKind& blocks = store->Kinds[kind];
+        if (blocks.Count > 0 && blocks.Size == size)
+        {
+            void* block = blocks.Blocks[--blocks.Count];
+            KIT_UNPOISON(block, size);
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void Internal::DeleteRecycledBlock(ERecycledKind kind, void* block, size_t size)
+{
+    if (!block)
+        return;
+    if (SRecycleStore* store = RecycleStore())
+    {
+        SRecycleStore::SKind& blocks = store->Kinds[kind];
+        if (blocks.Count == 0)
+            blocks.Size = size;
+        if (blocks.Size == size && blocks.Count < kRecycledBlocksPerKind)
+        {
+            // A use of the freed object stays a use after free for the address sanitizer.
+            KIT_POISON(block, size);
+            blocks.Blocks[blocks.Count++] = block;
+            return;
+        }
+    }
+    ::operator delete(block);
+}
 
 Platform::Quartz::TypeID CNSObject::GetKitTypeID()
 {
@@ -40,7 +132,8 @@ CNSObject* CNSObject::Alloc(Class cls)
 
 CNSObject::CNSObject(Class cls)
     : Platform::Quartz::CObject(GetKitTypeID()), m_Class(cls), m_IvarCount(GetIvarCount(cls)),
-      m_Ivars(new std::atomic<void*>[m_IvarCount ? m_IvarCount : 1]), m_Deallocating(false),
+      // Most objects have no instance variables: no array for them.
+      m_Ivars(m_IvarCount ? new std::atomic<void*>[m_IvarCount] : nullptr), m_Deallocating(false),
       m_KitOwned(false), m_Noticed(false)
 {
     for (size_t i = 0; i < m_IvarCount; ++i)

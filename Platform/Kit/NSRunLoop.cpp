@@ -77,6 +77,25 @@ int64_t NextFireNs(int64_t first, int64_t interval, int64_t now)
     return first + k * interval;
 }
 
+// A pass's scratch list: taken from the loop (empty, its capacity kept) and given back after
+// the pass unless a nested pass gave back a larger one meanwhile.
+template <class T> std::vector<T> TakeSpare(std::vector<T>& spare)
+{
+    std::vector<T> list;
+    list.swap(spare);
+    list.clear();
+    return list;
+}
+
+template <class T> void GiveBack(std::vector<T>& spare, std::vector<T>& list)
+{
+    if (list.capacity() > spare.capacity())
+    {
+        list.clear();
+        spare.swap(list);
+    }
+}
+
 // Every live run loop, for the Kit's shutdown. Recursive: dropping a loop's performs may make the
 // calling thread's own loop.
 struct SRunLoopRegistry
@@ -368,41 +387,43 @@ size_t CNSRunLoop::GetPendingPerformCount() const
 bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
 {
     const int64_t now = NowNs();
-    std::vector<STimerEntry> due;
+    std::vector<SDueTimer> due = TakeSpare(m_SpareDue);
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         for (const STimerEntry& entry : m_Timers)
         {
-            if (EntryInMode(entry, mode) &&
-                entry.Timer->m_NextNs.load(std::memory_order_acquire) <= now)
+            if (!EntryInMode(entry, mode))
+                continue;
+            const int64_t next = entry.Timer->m_NextNs.load(std::memory_order_acquire);
+            if (next <= now)
             {
                 entry.Timer->Retain();
-                due.push_back(entry);
+                due.push_back(SDueTimer{entry.Timer, next, entry.Order});
             }
         }
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const STimerEntry& a, const STimerEntry& b)
-                     {
-                         const int64_t da = a.Timer->m_NextNs.load(std::memory_order_acquire);
-                         const int64_t db = b.Timer->m_NextNs.load(std::memory_order_acquire);
-                         return da < db || (da == db && a.Order < b.Order);
-                     });
+    // Fire-date order, timers of the same date in the order they were added (each timer's
+    // order is its own, so the order is total and no stable sort is needed).
+    std::sort(due.begin(), due.end(),
+              [](const SDueTimer& a, const SDueTimer& b)
+              { return a.NextNs < b.NextNs || (a.NextNs == b.NextNs && a.Order < b.Order); });
     bool fired = false;
-    for (const STimerEntry& candidate : due)
+    for (const SDueTimer& candidate : due)
     {
         CCFRunLoopTimer* timer = candidate.Timer;
         CCFRunLoopTimer* dropped = nullptr;
         bool fire = false;
         {
-            // An earlier callout of this pass may have removed or re-moded this timer.
+            // An earlier callout of this pass may have removed or re-moded this timer, or run a
+            // pass of its own (a modal session) that fired it already: then it is no longer due.
             std::lock_guard<std::mutex> guard(m_Lock);
             for (const STimerEntry& entry : m_Timers)
             {
                 if (entry.Timer == timer)
                 {
-                    fire =
-                        EntryInMode(entry, mode) && timer->m_Valid.load(std::memory_order_acquire);
+                    fire = EntryInMode(entry, mode) &&
+                           timer->m_Valid.load(std::memory_order_acquire) &&
+                           timer->m_NextNs.load(std::memory_order_acquire) <= now;
                     break;
                 }
             }
@@ -430,6 +451,7 @@ bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
         CFRelease(dropped);
         CFRelease(timer);
     }
+    GiveBack(m_SpareDue, due);
     return fired;
 }
 
@@ -558,48 +580,46 @@ bool CNSRunLoop::RemoveFdSource(int sourceId)
 
 bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
 {
-    std::vector<SSource> sources;
+    const bool wake = timeoutMs > 0 && m_WakeRead >= 0;
+    std::vector<SPolledSource> sources = TakeSpare(m_SpareSources);
+    std::vector<pollfd> fds = TakeSpare(m_SparePoll);
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         for (const SSource& source : m_Sources)
         {
             if (source.Common || source.Mode == mode)
-                sources.push_back(source);
+            {
+                sources.push_back(SPolledSource{source.Id, source.Fd, source.Callback, source.Info});
+                fds.push_back(pollfd{source.Fd, source.Events, 0});
+            }
         }
     }
-    // Nothing to poll (no source, no wait): the pass allocates nothing here.
-    if (sources.empty() && !(timeoutMs > 0 && m_WakeRead >= 0))
-        return false;
-    std::vector<pollfd> fds;
-    fds.reserve(sources.size() + 1);
-    for (const SSource& source : sources)
-        fds.push_back(pollfd{source.Fd, source.Events, 0});
-    if (timeoutMs > 0 && m_WakeRead >= 0)
+    if (wake)
         fds.push_back(pollfd{m_WakeRead, POLLIN, 0});
-    if (fds.empty())
-        return false;
-    int ready = poll(fds.data(), fds.size(), timeoutMs);
-    if (ready <= 0)
-        return false;
     bool served = false;
-    for (size_t i = 0; i < sources.size(); ++i)
+    if (!fds.empty() && poll(fds.data(), fds.size(), timeoutMs) > 0)
     {
-        if (!fds[i].revents)
-            continue;
-        bool stillThere = false;
+        for (size_t i = 0; i < sources.size(); ++i)
         {
-            // An earlier callback may have removed this source.
-            std::lock_guard<std::mutex> guard(m_Lock);
-            for (const SSource& source : m_Sources)
-                stillThere = stillThere || source.Id == sources[i].Id;
+            if (!fds[i].revents)
+                continue;
+            bool stillThere = false;
+            {
+                // An earlier callback may have removed this source.
+                std::lock_guard<std::mutex> guard(m_Lock);
+                for (const SSource& source : m_Sources)
+                    stillThere = stillThere || source.Id == sources[i].Id;
+            }
+            if (!stillThere)
+                continue;
+            CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+            sources[i].Callback(sources[i].Fd, fds[i].revents, sources[i].Info);
+            Kit::Release(pool);
+            served = true;
         }
-        if (!stillThere)
-            continue;
-        CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-        sources[i].Callback(sources[i].Fd, fds[i].revents, sources[i].Info);
-        Kit::Release(pool);
-        served = true;
     }
+    GiveBack(m_SpareSources, sources);
+    GiveBack(m_SparePoll, fds);
     return served;
 }
 
@@ -620,7 +640,7 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
         if (wait > 0)
         {
             // Wait for a perform, a source or the next timer, then serve in the pass below.
-            std::vector<pollfd> fds;
+            std::vector<pollfd> fds = TakeSpare(m_SparePoll);
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 for (const SSource& source : m_Sources)
@@ -633,6 +653,7 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
                 fds.push_back(pollfd{m_WakeRead, POLLIN, 0});
             const int ms = static_cast<int>(std::ceil(std::min(wait, 86400.0) * 1000.0));
             poll(fds.data(), fds.size(), ms);
+            GiveBack(m_SparePoll, fds);
         }
     }
     DrainWake();

@@ -12,12 +12,16 @@
 // 1. when asked to wait and nothing is ready, waits (real time) until a perform arrives, a source
 //    is readable or the next timer of the mode is due, at most the given time;
 // 2. fires each timer of the mode that is due (fire date <= CFAbsoluteTimeGetCurrent()) once, in
-//    fire-date order: a repeating timer's next date becomes first + k * interval, the smallest
-//    such date after now (missed fires are skipped, never made up); a timer whose interval is
-//    <= 0 fires once and leaves the loop. A callout may remove any timer, its own included;
+//    fire-date order (timers of one date in the order they were added): a repeating timer's
+//    next date becomes first + k * interval, the smallest such date after now (missed fires are
+//    skipped, never made up); a timer whose interval is <= 0 fires once and leaves the loop. A
+//    callout may remove any timer, its own included, and may run a pass of its own (a modal
+//    session): a timer that pass fired is not fired again by the outer one;
 // 3. runs the performs that were queued when the pass began, first posted first;
 // 4. serves the readable file-descriptor sources of the mode.
-// Each callout and perform runs inside an autorelease pool of its own.
+// Each callout and perform runs inside an autorelease pool of its own. A steady pass (the same
+// timers and sources as the one before) allocates nothing itself: its lists are kept from pass
+// to pass and the pools' memory is recycled (what the callouts do is theirs).
 //
 // Timers: CFRunLoopTimerCreate answers a timer with retain count 1 (the context's retain
 // callback is applied to its info, and release when the timer dies). A run loop retains a timer
@@ -38,6 +42,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +207,21 @@ private:
         std::string Mode;
         bool Common;
     };
+    // A timer found due by a pass: its date when found and its order of addition (ties).
+    struct SDueTimer
+    {
+        CCFRunLoopTimer* Timer;
+        int64_t NextNs;
+        uint64_t Order;
+    };
+    // A source polled by a pass.
+    struct SPolledSource
+    {
+        int Id;
+        int Fd;
+        FFdSourceCallback Callback;
+        void* Info;
+    };
 
     explicit CNSRunLoop(CNSThread* owner);
     bool CheckOwnThread(const char* operation) const;
@@ -230,6 +250,13 @@ private:
     bool m_Closed;
     int m_WakeRead;
     int m_WakeWrite;
+    // The lists a pass works on, kept between passes (cleared, capacity kept) so that a steady
+    // pass allocates nothing. Only the loop's own thread touches them. A pass takes them for
+    // its duration and gives them back; a pass nested in a callout (a modal session run from a
+    // timer or a source) finds them taken and makes lists of its own.
+    std::vector<SDueTimer> m_SpareDue;
+    std::vector<SPolledSource> m_SpareSources;
+    std::vector<pollfd> m_SparePoll;
 };
 
 } // namespace Kit

@@ -507,17 +507,28 @@ void CX11Presenter::CopyToX(CNSWindow* window, int x, int y, int width, int heig
     if (x1 <= x0 || y1 <= y0)
         return;
     // The backing store's 32-bit words are 0xAARRGGBB: a 24-bit TrueColor image as it stands.
-    XImage* image = XCreateImage(m_Impl->X, m_Impl->XVisual, 24, ZPixmap, 0,
-                                 static_cast<char*>(Q::BitmapContextGetData(backing)),
-                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
-                                 static_cast<int>(Q::BitmapContextGetBytesPerRow(backing)));
-    if (!image)
+    // The image header lives on the stack (XInitImage, no allocation per copy) and points at
+    // the backing store; nothing is freed afterwards.
+    XImage image = {};
+    image.width = w;
+    image.height = h;
+    image.xoffset = 0;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(Q::BitmapContextGetData(backing));
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = static_cast<int>(Q::BitmapContextGetBytesPerRow(backing));
+    image.bits_per_pixel = 32;
+    image.red_mask = m_Impl->XVisual->red_mask;
+    image.green_mask = m_Impl->XVisual->green_mask;
+    image.blue_mask = m_Impl->XVisual->blue_mask;
+    if (!image.data || !XInitImage(&image))
         return;
-    image->byte_order = LSBFirst;
-    XPutImage(m_Impl->X, it->second.XWindow, m_Impl->Gc, image, x0, y0, x0, y0,
+    XPutImage(m_Impl->X, it->second.XWindow, m_Impl->Gc, &image, x0, y0, x0, y0,
               static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
-    image->data = nullptr;
-    XDestroyImage(image);
 }
 
 void CX11Presenter::OnWindowDisplayed(CNSWindow* window, const std::vector<NSRect>& rects)

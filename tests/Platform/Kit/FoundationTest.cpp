@@ -172,6 +172,44 @@ TEST_F(FoundationTest, ReleasingAnOuterPoolReleasesTheInnerOnesFirst)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+TEST_F(FoundationTest, APoolMadeInTheMemoryOfAFreedOneStartsAfresh)
+{
+    const Class poolClass = LookUpClass("NSAutoreleasePool");
+    const Class stringClass = CNSString::GetNSStringClass();
+    CNSString* kept = CNSString::NewWithUTF8String("kept");
+    CNSAutoreleasePool* first = CNSAutoreleasePool::New();
+    Retain(kept);
+    Autorelease(kept);
+    Autorelease(CNSString::NewWithUTF8String("gone"));
+    EXPECT_EQ(2u, first->GetCount());
+    const void* firstMemory = first;
+    Release(first);
+    EXPECT_EQ(1, GetRetainCount(kept));
+    const long strings = GetLiveInstanceCount(stringClass);
+
+    // The thread's next pool takes the freed one's memory, and none of its state.
+    CNSAutoreleasePool* second = CNSAutoreleasePool::New();
+    EXPECT_EQ(firstMemory, static_cast<const void*>(second));
+    EXPECT_EQ(0u, second->GetCount());
+    EXPECT_EQ(1, GetRetainCount(second));
+    EXPECT_EQ(poolClass, second->GetClass());
+    EXPECT_EQ(1u, CNSAutoreleasePool::GetDepth());
+    EXPECT_EQ(1, GetLiveInstanceCount(poolClass));
+    CNSAutoreleasePool* inner = CNSAutoreleasePool::New();
+    EXPECT_NE(static_cast<void*>(second), static_cast<void*>(inner));
+    Autorelease(CNSString::NewWithUTF8String("inner"));
+    Autorelease(CNSString::NewWithUTF8String("outer")); // into the inner pool, the innermost
+    EXPECT_EQ(2u, inner->GetCount());
+    EXPECT_EQ(0u, second->GetCount());
+    Release(second);
+    EXPECT_EQ(1, GetRetainCount(kept)) << "what the freed pool held is not released again";
+    EXPECT_EQ(strings, GetLiveInstanceCount(stringClass));
+    EXPECT_EQ(0u, CNSAutoreleasePool::GetDepth());
+    EXPECT_EQ(0, GetLiveInstanceCount(poolClass));
+    Release(kept);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // An observer class that records what reaches it.
 struct SReceived
 {

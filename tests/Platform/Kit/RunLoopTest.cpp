@@ -163,6 +163,87 @@ TEST_F(RunLoopTest, ACalloutMayRemoveItsOwnTimerAndOthersDueInTheSamePass)
     CFRelease(state.Other);
 }
 
+// Records which timer fired; a timer may run a nested pass of the loop from its callout.
+struct SFiring
+{
+    std::vector<std::string>* Log;
+    std::string Name;
+    CFRunLoopMode NestedMode = nullptr;
+};
+
+void LogFire(CFRunLoopTimerRef, void* info)
+{
+    SFiring* firing = static_cast<SFiring*>(info);
+    firing->Log->push_back(firing->Name);
+    if (firing->NestedMode)
+        CNSRunLoop::GetCurrent()->RunPass(firing->NestedMode);
+}
+
+TEST_F(RunLoopTest, TimersDueTogetherFireInDateOrderAndTiesInTheOrderAdded)
+{
+    std::vector<std::string> log;
+    const struct
+    {
+        const char* Name;
+        double Delay;
+    } timers[] = {{"c1", 0.3}, {"a1", 0.1}, {"b", 0.2}, {"a2", 0.1}, {"c2", 0.3}, {"a3", 0.1}};
+    std::vector<SFiring> firings;
+    for (const auto& t : timers)
+        firings.push_back(SFiring{&log, t.Name});
+    std::vector<CFRunLoopTimerRef> refs;
+    for (size_t i = 0; i < firings.size(); ++i)
+        refs.push_back(AddTimer(timers[i].Delay, 1.0, kCFRunLoopDefaultMode, &LogFire, &firings[i]));
+    m_Clock.AdvanceMilliseconds(500);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ((std::vector<std::string>{"a1", "a2", "a3", "b", "c1", "c2"}), log);
+    // The next round keeps the same order: each series moved on by its interval.
+    log.clear();
+    m_Clock.AdvanceMilliseconds(1000);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ((std::vector<std::string>{"a1", "a2", "a3", "b", "c1", "c2"}), log);
+    for (CFRunLoopTimerRef timer : refs)
+    {
+        CFRunLoopTimerInvalidate(timer);
+        CFRelease(timer);
+    }
+}
+
+TEST_F(RunLoopTest, ATimerFiredByANestedPassIsNotFiredAgainByTheOuterOne)
+{
+    // The first timer runs a modal pass from its callout, as an alert opened by a timer does.
+    // The common-mode timer due in the same outer pass fires in the modal one; the outer pass
+    // goes on with the rest of its due timers and does not fire that one a second time.
+    std::vector<std::string> log;
+    SFiring opener{&log, "opener", NSModalPanelRunLoopMode};
+    SFiring common{&log, "common"};
+    SFiring later{&log, "later"};
+    SFiring once{&log, "once"};
+    CFRunLoopTimerRef t1 = AddTimer(0.1, 1.0, kCFRunLoopDefaultMode, &LogFire, &opener);
+    CFRunLoopTimerRef t2 = AddTimer(0.2, 1.0, kCFRunLoopCommonModes, &LogFire, &common);
+    CFRunLoopTimerRef t3 = AddTimer(0.3, 1.0, kCFRunLoopDefaultMode, &LogFire, &later);
+    CFRunLoopTimerRef t4 = AddTimer(0.25, 0, kCFRunLoopCommonModes, &LogFire, &once);
+    m_Clock.AdvanceMilliseconds(500);
+    const size_t depth = CNSAutoreleasePool::GetDepth();
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ((std::vector<std::string>{"opener", "common", "once", "later"}), log);
+    EXPECT_EQ(1.2, CFRunLoopTimerGetNextFireDate(t2));
+    EXPECT_FALSE(CFRunLoopTimerIsValid(t4));
+    EXPECT_EQ(3u, CNSRunLoop::GetCurrent()->GetTimerCount());
+    EXPECT_EQ(depth, CNSAutoreleasePool::GetDepth()) << "every callout's pool is gone";
+    // Passes after it go on as before.
+    log.clear();
+    opener.NestedMode = nullptr;
+    m_Clock.AdvanceMilliseconds(1000);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ((std::vector<std::string>{"opener", "common", "later"}), log);
+    for (CFRunLoopTimerRef timer : {t1, t2, t3, t4})
+    {
+        CFRunLoopTimerInvalidate(timer);
+        CFRelease(timer);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(RunLoopTest, CommonModesTakePartInEveryMode)
 {
     int fires = 0;
@@ -374,6 +455,57 @@ TEST_F(RunLoopTest, FileDescriptorSourcesAreServedInTheirModes)
     loop->RemoveFdSource(common);
     close(fds[0]);
     close(fds[1]);
+}
+
+struct SNesting
+{
+    int Fd;
+    int Calls = 0;
+    CFRunLoopMode NestedMode = nullptr;
+};
+
+void ReadAndNest(int fd, short, void* info)
+{
+    SNesting* state = static_cast<SNesting*>(info);
+    ++state->Calls;
+    char buffer[16];
+    EXPECT_GT(read(fd, buffer, sizeof buffer), 0);
+    if (state->NestedMode)
+        CNSRunLoop::GetCurrent()->RunPass(state->NestedMode);
+}
+
+TEST_F(RunLoopTest, ASourceCallbackMayRunANestedPassAndTheOuterPassServesTheRest)
+{
+    // Three pipes: the first source's callback runs a modal pass, which polls the common-mode
+    // third source (not readable); the outer pass then still serves the second one.
+    int pipes[3][2];
+    for (auto& p : pipes)
+        ASSERT_EQ(0, pipe(p));
+    SNesting first{pipes[0][0], 0, NSModalPanelRunLoopMode};
+    SNesting second{pipes[1][0]};
+    SNesting idle{pipes[2][0]};
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    const int ids[3] = {
+        loop->AddFdSource(pipes[0][0], POLLIN, &ReadAndNest, &first, kCFRunLoopDefaultMode),
+        loop->AddFdSource(pipes[1][0], POLLIN, &ReadAndNest, &second, kCFRunLoopDefaultMode),
+        loop->AddFdSource(pipes[2][0], POLLIN, &ReadAndNest, &idle, kCFRunLoopCommonModes)};
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(1, write(pipes[0][1], "x", 1));
+        ASSERT_EQ(1, write(pipes[1][1], "y", 1));
+        EXPECT_TRUE(Pass()) << round;
+        EXPECT_EQ(round + 1, first.Calls);
+        EXPECT_EQ(round + 1, second.Calls);
+        EXPECT_EQ(0, idle.Calls);
+        EXPECT_FALSE(Pass()) << "all read";
+    }
+    for (int id : ids)
+        EXPECT_TRUE(loop->RemoveFdSource(id));
+    for (auto& p : pipes)
+    {
+        close(p[0]);
+        close(p[1]);
+    }
 }
 
 } // namespace

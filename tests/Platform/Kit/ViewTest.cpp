@@ -152,6 +152,61 @@ TEST_F(ViewTest, DisplayDrawsAtOnceThroughTheWindowsDisplayContext)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+TEST_F(ViewTest, EachLockFocusMakesAFreshContextAtItsView)
+{
+    CNSWindow* window = MakeWindow(80, 40);
+    CNSView* a = MakeView("A", NSMakeRect(5, 6, 20, 10));
+    CNSView* b = MakeView("B", NSMakeRect(30, 12, 20, 10), false, true);
+    window->GetContentView()->AddSubview(a);
+    window->GetContentView()->AddSubview(b);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+
+    ASSERT_TRUE(a->LockFocus());
+    CNSGraphicsContext* first = CNSGraphicsContext::CurrentContext();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(a, first->GetFocusView());
+    const void* firstMemory = first;
+    first->SaveGraphicsState();
+    first->SaveGraphicsState();
+    Platform::Quartz::ContextTranslateCTM(first->GetGraphicsPort(), 100, 100);
+    a->UnlockFocus(); // left with two saves open
+    EXPECT_EQ(nullptr, CNSGraphicsContext::CurrentContext());
+
+    // The next context reuses the memory of the freed one and keeps nothing of it: its view,
+    // its CTM (the freed context's open saves were restored) and its own base state.
+    ASSERT_TRUE(b->LockFocus());
+    CNSGraphicsContext* second = CNSGraphicsContext::CurrentContext();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(firstMemory, static_cast<const void*>(second));
+    EXPECT_EQ(b, second->GetFocusView());
+    EXPECT_EQ(1, GetRetainCount(second));
+    EXPECT_EQ(1, GetLiveInstanceCount(CNSGraphicsContext::GetNSGraphicsContextClass()));
+    const Platform::Quartz::ContextRef port = second->GetGraphicsPort();
+    Platform::Quartz::AffineTransform ctm = Platform::Quartz::ContextGetCTM(port);
+    EXPECT_EQ(30, ctm.tx);
+    EXPECT_EQ(22, ctm.ty);
+    EXPECT_EQ(-1, ctm.d);
+    second->RestoreGraphicsState(); // nothing saved since lockFocus: the base state stays
+    ctm = Platform::Quartz::ContextGetCTM(port);
+    EXPECT_EQ(30, ctm.tx);
+
+    // Nested: another context while this one is current, then this one again as it was.
+    ASSERT_TRUE(a->LockFocus());
+    CNSGraphicsContext* nested = CNSGraphicsContext::CurrentContext();
+    EXPECT_NE(second, nested);
+    EXPECT_EQ(a, nested->GetFocusView());
+    a->UnlockFocus();
+    EXPECT_EQ(second, CNSGraphicsContext::CurrentContext());
+    EXPECT_EQ(30, Platform::Quartz::ContextGetCTM(port).tx);
+    b->UnlockFocus();
+    EXPECT_EQ(nullptr, CNSGraphicsContext::CurrentContext());
+    EXPECT_EQ(0, GetLiveInstanceCount(CNSGraphicsContext::GetNSGraphicsContextClass()));
+    Release(a);
+    Release(b);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(ViewTest, RedrawStartsAtTheNearestOpaqueAncestor)
 {
     CNSWindow* window = MakeWindow(100, 100);

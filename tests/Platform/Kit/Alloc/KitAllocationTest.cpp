@@ -1,0 +1,238 @@
+// Steady run-loop passes and view drawing allocate nothing of the Kit's own: the pass keeps its
+// lists, the callout pools and focus contexts reuse their memory, the call log took its room
+// at the start. This program replaces the global operator new to count the allocations of the
+// test's thread while a count runs (the other Kit tests keep the sanitizer's own).
+
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSAutoreleasePool.h"
+#include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Platform/System/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+thread_local bool t_Counting = false;
+thread_local long t_Allocations = 0;
+
+void* CountedAllocate(std::size_t size)
+{
+    if (t_Counting)
+        ++t_Allocations;
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+// Counts the allocations of the calling thread while it lives.
+class CAllocationCount
+{
+public:
+    CAllocationCount()
+    {
+        t_Allocations = 0;
+        t_Counting = true;
+    }
+    ~CAllocationCount() { t_Counting = false; }
+    CAllocationCount(const CAllocationCount&) = delete;
+    CAllocationCount& operator=(const CAllocationCount&) = delete;
+    long Stop()
+    {
+        t_Counting = false;
+        return t_Allocations;
+    }
+};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAllocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (t_Counting)
+        ++t_Allocations;
+    return std::malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+using Platform::System::CFakeClock;
+using Platform::System::CScopedClock;
+using Testing::CKitTest;
+
+class KitAllocationTest : public CKitTest
+{
+protected:
+    KitAllocationTest() : m_Clock(0), m_Scoped(m_Clock) {}
+
+    CFakeClock m_Clock;
+    CScopedClock m_Scoped;
+};
+
+struct SWork
+{
+    int Fires = 0;
+    int Reads = 0;
+};
+
+void OnTimer(CFRunLoopTimerRef, void* info)
+{
+    ++static_cast<SWork*>(info)->Fires;
+}
+
+void OnReadable(int fd, short, void* info)
+{
+    char buffer[16];
+    if (read(fd, buffer, sizeof buffer) > 0)
+        ++static_cast<SWork*>(info)->Reads;
+}
+
+TEST_F(KitAllocationTest, SteadyRunLoopPassesAllocateNothing)
+{
+    SWork work;
+    CFRunLoopTimerContext context{0, &work, nullptr, nullptr, nullptr};
+    // Two timers due in every pass (the sort and the callout pools) in named and common modes.
+    CFRunLoopTimerRef timers[2] = {
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 0.01, 0.01, 0, 0, &OnTimer, &context),
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 0.01, 0.01, 0, 0, &OnTimer, &context)};
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timers[0], kCFRunLoopDefaultMode);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timers[1], kCFRunLoopCommonModes);
+    // Non-blocking: both sources watch the same pipe and the second finds it read already.
+    int fds[2];
+    ASSERT_EQ(0, pipe2(fds, O_NONBLOCK));
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    const int sources[2] = {
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &work, kCFRunLoopDefaultMode),
+        loop->AddFdSource(fds[0], POLLIN, &OnReadable, &work, kCFRunLoopCommonModes)};
+
+    auto round = [&](double wait)
+    {
+        m_Clock.AdvanceMilliseconds(10);
+        ASSERT_EQ(1, write(fds[1], "x", 1));
+        EXPECT_TRUE(loop->RunPass(kCFRunLoopDefaultMode, wait));
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        round(0);
+        round(0.005);
+    }
+    const int fires = work.Fires;
+    const int reads = work.Reads;
+    CAllocationCount count;
+    for (int i = 0; i < 20; ++i)
+    {
+        round(0);
+        round(0.005); // the waiting pass: data is ready, no real wait
+    }
+    EXPECT_EQ(0, count.Stop());
+    EXPECT_EQ(fires + 80, work.Fires) << "both timers in every pass";
+    EXPECT_EQ(reads + 40, work.Reads) << "one of the two sources finds the byte";
+
+    for (int id : sources)
+        loop->RemoveFdSource(id);
+    close(fds[0]);
+    close(fds[1]);
+    for (CFRunLoopTimerRef timer : timers)
+    {
+        CFRunLoopTimerInvalidate(timer);
+        CFRelease(timer);
+    }
+    EXPECT_TRUE(GetFaults().empty());
+}
+
+TEST_F(KitAllocationTest, SteadyDrawingAndThePumpAllocateNothing)
+{
+    CKitDriver driver;
+    driver.SetFakeClock(&m_Clock);
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(100, 100, 120, 80), 0);
+    CNSView* outer = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(10, 10, 60, 40));
+    CNSView* inner = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(5, 5, 20, 10));
+    window->GetContentView()->AddSubview(outer);
+    outer->AddSubview(inner);
+    SWork work;
+    CFRunLoopTimerContext context{0, &work, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef timer =
+        CFRunLoopTimerCreate(kCFAllocatorDefault, 0.02, 0.02, 0, 0, &OnTimer, &context);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopCommonModes);
+
+    auto frame = [&]()
+    {
+        inner->SetNeedsDisplay(true);
+        outer->SetNeedsDisplayInRect(NSMakeRect(0, 0, 8, 8));
+        driver.PumpFor(20);
+        ASSERT_TRUE(inner->LockFocus());
+        inner->UnlockFocus();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const uint64_t displays = CNSWindow::GetDrawingDisplayCount();
+    const int fires = work.Fires;
+    CAllocationCount count;
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(0, count.Stop());
+    EXPECT_LE(displays + 20, CNSWindow::GetDrawingDisplayCount()) << "every frame drew";
+    EXPECT_EQ(fires + 20, work.Fires);
+    EXPECT_EQ(nullptr, CNSGraphicsContext::CurrentContext());
+
+    CFRunLoopTimerInvalidate(timer);
+    CFRelease(timer);
+    Release(inner);
+    Release(outer);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty());
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
