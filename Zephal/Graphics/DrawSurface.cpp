@@ -711,6 +711,32 @@ bool RetargetDrawSurface(IDrawSurface& surface, Quartz::ContextRef context)
     return true;
 }
 
+IDrawSurface* CKeptDrawSurface::Lend(Quartz::ContextRef context)
+{
+    GiveBack();
+    if (!context)
+        return nullptr;
+    Quartz::Retain(context); // the surface's reference while it is lent
+    if (!m_Surface || !RetargetDrawSurface(*m_Surface, context))
+        m_Surface.reset(CreateDrawSurface(context));
+    m_Lent = m_Surface != nullptr;
+    if (!m_Lent)
+        Quartz::Release(context);
+    return m_Surface.get();
+}
+
+void CKeptDrawSurface::GiveBack()
+{
+    if (!m_Lent)
+        return;
+    m_Lent = false;
+    // Every surface CreateDrawSurface makes can let its context go; any other is not kept.
+    if (IAdaptedDrawSurface* adapted = dynamic_cast<IAdaptedDrawSurface*>(m_Surface.get()))
+        SafeRelease(adapted->ReleaseContext());
+    else
+        m_Surface.reset();
+}
+
 Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,
                                 const IFont* font, IDrawSurface* surface)
 {

@@ -67,7 +67,14 @@
 // the software surface of its depth (DIBSurface.h), else a CDrawSurface; the surface adopts the
 // caller's reference. Graphics::RetargetDrawSurface(surface, context): when the surface is of
 // the class CreateDrawSurface makes for the context, Retarget(context) and true; otherwise false
-// and nothing changed (the caller keeps its reference). Graphics::MeasureTextExtent measures a text with a font on a surface (a
+// and nothing changed (the caller keeps its reference).
+//
+// CKeptDrawSurface: a surface kept from one drawing to the next and lent a context for each.
+// Lend(context) re-targets the kept surface at the context, or makes one with CreateDrawSurface
+// when there is none or it is of another kind, taking a reference of its own (null for a null
+// context); GiveBack hands the context back, so that between drawings the surface holds none.
+// Lending again before GiveBack gives the first context back. What it lends a surface holds
+// no memory of the context: the memory must live until GiveBack. Graphics::MeasureTextExtent measures a text with a font on a surface (a
 // temporary 2 x 2 one when none is given), between SaveState and RestoreState.
 //
 // Threads: the UI thread, inside one paint or off-screen drawing; no locks.
@@ -272,6 +279,22 @@ int TruncateToInt(double value);
 
 IDrawSurface* CreateDrawSurface(Platform::Quartz::ContextRef context);
 bool RetargetDrawSurface(IDrawSurface& surface, Platform::Quartz::ContextRef context);
+
+class CKeptDrawSurface
+{
+public:
+    CKeptDrawSurface() = default;
+    CKeptDrawSurface(const CKeptDrawSurface&) = delete;
+    CKeptDrawSurface& operator=(const CKeptDrawSurface&) = delete;
+    ~CKeptDrawSurface() { GiveBack(); }
+
+    IDrawSurface* Lend(Platform::Quartz::ContextRef context);
+    void GiveBack();
+
+private:
+    std::unique_ptr<IDrawSurface> m_Surface;
+    bool m_Lent = false;
+};
 Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,
                                 const IFont* font, IDrawSurface* surface);
 

@@ -281,39 +281,11 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
 
 struct CWidget::CPaintObjects
 {
-    // Between paints neither surface holds a context.
-    std::unique_ptr<Graphics::IDrawSurface> m_Surface;
-    std::unique_ptr<Graphics::IDrawSurface> m_BitmapSurface;
+    Graphics::CKeptDrawSurface m_Surface;       // over the view's context
+    Graphics::CKeptDrawSurface m_BitmapSurface; // over the off-screen bitmap
     Graphics::CSimple2DRegion m_Region{Core::C2DRectangle(0, 0, 0, 0)};
     std::vector<Core::C2DRectangle> m_Dirty;
 };
-
-namespace
-{
-// The kept surface re-targeted at the context, or a new one when it is of another kind; either
-// adopts the caller's reference.
-Graphics::IDrawSurface* SurfaceFor(std::unique_ptr<Graphics::IDrawSurface>& kept,
-                                   Quartz::ContextRef context)
-{
-    if (!kept || !Graphics::RetargetDrawSurface(*kept, context))
-        kept.reset(Graphics::CreateDrawSurface(context));
-    return kept.get();
-}
-
-// The surface gives its context back: kept without it, or deleted (with the reference it
-// adopted made good) when it cannot let it go.
-void GiveBack(std::unique_ptr<Graphics::IDrawSurface>& kept, Quartz::ContextRef context)
-{
-    if (Graphics::IAdaptedDrawSurface* adapted =
-            dynamic_cast<Graphics::IAdaptedDrawSurface*>(kept.get()))
-    {
-        adapted->ReleaseContext();
-        return;
-    }
-    Quartz::Retain(context);
-    kept.reset();
-}
-} // namespace
 
 void CWidget::Paint(COSXNativeDrawEvent& event)
 {
@@ -357,8 +329,7 @@ void CWidget::Paint(COSXNativeDrawEvent& event)
 void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, Kit::CNSView& view,
                         Quartz::ContextRef port)
 {
-    // The port is lent to the surface for this paint.
-    Graphics::IDrawSurface* surface = SurfaceFor(objects.m_Surface, port);
+    Graphics::IDrawSurface* surface = objects.m_Surface.Lend(port);
     if (!surface)
         return;
     std::vector<Core::C2DRectangle>& dirty = objects.m_Dirty;
@@ -387,16 +358,10 @@ void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, K
         {
             if (IsTransparent())
                 m_Bitmap->Clear();
-            Quartz::Retain(pixels); // the bitmap surface's reference for this paint
-            Graphics::IDrawSurface* bitmapSurface = SurfaceFor(objects.m_BitmapSurface, pixels);
-            if (bitmapSurface)
+            if (Graphics::IDrawSurface* bitmapSurface = objects.m_BitmapSurface.Lend(pixels))
             {
                 drawer.Draw(*bitmapSurface, &region);
-                GiveBack(objects.m_BitmapSurface, pixels);
-            }
-            Quartz::Release(pixels);
-            if (bitmapSurface)
-            {
+                objects.m_BitmapSurface.GiveBack();
                 for (const Core::C2DRectangle& r : dirty)
                     surface->DrawBitmap(*m_Bitmap, r.GetPosition(), r.GetPosition(), r.GetSize(),
                                         255);
@@ -407,7 +372,7 @@ void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, K
     {
         drawer.Draw(*surface, &region);
     }
-    GiveBack(objects.m_Surface, port);
+    objects.m_Surface.GiveBack();
 }
 
 void CWidget::OnNativeEvent(COSXNativeNSEvent& event)

@@ -387,6 +387,35 @@ TEST_F(DrawSurfaces, RetargetedSurfacesServeTheirNewContextAsNewOnes)
     }
 }
 
+TEST_F(DrawSurfaces, AKeptSurfaceHoldsItsContextOnlyWhileItIsLent)
+{
+    CDIBBitmap a(C2DSize(2, 2), 32), b(C2DSize(3, 3), 32), grey(C2DSize(2, 2), 8);
+    const long before = Quartz::GetRetainCount(a.GetContext());
+    CKeptDrawSurface kept;
+    EXPECT_EQ(nullptr, kept.Lend(nullptr));
+    IDrawSurface* first = kept.Lend(a.GetContext());
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(before + 1, Quartz::GetRetainCount(a.GetContext()));
+    first->SetFillColor(CColor(255, 0, 0));
+    kept.GiveBack();
+    kept.GiveBack(); // once is enough
+    EXPECT_EQ(before, Quartz::GetRetainCount(a.GetContext()));
+
+    // The same kind again: the same surface, as new, over the new context.
+    IDrawSurface* second = kept.Lend(b.GetContext());
+    EXPECT_EQ(first, second);
+    second->FillRectangle(C2DRectangle(0, 0, 3, 3));
+    EXPECT_EQ(0xFF000000u, Word(b, 2, 2)) << "the fill colour set went with the first context";
+    EXPECT_EQ(0u, Word(a, 0, 0));
+    // Lent again before being given back: the first context is given back.
+    IDrawSurface* third = kept.Lend(grey.GetContext()); // another kind: a new surface
+    ASSERT_NE(nullptr, third);
+    EXPECT_NE(nullptr, dynamic_cast<TDIBSurface<CDIB8MonoIterator>*>(third));
+    EXPECT_EQ(before, Quartz::GetRetainCount(b.GetContext()));
+    EXPECT_EQ(before + 1, Quartz::GetRetainCount(grey.GetContext()));
+    // Its end gives back what it holds.
+}
+
 TEST_F(DrawSurfaces, AnAdapterRetargetedWhileItsImageLivesKeepsThatImageWhole)
 {
     CDIBBitmap first(C2DSize(1, 1), 32), second(C2DSize(1, 1), 32);
