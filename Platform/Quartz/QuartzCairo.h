@@ -98,9 +98,11 @@ void EndDrawing(ContextRef context);
 bool ToCairo(const CQuartzContext::CState& state, const AffineTransform& ctm, cairo_matrix_t* out);
 cairo_matrix_t MakeCairoMatrix(const AffineTransform& t);
 
-// A cairo surface over an image's pixels (no copy where cairo can read the layout directly),
-// or null for a layout that is not drawn. The caller destroys it before the call returns.
-cairo_surface_t* CreateImageSurface(ImageRef image, std::vector<uint32_t>* scratch);
+// A cairo surface over an image's pixels, or over the pixels of the part (whole pixels, from
+// the image's top-left corner, inside the image) when one is given: no copy where cairo can
+// read the layout directly; null for a layout that is not drawn. The caller destroys it before
+// the call returns.
+cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vector<uint32_t>* scratch);
 
 // Paints a surface of width × height pixels (top row first) into rect with the context's
 // alpha: bilinear or nearest sampling, edges padded.

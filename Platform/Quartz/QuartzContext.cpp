@@ -572,7 +572,7 @@ void ContextFillRect(ContextRef context, Rect rect)
 // ---------------------------------------------------------------------------------------------
 // Images and layers
 
-cairo_surface_t* CreateImageSurface(ImageRef image, std::vector<uint32_t>* scratch)
+cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vector<uint32_t>* scratch)
 {
     const unsigned char* pixels = image->GetPixels();
     size_t width = image->GetWidth();
@@ -581,6 +581,14 @@ cairo_surface_t* CreateImageSurface(ImageRef image, std::vector<uint32_t>* scrat
     PixelLayout layout = image->GetLayout();
     if (!pixels || layout == PixelLayout::X1R5G5B5 || layout == PixelLayout::None)
         return nullptr;
+    if (part)
+    {
+        // As the sub-image of the part would read them: the same rows, from its first pixel.
+        const size_t left = size_t(part->origin.x), top = size_t(part->origin.y);
+        pixels += top * stride + left * (image->GetBitsPerPixel() / 8);
+        width = size_t(part->size.width);
+        height = size_t(part->size.height);
+    }
     cairo_surface_t* surface = nullptr;
     if ((layout == PixelLayout::ARGB32 || layout == PixelLayout::XRGB32) && stride % 4 == 0 &&
         reinterpret_cast<uintptr_t>(pixels) % 4 == 0)
@@ -676,18 +684,37 @@ void PaintSurfaceInRect(ContextRef context, cairo_surface_t* surface, size_t wid
     EndDrawing(context);
 }
 
+namespace
+{
+void DrawImageOrPart(ContextRef context, Rect rect, ImageRef image, const Rect* part)
+{
+    std::vector<uint32_t> scratch;
+    cairo_surface_t* surface = CreateImageSurface(image, part, &scratch);
+    if (!surface)
+        return;
+    const size_t width = part ? size_t(part->size.width) : image->GetWidth();
+    const size_t height = part ? size_t(part->size.height) : image->GetHeight();
+    PaintSurfaceInRect(context, surface, width, height, rect, image->GetShouldInterpolate());
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+} // namespace
+
 void ContextDrawImage(ContextRef context, Rect rect, ImageRef image)
 {
     if (!context || !image || RectIsEmpty(rect))
         return;
-    std::vector<uint32_t> scratch;
-    cairo_surface_t* surface = CreateImageSurface(image, &scratch);
-    if (!surface)
+    DrawImageOrPart(context, rect, image, nullptr);
+}
+
+void ContextDrawImagePart(ContextRef context, Rect rect, ImageRef image, Rect source)
+{
+    if (!context || !image || RectIsEmpty(rect))
         return;
-    PaintSurfaceInRect(context, surface, image->GetWidth(), image->GetHeight(), rect,
-                       image->GetShouldInterpolate());
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    Rect part;
+    if (!ImageGetPartInRect(image, source, &part))
+        return;
+    DrawImageOrPart(context, rect, image, &part);
 }
 
 CQuartzLayer::CQuartzLayer(CQuartzContext* context, Size size)

@@ -129,6 +129,10 @@ void ContextAddLineToPoint(ContextRef context, double x, double y);
 void ContextStrokePath(ContextRef context);
 void ContextFillRect(ContextRef context, Rect rect);
 void ContextDrawImage(ContextRef context, Rect rect, ImageRef image);
+// Draws the part of the image inside source as ContextDrawImage draws the image that
+// ImageCreateWithImageInRect(image, source) makes, without making it: nothing when that would
+// be null.
+void ContextDrawImagePart(ContextRef context, Rect rect, ImageRef image, Rect source);
 void ContextSetTextMatrix(ContextRef context, AffineTransform matrix);
 AffineTransform ContextGetTextMatrix(ContextRef context);
 void ContextSetTextPosition(ContextRef context, double x, double y);

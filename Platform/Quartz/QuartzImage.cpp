@@ -17,8 +17,36 @@ TypeID ColorSpaceGetTypeID()
     return type;
 }
 
-ColorSpaceRef ColorSpaceCreateDeviceRGB() { return new CQuartzColorSpace(kColorSpaceModelRGB); }
-ColorSpaceRef ColorSpaceCreateDeviceGray() { return new CQuartzColorSpace(kColorSpaceModelMonochrome); }
+namespace
+{
+// The device spaces are immutable, so every caller shares one of each: a "create" is one more
+// reference of it, and drawing code that asks for a space per call allocates nothing. They are
+// never destroyed (objects of other modules may release theirs during static destruction).
+CQuartzColorSpace* DeviceSpace(ColorSpaceModel model)
+{
+    static CQuartzColorSpace* const rgb = new CQuartzColorSpace(kColorSpaceModelRGB);
+    static CQuartzColorSpace* const grey = new CQuartzColorSpace(kColorSpaceModelMonochrome);
+    return model == kColorSpaceModelRGB ? rgb : grey;
+}
+
+// Made while the library loads, so that they never show as new live objects in the middle of a
+// program (or of a test counting them).
+[[maybe_unused]] const bool g_DeviceSpacesMade = DeviceSpace(kColorSpaceModelRGB) != nullptr;
+} // namespace
+
+ColorSpaceRef ColorSpaceCreateDeviceRGB()
+{
+    CQuartzColorSpace* space = DeviceSpace(kColorSpaceModelRGB);
+    space->Retain();
+    return space;
+}
+
+ColorSpaceRef ColorSpaceCreateDeviceGray()
+{
+    CQuartzColorSpace* space = DeviceSpace(kColorSpaceModelMonochrome);
+    space->Retain();
+    return space;
+}
 
 ColorSpaceModel ColorSpaceGetModel(ColorSpaceRef space)
 {
@@ -246,21 +274,30 @@ ImageRef ImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_
                             bitmapInfo, layout, provider, 0, shouldInterpolate);
 }
 
-ImageRef ImageCreateWithImageInRect(ImageRef image, Rect rect)
+bool ImageGetPartInRect(ImageRef image, Rect rect, Rect* part)
 {
-    if (!image || !RectIsFinite(rect))
-        return nullptr;
+    if (!image || !part || !RectIsFinite(rect))
+        return false;
     Rect r = RectStandardize(rect);
     double x0 = std::max(0.0, std::floor(r.origin.x));
     double y0 = std::max(0.0, std::floor(r.origin.y));
     double x1 = std::min(static_cast<double>(image->GetWidth()), std::ceil(r.origin.x + r.size.width));
     double y1 = std::min(static_cast<double>(image->GetHeight()), std::ceil(r.origin.y + r.size.height));
     if (!(x1 > x0) || !(y1 > y0))
+        return false;
+    *part = RectMake(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
+ImageRef ImageCreateWithImageInRect(ImageRef image, Rect rect)
+{
+    Rect part;
+    if (!ImageGetPartInRect(image, rect, &part))
         return nullptr;
-    size_t left = static_cast<size_t>(x0);
-    size_t top = static_cast<size_t>(y0);
-    size_t width = static_cast<size_t>(x1) - left;
-    size_t height = static_cast<size_t>(y1) - top;
+    size_t left = static_cast<size_t>(part.origin.x);
+    size_t top = static_cast<size_t>(part.origin.y);
+    size_t width = static_cast<size_t>(part.size.width);
+    size_t height = static_cast<size_t>(part.size.height);
     size_t offset = image->GetOffset() + top * image->GetBytesPerRow() + left * (image->GetBitsPerPixel() / 8);
     return new CQuartzImage(width, height, image->GetBitsPerComponent(), image->GetBitsPerPixel(),
                             image->GetBytesPerRow(), image->GetColorSpace(), image->GetBitmapInfo(),

@@ -22,6 +22,9 @@
 // - ImageCreateWithImageInRect: the part of the image inside the rectangle (measured from the
 //   image's top-left corner, rounded outward to whole pixels); it shares the pixels of the
 //   original (no copy). A rectangle that does not overlap the image gives null.
+// - ColorSpaceCreateDeviceRGB / ColorSpaceCreateDeviceGray hand out one more reference of a
+//   shared space of that model (one of each per process, made when the library loads and never
+//   destroyed): the caller releases it as any other object, and asking costs no allocation.
 // - Getters on null answer 0 / null.
 //
 // Threads: images, colours and colour spaces are immutable; retain and release are safe from
@@ -208,6 +211,10 @@ ImageRef ImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_
                      DataProviderRef provider, const double* decode, bool shouldInterpolate,
                      ColorRenderingIntent intent);
 ImageRef ImageCreateWithImageInRect(ImageRef image, Rect rect);
+// The whole pixels of the image that ImageCreateWithImageInRect would take for the rectangle
+// (x, y, width, height from the image's top-left corner); false, and part untouched, when it
+// would give null.
+bool ImageGetPartInRect(ImageRef image, Rect rect, Rect* part);
 size_t ImageGetWidth(ImageRef image);
 size_t ImageGetHeight(ImageRef image);
 size_t ImageGetBitsPerPixel(ImageRef image);

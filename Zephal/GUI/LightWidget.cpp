@@ -4,6 +4,8 @@
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/Widget.h"
 
+#include <memory>
+
 namespace Zephal
 {
 namespace GUI
@@ -262,21 +264,30 @@ void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
         rect = C2DRectangle::Intersect(
             rect, C2DRectangle(C2DPoint(), m_Parent->GetGraphics().GetSize()));
         // Siblings listed after this widget are drawn above it: the shown, opaque ones hide
-        // what they cover.
-        Containers::I2WaysIterator<ILightWidget>* it = m_Parent->CreateChildIterator();
+        // what they cover. A light-widget parent's list is walked in place (this runs for every
+        // invalidation of every frame); another kind of parent hands out an iterator.
         bool above = false;
-        for (it->First(); !it->IsDone(); it->Next())
-        {
-            ILightWidget& sibling = it->Get();
+        auto hide = [&](ILightWidget& sibling) {
             if (!above)
             {
                 above = &sibling == static_cast<ILightWidget*>(this);
-                continue;
+                return;
             }
             if (sibling.IsShown() && !sibling.IsTransparent())
                 rect.Subtract(GetRectInParent(sibling));
+        };
+        if (CLightWidget* parent = dynamic_cast<CLightWidget*>(m_Parent))
+        {
+            for (CHolder* holder : parent->m_Children)
+                hide(*holder->Get());
         }
-        delete it;
+        else
+        {
+            std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(
+                m_Parent->CreateChildIterator());
+            for (it->First(); !it->IsDone(); it->Next())
+                hide(it->Get());
+        }
         m_Parent->InvalidateRect(rect);
     }
     else if (m_Host != nullptr)

@@ -181,6 +181,10 @@ public:
         bool m_Stale;
         // The region handed to a child while drawing, reused from frame to frame.
         std::unique_ptr<Graphics::CSimple2DRegion> m_ChildRegion;
+        // The whole area as a region (no dirty region given, or buffered), and the surface over
+        // the off-screen copy, kept from one drawing to the next.
+        std::unique_ptr<Graphics::CSimple2DRegion> m_FullRegion;
+        Graphics::CKeptDrawSurface m_BitmapSurface;
     };
 
     CLightWidget();

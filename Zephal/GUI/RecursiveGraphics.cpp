@@ -66,16 +66,22 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
     if (!m_Widget.IsShown())
         return;
     const C2DSize size = GetSize();
-    std::unique_ptr<Graphics::CSimple2DRegion> full;
     const Graphics::ISimple2DRegion* working = dirty;
     if (dirty == nullptr || m_Buffered)
     {
-        full.reset(new Graphics::CSimple2DRegion(C2DRectangle(C2DPoint(), size)));
-        working = full.get();
+        if (!m_FullRegion)
+            m_FullRegion.reset(new Graphics::CSimple2DRegion(C2DRectangle(C2DPoint(), size)));
+        else
+        {
+            m_FullRegion->Clear();
+            m_FullRegion->AddRectangle(C2DRectangle(C2DPoint(), size));
+        }
+        working = m_FullRegion.get();
     }
 
     surface.SaveState();
-    surface.ClipToRect(dirty != nullptr ? dirty->GetBoundingRect() : full->GetBoundingRect());
+    surface.ClipToRect(dirty != nullptr ? dirty->GetBoundingRect()
+                                        : m_FullRegion->GetBoundingRect());
     const unsigned char alpha = OpacityToAlpha(m_Widget.GetOpacity());
 
     if (!m_Buffered && alpha == 255)
@@ -99,11 +105,12 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
         {
             if (transparent)
                 m_Bitmap->Clear();
-            Graphics::IDrawSurface* bitmapSurface = m_Bitmap->CreateDrawSurface();
+            Graphics::IDrawSurface* bitmapSurface =
+                m_BitmapSurface.Lend(Graphics::AsBitmapContext(m_Bitmap->GetContext()));
             if (bitmapSurface != nullptr)
             {
                 DrawContent(*bitmapSurface, *working);
-                delete bitmapSurface;
+                m_BitmapSurface.GiveBack();
                 m_Stale = false;
             }
         }
@@ -174,18 +181,16 @@ bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point) const
 {
     if (static_cast<const Graphics::I2DDrawer&>(m_Widget.GetGraphics()).HitTest(point))
         return true;
-    Containers::I2WaysIterator<ILightWidget>* it = m_Widget.CreateChildIterator();
-    bool hit = false;
-    for (it->First(); !it->IsDone() && !hit; it->Next())
+    for (CHolder* holder : m_Widget.m_Children)
     {
-        ILightWidget& child = it->Get();
+        ILightWidget& child = *holder->Get();
         C2DPoint local = child.GetPosition();
         local.Negate();
         local += point;
-        hit = static_cast<const Graphics::I2DDrawer&>(child.GetRecursiveGraphics()).HitTest(local);
+        if (static_cast<const Graphics::I2DDrawer&>(child.GetRecursiveGraphics()).HitTest(local))
+            return true;
     }
-    delete it;
-    return hit;
+    return false;
 }
 
 Core::TArgEventProvider<const C2DRectangle&>& CLightWidget::CRecursiveGraphics::GetRedrawEvents()

@@ -21,6 +21,7 @@ CBitmap::~CBitmap()
 
 void CBitmap::DropRecord()
 {
+    DropDrawingImage();
     m_Record->FreePixelsIfLastShare();
     m_Record->Release();
     m_Record = nullptr;
@@ -91,6 +92,48 @@ void CBitmap::Clear()
         return;
     }
     std::memset(pixels, 0, bytes);
+}
+
+void CBitmap::DropDrawingImage() const
+{
+    SafeRelease(m_DrawingImage);
+    m_DrawingImage = nullptr;
+    m_DrawingPixels = nullptr;
+}
+
+Quartz::ImageRef CBitmap::GetDrawingImage() const
+{
+    Quartz::ContextRef context = AsBitmapContext(GetContext());
+    if (!context)
+    {
+        DropDrawingImage();
+        return nullptr;
+    }
+    // The image depends on nothing but where the pixels are and how they are laid out: while
+    // these hold, the kept one is the image a new one would be.
+    const void* pixels = Quartz::BitmapContextGetData(context);
+    const size_t width = Quartz::BitmapContextGetWidth(context);
+    const size_t height = Quartz::BitmapContextGetHeight(context);
+    const size_t bytesPerRow = Quartz::BitmapContextGetBytesPerRow(context);
+    const size_t bitsPerPixel = Quartz::BitmapContextGetBitsPerPixel(context);
+    if (m_DrawingImage && pixels == m_DrawingPixels && width == m_DrawingWidth &&
+        height == m_DrawingHeight && bytesPerRow == m_DrawingBytesPerRow &&
+        bitsPerPixel == m_DrawingBitsPerPixel)
+        return m_DrawingImage;
+    DropDrawingImage();
+    // Only layouts an image reads in place: any other would be a copy, stale at the next change.
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return nullptr;
+    m_DrawingImage = CreateImageFromContext(context, false, nullptr, nullptr);
+    if (m_DrawingImage)
+    {
+        m_DrawingPixels = pixels;
+        m_DrawingWidth = width;
+        m_DrawingHeight = height;
+        m_DrawingBytesPerRow = bytesPerRow;
+        m_DrawingBitsPerPixel = bitsPerPixel;
+    }
+    return m_DrawingImage;
 }
 
 IImage* CBitmap::CreateImage()
@@ -197,12 +240,18 @@ CBitmapAdapter::CBitmapAdapter(Quartz::ContextRef context)
 
 void CBitmapAdapter::SetContext(Quartz::ContextRef context)
 {
+    // A surface re-targeted for every paint re-targets its adapter: the record is kept when no
+    // image shares it.
+    DropDrawingImage();
+    if (m_Record->RetargetBorrowed(context))
+        return;
     DropRecord();
     m_Record = CSharedNativeRef::MakeBorrowed(context);
 }
 
 Quartz::ContextRef CBitmapAdapter::Detach()
 {
+    DropDrawingImage();
     return static_cast<Quartz::ContextRef>(m_Record->DetachNativeRef());
 }
 

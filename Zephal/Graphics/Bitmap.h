@@ -28,6 +28,13 @@
 //   It neither retains, nor releases, nor frees that context or its memory — not when it is
 //   deleted, not on SetContext. Detach hands the context back and leaves the adapter empty.
 //   Images made from an adapter borrow the owner's pixels: they must go before the context.
+//   SetContext re-targets the adapter's record in place while nothing else shares it.
+// - GetDrawingImage (CBitmap): the native image that draws the bitmap (CDrawSurface::DrawBitmap),
+//   kept by the bitmap: made over the pixels without copying, without a share of the memory and
+//   not retained for the caller, it lives until the pixels it describes are no longer the
+//   bitmap's (another context, Detach, the bitmap's end) and is made again only then; the
+//   pixels themselves are read at each drawing. Null without pixels or for a depth whose image
+//   would be a copy (then DrawBitmap makes one for the drawing).
 //
 // Ownership: surfaces and pixel accesses made from a bitmap hold no share of its memory and
 // must be deleted before it goes.
@@ -89,12 +96,25 @@ public:
 
     CSharedNativeRef* GetRecord() const { return m_Record; }
 
+    Platform::Quartz::ImageRef GetDrawingImage() const;
+
 protected:
     explicit CBitmap(CSharedNativeRef* record) : m_Record(record) {}
     // Gives the record's share back (freeing the pixels when it was the last share).
     void DropRecord();
+    // Lets the drawing image go (before the pixels it borrows do).
+    void DropDrawingImage() const;
 
     CSharedNativeRef* m_Record; // never null
+
+private:
+    // The drawing image and what it was made over: it serves while these are the bitmap's.
+    mutable Platform::Quartz::ImageRef m_DrawingImage = nullptr;
+    mutable const void* m_DrawingPixels = nullptr;
+    mutable size_t m_DrawingWidth = 0;
+    mutable size_t m_DrawingHeight = 0;
+    mutable size_t m_DrawingBytesPerRow = 0;
+    mutable size_t m_DrawingBitsPerPixel = 0;
 };
 
 class ISharedBitmap : public virtual IBitmap
@@ -149,6 +169,9 @@ public:
 // The software surface of a bitmap context's depth (DIBSurface.h); it adopts the caller's
 // reference. Null for a context without pixel memory.
 IDrawSurface* CreateBitmapDrawSurface(Platform::Quartz::ContextRef context);
+// When the surface is of the class CreateBitmapDrawSurface makes for the context, re-targets it
+// there (CDrawSurface::Retarget) and answers true; otherwise false and nothing changed.
+bool RetargetBitmapDrawSurface(IDrawSurface& surface, Platform::Quartz::ContextRef context);
 
 } // namespace Graphics
 } // namespace Zephal

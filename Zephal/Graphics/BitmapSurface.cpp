@@ -42,5 +42,11 @@ Quartz::ContextRef CBitmapSurface::ReleaseContext()
     return CDrawSurface::ReleaseContext();
 }
 
+void CBitmapSurface::Retarget(Quartz::ContextRef context)
+{
+    m_Adapter.SetContext(context);
+    CDrawSurface::Retarget(context);
+}
+
 } // namespace Graphics
 } // namespace Zephal

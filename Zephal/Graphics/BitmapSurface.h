@@ -12,7 +12,7 @@
 //   translation, h the bitmap height: on a top-down bitmap context, the sum of the
 //   translations in effect.
 // - ReleaseContext: the adapter is detached too, so it never points at a context the surface
-//   gave away.
+//   gave away. Retarget re-targets the adapter with the surface.
 //
 // Ownership: the surface holds one reference of the context and no share of its memory: it
 // must be deleted before the bitmap that owns the memory.
@@ -37,6 +37,7 @@ public:
     const IBitmap* GetBitmap() const override;
     Core::C2DPoint GetOrigin() override;
     Platform::Quartz::ContextRef ReleaseContext() override;
+    void Retarget(Platform::Quartz::ContextRef context) override;
 
 private:
     CBitmapAdapter m_Adapter;

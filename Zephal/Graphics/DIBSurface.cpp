@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Zephal
 {
@@ -159,6 +160,18 @@ template <class Iterator> Quartz::ContextRef TDIBSurface<Iterator>::ReleaseConte
 {
     m_Pixels = nullptr;
     return CBitmapSurface::ReleaseContext();
+}
+
+template <class Iterator> void TDIBSurface<Iterator>::Retarget(Quartz::ContextRef context)
+{
+    CBitmapSurface::Retarget(context);
+    const Core::C2DSize size = GetBitmapSize(context);
+    m_Iterator = Iterator(GetBitmapData(context), size.width, size.height);
+    m_Pixels = GetBitmapData(context);
+    m_Width = size.width;
+    m_Height = size.height;
+    m_SurfaceColor = CColor();
+    m_Solid = Iterator::MakeSolid(CColor());
 }
 
 template <class Iterator> bool TDIBSurface<Iterator>::Refresh()
@@ -438,6 +451,36 @@ template class TDIBSurface<CDIB32BGRIterator>;
 template class TDIBSurface<CDIB24BGRIterator>;
 template class TDIBSurface<CDIB16BGRIterator>;
 template class TDIBSurface<CDIB8MonoIterator>;
+
+namespace
+{
+template <class Surface> bool RetargetAs(IDrawSurface& surface, Quartz::ContextRef context)
+{
+    if (typeid(surface) != typeid(Surface))
+        return false;
+    static_cast<Surface&>(surface).Retarget(context);
+    return true;
+}
+} // namespace
+
+bool RetargetBitmapDrawSurface(IDrawSurface& surface, Quartz::ContextRef context)
+{
+    if (!AsBitmapContext(context))
+        return false;
+    switch (GetBitmapBitsPerPixel(context))
+    {
+    case 8:
+        return RetargetAs<TDIBSurface<CDIB8MonoIterator>>(surface, context);
+    case 16:
+        return RetargetAs<TDIBSurface<CDIB16BGRIterator>>(surface, context);
+    case 24:
+        return RetargetAs<TDIBSurface<CDIB24BGRIterator>>(surface, context);
+    case 32:
+        return RetargetAs<TDIBSurface<CDIB32BGRIterator>>(surface, context);
+    default:
+        return RetargetAs<CBitmapSurface>(surface, context);
+    }
+}
 
 IDrawSurface* CreateBitmapDrawSurface(Quartz::ContextRef context)
 {

@@ -57,6 +57,7 @@ public:
     void SetColor(const CColor& color) override;
     void RestoreState() override;
     Platform::Quartz::ContextRef ReleaseContext() override;
+    void Retarget(Platform::Quartz::ContextRef context) override;
 
     void DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to) override;
     void DrawPolyline(const Core::C2DPoint* points, int count) override;

@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 namespace Zephal
 {
@@ -180,24 +182,21 @@ void CDrawSurface::DrawNativeImage(Quartz::ImageRef image, const Core::C2DRectan
 {
     if (!image || !m_Context)
         return;
-    Quartz::ImageRef part = nullptr;
-    if (s.x == 0 && s.y == 0 && s.width == int(Quartz::ImageGetWidth(image)) &&
-        s.height == int(Quartz::ImageGetHeight(image)))
-    {
-        part = image;
-        Quartz::Retain(part);
-    }
-    else
-        part = Quartz::ImageCreateWithImageInRect(image, ToRect(s));
-    if (!part)
+    // A part of the image is drawn straight from its pixels: no sub-image is made.
+    const bool whole = s.x == 0 && s.y == 0 && s.width == int(Quartz::ImageGetWidth(image)) &&
+                       s.height == int(Quartz::ImageGetHeight(image));
+    Quartz::Rect part;
+    if (!whole && !Quartz::ImageGetPartInRect(image, ToRect(s), &part))
         return;
     Quartz::ContextSaveGState(m_Context);
     Quartz::ContextTranslateCTM(m_Context, 0, double(d.y) + double(d.height));
     Quartz::ContextScaleCTM(m_Context, 1, -1);
-    Quartz::ContextDrawImage(
-        m_Context, Quartz::RectMake(double(d.x), 0, double(d.width), double(d.height)), part);
+    const Quartz::Rect target = Quartz::RectMake(double(d.x), 0, double(d.width), double(d.height));
+    if (whole)
+        Quartz::ContextDrawImage(m_Context, target, image);
+    else
+        Quartz::ContextDrawImagePart(m_Context, target, image, ToRect(s));
     Quartz::ContextRestoreGState(m_Context);
-    Quartz::Release(part);
 }
 
 void CDrawSurface::DrawImage(IImage& image, const Core::C2DPoint& source,
@@ -245,7 +244,16 @@ void CDrawSurface::DrawBitmap(IBitmap& bitmap, const Core::C2DRectangle& source,
     Quartz::ContextRef context = AsBitmapContext(bitmap.GetContext());
     if (!context)
         return;
-    // Borrows the pixels only while it is drawn.
+    // The bitmaps of the framework keep the image that draws them (an off-screen buffer is
+    // drawn at every paint); another bitmap's pixels are borrowed only while they are drawn.
+    if (const CBitmap* kept = dynamic_cast<const CBitmap*>(&bitmap))
+    {
+        if (Quartz::ImageRef image = kept->GetDrawingImage())
+        {
+            DrawNativeImage(image, source, destination);
+            return;
+        }
+    }
     Quartz::ImageRef image = CreateImageFromContext(context, false, nullptr, nullptr);
     DrawNativeImage(image, source, destination);
     SafeRelease(image);
@@ -671,6 +679,15 @@ Quartz::ContextRef CDrawSurface::ReleaseContext()
     return context;
 }
 
+void CDrawSurface::Retarget(Quartz::ContextRef context)
+{
+    SetContext(context);
+    m_ColorStack.clear();
+    m_Color = CColor();
+    m_Font.reset();
+    m_TransparentText = true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 IDrawSurface* CreateDrawSurface(Quartz::ContextRef context)
@@ -680,6 +697,44 @@ IDrawSurface* CreateDrawSurface(Quartz::ContextRef context)
     if (AsBitmapContext(context))
         return CreateBitmapDrawSurface(context);
     return new CDrawSurface(context);
+}
+
+bool RetargetDrawSurface(IDrawSurface& surface, Quartz::ContextRef context)
+{
+    if (!context)
+        return false;
+    if (AsBitmapContext(context))
+        return RetargetBitmapDrawSurface(surface, context);
+    if (typeid(surface) != typeid(CDrawSurface))
+        return false;
+    static_cast<CDrawSurface&>(surface).Retarget(context);
+    return true;
+}
+
+IDrawSurface* CKeptDrawSurface::Lend(Quartz::ContextRef context)
+{
+    GiveBack();
+    if (!context)
+        return nullptr;
+    Quartz::Retain(context); // the surface's reference while it is lent
+    if (!m_Surface || !RetargetDrawSurface(*m_Surface, context))
+        m_Surface.reset(CreateDrawSurface(context));
+    m_Lent = m_Surface != nullptr;
+    if (!m_Lent)
+        Quartz::Release(context);
+    return m_Surface.get();
+}
+
+void CKeptDrawSurface::GiveBack()
+{
+    if (!m_Lent)
+        return;
+    m_Lent = false;
+    // Every surface CreateDrawSurface makes can let its context go; any other is not kept.
+    if (IAdaptedDrawSurface* adapted = dynamic_cast<IAdaptedDrawSurface*>(m_Surface.get()))
+        SafeRelease(adapted->ReleaseContext());
+    else
+        m_Surface.reset();
 }
 
 Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,

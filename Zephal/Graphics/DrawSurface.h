@@ -16,13 +16,15 @@
 //   b = y + h − 1) call the virtual DrawLine / DrawPoint, so a derived surface's own line and
 //   point drawing serves them.
 // - SetPenStyle is accepted and ignored: lines are solid.
-// - Images: the source part is the image itself (one more reference) when the source rectangle
-//   is the whole image, else the native sub-image (a source outside the image draws nothing).
-//   It is drawn through a local flip about the destination, so that its top row lands on the
-//   destination's top row; a part smaller than the destination is stretched to it. The opacity
-//   forms call the virtual SaveState, set the alpha, call the plain form and RestoreState.
+// - Images: the source part is the image itself when the source rectangle is the whole image,
+//   else the pixels the native sub-image would take, drawn from the image without making one
+//   (a source outside the image draws nothing). It is drawn through a local flip about the
+//   destination, so that its top row lands on the destination's top row; a part smaller than
+//   the destination is stretched to it. The opacity forms call the virtual SaveState, set the
+//   alpha, call the plain form and RestoreState.
 // - DrawBitmap draws an image over the bitmap's memory, made without copying and without
-//   taking ownership and released at once; a bitmap without pixels draws nothing.
+//   taking ownership: the one the bitmap keeps (CBitmap::GetDrawingImage), else one made for
+//   the drawing and released at once; a bitmap without pixels draws nothing.
 // - Text: UTF-8 with the font of the last SetFont (none at construction: nothing is drawn and
 //   every extent is (0, 0)). Invalid UTF-8 draws nothing and measures (0, 0). Quality 3 turns
 //   antialiasing off; DrawText at a point leaves that setting on the context. With transparent
@@ -51,6 +53,11 @@
 // - GetBitmap: null when the context has no pixel memory; otherwise one bitmap adapter per
 //   surface, re-targeted when the context changed. It stays owned by the surface.
 //
+// - Retarget(context): the surface serves another drawing as a new one over the context would:
+//   it adopts the caller's reference of the context (releasing the one it held) and forgets
+//   what drawers set on it (colour and the saved colours, font, transparent text), keeping only
+//   its storage. For surfaces kept from one paint to the next (RetargetDrawSurface).
+//
 // Ownership. A surface adopts one reference of its context (no retain) and releases it when it
 // is deleted. A caller lending a context it does not own calls ReleaseContext before deleting
 // the surface: the context comes back with the caller's reference untouched and the surface
@@ -58,7 +65,16 @@
 //
 // Graphics::CreateDrawSurface(context): null for null; over a bitmap context with pixel memory
 // the software surface of its depth (DIBSurface.h), else a CDrawSurface; the surface adopts the
-// caller's reference. Graphics::MeasureTextExtent measures a text with a font on a surface (a
+// caller's reference. Graphics::RetargetDrawSurface(surface, context): when the surface is of
+// the class CreateDrawSurface makes for the context, Retarget(context) and true; otherwise false
+// and nothing changed (the caller keeps its reference).
+//
+// CKeptDrawSurface: a surface kept from one drawing to the next and lent a context for each.
+// Lend(context) re-targets the kept surface at the context, or makes one with CreateDrawSurface
+// when there is none or it is of another kind, taking a reference of its own (null for a null
+// context); GiveBack hands the context back, so that between drawings the surface holds none.
+// Lending again before GiveBack gives the first context back. What it lends a surface holds
+// no memory of the context: the memory must live until GiveBack. Graphics::MeasureTextExtent measures a text with a font on a surface (a
 // temporary 2 x 2 one when none is given), between SaveState and RestoreState.
 //
 // Threads: the UI thread, inside one paint or off-screen drawing; no locks.
@@ -221,6 +237,8 @@ public:
     const IBitmap* GetBitmap() const override;
     Platform::Quartz::ContextRef ReleaseContext() override;
 
+    virtual void Retarget(Platform::Quartz::ContextRef context);
+
     // The text's unrotated extent (ceil(width), ceil(ascent + descent)); (0, 0) for a null
     // text, invalid UTF-8 or without a font.
     virtual Core::C2DSize MeasureText(const char* text);
@@ -260,6 +278,23 @@ private:
 int TruncateToInt(double value);
 
 IDrawSurface* CreateDrawSurface(Platform::Quartz::ContextRef context);
+bool RetargetDrawSurface(IDrawSurface& surface, Platform::Quartz::ContextRef context);
+
+class CKeptDrawSurface
+{
+public:
+    CKeptDrawSurface() = default;
+    CKeptDrawSurface(const CKeptDrawSurface&) = delete;
+    CKeptDrawSurface& operator=(const CKeptDrawSurface&) = delete;
+    ~CKeptDrawSurface() { GiveBack(); }
+
+    IDrawSurface* Lend(Platform::Quartz::ContextRef context);
+    void GiveBack();
+
+private:
+    std::unique_ptr<IDrawSurface> m_Surface;
+    bool m_Lent = false;
+};
 Core::C2DSize MeasureTextExtent(const char* text, const CTextFormat& format, int width,
                                 const IFont* font, IDrawSurface* surface);
 

@@ -46,6 +46,14 @@ CSharedNativeRef* CSharedNativeRef::MakeBorrowed(Platform::Quartz::CObject* nati
     return record;
 }
 
+bool CSharedNativeRef::RetargetBorrowed(Platform::Quartz::CObject* native)
+{
+    if (!m_Borrowed || m_ShareCount != 1)
+        return false;
+    m_Native = native;
+    return true;
+}
+
 Platform::Quartz::ContextRef CSharedNativeRef::GetBitmapContext() const
 {
     if (!m_Native || m_Native->GetTypeID() != Platform::Quartz::ContextGetTypeID())

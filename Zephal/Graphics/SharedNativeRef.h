@@ -51,6 +51,9 @@ public:
     // A record over a native object that stays its owner's.
     static CSharedNativeRef* MakeBorrowed(Platform::Quartz::CObject* native);
     bool IsBorrowed() const { return m_Borrowed; }
+    // A borrowed record that no one else shares (count 1) takes another borrowed native object
+    // in place, as a new record over it would be; false, and nothing changed, otherwise.
+    bool RetargetBorrowed(Platform::Quartz::CObject* native);
 
     // The record's native object as a bitmap context (null when it is something else).
     Platform::Quartz::ContextRef GetBitmapContext() const;

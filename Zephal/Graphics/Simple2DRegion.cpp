@@ -112,6 +112,12 @@ void CSimple2DRegion::Assign(const CSimple2DRegion& other)
         m_Shape->Clear();
 }
 
+void CSimple2DRegion::Clear()
+{
+    if (m_Shape)
+        m_Shape->Clear();
+}
+
 void CSimple2DRegion::AddRectangle(const Core::C2DRectangle& rect)
 {
     if (!m_Shape || rect.IsEmpty())

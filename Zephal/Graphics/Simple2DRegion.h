@@ -15,7 +15,8 @@
 // - GetIntersectionBounds(r): GetBoundingRect of the region cut to r, without changing it.
 // - Clone: an independent region over a copy of the shape, owned by the caller. Assign(other)
 //   makes this region a copy of other's shape in place: a region reused every frame this way
-//   allocates only when it must hold more rectangles than before.
+//   allocates only when it must hold more rectangles than before. Clear empties a region kept
+//   for the next paint in the same way.
 // Integer values become the shape's coordinates as floats.
 //
 // Threads: the UI thread.
@@ -56,6 +57,8 @@ public:
     Core::C2DRectangle GetIntersectionBounds(const Core::C2DRectangle& rect) const override;
     virtual void AddRectangle(const Core::C2DRectangle& rect);
     void Assign(const CSimple2DRegion& other);
+    // The region covers nothing; its storage stays for the rectangles added next.
+    void Clear();
 
 private:
     // Adopts the shape.

@@ -18,6 +18,8 @@
 #include "Zephal/Graphics/DrawSurface.h"
 #include "Zephal/Graphics/Simple2DRegion.h"
 
+#include <vector>
+
 namespace Zephal
 {
 namespace GUI
@@ -277,6 +279,14 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
     return m_View != nullptr;
 }
 
+struct CWidget::CPaintObjects
+{
+    Graphics::CKeptDrawSurface m_Surface;       // over the view's context
+    Graphics::CKeptDrawSurface m_BitmapSurface; // over the off-screen bitmap
+    Graphics::CSimple2DRegion m_Region{Core::C2DRectangle(0, 0, 0, 0)};
+    std::vector<Core::C2DRectangle> m_Dirty;
+};
+
 void CWidget::Paint(COSXNativeDrawEvent& event)
 {
     Graphics::I2DGraphics* drawer = GetDrawer();
@@ -297,59 +307,72 @@ void CWidget::Paint(COSXNativeDrawEvent& event)
         Quartz::ContextTranslateCTM(port, 0, view->GetBounds().size.height);
         Quartz::ContextScaleCTM(port, 1, -1);
     }
-    Graphics::IDrawSurface* surface = port ? Graphics::CreateDrawSurface(port) : nullptr;
-    if (surface)
+    if (port)
     {
-        // The dirty rectangles go to a list the UI thread keeps from paint to paint (a paint
-        // nested in this one takes a fresh one).
-        thread_local std::vector<Core::C2DRectangle> spareDirty;
-        std::vector<Core::C2DRectangle> dirty;
-        dirty.swap(spareDirty);
-        Graphics::CSimple2DRegion region(Core::C2DRectangle(0, 0, 0, 0));
-        const Kit::NSRect* rects = nullptr;
-        long count = 0;
-        view->GetRectsBeingDrawn(&rects, &count);
-        for (long i = 0; i < count; ++i)
+        if (m_Painting)
         {
-            dirty.push_back(OSXGUIUtils::RectFromNativeInView(view, rects[i]));
-            region.AddRectangle(dirty.back());
-        }
-        if (m_DrawingMode == 2)
-        {
-            const Core::C2DSize size = GetSize();
-            if (m_Bitmap && m_Bitmap->GetSize() != size)
-                m_Bitmap.reset();
-            if (!m_Bitmap && size.width > 0 && size.height > 0)
-                m_Bitmap.reset(new Graphics::CDIBBitmap(size, 24));
-            if (m_Bitmap && m_Bitmap->GetSize() == size)
-            {
-                if (IsTransparent())
-                    m_Bitmap->Clear();
-                if (Graphics::IDrawSurface* bitmapSurface = m_Bitmap->CreateDrawSurface())
-                {
-                    drawer->Draw(*bitmapSurface, &region);
-                    delete bitmapSurface;
-                    for (const Core::C2DRectangle& r : dirty)
-                        surface->DrawBitmap(*m_Bitmap, r.GetPosition(), r.GetPosition(),
-                                            r.GetSize(), 255);
-                }
-            }
+            CPaintObjects nested;
+            PaintWith(nested, *drawer, *view, port);
         }
         else
         {
-            drawer->Draw(*surface, &region);
+            if (!m_PaintObjects)
+                m_PaintObjects.reset(new CPaintObjects);
+            m_Painting = true;
+            PaintWith(*m_PaintObjects, *drawer, *view, port);
+            m_Painting = false;
         }
-        if (Graphics::IAdaptedDrawSurface* adapted =
-                dynamic_cast<Graphics::IAdaptedDrawSurface*>(surface))
-            adapted->ReleaseContext();
-        else
-            Quartz::Retain(port); // the surface gives back a reference it adopted
-        delete surface;
-        dirty.clear();
-        if (dirty.capacity() >= spareDirty.capacity())
-            spareDirty.swap(dirty);
     }
     context->RestoreGraphicsState();
+}
+
+void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, Kit::CNSView& view,
+                        Quartz::ContextRef port)
+{
+    Graphics::IDrawSurface* surface = objects.m_Surface.Lend(port);
+    if (!surface)
+        return;
+    std::vector<Core::C2DRectangle>& dirty = objects.m_Dirty;
+    Graphics::CSimple2DRegion& region = objects.m_Region;
+    dirty.clear();
+    region.Clear();
+    const Kit::NSRect* rects = nullptr;
+    long count = 0;
+    view.GetRectsBeingDrawn(&rects, &count);
+    for (long i = 0; i < count; ++i)
+    {
+        dirty.push_back(OSXGUIUtils::RectFromNativeInView(&view, rects[i]));
+        region.AddRectangle(dirty.back());
+    }
+    if (m_DrawingMode == 2)
+    {
+        const Core::C2DSize size = GetSize();
+        if (m_Bitmap && m_Bitmap->GetSize() != size)
+            m_Bitmap.reset();
+        if (!m_Bitmap && size.width > 0 && size.height > 0)
+            m_Bitmap.reset(new Graphics::CDIBBitmap(size, 24));
+        Quartz::ContextRef pixels = m_Bitmap && m_Bitmap->GetSize() == size
+                                        ? Graphics::AsBitmapContext(m_Bitmap->GetContext())
+                                        : nullptr;
+        if (pixels)
+        {
+            if (IsTransparent())
+                m_Bitmap->Clear();
+            if (Graphics::IDrawSurface* bitmapSurface = objects.m_BitmapSurface.Lend(pixels))
+            {
+                drawer.Draw(*bitmapSurface, &region);
+                objects.m_BitmapSurface.GiveBack();
+                for (const Core::C2DRectangle& r : dirty)
+                    surface->DrawBitmap(*m_Bitmap, r.GetPosition(), r.GetPosition(), r.GetSize(),
+                                        255);
+            }
+        }
+    }
+    else
+    {
+        drawer.Draw(*surface, &region);
+    }
+    objects.m_Surface.GiveBack();
 }
 
 void CWidget::OnNativeEvent(COSXNativeNSEvent& event)

@@ -27,7 +27,10 @@
 // dirty region is the union of the rectangles being drawn (framework coordinates), and the
 // drawer draws. Drawing mode 2 draws into a kept 24-bit bitmap of the widget's size (cleared
 // first when the widget is transparent) and copies each dirty rectangle to the view; leaving
-// mode 2 frees the bitmap at once.
+// mode 2 frees the bitmap at once. The surfaces (re-targeted at each paint's context and given
+// it back at the end), the region and the list of dirty rectangles are kept from one paint to
+// the next, so a steady paint allocates nothing; a paint of the widget nested in its own paint
+// works with objects of its own.
 //
 // Creation (CreateNSView): the view is made at the cached frame, hidden and enabled as cached,
 // added to the parent view, given the opacity; OnCreate may refuse it (the view is destroyed
@@ -47,6 +50,18 @@
 
 #include <cstdint>
 #include <memory>
+
+namespace Platform
+{
+namespace Kit
+{
+class CNSView;
+}
+namespace Quartz
+{
+class CQuartzContext;
+}
+} // namespace Platform
 
 namespace Zephal
 {
@@ -123,7 +138,15 @@ protected:
 
 private:
     friend struct SWidgetMethods;
+    // What a paint works with (OSXWidget.cpp), kept from one paint to the next.
+    struct CPaintObjects;
+
     void TranslateFlags(Private::COSXNativeNSEvent& event, uint32_t flags);
+    void PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer,
+                   ::Platform::Kit::CNSView& view, ::Platform::Quartz::CQuartzContext* port);
+
+    std::unique_ptr<CPaintObjects> m_PaintObjects;
+    bool m_Painting = false;
 };
 
 } // namespace GUI

@@ -266,6 +266,101 @@ TEST_F(QuartzContext, SubImagesAreMeasuredFromTheTopLeftAndShareThePixels)
     EXPECT_EQ(1, releases);
 }
 
+TEST_F(QuartzContext, ImagePartsDrawAsTheirSubImagesWithoutMakingThem)
+{
+    // A 5 x 4 image of distinct pixels in each layout an image can be drawn from, drawn through
+    // ContextDrawImagePart and through the sub-image into two targets that must come out equal,
+    // at the part's own size and stretched.
+    const size_t w = 5, h = 4;
+    std::vector<unsigned char> argb(w * h * 4), grey(8 * h), rgb(w * 3 * h + 1);
+    for (size_t i = 0; i < w * h; ++i)
+    {
+        const uint32_t p = 0xFF000000u | uint32_t(i * 0x0B1D07u);
+        std::memcpy(&argb[4 * i], &p, 4);
+        grey[(i / w) * 8 + i % w] = static_cast<unsigned char>(i * 13);
+        for (int c = 0; c < 3; ++c)
+            rgb[1 + 3 * i + c] = static_cast<unsigned char>(i * 7 + c * 50); // rows start unaligned
+    }
+    ColorSpaceRef rgbSpace = ColorSpaceCreateDeviceRGB();
+    ColorSpaceRef greySpace = ColorSpaceCreateDeviceGray();
+    DataProviderRef providers[] = {DataProviderCreateWithData(nullptr, argb.data(), argb.size(), nullptr),
+                                   DataProviderCreateWithData(nullptr, grey.data(), grey.size(), nullptr),
+                                   DataProviderCreateWithData(nullptr, rgb.data() + 1, rgb.size() - 1, nullptr)};
+    ImageRef images[] = {
+        ImageCreate(w, h, 8, 32, w * 4, rgbSpace, kARGB, providers[0], nullptr, true, kRenderingIntentDefault),
+        ImageCreate(w, h, 8, 8, 8, greySpace, kImageAlphaNone, providers[1], nullptr, true, kRenderingIntentDefault),
+        ImageCreate(w, h, 8, 24, w * 3, rgbSpace, kImageAlphaNone, providers[2], nullptr, false,
+                    kRenderingIntentDefault)};
+    const Rect sources[] = {
+        RectMake(1, 1, 2, 2),     RectMake(0, 0, 5, 4),      RectMake(3, 2, 9, 9),   // cut to the image
+        RectMake(-2, -1, 3, 3),   RectMake(1.5, 0.25, 1, 2), RectMake(4, 3, -2, -2), // rounded out, standardised
+        RectMake(6, 0, 2, 2),     RectMake(0, -5, 2, 2),     RectMake(0, 0, NAN, 1), // nothing
+    };
+    const Rect targets[] = {RectMake(1, 1, 3, 2), RectMake(0, 0, 8, 6)};
+    for (ImageRef image : images)
+    {
+        ASSERT_NE(nullptr, image);
+        for (const Rect& source : sources)
+            for (const Rect& target : targets)
+            {
+                CBitmap viaPart(CBitmap::ARGB32, 8, 6), viaImage(CBitmap::ARGB32, 8, 6);
+                ContextDrawImagePart(viaPart.Get(), target, image, source);
+                ImageRef sub = ImageCreateWithImageInRect(image, source);
+                ContextDrawImage(viaImage.Get(), target, sub);
+                Rect part;
+                EXPECT_EQ(sub != nullptr, ImageGetPartInRect(image, source, &part));
+                if (sub)
+                {
+                    EXPECT_EQ(double(ImageGetWidth(sub)), part.size.width);
+                    EXPECT_EQ(double(ImageGetHeight(sub)), part.size.height);
+                }
+                Release(sub);
+                EXPECT_EQ(viaImage.Memory(), viaPart.Memory())
+                    << ImageGetBitsPerPixel(image) << " bits, source " << source.origin.x << ","
+                    << source.origin.y << " " << source.size.width << "x" << source.size.height;
+            }
+    }
+    CBitmap untouched(CBitmap::ARGB32, 2, 2);
+    ContextDrawImagePart(untouched.Get(), RectMake(0, 0, 2, 2), nullptr, RectMake(0, 0, 1, 1));
+    ContextDrawImagePart(nullptr, RectMake(0, 0, 2, 2), images[0], RectMake(0, 0, 1, 1));
+    ContextDrawImagePart(untouched.Get(), RectMake(0, 0, 0, 2), images[0], RectMake(0, 0, 1, 1));
+    EXPECT_EQ(std::vector<unsigned char>(16, 0), untouched.Memory());
+    for (ImageRef image : images)
+        Release(image);
+    for (DataProviderRef provider : providers)
+        Release(provider);
+    Release(rgbSpace);
+    Release(greySpace);
+}
+
+TEST_F(QuartzContext, DeviceColourSpacesAreSharedReferences)
+{
+    // Asking for a device space costs no new object: each answer is one more reference of the
+    // one space of its model, which stays usable however often it is released.
+    const size_t live = GetLiveObjectCount();
+    ColorSpaceRef rgb = ColorSpaceCreateDeviceRGB();
+    ColorSpaceRef again = ColorSpaceCreateDeviceRGB();
+    ColorSpaceRef grey = ColorSpaceCreateDeviceGray();
+    EXPECT_EQ(live, GetLiveObjectCount());
+    EXPECT_EQ(rgb, again);
+    EXPECT_NE(rgb, grey);
+    EXPECT_EQ(kColorSpaceModelRGB, ColorSpaceGetModel(rgb));
+    EXPECT_EQ(kColorSpaceModelMonochrome, ColorSpaceGetModel(grey));
+    const long references = GetRetainCount(rgb);
+    Release(again);
+    EXPECT_EQ(references - 1, GetRetainCount(rgb));
+    Release(rgb);
+    Release(grey);
+    ColorSpaceRef later = ColorSpaceCreateDeviceRGB();
+    EXPECT_EQ(3u, ColorSpaceGetNumberOfComponents(later));
+    const double red[] = {1, 0, 0, 1};
+    ColorRef colour = ColorCreate(later, red);
+    Release(later);
+    EXPECT_EQ(4u, ColorGetNumberOfComponents(colour)); // the colour holds the space
+    Release(colour);
+    EXPECT_EQ(live, GetLiveObjectCount());
+}
+
 TEST_F(QuartzContext, ProviderCallbackRunsOnceAtTheImagesLastRelease)
 {
     int releases = 0;

@@ -2,6 +2,7 @@
 #include "Platform/Quartz/QuartzImageSource.h"
 #include "Platform/Quartz/QuartzLine.h"
 #include "Platform/Quartz/QuartzDictionary.h"
+#include "Platform/Quartz/QuartzImage.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,41 @@ TEST(QuartzThreads, RetainAndReleaseAcrossThreads)
     for (std::thread& t : finishers)
         t.join();
     EXPECT_EQ(64, s_Callbacks.load());
+    EXPECT_EQ(live, GetLiveObjectCount());
+}
+
+// The shared device colour spaces are asked for, used and released on several threads at once
+// (images and colours are made on the audio-side threads as well as the UI thread): every
+// thread gets the one space of its model, and it outlives them all.
+TEST(QuartzThreads, SharedColourSpacesAcrossThreads)
+{
+    const size_t live = GetLiveObjectCount();
+    ColorSpaceRef expected = ColorSpaceCreateDeviceRGB();
+    const long references = GetRetainCount(expected);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&mismatches, expected] {
+            for (int round = 0; round < 200; ++round)
+            {
+                ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
+                ColorSpaceRef grey = ColorSpaceCreateDeviceGray();
+                if (space != expected || ColorSpaceGetModel(grey) != kColorSpaceModelMonochrome)
+                    ++mismatches;
+                const double components[] = {0.25, 0.5, 0.75, 1};
+                ColorRef colour = ColorCreate(space, components);
+                Release(space);
+                Release(grey);
+                if (ColorGetAlpha(colour) != 1)
+                    ++mismatches;
+                Release(colour);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(0, mismatches.load());
+    EXPECT_EQ(references, GetRetainCount(expected));
+    Release(expected);
     EXPECT_EQ(live, GetLiveObjectCount());
 }
 

@@ -241,6 +241,197 @@ TEST_F(DrawSurfaces, BitmapsDrawTheirPixelsWithoutCopyingOrTakingThem)
     EXPECT_EQ(0u, Word(target, 0, 0));
 }
 
+TEST_F(DrawSurfaces, BitmapsKeepTheImageThatDrawsThemWhileTheirPixelsStayInPlace)
+{
+    std::unique_ptr<CDIBBitmap> source = RedOverBlue();
+    CDIBBitmap target(C2DSize(6, 6), 32);
+    std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface());
+    surface->DrawBitmap(*source, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(1, 2));
+    Quartz::ImageRef kept = source->GetDrawingImage();
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(kept, source->GetDrawingImage());
+    EXPECT_EQ(1, Quartz::GetRetainCount(kept)); // the bitmap's own reference
+    EXPECT_EQ(1, source->GetShareCount());
+
+    // New pixels in the same memory: the same image shows them.
+    static_cast<uint32_t*>(source->GetPixels())[1] = 0xFF00FF00u;
+    surface->DrawBitmap(*source, C2DPoint(0, 1), C2DPoint(1, 0), C2DSize(1, 1));
+    EXPECT_EQ(0xFF00FF00u, Word(target, 1, 0));
+
+    // New memory (another size): the image is made again over it.
+    source->SetSize(C2DSize(3, 3));
+    static_cast<uint32_t*>(source->GetPixels())[8] = 0xFF0000FFu;
+    surface->DrawBitmap(*source, C2DPoint(0, 0), C2DPoint(3, 3), C2DSize(3, 3));
+    ASSERT_NE(nullptr, source->GetDrawingImage());
+    EXPECT_EQ(3u, Quartz::ImageGetWidth(source->GetDrawingImage()));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 5, 5));
+    EXPECT_EQ(0u, Word(target, 4, 4));
+
+    // A clone shares the memory and keeps an image of its own; the first bitmap going leaves
+    // the clone drawable.
+    std::unique_ptr<ISharedBitmap> clone(source->Clone());
+    source.reset();
+    surface->DrawBitmap(*clone, C2DPoint(2, 2), C2DPoint(0, 5), C2DSize(1, 1));
+    EXPECT_EQ(0xFF0000FFu, Word(target, 0, 5));
+
+    // Without pixels there is no image and nothing is drawn.
+    CDIBBitmap none(C2DSize(1, 1), 32);
+    none.SetSize(C2DSize(0, 0));
+    EXPECT_EQ(nullptr, none.GetDrawingImage());
+
+    // An adapter's image goes when the adapter lets its context go.
+    Quartz::ContextRef foreign = CreateTopDownBitmapContext(C2DSize(2, 2), 32);
+    void* memory = Quartz::BitmapContextGetData(foreign);
+    {
+        CBitmapAdapter adapter(foreign);
+        EXPECT_NE(nullptr, adapter.GetDrawingImage());
+        adapter.Detach();
+        EXPECT_EQ(nullptr, adapter.GetDrawingImage());
+    }
+    Quartz::Release(foreign);
+    DeletePixelMemory(nullptr, memory, 0);
+}
+
+TEST_F(DrawSurfaces, RetargetedSurfacesServeTheirNewContextAsNewOnes)
+{
+    // Each kind of surface CreateDrawSurface makes, re-targeted at another context of the same
+    // kind, draws there only and holds nothing a drawer set before.
+    struct SCase
+    {
+        const char* name;
+        int depth; // 0: a display context over a 32-bit backing store
+    } const cases[] = {{"display", 0}, {"32-bit", 32}, {"8-bit", 8}, {"16-bit", 16}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDIBBitmap first(C2DSize(4, 4), c.depth ? c.depth : 32);
+        CDIBBitmap second(C2DSize(6, 3), c.depth ? c.depth : 32);
+        auto lend = [&c](CDIBBitmap& bitmap) {
+            Quartz::ContextRef context = bitmap.GetContext();
+            if (c.depth == 0)
+            {
+                // Set up top-down, as the paint path does for a window's context.
+                Quartz::ContextRef display = Quartz::DisplayContextCreate(context);
+                Quartz::ContextTranslateCTM(display, 0, double(bitmap.GetSize().height));
+                Quartz::ContextScaleCTM(display, 1, -1);
+                return display;
+            }
+            Quartz::Retain(context);
+            return context;
+        };
+        std::unique_ptr<IDrawSurface> surface(CreateDrawSurface(lend(first)));
+        ASSERT_NE(nullptr, surface);
+        CTestFont font;
+        surface->SetColor(CColor(10, 20, 30));
+        surface->SetFont(font);
+        surface->SetTransparentText(false);
+        surface->SaveState();
+        surface->SetColor(CColor(40, 50, 60));
+
+        Quartz::ContextRef next = lend(second);
+        ASSERT_TRUE(RetargetDrawSurface(*surface, next));
+        auto* drawing = dynamic_cast<CDrawSurface*>(surface.get());
+        ASSERT_NE(nullptr, drawing);
+        EXPECT_EQ(next, drawing->GetContext());
+        EXPECT_EQ(CColor(), drawing->GetCurrentColor());
+        EXPECT_EQ(nullptr, drawing->GetFont());
+        EXPECT_TRUE(drawing->IsTransparentText());
+        surface->RestoreState(); // the saved colour went with the old drawing
+        EXPECT_EQ(CColor(), drawing->GetCurrentColor());
+        if (c.depth)
+        {
+            ASSERT_NE(nullptr, surface->GetBitmap());
+            EXPECT_EQ(next, surface->GetBitmap()->GetContext());
+            EXPECT_EQ(C2DPoint(0, 0), surface->GetOrigin());
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, surface->GetBitmap());
+        }
+
+        // White lines along the whole new width and down its last column: they reach the new
+        // memory only, and only inside it.
+        surface->SetColor(CColor(255, 255, 255));
+        surface->DrawLine(C2DPoint(0, 0), C2DPoint(20, 0));
+        surface->DrawLine(C2DPoint(5, 0), C2DPoint(5, 20));
+        std::unique_ptr<IRGBPixelAccess> after(second.CreatePixelAccess());
+        std::unique_ptr<IRGBPixelAccess> before(first.CreatePixelAccess());
+        ASSERT_NE(nullptr, after);
+        EXPECT_EQ(CColor(255, 255, 255), after->GetPixel(C2DPoint(2, 0)));
+        EXPECT_EQ(CColor(255, 255, 255), after->GetPixel(C2DPoint(5, 1)));
+        EXPECT_EQ(CColor(255, 255, 255), after->GetPixel(C2DPoint(5, 2)));
+        EXPECT_EQ(CColor(0, 0, 0), after->GetPixel(C2DPoint(4, 2)));
+        ASSERT_NE(nullptr, before);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(CColor(0, 0, 0), before->GetPixel(C2DPoint(x, y))) << x << "," << y;
+
+        // Another kind of context is refused and leaves the surface as it was.
+        CDIBBitmap other(C2DSize(2, 2), c.depth == 8 ? 32 : 8);
+        Quartz::ContextRef refused = other.GetContext();
+        EXPECT_FALSE(RetargetDrawSurface(*surface, refused));
+        EXPECT_FALSE(RetargetDrawSurface(*surface, nullptr));
+        EXPECT_EQ(next, drawing->GetContext());
+        if (c.depth == 0)
+        {
+            Quartz::ContextRef backing = CreateTopDownBitmapContext(C2DSize(2, 2), 32);
+            std::unique_ptr<IDrawSurface> software(CreateDrawSurface(backing));
+            Quartz::ContextRef display = Quartz::DisplayContextCreate(backing);
+            EXPECT_FALSE(RetargetDrawSurface(*software, display)) << "a software surface";
+            Quartz::Release(display);
+            void* memory = Quartz::BitmapContextGetData(backing);
+            software.reset();
+            DeletePixelMemory(nullptr, memory, 0);
+        }
+        surface.reset();
+    }
+}
+
+TEST_F(DrawSurfaces, AKeptSurfaceHoldsItsContextOnlyWhileItIsLent)
+{
+    CDIBBitmap a(C2DSize(2, 2), 32), b(C2DSize(3, 3), 32), grey(C2DSize(2, 2), 8);
+    const long before = Quartz::GetRetainCount(a.GetContext());
+    CKeptDrawSurface kept;
+    EXPECT_EQ(nullptr, kept.Lend(nullptr));
+    IDrawSurface* first = kept.Lend(a.GetContext());
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(before + 1, Quartz::GetRetainCount(a.GetContext()));
+    first->SetFillColor(CColor(255, 0, 0));
+    kept.GiveBack();
+    kept.GiveBack(); // once is enough
+    EXPECT_EQ(before, Quartz::GetRetainCount(a.GetContext()));
+
+    // The same kind again: the same surface, as new, over the new context.
+    IDrawSurface* second = kept.Lend(b.GetContext());
+    EXPECT_EQ(first, second);
+    second->FillRectangle(C2DRectangle(0, 0, 3, 3));
+    EXPECT_EQ(0xFF000000u, Word(b, 2, 2)) << "the fill colour set went with the first context";
+    EXPECT_EQ(0u, Word(a, 0, 0));
+    // Lent again before being given back: the first context is given back.
+    IDrawSurface* third = kept.Lend(grey.GetContext()); // another kind: a new surface
+    ASSERT_NE(nullptr, third);
+    EXPECT_NE(nullptr, dynamic_cast<TDIBSurface<CDIB8MonoIterator>*>(third));
+    EXPECT_EQ(before, Quartz::GetRetainCount(b.GetContext()));
+    EXPECT_EQ(before + 1, Quartz::GetRetainCount(grey.GetContext()));
+    // Its end gives back what it holds.
+}
+
+TEST_F(DrawSurfaces, AnAdapterRetargetedWhileItsImageLivesKeepsThatImageWhole)
+{
+    CDIBBitmap first(C2DSize(1, 1), 32), second(C2DSize(1, 1), 32);
+    static_cast<uint32_t*>(first.GetPixels())[0] = 0xFFFF0000u;
+    Quartz::Retain(first.GetContext());
+    std::unique_ptr<IDrawSurface> surface(CreateDrawSurface(first.GetContext()));
+    std::unique_ptr<IImage> image(surface->GetBitmap()->CreateImage()); // shares the record
+    Quartz::Retain(second.GetContext());
+    ASSERT_TRUE(RetargetDrawSurface(*surface, second.GetContext()));
+    EXPECT_EQ(second.GetContext(), surface->GetBitmap()->GetContext());
+    surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(1, 1));
+    EXPECT_EQ(0xFFFF0000u, Word(second, 0, 0));
+    image.reset();
+    surface.reset();
+}
+
 TEST_F(DrawSurfaces, LayersAtAPointAndInARectangle)
 {
     Quartz::ContextRef target = CreateTopDownBitmapContext(C2DSize(10, 10), 32);

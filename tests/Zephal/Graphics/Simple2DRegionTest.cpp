@@ -39,6 +39,19 @@ TEST_F(Simple2DRegion, DirtyRegionsGrowFromTheEmptyRectangle)
     EXPECT_TRUE(two.IsEmpty());
 }
 
+TEST_F(Simple2DRegion, AClearedRegionStartsOverFromNothing)
+{
+    // A region kept from one paint to the next is cleared, then given that paint's rectangles.
+    CSimple2DRegion region(C2DRectangle(0, 0, 10, 10));
+    region.AddRectangle(C2DRectangle(50, 50, 5, 5));
+    region.Clear();
+    EXPECT_TRUE(region.IsEmpty());
+    EXPECT_EQ(C2DRectangle(0, 0, 0, 0), region.GetBoundingRect());
+    region.AddRectangle(C2DRectangle(20, 30, 4, 2));
+    EXPECT_EQ(C2DRectangle(20, 30, 4, 2), region.GetBoundingRect());
+    EXPECT_EQ(C2DRectangle(0, 0, 0, 0), region.GetIntersectionBounds(C2DRectangle(0, 0, 10, 10)));
+}
+
 TEST_F(Simple2DRegion, EmptyRectanglesAddNothing)
 {
     for (const C2DRectangle& r : {C2DRectangle(5, 5, 0, 3), C2DRectangle(5, 5, 3, 0), C2DRectangle(5, 5, -3, 3)})

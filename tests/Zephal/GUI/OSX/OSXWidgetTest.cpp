@@ -9,6 +9,8 @@
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/Graphics/DrawSurface.h"
+#include "Zephal/Graphics/Font.h"
+#include "Zephal/Graphics/Simple2DRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +289,82 @@ TEST_F(OSXWidgetTest, PaintsThroughTheDrawerTopDown)
     EXPECT_TRUE(NativeView::HitTest(widget->GetSystemHandle(), C2DPoint(2, 2)));
     EXPECT_FALSE(NativeView::HitTest(widget->GetSystemHandle(), C2DPoint(8, 2)));
     widget->drawer = nullptr;
+}
+
+// Records what each paint's surface holds before the drawer touches it, then sets colour, font
+// and opaque text (which a later paint must not see) and fills its whole area with `fill`.
+class CStateProbe : public Graphics::C2DGraphicsBase
+{
+public:
+    struct SSeen
+    {
+        Graphics::IDrawSurface* surface;
+        bool fresh; // default colour, no font, transparent text
+        C2DRectangle dirty;
+    };
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* region) override
+    {
+        auto* drawing = dynamic_cast<Graphics::CDrawSurface*>(&surface);
+        const bool fresh = drawing && drawing->GetCurrentColor() == Graphics::CColor() &&
+                           !drawing->GetFont() && drawing->IsTransparentText();
+        seen.push_back({&surface, fresh, region ? region->GetBoundingRect() : C2DRectangle()});
+        surface.SetColor(Graphics::CColor(1, 2, 3));
+        surface.SetFont(font);
+        surface.SetTransparentText(false);
+        surface.SetFillColor(fill);
+        surface.FillRectangle(C2DRectangle(C2DPoint(), GetSize()));
+    }
+    bool HitTest(const C2DPoint&) const override { return true; }
+    bool IsTransparent() const override { return false; }
+    Graphics::CFontDescription description;
+    Graphics::CFont font{description};
+    Graphics::CColor fill{255, 0, 0};
+    std::vector<SSeen> seen;
+};
+
+TEST_F(OSXWidgetTest, KeptPaintSurfacesStartEveryPaintAsNewOnes)
+{
+    // Both drawing modes keep their surfaces, region and dirty list from paint to paint; every
+    // paint must still start from a clean surface, draw its own region and show what the
+    // drawer draws now (off-screen bitmap re-made when the size changes).
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        auto widget = MakeWidget(C2DRectangle(0, 0, 20, 10));
+        CStateProbe drawer;
+        drawer.SetSize(C2DSize(20, 10));
+        widget->drawer = &drawer;
+        widget->SetDrawingMode(mode);
+        widget->Invalidate();
+        driver.PumpUntilIdle();
+        EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 19, 9));
+
+        drawer.fill = Graphics::CColor(0, 0, 255);
+        NativeView::InvalidateRect(widget->GetSystemHandle(), C2DRectangle(2, 3, 4, 5));
+        driver.PumpUntilIdle();
+        ASSERT_FALSE(drawer.seen.empty());
+        EXPECT_EQ(C2DRectangle(2, 3, 4, 5), drawer.seen.back().dirty);
+        EXPECT_EQ(0xFF0000FFu, driver.PixelAt(host->window, 2, 3));
+        EXPECT_EQ(0xFF0000FFu, driver.PixelAt(host->window, 5, 7));
+        EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 6, 3)) << "only the dirty part is copied";
+
+        drawer.fill = Graphics::CColor(0, 255, 0);
+        drawer.SetSize(C2DSize(30, 12));
+        widget->SetSize(C2DSize(30, 12));
+        widget->Invalidate();
+        driver.PumpUntilIdle();
+        EXPECT_EQ(0xFF00FF00u, driver.PixelAt(host->window, 29, 11));
+        EXPECT_EQ(0xFF00FF00u, driver.PixelAt(host->window, 0, 0));
+
+        ASSERT_GE(drawer.seen.size(), 3u);
+        for (const CStateProbe::SSeen& seen : drawer.seen)
+            EXPECT_TRUE(seen.fresh);
+        if (mode == 1)
+        {
+            EXPECT_EQ(drawer.seen[0].surface, drawer.seen[1].surface) << "the surface is kept";
+        }
+        widget->drawer = nullptr;
+    }
 }
 
 TEST_F(OSXWidgetTest, AViewOutlivingItsWidgetReachesNothing)
