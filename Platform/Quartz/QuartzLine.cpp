@@ -47,6 +47,34 @@ TypeID LineGetTypeID()
     return type;
 }
 
+namespace
+{
+// The glyphs and width of the text with the font, into the caller's list (its storage kept).
+void LayOut(FontRef font, const char* text, size_t length, std::vector<CQuartzLine::CGlyph>& glyphs,
+            double& width)
+{
+    glyphs.clear();
+    width = 0;
+    if (length == 0)
+        return;
+    cairo_glyph_t* found = nullptr;
+    int count = 0;
+    cairo_scaled_font_t* metrics = font->GetFace()->metrics;
+    if (cairo_scaled_font_text_to_glyphs(metrics, 0, 0, text, int(length), &found, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count > 0)
+    {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(metrics, found, count, &extents);
+        width = extents.x_advance;
+        glyphs.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            glyphs.push_back(CQuartzLine::CGlyph{found[i].index, found[i].x});
+    }
+    cairo_glyph_free(found);
+}
+} // namespace
+
 LineRef LineCreateWithAttributedString(AttributedStringRef string)
 {
     if (!string)
@@ -83,27 +111,21 @@ LineRef LineCreateWithAttributedString(AttributedStringRef string)
     std::vector<CQuartzLine::CGlyph> glyphs;
     double width = 0;
     const std::string& text = string->GetString()->GetUTF8();
-    if (!text.empty())
-    {
-        cairo_glyph_t* found = nullptr;
-        int count = 0;
-        cairo_scaled_font_t* metrics = font->GetFace()->metrics;
-        if (cairo_scaled_font_text_to_glyphs(metrics, 0, 0, text.data(), int(text.size()), &found, &count,
-                                             nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-            count > 0)
-        {
-            cairo_text_extents_t extents;
-            cairo_scaled_font_glyph_extents(metrics, found, count, &extents);
-            width = extents.x_advance;
-            glyphs.reserve(size_t(count));
-            for (int i = 0; i < count; ++i)
-                glyphs.push_back(CQuartzLine::CGlyph{found[i].index, found[i].x});
-        }
-        cairo_glyph_free(found);
-    }
+    LayOut(font, text.data(), text.size(), glyphs, width);
     LineRef line = new CQuartzLine(font, color, underline, std::move(glyphs), width);
     Platform::Quartz::Release(font);
     return line;
+}
+
+bool LineReplaceText(LineRef line, const char* text)
+{
+    if (!line || !text || line->GetRetainCount() != 1)
+        return false;
+    const size_t length = std::char_traits<char>::length(text);
+    if (!IsValidUTF8(text, length))
+        return false;
+    LayOut(line->m_Font, text, length, line->m_Glyphs, line->m_Width);
+    return true;
 }
 
 double LineGetTypographicBounds(LineRef line, double* ascent, double* descent, double* leading)
@@ -121,9 +143,12 @@ double LineGetTypographicBounds(LineRef line, double* ascent, double* descent, d
 
 namespace
 {
-std::vector<cairo_glyph_t> ToCairoGlyphs(LineRef line)
+// The line's glyphs in the rasteriser's form, in a list each thread keeps (its storage reused
+// from one call to the next; neither caller calls back into the other while it holds it).
+std::vector<cairo_glyph_t>& ToCairoGlyphs(LineRef line)
 {
-    std::vector<cairo_glyph_t> glyphs;
+    thread_local std::vector<cairo_glyph_t> glyphs;
+    glyphs.clear();
     glyphs.reserve(line->GetGlyphs().size());
     for (const CQuartzLine::CGlyph& g : line->GetGlyphs())
         glyphs.push_back(cairo_glyph_t{g.index, g.x, 0});
@@ -135,7 +160,7 @@ Rect LineGetImageBounds(LineRef line, ContextRef)
 {
     if (!line || line->GetGlyphs().empty())
         return kRectZero;
-    std::vector<cairo_glyph_t> glyphs = ToCairoGlyphs(line);
+    const std::vector<cairo_glyph_t>& glyphs = ToCairoGlyphs(line);
     cairo_text_extents_t e;
     cairo_scaled_font_glyph_extents(line->GetFont()->GetFace()->metrics, glyphs.data(), int(glyphs.size()), &e);
     if (e.width <= 0 || e.height <= 0)
@@ -179,7 +204,7 @@ void LineDraw(LineRef line, ContextRef context)
         return;
     }
     // Every glyph origin and the far end of the line must stay in the rasteriser's range.
-    std::vector<cairo_glyph_t> glyphs = ToCairoGlyphs(line);
+    std::vector<cairo_glyph_t>& glyphs = ToCairoGlyphs(line);
     for (cairo_glyph_t& g : glyphs)
     {
         Point user = PointApplyAffineTransform(PointMake(g.x, 0), linear);

@@ -20,9 +20,14 @@
 //   aliased when the context's antialiasing is off); the underline is the face's underline
 //   stroke from 0 to the line's width. The text position then advances by the width. A text
 //   matrix that cannot be inverted, or positions out of range, draw nothing.
+// - LineReplaceText lays a line out again for another UTF-8 text with the line's own font,
+//   colour and underline, in the line's own storage (nothing new is made when the glyph list
+//   has room). Only the sole holder of a line may do so: a line retained elsewhere, a null or
+//   invalid text leave it unchanged and answer false.
 // - Null arguments give 0, null or nothing.
 //
-// Threads: a line is immutable; drawing follows the context's rule.
+// Threads: a line is immutable once shared; drawing follows the context's rule. LineDraw and
+// LineGetImageBounds convert the glyphs in a list each thread keeps.
 
 #include "Platform/Quartz/Object.h"
 #include "Platform/Quartz/QuartzContext.h"
@@ -57,6 +62,8 @@ protected:
     ~CQuartzLine() override;
 
 private:
+    friend bool LineReplaceText(CQuartzLine* line, const char* text);
+
     FontRef m_Font;
     ColorRef m_Color;
     bool m_Underline;
@@ -78,6 +85,7 @@ enum UnderlineStyle : int
 
 TypeID LineGetTypeID();
 LineRef LineCreateWithAttributedString(AttributedStringRef string);
+bool LineReplaceText(LineRef line, const char* text);
 double LineGetTypographicBounds(LineRef line, double* ascent, double* descent, double* leading);
 Rect LineGetImageBounds(LineRef line, ContextRef context);
 long LineGetGlyphCount(LineRef line);

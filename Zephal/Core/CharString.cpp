@@ -373,6 +373,49 @@ int CCharString::Format(const char* format, ...)
     return written;
 }
 
+int CCharString::AppendFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int written = AppendFormatArgs(format, args);
+    va_end(args);
+    return written;
+}
+
+int CCharString::AppendFormatArgs(const char* format, va_list args)
+{
+    if (format == nullptr)
+        return -1;
+    if (GetLength() == 0)
+        return FormatArgs(format, args);
+    // Formatted on its own (arguments may point into this string), then appended.
+    CCharString text;
+    char small[256];
+    int written;
+    {
+        CThreadCLocale cLocale;
+        va_list measure;
+        va_copy(measure, args);
+        written = std::vsnprintf(small, sizeof small, format, measure);
+        va_end(measure);
+    }
+    if (written < 0 || written == INT_MAX)
+        return -1;
+    if (written >= static_cast<int>(sizeof small))
+    {
+        va_list again;
+        va_copy(again, args);
+        written = text.FormatArgs(format, again);
+        va_end(again);
+        if (written < 0)
+            return -1;
+        AppendString(text);
+        return written;
+    }
+    AppendChars(small, written);
+    return written;
+}
+
 int CCharString::FormatArgs(const char* format, va_list args)
 {
     if (format == nullptr)

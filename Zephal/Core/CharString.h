@@ -113,6 +113,14 @@ public:
 #endif
         ;
     int FormatArgs(const char* format, va_list args);
+    // As Format, but the formatted text is appended (the capacity is only ever grown). Answers
+    // the length appended, or -1 (text unchanged).
+    int AppendFormat(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    int AppendFormatArgs(const char* format, va_list args);
     // ASCII lower case, byte by byte (other bytes of UTF-8 text are left alone).
     void ToLower();
     // The first count characters of source (all when it has fewer); count <= 0 empties.

@@ -3,6 +3,7 @@
 #include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/Font.h"
 #include "Zephal/Graphics/Image.h"
+#include "Zephal/Graphics/SharedFont.h"
 
 #include "Platform/Quartz/QuartzDictionary.h"
 #include "Platform/Quartz/QuartzFont.h"
@@ -48,14 +49,41 @@ Quartz::Rect ToRect(const Core::C2DRectangle& r)
     return Quartz::RectMake(double(r.x), double(r.y), double(r.width), double(r.height));
 }
 
+bool SameText(const char* a, const char* b)
+{
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+// True when a clone of b would be a font equal to a: the same class, description and (for
+// shared fonts) manager.
+bool IsSameFont(const IFont& a, const IFont& b)
+{
+    if (&a == &b)
+        return true;
+    if (typeid(a) != typeid(b))
+        return false;
+    if (!SameText(a.GetFaceName(), b.GetFaceName()) || a.GetWidth() != b.GetWidth() ||
+        a.GetHeight() != b.GetHeight() || a.GetQuality() != b.GetQuality() ||
+        a.GetWeight() != b.GetWeight() || a.IsItalic() != b.IsItalic() ||
+        a.IsUnderline() != b.IsUnderline() || a.GetReservedFlag() != b.GetReservedFlag() ||
+        !(a.GetEscapement() == b.GetEscapement()))
+        return false;
+    const CSharedFont* sharedA = dynamic_cast<const CSharedFont*>(&a);
+    const CSharedFont* sharedB = dynamic_cast<const CSharedFont*>(&b);
+    return !sharedA || !sharedB || &sharedA->GetManager() == &sharedB->GetManager();
+}
+
 } // namespace
 
-CDrawSurface::CDrawSurface(Quartz::ContextRef context) : m_Context(context), m_TransparentText(true)
+CDrawSurface::CDrawSurface(Quartz::ContextRef context)
+    : m_Context(context), m_NextSpareFont(0), m_TransparentText(true), m_LineUses(0)
 {
 }
 
 CDrawSurface::~CDrawSurface()
 {
+    for (SKeptLine& kept : m_KeptLines)
+        SafeRelease(kept.m_Line);
     if (m_BitmapAdapter)
         m_BitmapAdapter->Detach();
     m_BitmapAdapter.reset();
@@ -295,36 +323,89 @@ Quartz::LineRef CDrawSurface::CreateLine(const char* text, bool forDrawing) cons
     Quartz::FontRef font = m_Font->GetNativeFont();
     if (!font)
         return nullptr;
+    const bool underline = forDrawing && m_Font->IsUnderline();
+    // A kept line of this style: the one of this text, else the one used least recently.
+    SKeptLine* same = nullptr;
+    SKeptLine* style = nullptr;
+    int styleCount = 0;
+    SKeptLine* oldest = &m_KeptLines[0];
+    for (SKeptLine& kept : m_KeptLines)
+    {
+        if (!kept.m_Line)
+        {
+            if (oldest->m_Line)
+                oldest = &kept;
+            continue;
+        }
+        if (oldest->m_Line && kept.m_LastUse < oldest->m_LastUse)
+            oldest = &kept;
+        if (kept.m_ForDrawing != forDrawing || kept.m_Line->GetFont() != font ||
+            kept.m_Line->IsUnderlined() != underline || (forDrawing && !(kept.m_Color == m_Color)))
+            continue;
+        if (kept.m_Text == text)
+        {
+            same = &kept;
+            break;
+        }
+        ++styleCount;
+        if (!style || kept.m_LastUse < style->m_LastUse)
+            style = &kept;
+    }
+    // A style gets a few lines of its own (texts that alternate keep theirs), then its texts
+    // take turns in them.
+    if (!same && style && (styleCount >= kLinesPerStyle || oldest->m_Line) &&
+        Quartz::LineReplaceText(style->m_Line, text))
+    {
+        same = style;
+        same->m_Text.assign(text);
+    }
+    if (same)
+    {
+        same->m_LastUse = ++m_LineUses;
+        Quartz::Retain(same->m_Line);
+        return same->m_Line;
+    }
+
     Quartz::StringRef string = Quartz::StringCreateWithCString(text, Quartz::kStringEncodingUTF8);
     if (!string)
         return nullptr;
     Quartz::ColorRef color = nullptr;
-    Quartz::NumberRef underline = nullptr;
-    std::vector<const Quartz::CObject*> keys{Quartz::kFontAttributeName};
-    std::vector<const Quartz::CObject*> values{font};
+    Quartz::NumberRef underlineStyle = nullptr;
+    const Quartz::CObject* keys[3] = {Quartz::kFontAttributeName};
+    const Quartz::CObject* values[3] = {font};
+    long count = 1;
     if (forDrawing)
     {
         Quartz::ColorSpaceRef space = Quartz::ColorSpaceCreateDeviceRGB();
         const double components[] = {m_Color.R / 255.0, m_Color.G / 255.0, m_Color.B / 255.0, 1.0};
         color = Quartz::ColorCreate(space, components);
         SafeRelease(space);
-        int32_t style =
-            m_Font->IsUnderline() ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
-        underline = Quartz::NumberCreate(Quartz::kNumberSInt32Type, &style);
-        keys.push_back(Quartz::kForegroundColorAttributeName);
-        values.push_back(color);
-        keys.push_back(Quartz::kUnderlineStyleAttributeName);
-        values.push_back(underline);
+        int32_t styleValue = underline ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
+        underlineStyle = Quartz::NumberCreate(Quartz::kNumberSInt32Type, &styleValue);
+        keys[count] = Quartz::kForegroundColorAttributeName;
+        values[count++] = color;
+        keys[count] = Quartz::kUnderlineStyleAttributeName;
+        values[count++] = underlineStyle;
     }
-    Quartz::DictionaryRef attributes =
-        Quartz::DictionaryCreate(keys.data(), values.data(), long(keys.size()), true);
+    Quartz::DictionaryRef attributes = Quartz::DictionaryCreate(keys, values, count, true);
     Quartz::AttributedStringRef attributed = Quartz::AttributedStringCreate(string, attributes);
     Quartz::LineRef line = Quartz::LineCreateWithAttributedString(attributed);
     SafeRelease(attributed);
     SafeRelease(attributes);
-    SafeRelease(underline);
+    SafeRelease(underlineStyle);
     SafeRelease(color);
     SafeRelease(string);
+    if (line)
+    {
+        // In place of the line used least recently (or in a free place).
+        SafeRelease(oldest->m_Line);
+        oldest->m_Line = line;
+        oldest->m_Text.assign(text);
+        oldest->m_Color = m_Color;
+        oldest->m_ForDrawing = forDrawing;
+        oldest->m_LastUse = ++m_LineUses;
+        Quartz::Retain(line);
+    }
     return line;
 }
 
@@ -558,9 +639,42 @@ void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
 void CDrawSurface::SetFont(const IFont& font)
 {
     font.GetNativeFont();
+    if (m_Font && IsSameFont(*m_Font, font))
+        return;
+    for (std::unique_ptr<IFont>& spare : m_SpareFonts)
+    {
+        if (spare && IsSameFont(*spare, font))
+        {
+            spare.swap(m_Font); // the font held so far becomes the spare
+            return;
+        }
+    }
     // The clone first: the font given may be the one this surface holds.
     std::unique_ptr<IFont> clone(font.Clone());
+    std::unique_ptr<IFont> previous = std::move(m_Font);
     m_Font = std::move(clone);
+    KeepSpareFont(std::move(previous));
+}
+
+void CDrawSurface::ForgetFont()
+{
+    KeepSpareFont(std::move(m_Font));
+}
+
+void CDrawSurface::KeepSpareFont(std::unique_ptr<IFont> font)
+{
+    if (!font)
+        return;
+    for (std::unique_ptr<IFont>& spare : m_SpareFonts)
+    {
+        if (!spare)
+        {
+            spare = std::move(font);
+            return;
+        }
+    }
+    m_SpareFonts[m_NextSpareFont] = std::move(font);
+    m_NextSpareFont = (m_NextSpareFont + 1) % kSpareFonts;
 }
 
 void CDrawSurface::SetTransparentText(bool transparent)

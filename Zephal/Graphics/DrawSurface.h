@@ -43,7 +43,18 @@
 //   breaks at the rectangle's width and places the block and each line by the alignments.
 //   Multi-line text is not turned by the escapement.
 // - SetFont asks the font for its native font, then keeps a clone of it (the clone is made
-//   before the font held so far is deleted, so a surface may be given its own font back).
+//   before the font held so far is deleted, so a surface may be given its own font back). A
+//   font equal to the one held (same class, the nine description values, for shared fonts the
+//   same manager) keeps the held one: no clone. The surface also keeps the last few fonts it
+//   held (and the one ForgetFont dropped) and takes an equal one of those back instead of
+//   cloning, so drawers that alternate between their fonts on one surface make no clones.
+//   ForgetFont: no font from now on, as at construction.
+// - Lines of text: the surface keeps the last few lines it laid out, each with its text, font,
+//   colour and underline. A line asked for again with all four unchanged is the kept one. A new
+//   text in a style of which four lines are kept (or all eight places are taken) is laid out
+//   again in the storage of that style's line used least recently, when nothing else holds it;
+//   any other line is made anew, in a free place or in place of the kept line used least
+//   recently. What is drawn and measured is the same as with a new line.
 // - GetOrigin (this class): (−truncate(tx + 0.5), −truncate(ty + 0.5)) of the native
 //   transformation's translation; software surfaces answer the sum of their translations.
 //   GetClipRect: the native clip's bounding box (truncate(x), truncate(y), truncate(w + 0.5),
@@ -243,6 +254,9 @@ public:
     // text, invalid UTF-8 or without a font.
     virtual Core::C2DSize MeasureText(const char* text);
 
+    // Drops the font (nothing is drawn until the next SetFont); its clone is kept for reuse.
+    void ForgetFont();
+
     // Observers for tests and derived surfaces.
     const CColor& GetCurrentColor() const { return m_Color; }
     const IFont* GetFont() const { return m_Font.get(); }
@@ -266,12 +280,33 @@ private:
                     std::vector<std::string>& lines, int& lineHeight) const;
     void DrawLines(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format);
 
+    // Keeps font as a spare, in a free place or in place of the oldest spare.
+    void KeepSpareFont(std::unique_ptr<IFont> font);
+
+    // A line laid out earlier, kept with what it was made of (the line holds its font and
+    // colour, so their handles stay unique while it is kept).
+    struct SKeptLine
+    {
+        Platform::Quartz::LineRef m_Line = nullptr;
+        std::string m_Text;
+        CColor m_Color;
+        bool m_ForDrawing = false;
+        unsigned long m_LastUse = 0;
+    };
+    static const int kKeptLines = 8;
+    static const int kLinesPerStyle = 4;
+    static const int kSpareFonts = 4;
+
     Platform::Quartz::ContextRef m_Context;
     std::unique_ptr<CBitmapAdapter> m_BitmapAdapter; // made on the first GetBitmap
     std::vector<CColor> m_ColorStack;
     CColor m_Color;
     std::unique_ptr<IFont> m_Font; // clone of the last font given
+    std::unique_ptr<IFont> m_SpareFonts[kSpareFonts]; // fonts held before, for reuse
+    int m_NextSpareFont;
     bool m_TransparentText;
+    mutable SKeptLine m_KeptLines[kKeptLines];
+    mutable unsigned long m_LineUses;
 };
 
 // Value → int, truncating toward zero, holding values beyond the int range (and NaN, as 0).

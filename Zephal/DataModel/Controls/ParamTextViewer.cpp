@@ -92,17 +92,14 @@ void CBaseParamTextViewer::Update()
 
 void CBaseParamTextViewer::UpdateText()
 {
-    char* text = nullptr;
-    m_Formatter.ValueToText(m_Param->GetValue(), &text);
-    char const* const rendered = text != nullptr ? text : "";
-    if (std::strcmp(rendered, m_Text.GetString()) != 0)
+    // Rendered into kept storage: a readout that changes at every frame allocates nothing.
+    m_Rendered.Clear();
+    m_Formatter.AppendValueText(m_Param->GetValue(), m_Rendered);
+    if (!m_Rendered.Equals(m_Text))
     {
-        m_Text.Assign(rendered);
-        delete[] text;
+        m_Text.SetString(m_Rendered, false);
         m_TextChangedEvent.Notify();
-        return;
     }
-    delete[] text;
 }
 
 void CBaseParamTextViewer::OnInfoChanged()

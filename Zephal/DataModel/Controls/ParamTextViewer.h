@@ -71,6 +71,7 @@ private:
 
     Objects::CParamDataToText m_Formatter;
     Core::CCharString m_Text;
+    Core::CCharString m_Rendered; // UpdateText's text, kept with its storage between updates
     IConstParamObject* m_Param;
     Core::CEventProvider m_TextChangedEvent;
     Core::CEventProvider m_BeginCaptureEvent;

@@ -5,6 +5,7 @@
 // change event. The record does no validation: it stores what it is given (a maximum below
 // the minimum included).
 
+#include "Zephal/Core/CharString.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/CoreUtilities/ObjectInfo.h"
@@ -22,6 +23,15 @@ class IParamValueToText
 public:
     // Stores in *text a new text (allocated with new[]) that the caller frees with delete[].
     virtual void ValueToText(float value, char** text) const = 0;
+    // Appends the same text to out. Converters that can write it in place override this (the
+    // framework's make no allocation beyond growing out); this form goes through ValueToText.
+    virtual void AppendValueText(float value, Core::CCharString& out) const
+    {
+        char* text = nullptr;
+        ValueToText(value, &text);
+        out.Append(text);
+        delete[] text;
+    }
     // A new copy owned by the caller.
     virtual IParamValueToText* Clone() const = 0;
     virtual ~IParamValueToText() {}

@@ -83,6 +83,11 @@ void CParamValueToText::ValueToText(float value, char** text) const
         *text = Expand(value);
 }
 
+void CParamValueToText::AppendValueText(float value, CCharString& out) const
+{
+    Expand(value, out);
+}
+
 IParamValueToText* CParamValueToText::Clone() const
 {
     return new CParamValueToText(*this);
@@ -144,12 +149,9 @@ void CParamValueToText::FormatNumber(CCharString& out, float value) const
         }
     }
 
-    CCharString number;
-    if (number.Format(m_Format.GetString(), static_cast<double>(x)) >= 0)
-    {
-        number.Truncate(kMaxNumberLength);
-        out.AppendString(number);
-    }
+    const int start = out.GetLength();
+    if (out.AppendFormat(m_Format.GetString(), static_cast<double>(x)) >= 0)
+        out.Truncate(start + kMaxNumberLength);
     if (prefix != nullptr)
         out.Append(prefix);
 }
@@ -211,6 +213,12 @@ bool CParamValueToText::ExpandPlaceholder(CCharString& out, const char* token, i
 char* CParamValueToText::Expand(float value) const
 {
     CCharString out;
+    Expand(value, out);
+    return out.NewTextCopy();
+}
+
+void CParamValueToText::Expand(float value, CCharString& out) const
+{
     const char* t = m_Template.GetString();
     int length = m_Template.GetLength();
     int i = 0;
@@ -243,7 +251,6 @@ char* CParamValueToText::Expand(float value) const
             out.AppendChars(t + i, tokenLength);
         i += tokenLength;
     }
-    return out.NewTextCopy();
 }
 
 // ------------------------------------------------------------------------------------------
@@ -302,12 +309,7 @@ bool CParamDataToText::ExpandPlaceholder(CCharString& out, const char* token, in
     {
         const IParamValueToText* converter = m_ParamInfo.GetValueToText();
         if (converter != nullptr)
-        {
-            char* text = nullptr;
-            converter->ValueToText(value, &text);
-            out.Append(text);
-            delete[] text;
-        }
+            converter->AppendValueText(value, out);
     }
     else
         return false;
@@ -339,21 +341,34 @@ CEnumToText& CEnumToText::operator=(const CEnumToText& other)
 
 CEnumToText::~CEnumToText() {}
 
+namespace
+{
+// The item of value, or "Out Of Bounds".
+const char* EnumItem(const CEnumToText& converter, float value)
+{
+    // Only values whose rounded index fits an int are converted; NaN fails the test too.
+    double rounded = static_cast<double>(value) + 0.5;
+    if (rounded > -2147483649.0 && rounded < 2147483648.0)
+    {
+        long long index = static_cast<long long>(rounded) - static_cast<long long>(converter.GetFirst());
+        if (index >= 0 && index < converter.GetCount())
+            return converter.GetItem(static_cast<int>(index));
+    }
+    return CEnumToText::kOutOfBounds;
+}
+} // namespace
+
 void CEnumToText::ValueToText(float value, char** text) const
 {
     if (text == nullptr)
         return;
-    // Only values whose rounded index fits an int are converted; NaN fails the test too.
-    double rounded = static_cast<double>(value) + 0.5;
-    const char* result = kOutOfBounds;
-    if (rounded > -2147483649.0 && rounded < 2147483648.0)
-    {
-        long long index = static_cast<long long>(rounded) - static_cast<long long>(m_First);
-        if (index >= 0 && index < m_Items.GetSize())
-            result = m_Items[static_cast<int>(index)].GetString();
-    }
-    CCharString copy(result);
+    CCharString copy(EnumItem(*this, value));
     *text = copy.NewTextCopy();
+}
+
+void CEnumToText::AppendValueText(float value, CCharString& out) const
+{
+    out.Append(EnumItem(*this, value));
 }
 
 IParamValueToText* CEnumToText::Clone() const

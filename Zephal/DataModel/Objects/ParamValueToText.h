@@ -44,6 +44,7 @@ public:
     ~CParamValueToText() override;
 
     void ValueToText(float value, char** text) const override;
+    void AppendValueText(float value, Zephal::Core::CCharString& out) const override;
     IParamValueToText* Clone() const override;
 
     // Each notifies the change event when the setting differs from the stored one. A format
@@ -73,8 +74,9 @@ protected:
     virtual bool ExpandPlaceholder(Zephal::Core::CCharString& out, const char* token, int length,
                                    float value) const;
 
-    // The template expansion shared by the converters.
+    // The template expansion shared by the converters: a new[] text, or appended to out.
     char* Expand(float value) const;
+    void Expand(float value, Zephal::Core::CCharString& out) const;
     void Notify() { m_ChangedEvent.Notify(); }
 
 private:
@@ -128,6 +130,7 @@ public:
     // The item of the value rounded to the nearest integer (x + 0.5 truncated toward zero),
     // "Out Of Bounds" outside the list (NaN and values beyond the int range included).
     void ValueToText(float value, char** text) const override;
+    void AppendValueText(float value, Zephal::Core::CCharString& out) const override;
     IParamValueToText* Clone() const override;
 
     // Replaces the items and first; notifies nothing.

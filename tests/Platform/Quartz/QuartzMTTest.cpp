@@ -108,8 +108,26 @@ TEST(QuartzThreads, FontsAndLinesFromSeveralThreads)
                 DictionaryRef attributes = DictionaryCreate(keys, values, 1, true);
                 AttributedStringRef attributed = AttributedStringCreate(text, attributes);
                 LineRef line = LineCreateWithAttributedString(attributed);
-                if (!(LineGetTypographicBounds(line, nullptr, nullptr, nullptr) > 0))
+                const double width = LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
+                if (!(width > 0) || LineGetImageBounds(line, nullptr).size.width <= 0)
                     ++failures;
+                // Laid out again in place, and drawn: each thread converts glyphs in its own list.
+                if (!LineReplaceText(line, "Spectrum Spectrum") ||
+                    !(LineGetTypographicBounds(line, nullptr, nullptr, nullptr) > width))
+                    ++failures;
+                std::vector<uint32_t> pixels(64 * 16, 0);
+                ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
+                ContextRef context = BitmapContextCreate(pixels.data(), 64, 16, 8, 256, space,
+                                                         kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little);
+                ContextSetTextPosition(context, 0, 12);
+                LineDraw(line, context);
+                bool ink = false;
+                for (uint32_t p : pixels)
+                    ink = ink || p != 0;
+                if (!ink)
+                    ++failures;
+                Release(context);
+                Release(space);
                 for (CObject* o : std::initializer_list<CObject*>{line, attributed, attributes, text, font})
                     Release(o);
             }

@@ -276,6 +276,50 @@ TEST_F(QuartzText, UnderlineAndColourComeFromTheAttributes)
     Release(font);
 }
 
+// A line laid out again for another text is the line made anew for it; only its sole holder
+// may do that, and only with valid text.
+TEST_F(QuartzText, ReplacedTextIsLaidOutAsANewLineWouldBe)
+{
+    FontRef font = MakeFont("DejaVu Sans", 13);
+    LineRef line = MakeLine("1000 Hz", font, true);
+    const double width = LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
+    for (const char* text : {"999.9 Hz", "", "W", "-12.5 dB \xC2\xB5s", "1000 Hz", "a much longer readout text"})
+    {
+        ASSERT_TRUE(LineReplaceText(line, text)) << text;
+        LineRef fresh = MakeLine(text, font, true);
+        EXPECT_EQ(LineGetGlyphCount(fresh), LineGetGlyphCount(line)) << text;
+        EXPECT_EQ(LineGetTypographicBounds(fresh, nullptr, nullptr, nullptr),
+                  LineGetTypographicBounds(line, nullptr, nullptr, nullptr))
+            << text;
+        const Rect a = LineGetImageBounds(fresh, nullptr), b = LineGetImageBounds(line, nullptr);
+        EXPECT_TRUE(a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+                    a.size.height == b.size.height)
+            << text;
+        for (size_t i = 0; i < line->GetGlyphs().size() && i < fresh->GetGlyphs().size(); ++i)
+        {
+            EXPECT_EQ(fresh->GetGlyphs()[i].index, line->GetGlyphs()[i].index) << text;
+            EXPECT_EQ(fresh->GetGlyphs()[i].x, line->GetGlyphs()[i].x) << text;
+        }
+        EXPECT_TRUE(line->IsUnderlined());
+        EXPECT_EQ(font, line->GetFont());
+        Release(fresh);
+    }
+    ASSERT_TRUE(LineReplaceText(line, "1000 Hz"));
+    EXPECT_EQ(width, LineGetTypographicBounds(line, nullptr, nullptr, nullptr));
+
+    // Refused: invalid UTF-8, null, null line, a line someone else holds. The line stays.
+    EXPECT_FALSE(LineReplaceText(line, "\xC3\x28"));
+    EXPECT_FALSE(LineReplaceText(line, nullptr));
+    EXPECT_FALSE(LineReplaceText(nullptr, "x"));
+    Retain(line);
+    EXPECT_FALSE(LineReplaceText(line, "x"));
+    Release(line);
+    EXPECT_EQ(width, LineGetTypographicBounds(line, nullptr, nullptr, nullptr));
+    EXPECT_EQ(7, LineGetGlyphCount(line));
+    Release(line);
+    Release(font);
+}
+
 TEST_F(QuartzText, BadTextAndMatricesDrawNothingAndLeaveTheContextUsable)
 {
     EXPECT_EQ(nullptr, StringCreateWithCString("a\xFF", kStringEncodingUTF8));

@@ -296,6 +296,34 @@ TEST(CharString, FormatFitsOrGrows)
     EXPECT_STREQ("keep", none.GetString());
 }
 
+TEST(CharString, AppendFormatAddsToTheText)
+{
+    CCharString s("Gain ");
+    s.Reserve(40);
+    const int capacity = s.GetCapacity();
+    EXPECT_EQ(3, s.AppendFormat("%.1f", 1.5));
+    EXPECT_EQ(3, s.AppendFormat(" %s", "dB"));
+    EXPECT_STREQ("Gain 1.5 dB", s.GetString());
+    EXPECT_EQ(capacity, s.GetCapacity());
+
+    CCharString empty;
+    EXPECT_EQ(2, empty.AppendFormat("%d", 42));
+    EXPECT_STREQ("42", empty.GetString());
+
+    // Longer than the small scratch buffer; arguments pointing into the string itself.
+    std::string longText(1000, 'q');
+    CCharString t("<");
+    EXPECT_EQ(1003, t.AppendFormat("%s>%02d", longText.c_str(), 7));
+    EXPECT_EQ("<" + longText + ">07", std::string(t.GetString()));
+    CCharString self("ab");
+    EXPECT_EQ(4, self.AppendFormat("%s%s", self.GetString(), self.GetString()));
+    EXPECT_STREQ("ababab", self.GetString());
+
+    CCharString keep("keep");
+    EXPECT_EQ(-1, keep.AppendFormat(nullptr));
+    EXPECT_STREQ("keep", keep.GetString());
+}
+
 TEST(CharString, NumbersIgnoreTheProcessLocale)
 {
     // A locale with a decimal comma, when the machine has one.
@@ -307,6 +335,8 @@ TEST(CharString, NumbersIgnoreTheProcessLocale)
     CCharString s;
     s.Format("%.2f", 1.5);
     EXPECT_STREQ("1.50", s.GetString());
+    s.AppendFormat(" %.1f", 0.5);
+    EXPECT_STREQ("1.50 0.5", s.GetString());
     double value = 0;
     EXPECT_EQ(4, CCharString::ParseDouble("2.25x", &value));
     EXPECT_DOUBLE_EQ(2.25, value);

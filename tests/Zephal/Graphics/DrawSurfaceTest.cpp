@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -646,7 +647,7 @@ TEST_F(DrawSurfaces, RotatedExtentFromTheMeasuredBox)
     }
 }
 
-TEST_F(DrawSurfaces, SetFontAsksForTheNativeFontAndClonesBeforeDropping)
+TEST_F(DrawSurfaces, SetFontAsksForTheNativeFontAndClonesOnlyAFontItDoesNotHold)
 {
     int clones = 0, requests = 0;
     CTestFont font;
@@ -656,9 +657,51 @@ TEST_F(DrawSurfaces, SetFontAsksForTheNativeFontAndClonesBeforeDropping)
     surface.SetFont(font);
     EXPECT_EQ(1, clones);
     EXPECT_GE(requests, 1);
-    surface.SetFont(*surface.GetFont()); // its own font: cloned before the old one goes
-    EXPECT_EQ(2, clones);
+    surface.SetFont(*surface.GetFont()); // its own font: kept
+    surface.SetFont(font);               // an equal one: kept
+    EXPECT_EQ(1, clones);
     EXPECT_STREQ("DejaVu Sans", surface.GetFont()->GetFaceName());
+
+    // Any description value that differs makes a clone; an earlier font comes back without one.
+    struct Case
+    {
+        const char* name;
+        void (*change)(CTestFont&);
+    } const cases[] = {
+        {"face", [](CTestFont& f) { f.SetFaceName("DejaVu Sans Bold"); }},
+        {"width", [](CTestFont& f) { f.SetWidth(7); }},
+        {"height", [](CTestFont& f) { f.SetHeight(20); }},
+        {"quality", [](CTestFont& f) { f.SetQuality(3); }},
+        {"weight", [](CTestFont& f) { f.SetWeight(700); }},
+        {"italic", [](CTestFont& f) { f.SetItalic(true); }},
+        {"underline", [](CTestFont& f) { f.SetUnderline(true); }},
+        {"reserved flag", [](CTestFont& f) { f.SetReservedFlag(true); }},
+        {"escapement", [](CTestFont& f) { f.SetEscapement(90); }},
+    };
+    for (const Case& c : cases)
+    {
+        CTestFont other;
+        other.m_Clones = &clones;
+        c.change(other);
+        const int before = clones;
+        surface.SetFont(other);
+        EXPECT_EQ(before + 1, clones) << c.name;
+        EXPECT_EQ(other.GetQuality(), surface.GetFont()->GetQuality()) << c.name;
+        EXPECT_EQ(other.IsUnderline(), surface.GetFont()->IsUnderline()) << c.name;
+        EXPECT_EQ(other.GetEscapement(), surface.GetFont()->GetEscapement()) << c.name;
+        surface.SetFont(font); // kept from before: no clone
+        EXPECT_EQ(before + 1, clones) << c.name;
+        EXPECT_EQ(font.IsUnderline(), surface.GetFont()->IsUnderline()) << c.name;
+        EXPECT_EQ(font.GetQuality(), surface.GetFont()->GetQuality()) << c.name;
+    }
+
+    // A forgotten font leaves the surface without one, and is taken back by an equal font.
+    surface.ForgetFont();
+    EXPECT_EQ(nullptr, surface.GetFont());
+    const int before = clones;
+    surface.SetFont(font);
+    EXPECT_EQ(before, clones);
+    ASSERT_NE(nullptr, surface.GetFont());
 }
 
 // Ink (alpha) bounds in a 32-bit bitmap.
@@ -845,6 +888,67 @@ TEST_F(DrawSurfaces, TextAtAPointWithBackgroundAndQuality)
     native.DrawLine(C2DPoint(0, 0), C2DPoint(70, 25));
     EXPECT_FALSE(FindInk(bitmap).partial);
     EXPECT_GE(FindInk(bitmap).right, 60);
+}
+
+// A surface kept from one drawing to the next draws and measures what a new surface does,
+// whatever changed in between: the lines it keeps never show a stale text, font or colour.
+TEST_F(DrawSurfaces, KeptLinesFollowTextFontColourAndUnderline)
+{
+    CTestFont regular("DejaVu Sans", 16);
+    CTestFont bold("DejaVu Sans", 16);
+    bold.SetWeight(700);
+    CTestFont underlined("DejaVu Sans", 16);
+    underlined.SetUnderline(true);
+    CTestFont large("DejaVu Sans", 22);
+    struct Step
+    {
+        const char* text;
+        const CTestFont* font;
+        CColor color;
+    } const steps[] = {
+        {"1000 Hz", &regular, CColor(255, 255, 255)},
+        {"1000 Hz", &regular, CColor(255, 255, 255)}, // unchanged: the kept line
+        {"999.9 Hz", &regular, CColor(255, 255, 255)},  // new text, same style
+        {"1000 Hz", &regular, CColor(255, 255, 255)},   // back to a kept text
+        {"1000 Hz", &regular, CColor(255, 0, 0)},       // colour
+        {"1000 Hz", &bold, CColor(255, 0, 0)},          // font
+        {"1000 Hz", &underlined, CColor(255, 0, 0)},    // underline
+        {"1000 Hz", &regular, CColor(255, 0, 0)},       // underline off again
+        {"-12.5 dB", &large, CColor(0, 255, 0)},
+        {"\xC3\x28", &large, CColor(0, 255, 0)},        // invalid: nothing
+        {"", &large, CColor(0, 255, 0)},
+        {"W", &large, CColor(0, 255, 0)},
+        {"-12.5 dB", &large, CColor(0, 255, 0)},
+    };
+    // Enough texts of one style to make the kept lines of that style take turns.
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(std::to_string(i * 111) + " Hz");
+
+    const C2DSize size(120, 30);
+    const C2DRectangle box(0, 0, size.width, size.height);
+    CDIBBitmap kept(size, 32);
+    std::unique_ptr<IDrawSurface> keptSurface(kept.CreateDrawSurface());
+    auto check = [&](const char* text, const CTestFont& font, const CColor& color,
+                     const std::string& name) {
+        CDIBBitmap fresh(size, 32);
+        std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface());
+        for (IDrawSurface* surface : {keptSurface.get(), freshSurface.get()})
+        {
+            surface->SetFont(font);
+            surface->SetColor(color);
+            surface->DrawText(text, box, CTextFormat());
+        }
+        EXPECT_EQ(0, std::memcmp(kept.GetPixels(), fresh.GetPixels(), size_t(size.width) * size.height * 4))
+            << name;
+        EXPECT_EQ(freshSurface->GetTextExtent(text), keptSurface->GetTextExtent(text)) << name;
+        kept.Clear();
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i)
+        check(steps[i].text, *steps[i].font, steps[i].color, "step " + std::to_string(i));
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& text : many)
+            check(text.c_str(), regular, CColor(255, 255, 255), text);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace Zephal
@@ -113,6 +114,45 @@ TEST(TextDrawer, SettersCompareAndFontsAreCloned)
     EXPECT_EQ(34, drawer.GetFont().GetHeight());
     EXPECT_GT(drawer.GetSize().width, 100);
     EXPECT_EQ((std::vector<std::string>{"redraw 0,0,62,15"}), std::vector<std::string>(events.m_Events.begin() + 1, events.m_Events.begin() + 2));
+}
+
+// The drawer measures on a surface it keeps: its size must still follow every text and font,
+// and what it draws on a kept surface must be what a new surface shows.
+TEST(TextDrawer, KeptSurfacesFollowEveryTextAndFont)
+{
+    Core::TValue<const char*> text("1000 Hz");
+    CTextDrawer drawer(text);
+    drawer.SetTextColor(CColor(255, 255, 255));
+    CFont regular(GetDefaultFontDescription());
+    CFont bold(GetDefaultFontDescription());
+    bold.SetWeight(700);
+    CFont large(GetDefaultFontDescription());
+    large.SetHeight(30);
+    struct Step
+    {
+        const char* text;
+        const CFont* font;
+    } const steps[] = {
+        {"999.9 Hz", nullptr}, {"1.00 kHz", nullptr}, {"1.00 kHz", &bold},  {"-12.5 dB", &bold},
+        {"-12.5 dB", &large},  {"W", &large},         {"999.9 Hz", &regular}, {"", &regular},
+        {"1000 Hz", &regular}, {"1000 Hz", &bold},    {"100 Hz", &bold},
+    };
+    CDIBBitmap kept(C2DSize(200, 40), 32);
+    std::unique_ptr<IDrawSurface> keptSurface(kept.CreateDrawSurface());
+    for (const Step& step : steps)
+    {
+        if (step.font)
+            drawer.SetFont(*step.font);
+        text.SetValue(step.text);
+        EXPECT_EQ(MeasureTextExtent(step.text, CTextFormat(), 0, &drawer.GetFont(), nullptr), drawer.GetSize())
+            << step.text;
+        CDIBBitmap fresh(C2DSize(200, 40), 32);
+        std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface());
+        kept.Clear();
+        drawer.Draw(*keptSurface, nullptr);
+        drawer.Draw(*freshSurface, nullptr);
+        EXPECT_EQ(0, std::memcmp(kept.GetPixels(), fresh.GetPixels(), 200 * 40 * 4)) << step.text;
+    }
 }
 
 TEST(TextDrawer, ANullTextDrawsOnlyTheBackground)

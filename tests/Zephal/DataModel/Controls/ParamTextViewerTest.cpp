@@ -51,6 +51,32 @@ TEST(CParamTextViewerTest, RendersValueTextAndUnit)
     viewer.GetValueChangedEvent().RemoveListener(&changed);
 }
 
+// The viewer renders into storage it keeps: longer and shorter texts in turn must come out
+// whole, and a value whose text is unchanged notifies nobody.
+TEST(CParamTextViewerTest, TextFollowsEveryValueAndChangesOnlyWithIt)
+{
+    CCaptureParam param;
+    param.GetInfo() = CParamInfo(2, -1000, 100000, 0, "Frequency", "Hz", "");
+    CParamTextViewer viewer(param);
+    CCountingCommand changed;
+    viewer.GetValueChangedEvent().AddListener(changed);
+    struct Step
+    {
+        float value;
+        bool changes;
+    } const steps[] = {{1.0f, true},     {1.001f, false}, {99999.5f, true}, {-5.0f, true},
+                       {-5.001f, false}, {1.0f, true},    {12345.6f, true}, {0.0f, true}};
+    int expected = 0;
+    for (const Step& step : steps)
+    {
+        param.SetValue(step.value);
+        expected += step.changes ? 1 : 0;
+        EXPECT_EQ(InfoText(param, step.value) + " Hz", viewer.GetValue()) << step.value;
+        EXPECT_EQ(expected, changed.GetCount()) << step.value;
+    }
+    viewer.GetValueChangedEvent().RemoveListener(&changed);
+}
+
 TEST(CParamTextViewerTest, WholeNumberTypesUseNoDecimals)
 {
     CCaptureParam real;

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <locale.h>
 #include <string>
 
@@ -17,16 +18,34 @@ using Zephal::DataModel::Objects::CParamDataToText;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::CParamValueToText;
 using Zephal::DataModel::Objects::IParamValueToText;
+using Zephal::Core::CCharString;
 using Zephal::Testing::CCountingCommand;
 
+// The new[] text; the in-place form is checked to append the very same text.
 std::string Text(const IParamValueToText& converter, float value)
 {
     char* text = nullptr;
     converter.ValueToText(value, &text);
     std::string result = text != nullptr ? text : "<null>";
     delete[] text;
+    CCharString appended("<");
+    converter.AppendValueText(value, appended);
+    EXPECT_EQ("<" + result, appended.GetString()) << value;
     return result;
 }
+
+// A converter of another kind: the interface's in-place form goes through its new[] text.
+class CFixedText : public IParamValueToText
+{
+public:
+    void ValueToText(float value, char** text) const override
+    {
+        std::string s = value < 0 ? "low" : "high";
+        *text = new char[s.size() + 1];
+        std::memcpy(*text, s.c_str(), s.size() + 1);
+    }
+    IParamValueToText* Clone() const override { return new CFixedText; }
+};
 
 TEST(ParamValueToTextTest, UnitPrefixes)
 {
@@ -226,6 +245,29 @@ TEST(ParamValueToTextTest, DataToTextExpandsTheDescription)
     EXPECT_EQ("1.00||", Text(*clone, 1.0f));
     delete clone;
     converter.GetChangedEvent().RemoveListener(&events);
+}
+
+TEST(ParamValueToTextTest, InPlaceTextKeepsItsStorage)
+{
+    CParamInfo info(2, 0.0f, 1.0f, 0.0f, "Level", "dB", "", new CFixedText, true);
+    CParamDataToText converter("%.1f", false, "{text_value}/{value} {unit}");
+    converter.SetParamInfo(info);
+    EXPECT_EQ("low/-3.0 dB", Text(converter, -3.0f));
+    EXPECT_EQ("high/12.5 dB", Text(converter, 12.5f));
+
+    // A readout rendered again and again into one string only ever grows it.
+    CCharString out;
+    converter.AppendValueText(-120.0f, out);
+    const int capacity = out.GetCapacity();
+    const char* buffer = out.GetString();
+    for (float value : {-3.0f, 0.0f, 99.9f, -100.0f})
+    {
+        out.Clear();
+        converter.AppendValueText(value, out);
+        EXPECT_EQ(Text(converter, value), out.GetString());
+        EXPECT_EQ(capacity, out.GetCapacity());
+        EXPECT_EQ(buffer, out.GetString());
+    }
 }
 
 TEST(ParamValueToTextTest, EnumToText)
