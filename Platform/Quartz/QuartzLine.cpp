@@ -49,6 +49,9 @@ TypeID LineGetTypeID()
 
 namespace
 {
+// The glyphs a new line has room for before its list grows.
+constexpr size_t kGlyphRoom = 32;
+
 // The glyphs and width of the text with the font, into the caller's list (its storage kept).
 void LayOut(FontRef font, const char* text, size_t length, std::vector<CQuartzLine::CGlyph>& glyphs,
             double& width)
@@ -109,6 +112,8 @@ LineRef LineCreateWithAttributedString(AttributedStringRef string)
     }
 
     std::vector<CQuartzLine::CGlyph> glyphs;
+    // Room for a short text to be laid out again longer (LineReplaceText) without growing.
+    glyphs.reserve(kGlyphRoom);
     double width = 0;
     const std::string& text = string->GetString()->GetUTF8();
     LayOut(font, text.data(), text.size(), glyphs, width);

@@ -400,6 +400,8 @@ Quartz::LineRef CDrawSurface::CreateLine(const char* text, bool forDrawing) cons
         // In place of the line used least recently (or in a free place).
         SafeRelease(oldest->m_Line);
         oldest->m_Line = line;
+        // Room for the readouts that take turns in this line, whatever their length.
+        oldest->m_Text.reserve(kKeptTextRoom);
         oldest->m_Text.assign(text);
         oldest->m_Color = m_Color;
         oldest->m_ForDrawing = forDrawing;
@@ -798,7 +800,7 @@ void CDrawSurface::Retarget(Quartz::ContextRef context)
     SetContext(context);
     m_ColorStack.clear();
     m_Color = CColor();
-    m_Font.reset();
+    ForgetFont(); // kept as a spare: the next drawing most likely sets it again
     m_TransparentText = true;
 }
 

@@ -295,6 +295,7 @@ private:
     };
     static const int kKeptLines = 8;
     static const int kLinesPerStyle = 4;
+    static const size_t kKeptTextRoom = 48;
     static const int kSpareFonts = 4;
 
     Platform::Quartz::ContextRef m_Context;
