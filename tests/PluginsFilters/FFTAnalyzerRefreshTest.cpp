@@ -6,7 +6,7 @@
 
 #include "PluginsFilters/FFTAnalyzer.h"
 
-#include "Zephal/Audio/DSP/AllocationCount.h"
+#include "Support/AllocationCount.h"
 #include "Zephal/Math/LUTFunction.h"
 
 #include <gtest/gtest.h>
@@ -391,7 +391,7 @@ TEST(FFTAnalyzerRefreshTest, SteadyStateBlocksAndRefreshesAllocateNothing)
     {
         CAudioStream stream(const_cast<float*>(x.data() + j), block);
         CAudioStreams inputs(1, &stream);
-        DSPTests::CAllocationCount count;
+        TestSupport::CAllocationCount count;
         engine.ProcessBlock(&inputs, nullptr, block, nullptr);
         engine.UpdateFrequencies();
         engine.UpdateOutputCurves();

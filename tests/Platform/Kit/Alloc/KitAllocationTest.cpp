@@ -1,7 +1,7 @@
 // Steady run-loop passes and view drawing allocate nothing of the Kit's own: the pass keeps its
 // lists, the callout pools and focus contexts reuse their memory, the call log took its room
-// at the start. This program replaces the global operator new to count the allocations of the
-// test's thread while a count runs (the other Kit tests keep the sanitizer's own).
+// at the start. This program links the counting operator new (Support/AllocationCount.h); the
+// other Kit tests keep the sanitizer's own.
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
@@ -11,6 +11,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/System/Clock.h"
+#include "Support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -19,84 +20,6 @@
 #include <new>
 #include <poll.h>
 #include <unistd.h>
-
-namespace
-{
-thread_local bool t_Counting = false;
-thread_local long t_Allocations = 0;
-
-void* CountedAllocate(std::size_t size)
-{
-    if (t_Counting)
-        ++t_Allocations;
-    void* block = std::malloc(size != 0 ? size : 1);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-
-// Counts the allocations of the calling thread while it lives.
-class CAllocationCount
-{
-public:
-    CAllocationCount()
-    {
-        t_Allocations = 0;
-        t_Counting = true;
-    }
-    ~CAllocationCount() { t_Counting = false; }
-    CAllocationCount(const CAllocationCount&) = delete;
-    CAllocationCount& operator=(const CAllocationCount&) = delete;
-    long Stop()
-    {
-        t_Counting = false;
-        return t_Allocations;
-    }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (t_Counting)
-        ++t_Allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 namespace Platform
 {
@@ -107,6 +30,7 @@ namespace
 
 using Platform::System::CFakeClock;
 using Platform::System::CScopedClock;
+using TestSupport::CAllocationCount;
 using Testing::CKitTest;
 
 class KitAllocationTest : public CKitTest

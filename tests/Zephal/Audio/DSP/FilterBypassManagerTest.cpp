@@ -1,6 +1,6 @@
 #include "Zephal/Audio/DSP/FilterBypassManager.h"
 
-#include "Zephal/Audio/DSP/AllocationCount.h"
+#include "Support/AllocationCount.h"
 #include "Zephal/Audio/DSP/TestFilter.h"
 
 #include <gtest/gtest.h>
@@ -11,77 +11,8 @@
 #include <vector>
 
 using namespace Zephal::Audio::DSP;
+using TestSupport::CAllocationCount;
 using ZephalTests::CTestFilter;
-
-// ---------------------------------------------------------------------------------------------
-// Heap allocations of the current thread, counted while a test asks for it (AllocationCount.h).
-// The replaced operators of this test program are here; they go straight to malloc/free, so
-// the sanitizers still see every block.
-namespace DSPTests
-{
-thread_local bool t_Counting = false;
-thread_local long t_Allocations = 0;
-} // namespace DSPTests
-
-namespace
-{
-using DSPTests::CAllocationCount;
-using DSPTests::t_Allocations;
-using DSPTests::t_Counting;
-
-void* CountedAllocate(std::size_t size)
-{
-    if (t_Counting)
-        ++t_Allocations;
-    void* block = std::malloc(size != 0 ? size : 1);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (t_Counting)
-        ++t_Allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 // ---------------------------------------------------------------------------------------------
 namespace

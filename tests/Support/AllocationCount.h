@@ -1,12 +1,14 @@
 #pragma once
 // Counts the heap allocations of the current thread while an instance lives (or until Stop).
-// The dsp test program replaces the global operator new once, in FilterBypassManagerTest.cpp;
-// the replacement counts into these per-thread values and otherwise calls malloc.
+// A test program that counts links tests/Support/Allocation/CountingOperatorNew.cpp, which
+// replaces the global operator new once for the program: the replacement counts into these
+// per-thread values and otherwise goes straight to malloc/free, so the sanitizers still see
+// every block.
 //
 // Threads: the count and its switch are per thread; a count sees only its own thread's
 // allocations.
 
-namespace DSPTests
+namespace TestSupport
 {
 
 extern thread_local bool t_Counting;
@@ -31,4 +33,4 @@ public:
     }
 };
 
-} // namespace DSPTests
+} // namespace TestSupport

@@ -1,0 +1,70 @@
+// The global operator new and delete of a test program that counts its allocations
+// (Support/AllocationCount.h). Linked only into the programs that count, so that the others
+// keep the sanitizer's own operators.
+
+#include "Support/AllocationCount.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace TestSupport
+{
+thread_local bool t_Counting = false;
+thread_local long t_Allocations = 0;
+} // namespace TestSupport
+
+namespace
+{
+void* CountedAllocate(std::size_t size)
+{
+    if (TestSupport::t_Counting)
+        ++TestSupport::t_Allocations;
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAllocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (TestSupport::t_Counting)
+        ++TestSupport::t_Allocations;
+    return std::malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
