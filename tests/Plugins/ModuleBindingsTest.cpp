@@ -4,6 +4,8 @@
 // A read-only wrapper that only serves as the read-only level of a mutable one has no complete
 // vtable of its own in the module: its table is the construction vtable of its class inside the
 // mutable wrapper ("construction vtable for X-in-Y"). Either form shows that the class is there.
+#include "Support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,8 +23,7 @@ const char kConstruction[] = "construction vtable for ";
 
 std::string ListPath()
 {
-    const char* data = std::getenv("ZEPHAL_TEST_DATA");
-    return std::string(data != nullptr ? data : "tests/Data") + "/Bindings-12.102.txt";
+    return TestSupport::TestDataFolder() + "/Bindings-12.102.txt";
 }
 
 // The listed lines, without blank lines and "#" comments.

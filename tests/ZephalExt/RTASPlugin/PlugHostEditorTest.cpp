@@ -2,6 +2,7 @@
 // skin, and --show where there is no display.
 
 #include "Host/PlugHostRunner.h"
+#include "Support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ std::string PreferencesWithSkin(const std::string& name, const std::string& skin
 
 std::string TestData()
 {
-    const char* data = std::getenv("ZEPHAL_TEST_DATA");
-    return data != nullptr ? data : "";
+    return TestSupport::TestDataFolder();
 }
 
 struct SPicture
