@@ -612,8 +612,20 @@ bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
             }
             if (!stillThere)
                 continue;
+            short revents = fds[i].revents;
+            if (served)
+            {
+                // The poll above is stale once a callback ran: it may have read this
+                // descriptor (two sources on one fd), or run a pass of its own (a modal session,
+                // a menu) that served this source already. A callback that trusted the old
+                // answer would block on a drained descriptor, so ask again without waiting.
+                pollfd again{fds[i].fd, fds[i].events, 0};
+                if (poll(&again, 1, 0) <= 0 || !again.revents)
+                    continue;
+                revents = again.revents;
+            }
             CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-            sources[i].Callback(sources[i].Fd, fds[i].revents, sources[i].Info);
+            sources[i].Callback(sources[i].Fd, revents, sources[i].Info);
             Kit::Release(pool);
             served = true;
         }

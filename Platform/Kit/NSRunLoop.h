@@ -18,7 +18,11 @@
 //    callout may remove any timer, its own included, and may run a pass of its own (a modal
 //    session): a timer that pass fired is not fired again by the outer one;
 // 3. runs the performs that were queued when the pass began, first posted first;
-// 4. serves the readable file-descriptor sources of the mode.
+// 4. serves the readable file-descriptor sources of the mode, in the order they were added. A
+//    callback may read any descriptor, remove sources and run a pass of its own (which serves
+//    the same sources): a source removed meanwhile is not called, and each source after the
+//    first one served is polled again (no waiting) and called only if it is still ready, with
+//    the events found then.
 // Each callout and perform runs inside an autorelease pool of its own. A steady pass (the same
 // timers and sources as the one before) allocates nothing itself: its lists are kept from pass
 // to pass and the pools' memory is recycled (what the callouts do is theirs).

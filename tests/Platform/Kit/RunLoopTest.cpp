@@ -508,6 +508,109 @@ TEST_F(RunLoopTest, ASourceCallbackMayRunANestedPassAndTheOuterPassServesTheRest
     }
 }
 
+// A source on a blocking pipe that never reads without data: a call on a drained pipe (the pass
+// trusting an old poll) is recorded as stale instead of hanging the test.
+struct SWatcher
+{
+    int Fd = -1;
+    int Calls = 0;
+    int Stale = 0;
+    // What the callback does after its read.
+    CFRunLoopMode NestedMode = nullptr;
+    int RemoveId = 0;
+    int RefillFd = -1;
+};
+
+void ReadUnlessDrained(int fd, short revents, void* info)
+{
+    SWatcher* state = static_cast<SWatcher*>(info);
+    EXPECT_TRUE(revents & POLLIN);
+    pollfd now{fd, POLLIN, 0};
+    if (poll(&now, 1, 0) <= 0 || !(now.revents & POLLIN))
+    {
+        ++state->Stale;
+        return;
+    }
+    ++state->Calls;
+    char buffer[16];
+    EXPECT_GT(read(fd, buffer, sizeof buffer), 0);
+    if (state->NestedMode)
+        CNSRunLoop::GetCurrent()->RunPass(state->NestedMode);
+    if (state->RemoveId)
+    {
+        EXPECT_TRUE(CNSRunLoop::GetCurrent()->RemoveFdSource(state->RemoveId));
+    }
+    if (state->RefillFd >= 0)
+    {
+        EXPECT_EQ(1, write(state->RefillFd, "z", 1));
+    }
+}
+
+TEST_F(RunLoopTest, ASourceIsCalledOnlyWhileItIsStillReadyAfterEarlierCallbacks)
+{
+    // Sources A and B are both readable when the pass polls; A's callback runs first and changes
+    // what B would find.
+    struct SCase
+    {
+        const char* Name;
+        bool SamePipe;            // B watches A's pipe (A's read drains it)
+        CFRunLoopMode NestedMode; // A runs a pass of its own (B is in the common modes)
+        bool RemoveB;             // A removes B
+        bool RefillB;             // A writes to B's pipe again after its nested pass
+        int BCalls;
+    };
+    const SCase cases[] = {
+        {"two sources on one pipe", true, nullptr, false, false, 0},
+        {"a nested modal pass serves B", false, NSModalPanelRunLoopMode, false, false, 1},
+        {"a nested default-mode pass serves B", false, kCFRunLoopDefaultMode, false, false, 1},
+        {"B removed", false, nullptr, true, false, 0},
+        {"B served by the nested pass and readable again", false, NSModalPanelRunLoopMode,
+         false, true, 2},
+        {"nothing drains B", false, nullptr, false, false, 1},
+    };
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        int pipes[2][2];
+        for (auto& p : pipes)
+            ASSERT_EQ(0, pipe(p));
+        SWatcher a;
+        SWatcher b;
+        a.Fd = pipes[0][0];
+        b.Fd = c.SamePipe ? pipes[0][0] : pipes[1][0];
+        a.NestedMode = c.NestedMode;
+        const int idA = loop->AddFdSource(a.Fd, POLLIN, &ReadUnlessDrained, &a,
+                                          kCFRunLoopDefaultMode);
+        const int idB = loop->AddFdSource(b.Fd, POLLIN, &ReadUnlessDrained, &b,
+                                          kCFRunLoopCommonModes);
+        ASSERT_GT(idA, 0);
+        ASSERT_GT(idB, 0);
+        if (c.RemoveB)
+            a.RemoveId = idB;
+        if (c.RefillB)
+            a.RefillFd = pipes[1][1];
+        ASSERT_EQ(1, write(pipes[0][1], "x", 1));
+        if (!c.SamePipe)
+        {
+            ASSERT_EQ(1, write(pipes[1][1], "y", 1));
+        }
+        EXPECT_TRUE(Pass());
+        EXPECT_EQ(1, a.Calls);
+        EXPECT_EQ(c.BCalls, b.Calls);
+        EXPECT_EQ(0, a.Stale);
+        EXPECT_EQ(0, b.Stale) << "called on a drained pipe";
+        EXPECT_FALSE(Pass()) << "all read";
+        EXPECT_TRUE(loop->RemoveFdSource(idA));
+        EXPECT_EQ(!c.RemoveB, loop->RemoveFdSource(idB));
+        for (auto& p : pipes)
+        {
+            close(p[0]);
+            close(p[1]);
+        }
+    }
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform

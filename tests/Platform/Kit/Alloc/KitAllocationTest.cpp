@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <new>
 #include <poll.h>
 #include <unistd.h>
@@ -46,6 +45,7 @@ struct SWork
 {
     int Fires = 0;
     int Reads = 0;
+    int Stale = 0;
 };
 
 void OnTimer(CFRunLoopTimerRef, void* info)
@@ -53,11 +53,19 @@ void OnTimer(CFRunLoopTimerRef, void* info)
     ++static_cast<SWork*>(info)->Fires;
 }
 
+// The pipe blocks: a call when nothing is there to read is counted, never read (it would hang).
 void OnReadable(int fd, short, void* info)
 {
+    SWork* work = static_cast<SWork*>(info);
+    pollfd now{fd, POLLIN, 0};
+    if (poll(&now, 1, 0) <= 0 || !(now.revents & POLLIN))
+    {
+        ++work->Stale;
+        return;
+    }
     char buffer[16];
     if (read(fd, buffer, sizeof buffer) > 0)
-        ++static_cast<SWork*>(info)->Reads;
+        ++work->Reads;
 }
 
 TEST_F(KitAllocationTest, SteadyRunLoopPassesAllocateNothing)
@@ -70,9 +78,10 @@ TEST_F(KitAllocationTest, SteadyRunLoopPassesAllocateNothing)
         CFRunLoopTimerCreate(kCFAllocatorDefault, 0.01, 0.01, 0, 0, &OnTimer, &context)};
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timers[0], kCFRunLoopDefaultMode);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timers[1], kCFRunLoopCommonModes);
-    // Non-blocking: both sources watch the same pipe and the second finds it read already.
+    // Both sources watch the same pipe: the pass asks again before the second callback, which
+    // is not called once the first has read the byte (that check allocates nothing either).
     int fds[2];
-    ASSERT_EQ(0, pipe2(fds, O_NONBLOCK));
+    ASSERT_EQ(0, pipe(fds));
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
     const int sources[2] = {
         loop->AddFdSource(fds[0], POLLIN, &OnReadable, &work, kCFRunLoopDefaultMode),
@@ -100,6 +109,7 @@ TEST_F(KitAllocationTest, SteadyRunLoopPassesAllocateNothing)
     EXPECT_EQ(0, count.Stop());
     EXPECT_EQ(fires + 80, work.Fires) << "both timers in every pass";
     EXPECT_EQ(reads + 40, work.Reads) << "one of the two sources finds the byte";
+    EXPECT_EQ(0, work.Stale) << "the other one is not called on the drained pipe";
 
     for (int id : sources)
         loop->RemoveFdSource(id);
