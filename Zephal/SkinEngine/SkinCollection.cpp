@@ -132,16 +132,35 @@ void CSkinCollectionBase::ApplyCount()
 
 // ---------------------------------------------------------------------------------------------
 
-CSkinCollection::CSkinCollection(const char* identifier) : CSkinCollectionBase(identifier) {}
+CSkinCollection::CSkinCollection(const char* identifier)
+    : CSkinCollectionBase(identifier), m_MinCount(0), m_MaxCount(kMaxCount)
+{
+}
 
 CSkinCollection::~CSkinCollection() {}
 
 void CSkinCollection::SetCount(int count)
 {
-    ChangeCount(count);
+    ChangeCount(std::min(std::max(count, m_MinCount), m_MaxCount));
+}
+
+void CSkinCollection::SetCountRange(int minCount, int maxCount)
+{
+    m_MinCount = minCount;
+    m_MaxCount = maxCount;
 }
 
 // ---------------------------------------------------------------------------------------------
+
+class CForEachSkinCollection::CSourceLink : public virtual Core::IDisconnect
+{
+public:
+    explicit CSourceLink(CForEachSkinCollection* owner) : m_Owner(owner) {}
+    void Disconnect() override { m_Owner->DropSource(this); }
+
+private:
+    CForEachSkinCollection* m_Owner;
+};
 
 CForEachSkinCollection::CForEachSkinCollection(const char* identifier)
     : CSkinCollectionBase(identifier),
@@ -174,6 +193,34 @@ void CForEachSkinCollection::RemoveSources()
     m_Sources.clear();
 }
 
+void CForEachSkinCollection::DropSource(const CSourceLink* link)
+{
+    for (SSource& source : m_Sources)
+    {
+        if (source.link == link && source.collection != nullptr)
+        {
+            source.collection->GetCountChangedEvent().RemoveListener(&m_CountChangedListener);
+            source.collection->GetCountChangingEvent().RemoveListener(&m_CountChangingListener);
+            source.collection = nullptr;
+            OnSourceCountChanged();
+            return;
+        }
+    }
+}
+
+Core::IDisconnect* CForEachSkinCollection::GetSourceLink(const char* identifier)
+{
+    for (auto source = m_Sources.rbegin(); source != m_Sources.rend(); ++source)
+    {
+        if (source->collection != nullptr && identifier != nullptr &&
+            source->identifier == identifier)
+        {
+            return source->link;
+        }
+    }
+    return nullptr;
+}
+
 void CForEachSkinCollection::AddItemAttributes(Containers::CNamedAttributes& attributes, int index)
 {
     for (const SSource& source : m_Sources)
@@ -187,9 +234,11 @@ void CForEachSkinCollection::AddItemAttributes(Containers::CNamedAttributes& att
 void CForEachSkinCollection::AddSourceCollection(const char* identifier,
                                                  DataModel::IConstCollection& collection)
 {
+    m_SourceLinks.emplace_back(new CSourceLink(this));
     SSource source;
     source.identifier = identifier != nullptr ? identifier : "";
     source.collection = &collection;
+    source.link = m_SourceLinks.back().get();
     m_Sources.push_back(source);
     collection.GetCountChangedEvent().AddListener(&m_CountChangedListener);
     collection.GetCountChangingEvent().AddListener(&m_CountChangingListener);

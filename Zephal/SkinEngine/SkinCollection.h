@@ -18,8 +18,12 @@
 //
 // Ownership: a collection owns its item factory, the factory its items. FOREACH sources are
 // not owned; their events hold the FOREACH's listeners until Disconnect (also run by the
-// destructor). The destructor sets the count to 0 (deleting every item) then deletes the
-// factory.
+// destructor). A source can go before its FOREACH (it lives in an item of another
+// collection): each source has a link (GetSourceLink) whose Disconnect drops that source (its
+// listeners leave, its entry stays without a collection, the count is recomputed); the model
+// records the link with the source's identifier so that removing the identifier runs it. The
+// links live as long as the FOREACH. The destructor sets the count to 0 (deleting every item)
+// then deletes the factory.
 //
 // Threads: a collection lives on the thread of its model; no lock.
 
@@ -103,9 +107,21 @@ public:
     explicit CSkinCollection(const char* identifier);
     ~CSkinCollection() override;
 
-    // Negative counts give 0, counts above kMaxCount give kMaxCount.
+    // Held to the count range first (a count below the minimum gives the minimum, then one
+    // above the maximum gives the maximum); negative counts give 0, counts above kMaxCount
+    // give kMaxCount. Every writer goes through it: the count param, the queued initial count
+    // and a restored state alike.
     void SetCount(int count) override;
     using CSkinCollectionBase::GetCount;
+    // The element's min_count and max_count (0 and kMaxCount until set). The items already
+    // built stay until the next SetCount.
+    void SetCountRange(int minCount, int maxCount);
+    int GetMinCount() const { return m_MinCount; }
+    int GetMaxCount() const { return m_MaxCount; }
+
+private:
+    int m_MinCount;
+    int m_MaxCount;
 };
 
 class CForEachSkinCollection : public CSkinCollectionBase
@@ -118,18 +134,25 @@ public:
     void AddItemAttributes(Containers::CNamedAttributes& attributes, int index) override;
     // Follows the collection (not owned) under the identifier and recomputes the count.
     void AddSourceCollection(const char* identifier, DataModel::IConstCollection& collection);
+    // The link of the latest source added under the identifier that is still followed, or null.
+    Core::IDisconnect* GetSourceLink(const char* identifier);
 
 private:
+    class CSourceLink;
+
     void OnSourceCountChanging(int count);
     void OnSourceCountChanged();
     void RemoveSources();
+    void DropSource(const CSourceLink* link);
 
     struct SSource
     {
         Core::CCharString identifier;
-        DataModel::IConstCollection* collection;
+        DataModel::IConstCollection* collection; // null once dropped
+        CSourceLink* link;
     };
     std::vector<SSource> m_Sources;
+    std::vector<std::unique_ptr<CSourceLink>> m_SourceLinks;
     Core::TArgCommand<CForEachSkinCollection, int> m_CountChangingListener;
     Core::TCommand<CForEachSkinCollection> m_CountChangedListener;
 };

@@ -732,22 +732,19 @@ void CSkinModel::RemoveObject(const char* id)
     }
     // The identifier may be a dictionary's own key, which the first removal frees.
     const Core::CCharString key(id);
-    // Linkers that hold the object let go of it before it can be destroyed.
-    std::vector<Core::IDisconnect*> linkers;
-    for (auto it = m_ObjectLinks.begin(); it != m_ObjectLinks.end();)
+    // Linkers that hold the object let go of it before it can be destroyed. One at a time, the
+    // record looked up afresh each time: a linker's Disconnect may delete items (a FOREACH that
+    // loses its source) whose own records ForgetObjectLinks drops meanwhile.
+    for (;;)
     {
-        if (it->id == key.GetString())
+        auto it = std::find_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
+                               [&key](const SObjectLink& link) { return link.id == key.GetString(); });
+        if (it == m_ObjectLinks.end())
         {
-            linkers.push_back(it->linker);
-            it = m_ObjectLinks.erase(it);
+            break;
         }
-        else
-        {
-            ++it;
-        }
-    }
-    for (Core::IDisconnect* linker : linkers)
-    {
+        Core::IDisconnect* linker = it->linker;
+        m_ObjectLinks.erase(it);
         linker->Disconnect();
     }
     if (Runtime::IDynamicObject* object = m_AllObjects.Find(key.GetString()))

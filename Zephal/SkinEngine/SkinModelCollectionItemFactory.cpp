@@ -4,6 +4,7 @@
 #include "Zephal/SkinEngine/SkinModelFactory.h"
 
 #include <string>
+#include <utility>
 
 namespace Zephal
 {
@@ -12,20 +13,28 @@ namespace SkinEngine
 
 void RemoveModelObjects(ISkinModel& parent, ISkinModel& item)
 {
-    // Copy the names first: removing from the parent must not disturb the walk.
-    std::vector<std::string> names;
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator(
+    // Copy the names first: removing from the parent must not disturb the walk. Only the
+    // parent's entries that are the item's own objects go: a name the parent already had when
+    // the item was built (a refused duplicate) stays the parent's.
+    std::vector<std::pair<std::string, const Runtime::IDynamicObject*>> entries;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
         item.GetAllObjects().NewNamesIterator());
-    if (iterator)
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(
+        item.GetAllObjects().NewIterator());
+    if (names && objects)
     {
-        for (iterator->First(); !iterator->IsDone(); iterator->Next())
+        for (names->First(), objects->First(); !names->IsDone() && !objects->IsDone();
+             names->Next(), objects->Next())
         {
-            names.emplace_back(iterator->Get() != nullptr ? iterator->Get() : "");
+            entries.emplace_back(names->Get() != nullptr ? names->Get() : "", &objects->Get());
         }
     }
-    for (const std::string& name : names)
+    for (const auto& entry : entries)
     {
-        parent.RemoveObject(name.c_str());
+        if (parent.GetAllObjects().Find(entry.first.c_str()) == entry.second)
+        {
+            parent.RemoveObject(entry.first.c_str());
+        }
     }
 }
 

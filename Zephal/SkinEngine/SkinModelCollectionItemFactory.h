@@ -29,7 +29,8 @@ namespace Zephal
 namespace SkinEngine
 {
 
-// Removes from the parent every identifier of the item model's dictionary of all objects.
+// Removes from the parent every identifier of the item model's dictionary of all objects under
+// which the parent holds the item's own object (not a parent object of the same name).
 void RemoveModelObjects(ISkinModel& parent, ISkinModel& item);
 
 class CSkinModelCollectionItem : public virtual ISkinCollectionItem

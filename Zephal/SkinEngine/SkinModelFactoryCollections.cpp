@@ -41,6 +41,37 @@ private:
     int m_Count;
 };
 
+// Connects a FOREACH to one source and records the source's link with the model that holds the
+// source, so that the FOREACH drops the source when the source is removed (a source inside an
+// item of another collection goes with that item).
+class CForEachSourceCommand : public virtual Core::TIReturnCommand<bool>
+{
+public:
+    CForEachSourceCommand(const ISkinDynamicObjectsDictionary& dictionary,
+                          CForEachSkinCollection* collection, const char* id, ISkinModel* holder,
+                          const ISkinModel* owner)
+        : m_Connect(dictionary, collection, &CForEachSkinCollection::AddSourceCollection, id),
+          m_Collection(collection), m_Id(id), m_Holder(holder), m_Owner(owner)
+    {
+    }
+    bool Execute() override
+    {
+        if (!m_Connect.Execute())
+        {
+            return false;
+        }
+        m_Holder->AddObjectLink(m_Id.c_str(), m_Collection->GetSourceLink(m_Id.c_str()), m_Owner);
+        return true;
+    }
+
+private:
+    TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection> m_Connect;
+    CForEachSkinCollection* m_Collection; // owned by the model
+    std::string m_Id;
+    ISkinModel* m_Holder;      // not owned
+    const ISkinModel* m_Owner; // not owned
+};
+
 std::vector<std::string> SplitPieces(const char* text)
 {
     std::vector<std::string> pieces;
@@ -150,6 +181,8 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
     ReadIntAttribute(attributes, "count", count);
     ReadIntAttribute(attributes, "min_count", minCount);
     ReadIntAttribute(attributes, "max_count", maxCount);
+    // Every later write of the count (a restored state too) stays in the element's range.
+    collection->SetCountRange(minCount, maxCount);
     if (count < minCount)
     {
         count = minCount;
@@ -200,12 +233,11 @@ bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
         *m_Model, *m_Exposure, name.c_str(),
         MakeConstCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(),
                             collection->GetCount()));
+    ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
     for (const std::string& piece : SplitPieces(sources))
     {
-        AddPreLinkCommand(
-            new TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>(
-                *m_LookupDictionary, collection, &CForEachSkinCollection::AddSourceCollection,
-                piece.c_str()));
+        AddPreLinkCommand(new CForEachSourceCommand(*m_LookupDictionary, collection,
+                                                    piece.c_str(), holder, m_Model));
     }
     return result;
 }

@@ -132,6 +132,8 @@ public:
     void ClearStringTable();
     // The qualified name of the last element whose start the reader reported.
     const char* GetCurrentElementName() const { return m_CurrentElementName.GetString(); }
+    // The line the reader is at (0 outside a file read, as while recorded content replays).
+    int GetCurrentLineNumber() const { return GetLineNumber(); }
 
     // Records the children of a COLLECTION or FOREACH element (nothing when already
     // recording); the attributes pointer is kept, not owned, and handed back at the end.

@@ -97,6 +97,23 @@ void C3DObjectBase::AddChild(I3DObject* child)
     m_ChangedEvents.Notify();
 }
 
+bool C3DObjectBase::DeleteChild(I3DObject* child)
+{
+    for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
+    {
+        if (it->get() == child)
+        {
+            std::unique_ptr<I3DObject> gone = std::move(*it);
+            m_Children.erase(it);
+            gone->GetChangedEvents().RemoveListener(&m_ChildListener);
+            gone.reset();
+            m_ChangedEvents.Notify();
+            return true;
+        }
+    }
+    return false;
+}
+
 void C3DObjectBase::OnChildChanged()
 {
     if (m_Visible)

@@ -57,6 +57,10 @@ public:
     void AddChild(I3DObject* child) override;
     Core::IEventProvider& GetChangedEvents() override { return m_ChangedEvents; }
 
+    // Takes a direct child out (its listener leaves its events), deletes it and notifies;
+    // false, with nothing deleted, when child is not a direct child.
+    bool DeleteChild(I3DObject* child);
+
     int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
     // True when object is this one or lies anywhere below it.
     bool Holds(const I3DObject* object) const;

@@ -84,6 +84,23 @@ void CSkinUICollectionItemFactory::BeginCountChange(int delta)
     }
 }
 
+void CSkinUICollectionItemFactory::ForwardItemMessages(const CoreUtilities::CMemMessageLog& log)
+{
+    CoreUtilities::CMemMessageLog* target =
+        m_PendingHandler != nullptr ? m_PendingHandler->GetMessageLog() : nullptr;
+    if (target == nullptr)
+    {
+        target = &m_ChangeLog;
+    }
+    for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
+    {
+        if (entry.type == Core::IMessageLog::kError || entry.type == Core::IMessageLog::kWarning)
+        {
+            target->AddMessage(entry.type, entry.text.GetString(), entry.level);
+        }
+    }
+}
+
 void CSkinUICollectionItemFactory::EndCountChange(int delta)
 {
     Layout::IGroupLayoutCell* cell = m_States.front().m_RootCell;
@@ -91,6 +108,11 @@ void CSkinUICollectionItemFactory::EndCountChange(int delta)
     {
         cell->SetLayoutEnabled(m_SavedLayoutEnabled);
     }
+    if (m_ChangeLog.GetMessagesCount(Core::IMessageLog::kError) > 0)
+    {
+        CSkinParser::ShowReport(m_ChangeLog, nullptr, true, true);
+    }
+    m_ChangeLog.Clear();
     if (delta < 0)
     {
         size_t shrink = static_cast<size_t>(-static_cast<int64_t>(delta));
@@ -134,10 +156,7 @@ void CSkinUICollectionItemFactory::CreateItem(int index, Containers::CNamedAttri
                 m_States[static_cast<size_t>(index) + 1] = handler.GetState();
             }
         }
-        if (log.GetMessagesCount(Core::IMessageLog::kError) > 0)
-        {
-            CSkinParser::ShowReport(log, nullptr, true, true);
-        }
+        ForwardItemMessages(log);
     }
     m_Items[static_cast<size_t>(index)] = std::move(item);
 }

@@ -19,7 +19,13 @@
 // factory's elements handler as open list (so that widgets made before the creating
 // handler's build stage open in that build stage, in creation order), state i, layout at build
 // off; BeginItem; the content replayed; BuildWidgets; state i + 1 taken when there is a next
-// state; a report of the item's log when it holds an error; the item stored.
+// state; the item's errors and warnings forwarded; the item stored.
+//
+// Reports: items built while the creating handler builds put their errors and warnings into
+// that handler's log, so that they reach the skin window's one report of the load (an item's
+// error fails the load like any other error of the skin). Items built later (a count change
+// after the load) collect theirs over the whole change; EndCountChange shows them as one
+// report when they hold an error.
 //
 // DeleteItem(i): while the factory still knows the creating handler's list, the item's widgets
 // are removed from it; then the item goes. Disconnecting an item unregisters its skin data
@@ -34,6 +40,7 @@
 //
 // Threads: the thread of the parent skin (the UI thread); no lock.
 
+#include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinParser.h"
@@ -96,6 +103,8 @@ public:
     }
 
 private:
+    void ForwardItemMessages(const CoreUtilities::CMemMessageLog& log);
+
     ISkinUI* m_ParentSkinData; // not owned
     std::unique_ptr<IParsedTemplate> m_Content;
     GUI::CResourcesManager* m_ResourcesManager; // not owned
@@ -103,6 +112,7 @@ private:
     bool m_SavedLayoutEnabled;
     ISkinWidgetOpenList* m_ElementsHandler;   // not owned; null: none
     CSkinUIElementsHandler* m_PendingHandler; // not owned; null: none
+    CoreUtilities::CMemMessageLog m_ChangeLog; // item messages of the running count change
     std::vector<CSkinUIElementsHandler::CHandlerState> m_States;
     std::vector<std::unique_ptr<CSkinUICollectionItem>> m_Items;
 };

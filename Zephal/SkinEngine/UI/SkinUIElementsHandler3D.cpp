@@ -10,7 +10,10 @@
 //
 // A 3D object element needs a current 3D parent (the top of the 3D stack, else the state's
 // 3D root for collection items); its object joins that parent, which owns it, and is pushed so
-// that nested 3D objects become its children.
+// that nested 3D objects become its children. An object that a collection item adds to the
+// state's 3D root (a parent outside the item) is bound to the item's model: the item's unload
+// takes it out of that parent and deletes it (with its children), so it never outlives the
+// item.
 //
 // A VIEW_3D refused inside another one pushes copies of the current 3D parent, host and cell,
 // so that its end handler leaves the enclosing view's entries in place.
@@ -25,6 +28,7 @@
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 #include "Zephal/GUI/OpenGL/3DCompositeObject.h"
+#include "Zephal/GUI/OpenGL/3DObjectBase.h"
 #include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
 #include "Zephal/Graphics/ColorAttribute.h"
 #include "Zephal/SkinEngine/PropertyParams.h"
@@ -45,6 +49,28 @@ namespace
 
 const float kMaxPositionsRange = 2147483648.0f; // 2^31, the published upper bound
 const int kMax3DPositions = 1024;
+
+// An item's unload command: the item's object leaves the parent outside the item and goes.
+class CDelete3DObjectCommand : public Core::ICommand
+{
+public:
+    CDelete3DObjectCommand(GUI::OpenGL::C3DObjectBase* parent, I3DObject* object)
+        : m_Parent(parent), m_Object(object)
+    {
+    }
+    void Execute() override
+    {
+        if (m_Parent != nullptr)
+        {
+            m_Parent->DeleteChild(m_Object);
+            m_Parent = nullptr;
+        }
+    }
+
+private:
+    GUI::OpenGL::C3DObjectBase* m_Parent; // a node of the enclosing view
+    I3DObject* m_Object;                  // owned by m_Parent until the command runs
+};
 
 int Bound3DPositions(int count)
 {
@@ -279,6 +305,13 @@ bool CSkinUIElementsHandler::Add3DObject(I3DObject* object)
         return false;
     }
     parent->AddChild(object);
+    if (parent == m_State.m_Root3DObject)
+    {
+        if (auto* base = dynamic_cast<GUI::OpenGL::C3DObjectBase*>(parent))
+        {
+            m_SkinData->AddUnloadCommand(new CDelete3DObjectCommand(base, object));
+        }
+    }
     Push3DObject(object);
     return true;
 }

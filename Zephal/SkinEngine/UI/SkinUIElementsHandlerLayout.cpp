@@ -355,6 +355,21 @@ bool CSkinUIElementsHandler::AddLayoutCell(Layout::IGroupLayoutCell* cell,
         return true;
     }
     Layout::ILayoutOptions* options = parent->AddCell(cell, Layout::CLayoutOptions(), 1);
+    if (options == nullptr)
+    {
+        // A TABLE takes cells only inside a TABLE_ROW. The refused cell is reported and handed
+        // to the skin data, which deletes it (with whatever is built into it) when the skin
+        // goes: properties the element exposed to the model are bound to it until then. It is
+        // pushed all the same, for the element's end and its children.
+        Core::CCharString text;
+        text.Format("Line %d: %s: a cell of a TABLE must lie inside a TABLE_ROW.",
+                    m_Parser != nullptr ? m_Parser->GetCurrentLineNumber() : 0,
+                    m_Parser != nullptr ? m_Parser->GetCurrentElementName() : "");
+        AddMessage(Core::IMessageLog::kError, text.GetString());
+        m_SkinData->AddRootCell(cell);
+        PushCell(cell);
+        return false;
+    }
     const bool result = ApplyChildLayoutOptions(options, attributes);
     if (parent == m_State.m_RootCell)
     {

@@ -134,6 +134,106 @@ TEST_F(CModelElementsTest, ForEachHasOneItemPerItemOfItsSmallestSource)
     EXPECT_FALSE(Has("f[2].names"));
 }
 
+// A FOREACH whose source lives in an item of another collection drops the source when the item
+// goes; the FOREACH then has no item and its own removal touches nothing of the source (ASan).
+TEST_F(CModelElementsTest, ForEachDropsASourceThatGoesWithItsItem)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"B\" count=\"1\">"
+                      "<COLLECTION id=\"$item_id$.v\" count=\"2\"/>"
+                      "</COLLECTION>"
+                      "<COLLECTION id=\"A\" count=\"1\">"
+                      "<FOREACH id=\"$item_id$.f\" collection_id=\"B[0].v\" item_name=\"x\">"
+                      "<PARAM id=\"$x$.p\"/>"
+                      "</FOREACH>"
+                      "</COLLECTION>"))
+        << (Errors().empty() ? std::string() : Errors()[0]);
+    auto* inner = FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f",
+                                                                 false);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(2, inner->GetCount());
+    EXPECT_TRUE(Has("A[0].f[1].p"));
+
+    Param("B.count")->SetValue(0.0f); // B[0].v goes with its item
+    EXPECT_FALSE(Has("B[0].v"));
+    EXPECT_EQ(0, inner->GetCount());
+    EXPECT_FALSE(Has("A[0].f[0].p"));
+
+    // Items of both come and go again; none follows the source that went.
+    Param("B.count")->SetValue(1.0f);
+    EXPECT_EQ(0, inner->GetCount());
+    Param("A.count")->SetValue(0.0f);
+    EXPECT_FALSE(Has("A[0].f"));
+    Param("A.count")->SetValue(1.0f);
+    inner = FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f", false);
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(2, inner->GetCount()) << "a new item finds the new source";
+    Param("B.count")->SetValue(0.0f);
+    EXPECT_EQ(0, inner->GetCount());
+    m_Factory.reset();
+    m_Model.Clear();
+}
+
+// An item that declares an identifier the parent already has (a refused duplicate) leaves the
+// parent's object, its persistence and its links in place when the item goes.
+TEST_F(CModelElementsTest, AnItemNeverRemovesTheParentsObjectOfTheSameName)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"master\" max=\"1\" persistent=\"true\"/>"
+                      "<PARAM id=\"follower\" max=\"1\"/>"
+                      "<PARAM_LINK from=\"master\" to=\"follower\"/>"
+                      "<COLLECTION id=\"voices\" count=\"2\">"
+                      "<PARAM id=\"master\"/><PARAM id=\"$item_id$.gain\"/>"
+                      "</COLLECTION>"));
+    TICaptureParam* master = Param("master");
+    ASSERT_NE(nullptr, master);
+    EXPECT_TRUE(Has("voices[1].gain"));
+    master->SetValue(0.25f);
+    EXPECT_EQ(0.25f, Param("follower")->GetValue());
+
+    Param("voices.count")->SetValue(0.0f);
+    EXPECT_FALSE(Has("voices[0].gain"));
+    EXPECT_EQ(master, Param("master"));
+    EXPECT_NE(nullptr, m_Model.GetPersistentObjects().Find("master"));
+    master->SetValue(0.75f);
+    EXPECT_EQ(0.75f, Param("follower")->GetValue()) << "the link still holds";
+    SkinEngine::CSkinModel::CState state;
+    m_Model.CaptureState(state);
+    ASSERT_EQ(1u, state.GetParamStates().size());
+    EXPECT_STREQ("master", state.GetParamStates()[0].GetName());
+}
+
+// A restored count stays inside the collection's min_count and max_count, as a write through
+// the count param does.
+TEST_F(CModelElementsTest, ARestoredCountStaysInsideTheCollectionsRange)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"voices\" count=\"3\" min_count=\"2\" max_count=\"4\""
+                      " persistent=\"true\"><PARAM id=\"$item_id$.gain\"/></COLLECTION>"
+                      "<COLLECTION id=\"free\" persistent=\"true\"/>"));
+    auto* voices = FindDynamicObject<DataModel::ICollection>(m_Model.GetAllObjects(), "voices",
+                                                             false);
+    auto* free = FindDynamicObject<DataModel::ICollection>(m_Model.GetAllObjects(), "free", false);
+    ASSERT_NE(nullptr, voices);
+    ASSERT_NE(nullptr, free);
+    const struct
+    {
+        int stored;
+        int expected;
+    } cases[] = {{65536, 4}, {5, 4}, {0, 2}, {1, 2}, {3, 3}, {-1, 3}};
+    for (const auto& c : cases)
+    {
+        voices->SetCount(3);
+        SkinEngine::CSkinModel::CState state;
+        state.AddCollectionCountState("voices.count", c.stored);
+        m_Model.ApplyState(state);
+        EXPECT_EQ(c.expected, voices->GetCount()) << c.stored;
+        EXPECT_EQ(c.expected > 3, Has("voices[3].gain")) << c.stored;
+    }
+    // A collection without bounds of its own takes the stored count.
+    SkinEngine::CSkinModel::CState state;
+    state.AddCollectionCountState("free.count", 9);
+    m_Model.ApplyState(state);
+    EXPECT_EQ(9, free->GetCount());
+}
+
 TEST_F(CModelElementsTest, CollectionErrors)
 {
     EXPECT_FALSE(Build("<COLLECTION count=\"2\"><PARAM id=\"p\"/></COLLECTION>"));

@@ -452,4 +452,47 @@ TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
     fs::remove_all(folder);
 }
 
+// A FOREACH (inside an item of A) over a collection that lives inside an item of B: a restored
+// state in which B has no item takes the FOREACH's source away, and plughost still renders,
+// saves and removes the instance (before, the instance's removal touched the freed source).
+TEST(QuorvanePluginTest, AForEachOutlivesTheItemThatHeldItsSource)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("quorvane_foreach_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const fs::path models = folder / "QuorvaneStereo data" / "Model";
+    fs::create_directories(models);
+    const std::string module = (folder / "QuorvaneStereo.so").string();
+    fs::copy_file(QUORVANE_STEREO_MODULE, module);
+    auto write = [&](const std::string& body) {
+        std::ofstream(models / "model.model") << "<MODEL id=\"instance\">" + body + "</MODEL>";
+    };
+    const std::string chunk = (folder / "state.chunk").string();
+    std::string out;
+
+    // A state in which B has no item.
+    write("<COLLECTION id=\"B\" count=\"0\" persistent=\"true\"/>");
+    ASSERT_EQ(0, RunPlugHost("--signal silence --seconds 0.05 --print-every 0 --save-chunk '" +
+                                 chunk + "' '" + module + "'",
+                             out))
+        << out;
+    ASSERT_NE(std::string::npos, ChunkText(ReadFile(chunk)).find("B.count")) << out;
+
+    write("<COLLECTION id=\"B\" count=\"1\" persistent=\"true\">"
+          "<COLLECTION id=\"$item_id$.v\" count=\"2\"/></COLLECTION>"
+          "<COLLECTION id=\"A\" count=\"1\">"
+          "<FOREACH id=\"$item_id$.f\" collection_id=\"B[0].v\" item_name=\"x\">"
+          "<PARAM id=\"$x$.p\"/></FOREACH></COLLECTION>");
+    const std::string resaved = (folder / "resaved.chunk").string();
+    EXPECT_EQ(0, RunPlugHost("--signal silence --seconds 0.05 --print-every 0 --load-chunk '" +
+                                 chunk + "' --save-chunk '" + resaved + "' '" + module + "'",
+                             out))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("restored chunk")) << out;
+    const std::string text = ChunkText(ReadFile(resaved));
+    EXPECT_NE(std::string::npos, text.find("<model><instance><state>")) << text;
+    fs::remove_all(folder);
+}
+
 #endif

@@ -12,6 +12,7 @@
 #include "Zephal/GUI/GUITestObjects.h"
 #include "Zephal/GUI/KitHost.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/GUI/OpenGL/3DObjectBase.h"
 #include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
 #include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
@@ -247,6 +248,38 @@ TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
         m_Window->GetSkinData().GetModel().GetAllObjects(), "v.vendor", false);
     ASSERT_NE(nullptr, vendor);
     EXPECT_STREQ("Mesa/X.org", vendor->GetValue());
+}
+
+// The 3D objects of a collection's items join the view's scene and leave it with their item:
+// the scene never draws, nor deletes at the end, an object whose item went (ASan).
+TEST_F(SkinUI3DKitTest, AnItemsObjectsLeaveTheSceneWithTheItem)
+{
+    ASSERT_TRUE(Load("<VIEW_3D width=\"60\" height=\"40\">"
+                     "<COLLECTION id=\"c\" count=\"2\">"
+                     "<XY_CURVES_3D/><GRID_3D/><COLOR_SURFACE_3D><XY_CURVES_3D/></COLOR_SURFACE_3D>"
+                     "</COLLECTION>"
+                     "<GRID_3D/>"
+                     "</VIEW_3D>"
+                     "<PARAM_TEXT param_id=\"c.count\"/>"))
+        << Report();
+    CGUI3DObjectViewer* viewer = nullptr;
+    for (GUI::IChildCreate* widget : m_Window->GetSkinData().GetWidgets())
+        if (auto* found = dynamic_cast<CGUI3DObjectViewer*>(widget))
+            viewer = found;
+    ASSERT_NE(nullptr, viewer);
+    auto* root = dynamic_cast<GUI::OpenGL::C3DObjectBase*>(&viewer->GetRoot());
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(7, root->GetChildrenCount()) << "three objects of each item and the view's own";
+    Param("c.count")->SetValue(1.0f);
+    EXPECT_EQ(4, root->GetChildrenCount());
+    Pixel(0, 0); // a paint of the scene
+    Param("c.count")->SetValue(3.0f);
+    EXPECT_EQ(10, root->GetChildrenCount());
+    Param("c.count")->SetValue(0.0f);
+    EXPECT_EQ(1, root->GetChildrenCount());
+    Pixel(0, 0);
+    Param("c.count")->SetValue(2.0f);
+    Unload();
 }
 
 TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)

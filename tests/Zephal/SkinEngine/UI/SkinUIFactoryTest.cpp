@@ -251,17 +251,43 @@ TEST_F(SkinUIFactoryTest, ItemsMadeAfterTheBuildComeAndGoWithTheCount)
     EXPECT_EQ(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
 }
 
-TEST_F(SkinUIFactoryTest, AnItemThatFailsIsReportedOnItsOwn)
+// Items built with the skin put their errors into the load's one report (no box of their own);
+// items built later by a count change share one box for the whole change.
+TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
 {
     Platform::CRecordingMessageBoxHook hook;
     Platform::CScopedMessageBoxHook scope(hook);
-    std::string path = WriteSkin("<COLLECTION id=\"c\" count=\"2\"><LOAD_FONT/></COLLECTION>");
+    const std::string missing = "Cannot load font. \"file\" attribute missing.";
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (const CReportEntry& entry : m_Window.GetLastReport())
+            n += entry.type == kError && entry.text == text ? 1 : 0;
+        return n;
+    };
+    EXPECT_FALSE(m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"c\" count=\"3\"><LOAD_FONT/></COLLECTION>")));
+    EXPECT_EQ(0u, hook.GetBoxes().size());
+    EXPECT_EQ(3, count(missing)) << m_Window.ReportText();
+    m_Window.UnloadSkin();
+
+    std::string path = WriteSkin("<COLLECTION id=\"c\" count=\"0\"><LOAD_FONT/></COLLECTION>"
+                                 "<IMAGE_PARAM_KNOB param_id=\"c.count\"/>");
+    ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
-    ASSERT_EQ(2u, hook.GetBoxes().size());
+    SkinEngine::TICaptureParam* items = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        m_Window.GetSkinData().GetModel().GetAllObjects(), "c.count", false);
+    ASSERT_NE(nullptr, items);
+    items->SetValue(3.0f);
+    ASSERT_EQ(1u, hook.GetBoxes().size());
     EXPECT_EQ(Platform::EMessageStyle::kError, hook.GetBoxes()[0].style);
-    EXPECT_EQ(nullptr, hook.GetBoxes()[0].owner);
-    EXPECT_NE(std::string::npos,
-              hook.GetBoxes()[0].text.find("Cannot load font. \"file\" attribute missing."));
+    const std::string& text = hook.GetBoxes()[0].text;
+    size_t found = 0;
+    for (size_t at = text.find(missing); at != std::string::npos; at = text.find(missing, at + 1))
+        ++found;
+    EXPECT_EQ(3u, found) << text;
+    items->SetValue(1.0f);
+    EXPECT_EQ(1u, hook.GetBoxes().size()) << "removing items reports nothing";
+    items->SetValue(2.0f);
+    EXPECT_EQ(2u, hook.GetBoxes().size());
 }
 
 TEST_F(SkinUIFactoryTest, AResetAfterAFailedParseForgetsThePendingItemFactory)

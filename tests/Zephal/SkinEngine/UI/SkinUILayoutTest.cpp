@@ -190,6 +190,35 @@ TEST_F(SkinUILayoutTest, ATableRowOutsideATableFails)
     EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
 }
 
+// A cell or widget in a TABLE before its first TABLE_ROW has no place: the table refuses it. It is
+// reported with its line and goes with the skin (LeakSanitizer), also when one of its
+// properties was exposed to the model; what follows a TABLE_ROW is placed as usual.
+TEST_F(SkinUILayoutTest, ACellInATableOutsideATableRowIsReportedAndGoes)
+{
+    const struct
+    {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"<TABLE><CELL/></TABLE>", "Line 1: CELL: a cell of a TABLE must lie inside a TABLE_ROW."},
+        {"<TABLE>\n<TEXT string=\"a\"/><TABLE_ROW/><CELL/></TABLE>",
+         "Line 2: TEXT: a cell of a TABLE must lie inside a TABLE_ROW."},
+        {"<TABLE><ROW id=\"r\"><CELL/></ROW></TABLE>",
+         "Line 1: ROW: a cell of a TABLE must lie inside a TABLE_ROW."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        EXPECT_FALSE(m_Window.LoadSkin(WriteSkin(c.content + Using({"r.spacing"}))));
+        EXPECT_TRUE(m_Window.Has(kError, c.message)) << m_Window.ReportText();
+        int errors = 0;
+        for (const SkinUITest::CReportEntry& entry : m_Window.GetLastReport())
+            errors += entry.type == kError ? 1 : 0;
+        EXPECT_EQ(2, errors) << "the cell's own, then the fatal one: " << m_Window.ReportText();
+        m_Window.UnloadSkin();
+    }
+}
+
 TEST_F(SkinUILayoutTest, ChildOptions)
 {
     Testing::CManualTimerProvider timers;
