@@ -614,10 +614,16 @@ bool CNSWindow::MakeFirstResponder(CNSResponder* responder)
     m_FirstResponder = nullptr;
     if (responder == this)
         return true;
-    if (!SendBOOL(responder, s.BecomeFirstResponder))
-        return false;
-    m_FirstResponder = responder;
-    return true;
+    // A view that leaves the window while it becomes first responder (its handler removed it)
+    // does not become it: the window never keeps a responder it no longer holds.
+    Kit::Retain(responder);
+    const bool became = SendBOOL(responder, s.BecomeFirstResponder);
+    CNSView* view = dynamic_cast<CNSView*>(responder);
+    const bool stayed = view == nullptr || view->GetWindow() == this;
+    if (became && stayed)
+        m_FirstResponder = responder;
+    Kit::Release(responder);
+    return became && stayed;
 }
 
 CNSString* CNSWindow::Title() const

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <spawn.h>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -18,36 +21,89 @@ const char kOpenerProgram[] = "xdg-open";
 
 std::atomic<IOpener*> g_opener{nullptr};
 
+// The program's path as execvp would find it: a name with a "/" as it is, else the first
+// executable file of that name in a folder of PATH. Looked up before forking, so that the
+// child runs only async-signal-safe calls.
+std::string FindProgram(const char* name)
+{
+    if (std::strchr(name, '/'))
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t begin = 0;
+    while (begin <= folders.size())
+    {
+        size_t end = folders.find(':', begin);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string folder = folders.substr(begin, end - begin);
+        if (folder.empty())
+            folder = ".";
+        const std::string candidate = folder + "/" + name;
+        struct stat info;
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        begin = end + 1;
+    }
+    return std::string();
+}
+
+// Starts the opener as a grandchild: the child forks it and exits at once, so the opener is
+// re-parented to the system and nobody in this process waits for it. No thread is left behind
+// (a module that started it may be unloaded while the opener still runs). A pipe closed on
+// exec tells whether the program started.
 bool SpawnOpener(const char* text)
 {
+    const std::string program = FindProgram(kOpenerProgram);
+    if (program.empty())
+        return false;
     const std::vector<std::string> arguments = GetOpenerArguments(text);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    pid_t child = 0;
-    if (posix_spawnp(&child, kOpenerProgram, nullptr, nullptr, argv.data(), environ) != 0)
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
         return false;
-    // Reap the child without making the caller (often the UI thread) wait for it.
-    try
+    const pid_t child = ::fork();
+    if (child < 0)
     {
-        std::thread(
-            [child]()
-            {
-                int status = 0;
-                while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-                {
-                }
-            })
-            .detach();
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
     }
-    catch (...)
+    if (child == 0)
     {
-        // No thread to reap it: the child stays a zombie until the process ends, which is
-        // harmless; the open itself did start.
+        ::close(report[0]);
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0)
+        {
+            ::setsid();
+            ::execve(program.c_str(), argv.data(), environ);
+            const int error = errno;
+            ssize_t written;
+            do
+                written = ::write(report[1], &error, sizeof(error));
+            while (written < 0 && errno == EINTR);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
     }
-    return true;
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    // End of file: the program started (the pipe closed on exec); an errno: it did not.
+    int error = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &error, sizeof(error));
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
 // Opens a file or an address with the user's default application, the way a desktop does:
 // "xdg-open" is started with the text as its one argument, directly, never through a shell.
+// It runs as a grandchild that the system adopts: nothing of this process (no thread, no
+// handler) waits for it, so the module that started it may be unloaded while it runs.
 // Tests put an opener of their own in place, which records the request and launches nothing.
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "Platform/Quartz/QuartzDictionary.h"
 #include "Platform/Quartz/QuartzImageSource.h"
 #include "Platform/Quartz/QuartzString.h"
+#include "Platform/System/RegularFile.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Graphics/BitmapContext.h"
 
@@ -136,7 +137,8 @@ Quartz::ContextRef LoadPngImage(const char* path, bool* transparent)
     if (path == nullptr || *path == 0)
         return nullptr;
     CPngRead read;
-    read.m_File = std::fopen(path, "rb");
+    // Only a regular file, opened without blocking (a FIFO or a device is refused).
+    read.m_File = ::Platform::System::OpenRegularFileStream(path);
     if (read.m_File == nullptr)
         return nullptr;
     bool anyAlpha = false;

@@ -1,5 +1,6 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 
+#include "Platform/System/RegularFile.h"
 #include "Zephal/Serialization/Base64.h"
 #include "Zephal/Serialization/XmlInputGate.h"
 
@@ -389,25 +390,10 @@ void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
 
 // A regular file over the limit fails before it is read; anything else is read up to limit + 1
 // bytes, so that the gate sees it is too large without the whole of it in memory.
+// Only a regular file is read, and opening it never blocks (a FIFO or a device is refused).
 bool ReadWholeFile(const char* path, size_t limit, std::string& content)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<unsigned long long>(info.st_size) > limit)
-    {
-        std::fclose(file);
-        return false;
-    }
-    char buffer[16384];
-    size_t n = 0;
-    while (content.size() <= limit && (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        content.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    return ::Platform::System::ReadRegularFile(path, limit, content);
 }
 
 // Line ends become "\n", as TinyXML does when it reads a file itself.
@@ -581,8 +567,9 @@ bool CXmlBaseDataObject::ReadBool(const char* name, bool& value) const
     if (!text)
         return false;
     int number = 0;
-    if (ParseInt(text, number) && (number == 0 || number == 1))
-        value = number == 1;
+    if (!ParseInt(text, number) || (number != 0 && number != 1))
+        return false;
+    value = number == 1;
     return true;
 }
 
@@ -593,8 +580,7 @@ bool CXmlBaseDataObject::ReadInt(const char* name, int& value) const
     const char* text = FindText(name);
     if (!text)
         return false;
-    ParseInt(text, value);
-    return true;
+    return ParseInt(text, value);
 }
 
 bool CXmlBaseDataObject::ReadFloat(const char* name, float& value) const
@@ -604,8 +590,7 @@ bool CXmlBaseDataObject::ReadFloat(const char* name, float& value) const
     const char* text = FindText(name);
     if (!text)
         return false;
-    ParseFloat(text, value);
-    return true;
+    return ParseFloat(text, value);
 }
 
 bool CXmlBaseDataObject::ReadDouble(const char* name, double& value) const
@@ -615,8 +600,7 @@ bool CXmlBaseDataObject::ReadDouble(const char* name, double& value) const
     const char* text = FindText(name);
     if (!text)
         return false;
-    ParseDouble(text, value);
-    return true;
+    return ParseDouble(text, value);
 }
 
 bool CXmlBaseDataObject::ReadString(const char* name, char*& text) const

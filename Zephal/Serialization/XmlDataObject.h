@@ -43,8 +43,9 @@ public:
     CXmlBaseDataObject(TiXmlElement* element, int mode);
 
     // Numbers: the longest valid prefix of the text (leading white space skipped) is taken;
-    // when no number can be read the destination keeps its value and the read still answers
-    // true. A bool is read as an integer: 0 false, 1 true, anything else leaves it.
+    // when no finite number can be read (no digits, "nan", out of range) the read answers false
+    // and the destination keeps its value, so that the reader keeps its own or its default. A
+    // bool is read as an integer: 0 false, 1 true, anything else answers false.
     bool ReadBool(const char* name, bool& value) const override;
     bool ReadInt(const char* name, int& value) const override;
     bool ReadFloat(const char* name, float& value) const override;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <unordered_set>
@@ -99,6 +100,38 @@ public:
     }
 };
 
+// A parameter item of a state whose stored value is there but gives no finite number ("nan",
+// "abc") is kept with a NaN value: restoring skips it, so the parameter keeps its own value,
+// and the items after it are still read. An item without name or value fails as before.
+class CParamStateReader : public CSkinModel::CState::ParamState
+{
+public:
+    CParamStateReader() { SetValue(std::numeric_limits<float>::quiet_NaN()); }
+
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        Core::CCharString name;
+        if (!Serialization::Detail::ReadName(stream, name))
+        {
+            return false;
+        }
+        SetName(name.GetString());
+        float value = std::numeric_limits<float>::quiet_NaN();
+        if (!stream.ReadFloat("value", value))
+        {
+            char* text = nullptr;
+            if (!stream.ReadString("value", text))
+            {
+                return false;
+            }
+            delete[] text;
+            value = std::numeric_limits<float>::quiet_NaN();
+        }
+        SetValue(value);
+        return true;
+    }
+};
+
 typedef std::unordered_set<Core::CCharString, CoreUtilities::CCharStringHash,
                            CoreUtilities::CCharStringEquals>
     IdentifierSet;
@@ -176,7 +209,7 @@ bool CSkinModel::CState::DeSerialize(const Serialization::IReadDataStream& strea
     {
         version = 0;
     }
-    bool result = ReadList<ParamState>(stream, "paramStates", m_ParamStates, "param");
+    bool result = ReadList<CParamStateReader>(stream, "paramStates", m_ParamStates, "param");
     result = ReadList<TFunctionStateReader<Math::IFunction>>(stream, "curveStates", m_CurveStates,
                                                              "curve") &&
              result;

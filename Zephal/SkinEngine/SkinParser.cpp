@@ -1,12 +1,14 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 
+#include "Platform/System/RegularFile.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/SkinEngine/XMLNamedAttributes.h"
 #include "Zephal/SkinEngine/XercesText.h"
 #include "Zephal/System/FilePath.h"
 
-#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -20,8 +22,10 @@
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unistd.h>
 
 namespace Zephal
 {
@@ -34,6 +38,55 @@ using Core::IMessageLog;
 
 namespace
 {
+// Xerces reads a skin file through a descriptor opened beforehand: only a regular file is read,
+// and the open never blocks (a FIFO, a device or a folder is refused before Xerces sees it).
+class CDescriptorInputStream : public xercesc::BinInputStream
+{
+public:
+    explicit CDescriptorInputStream(int fd) : m_Fd(fd), m_Position(0) {}
+    ~CDescriptorInputStream() override { ::close(m_Fd); }
+    XMLFilePos curPos() const override { return m_Position; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        ssize_t n;
+        do
+            n = ::read(m_Fd, toFill, maxToRead);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return 0;
+        m_Position += static_cast<XMLFilePos>(n);
+        return static_cast<XMLSize_t>(n);
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    int m_Fd;
+    XMLFilePos m_Position;
+};
+
+// Owns the descriptor until Xerces makes its one stream over it.
+class CDescriptorInputSource : public xercesc::InputSource
+{
+public:
+    CDescriptorInputSource(const XMLCh* systemId, int fd) : InputSource(systemId), m_Fd(fd) {}
+    ~CDescriptorInputSource() override
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    xercesc::BinInputStream* makeStream() const override
+    {
+        if (m_Fd < 0)
+            return nullptr;
+        xercesc::BinInputStream* stream = new CDescriptorInputStream(m_Fd);
+        m_Fd = -1;
+        return stream;
+    }
+
+private:
+    mutable int m_Fd;
+};
+
 // The C locale, made once for the whole process; threads switch to it for a parse.
 locale_t CLocale()
 {
@@ -221,7 +274,8 @@ bool CSkinParser::FileExists(const char* path)
     auto found = m_FileExists.find(path);
     if (found != m_FileExists.end())
         return found->second;
-    const bool exists = System::CFilePath::Exists(path);
+    // Only a regular file counts: a FIFO, a device or a folder would block or mislead the read.
+    const bool exists = ::Platform::System::IsRegularFile(path);
     m_FileExists.emplace(path, exists);
     return exists;
 }
@@ -347,7 +401,18 @@ bool CSkinParser::ParseFile(const char* path)
     m_CurrentFile = normalized.GetString();
 
     bool result = false;
-    if (!FileExists(path))
+    int fd = FileExists(path) ? ::Platform::System::OpenRegularFile(path) : -1;
+    // Closes the descriptor unless the input source took it.
+    struct SDescriptor
+    {
+        int& fd;
+        ~SDescriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } descriptor{fd};
+    if (fd < 0)
     {
         AddMessage(IMessageLog::kError, Joined(path, ": file does not exist").GetString());
     }
@@ -377,7 +442,8 @@ bool CSkinParser::ParseFile(const char* path)
             const xercesc::TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(path),
                                                   static_cast<XMLSize_t>(CCharString::TextLength(path)),
                                                   "UTF-8");
-            const xercesc::LocalFileInputSource source(utf16.str());
+            const CDescriptorInputSource source(utf16.str(), fd);
+            fd = -1;
             xml->parse(source);
             result = m_Success;
         }

@@ -1,6 +1,10 @@
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
 
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Serialization/VectorSerializer.h"
@@ -277,9 +281,59 @@ bool CAudioPluginDefaultSettings::Load()
         ResetAutomationSettings(m_AutomationSettings);
     }
     m_OutputRefreshRate = m_DefaultOutputRefreshRate.load();
-    if (!System::CFilePath::Exists(file) || !document.LoadFromFile(file))
+    if (!System::CFilePath::Exists(file))
         return false;
+    if (!document.LoadFromFile(file))
+    {
+        KeepUnreadableFile(file);
+        return false;
+    }
     DeSerialize(document);
+    return true;
+}
+
+void CAudioPluginDefaultSettings::KeepUnreadableFile(const char* file)
+{
+    // Only a regular file holds the user's settings; anything else is left where it is (and
+    // saving refuses to replace it).
+    struct stat info;
+    if (::lstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    const std::string base = std::string(file) + ".unreadable";
+    for (int attempt = 1; attempt <= 1000; ++attempt)
+    {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        // A hard link never replaces what is there; the original name goes once it is made.
+        if (::link(file, target.c_str()) == 0)
+        {
+            ::unlink(file);
+        }
+        else if (errno == EEXIST)
+        {
+            continue;
+        }
+        else
+        {
+            // A file system without hard links: move it, but only to a name still free.
+            struct stat existing;
+            if (::lstat(target.c_str(), &existing) == 0)
+                continue;
+            if (::rename(file, target.c_str()) != 0)
+                return;
+        }
+        Core::CAutoLock guard(m_SkinLock);
+        m_UnreadableFile = target.c_str();
+        return;
+    }
+}
+
+bool CAudioPluginDefaultSettings::TakeUnreadableFileNotice(Core::CCharString& keptAs)
+{
+    Core::CAutoLock guard(m_SkinLock);
+    if (m_UnreadableFile.GetString()[0] == '\0')
+        return false;
+    keptAs = m_UnreadableFile;
+    m_UnreadableFile = "";
     return true;
 }
 

@@ -12,7 +12,11 @@
 //
 // "global.pref" is untrusted input: missing keys keep their defaults, a refresh rate that is
 // not a positive finite number is refused, and channel and controller numbers are stored as
-// read (their users mask or check them).
+// read (their users mask or check them). A file that is there but cannot be read as a whole
+// (say one byte that is no UTF-8) still resets everything, but it is not lost: Load moves it
+// beside itself as "global.pref.unreadable" (or "global.pref.unreadable-2", -3, ... : an
+// earlier kept file is never overwritten) before anything can save the defaults over it, and
+// the editor tells the user once where it went (TakeUnreadableFileNotice).
 
 #include <atomic>
 
@@ -142,8 +146,13 @@ public:
 
     const char* GetDataFolder() const { return m_DataFolder.GetString(); }
 
+    // True once after a Load that kept an unreadable settings file: keptAs becomes the path it
+    // was moved to. Later calls answer false until another Load keeps one.
+    bool TakeUnreadableFileNotice(Core::CCharString& keptAs);
+
 private:
     static bool IsValidRate(double rate);
+    void KeepUnreadableFile(const char* file);
 
     CMIDICCSettings m_InputCCSettings;
     CMIDICCSettings m_OutputCCSettings;
@@ -162,6 +171,9 @@ private:
     mutable System::CCriticalSection m_AutomationLock;
     mutable System::CCriticalSection m_SkinLock;
     Core::CCharString m_DataFolder;
+    // Where Load kept an unreadable settings file, until the editor has told the user (under
+    // the skin lock).
+    Core::CCharString m_UnreadableFile;
     std::atomic<double> m_OutputRefreshRate;
     std::atomic<double> m_DefaultOutputRefreshRate;
 };

@@ -242,6 +242,7 @@ bool CAudioPluginSkinGUI::DoOpen(void* parent)
     LoadSkinWithFallback();
     m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
     m_IsolationWidget.BringToFront();
+    TellAboutUnreadableSettings();
     if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
         history->UpdateCurrentState();
     return true;

@@ -16,6 +16,8 @@
 // Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
 // global skin, else the factory skin, each failed stage telling the user before the next one;
 // a successful load with use default skin true writes the path back as the global skin.
+// When the global settings had to put an unreadable settings file aside, the first editor
+// opened afterwards tells the user so (an error alert naming where the file was kept), once.
 //
 // Ownership: the connections' objects are not owned; the undo and redo actions are (made when a
 // history is connected, deleted when the connection changes). The data folder text comes from
@@ -193,6 +195,8 @@ private:
     void RecordHistoryStep() const;
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
+    // The alert about a settings file that the global settings kept aside, once.
+    void TellAboutUnreadableSettings() const;
 
     bool m_UseDefaultSkin;
     Core::CCharString m_SkinPath;

@@ -339,6 +339,21 @@ void CAudioPluginSkinGUI::OpenSkinsPage()
     GUI::Platform::OpenWithDefaultApplication(kSkinsPageAddress);
 }
 
+void CAudioPluginSkinGUI::TellAboutUnreadableSettings() const
+{
+    CAudioPluginDefaultSettings* settings =
+        dynamic_cast<CAudioPluginDefaultSettings*>(m_Connections.GetDefaultSettings());
+    Core::CCharString keptAs;
+    if (settings == nullptr || !settings->TakeUnreadableFileNotice(keptAs))
+        return;
+    const std::string text =
+        std::string("The global settings file could not be read, so the global settings "
+                    "(skin, MIDI mappings, automation and refresh rate) were reset to their "
+                    "defaults. The unreadable file was kept as:\n") +
+        keptAs.GetString();
+    ShowMessage(text.c_str(), "Global Settings Reset", true);
+}
+
 void CAudioPluginSkinGUI::ShowMessage(const char* text, const char* title, bool error) const
 {
     const GUI::NativeWindowHandle owner = m_SkinWindow.GetParentSystemWindow();

@@ -247,20 +247,21 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
         m_Superclass = nullptr;
         return false;
     }
-    Private::SetBinding(view, kWidgetBaseMember, static_cast<CWidgetBase*>(this));
-    Private::SetBinding(view, kWidgetMember, this);
-    NativeView::SetVisible(view, m_Shown);
-    NativeView::SetEnabled(view, m_Enabled);
     if (!parent)
     {
-        // No view without a parent view: unbound first, so that its dealloc reaches nobody.
-        UnbindView(view);
+        // No view without a parent view, and nothing of this widget reaches it.
         Kit::Release(view);
         m_Superclass = nullptr;
         return false;
     }
-    parent->AddSubview(view);
+    Private::SetBinding(view, kWidgetBaseMember, static_cast<CWidgetBase*>(this));
+    Private::SetBinding(view, kWidgetMember, this);
+    // The view is stored before the cached state reaches it: the setEnabled: hook hands the
+    // call to the superclass only for the widget's own view.
     m_View = view;
+    NativeView::SetVisible(view, m_Shown);
+    NativeView::SetEnabled(view, m_Enabled);
+    parent->AddSubview(view);
     SetOpacity(GetOpacity());
     m_ThreadInvoker.SetTargetThread(Kit::CNSThread::CurrentThread());
     Private::COSXOpenEvent openEvent(rect);
@@ -385,6 +386,9 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         return;
     }
     const long clicks = nsEvent->GetClickCount();
+    // Each call into a target may delete this widget: nothing of it is touched once the token
+    // is dead.
+    const System::LivenessTokenPtr alive = GetLiveness();
     switch (nsEvent->GetType())
     {
     case Kit::kNSLeftMouseDown:
@@ -401,7 +405,7 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         m_LeftButtonDown = false;
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, false, m_OtherButtonDown);
         GetMouseTarget().OnLeftButtonUp(mouse);
-        if (wasDown)
+        if (wasDown && alive->IsAlive())
         {
             if (clicks < 2)
                 GetMouseTarget().OnLeftClick(mouse);
@@ -424,7 +428,7 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         m_RightButtonDown = false;
         Private::COSXMouseEvent mouse(event, false, m_LeftButtonDown, m_OtherButtonDown);
         GetMouseTarget().OnRightButtonUp(mouse);
-        if (wasDown)
+        if (wasDown && alive->IsAlive())
         {
             if (clicks < 2)
                 GetMouseTarget().OnRightClick(mouse);
@@ -446,7 +450,10 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     case Kit::kNSKeyUp:
     {
         Private::COSXKeyEvent key(event);
-        if (GetKeyboardTarget().WantsKey(key))
+        const bool wanted = GetKeyboardTarget().WantsKey(key);
+        if (!alive->IsAlive())
+            break;
+        if (wanted)
         {
             if (nsEvent->GetType() == Kit::kNSKeyDown)
                 GetKeyboardTarget().OnKeyDown(key);
@@ -461,7 +468,8 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     }
     case Kit::kNSFlagsChanged:
         TranslateFlags(event, static_cast<uint32_t>(nsEvent->GetModifierFlags()));
-        CallNativeDefault(event);
+        if (alive->IsAlive())
+            CallNativeDefault(event);
         break;
     case Kit::kNSScrollWheel:
     {
@@ -479,6 +487,7 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
 void CWidget::TranslateFlags(COSXNativeNSEvent& event, uint32_t flags)
 {
     const uint32_t old = m_ModifierFlags;
+    const System::LivenessTokenPtr alive = GetLiveness();
     const struct
     {
         uint32_t mask;
@@ -489,13 +498,16 @@ void CWidget::TranslateFlags(COSXNativeNSEvent& event, uint32_t flags)
         if ((old & key.mask) == (flags & key.mask))
             continue;
         Private::COSXModifierKeyEvent record(event, key.keyCode);
-        if (GetKeyboardTarget().WantsKey(record))
+        const bool wanted = GetKeyboardTarget().WantsKey(record);
+        if (wanted && alive->IsAlive())
         {
             if (flags & key.mask)
                 GetKeyboardTarget().OnKeyDown(record);
             else
                 GetKeyboardTarget().OnKeyUp(record);
         }
+        if (!alive->IsAlive())
+            return;
     }
     m_ModifierFlags = flags;
 }
@@ -509,13 +521,18 @@ void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
     {
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
                                       m_OtherButtonDown);
+        const System::LivenessTokenPtr alive = GetLiveness();
         if (HitTestPoint(mouse.GetPosition()))
         {
             if (!m_MouseOver)
             {
                 m_MouseOver = true;
                 GetMouseTarget().OnMouseEnter(mouse);
+                if (!alive->IsAlive())
+                    return;
                 m_MouseOverEvents.Notify();
+                if (!alive->IsAlive())
+                    return;
             }
             GetMouseTarget().OnMouseMove(mouse);
         }
@@ -523,15 +540,18 @@ void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
         {
             m_MouseOver = false;
             GetMouseTarget().OnMouseLeave(mouse);
-            m_MouseOverEvents.Notify();
+            if (alive->IsAlive())
+                m_MouseOverEvents.Notify();
         }
     }
     else if (nsEvent->GetType() == Kit::kNSMouseExited && m_MouseOver)
     {
         m_MouseOver = false;
         Private::CEvent leave(event);
+        const System::LivenessTokenPtr alive = GetLiveness();
         GetMouseTarget().OnMouseLeave(leave);
-        m_MouseOverEvents.Notify();
+        if (alive->IsAlive())
+            m_MouseOverEvents.Notify();
     }
 }
 
@@ -575,15 +595,17 @@ void CWidget::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& event)
 
 void CWidget::OnBecomeFirstResponder(COSXNativeBoolReturnEvent& event)
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     GetKeyboardTarget().OnFocusGained(event);
-    if (!HasOwnTargets())
+    if (alive->IsAlive() && !HasOwnTargets())
         event.SetResult(Kit::YES);
 }
 
 void CWidget::OnResignFirstResponder(COSXNativeBoolReturnEvent& event)
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     GetKeyboardTarget().OnFocusLost(event);
-    if (!HasOwnTargets())
+    if (alive->IsAlive() && !HasOwnTargets())
         event.SetResult(Kit::YES);
 }
 

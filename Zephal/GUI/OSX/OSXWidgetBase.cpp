@@ -79,8 +79,10 @@ struct SWidgetBaseMethods
         COSXNativeNSEvent event(self, selector, argument);
         if (!event.GetNSEvent())
             return;
+        const System::LivenessTokenPtr alive = widget->m_Liveness;
         widget->OnNativeEvent(event);
-        widget->NotifyEvents(event);
+        if (alive->IsAlive())
+            widget->NotifyEvents(event);
     }
 
     static id HitTest(id self, SEL selector, Kit::NSPoint point)
@@ -109,7 +111,10 @@ struct SWidgetBaseMethods
         if (!widget)
             return Kit::YES;
         COSXNativeBoolReturnEvent event(self, selector);
+        const System::LivenessTokenPtr alive = widget->m_Liveness;
         widget->OnBecomeFirstResponder(event);
+        if (!alive->IsAlive())
+            return event.GetResult();
         if (event.GetResult() && !widget->m_HasFocus)
         {
             widget->m_HasFocus = true;
@@ -124,7 +129,10 @@ struct SWidgetBaseMethods
         if (!widget)
             return Kit::YES;
         COSXNativeBoolReturnEvent event(self, selector);
+        const System::LivenessTokenPtr alive = widget->m_Liveness;
         widget->OnResignFirstResponder(event);
+        if (!alive->IsAlive())
+            return event.GetResult();
         if (event.GetResult() && widget->m_HasFocus)
         {
             widget->m_HasFocus = false;
@@ -181,8 +189,11 @@ struct SWidgetBaseMethods
         if (!widget)
             return;
         COSXNativeBoolEvent event(self, selector, enabled);
+        const System::LivenessTokenPtr alive = widget->m_Liveness;
         widget->CallNativeDefault(event);
         widget->OnEnableChanged(event);
+        if (!alive->IsAlive())
+            return;
         const bool value = enabled != Kit::NO;
         if (widget->m_Enabled != value)
         {
@@ -228,8 +239,9 @@ struct SWidgetBaseMethods
             {
                 if (type == Kit::kNSMouseMoved && widget->IsMouseOver())
                 {
+                    const System::LivenessTokenPtr alive = widget->m_Liveness;
                     widget->OnTrackingEvent(event);
-                    if (widget->m_MouseOver)
+                    if (alive->IsAlive() && widget->m_MouseOver)
                     {
                         widget->m_MouseOver = false;
                         widget->m_MouseOverEvents.Notify();
@@ -253,8 +265,10 @@ struct SWidgetBaseMethods
                 NativeCursor::Release(arrow);
             }
         }
+        const System::LivenessTokenPtr alive = widget->m_Liveness;
         widget->OnTrackingEvent(event);
-        widget->NotifyEvents(event);
+        if (alive->IsAlive())
+            widget->NotifyEvents(event);
     }
 };
 
@@ -281,7 +295,8 @@ CWidgetBase::CWidgetBase()
       m_ThreadInvoker(nullptr), m_TrackingArea(nullptr), m_TrackingOwner(nullptr),
       m_HasFocus(false), m_Observing(false), m_Focusable(false),
       m_ShouldNotMoveWhileResize(false), m_RedrawPending(false), m_DeferredRedraw(false),
-      m_RedrawCommand(this, &CWidgetBase::Redraw), m_DeletionWatch(nullptr)
+      m_RedrawCommand(this, &CWidgetBase::Redraw), m_DeletionWatch(nullptr),
+      m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     Kit::NSApplicationLoad();
     if (Class tracker = GetTrackerClass())
@@ -293,6 +308,7 @@ CWidgetBase::CWidgetBase()
 
 CWidgetBase::~CWidgetBase()
 {
+    m_Liveness->Kill();
     if (m_DeletionWatch)
         *m_DeletionWatch = true;
     if (Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View)))

@@ -32,6 +32,11 @@
 //   a deleted widget.
 // - A tracking move onto a view covering the widget's view, while the mouse-over flag is set,
 //   gives OnTrackingEvent once and then clears the flag (mouse-over event).
+// - Dispatch survives its handlers: every target, handler or listener a view method calls may
+//   delete the widget (a click that reloads the skin). The view methods and the event
+//   translation hold the widget's liveness token across each such call and touch nothing of
+//   the widget once it is dead. Derived widgets that do more after calling out check the same
+//   token (GetLiveness).
 //
 // Registries (module-wide, each with a recursive lock): adopted views (view → widget) and the
 // list of live adapters (CObjectAdapterList, ObjectAdapterList.h).
@@ -83,6 +88,10 @@ public:
     virtual void OnBecomeFirstResponder(Private::COSXNativeBoolReturnEvent& event);
     virtual void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& event);
     virtual void OnEnableChanged(Private::COSXNativeBoolEvent& event);
+
+    // Alive until the widget is destroyed. Copy it before a call that may delete the widget
+    // and check it before touching the widget again.
+    const System::LivenessTokenPtr& GetLiveness() const { return m_Liveness; }
 
     bool HasFocus() const override { return m_HasFocus; }
     void SetOpacity(float opacity) override;
@@ -137,6 +146,7 @@ protected:
     bool* m_DeletionWatch;
 
 private:
+    System::LivenessTokenPtr m_Liveness;
     friend struct SWidgetBaseMethods;
     void Redraw();
     void PostDeferredRedraw();

@@ -121,6 +121,10 @@ CTextEditBoxBase::CTextEditBoxBase(TextValue* value)
 
 CTextEditBoxBase::~CTextEditBoxBase()
 {
+    // The view's own end of editing can no longer reach the box once it is unbound: an edit
+    // still open (the box deleted while it has the focus) is committed and its capture ended
+    // here, as losing the focus would.
+    OnEndEditing();
     if (m_Value)
         m_Value->GetValueChangedEvent().RemoveListener(&m_ValueListener);
     if (m_View)
@@ -195,7 +199,10 @@ void CTextEditBoxBase::Invalidate()
 
 void CTextEditBoxBase::OnNativeEvent(Private::COSXNativeNSEvent& event)
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     CWidget::OnNativeEvent(event);
+    if (!alive->IsAlive())
+        return;
     Kit::CNSEvent* native = OSXGUIUtils::AsNSEvent(event.GetNSEvent());
     if (native && native->GetType() == Kit::kNSKeyUp &&
         Private::GetNSEventKeyCode(event.GetNSEvent()) == KeyCode::kReturn)

@@ -28,7 +28,9 @@
 // - Colour setters make no platform call for an equal colour. The edit background colour is
 //   stored only. Colours, font and border given before creation are applied at creation.
 // - Unbinding clears the view's "m_GUISysTextEditBoxBaseMember": a view that outlives its box
-//   behaves as a plain text field.
+//   behaves as a plain text field. A box deleted during an edit (a skin reload while it has
+//   the focus) first ends that edit as losing the focus would: the text is written and the
+//   capture ended.
 //
 // Ownership: the value is not owned and must outlive the box; the box owns its font clone and
 // its value listener (removed in the destructor).

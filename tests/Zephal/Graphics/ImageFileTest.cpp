@@ -6,11 +6,13 @@
 #include "Platform/Quartz/QuartzPNG.h"
 
 #include "PngFixture.h"
+#include "Support/FifoUnblocker.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace Zephal
 {
@@ -194,8 +196,14 @@ TEST_F(ImageFile, BadFilesGiveNullAndFlagFalse)
     ASSERT_TRUE(WritePng(m_Folder.Join("wide.png"), RgbaPicture(16385, 1, std::vector<uint32_t>(16385, 0xFF000000))));
     ASSERT_TRUE(WritePng(m_Folder.Join("tall.png"), RgbaPicture(1, 16385, std::vector<uint32_t>(16385, 0xFF000000))));
 
+    // Not regular files: refused at once, never read (a FIFO would block the reader).
+    ASSERT_EQ(0, ::mkfifo(m_Folder.Join("pipe.png").c_str(), 0600));
+    ASSERT_EQ(0, ::mkdir(m_Folder.Join("folder.png").c_str(), 0700));
+    Testing::CFifoUnblocker unblocker(m_Folder.Join("pipe.png"));
+
     for (const char* name : {"missing.png", "empty.png", "text.png", "truncated.png", "header-only.png",
-                             "ihdr-crc.png", "idat-crc.png", "wide.png", "tall.png"})
+                             "ihdr-crc.png", "idat-crc.png", "wide.png", "tall.png", "pipe.png",
+                             "folder.png"})
     {
         SCOPED_TRACE(name);
         std::string path = m_Folder.Join(name);
@@ -208,6 +216,7 @@ TEST_F(ImageFile, BadFilesGiveNullAndFlagFalse)
         EXPECT_EQ(nullptr, LoadImageFile(path.c_str(), nullptr));
     }
 
+    EXPECT_FALSE(unblocker.Stop()) << "a read blocked on the FIFO";
     bool transparent = true;
     EXPECT_EQ(nullptr, LoadImageFile("", &transparent));
     EXPECT_EQ(nullptr, LoadImageFile(nullptr, &transparent));

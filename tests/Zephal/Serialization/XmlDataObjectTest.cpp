@@ -1,6 +1,8 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/Serialization/XmlInputGate.h"
 
+#include "Support/FifoUnblocker.h"
+#include "Support/TempFolder.h"
 #include "Zephal/Core/Limits.h"
 
 #include <gtest/gtest.h>
@@ -412,9 +414,10 @@ TEST(XmlDataObjectTest, NumberReadingEdgeCases)
         int i = kUnchanged;
         double d = kUnchanged;
         float f = kUnchanged;
-        EXPECT_TRUE(object.ReadInt("v", i));
-        EXPECT_TRUE(object.ReadDouble("v", d));
-        EXPECT_TRUE(object.ReadFloat("v", f));
+        // A text that gives no finite number is a failed read: the target keeps its value.
+        EXPECT_EQ(object.ReadInt("v", i), c.asInt != kUnchanged) << c.text;
+        EXPECT_EQ(object.ReadDouble("v", d), c.asDouble != kUnchanged) << c.text;
+        EXPECT_EQ(object.ReadFloat("v", f), c.asDouble != kUnchanged) << c.text;
         EXPECT_EQ(i, c.asInt) << c.text;
         EXPECT_EQ(d, c.asDouble) << c.text;
         EXPECT_EQ(f, static_cast<float>(c.asDouble)) << c.text;
@@ -435,7 +438,8 @@ TEST(XmlDataObjectTest, BoolReadingEdgeCases)
         CXmlDataObject object("R", 0);
         ASSERT_TRUE(LoadText(object, "<R><b>" + std::string(c.text) + "</b></R>"));
         bool value = c.initial;
-        EXPECT_TRUE(object.ReadBool("b", value));
+        const bool readable = std::string(c.text) != "true" && std::string(c.text) != "2";
+        EXPECT_EQ(object.ReadBool("b", value), readable) << c.text;
         EXPECT_EQ(value, c.expected) << c.text;
     }
 }
@@ -522,7 +526,7 @@ TEST(XmlDataObjectTest, RewritingMovesTheNameToTheEndAndReplacesItsType)
     EXPECT_TRUE(object.WriteString("a", "text"));
     EXPECT_EQ(SaveToString(object), kDeclaration + "<Root><b>2</b><a>text</a></Root>");
     int a = 0;
-    EXPECT_TRUE(object.ReadInt("a", a)); // the text holds no number: unchanged
+    EXPECT_FALSE(object.ReadInt("a", a)); // the text holds no number: a failed read, unchanged
     EXPECT_EQ(a, 0);
 }
 
@@ -742,6 +746,27 @@ TEST(XmlDataObjectTest, FailedLoadLeavesNoElement)
     EXPECT_FALSE(object.LoadFromMemory("<R/>", -1));
     EXPECT_FALSE(object.LoadFromFile(nullptr));
     EXPECT_FALSE(object.LoadFromFile("/nonexistent/file.xml"));
+}
+
+// Presets, banks and global settings are read only from regular files: a FIFO, a device, a
+// folder, "" or "." is refused at once (the document stays unloaded), never waited on.
+TEST(XmlDataObjectTest, LoadFromFileReadsOnlyRegularFilesWithoutBlocking)
+{
+    Zephal::Testing::CTempFolder folder("xml-regular");
+    ASSERT_FALSE(folder.GetPath().empty());
+    const std::string fifo = folder.Join("preset.xml");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::filesystem::create_directories(folder.Join("bank.xml"));
+    Zephal::Testing::CFifoUnblocker unblocker(fifo);
+    for (const std::string& path : {fifo, folder.Join("bank.xml"), std::string("/dev/null"),
+                                    std::string(""), std::string(".")})
+    {
+        CXmlDataObject object("Root", 0);
+        EXPECT_FALSE(object.LoadFromFile(path.c_str())) << path;
+        int value = 0;
+        EXPECT_FALSE(object.ReadInt("v", value)) << path;
+    }
+    EXPECT_FALSE(unblocker.Stop()) << "the load blocked on the FIFO";
 }
 
 TEST(XmlDataObjectTest, LoadsAnyRootFromExactlySizeBytes)

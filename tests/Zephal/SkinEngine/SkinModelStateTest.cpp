@@ -4,6 +4,7 @@
 #include "Support/KeysWriter.h"
 #include "Zephal/Math/Constant.h"
 #include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 #include "SkinModelFakes.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ protected:
 
 // Writes "state" with the given lists (each a function writing the list's keys); a null
 // function leaves the list out.
-void WriteState(CMemDataObject& document, int version,
+void WriteState(IWriteDataStream& document, int version,
                 std::function<void(IWriteDataStream&)> params,
                 std::function<void(IWriteDataStream&)> strings = nullptr,
                 std::function<void(IWriteDataStream&)> collections = nullptr)
@@ -275,6 +276,42 @@ TEST_F(CSkinModelStateTest, ParamValuesAreClampedAndNonFiniteOnesSkipped)
     state.AddParamState("gain", 100.0f);
     m_Model.ApplyState(state);
     EXPECT_EQ(12.0f, m_Gain->GetValue());
+}
+
+TEST_F(CSkinModelStateTest, StoredParamValuesThatDoNotReadKeepTheParam)
+{
+    for (const char* text : {"nan", "abc", "", "1e400", "-inf"})
+    {
+        SCOPED_TRACE(text);
+        Serialization::CXmlDataObject document("Root", 0);
+        WriteState(
+            document, 2,
+            [&](IWriteDataStream& stream)
+            {
+                stream.WriteInt("paramCount", 1);
+                stream.WriteObject("param0", CKeysWriter(
+                                                 [&](IWriteDataStream& item)
+                                                 {
+                                                     item.WriteString("name", "gain");
+                                                     item.WriteString("value", text);
+                                                 }));
+            },
+            [](IWriteDataStream& stream)
+            {
+                stream.WriteInt("stringCount", 1);
+                stream.WriteObject("string0", CKeysWriter(
+                                                  [](IWriteDataStream& item)
+                                                  {
+                                                      item.WriteString("name", "text");
+                                                      item.WriteString("value", "from state");
+                                                  }));
+            });
+        m_Gain->SetValue(3.0f);
+        m_Text->SetValue("typed");
+        EXPECT_TRUE(m_Model.DeSerialize(document));
+        EXPECT_EQ(3.0f, m_Gain->GetValue());
+        EXPECT_STREQ("from state", m_Text->GetValue());
+    }
 }
 
 TEST_F(CSkinModelStateTest, BrokenListsApplyNothing)

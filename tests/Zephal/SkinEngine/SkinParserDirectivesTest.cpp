@@ -1,9 +1,12 @@
 #include "SkinParserFixture.h"
+#include "Support/FifoUnblocker.h"
 
 #include <locale.h>
 
 #include <clocale>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace Zephal;
 using namespace Zephal::Testing;
@@ -254,6 +257,28 @@ TEST_F(SkinDirectives, IncludeOfAMissingFileNamesThePath)
     EXPECT_EQ((std::vector<std::string>{m_Folder.Join("none.xml") + ": file does not exist",
                                         ": file does not exist"}),
               Errors());
+}
+
+TEST_F(SkinDirectives, IncludeReadsOnlyRegularFilesAndNeverBlocks)
+{
+    ASSERT_EQ(0, ::mkfifo(m_Folder.Join("pipe.xml").c_str(), 0600));
+    std::filesystem::create_directories(m_Folder.Join("folder.xml"));
+    CFifoUnblocker unblocker(m_Folder.Join("pipe.xml"));
+    const Values values = KnobValues(
+        "<INCLUDE file=\"pipe.xml\"/><INCLUDE file=\".\"/><INCLUDE file=\"\"/>"
+        "<INCLUDE file=\"folder.xml\"/><INCLUDE file=\"../../../../../dev/null\"/><KNOB v=\"1\"/>");
+    EXPECT_FALSE(unblocker.Stop()) << "the parse blocked on the FIFO";
+    EXPECT_FALSE(m_LastResult);
+    EXPECT_EQ((Values{"1"}), values);
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(5u, errors.size()) << Log();
+    EXPECT_EQ(m_Folder.Join("pipe.xml") + ": file does not exist", errors[0]);
+    // An empty name is the including file's folder.
+    EXPECT_EQ(m_Folder.Join("") + ": file does not exist", errors[2]);
+    EXPECT_EQ(m_Folder.Join("folder.xml") + ": file does not exist", errors[3]);
+    EXPECT_EQ(m_Folder.Join("../../../../../dev/null") + ": file does not exist", errors[4]);
+    for (const std::string& error : errors)
+        EXPECT_NE(std::string::npos, error.find(": file does not exist")) << error;
 }
 
 TEST_F(SkinDirectives, DefinitionsFillMissingAttributesAndChainToTheirBase)

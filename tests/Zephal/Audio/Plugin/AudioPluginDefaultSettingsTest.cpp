@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Platform/System/PreferencesFolder.h"
 #include "PluginCoreTestSupport.h"
+#include "Support/FifoUnblocker.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Serialization/MemDataObject.h"
@@ -270,6 +272,54 @@ TEST_F(AudioPluginDefaultSettingsTest, HostileFilesKeepEveryDefault)
         EXPECT_FALSE(m_Settings->Load()) << file.substr(0, 40);
         EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate()) << file.substr(0, 40);
     }
+}
+
+// One byte that is no UTF-8 makes the whole file unreadable: the settings reset, but the file
+// is kept beside itself (a later unreadable file never overwrites an earlier one) and the
+// notice is handed out once.
+TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileIsKeptAsideAndReportedOnce)
+{
+    const std::string first = "<GlobalSettings><!-- caf\xe9 --><version>3</version>"
+                              "<outputRefreshRate>10</outputRefreshRate></GlobalSettings>";
+    const std::string second = "<GlobalSettings>\xff</GlobalSettings>";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string pref = m_Folder + "/global.pref";
+    Core::CCharString keptAs;
+    EXPECT_FALSE(m_Settings->TakeUnreadableFileNotice(keptAs));
+
+    WriteFile(first);
+    EXPECT_FALSE(m_Settings->Load());
+    EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
+    EXPECT_FALSE(std::filesystem::exists(pref));
+    EXPECT_EQ(first, read(pref + ".unreadable"));
+    ASSERT_TRUE(m_Settings->TakeUnreadableFileNotice(keptAs));
+    EXPECT_EQ(pref + ".unreadable", std::string(keptAs.GetString()));
+    EXPECT_FALSE(m_Settings->TakeUnreadableFileNotice(keptAs));
+
+    // Saving the defaults afterwards leaves the kept file alone.
+    ASSERT_TRUE(m_Settings->Save());
+    EXPECT_EQ(first, read(pref + ".unreadable"));
+    ASSERT_TRUE(m_Settings->Load());
+    EXPECT_FALSE(m_Settings->TakeUnreadableFileNotice(keptAs));
+
+    WriteFile(second);
+    EXPECT_FALSE(m_Settings->Load());
+    EXPECT_EQ(first, read(pref + ".unreadable"));
+    EXPECT_EQ(second, read(pref + ".unreadable-2"));
+    ASSERT_TRUE(m_Settings->TakeUnreadableFileNotice(keptAs));
+    EXPECT_EQ(pref + ".unreadable-2", std::string(keptAs.GetString()));
+
+    // A FIFO in its place is no settings file: refused at once, left where it is.
+    ASSERT_EQ(0, ::mkfifo(pref.c_str(), 0600));
+    Testing::CFifoUnblocker unblocker(pref);
+    EXPECT_FALSE(m_Settings->Load());
+    EXPECT_FALSE(unblocker.Stop()) << "the load blocked on the FIFO";
+    EXPECT_FALSE(m_Settings->TakeUnreadableFileNotice(keptAs));
+    EXPECT_TRUE(std::filesystem::exists(pref));
+    EXPECT_FALSE(std::filesystem::exists(pref + ".unreadable-3"));
 }
 
 TEST_F(AudioPluginDefaultSettingsTest, EventsFireOnlyFromTheirSetters)

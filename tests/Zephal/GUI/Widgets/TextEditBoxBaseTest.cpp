@@ -205,4 +205,56 @@ TEST_F(TextEditBoxTest, ColoursFontAndBorderGivenBeforeCreationAreApplied)
     early.DestroySystemObject();
 }
 
+TEST_F(TextEditBoxTest, ABoxDisabledOrHiddenBeforeCreationComesUpSo)
+{
+    CTextEditBoxBase disabled(&value);
+    disabled.SetPosition(C2DPoint(10, 10));
+    disabled.Enable(false);
+    ASSERT_TRUE(disabled.Create(*parent));
+    EXPECT_FALSE(disabled.IsEnabled());
+    EXPECT_FALSE(Field(disabled)->IsEnabled());
+    ClickInto(20);
+    Type("42");
+    EXPECT_TRUE(value.log.empty()) << ::testing::PrintToString(value.log);
+    EXPECT_EQ("", Field(disabled)->GetStringValueText());
+
+    CTextEditBoxBase hidden(&otherValue);
+    hidden.SetPosition(C2DPoint(10, 50));
+    hidden.Show(false);
+    ASSERT_TRUE(hidden.Create(*parent));
+    EXPECT_FALSE(hidden.IsShown());
+    EXPECT_TRUE(Field(hidden)->IsHidden());
+    ClickInto(60);
+    Type("7");
+    EXPECT_TRUE(otherValue.log.empty()) << ::testing::PrintToString(otherValue.log);
+    hidden.DestroySystemObject();
+    disabled.DestroySystemObject();
+}
+
+TEST_F(TextEditBoxTest, ABoxDeletedDuringAnEditCommitsAndEndsItsCapture)
+{
+    for (bool changeOnType : {false, true})
+    {
+        SCOPED_TRACE(changeOnType ? "change on type" : "change at the end");
+        TearDown();
+        SetUp();
+        value.SetValue("");
+        Make();
+        box->SetChangeOnType(changeOnType);
+        ClickInto(20);
+        Type("42");
+        box.reset(); // a skin reload while the field has the focus
+        ASSERT_GE(value.log.size(), 3u) << ::testing::PrintToString(value.log);
+        EXPECT_EQ("begin", value.log.front());
+        EXPECT_EQ("end", value.log.back()) << ::testing::PrintToString(value.log);
+        EXPECT_EQ("set 42", value.log[value.log.size() - 2]);
+        EXPECT_STREQ("42", value.GetValue());
+        // The field's own end of editing, when the focus moves on, reaches nobody.
+        value.log.clear();
+        ClickInto(60);
+        driver.PumpUntilIdle();
+        EXPECT_TRUE(value.log.empty()) << ::testing::PrintToString(value.log);
+    }
+}
+
 } // namespace

@@ -535,5 +535,31 @@ TEST_F(AudioPluginSkinGUITest, ClearingTheMIDIDefaultsTouchesOnlyConnectedFlags)
     m_Editor->SetConnections(nullptr);
 }
 
+TEST_F(AudioPluginSkinGUITest, AnUnreadableGlobalSettingsFileIsReportedOnceWithItsNewPlace)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    ASSERT_TRUE(m_Folder.WriteFile("global.pref", "<GlobalSettings><!-- caf\xe9 --></GlobalSettings>"));
+    EXPECT_FALSE(m_Settings->Load());
+    m_Editor->SetConnections(&m_Connections);
+    Alerts(1);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_EQ(1u, AlertTexts().size());
+    const std::string kept = Path("global.pref.unreadable");
+    EXPECT_NE(std::string::npos, AlertTexts()[0].find(kept)) << AlertTexts()[0];
+    EXPECT_EQ(Kit::kNSCriticalAlertStyle, Kit::Scripts::GetAlertRecords()[0].Style);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(GlobalPrefSaved()) << "the defaults are saved, the old file stays aside";
+
+    m_Editor->Close();
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    CAudioPluginSkinGUI second(m_DataFolder.c_str());
+    second.SetConnections(&m_Connections);
+    GUITest::CKitHost otherHost(Core::C2DSize(300, 200));
+    ASSERT_TRUE(second.Open(otherHost.contentView));
+    EXPECT_EQ(1u, AlertTexts().size()) << "told once";
+    second.Close();
+    second.SetConnections(nullptr);
+}
+
 } // namespace
 } // namespace EditorTest

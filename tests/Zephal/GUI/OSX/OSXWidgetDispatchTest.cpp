@@ -1,0 +1,267 @@
+// Handlers that delete their own native widget while its view methods are still dispatching
+// the event: the widget's mouse or keyboard target, or a listener of its general, focus or
+// mouse-over events. Events come from a Kit window; under AddressSanitizer any touch of the
+// dead widget fails the program.
+#include "../KitHost.h"
+
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitTestFixture.h"
+#include "Zephal/GUI/OSX/OSXWidget.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+namespace Kit = ::Platform::Kit;
+using namespace Zephal;
+using namespace Zephal::GUI;
+using Core::C2DPoint;
+using Core::C2DSize;
+
+class CSelfDeletingNativeWidget;
+
+// Deletes the widget when the call named by `armed` arrives; does nothing otherwise.
+class CDeletingTargets : public IMouseTarget, public IKeyboardTarget
+{
+public:
+    explicit CDeletingTargets(CSelfDeletingNativeWidget& widget) : m_Widget(widget) {}
+
+    void OnLeftButtonDown(const IMouseEvent&) override { Check("down"); }
+    void OnLeftButtonUp(const IMouseEvent&) override { Check("up"); }
+    void OnLeftClick(const IMouseEvent&) override { Check("click"); }
+    void OnLeftDoubleClick(const IMouseEvent&) override { Check("double"); }
+    void OnRightButtonDown(const IMouseEvent&) override { Check("rdown"); }
+    void OnRightButtonUp(const IMouseEvent&) override { Check("rup"); }
+    void OnRightClick(const IMouseEvent&) override { Check("rclick"); }
+    void OnRightDoubleClick(const IMouseEvent&) override { Check("rdouble"); }
+    void OnMouseEnter(const IMouseEvent&) override { Check("enter"); }
+    void OnMouseMove(const IMouseEvent&) override { Check("move"); }
+    void OnMouseHover(const IMouseEvent&) override {}
+    void OnMouseLeave(const IEvent&) override { Check("leave"); }
+    void OnMouseDrag(const IMouseEvent&) override { Check("drag"); }
+    void OnMouseWheel(const IMouseWheelEvent&) override { Check("wheel"); }
+    void OnKeyDown(const IKeyEvent&) override { Check("keydown"); }
+    void OnKeyUp(const IKeyEvent&) override { Check("keyup"); }
+    void OnKeyPress(const IKeyEvent&) override {}
+    bool WantsKey(const IKeyEvent&) override { return !Check("wants"); }
+    void OnFocusGained(const IEvent&) override { Check("gained"); }
+    void OnFocusLost(const IEvent&) override { Check("lost"); }
+
+    std::string armed;
+
+private:
+    bool Check(const char* call);
+    CSelfDeletingNativeWidget& m_Widget;
+};
+
+// Who deletes the widget: one of its targets, or a listener of one of its event providers.
+enum class EDeleter
+{
+    kTarget,
+    kEventsListener,
+    kFocusListener,
+    kMouseOverListener,
+};
+
+class CSelfDeletingNativeWidget : public CWidget
+{
+public:
+    explicit CSelfDeletingNativeWidget(bool& destroyed)
+        : targets(*this), m_Destroyed(destroyed),
+          m_DeleteCommand(this, &CSelfDeletingNativeWidget::DeleteByListener),
+          m_EventsCommand(this, &CSelfDeletingNativeWidget::OnEvent)
+    {
+        SetFocusable(true);
+    }
+    ~CSelfDeletingNativeWidget() override
+    {
+        Unlisten();
+        m_Destroyed = true;
+    }
+
+    bool CreateSystemObject(IWidget& parent) override { return CreateNSViewInParent(parent); }
+    IMouseTarget& GetMouseTarget() override { return targets; }
+    IKeyboardTarget& GetKeyboardTarget() override { return targets; }
+
+    void Arm(EDeleter deleter, const std::string& call)
+    {
+        Unlisten();
+        switch (deleter)
+        {
+        case EDeleter::kTarget:
+            targets.armed = call;
+            break;
+        case EDeleter::kEventsListener:
+            GetEvents().AddListener(&m_EventsCommand);
+            break;
+        case EDeleter::kFocusListener:
+            GetFocusEvents().AddListener(m_DeleteCommand);
+            break;
+        case EDeleter::kMouseOverListener:
+            GetMouseOverEvents().AddListener(m_DeleteCommand);
+            break;
+        }
+    }
+
+    CDeletingTargets targets;
+
+private:
+    void Unlisten()
+    {
+        GetEvents().RemoveListener(&m_EventsCommand);
+        GetFocusEvents().RemoveListener(&m_DeleteCommand);
+        GetMouseOverEvents().RemoveListener(&m_DeleteCommand);
+    }
+    void DeleteByListener() { delete this; }
+    // The first general event after arming is the one the case delivers.
+    void OnEvent(const IEvent&) { delete this; }
+
+    bool& m_Destroyed;
+    Core::TCommand<CSelfDeletingNativeWidget> m_DeleteCommand;
+    Core::TArgCommand<CSelfDeletingNativeWidget, const IEvent&> m_EventsCommand;
+};
+
+bool CDeletingTargets::Check(const char* call)
+{
+    if (armed != call)
+        return false;
+    delete &m_Widget;
+    return true;
+}
+
+// The widget at (20,20) 40x30 in a 100x80 Kit window.
+class OSXWidgetDispatchTest : public Kit::Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitTest::SetUp();
+        host.reset(new GUITest::CKitHost(C2DSize(100, 80)));
+        parent.reset(new CWidgetAdapter(host->contentView));
+        destroyed = false;
+        widget = new CSelfDeletingNativeWidget(destroyed);
+        widget->SetPosition(C2DPoint(20, 20));
+        widget->SetSize(C2DSize(40, 30));
+        ASSERT_TRUE(widget->Create(*parent));
+        host->window->MakeKeyAndOrderFront(nullptr);
+    }
+    void TearDown() override
+    {
+        if (!destroyed)
+            delete widget;
+        parent.reset();
+        host.reset();
+        CKitTest::TearDown();
+    }
+
+    bool destroyed = false;
+    CSelfDeletingNativeWidget* widget = nullptr;
+    std::unique_ptr<GUITest::CKitHost> host;
+    std::unique_ptr<CWidgetAdapter> parent;
+    Kit::CKitDriver driver;
+};
+
+struct SDispatchCase
+{
+    const char* call; // the target call that deletes (target cases)
+    EDeleter deleter;
+    std::function<void(Kit::CKitDriver&, Kit::CNSWindow*)> prepare;
+    std::function<void(Kit::CKitDriver&, Kit::CNSWindow*)> act;
+};
+
+void Nothing(Kit::CKitDriver&, Kit::CNSWindow*) {}
+// The first move onto the view enters its tracking area; the widget's hover starts with the
+// next one.
+void Hover(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 30, 30);
+    d.MouseMoved(w, 32, 32);
+}
+void Focus(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.Click(w, 30, 30); }
+void Press(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    Hover(d, w);
+    d.MouseDown(w, 30, 30);
+}
+void RightPress(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    Hover(d, w);
+    d.MouseDown(w, 30, 30, 1);
+}
+void Down(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30); }
+void Up(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseUp(w, 30, 30); }
+void RightUp(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseUp(w, 30, 30, 1); }
+void SecondClick(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDown(w, 30, 30, 0, 0, 2);
+    d.MouseUp(w, 30, 30, 0, 0, 2);
+}
+void MoveOnto(Kit::CKitDriver& d, Kit::CNSWindow* w) { Hover(d, w); }
+void MoveWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 35, 35); }
+void MoveOff(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 80, 70); }
+void DragWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDragged(w, 35, 35); }
+void Wheel(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.ScrollWheel(w, 30, 30, 0, 1); }
+void KeyDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.KeyDown(w, "x"); }
+void KeyUp(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.KeyUp(w, "x"); }
+void AltDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.FlagsChanged(w, 0x80000 | 0x20000); }
+
+TEST_F(OSXWidgetDispatchTest, AHandlerDeletingItsOwnWidgetEndsTheDispatch)
+{
+    const SDispatchCase cases[] = {
+        {"down", EDeleter::kTarget, Hover, Down},
+        {"up", EDeleter::kTarget, Press, Up},
+        {"click", EDeleter::kTarget, Press, Up},
+        {"double", EDeleter::kTarget, Focus, SecondClick},
+        {"rdown", EDeleter::kTarget, Hover, [](Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30, 1); }},
+        {"rup", EDeleter::kTarget, RightPress, RightUp},
+        {"rclick", EDeleter::kTarget, RightPress, RightUp},
+        {"enter", EDeleter::kTarget, Nothing, MoveOnto},
+        {"move", EDeleter::kTarget, Hover, MoveWithin},
+        {"leave", EDeleter::kTarget, Hover, MoveOff},
+        {"drag", EDeleter::kTarget, Press, DragWithin},
+        {"wheel", EDeleter::kTarget, Focus, Wheel},
+        {"keydown", EDeleter::kTarget, Focus, KeyDown},
+        {"keyup", EDeleter::kTarget, Focus, KeyUp},
+        {"wants", EDeleter::kTarget, Focus, KeyDown},
+        {"wants", EDeleter::kTarget, Focus, AltDown},
+        {"keydown", EDeleter::kTarget, Focus, AltDown},
+        {"gained", EDeleter::kTarget, Nothing, Down},
+        {"down", EDeleter::kEventsListener, Hover, Down},
+        {"up", EDeleter::kEventsListener, Press, Up},
+        {"enter", EDeleter::kEventsListener, Nothing, MoveOnto},
+        {"leave", EDeleter::kEventsListener, Hover, MoveOff},
+        {"wheel", EDeleter::kEventsListener, Focus, Wheel},
+        {"keydown", EDeleter::kEventsListener, Focus, KeyDown},
+        {"gained", EDeleter::kFocusListener, Nothing, Down},
+        {"enter", EDeleter::kMouseOverListener, Nothing, MoveOnto},
+        {"leave", EDeleter::kMouseOverListener, Hover, MoveOff},
+    };
+    for (const SDispatchCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " by deleter " + std::to_string(int(c.deleter)));
+        TearDown();
+        SetUp();
+        // The Kit keeps the pointer's place across windows: start each case away from the widget.
+        driver.MouseMoved(host->window, 90, 75);
+        c.prepare(driver, host->window);
+        driver.PumpUntilIdle();
+        ASSERT_FALSE(destroyed) << "deleted too early";
+        widget->Arm(c.deleter, c.call);
+        c.act(driver, host->window);
+        driver.PumpUntilIdle();
+        EXPECT_TRUE(destroyed);
+        // The window goes on working where the widget was.
+        driver.Click(host->window, 30, 30);
+        driver.KeyDown(host->window, "x");
+        driver.MouseMoved(host->window, 35, 35);
+        driver.PumpUntilIdle();
+    }
+}
+
+} // namespace
