@@ -81,10 +81,11 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     ++m_LabelsDrawn;
     const Core::C2DSize first = m_TextDrawer.GetSize();
 
-    // Each walk skips the labels that would overlap the one drawn before them: a label is only
-    // set (formatted) once its position lies at least that label's extent (and one pixel) away
-    // along the ruler. Steps that fall short are jumped over in one go, so a positions count far
-    // above the pixel count costs about one step per label that fits.
+    // Each walk skips the labels that would overlap the one drawn before them by half its
+    // extent or more: a label is only set (formatted) once its position lies at least half that
+    // label's width (height when vertical), and one pixel, away along the ruler. Labels that only
+    // touch are still drawn, as they always were. Steps that fall short are jumped over in one
+    // go, so a positions count far above the pixel count costs about one step per label drawn.
     auto walk = [&](bool forward) {
         const double sign = forward ? 1.0 : -1.0;
         float drawnAt = origin;
@@ -95,7 +96,7 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
         while (forward ? p <= 1.0f + half : p >= -half)
         {
             ++m_WalkSteps;
-            const double gap = std::max(extent, 1);
+            const double gap = std::max(extent / 2, 1);
             float next;
             if (std::fabs(GC::Round(double(p * length)) - pixels) >= gap)
             {

@@ -191,9 +191,10 @@ void CGridGraphics::Walk(Graphics::IDrawSurface& surface, const SWalk& walk, boo
         float next = forward ? p + walk.step : p - walk.step;
         if (column(next) == c)
         {
-            // The first value of p x L on the next column: R(v) = trunc(v + 0.5) keeps column 0
-            // for v in (-1.5, 0.5).
-            const double edge = forward ? c + 0.5 : (c == 0.0 ? -1.5 : c - 0.5);
+            // Just past the edge of the column in p x L (R(v) = trunc(v + 0.5) keeps column 0
+            // for v in (-1.5, 0.5)); the hundredth of a pixel keeps float rounding from
+            // landing back on the edge, which still belongs to this column going down.
+            const double edge = forward ? c + 0.51 : (c == 0.0 ? -1.51 : c - 0.51);
             const double distance = std::fabs(edge / double(walk.length) - double(p));
             const double steps = std::max(1.0, std::ceil(distance / double(walk.step)));
             next = static_cast<float>(forward ? double(p) + steps * double(walk.step)

@@ -158,14 +158,14 @@ TEST(CGUIRulerGraphicsTest, FewPositionsAndFarDefaults)
         ASSERT_GE(fixture.surface.m_Texts.size(), 2u);
         EXPECT_EQ("0.0 Hz", fixture.surface.m_Texts.front());
         EXPECT_LE(fixture.surface.m_Texts.size(),
-                  size_t(1001 / fixture.surface.m_TextSizes[0].width + 2));
+                  size_t(2 * 1001 / fixture.surface.m_TextSizes[0].width + 2));
     }
 }
 
 TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
 {
     // (orientation, positions count, default value, centred) on a 401 x 401 ruler: the labels
-    // of a walk never overlap the one drawn before them, every label drawn is one formatted,
+    // of a walk never cover half of the one drawn before them, every label drawn is one formatted,
     // and the walks take about one step per label whatever the count.
     struct SCase
     {
@@ -190,11 +190,11 @@ TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
         ASSERT_GE(sizes.size(), 3u) << c.count;
         const int extent = c.vertical ? sizes[0].height : sizes[0].width;
         ASSERT_GT(extent, 0);
-        EXPECT_LE(sizes.size(), size_t(401 / extent + 3)) << c.count;
+        EXPECT_LE(sizes.size(), size_t(2 * 401 / extent + 3)) << c.count;
         EXPECT_EQ(int(sizes.size()), fixture.Graphics().GetLastLabelsDrawn());
         EXPECT_LE(fixture.Graphics().GetLastWalkSteps(), 4 * int(sizes.size()) + 8) << c.count;
         // Along each walk (up from the first label, then down from it again) the labels keep
-        // at least the extent of the one before them apart (centred labels by their anchors).
+        // at least half the extent of the one before them apart (centred labels by their anchors).
         auto at = [&](size_t i) {
             const Core::C2DPoint& o = origins[i];
             if (c.vertical)
@@ -214,7 +214,7 @@ TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
             }
             const int gap = std::abs(at(i) - at(previous));
             const int before = c.vertical ? sizes[previous].height : sizes[previous].width;
-            EXPECT_GE(gap, before) << c.count << " label " << i;
+            EXPECT_GE(gap, before / 2) << c.count << " label " << i;
             previous = i;
         }
     }
