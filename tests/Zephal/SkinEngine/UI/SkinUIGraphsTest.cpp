@@ -462,11 +462,12 @@ TEST_F(SkinUIGraphsSkinTest, AColourMapRateAboveItsBoundWarnsAndLoads)
     for (const char* rate : {"2", "1e6"})
     {
         SCOPED_TRACE(rate);
+        // One window loads both skins: each declares its own surface.
+        const std::string id = std::string("s") + (std::string(rate) == "2" ? "2" : "big");
         const std::string path = WriteSkin(
-            std::string("<MODEL><FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
-                        "<SURFACE_COLORMAP_2DPLOT surface_id=\"s\" width=\"300\" height=\"300\" "
-                        "sample_rate=\"") +
-            rate + "\"/>");
+            "<MODEL><FORMULA_SURFACE id=\"" + id + "\" formula=\"x*y\"/></MODEL>"
+            "<SURFACE_COLORMAP_2DPLOT surface_id=\"" + id + "\" width=\"300\" height=\"300\" "
+            "sample_rate=\"" + rate + "\"/>");
         ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
         EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
         const bool warned = m_Window.Has(
