@@ -38,6 +38,13 @@ constexpr bool IsValidCount(int64_t count, int64_t limit = kMaxStoredItems)
 {
     return count >= 0 && count <= limit;
 }
+
+// Drawing cost, whatever counts, rates and sizes a skin gives: a sampled map takes at most
+// kMaxMapSamplesPerPixel samples per pixel of its drawer (along each axis and in all), and a
+// small picture repeated over an area is first repeated into a tile of at least
+// kMinRepeatTileEdge pixels each way.
+constexpr int kMaxMapSamplesPerPixel = 4;
+constexpr int kMinRepeatTileEdge = 64;
 } // namespace Limits
 } // namespace Core
 } // namespace Zephal

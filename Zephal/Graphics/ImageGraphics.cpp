@@ -9,7 +9,8 @@ namespace Graphics
 {
 
 CImageGraphics::CImageGraphics()
-    : m_Catalog(1), m_Mode(kModeNormal), m_StretchCache(Core::C2DSize(0, 0), 32), m_CacheFlag(false)
+    : m_Catalog(1), m_Mode(kModeNormal), m_StretchCache(Core::C2DSize(0, 0), 32), m_CacheFlag(false),
+      m_TileCache(Core::C2DSize(0, 0), 32), m_TileValid(false), m_TileDraws(0)
 {
 }
 
@@ -17,12 +18,14 @@ void CImageGraphics::SetImage(const ISharedImage* image, const ISharedBitmap* ma
 {
     m_Catalog.SetImage(0, image, mask);
     m_CacheFlag = true;
+    m_TileValid = false;
 }
 
 void CImageGraphics::SetAlphaImage(const ISharedImage* image, const ISharedBitmap* mask, unsigned char opacity)
 {
     m_Catalog.SetAlphaImage(0, image, mask, opacity);
     m_CacheFlag = true;
+    m_TileValid = false;
 }
 
 Core::C2DSize CImageGraphics::GetImageSize() const
@@ -69,12 +72,39 @@ void CImageGraphics::UpdateStretchCache() const
     surface->DrawImage(*image, Core::C2DRectangle(0, 0, s.width, s.height), Core::C2DRectangle(0, 0, c.width, c.height));
 }
 
+bool CImageGraphics::UpdateTileCache(const Core::C2DSize& picture)
+{
+    // The picture repeated over at least kMinTileEdge pixels each way (a whole number of times).
+    const Core::C2DSize size(picture.width * ((kMinTileEdge + picture.width - 1) / picture.width),
+                             picture.height * ((kMinTileEdge + picture.height - 1) / picture.height));
+    if (m_TileValid && m_TileCache.GetSize() == size)
+        return m_TileCache.GetPixels() != nullptr;
+    m_TileValid = true;
+    // A fresh bitmap: transparent everywhere, so a masked or translucent picture keeps its alpha.
+    m_TileCache.SetSize(Core::C2DSize(0, 0));
+    m_TileCache.SetSize(size);
+    std::unique_ptr<IDrawSurface> cache(m_TileCache.CreateDrawSurface());
+    if (!cache || m_TileCache.GetPixels() == nullptr)
+        return false;
+    for (int y = 0; y < size.height; y += picture.height)
+        for (int x = 0; x < size.width; x += picture.width)
+            m_Catalog.DrawImage(0, *cache, Core::C2DRectangle(Core::C2DPoint(0, 0), picture), Core::C2DPoint(x, y));
+    return true;
+}
+
 void CImageGraphics::DrawRepeated(IDrawSurface& surface, const Core::C2DRectangle& a)
 {
     Core::C2DSize s = GetImageSize();
-    int w = s.width, h = s.height;
-    if (w <= 0 || h <= 0 || a.height < 1 || a.width < 1)
+    if (s.width <= 0 || s.height <= 0 || a.height < 1 || a.width < 1)
         return;
+    // A small picture is first repeated into a tile of at least kMinTileEdge pixels, so a draw
+    // costs one image per such tile, not one per picture (a 1 x 1 picture would be drawn once
+    // per pixel).
+    const bool tiled = (s.width < kMinTileEdge || s.height < kMinTileEdge) && UpdateTileCache(s);
+    if (tiled)
+        s = m_TileCache.GetSize();
+    const bool transparent = IsTransparent();
+    int w = s.width, h = s.height;
     // Offsets into the picture, non-negative also for areas left of or above the origin.
     int x0 = ((a.x % w) + w) % w;
     int y0 = ((a.y % h) + h) % h;
@@ -90,7 +120,13 @@ void CImageGraphics::DrawRepeated(IDrawSurface& surface, const Core::C2DRectangl
         Core::C2DPoint d = destination;
         while (remainingWidth > 0)
         {
-            m_Catalog.DrawImage(0, surface, Core::C2DRectangle(sourceX, sourceY, tileWidth, rowHeight), d);
+            ++m_TileDraws;
+            if (!tiled)
+                m_Catalog.DrawImage(0, surface, Core::C2DRectangle(sourceX, sourceY, tileWidth, rowHeight), d);
+            else if (transparent)
+                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d, Core::C2DSize(tileWidth, rowHeight), 255);
+            else
+                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d, Core::C2DSize(tileWidth, rowHeight));
             remainingWidth -= tileWidth;
             d.x += tileWidth;
             sourceX = 0;

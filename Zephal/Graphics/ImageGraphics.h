@@ -11,7 +11,10 @@
 // - Repeat mode: a paint area starting left of or above the drawer still starts its tiles at
 //   the right place inside the picture (offsets taken modulo the picture size, non-negative).
 //   Hit tests take the point modulo the picture with the sign of the point, so points left of
-//   or above the drawer answer false.
+//   or above the drawer answer false. A picture narrower or lower than kMinTileEdge pixels is
+//   first repeated into a cached tile of at least kMinTileEdge pixels each way (drawn with its
+//   mask and opacity over transparent pixels, redone when the picture changes), which is then
+//   repeated: a draw costs one bitmap per cached tile, not one image per picture.
 // - Stretch mode redraws its cache at every draw and hit test once an image was set or the
 //   size changed (the cache flag is never cleared, as callers have always seen it), and every
 //   point hits. The alpha element's opacity is not applied in this mode.
@@ -20,6 +23,7 @@
 //
 // Threads: the UI thread only.
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/Graphics/2DGraphicsBase.h"
 #include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/ImageCatalog.h"
@@ -54,15 +58,24 @@ public:
 
     const CImageCatalog& GetCatalog() const { return m_Catalog; }
     const CDIBBitmap& GetStretchCache() const { return m_StretchCache; }
+    const CDIBBitmap& GetTileCache() const { return m_TileCache; }
+    // Images or tiles drawn by repeat mode since construction (for tests and diagnostics).
+    long long GetTileDraws() const { return m_TileDraws; }
+
+    static constexpr int kMinTileEdge = Core::Limits::kMinRepeatTileEdge;
 
 private:
     void UpdateStretchCache() const;
     void DrawRepeated(IDrawSurface& surface, const Core::C2DRectangle& area);
+    bool UpdateTileCache(const Core::C2DSize& picture);
 
     CImageCatalog m_Catalog;
     int m_Mode;
     mutable CDIBBitmap m_StretchCache;
     mutable bool m_CacheFlag;
+    CDIBBitmap m_TileCache;
+    bool m_TileValid;
+    long long m_TileDraws;
 };
 
 } // namespace Graphics

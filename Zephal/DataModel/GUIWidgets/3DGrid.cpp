@@ -44,14 +44,30 @@ bool ReadAxis(const Controls::CParamViewerConfig& config, SAxis& axis)
     return true;
 }
 
-// Every position of one axis walk, from the default up, then below it.
+// Every position of one axis walk, from the default up, then below it: the positions
+// def + k x step strictly between start - step / 4 and end + step / 4 (a default outside that
+// span starts at the first position inside it). Both walks share one budget; when the span
+// holds more positions, the step is widened to a whole multiple of itself, so the lines still
+// pass through the default and cover the whole span, only further apart.
 template <class Line> void Walk(const SAxis& axis, Line line)
 {
+    const double low = double(axis.start) - axis.step / 4;
+    const double high = double(axis.end) + axis.step / 4;
+    const double def = axis.def;
+    if (!(high > low))
+        return;
+    double step = axis.step;
+    const double positions = (high - low) / step + 1.0;
+    if (positions > kMaxPositionsPerWalk)
+        step *= std::ceil(positions / (kMaxPositionsPerWalk - 2));
+    if (!std::isfinite(step))
+        return;
     int budget = kMaxPositionsPerWalk;
-    for (double t = axis.def; t < axis.end + axis.step / 4 && budget > 0; t += axis.step, --budget)
+    double t = def >= low ? def : def + (std::floor((low - def) / step) + 1.0) * step;
+    for (; t < high && budget > 0; t += step, --budget)
         line(static_cast<float>(t));
-    for (double t = axis.def - axis.step; t > axis.start - axis.step / 4 && budget > 0;
-         t -= axis.step, --budget)
+    t = def <= high ? def - step : def - (std::floor((def - high) / step) + 1.0) * step;
+    for (; t > low && budget > 0; t -= step, --budget)
         line(static_cast<float>(t));
 }
 } // namespace

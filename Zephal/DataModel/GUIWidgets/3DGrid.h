@@ -12,8 +12,11 @@
 // through each default, and with 11 positions and the default mid-range 5 lines lie on each side.
 //
 // Bounds: a step that is not finite or not above 0 draws nothing (a zoom giving step 0 would
-// walk forever), and each axis walk draws at most Limits::kMax3DGridLines lines (half as many
-// positions); a finer grid stops there.
+// walk forever). A default outside the span starts its walk at the first position inside it
+// (the lines between would lie outside the grid). Each axis draws at most
+// Limits::kMax3DGridLines lines (half as many positions, one budget for both walks): a finer
+// grid widens its step to a whole multiple of itself, so the lines still pass through the
+// default and cover the whole span.
 //
 // Changes of any config run the child-changed handler (notify while visible); so does SetColor
 // with a different colour.

@@ -1,11 +1,22 @@
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
 
+#include <cstdint>
+
 namespace Zephal
 {
 namespace DataModel
 {
 namespace GUIWidgets
 {
+
+namespace
+{
+int HoldRange(int64_t v)
+{
+    const int64_t most = int64_t(1) << 30;
+    return static_cast<int>(v < -most ? -most : (v > most ? most : v));
+}
+} // namespace
 
 CGUIImageParamJoystick::CGUIImageParamJoystick(Controls::IParamObject& x, Controls::IParamObject& y,
                                                Controls::IParamObject& z)
@@ -36,8 +47,9 @@ CGUIImageParamJoystick::~CGUIImageParamJoystick()
 void CGUIImageParamJoystick::UpdatePixelRanges()
 {
     Core::C2DSize size = m_Graphics.GetSize();
-    int xRange = size.width - 2 * m_Graphics.GetHMargin();
-    int yRange = size.height - 2 * m_Graphics.GetVMargin();
+    // In 64 bits: margins come from skins (2 x 1.2e9 does not fit an int).
+    const int xRange = HoldRange(int64_t(size.width) - 2 * int64_t(m_Graphics.GetHMargin()));
+    const int yRange = HoldRange(int64_t(size.height) - 2 * int64_t(m_Graphics.GetVMargin()));
     m_MouseControl.SetXPixelRange(xRange);
     m_MouseControl.SetYPixelRange(yRange);
     m_KeyboardControl.SetXPixelRange(xRange);

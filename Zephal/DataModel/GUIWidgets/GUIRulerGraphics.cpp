@@ -2,6 +2,9 @@
 
 #include "Zephal/DataModel/GUIWidgets/GraphCoordinates.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -15,7 +18,7 @@ typedef CGraphCoordinates GC;
 }
 
 CGUIRulerGraphics::CGUIRulerGraphics(Controls::IParamViewerConfig& config)
-    : m_Vertical(0), m_Config(config), m_Margin(0), m_Center(true), m_TextViewer(m_LabelParam),
+    : m_Vertical(0), m_Config(config), m_Margin(0), m_Center(true), m_LabelsDrawn(0), m_WalkSteps(0), m_TextViewer(m_LabelParam),
       m_TextDrawer(m_TextViewer), m_OnViewChanged(this, &CGUIRulerGraphics::OnViewChanged)
 {
     m_TextDrawer.SetTransparent(true);
@@ -47,6 +50,8 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
         surface.RestoreState();
         return;
     }
+    m_LabelsDrawn = 0;
+    m_WalkSteps = 0;
     m_LabelParam.GetInfo().CopyFrom(m_Config.GetParamInfo());
     const float step = 1.0f / (float(count) - 1.0f);
     const float half = step / 2.0f;
@@ -73,32 +78,58 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     Core::C2DPoint at = place(origin);
     surface.Translate(at);
     m_TextDrawer.Draw(surface, nullptr);
-    auto drawAt = [&](float p) {
-        SetLabel(p);
-        const Core::C2DPoint next = place(p);
-        surface.Translate(Core::C2DPoint(next.x - at.x, next.y - at.y));
-        at = next;
-        m_TextDrawer.Draw(surface, nullptr);
-    };
+    ++m_LabelsDrawn;
+    const Core::C2DSize first = m_TextDrawer.GetSize();
 
-    float p = GC::WalkStart(origin, step, true, -double(half));
-    while (p <= 1.0f + half)
-    {
-        drawAt(p);
-        const float next = p + step;
-        if (next == p)
-            break;
-        p = next;
-    }
-    p = GC::WalkStart(origin, step, false, 1.0 + double(half));
-    while (p >= -half)
-    {
-        drawAt(p);
-        const float next = p - step;
-        if (next == p)
-            break;
-        p = next;
-    }
+    // Each walk skips the labels that would overlap the one drawn before them by half its
+    // extent or more: a label is only set (formatted) once its position lies at least half that
+    // label's width (height when vertical), and one pixel, away along the ruler. Labels that only
+    // touch are still drawn, as they always were. Steps that fall short are jumped over in one
+    // go, so a positions count far above the pixel count costs about one step per label drawn.
+    auto walk = [&](bool forward) {
+        const double sign = forward ? 1.0 : -1.0;
+        float drawnAt = origin;
+        int extent = vertical ? first.height : first.width;
+        double pixels = GC::Round(double(origin * length));
+        float p = GC::WalkStart(origin, step, forward,
+                                forward ? -double(half) : 1.0 + double(half));
+        while (forward ? p <= 1.0f + half : p >= -half)
+        {
+            ++m_WalkSteps;
+            const double gap = std::max(extent / 2, 1);
+            float next;
+            if (std::fabs(GC::Round(double(p * length)) - pixels) >= gap)
+            {
+                SetLabel(p);
+                const Core::C2DPoint label = place(p);
+                surface.Translate(Core::C2DPoint(label.x - at.x, label.y - at.y));
+                at = label;
+                m_TextDrawer.Draw(surface, nullptr);
+                ++m_LabelsDrawn;
+                const Core::C2DSize size = m_TextDrawer.GetSize();
+                extent = vertical ? size.height : size.width;
+                pixels = GC::Round(double(p * length));
+                drawnAt = p;
+                next = forward ? p + step : p - step;
+            }
+            else
+            {
+                // The first step far enough from the label just drawn; one pixel more than
+                // the gap covers the rounding of both positions.
+                const double target = double(drawnAt) + sign * (gap + 1.0) / std::fabs(double(length));
+                const double steps =
+                    std::max(1.0, std::ceil((target - double(p)) * sign / double(step)));
+                if (!(steps < 1e9)) // a ruler of no length has room for no second label
+                    break;
+                next = static_cast<float>(double(p) + sign * steps * double(step));
+            }
+            if (next == p)
+                break;
+            p = next;
+        }
+    };
+    walk(true);
+    walk(false);
     surface.RestoreState();
 }
 

@@ -12,6 +12,11 @@
 //   orientations) from the position of the parameter's default value: first that label, then
 //   upwards while p <= 1 + d / 2, then downwards while p >= -d / 2. Each label value is clamped
 //   to the parameter's range by the label parameter. n <= 1 draws no label.
+// - Within each walk a label that would overlap the one drawn before it by half or more (its
+//   pixel position closer than half that label's width, or height when vertical, and at least
+//   one pixel) is skipped before it is formatted, and the steps up to the first one far enough
+//   are jumped over at once: a draw sets and draws at most one label per pixel and about two
+//   per label extent, whatever the positions count.
 // - Horizontal: L = (W - 1) - 2 x margin; a label's left edge is R(p x L) + margin, minus half
 //   its own width when centred; its top is y = 0.
 // - Vertical: L = (H - 1) - 2 x margin; a label's top is (H - margin) - R(p x L), its right edge
@@ -71,6 +76,10 @@ public:
     Controls::CParamTextViewer& GetTextViewer() { return m_TextViewer; }
     Graphics::CTextDrawer& GetTextDrawer() { return m_TextDrawer; }
 
+    // The labels drawn and the steps walked by the last draw (for tests and diagnostics).
+    int GetLastLabelsDrawn() const { return m_LabelsDrawn; }
+    long long GetLastWalkSteps() const { return m_WalkSteps; }
+
 private:
     void OnViewChanged();
     // Sets the label to the value at position p; the text drawer follows the new text.
@@ -81,6 +90,8 @@ private:
     Objects::CCaptureParam m_LabelParam;
     int m_Margin;
     bool m_Center;
+    int m_LabelsDrawn;
+    long long m_WalkSteps;
     Controls::CParamTextViewer m_TextViewer;
     Graphics::CTextDrawer m_TextDrawer;
     Core::TCommand<CGUIRulerGraphics> m_OnViewChanged;

@@ -56,10 +56,13 @@ namespace GUIWidgets
 
 namespace LinearMeter
 {
-// Geometry in 64 bits, held in the int range: anchors, margins and sizes come from skins.
+// Geometry in 64 bits, held to +/- 2^30: anchors, margins and sizes come from skins, and an
+// origin is negated to translate back or subtracted from a point, which must stay in the int
+// range too.
 inline int Hold(int64_t v)
 {
-    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
+    const int64_t most = int64_t(1) << 30;
+    return v < -most ? static_cast<int>(-most) : (v > most ? static_cast<int>(most) : static_cast<int>(v));
 }
 inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
 inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }

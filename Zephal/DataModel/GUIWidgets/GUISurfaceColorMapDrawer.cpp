@@ -20,7 +20,8 @@ typedef CGraphCoordinates GC;
 
 CGUISurfaceColorMapDrawer::CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& viewer)
     : m_Viewer(viewer), m_LowColor(0, 0, 0), m_HighColor(255, 255, 255), m_SampleRate(1.0f),
-      m_AntiAlias(false), m_Pixels(Core::C2DSize(0, 0), 32),
+      m_AntiAlias(false), m_Pixels(Core::C2DSize(0, 0), 32), m_MapValid(false), m_MapX(0),
+      m_MapY(0), m_MapSize(0, 0), m_MapSource(nullptr), m_SampleCount(0),
       m_OnExtentChanged(this, &CGUISurfaceColorMapDrawer::OnExtentChanged),
       m_OnViewChanged(this, &CGUISurfaceColorMapDrawer::OnViewChanged)
 {
@@ -47,17 +48,62 @@ int CGUISurfaceColorMapDrawer::SampleCount(const Controls::IParamViewerConfig& c
     return GC::ToCount(count, 0, GC::kMaxBitmapEdge);
 }
 
+void CGUISurfaceColorMapDrawer::BoundSampleCounts(int width, int height, int& nx, int& ny)
+{
+    // Past kMaxSamplesPerPixel samples per pixel along an axis, or in the whole map, the map is
+    // finer than the stretch to the drawer can show: the extra samples would only cost time and
+    // memory.
+    const int64_t most = int64_t(kMaxSamplesPerPixel) * width * height;
+    nx = int(std::min<int64_t>(nx, int64_t(kMaxSamplesPerPixel) * width));
+    ny = int(std::min<int64_t>(ny, int64_t(kMaxSamplesPerPixel) * height));
+    if (int64_t(nx) * ny <= most)
+        return;
+    // Keep the coarser axis (a few discrete positions stay exact) and lower the finer one to
+    // the budget; when both are fine, two samples per pixel each.
+    const double rateX = double(nx) / width;
+    const double rateY = double(ny) / height;
+    if (rateX <= 2.0 && rateX <= rateY)
+        ny = int(std::max<int64_t>(2, most / nx));
+    else if (rateY <= 2.0)
+        nx = int(std::max<int64_t>(2, most / ny));
+    else
+    {
+        nx = 2 * width;
+        ny = 2 * height;
+    }
+}
+
 void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface,
                                      const Graphics::ISimple2DRegion*)
 {
     const Core::C2DSize size = GetSize();
     if (size.width < 1 || size.height < 1)
         return;
-    const int nx = SampleCount(m_Viewer.GetXConfig(), size.width);
-    const int ny = SampleCount(m_Viewer.GetYConfig(), size.height);
+    int nx = SampleCount(m_Viewer.GetXConfig(), size.width);
+    int ny = SampleCount(m_Viewer.GetYConfig(), size.height);
     if (nx <= 1 || ny <= 1)
         return;
+    BoundSampleCounts(size.width, size.height, nx, ny);
 
+    // The map is kept until what it shows changes: the surface or its axes (the viewer's
+    // surface-changed event), the colours, the rate, the size, or the counts they give.
+    const Controls::IConstSurfaceObject* source = &m_Viewer.GetSurface();
+    if (!m_MapValid || nx != m_MapX || ny != m_MapY || size != m_MapSize || source != m_MapSource)
+    {
+        if (!Sample(size, nx, ny))
+            return;
+        m_MapValid = true;
+        m_MapX = nx;
+        m_MapY = ny;
+        m_MapSize = size;
+        m_MapSource = source;
+    }
+    surface.DrawBitmap(m_Pixels, Core::C2DRectangle(0, 0, nx, ny),
+                       Core::C2DRectangle(0, 0, size.width, size.height));
+}
+
+bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny)
+{
     const Core::C2DSize needed(std::min(std::max(size.width, nx), int(GC::kMaxBitmapEdge)),
                                std::min(std::max(size.height, ny), int(GC::kMaxBitmapEdge)));
     const Core::C2DSize current = m_Pixels.GetSize();
@@ -65,7 +111,7 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface,
         m_Pixels.SetSize(needed);
     unsigned char* pixels = static_cast<unsigned char*>(m_Pixels.GetPixels());
     if (pixels == nullptr)
-        return;
+        return false;
     // 32-bit rows are 4 x width bytes (BitmapContext.h).
     const size_t rowBytes = size_t(m_Pixels.GetSize().width) * 4;
 
@@ -85,8 +131,8 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface,
                      uint32_t(color.B);
         }
     }
-    surface.DrawBitmap(m_Pixels, Core::C2DRectangle(0, 0, nx, ny),
-                       Core::C2DRectangle(0, 0, size.width, size.height));
+    m_SampleCount += int64_t(nx) * ny;
+    return true;
 }
 
 void CGUISurfaceColorMapDrawer::SetLowColor(const Graphics::CColor& color)
@@ -95,6 +141,7 @@ void CGUISurfaceColorMapDrawer::SetLowColor(const Graphics::CColor& color)
         return;
     m_LowColor = color;
     m_ColorRange.SetLowColor(color);
+    m_MapValid = false;
     RequestRedraw();
 }
 
@@ -104,6 +151,7 @@ void CGUISurfaceColorMapDrawer::SetHighColor(const Graphics::CColor& color)
         return;
     m_HighColor = color;
     m_ColorRange.SetHighColor(color);
+    m_MapValid = false;
     RequestRedraw();
 }
 
@@ -112,6 +160,7 @@ void CGUISurfaceColorMapDrawer::SetSampleRate(float sampleRate)
     if (!std::isfinite(sampleRate) || sampleRate < 0.0f || sampleRate == m_SampleRate)
         return;
     m_SampleRate = sampleRate;
+    m_MapValid = false;
     RequestRedraw();
 }
 
@@ -140,6 +189,7 @@ void CGUISurfaceColorMapDrawer::OnExtentChanged()
 
 void CGUISurfaceColorMapDrawer::OnViewChanged()
 {
+    m_MapValid = false;
     RequestRedraw();
 }
 

@@ -7,11 +7,17 @@
 // Contract:
 // - Draw takes nx samples across and ny down: nx = W x sample rate truncated, or the X visible
 //   positions count + 0.5 truncated for discrete X positions (ny likewise from H and Y), each at
-//   most 16,384. Sample (i, j) is the surface at X position i / (nx - 1) and Y position
+//   most 16,384. The counts are then bounded by what the stretch can show: at most
+//   kMaxSamplesPerPixel samples per pixel along each axis and kMaxSamplesPerPixel x W x H in
+//   all; past that the finer axis is lowered (both to two per pixel when both are fine), so a
+//   draw costs a few times the drawer's area whatever the rate or counts. Sample (i, j) is the surface at X position i / (nx - 1) and Y position
 //   j / (ny - 1) (float accumulation), mapped to a Z position clamped to [0, 1]; it lands in
 //   column i, row ny - 1 - j, so Y position 0 is the bottom row. The source (0, 0, nx, ny) is
 //   then stretched to (0, 0, W, H). Fewer than 2 samples along either axis, or a size below
 //   1 x 1, draw nothing.
+// - The map is sampled once and kept: a draw samples again only after the viewer's
+//   surface-changed event (a new surface value or axis setting), a new colour or rate, a new
+//   size, new sample counts, or a new surface object; other redraws only stretch the kept map.
 // - The bitmap is 32-bit with opaque words 0xFFRRGGBB, rows one bitmap row apart (its own
 //   stride, not nx). It is reallocated to exactly max(W, nx) x max(H, ny) (each edge at most
 //   16,384) only when it is too small in either direction; a map that cannot be allocated draws
@@ -28,10 +34,13 @@
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Controls/SurfaceViewer.h"
 #include "Zephal/Graphics/2DGraphicsBase.h"
 #include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/HSVColorRange.h"
+
+#include <cstdint>
 
 namespace Zephal
 {
@@ -63,13 +72,21 @@ public:
     float GetYExtraPixels() const;
     Core::IEventProvider& GetChangedEvents() { return m_ChangedEvents; }
 
-    // The map as last computed (for tests and diagnostics).
+    // The map as last computed, and the surface samples taken since construction (for tests
+    // and diagnostics).
     const Graphics::CDIBBitmap& GetPixels() const { return m_Pixels; }
+    int64_t GetSampleCount() const { return m_SampleCount; }
+
+    // Samples per pixel along an axis, and per pixel of the drawer in all.
+    static constexpr int kMaxSamplesPerPixel = Core::Limits::kMaxMapSamplesPerPixel;
+    // The counts a draw of a width x height drawer samples for the asked nx x ny (each >= 2).
+    static void BoundSampleCounts(int width, int height, int& nx, int& ny);
 
 private:
     void OnExtentChanged();
     void OnViewChanged();
     int SampleCount(const Controls::IParamViewerConfig& config, int length) const;
+    bool Sample(const Core::C2DSize& size, int nx, int ny);
 
     Controls::ISurfaceViewer& m_Viewer;
     Graphics::CColor m_LowColor;
@@ -78,6 +95,12 @@ private:
     float m_SampleRate;
     bool m_AntiAlias;
     Graphics::CDIBBitmap m_Pixels;
+    bool m_MapValid;
+    int m_MapX;
+    int m_MapY;
+    Core::C2DSize m_MapSize;
+    const Controls::IConstSurfaceObject* m_MapSource;
+    int64_t m_SampleCount;
     Graphics::CHSVColorRange m_ColorRange;
     Core::TCommand<CGUISurfaceColorMapDrawer> m_OnExtentChanged;
     Core::TCommand<CGUISurfaceColorMapDrawer> m_OnViewChanged;

@@ -16,6 +16,15 @@ namespace GUIWidgets
 namespace
 {
 
+// A float pixel truncated toward zero and held to +/- 2^30 (NaN to 0).
+int HoldPixel(float v)
+{
+    const float most = float(1 << 30);
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(v < -most ? -most : (v > most ? most : v));
+}
+
 // The rectangle with the two inclusive corners, whichever way round they come.
 Core::C2DRectangle Span(const Core::C2DPoint& a, const Core::C2DPoint& b)
 {
@@ -108,10 +117,11 @@ void CGUIXYZoomSelectorMouseControl::ApplySelection(const Core::C2DPoint& releas
     const float oy = m_YControl->GetOffset();
 
     Core::C2DPoint p = release;
-    const int left = static_cast<int>((W - 1) * (1 - zx) * ox + 0.5f);
-    const int right = static_cast<int>((W - 1) * ((1 - zx) * ox + zx) + 0.5f);
-    const int top = static_cast<int>((H - 1) * (1 - zy) * (1 - oy) + 0.5f);
-    const int bottom = static_cast<int>((H - 1) * ((1 - zy) * (1 - oy) + zy) + 0.5f);
+    // The ends of the zoomed range in pixels; a large zoom puts them far beyond the int range.
+    const int left = HoldPixel((W - 1) * (1 - zx) * ox + 0.5f);
+    const int right = HoldPixel((W - 1) * ((1 - zx) * ox + zx) + 0.5f);
+    const int top = HoldPixel((H - 1) * (1 - zy) * (1 - oy) + 0.5f);
+    const int bottom = HoldPixel((H - 1) * ((1 - zy) * (1 - oy) + zy) + 0.5f);
     p.x = std::max(left, std::min(p.x, right));
     p.y = std::max(top, std::min(p.y, bottom));
 

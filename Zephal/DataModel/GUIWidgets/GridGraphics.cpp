@@ -2,6 +2,8 @@
 
 #include "Zephal/DataModel/GUIWidgets/GraphCoordinates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Zephal
@@ -22,12 +24,19 @@ double AxisCount(const Controls::IParamViewerConfig& config, int length)
     return count == -1.0f ? double(length) : double(count);
 }
 
-// The subdivision offsets of one step: R(i x d / (S + 1) x L), i = 1 .. S.
+// The subdivision offsets of one step: R(i x d / (S + 1) x L), i = 1 .. S, in that order. They
+// never decrease, so equal neighbours are dropped: a subdivision that lands on a pixel already
+// drawn for the same step draws nothing new, and past one per pixel the list stays as short as
+// the step is long.
 std::vector<double> Subdivisions(int count, float step, float length)
 {
-    std::vector<double> offsets(static_cast<size_t>(count));
+    std::vector<double> offsets;
     for (int i = 1; i <= count; ++i)
-        offsets[i - 1] = GC::Round(double(float(i) * step / float(count + 1) * length));
+    {
+        const double offset = GC::Round(double(float(i) * step / float(count + 1) * length));
+        if (offsets.empty() || offsets.back() != offset)
+            offsets.push_back(offset);
+    }
     return offsets;
 }
 
@@ -38,7 +47,7 @@ CGridGraphics::CGridGraphics(Controls::IParamViewerConfig& xConfig,
                              Controls::IParamViewerConfig& yConfig)
     : m_XConfig(xConfig), m_YConfig(yConfig), m_XLinesEnabled(true), m_YLinesEnabled(true),
       m_PenStyle(0), m_OriginPenStyle(0), m_SubdivPenStyle(0), m_XSubdivCount(0),
-      m_YSubdivCount(0), m_OnViewChanged(this, &CGridGraphics::OnViewChanged),
+      m_YSubdivCount(0), m_WalkSteps(0), m_OnViewChanged(this, &CGridGraphics::OnViewChanged),
       m_OnExtentChanged(this, &CGridGraphics::OnExtentChanged)
 {
     m_XConfig.GetChangedEvent().AddListener(m_OnViewChanged);
@@ -71,6 +80,7 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimpl
     const int height = size.height;
     if (width < 1 || height < 1)
         return;
+    m_WalkSteps = 0;
     surface.SaveState();
     surface.SetTransparentText(true);
     if (m_XLinesEnabled)
@@ -94,58 +104,19 @@ void CGridGraphics::DrawVerticalLines(Graphics::IDrawSurface& surface, int width
     // A drawer one pixel wide puts every line on x = 0: there is nothing to walk.
     if (!(count > 1.0) || width < 2)
         return;
-    const float step = 1.0f / (float(count) - 1.0f);
-    const float length = float(width - 1);
-    const float origin = m_XConfig.GetDefaultPosition(false);
-    const std::vector<double> subs = Subdivisions(m_XSubdivCount, step, length);
-    auto column = [&](float p) { return GC::Round(double(p * length)); };
-    auto line = [&](double x) {
-        const int at = GC::ToPixel(x, width);
-        surface.DrawLine(Core::C2DPoint(at, 0), Core::C2DPoint(at, height));
+    SWalk walk;
+    walk.step = 1.0f / (float(count) - 1.0f);
+    walk.length = float(width - 1);
+    walk.origin = m_XConfig.GetDefaultPosition(false);
+    walk.size = width;
+    walk.subdivisions = Subdivisions(m_XSubdivCount, walk.step, walk.length);
+    auto line = [&](double column) {
+        const int x = GC::ToPixel(column, width);
+        surface.DrawLine(Core::C2DPoint(x, 0), Core::C2DPoint(x, height));
     };
-
-    // Right of the origin.
-    float p = GC::WalkStart(origin, step, true, -1.5 / length);
-    double x = column(p);
-    while (x < width)
-    {
-        SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-        for (double sub : subs)
-            line(x - sub);
-        SetPen(surface, m_Color, m_PenStyle);
-        line(x);
-        const float next = p + step;
-        if (next == p)
-            break;
-        p = next;
-        x = column(p);
-    }
-    // The subdivisions between the last main line inside and the first one outside.
-    SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-    for (double sub : subs)
-        if (x - sub < width)
-            line(x - sub);
-
-    // Left of the origin.
-    p = GC::WalkStart(origin, step, false, double(width) / length);
-    x = column(p);
-    while (x >= 0)
-    {
-        SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-        for (double sub : subs)
-            line(x + sub);
-        SetPen(surface, m_Color, m_PenStyle);
-        line(x);
-        const float next = p - step;
-        if (next == p)
-            break;
-        p = next;
-        x = column(p);
-    }
-    SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-    for (double sub : subs)
-        if (x + sub >= 0)
-            line(x + sub);
+    // Right of the origin, then left of it.
+    Walk(surface, walk, true, line);
+    Walk(surface, walk, false, line);
 }
 
 void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, int width, int height)
@@ -153,63 +124,90 @@ void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, int wid
     const double count = AxisCount(m_YConfig, height);
     if (!(count > 1.0))
         return;
-    const float step = 1.0f / (float(count) - 1.0f);
-    const float length = float(height - 1);
-    const float origin = m_YConfig.GetDefaultPosition(false);
-    auto row = [&](float p) { return double(height - 1) - GC::Round(double(p * length)); };
-    auto line = [&](double y) {
-        const int at = GC::ToPixel(y, height);
-        surface.DrawLine(Core::C2DPoint(0, at), Core::C2DPoint(width, at));
+    SWalk walk;
+    walk.step = 1.0f / (float(count) - 1.0f);
+    walk.length = float(height - 1);
+    walk.origin = m_YConfig.GetDefaultPosition(false);
+    walk.size = height;
+    // Columns count upwards from the bottom row.
+    auto line = [&](double column) {
+        const int y = GC::ToPixel(double(height - 1) - column, height);
+        surface.DrawLine(Core::C2DPoint(0, y), Core::C2DPoint(width, y));
     };
 
     SetPen(surface, m_OriginColor, m_OriginPenStyle);
-    line(row(origin));
+    line(GC::Round(double(walk.origin * walk.length)));
     // A drawer one pixel high puts every line on y = 0: there is nothing to walk.
     if (height < 2)
         return;
-    const std::vector<double> subs = Subdivisions(m_YSubdivCount, step, length);
+    walk.subdivisions = Subdivisions(m_YSubdivCount, walk.step, walk.length);
+    // Above the origin, then below it.
+    Walk(surface, walk, true, line);
+    Walk(surface, walk, false, line);
+}
 
-    // Above the origin.
-    float p = GC::WalkStart(origin, step, true, -1.5 / length);
-    double y = row(p);
-    while (y >= 0)
+// One walk of main lines from the origin, in pixel columns c(p) = R(p x L) counted from the
+// start of the axis: forward (+d) while c < size, each main line after the subdivisions
+// c - sub(i) that lead to it, then the subdivisions past the last one; backward (-d) while
+// c >= 0 with c + sub(i). A step that stays on the column just drawn is not walked one by one:
+// the walk jumps to the first step that leaves the column (the same position a step-by-step
+// walk reaches there, up to float rounding, which the next jump mends), so a walk draws at most
+// one main line per column and costs about as many steps as the drawer has columns. Lines
+// outside the drawer are not drawn (the clip would cut them).
+template <class Line>
+void CGridGraphics::Walk(Graphics::IDrawSurface& surface, const SWalk& walk, bool forward,
+                         Line line)
+{
+    const double size = walk.size;
+    const double sign = forward ? -1.0 : 1.0; // where a step's subdivisions lie
+    auto column = [&](float p) { return GC::Round(double(p * walk.length)); };
+    auto inside = [&](double c) { return forward ? c < size : c >= 0.0; };
+    auto subdivisions = [&](double c) {
+        for (double sub : walk.subdivisions)
+        {
+            const double at = c + sign * sub;
+            if (at >= 0.0 && at < size)
+                line(at);
+        }
+    };
+    const double limit = forward ? -1.5 / double(walk.length) : size / double(walk.length);
+    float p = GC::WalkStart(walk.origin, walk.step, forward, limit);
+    double c = column(p);
+    bool drawn = false;
+    double last = 0.0;
+    while (inside(c))
     {
-        SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-        for (double sub : subs)
-            line(y + sub);
-        SetPen(surface, m_Color, m_PenStyle);
-        line(y);
-        const float next = p + step;
+        if (!drawn || c != last)
+        {
+            SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
+            subdivisions(c);
+            SetPen(surface, m_Color, m_PenStyle);
+            if (c >= 0.0 && c < size)
+                line(c);
+            drawn = true;
+            last = c;
+        }
+        ++m_WalkSteps;
+        float next = forward ? p + walk.step : p - walk.step;
+        if (column(next) == c)
+        {
+            // Just past the edge of the column in p x L (R(v) = trunc(v + 0.5) keeps column 0
+            // for v in (-1.5, 0.5)); the hundredth of a pixel keeps float rounding from
+            // landing back on the edge, which still belongs to this column going down.
+            const double edge = forward ? c + 0.51 : (c == 0.0 ? -1.51 : c - 0.51);
+            const double distance = std::fabs(edge / double(walk.length) - double(p));
+            const double steps = std::max(1.0, std::ceil(distance / double(walk.step)));
+            next = static_cast<float>(forward ? double(p) + steps * double(walk.step)
+                                              : double(p) - steps * double(walk.step));
+        }
         if (next == p)
             break;
         p = next;
-        y = row(p);
+        c = column(p);
     }
+    // The subdivisions between the last main line inside and the first one outside.
     SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-    for (double sub : subs)
-        if (y + sub >= 0)
-            line(y + sub);
-
-    // Below the origin.
-    p = GC::WalkStart(origin, step, false, double(height) / length);
-    y = row(p);
-    while (y < height)
-    {
-        SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-        for (double sub : subs)
-            line(y - sub);
-        SetPen(surface, m_Color, m_PenStyle);
-        line(y);
-        const float next = p - step;
-        if (next == p)
-            break;
-        p = next;
-        y = row(p);
-    }
-    // Those below the drawer fall outside the clip.
-    SetPen(surface, m_SubdivColor, m_SubdivPenStyle);
-    for (double sub : subs)
-        line(y - sub);
+    subdivisions(c);
 }
 
 void CGridGraphics::SetColor(const Graphics::CColor& color)

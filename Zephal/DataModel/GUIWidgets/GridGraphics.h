@@ -15,9 +15,11 @@
 //   lines above it and below it with their tails; the vertical origin line last, over the rest
 //   (also when n is 1 and no other vertical line is drawn).
 // - Walks from an origin far outside the drawer start at the first step that can be inside
-//   (origin +/- k steps), and a walk stops when a step no longer changes the position (a step
-//   below the position's float precision); an origin in [0, 1] walks step by step.
-//   Coordinates are held to [-16,384, size + 16,384] before they become ints.
+//   (origin +/- k steps); an origin in [0, 1] walks step by step. A walk draws at most one
+//   main line per pixel column (or row): steps that fall on the pixel just drawn are jumped
+//   over in one go, so positions counts far above the pixel count cost no more than one step
+//   per pixel, and equal subdivision offsets are drawn once. Lines outside the drawer are not
+//   drawn. A walk stops when a step no longer changes the position.
 // - A drawer below 1 x 1 draws nothing; an axis with n <= 1 draws no main or subdivision line.
 // - Setters compare first and ask for a redraw of the whole drawer on a change. Subdivision
 //   counts are held to 0..16,384.
@@ -33,6 +35,8 @@
 #include "Zephal/DataModel/Controls/ParamViewerConfig.h"
 #include "Zephal/Graphics/2DGraphicsBase.h"
 #include "Zephal/Graphics/Color.h"
+
+#include <vector>
 
 namespace Zephal
 {
@@ -68,7 +72,21 @@ public:
     float GetYExtraPixels() const;
     Core::IEventProvider& GetChangedEvents() { return m_ChangedEvents; }
 
+    // The steps the line walks of the last draw took (for tests and diagnostics).
+    long long GetLastWalkSteps() const { return m_WalkSteps; }
+
 private:
+    struct SWalk
+    {
+        float step;
+        float length;
+        float origin;
+        int size;
+        std::vector<double> subdivisions;
+    };
+    template <class Line>
+    void Walk(Graphics::IDrawSurface& surface, const SWalk& walk, bool forward, Line line);
+
     void OnViewChanged();
     void OnExtentChanged();
     void SetPen(Graphics::IDrawSurface& surface, const Graphics::CColor& color, int style);
@@ -88,6 +106,7 @@ private:
     Core::CEventProvider m_ChangedEvents;
     int m_XSubdivCount;
     int m_YSubdivCount;
+    long long m_WalkSteps;
     Core::TCommand<CGridGraphics> m_OnViewChanged;
     Core::TCommand<CGridGraphics> m_OnExtentChanged;
 };

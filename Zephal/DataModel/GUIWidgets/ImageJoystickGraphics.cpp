@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ImageJoystickGraphics.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace Zephal
@@ -8,6 +10,18 @@ namespace DataModel
 {
 namespace GUIWidgets
 {
+
+namespace
+{
+// A coordinate held to +/- 2^30 (NaN to 0).
+int HoldCoordinate(double v)
+{
+    const double most = double(1 << 30);
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(v < -most ? -most : (v > most ? most : v));
+}
+} // namespace
 
 CImageJoystickGraphics::CImageJoystickGraphics(Core::TIConstValue<PushableWidget::EStateValue>& state,
                                                Controls::IParamControl& xViewer, Controls::IParamControl& yViewer)
@@ -38,11 +52,13 @@ Core::C2DPoint CImageJoystickGraphics::ComputeThumbPosition() const
     const int cy = thumb.height / 2;
     const float px = m_XViewer->GetPosition();
     const float py = m_YViewer->GetPosition();
-    const float travelX = static_cast<float>(size.width - 2 * m_HMargin);
-    const float travelY = static_cast<float>(size.height - 2 * m_VMargin);
-    const int left = static_cast<int>(px * travelX + 0.5f) + m_HMargin - cx;
-    const int top = static_cast<int>((1.0f - py) * travelY + 0.5f) + m_VMargin - cy;
-    return Core::C2DPoint(left, top);
+    // Margins come from skins: the travel and the position are worked out in 64 bits and
+    // double, then held to a range whose sums with a thumb size still fit an int.
+    const float travelX = static_cast<float>(int64_t(size.width) - 2 * int64_t(m_HMargin));
+    const float travelY = static_cast<float>(int64_t(size.height) - 2 * int64_t(m_VMargin));
+    const double left = std::trunc(double(px * travelX + 0.5f)) + double(m_HMargin) - cx;
+    const double top = std::trunc(double((1.0f - py) * travelY + 0.5f)) + double(m_VMargin) - cy;
+    return Core::C2DPoint(HoldCoordinate(left), HoldCoordinate(top));
 }
 
 Core::C2DRectangle CImageJoystickGraphics::ThumbRect(const Core::C2DPoint& position) const

@@ -13,7 +13,8 @@
 // Bounds: a "sample_rate" that is not a finite number reads as 1.0, and one that would take
 // more than 16,384 samples along the drawer's sampled extent is lowered to that count; the
 // graph keeps the rate the skin asked for and bounds it again whenever its drawer is resized
-// (so a graph sized by its layout cell is bounded by the size it gets).
+// (so a graph sized by its layout cell is bounded by the size it gets). A colour map whose rate
+// asks for more than 4 samples per pixel (its drawer's bound) gets a warning.
 // The number of points of an XY graph, from the attribute or written through the model, is held
 // to 0..16,384.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
@@ -346,7 +347,16 @@ bool CSkinUIElementsHandler::BuildSurfaceColormap2DPlot(const IConstNamedAttribu
     const CGraphSize size = ReadGraphSize(attributes);
     drawer.SetSize(size.ToSize());
     // The rate samples both axes: the longer one bounds it.
-    widget->SetRequestedRate(ReadSampleRate(attributes));
+    const float rate = ReadSampleRate(attributes);
+    widget->SetRequestedRate(rate);
+    if (double(rate) * rate > W::CGUISurfaceColorMapDrawer::kMaxSamplesPerPixel && m_Log != nullptr)
+    {
+        // The drawer samples no finer than its stretch can show; say so once.
+        Core::CCharString message(m_Parser != nullptr ? m_Parser->GetCurrentElementName()
+                                                      : "SURFACE_COLORMAP_2DPLOT");
+        message.Append(", sample_rate lowered: a colour map takes at most 4 samples per pixel");
+        m_Log->AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
+    }
 
     const bool pixels = ExposeBothExtraPixels(*this, attributes, drawer, drawer.GetChangedEvents());
     const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),

@@ -161,17 +161,16 @@ TEST_F(ImageCatalog, ImageGraphicsModes)
     {
         Testing::CImageRecordingSurface surface;
         graphics.Draw(surface, nullptr);
-        EXPECT_EQ((std::vector<std::string>{"image 0,0 0,0 30,20", "image 0,0 30,0 30,20", "image 0,0 60,0 10,20",
-                                            "image 0,0 0,20 30,20", "image 0,0 30,20 30,20", "image 0,0 60,20 10,20",
-                                            "image 0,0 0,40 30,10", "image 0,0 30,40 30,10", "image 0,0 60,40 10,10"}),
-                  surface.m_Calls);
+        // The 30 x 20 picture is first repeated into a 90 x 80 tile, which covers the drawer.
+        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0 0,0 70,50"}), surface.m_Calls);
+        EXPECT_EQ(C2DSize(90, 80), graphics.GetTileCache().GetSize());
     }
     {
         Testing::CImageRecordingSurface surface;
         CSimple2DRegion dirty(C2DRectangle(35, 25, 10, 10));
         graphics.Draw(surface, &dirty);
         ASSERT_FALSE(surface.m_Calls.empty());
-        EXPECT_EQ("image 5,5 35,25 10,10", surface.m_Calls[0]);
+        EXPECT_EQ("bitmap 35,25 35,25 10,10", surface.m_Calls[0]);
     }
     {
         // An area starting left of and above the drawer still starts inside the picture.
@@ -180,7 +179,18 @@ TEST_F(ImageCatalog, ImageGraphicsModes)
         dirty.Offset(C2DPoint(-5, -3));
         graphics.Draw(surface, &dirty);
         ASSERT_FALSE(surface.m_Calls.empty());
-        EXPECT_EQ("image 25,17 -5,-3 1,1", surface.m_Calls[0]);
+        EXPECT_EQ("bitmap 85,77 -5,-3 1,1", surface.m_Calls[0]);
+    }
+    {
+        // A picture of 64 pixels or more each way is repeated as it is.
+        std::unique_ptr<CSharedImage> large(MakeImage(C2DSize(64, 70)));
+        CImageGraphics repeated;
+        repeated.SetImage(large.get(), nullptr);
+        repeated.SetMode(CImageGraphics::kModeRepeat);
+        repeated.SetSize(C2DSize(100, 70));
+        Testing::CImageRecordingSurface surface;
+        repeated.Draw(surface, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"image 0,0 0,0 64,70", "image 0,0 64,0 36,70"}), surface.m_Calls);
     }
     EXPECT_TRUE(graphics.HitTest(C2DPoint(65, 45)));
     EXPECT_FALSE(graphics.HitTest(C2DPoint(-1, 5)));
@@ -224,6 +234,87 @@ TEST_F(ImageCatalog, ImageGraphicsModes)
         graphics.Draw(surface, nullptr);
         EXPECT_TRUE(surface.m_Calls.empty());
         EXPECT_TRUE(graphics.HitTest(C2DPoint(3, 3)));
+    }
+}
+
+TEST_F(ImageCatalog, SmallRepeatedPicturesDrawOneTilePerSixtyFourPixels)
+{
+    // A 1 x 1 picture over 720 x 430: one bitmap per 64 x 64 tile, not one image per pixel, and
+    // the pixels are those the picture-by-picture repetition gives, for opaque, masked and
+    // translucent pictures, also from an area that starts inside a tile.
+    Quartz::ContextRef context = CreateTopDownBitmapContext(C2DSize(3, 2), 32);
+    uint32_t* words = static_cast<uint32_t*>(GetBitmapData(context));
+    const uint32_t picture[6] = {0xFFFF0000, 0x80008000, 0xFF0000FF, 0x00000000, 0xFF336699, 0x40404040};
+    std::memcpy(words, picture, sizeof(picture));
+    CSharedImage small(CreateImageAdoptingContext(context));
+    std::unique_ptr<CSharedImage> dot(MakeImage(C2DSize(1, 1)));
+    std::unique_ptr<CDIBBitmap> mask(MakeMask(C2DSize(3, 2), 128));
+    {
+        CImageGraphics graphics;
+        graphics.SetImage(dot.get(), nullptr);
+        graphics.SetMode(CImageGraphics::kModeRepeat);
+        graphics.SetSize(C2DSize(720, 430));
+        Testing::CImageRecordingSurface surface;
+        graphics.Draw(surface, nullptr);
+        EXPECT_EQ(C2DSize(64, 64), graphics.GetTileCache().GetSize());
+        EXPECT_EQ(12 * 7, graphics.GetTileDraws());
+        EXPECT_EQ(size_t(12 * 7), surface.m_Calls.size());
+    }
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        CImageGraphics graphics;
+        if (kind == 0)
+            graphics.SetImage(&small, nullptr);
+        else if (kind == 1)
+            graphics.SetImage(&small, mask.get());
+        else
+            graphics.SetAlphaImage(&small, nullptr, 100);
+        graphics.SetMode(CImageGraphics::kModeRepeat);
+        graphics.SetSize(C2DSize(100, 70));
+        for (const C2DRectangle& area : {C2DRectangle(0, 0, 100, 70), C2DRectangle(37, 11, 50, 40)})
+        {
+            // The reference: the picture repeated one by one through the same catalog element.
+            CImageCatalog catalog(1);
+            if (kind == 0)
+                catalog.SetImage(0, &small, nullptr);
+            else if (kind == 1)
+                catalog.SetImage(0, &small, mask.get());
+            else
+                catalog.SetAlphaImage(0, &small, nullptr, 100);
+            CDIBBitmap expected(C2DSize(100, 70), 32), actual(C2DSize(100, 70), 32);
+            for (CDIBBitmap* target : {&expected, &actual})
+            {
+                std::unique_ptr<IDrawSurface> fill(target->CreateDrawSurface());
+                fill->SetFillColor(CColor(10, 200, 30));
+                fill->FillRectangle(C2DRectangle(0, 0, 100, 70));
+            }
+            {
+                std::unique_ptr<IDrawSurface> surface(expected.CreateDrawSurface());
+                surface->ClipToRect(area);
+                for (int y = 0; y < 70; y += 2)
+                    for (int x = 0; x < 100; x += 3)
+                        catalog.DrawImage(0, *surface, C2DRectangle(0, 0, 3, 2), C2DPoint(x, y));
+            }
+            {
+                std::unique_ptr<IDrawSurface> surface(actual.CreateDrawSurface());
+                surface->ClipToRect(area);
+                CSimple2DRegion dirty(area);
+                graphics.Draw(*surface, &dirty);
+            }
+            const uint32_t* e = static_cast<const uint32_t*>(expected.GetPixels());
+            const uint32_t* a = static_cast<const uint32_t*>(actual.GetPixels());
+            int differences = 0;
+            for (int i = 0; i < 100 * 70; ++i)
+            {
+                for (int shift = 0; shift < 32; shift += 8)
+                {
+                    const int d = int((e[i] >> shift) & 0xFF) - int((a[i] >> shift) & 0xFF);
+                    if (d > 1 || d < -1)
+                        ++differences;
+                }
+            }
+            EXPECT_EQ(0, differences) << "kind " << kind << " area " << area.x;
+        }
     }
 }
 

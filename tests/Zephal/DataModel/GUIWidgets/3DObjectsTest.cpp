@@ -18,6 +18,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -219,6 +221,48 @@ TEST_F(C3DObjectsTest, GridZoomChangesTheStepAndHugeCountsStayBounded)
         EXPECT_GT(xLines, 22) << count;
         EXPECT_LE(xLines, 256) << count;
     }
+}
+
+TEST_F(C3DObjectsTest, FineGridsWidenTheirStepOverTheWholeSpan)
+{
+    // Past the budget the x lines still reach both ends of the span, pass through the default,
+    // and keep a step that is a whole multiple of the asked one.
+    struct SCase
+    {
+        int count;
+        float xDefault;
+    };
+    const SCase cases[] = {{1001, 0.5f}, {1001, 0.0f}, {1001, 1.0f}, {100000, 0.3f}, {INT_MAX, 0.5f}};
+    for (const SCase& c : cases)
+    {
+        CGridFixture fine(c.xDefault, 0.5f, 0.5f);
+        fine.grid.GetXConfig().SetPositionsCount(c.count);
+        const GUITest::SFeedback feedback = GL().Feedback([&] { fine.grid.Draw(); }, 1 << 18);
+        const int xLines = feedback.lines - 44;
+        EXPECT_LE(xLines, 256) << c.count;
+        std::vector<float> xs;
+        for (int i = 0; i < xLines * 2; i += 4)
+            xs.push_back(feedback.vertices[i][0]);
+        ASSERT_FALSE(xs.empty());
+        const float low = *std::min_element(xs.begin(), xs.end());
+        const float high = *std::max_element(xs.begin(), xs.end());
+        EXPECT_LT(low, 0.02f) << c.count << " " << c.xDefault;
+        EXPECT_GT(high, 0.98f) << c.count << " " << c.xDefault;
+        EXPECT_NEAR(c.xDefault, xs.front(), 1e-4) << c.count;
+        if (c.count == 1001)
+        {
+            // 1000 steps of 0.001 in steps of 8: positions k x 0.008 from the default.
+            for (float x : xs)
+            {
+                const double k = (double(x) - c.xDefault) / 0.008;
+                EXPECT_NEAR(std::round(k), k, 1e-3) << x;
+            }
+        }
+    }
+    // An ordinary grid keeps all its positions: 101 on x.
+    CGridFixture ordinary;
+    ordinary.grid.GetXConfig().SetPositionsCount(101);
+    EXPECT_EQ(202 + 44, GL().Feedback([&] { ordinary.grid.Draw(); }, 1 << 18).lines);
 }
 
 TEST_F(C3DObjectsTest, GridNotifiesConfigAndColourChangesWhileVisible)

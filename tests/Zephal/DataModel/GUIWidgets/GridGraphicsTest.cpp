@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 using namespace Zephal;
@@ -213,14 +214,62 @@ TEST(CGridGraphicsTest, FarOriginWalksOnlyAcrossTheDrawer)
     }
 }
 
-TEST(CGridGraphicsTest, StepsBelowThePrecisionEndTheWalk)
+TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
 {
-    CGridFixture fixture(101, 101, 0.5f, 0.5f);
-    fixture.grid.GetXConfig().SetPositionsCount(2000000000);
-    fixture.grid.GetYConfig().SetPositionsCount(2000000000);
+    // Counts and subdivisions far above the pixel count: every pixel of the drawer gets its line,
+    // no pixel gets a second main line, and the walks take about one step per pixel.
+    struct SCase
+    {
+        int count;
+        int subdivisions;
+        float origin;
+    };
+    const SCase cases[] = {
+        {100000000, 0, 0.0f}, {100000000, 0, 0.5f}, {2000000000, 0, 0.5f},
+        {11, 16384, 0.0f},    {11, 16384, 0.3f},    {-1, 16384, 0.5f},
+        {100000000, 16384, 0.25f},
+    };
+    for (const SCase& c : cases)
+    {
+        const int width = 301, height = 201;
+        CGridFixture fixture(width, height, c.origin, c.origin);
+        if (c.count != -1)
+        {
+            fixture.grid.GetXConfig().SetPositionsCount(c.count);
+            fixture.grid.GetYConfig().SetPositionsCount(c.count);
+        }
+        fixture.Graphics().SetXSubdivCount(c.subdivisions);
+        fixture.Graphics().SetYSubdivCount(c.subdivisions);
+        const CGridLines lines = fixture.Draw();
+        const std::set<int> mainX(lines.mainX.begin(), lines.mainX.end());
+        const std::set<int> mainY(lines.mainY.begin(), lines.mainY.end());
+        // The two walks of an axis may each draw the origin's own pixel.
+        EXPECT_LE(lines.mainX.size(), mainX.size() + 1) << c.count << " " << c.subdivisions;
+        EXPECT_LE(lines.mainY.size(), mainY.size() + 1) << c.count << " " << c.subdivisions;
+        EXPECT_LE(lines.subX.size(), size_t(2 * width)) << c.count << " " << c.subdivisions;
+        EXPECT_LE(lines.subY.size(), size_t(2 * height)) << c.count << " " << c.subdivisions;
+        EXPECT_LE(fixture.Graphics().GetLastWalkSteps(), 2 * (width + height) + 8);
+        // Dense main lines, or subdivisions finer than a pixel, cover every pixel.
+        std::set<int> xs(mainX), ys(mainY);
+        xs.insert(lines.subX.begin(), lines.subX.end());
+        xs.insert(lines.originX.begin(), lines.originX.end());
+        ys.insert(lines.subY.begin(), lines.subY.end());
+        ys.insert(lines.originY.begin(), lines.originY.end());
+        EXPECT_EQ(size_t(width), xs.size()) << c.count << " " << c.subdivisions;
+        EXPECT_EQ(size_t(height), ys.size()) << c.count << " " << c.subdivisions;
+        for (int x : xs)
+            EXPECT_TRUE(x >= 0 && x < width) << x;
+    }
+    // An ordinary grid keeps its lines: 11 positions and 9 subdivisions on 101 pixels.
+    CGridFixture fixture(101, 101, 0.0f);
+    fixture.grid.GetXConfig().SetPositionsCount(11);
+    fixture.Graphics().SetXSubdivCount(9);
+    fixture.Graphics().SetYLinesEnabled(false);
     const CGridLines lines = fixture.Draw();
-    EXPECT_EQ(1u, lines.originX.size());
-    EXPECT_EQ(1u, lines.originY.size());
+    EXPECT_EQ(Range(10, 100, 10), lines.mainX);
+    // Nine per step, and the left tail's last one on x = 0 (R(-10 + 9) with R(-10) = -9).
+    EXPECT_EQ(91u, lines.subX.size());
+    EXPECT_EQ((std::vector<int>{9, 8, 7}), std::vector<int>(lines.subX.begin(), lines.subX.begin() + 3));
 }
 
 TEST(CGridGraphicsTest, OnePixelDrawersDrawOnlyTheirOrigins)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
 namespace
 {
 
@@ -128,6 +131,38 @@ TEST_F(JoystickTest, DyingMidDragClosesTheGestures)
     delete joystick;
     EXPECT_EQ(1, recorder.Begins());
     EXPECT_EQ(1, recorder.Ends());
+}
+
+TEST_F(JoystickTest, HugeMarginsStayInTheIntRange)
+{
+    // Margins of 1.2e9 from a skin: twice the margin does not fit an int. The travel, the thumb
+    // position and the pixel ranges are worked out wider and held (the sanitizer would report
+    // an overflow).
+    for (int margin : {1200000000, -1200000000, INT32_MAX, INT32_MIN})
+    {
+        joystick->GetJoystickGraphics().SetHMargin(margin);
+        joystick->GetJoystickGraphics().SetVMargin(margin);
+        for (float value : {0.0f, 0.5f, 1.0f})
+        {
+            x.SetValue(value);
+            y.SetValue(1.0f - value);
+            const C2DPoint thumb = Thumb();
+            EXPECT_LE(std::abs(thumb.x), 1 << 30) << margin;
+            EXPECT_LE(std::abs(thumb.y), 1 << 30) << margin;
+        }
+        EXPECT_LE(std::abs(joystick->GetMouseControl().GetXPixelRange()), float(1 << 30));
+        tree.Press(*joystick, CMouse(C2DPoint(50, 50)));
+        tree.Drag(*joystick, CMouse(C2DPoint(60, 40)));
+        tree.Release(*joystick, CMouse(C2DPoint(60, 40)));
+        tree.PixelAt(50, 50); // draws
+    }
+    // Ordinary margins still give the ordinary travel.
+    joystick->GetJoystickGraphics().SetHMargin(10);
+    joystick->GetJoystickGraphics().SetVMargin(10);
+    x.SetValue(0.5f);
+    y.SetValue(0.5f);
+    EXPECT_EQ(C2DPoint(40, 40), Thumb());
+    EXPECT_EQ(80.0f, joystick->GetMouseControl().GetXPixelRange());
 }
 
 } // namespace

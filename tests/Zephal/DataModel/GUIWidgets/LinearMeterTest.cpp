@@ -246,4 +246,29 @@ TEST_F(LinearMeterTest, AVerticalThumbRunsFromTheBottom)
     EXPECT_EQ(o.y + 81 - 4 - 1, g.GetThumbOrigin().y + c.y); // the last row above the margin before
 }
 
+TEST_F(LinearMeterTest, HugeMarginsStayInTheIntRange)
+{
+    // Margins of +/- 2e9 from a skin: origins are held so that negating them to translate back,
+    // or taking them from a point, cannot overflow (the sanitizer would report it).
+    for (int margin : {2000000000, -2000000000, INT32_MAX, INT32_MIN})
+    {
+        CGUIImageParamLinearMeter* meter = MakeMeter(C2DSize(101, 10), C2DSize(11, 10), margin, margin);
+        auto& g = meter->GetMeterGraphics();
+        for (float value : {0.0f, 1.0f})
+        {
+            param.SetValue(value);
+            const C2DPoint o = g.GetTrackOrigin();
+            const C2DPoint t = g.GetThumbOrigin();
+            for (int v : {o.x, o.y, t.x, t.y})
+            {
+                EXPECT_LE(v, 1 << 30) << margin;
+                EXPECT_GE(v, -(1 << 30)) << margin;
+            }
+            g.HitTest(C2DPoint(5, 5));
+            tree.PixelAt(5, 5); // draws
+        }
+        delete meter;
+    }
+}
+
 } // namespace

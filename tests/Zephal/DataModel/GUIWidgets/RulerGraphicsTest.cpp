@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace Zephal;
 using DataModel::GUIWidgets::CGUIRuler;
 using DataModel::GUIWidgets::CGUIRulerGraphics;
@@ -147,14 +149,80 @@ TEST(CGUIRulerGraphicsTest, FewPositionsAndFarDefaults)
         EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
     }
     {
-        // A continuous axis counts the width, and values past the range read as its ends.
-        CRulerFixture fixture(11, 20, 0.0f, -1);
+        // A continuous axis counts the width (one step per pixel); the labels that would
+        // overlap are skipped.
+        CRulerFixture fixture(1001, 20, 0.0f, -1);
         fixture.ruler.GetConfig().SetPositionsCount(-1);
         fixture.Graphics().SetCenter(false);
         fixture.Draw();
-        EXPECT_EQ(11u, fixture.surface.m_Texts.size());
-        EXPECT_EQ("100.0 Hz", fixture.surface.m_Texts.back());
+        ASSERT_GE(fixture.surface.m_Texts.size(), 2u);
+        EXPECT_EQ("0.0 Hz", fixture.surface.m_Texts.front());
+        EXPECT_LE(fixture.surface.m_Texts.size(),
+                  size_t(2 * 1001 / fixture.surface.m_TextSizes[0].width + 2));
     }
+}
+
+TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
+{
+    // (orientation, positions count, default value, centred) on a 401 x 401 ruler: the labels
+    // of a walk never cover half of the one drawn before them, every label drawn is one formatted,
+    // and the walks take about one step per label whatever the count.
+    struct SCase
+    {
+        bool vertical;
+        int count;
+        float defaultValue;
+        bool center;
+    };
+    const SCase cases[] = {
+        {false, 1000000, 0.0f, false}, {false, 1000000, 50.0f, true}, {false, 65536, 100.0f, false},
+        {true, 1000000, 0.0f, false},  {true, 65536, 50.0f, true},     {false, -1, 30.0f, false},
+        {false, 2000000000, 50.0f, false},
+    };
+    for (const SCase& c : cases)
+    {
+        CRulerFixture fixture(401, 401, c.defaultValue, c.count);
+        fixture.Graphics().SetVertical(c.vertical ? 1 : 0);
+        fixture.Graphics().SetCenter(c.center);
+        fixture.Draw();
+        const std::vector<Core::C2DSize>& sizes = fixture.surface.m_TextSizes;
+        const std::vector<Core::C2DPoint>& origins = fixture.surface.m_TextOrigins;
+        ASSERT_GE(sizes.size(), 3u) << c.count;
+        const int extent = c.vertical ? sizes[0].height : sizes[0].width;
+        ASSERT_GT(extent, 0);
+        EXPECT_LE(sizes.size(), size_t(2 * 401 / extent + 3)) << c.count;
+        EXPECT_EQ(int(sizes.size()), fixture.Graphics().GetLastLabelsDrawn());
+        EXPECT_LE(fixture.Graphics().GetLastWalkSteps(), 4 * int(sizes.size()) + 8) << c.count;
+        // Along each walk (up from the first label, then down from it again) the labels keep
+        // at least half the extent of the one before them apart (centred labels by their anchors).
+        auto at = [&](size_t i) {
+            const Core::C2DPoint& o = origins[i];
+            if (c.vertical)
+                return o.y;
+            return c.center ? o.x + sizes[i].width / 2 : o.x;
+        };
+        const int sign = c.vertical ? -1 : 1;
+        size_t previous = 0;
+        bool up = true;
+        for (size_t i = 1; i < sizes.size(); ++i)
+        {
+            const int step = sign * (at(i) - at(previous));
+            if (up && step < 0)
+            {
+                up = false;
+                previous = 0; // the walk down starts again from the first label
+            }
+            const int gap = std::abs(at(i) - at(previous));
+            const int before = c.vertical ? sizes[previous].height : sizes[previous].width;
+            EXPECT_GE(gap, before / 2) << c.count << " label " << i;
+            previous = i;
+        }
+    }
+    // Labels that fit are all drawn: 5 positions 100 pixels apart.
+    CRulerFixture fixture(401, 20);
+    fixture.Graphics().SetCenter(false);
+    fixture.Draw();
+    EXPECT_EQ((std::vector<int>{0, 100, 200, 300, 400}), fixture.Lefts());
 }
 
 TEST(CGUIRulerGraphicsTest, SettersAndFitHeight)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 using namespace Zephal;
 using DataModel::GUIWidgets::CGUISurfaceColorMap;
@@ -117,11 +118,11 @@ TEST(CGUISurfaceColorMapDrawerTest, TooFewSamplesAndCappedEdges)
         EXPECT_TRUE(fixture.Record().empty());
     }
     {
-        // A huge rate: the sampled edge stops at the bitmap limit.
+        // A huge rate: the sampled edge stops at four samples per pixel.
         CMapFixture fixture(ByY, 10, 10);
         fixture.map->GetViewer().GetYConfig().SetPositionsCount(2);
         fixture.Drawer().SetSampleRate(1e9f);
-        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,16384,2 -> 0,0,10,10"}), fixture.Record());
+        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,40,2 -> 0,0,10,10"}), fixture.Record());
     }
 }
 
@@ -156,4 +157,96 @@ TEST(CGUISurfaceColorMapDrawerTest, SettersExtraPixelsAndEvents)
     EXPECT_LE(5, events.Count("redraw"));
     fixture.Drawer().GetChangedEvents().RemoveListener(&changed);
     EXPECT_FALSE(fixture.map->IsMouseSensitive());
+}
+
+TEST(CGUISurfaceColorMapDrawerTest, SampleCountsAreBoundedByTheDrawerArea)
+{
+    // (asked nx, asked ny) on a 300 x 200 drawer -> sampled nx, ny: at most four samples per
+    // pixel along an axis and in all; a coarse axis keeps its count.
+    struct SCase
+    {
+        int nx, ny, expectedX, expectedY;
+    };
+    const SCase cases[] = {
+        {300, 200, 300, 200},       // rate 1
+        {600, 400, 600, 400},       // rate 2: four per pixel, the most
+        {16384, 16384, 600, 400},   // a huge rate: two per pixel each
+        {4, 16384, 4, 800},         // 4 discrete X positions stay, Y at most 4 x H
+        {4, 3, 4, 3},               // few discrete positions
+        {500, 16384, 500, 480},     // the finer axis gives way to the budget
+        {1000, 16384, 600, 400},    // both fine: two per pixel each
+        {16384, 2, 1200, 2},        // one axis at 4 x W
+    };
+    for (const SCase& c : cases)
+    {
+        int nx = c.nx, ny = c.ny;
+        CGUISurfaceColorMapDrawer::BoundSampleCounts(300, 200, nx, ny);
+        EXPECT_EQ(c.expectedX, nx) << c.nx << "x" << c.ny;
+        EXPECT_EQ(c.expectedY, ny) << c.nx << "x" << c.ny;
+        EXPECT_LE(int64_t(nx) * ny, 4 * 300 * 200);
+    }
+
+    // Through the drawer: a rate of 10^6 or 16,384 positions per axis on 300 x 300 samples at
+    // most four times the area, and the bitmap stays within that too.
+    for (bool discrete : {false, true})
+    {
+        CMapFixture fixture(ByY, 300, 300);
+        if (discrete)
+        {
+            fixture.map->GetViewer().GetXConfig().SetPositionsCount(16384);
+            fixture.map->GetViewer().GetYConfig().SetPositionsCount(16384);
+        }
+        else
+        {
+            fixture.Drawer().SetSampleRate(1e6f);
+        }
+        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,600,600 -> 0,0,300,300"}), fixture.Record());
+        EXPECT_EQ(600 * 600, fixture.Drawer().GetSampleCount());
+        const Core::C2DSize bitmap = fixture.Drawer().GetPixels().GetSize();
+        EXPECT_LE(int64_t(bitmap.width) * bitmap.height, 4 * 300 * 300);
+    }
+}
+
+TEST(CGUISurfaceColorMapDrawerTest, TheMapIsKeptUntilWhatItShowsChanges)
+{
+    CMapFixture fixture(ByY, 40, 30);
+    const int64_t once = 40 * 30;
+    fixture.Record();
+    EXPECT_EQ(once, fixture.Drawer().GetSampleCount());
+    // Redraws for other reasons (a live curve above it, an exposed window) stretch the kept map.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,40,30 -> 0,0,40,30"}), fixture.Record());
+    EXPECT_EQ(once, fixture.Drawer().GetSampleCount());
+
+    // Each change of what the map shows samples it again, once.
+    const std::vector<std::function<void()>> changes = {
+        [&] { fixture.surface.SetValue(CLambdaBinaryFunction([](float x, float) { return x; })); },
+        [&] { fixture.map->GetViewer().GetZConfig().SetReverse(true); },
+        [&] { fixture.map->GetViewer().GetXConfig().SetZoom(2.0f); },
+        [&] { fixture.Drawer().SetLowColor(CColor(0, 0, 255)); },
+        [&] { fixture.Drawer().SetHighColor(CColor(255, 0, 0)); },
+        [&] { fixture.Drawer().SetSampleRate(0.5f); },
+        [&] { fixture.Drawer().SetSize(Core::C2DSize(20, 20)); },
+    };
+    int64_t expected = once;
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        changes[i]();
+        fixture.Record();
+        fixture.Record();
+        const Core::C2DSize size = fixture.Drawer().GetSize();
+        const float rate = fixture.Drawer().GetSampleRate();
+        expected += int64_t(size.width * rate) * int64_t(size.height * rate);
+        EXPECT_EQ(expected, fixture.Drawer().GetSampleCount()) << i;
+    }
+
+    // Another surface object through the viewer samples again too.
+    DataModel::Objects::CCaptureSurface other;
+    other.GetInfo().SetXInfo(CParamInfo(2, 0, 1, 0, "x", "", ""));
+    other.GetInfo().SetYInfo(CParamInfo(2, 0, 1, 0, "y", "", ""));
+    other.GetInfo().SetZInfo(CParamInfo(2, 0, 1, 0, "z", "", ""));
+    fixture.map->GetViewer().Connect(other);
+    fixture.Record();
+    EXPECT_LT(expected, fixture.Drawer().GetSampleCount());
+    fixture.map->GetViewer().Connect(fixture.surface);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -146,6 +148,26 @@ TEST_F(XYZoomSelectorTest, AOnePixelWidgetChangesNoZoom)
     Select(C2DPoint(0, 10), C2DPoint(0, 60));
     EXPECT_EQ(1.0f, xZoom.GetValue());
     EXPECT_EQ(1.0f, yZoom.GetValue());
+}
+
+TEST_F(XYZoomSelectorTest, HugeZoomsKeepTheSelectionInTheIntRange)
+{
+    // A zoom of 2e7 or more puts the ends of the zoomed range beyond the int range; they are
+    // held before they become pixels (the sanitizer would report the conversion).
+    for (float zoom : {2e7f, 1e30f})
+    {
+        for (float offset : {0.0f, 0.5f, 1.0f})
+        {
+            Setup(xZoom, "xz", 1, 1e30f, zoom);
+            Setup(yZoom, "yz", 1, 1e30f, zoom);
+            xOffset.SetValue(offset);
+            yOffset.SetValue(offset);
+            Select(C2DPoint(25, 25), C2DPoint(74, 74));
+            const C2DRectangle frame = Frame();
+            EXPECT_LE(std::abs(frame.x), 1 << 30) << zoom;
+            EXPECT_LE(frame.width, 1 << 30) << zoom;
+        }
+    }
 }
 
 } // namespace

@@ -455,4 +455,26 @@ TEST_F(SkinUIGraphsSkinTest, GridWithoutParametersWarnsOnceAndLoads)
         << m_Window.ReportText();
 }
 
+TEST_F(SkinUIGraphsSkinTest, AColourMapRateAboveItsBoundWarnsAndLoads)
+{
+    // Rates up to 2 (four samples per pixel) are ordinary; above, the drawer samples less and
+    // the log says so.
+    for (const char* rate : {"2", "1e6"})
+    {
+        SCOPED_TRACE(rate);
+        // One window loads both skins: each declares its own surface.
+        const std::string id = std::string("s") + (std::string(rate) == "2" ? "2" : "big");
+        const std::string path = WriteSkin(
+            "<MODEL><FORMULA_SURFACE id=\"" + id + "\" formula=\"x*y\"/></MODEL>"
+            "<SURFACE_COLORMAP_2DPLOT surface_id=\"" + id + "\" width=\"300\" height=\"300\" "
+            "sample_rate=\"" + rate + "\"/>");
+        ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+        EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
+        const bool warned = m_Window.Has(
+            Core::IMessageLog::kWarning,
+            "SURFACE_COLORMAP_2DPLOT, sample_rate lowered: a colour map takes at most 4 samples per pixel");
+        EXPECT_EQ(std::string(rate) != "2", warned) << m_Window.ReportText();
+    }
+}
+
 } // namespace
