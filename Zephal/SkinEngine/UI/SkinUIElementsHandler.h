@@ -575,6 +575,8 @@ private:
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned
     std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
+    // Light widgets placed by this parse; past Core::Limits::kMaxSkinWidgets they are refused.
+    int m_LightWidgetCount = 0;
 };
 
 } // namespace SkinEngine
