@@ -58,8 +58,8 @@ constexpr int kRate = 44100;
 constexpr int kBlock = 441;        // 10 ms
 constexpr int kPeriods = 50;       // one second of audio, 20 ms per period
 constexpr int kSteadyDraws = 10;
-constexpr double kCutSeconds = 20; // CPU after which a measurement stops early
-constexpr int kCaseSeconds = 240;  // wall time after which a case is stopped
+constexpr double kCutSeconds = 5; // CPU after which a measurement stops early
+constexpr int kCaseSeconds = 150;  // wall time after which a case is stopped
 constexpr rlim_t kMemoryLimit = rlim_t(8) << 30;
 
 struct SCase
@@ -236,6 +236,7 @@ Platform::Kit::CNSWindow* FindWindowOfSize(int width, int height)
 
 bool MeasureCase(const char* path, SFigures& f)
 {
+    Platform::Kit::Initialize();
     PlugHost::CHostWindows windows;
     PlugSDK_HostServices services = {};
     services.version = PLUGSDK_INTERFACE_VERSION;
@@ -258,7 +259,6 @@ bool MeasureCase(const char* path, SFigures& f)
         return false;
     }
     api.PlugSDK_SetSampleRate(instance, kRate);
-    Platform::Kit::Initialize();
     Platform::System::SetClock(nullptr);
     bool ok = false;
     {
