@@ -197,12 +197,12 @@ bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
     {
         // Past the bound a widget is built but never joins the tree (it is neither laid out nor
         // drawn), and the parse fails; the skin data still owns it. One message says so.
-        const bool counted = ++m_LightWidgetCount <= Core::Limits::kMaxSkinWidgets;
-        if (m_LightWidgetCount == Core::Limits::kMaxSkinWidgets + 1)
+        const bool counted = ++m_LightWidgetCount <= m_MaxLightWidgets;
+        if (m_LightWidgetCount == m_MaxLightWidgets + 1)
         {
             Core::CCharString message;
             message.Format("Too many widgets: a skin places at most %d; the rest are refused",
-                           Core::Limits::kMaxSkinWidgets);
+                           m_MaxLightWidgets);
             AddMessage(Core::IMessageLog::kError, message.GetString());
         }
         const bool ok1 = ApplyLightWidgetOptions(*widget, attributes) && counted;

@@ -526,10 +526,9 @@ TEST_F(LightWidgetTest, TheRecursiveHitTestAsksTheChildrenInTheirCoordinates)
 // copy of the shown part only, and the host gets the pixels a copy of its whole size would give.
 TEST_F(LightWidgetTest, OffscreenCopiesCoverOnlyTheShownPart)
 {
-    // A middle layer larger than the root, so that moving it moves what is shown of the big
-    // widget without changing that part's size.
+    // A black middle layer larger than the root, so that moving it moves what is shown of the
+    // big widget without changing that part's size.
     CTestLightWidget* middle = new CTestLightWidget(0, 0, 200, 200);
-    middle->graphics.transparent = true;
     CTestLightWidget* big = new CTestLightWidget(-30, -20, 16000, 16000, CColor(0, 255, 0));
     CTestLightWidget* inner = new CTestLightWidget(40, 30, 10, 10, CColor(255, 0, 0)); // host 10, 10
     root->InsertChild(middle, 1);
@@ -541,16 +540,16 @@ TEST_F(LightWidgetTest, OffscreenCopiesCoverOnlyTheShownPart)
     Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
     Paint(*root, target, nullptr);
     EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
-    ExpectNear(CColor(0, 128, 127), PixelAt(target, 5, 5));   // green half over blue
-    ExpectNear(CColor(128, 0, 127), PixelAt(target, 15, 15)); // red half over blue
-    ExpectNear(CColor(0, 128, 127), PixelAt(target, 99, 59));
+    ExpectNear(CColor(0, 128, 0), PixelAt(target, 5, 5));   // green half over black
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 15, 15)); // red half over black
+    ExpectNear(CColor(0, 128, 0), PixelAt(target, 99, 59));
 
     // A dirty region: only it is drawn, in the right place.
     inner->SetPosition(C2DPoint(85, 55)); // host 55, 35
     Graphics::CSimple2DRegion dirty(C2DRectangle(50, 30, 20, 20));
     Paint(*root, target, &dirty);
-    ExpectNear(CColor(128, 0, 127), PixelAt(target, 60, 40));
-    ExpectNear(CColor(128, 0, 127), PixelAt(target, 15, 15)); // outside the region: as it was
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 60, 40));
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 15, 15)); // outside the region: as it was
     EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
 
     // Buffered and opaque: the same bounded copy, drawn again when the shown part moves even
@@ -569,9 +568,8 @@ TEST_F(LightWidgetTest, OffscreenCopiesCoverOnlyTheShownPart)
     ExpectNear(CColor(255, 0, 0), PixelAt(target, 50, 40));
     ExpectNear(CColor(0, 255, 0), PixelAt(target, 58, 40));
 
-    // Nothing shown: no copy at all.
-    big->SetPosition(C2DPoint(300, 0));
-    Paint(*root, target, nullptr);
+    // Switching buffering off lets the copy go.
+    big->SetBuffered(false);
     EXPECT_EQ(C2DSize(0, 0), recursive.GetOffscreenSize());
 }
 

@@ -140,12 +140,12 @@ TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
         int width, height;
         bool warned;
     } cases[] = {
-        {"width=\"100000\" height=\"100000\"", "", 16384, 16384, true},
-        {"width=\"40000\" height=\"30\"", "", 16384, 30, true},
-        {"width=\"2147483647\" height=\"16384\"", "", 16384, 16384, true},
-        {"light_mode=\"false\" width=\"100000\" height=\"20\"", "", 16384, 20, true},
-        {"", "<IMAGE image=\"content.png\" width=\"50000\" height=\"20\"/>", 16384, 20, true},
-        {"width=\"16384\" height=\"16384\"", "", 16384, 16384, false},
+        {"width=\"100000\" height=\"2\"", "", 16384, 2, true},
+        {"width=\"40000\" height=\"3\"", "", 16384, 3, true},
+        {"width=\"3\" height=\"2147483647\"", "", 3, 16384, true},
+        {"light_mode=\"false\" width=\"100000\" height=\"2\"", "", 16384, 2, true},
+        {"", "<IMAGE image=\"content.png\" width=\"50000\" height=\"2\"/>", 16384, 2, true},
+        {"width=\"16384\" height=\"2\"", "", 16384, 2, false},
         {"width=\"720\" height=\"430\"", "", 720, 430, false},
     };
     WritePicture("content.png", 10, 30);

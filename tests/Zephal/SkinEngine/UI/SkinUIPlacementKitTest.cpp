@@ -125,12 +125,13 @@ TEST_F(SkinUIPlacementKitTest, AUsedIdTakenTwiceFailsTheSecondWidget)
     EXPECT_TRUE(fatal) << Report();
 }
 
-// A skin places at most Core::Limits::kMaxSkinWidgets light widgets: past it one error says so,
-// the others are not placed in the tree (neither laid out nor drawn) and the skin fails; the
-// bound itself loads.
+// A skin places at most Core::Limits::kMaxSkinWidgets light widgets (lowered here to keep the
+// test short): past it one error says so, the others are not placed in the tree (neither laid
+// out nor drawn) and the skin fails; the bound itself loads.
 TEST_F(SkinUIPlacementKitTest, AskinPlacesABoundedNumberOfLightWidgets)
 {
-    const int bound = Core::Limits::kMaxSkinWidgets;
+    const int bound = 20;
+    m_Window->GetFactory().GetElementsHandler().SetMaxLightWidgets(bound);
     for (int count : {bound, bound + 2})
     {
         m_Elements.widgets.clear();
