@@ -76,5 +76,9 @@ void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);
 void RunCurveGraphBenchmarks(CTable& table);
 void RunEditorFrameBenchmarks(CTable& table);
+// The heavy skins, each case in a process of its own: RunHeavySkinCase is what such a process
+// runs (this program with the arguments "heavy-case <n>").
+void RunHeavySkinBenchmarks(CTable& table);
+int RunHeavySkinCase(int index);
 
 } // namespace Bench

@@ -259,10 +259,13 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows), "presets", "graph" or "editor".
+// analyzer's speed rows), "presets", "graph", "editor" or "heavy" ("heavy-case <n>" is one
+// heavy skin case, run by the heavy group in a process of its own).
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only == "heavy-case" && argc > 2)
+        return Bench::RunHeavySkinCase(std::atoi(argv[2]));
     const double start = Bench::WallSeconds();
     Bench::CTable table;
     if (only.empty() || only == "fft")
@@ -275,6 +278,8 @@ int main(int argc, char** argv)
         Bench::RunCurveGraphBenchmarks(table);
     if (only.empty() || only == "editor")
         Bench::RunEditorFrameBenchmarks(table);
+    if (only.empty() || only == "heavy")
+        Bench::RunHeavySkinBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

@@ -541,6 +541,16 @@ void CNSView::SetNeedsDisplayInRect(NSRect rect)
         if (NSEqualRects(NSIntersectionRect(r, rect), rect))
             return;
     }
+    // A bounded list: past it the marks become the one rectangle around them all, so that
+    // thousands of small marks (a layout of many widgets) cost neither a quadratic search here
+    // nor a quadratic grouping at display, only a larger area drawn once.
+    constexpr size_t kMaxDirtyRects = 64;
+    if (m_DirtyRects.size() >= kMaxDirtyRects)
+    {
+        for (const NSRect& r : m_DirtyRects)
+            rect = NSUnionRect(rect, r);
+        m_DirtyRects.clear();
+    }
     m_DirtyRects.push_back(rect);
 }
 

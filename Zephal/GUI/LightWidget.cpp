@@ -15,6 +15,13 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 
+namespace
+{
+uint64_t g_SiblingVisits = 0; // UI thread only
+} // namespace
+
+uint64_t CLightWidget::GetSiblingVisitCount() { return g_SiblingVisits; }
+
 CLightWidget::CLightWidget()
     : m_Liveness(std::make_shared<System::CLivenessToken>()),
       m_Shown(true),
@@ -64,7 +71,7 @@ void CLightWidget::DetachFromParentOnDeath()
     if (it == parent->m_Children.end())
         return;
     CHolder* holder = *it;
-    parent->m_Children.erase(it);
+    parent->EraseChild(it);
     holder->Release();
     delete holder;
 }
@@ -159,9 +166,7 @@ void CLightWidget::BringToFront()
         CChildren::iterator it = parent->Find(this);
         if (it != parent->m_Children.end())
         {
-            CHolder* holder = *it;
-            parent->m_Children.erase(it);
-            parent->m_Children.push_back(holder);
+            parent->m_Children.splice(parent->m_Children.end(), parent->m_Children, it);
         }
     }
     else if (m_Parent != nullptr)
@@ -264,29 +269,40 @@ void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
         rect = C2DRectangle::Intersect(
             rect, C2DRectangle(C2DPoint(), m_Parent->GetGraphics().GetSize()));
         // Siblings listed after this widget are drawn above it: the shown, opaque ones hide
-        // what they cover. A light-widget parent's list is walked in place (this runs for every
-        // invalidation of every frame); another kind of parent hands out an iterator.
-        bool above = false;
+        // what they cover. Only the next kOcclusionWalk of them are looked at: this runs for
+        // every invalidation of every frame and for every move of a layout, and a walk over all
+        // of them would make the layout of n siblings cost n². A light-widget parent's list is
+        // walked in place from the widget's own entry; another kind of parent hands out an
+        // iterator.
+        int walked = 0;
         auto hide = [&](ILightWidget& sibling) {
-            if (!above)
-            {
-                above = &sibling == static_cast<ILightWidget*>(this);
-                return;
-            }
+            ++walked;
+            ++g_SiblingVisits;
             if (sibling.IsShown() && !sibling.IsTransparent())
                 rect.Subtract(GetRectInParent(sibling));
         };
         if (CLightWidget* parent = dynamic_cast<CLightWidget*>(m_Parent))
         {
-            for (CHolder* holder : parent->m_Children)
-                hide(*holder->Get());
+            CChildren::iterator it = parent->Find(this);
+            if (it != parent->m_Children.end())
+                ++it;
+            for (; it != parent->m_Children.end() && walked < kOcclusionWalk && !rect.IsEmpty();
+                 ++it)
+                hide(*(*it)->Get());
         }
         else
         {
             std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(
                 m_Parent->CreateChildIterator());
-            for (it->First(); !it->IsDone(); it->Next())
-                hide(it->Get());
+            bool above = false;
+            for (it->First(); !it->IsDone() && walked < kOcclusionWalk && !rect.IsEmpty();
+                 it->Next())
+            {
+                if (above)
+                    hide(it->Get());
+                else
+                    above = &it->Get() == static_cast<ILightWidget*>(this);
+            }
         }
         m_Parent->InvalidateRect(rect);
     }
@@ -385,12 +401,14 @@ void CLightWidget::SetParent(ILightWidget* parent, int ownership)
 
 CLightWidget::CChildren::iterator CLightWidget::Find(const ILightWidget* child)
 {
-    for (CChildren::iterator it = m_Children.begin(); it != m_Children.end(); ++it)
-    {
-        if ((*it)->Get() == child)
-            return it;
-    }
-    return m_Children.end();
+    auto found = m_ChildIndex.find(child);
+    return found != m_ChildIndex.end() ? found->second : m_Children.end();
+}
+
+void CLightWidget::EraseChild(CChildren::iterator it)
+{
+    m_ChildIndex.erase((*it)->Get());
+    m_Children.erase(it);
 }
 
 void CLightWidget::InsertChild(ILightWidget* child, int ownership)
@@ -406,7 +424,7 @@ void CLightWidget::InsertChild(ILightWidget* child, int ownership)
         (*it)->SetOwnership(ownership);
         return;
     }
-    m_Children.push_back(new CHolder(child, ownership));
+    m_ChildIndex[child] = m_Children.insert(m_Children.end(), new CHolder(child, ownership));
     InvalidateRect(GetRectInParent(*child));
 }
 
@@ -425,7 +443,7 @@ int CLightWidget::RemoveChild(ILightWidget* child)
     CHolder* holder = *it;
     int ownership = holder->GetOwnership();
     holder->SetOwnership(0);
-    m_Children.erase(it);
+    EraseChild(it);
     C2DRectangle rect = GetRectInParent(*child);
     child->SetParent(nullptr, 1);
     InvalidateRect(rect);
@@ -449,7 +467,7 @@ void CLightWidget::RemoveAllChildren(bool dying)
             inputManager->Forget(child, owned);
         if (m_Children.empty() || m_Children.front() != holder)
             continue;
-        m_Children.pop_front();
+        EraseChild(m_Children.begin());
         if (!dying)
             InvalidateRect(GetRectInParent(*child));
         if (!owned)

@@ -15,12 +15,15 @@
 // - Setters compare first: an unchanged value changes and notifies nothing (a NaN opacity
 //   always counts as a change). Enable updates the state and redraws nothing.
 // - InvalidateRect: dropped when empty or when the widget is not visible; otherwise clipped to
-//   the parent, reduced by every shown, opaque later sibling that covers it, and passed up; a
-//   top-level widget hands it to its host. The widget's own redraw events then hear of the
+//   the parent, reduced by the shown, opaque later siblings that cover it, and passed up; a
+//   top-level widget hands it to its host. Only the kOcclusionWalk siblings listed next after
+//   the widget are looked at, so that placing n widgets costs O(n) however many share a parent
+//   (the rectangle is at worst larger than needed: what is drawn stays the same). The widget's own redraw events then hear of the
 //   rectangle it was given (also when nothing reached the host).
 // - InsertChild of null, of the widget itself or of one of its ancestors is refused (it would
 //   make a cycle). Inserting a present child changes only its ownership flag. RemoveChild
-//   answers the flag the child had (0 when it was no child) and never deletes it.
+//   answers the flag the child had (0 when it was no child) and never deletes it. A child is
+//   found in its parent's list through an index: inserting, removing and raising cost O(1).
 // - Focus, capture and the host's record of the widget under the mouse never dangle: when a
 //   widget really leaves its tree (RemoveChild, SetParent elsewhere or to none, SetHost of a
 //   child, RemoveAllChildren, destruction) the input manager's Forget is called while it is
@@ -53,8 +56,10 @@
 #include "Zephal/Graphics/Simple2DRegion.h"
 #include "Zephal/System/ThreadInvoker.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 namespace Zephal
 {
@@ -145,8 +150,10 @@ public:
 
     // Draws the widget's graphics, then its shown children in list order, each clipped to its
     // part of the dirty region; translucent (opacity below 1) and buffered widgets go through an
-    // off-screen bitmap. A buffered widget redraws its bitmap only after something in its
-    // subtree was invalidated or its size changed.
+    // off-screen bitmap of the part of the widget its ancestors do not cut off. A buffered
+    // widget redraws its bitmap only after something in its subtree was invalidated or that
+    // part changed. The bitmaps are kept from one drawing to the next while all of them
+    // together stay within a budget of pixels; beyond it a bitmap lives for its drawing only.
     class CRecursiveGraphics : public virtual Graphics::I2DGraphics
     {
     public:
@@ -168,9 +175,19 @@ public:
         bool IsStale() const { return m_Stale; }
         // The opacity as the alpha the off-screen copy uses (0..255, whatever the opacity).
         static unsigned char OpacityToAlpha(float opacity);
+        // Pixels of the off-screen copies all widgets hold now.
+        static int64_t GetKeptPixels();
+        // The size of the off-screen copy held now ((0, 0) for none).
+        Core::C2DSize GetOffscreenSize() const
+        {
+            return m_Bitmap != nullptr ? m_Bitmap->GetSize() : Core::C2DSize(0, 0);
+        }
 
     private:
         void OnRedrawRect(const Core::C2DRectangle& rect);
+        void FreeBitmap();
+        // The part of the widget (in its own coordinates) not cut off by its ancestors.
+        Core::C2DRectangle GetVisibleArea(const Core::C2DSize& size) const;
         void DrawContent(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion& region);
 
         CLightWidget& m_Widget;
@@ -178,6 +195,8 @@ public:
         Core::TArgCommand<CRecursiveGraphics, const Core::C2DRectangle&> m_RedrawListener;
         bool m_Buffered;
         Graphics::IBitmap* m_Bitmap;
+        // Where the off-screen copy's top-left pixel lies in the widget.
+        Core::C2DPoint m_BitmapOrigin;
         bool m_Stale;
         // The region handed to a child while drawing, reused from frame to frame.
         std::unique_ptr<Graphics::CSimple2DRegion> m_ChildRegion;
@@ -186,6 +205,9 @@ public:
         std::unique_ptr<Graphics::CSimple2DRegion> m_FullRegion;
         Graphics::CKeptDrawSurface m_BitmapSurface;
     };
+
+    // The later siblings an invalidation looks at for opaque ones that hide it.
+    static constexpr int kOcclusionWalk = 64;
 
     CLightWidget();
     CLightWidget(const CLightWidget&) = delete;
@@ -276,6 +298,9 @@ public:
     // before calling out of the widget and check it before touching the widget again.
     const System::LivenessTokenPtr& GetLiveness() const { return m_Liveness; }
 
+    // Siblings looked at by every InvalidateRect so far (a measure of layout cost for tests).
+    static uint64_t GetSiblingVisitCount();
+
 protected:
     void UpdateState();
 
@@ -284,6 +309,8 @@ private:
     typedef std::list<CHolder*> CChildren;
 
     std::list<CHolder*>::iterator Find(const ILightWidget* child);
+    // Unlinks the holder at it from the list and the index.
+    void EraseChild(CChildren::iterator it);
     bool IsSelfOrAncestor(const ILightWidget* widget) const;
     Core::C2DRectangle GetRectInParent(ILightWidget& child) const;
     void OnGraphicsSize();
@@ -292,6 +319,8 @@ private:
 
     System::LivenessTokenPtr m_Liveness;
     CChildren m_Children;
+    // Each listed child's place in m_Children.
+    std::unordered_map<const ILightWidget*, CChildren::iterator> m_ChildIndex;
     bool m_Shown;
     bool m_Enabled;
     bool m_MouseSensitive;

@@ -15,6 +15,22 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 
+namespace
+{
+// Pixels of the off-screen copies all widgets keep from one drawing to the next (UI thread
+// only). Past the budget a copy is made for its drawing and freed after it, so that many
+// translucent widgets cannot hold more than the budget between them.
+int64_t g_KeptPixels = 0;
+constexpr int64_t kKeptPixelsBudget = int64_t(16) << 20;
+
+int64_t PixelsOf(const C2DSize& size)
+{
+    return int64_t(size.width) * int64_t(size.height);
+}
+} // namespace
+
+int64_t CLightWidget::CRecursiveGraphics::GetKeptPixels() { return g_KeptPixels; }
+
 CLightWidget::CRecursiveGraphics::CRecursiveGraphics(CLightWidget& widget)
     : m_Widget(widget),
       m_RedrawListener(this, &CRecursiveGraphics::OnRedrawRect),
@@ -28,7 +44,17 @@ CLightWidget::CRecursiveGraphics::CRecursiveGraphics(CLightWidget& widget)
 CLightWidget::CRecursiveGraphics::~CRecursiveGraphics()
 {
     m_Widget.m_RedrawRectEvents.RemoveListener(&m_RedrawListener);
+    FreeBitmap();
+}
+
+void CLightWidget::CRecursiveGraphics::FreeBitmap()
+{
+    if (m_Bitmap == nullptr)
+        return;
+    g_KeptPixels -= PixelsOf(m_Bitmap->GetSize());
     delete m_Bitmap;
+    m_Bitmap = nullptr;
+    m_Stale = true;
 }
 
 unsigned char CLightWidget::CRecursiveGraphics::OpacityToAlpha(float opacity)
@@ -54,10 +80,24 @@ void CLightWidget::CRecursiveGraphics::SetBuffered(bool buffered)
         return;
     m_Buffered = buffered;
     if (!buffered)
+        FreeBitmap();
+}
+
+C2DRectangle CLightWidget::CRecursiveGraphics::GetVisibleArea(const C2DSize& size) const
+{
+    // GetVisibleRectInHost moved back by the widget's own place in the host (a top-level widget
+    // sits at the origin whatever its position).
+    C2DRectangle rect = m_Widget.GetVisibleRectInHost();
+    C2DPoint origin = m_Widget.m_Parent != nullptr ? m_Widget.m_Position : C2DPoint();
+    for (ILightWidget* ancestor = m_Widget.m_Parent; ancestor != nullptr;
+         ancestor = ancestor->GetParent())
     {
-        delete m_Bitmap;
-        m_Bitmap = nullptr;
+        if (ancestor->GetParent() != nullptr)
+            origin += ancestor->GetPosition();
     }
+    origin.Negate();
+    rect.Offset(origin);
+    return C2DRectangle::Intersect(rect, C2DRectangle(C2DPoint(), size));
 }
 
 void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
@@ -90,38 +130,59 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
     }
     else
     {
-        if (m_Bitmap != nullptr && m_Bitmap->GetSize() != size)
+        // The off-screen copy holds only the part of the widget that its ancestors let be seen,
+        // so that its memory is bounded by the host's area whatever the widget's size; a
+        // buffered copy is drawn again when that part moves or changes size.
+        const C2DRectangle area = GetVisibleArea(size);
+        const C2DPoint origin = area.GetPosition();
+        C2DPoint back = origin;
+        back.Negate();
+        if (m_Bitmap != nullptr && m_Bitmap->GetSize() != area.GetSize())
+            FreeBitmap();
+        if (!area.IsEmpty())
         {
-            delete m_Bitmap;
-            m_Bitmap = nullptr;
-        }
-        if (m_Bitmap == nullptr)
-        {
-            m_Stale = true;
-            m_Bitmap = new Graphics::CDIBBitmap(size, 32);
-        }
-        const bool transparent = m_Widget.IsTransparent();
-        if (m_Stale || !m_Buffered)
-        {
-            if (transparent)
-                m_Bitmap->Clear();
-            Graphics::IDrawSurface* bitmapSurface =
-                m_BitmapSurface.Lend(Graphics::AsBitmapContext(m_Bitmap->GetContext()));
-            if (bitmapSurface != nullptr)
+            if (m_Bitmap == nullptr || !(origin == m_BitmapOrigin))
+                m_Stale = true;
+            if (m_Bitmap == nullptr)
             {
-                DrawContent(*bitmapSurface, *working);
-                m_BitmapSurface.GiveBack();
-                m_Stale = false;
+                m_Bitmap = new Graphics::CDIBBitmap(area.GetSize(), 32);
+                g_KeptPixels += PixelsOf(m_Bitmap->GetSize());
             }
+            m_BitmapOrigin = origin;
+            const bool transparent = m_Widget.IsTransparent();
+            if (m_Stale || !m_Buffered)
+            {
+                if (transparent)
+                    m_Bitmap->Clear();
+                Graphics::IDrawSurface* bitmapSurface =
+                    m_BitmapSurface.Lend(Graphics::AsBitmapContext(m_Bitmap->GetContext()));
+                if (bitmapSurface != nullptr)
+                {
+                    // Without a dirty region (and always when buffered) the shown part is drawn.
+                    if (working == m_FullRegion.get())
+                    {
+                        m_FullRegion->Clear();
+                        m_FullRegion->AddRectangle(area);
+                    }
+                    bitmapSurface->Translate(back);
+                    DrawContent(*bitmapSurface, *working);
+                    bitmapSurface->Translate(origin);
+                    m_BitmapSurface.GiveBack();
+                    m_Stale = false;
+                }
+            }
+            C2DRectangle rect = area;
+            if (dirty != nullptr)
+                rect = dirty->GetIntersectionBounds(rect);
+            C2DPoint source = rect.GetPosition();
+            source += back;
+            if (transparent)
+                surface.DrawBitmap(*m_Bitmap, source, rect.GetPosition(), rect.GetSize(), alpha);
+            else
+                surface.DrawBitmap(*m_Bitmap, source, rect.GetPosition(), rect.GetSize());
+            if (g_KeptPixels > kKeptPixelsBudget)
+                FreeBitmap();
         }
-        C2DRectangle rect(C2DPoint(), size);
-        if (dirty != nullptr)
-            rect = dirty->GetIntersectionBounds(rect);
-        if (transparent)
-            surface.DrawBitmap(*m_Bitmap, rect.GetPosition(), rect.GetPosition(), rect.GetSize(),
-                               alpha);
-        else
-            surface.DrawBitmap(*m_Bitmap, rect.GetPosition(), rect.GetPosition(), rect.GetSize());
     }
 
     surface.RestoreState();

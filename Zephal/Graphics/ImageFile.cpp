@@ -75,6 +75,9 @@ bool DecodePng(CPngRead& read, bool& transparent)
     if (width == 0 || height == 0 || width > static_cast<png_uint_32>(Core::Limits::kMaxImageEdge) ||
         height > static_cast<png_uint_32>(Core::Limits::kMaxImageEdge))
         return false;
+    // Refused from the header, before any pixel memory is taken.
+    if (int64_t(width) * int64_t(height) > Core::Limits::kMaxImagePixels)
+        return false;
 
     // 8-bit A, R, G, B rows whatever the colour type.
     if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -174,6 +177,12 @@ Quartz::ImageRef LoadImageWithSystem(const char* path, bool* transparent)
     Quartz::Release(text);
     if (image == nullptr)
         return nullptr;
+    if (int64_t(Quartz::ImageGetWidth(image)) * int64_t(Quartz::ImageGetHeight(image)) >
+        Core::Limits::kMaxImagePixels)
+    {
+        Quartz::Release(image);
+        return nullptr;
+    }
 
     size_t bits = Quartz::ImageGetBitsPerPixel(image);
     if (bits == 24)

@@ -13,11 +13,13 @@
 //   their high byte, grey spread to 8 bits and to RGB, a missing alpha filled with 255;
 //   interlaced files read as plain ones. Each channel is premultiplied as C · A / 255 rounded
 //   down; *transparent is true when any pixel has A ≠ 255. Bad input — a missing, empty,
-//   truncated or corrupt file, an edge of 0 or above Core::Limits::kMaxImageEdge — gives null
+//   truncated or corrupt file, an edge of 0 or above Core::Limits::kMaxImageEdge, more pixels
+//   than Core::Limits::kMaxImagePixels (seen in the header, before any pixel memory) — gives null
 //   and *transparent false, with libpng's own message on stderr; nothing leaks, the file is
 //   always closed.
 // - LoadImageWithSystem(path, transparent): *transparent = false first; null for a null or
-//   empty path or when no reader decodes the file. A 24-bit result is redrawn into a 32-bit
+//   empty path, when no reader decodes the file or when the picture has more pixels than
+//   Core::Limits::kMaxImagePixels. A 24-bit result is redrawn into a 32-bit
 //   context (opaque, transparent false); a 32-bit one is returned as it is with transparent
 //   true; other depths as they are.
 //

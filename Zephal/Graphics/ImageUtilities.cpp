@@ -1,5 +1,6 @@
 #include "Zephal/Graphics/ImageUtilities.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -65,31 +66,37 @@ IBitmap* CombineWithMask(const IBitmap& image, const IBitmap& mask)
 
 IBitmap* CreateAlphaBitmap(IImage& image)
 {
-    Core::C2DSize size = image.GetSize();
-    CDIBBitmap temporary(size, 32);
-    uint8_t* t = static_cast<uint8_t*>(temporary.GetPixels());
+    const Core::C2DSize size = image.GetSize();
+    std::unique_ptr<CDIBBitmap> result(new CDIBBitmap(size, 1));
+    uint8_t* out = static_cast<uint8_t*>(result->GetPixels());
+    if (out == nullptr || result->GetBitsPerPixel() != 8)
+        return nullptr;
+    // The picture is drawn a band of rows at a time into a small 32-bit bitmap whose alpha bytes
+    // are copied out: besides the result, no full-size copy of a picture is ever made.
+    constexpr int kBandPixels = 1 << 18;
+    const int band = std::max(1, std::min(size.height, kBandPixels / size.width));
+    CDIBBitmap strip(Core::C2DSize(size.width, band), 32);
+    const uint8_t* t = static_cast<const uint8_t*>(strip.GetPixels());
     if (t == nullptr)
         return nullptr;
-    {
-        std::unique_ptr<IDrawSurface> surface(temporary.CreateDrawSurface());
-        if (!surface)
-            return nullptr;
-        surface->DrawImage(image, Core::C2DPoint(0, 0), Core::C2DPoint(0, 0), size, 255);
-    }
-    size_t count = static_cast<size_t>(size.width) * size.height;
-    for (size_t k = 0; k < count; ++k)
-    {
-        uint32_t w;
-        std::memcpy(&w, t + k * 4, 4);
-        uint32_t alpha = w >> 24;
-        w = 0xFF000000u | (alpha << 16) | (alpha << 8) | alpha;
-        std::memcpy(t + k * 4, &w, 4);
-    }
-    std::unique_ptr<CDIBBitmap> result(new CDIBBitmap(size, 1));
-    std::unique_ptr<IDrawSurface> surface(result->CreateDrawSurface());
+    std::unique_ptr<IDrawSurface> surface(strip.CreateDrawSurface());
     if (!surface)
         return nullptr;
-    surface->DrawBitmap(temporary, Core::C2DPoint(0, 0), Core::C2DPoint(0, 0), size);
+    const size_t stride = (static_cast<size_t>(size.width) + 3) & ~static_cast<size_t>(3);
+    for (int y = 0; y < size.height; y += band)
+    {
+        const int rows = std::min(band, size.height - y);
+        strip.Clear();
+        surface->DrawImage(image, Core::C2DPoint(0, y), Core::C2DPoint(0, 0),
+                           Core::C2DSize(size.width, rows), 255);
+        for (int r = 0; r < rows; ++r)
+        {
+            const uint8_t* in = t + static_cast<size_t>(r) * size.width * 4;
+            uint8_t* row = out + static_cast<size_t>(y + r) * stride;
+            for (int x = 0; x < size.width; ++x)
+                row[x] = in[static_cast<size_t>(x) * 4 + 3]; // bytes B, G, R, A
+        }
+    }
     surface.reset();
     return result.release();
 }

@@ -10,6 +10,7 @@
 #include "Zephal/GUI/Widget.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZephalExt
@@ -53,8 +54,9 @@ SViewRect RectOfSize(const C2DSize& size)
     SViewRect rect;
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = static_cast<int16_t>(size.height);
-    rect.right = static_cast<int16_t>(size.width);
+    // The host counts in 16 bits: a size beyond is held to the range, never wrapped to negative.
+    rect.bottom = static_cast<int16_t>(std::min(std::max(size.height, 0), 32767));
+    rect.right = static_cast<int16_t>(std::min(std::max(size.width, 0), 32767));
     return rect;
 }
 

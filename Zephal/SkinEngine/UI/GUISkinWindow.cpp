@@ -1,9 +1,12 @@
 #include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/ResourcesManager.h"
 #include "Zephal/Runtime/ClassIds.h"
 #include "Zephal/Runtime/DynamicObject.h"
+
+#include <algorithm>
 
 namespace Zephal
 {
@@ -87,7 +90,22 @@ Graphics::I2DGraphics* CGUISkinWindow::GetDrawer() const
 
 void CGUISkinWindow::SetSize(const Core::C2DSize& size)
 {
-    CWidget::SetSize(size);
+    // The editor is a window and a backing bitmap, whose edges are bounded, and hosts count its
+    // size in 16 bits: a larger skin is shown in part.
+    const int edge = Core::Limits::kMaxImageEdge;
+    if (size.width > edge || size.height > edge)
+    {
+        Core::CCharString message;
+        message.Format("The skin's size %d x %d is larger than a window can be: clamped to %d x %d",
+                       size.width, size.height, std::min(size.width, edge),
+                       std::min(size.height, edge));
+        m_Log.AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
+        CWidget::SetSize(Core::C2DSize(std::min(size.width, edge), std::min(size.height, edge)));
+    }
+    else
+    {
+        CWidget::SetSize(size);
+    }
     if (m_Background)
         m_Background->SetSize(GetSize());
 }

@@ -58,6 +58,7 @@
 //
 // Threads: the thread that parses (the UI thread); no lock.
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Core/Connect.h"
@@ -224,6 +225,8 @@ public:
     ISkinWidgetOpenList* GetOpenList() const { return m_OpenList; }
     void SetEnableLayoutAtBuild(bool enable) { m_EnableLayoutAtBuild = enable; }
     // Not owned; null: none.
+    // The most light widgets one parse places (Core::Limits::kMaxSkinWidgets; tests lower it).
+    void SetMaxLightWidgets(int count) { m_MaxLightWidgets = count; }
     void SetElementRegistrar(IElementRegistrar* registrar) { m_Registrar = registrar; }
     // The MODEL begin of a collection item; an item takes its parent's refresh priority.
     bool BeginItem(const Containers::IConstNamedAttributes& attributes);
@@ -575,6 +578,9 @@ private:
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned
     std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
+    // Light widgets placed by this parse; past m_MaxLightWidgets they are refused.
+    int m_LightWidgetCount = 0;
+    int m_MaxLightWidgets = Core::Limits::kMaxSkinWidgets;
 };
 
 } // namespace SkinEngine

@@ -14,6 +14,7 @@
 // Transparent pictures go to the drawers as alpha images of opacity 255.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamMeterGraphics.h"
 #include "Zephal/DataModel/GUIWidgets/ImageGroupBoxGraphics.h"
 #include "Zephal/DataModel/GUIWidgets/ImageJoystickGraphics.h"
@@ -127,6 +128,12 @@ bool CSkinUIElementsHandler::LoadSkinImage(const IConstNamedAttributes& attribut
     image = cache.LoadMaskedImage(Core::CCharString(imagePath.get()), maskPath.get(), &transparent);
     if (image == nullptr)
     {
+        Core::CCharString message(imagePath.get());
+        message.AppendFormat(": the picture cannot be read, or it is larger than %d pixels on an edge "
+                             "or %lld pixels in all",
+                             Core::Limits::kMaxImageEdge,
+                             static_cast<long long>(Core::Limits::kMaxImagePixels));
+        AddMessage(Core::IMessageLog::kWarning, message.GetString());
         return false;
     }
 

@@ -8,6 +8,7 @@
 // 100 %) and everything else, infinities included, is clamped to 0..1.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Controls/ParamViewer.h"
 #include "Zephal/GUI/Cursor.h"
 #include "Zephal/GUI/LightWidget.h"
@@ -194,10 +195,23 @@ bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
     }
     else
     {
-        const bool ok1 = ApplyLightWidgetOptions(*widget, attributes);
+        // Past the bound a widget is built but never joins the tree (it is neither laid out nor
+        // drawn), and the parse fails; the skin data still owns it. One message says so.
+        const bool counted = ++m_LightWidgetCount <= m_MaxLightWidgets;
+        if (m_LightWidgetCount == m_MaxLightWidgets + 1)
+        {
+            Core::CCharString message;
+            message.Format("Too many widgets: a skin places at most %d; the rest are refused",
+                           m_MaxLightWidgets);
+            AddMessage(Core::IMessageLog::kError, message.GetString());
+        }
+        const bool ok1 = ApplyLightWidgetOptions(*widget, attributes) && counted;
         const bool ok2 =
             CreateLightWidgetCell(widget, attributes, size, autoWidth, autoHeight, useSize) != nullptr;
-        host->InsertChild(widget, 1);
+        if (counted)
+        {
+            host->InsertChild(widget, 1);
+        }
         m_SkinData->AddLightWidget(widget);
         CWidgetPair pair;
         pair.lightWidget = widget;

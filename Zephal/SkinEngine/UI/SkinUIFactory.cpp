@@ -1,5 +1,6 @@
 #include "Zephal/SkinEngine/UI/SkinUIFactory.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 #include "Zephal/GUI/LightWidgets/GraphicsLightWidget.h"
 #include "Zephal/GUI/WidgetLayoutCell.h"
@@ -211,6 +212,20 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
         const Core::C2DSize current = window.GetSize();
         defaultSize = Core::C2DSize(width != -1 ? width : current.width,
                                     height != -1 ? height : current.height);
+    }
+    // A window, and the bitmap behind it, has edges of at most kMaxImageEdge; hosts count the
+    // size in 16 bits. A larger size is clamped with a warning (the window itself also clamps
+    // what its content asks for).
+    const int edge = Core::Limits::kMaxImageEdge;
+    if (defaultSize.width > edge || defaultSize.height > edge)
+    {
+        Core::CCharString message;
+        message.Format("SKIN: size %d x %d is larger than a window can be: clamped to %d x %d",
+                       defaultSize.width, defaultSize.height, std::min(defaultSize.width, edge),
+                       std::min(defaultSize.height, edge));
+        AddMessage(Core::IMessageLog::kWarning, message.GetString());
+        defaultSize = Core::C2DSize(std::min(defaultSize.width, edge),
+                                    std::min(defaultSize.height, edge));
     }
     const bool autoWidth = width == -1 && tiling;
     const bool autoHeight = height == -1 && tiling;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace Zephal;
 using namespace Zephal::GUI;
@@ -519,4 +520,120 @@ TEST_F(LightWidgetTest, TheRecursiveHitTestAsksTheChildrenInTheirCoordinates)
     EXPECT_FALSE(root->HitTest(C2DPoint(15, 15)));
     EXPECT_TRUE(recursive.HitTest(C2DPoint(15, 15)));
     EXPECT_FALSE(recursive.HitTest(C2DPoint(5, 5)));
+}
+
+// A translucent or buffered widget far larger than what its ancestors show keeps an off-screen
+// copy of the shown part only, and the host gets the pixels a copy of its whole size would give.
+TEST_F(LightWidgetTest, OffscreenCopiesCoverOnlyTheShownPart)
+{
+    // A black middle layer larger than the root, so that moving it moves what is shown of the
+    // big widget without changing that part's size.
+    CTestLightWidget* middle = new CTestLightWidget(0, 0, 200, 200);
+    CTestLightWidget* big = new CTestLightWidget(-30, -20, 16000, 16000, CColor(0, 255, 0));
+    CTestLightWidget* inner = new CTestLightWidget(40, 30, 10, 10, CColor(255, 0, 0)); // host 10, 10
+    root->InsertChild(middle, 1);
+    middle->InsertChild(big, 1);
+    big->InsertChild(inner, 1);
+    big->SetOpacity(0.5f);
+    auto& recursive = dynamic_cast<CLightWidget::CRecursiveGraphics&>(big->GetRecursiveGraphics());
+
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
+    ExpectNear(CColor(0, 128, 0), PixelAt(target, 5, 5));   // green half over black
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 15, 15)); // red half over black
+    ExpectNear(CColor(0, 128, 0), PixelAt(target, 99, 59));
+
+    // A dirty region: only it is drawn, in the right place.
+    inner->SetPosition(C2DPoint(85, 55)); // host 55, 35
+    Graphics::CSimple2DRegion dirty(C2DRectangle(50, 30, 20, 20));
+    Paint(*root, target, &dirty);
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 60, 40));
+    ExpectNear(CColor(128, 0, 0), PixelAt(target, 15, 15)); // outside the region: as it was
+    EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
+
+    // Buffered and opaque: the same bounded copy, drawn again when the shown part moves even
+    // though nothing in the widget changed.
+    big->SetOpacity(1.0f);
+    big->SetBuffered(true);
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
+    ExpectNear(CColor(0, 255, 0), PixelAt(target, 5, 5));
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 60, 40));
+    inner->graphics.draws = 0;
+    middle->SetPosition(C2DPoint(-10, 0)); // inner at host 45, 35
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(1, inner->graphics.draws);
+    EXPECT_EQ(C2DSize(100, 60), recursive.GetOffscreenSize());
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 50, 40));
+    ExpectNear(CColor(0, 255, 0), PixelAt(target, 58, 40));
+
+    // Switching buffering off lets the copy go.
+    big->SetBuffered(false);
+    EXPECT_EQ(C2DSize(0, 0), recursive.GetOffscreenSize());
+}
+
+// Placing each of many siblings looks at a bounded number of siblings per move, not at every
+// one listed after it (which made the layout of n widgets cost n²), and removing them in any
+// order finds each at once.
+TEST_F(LightWidgetTest, LayingOutManySiblingsLooksAtABoundedNumberOfThem)
+{
+    const int count = 4000;
+    std::vector<CTestLightWidget*> children;
+    for (int i = 0; i < count; ++i)
+    {
+        CTestLightWidget* child = new CTestLightWidget(0, 0, 2, 2);
+        child->graphics.transparent = true; // hides nothing: every walk goes as far as it may
+        root->InsertChild(child, 1);
+        children.push_back(child);
+    }
+    const uint64_t before = CLightWidget::GetSiblingVisitCount();
+    for (int i = 0; i < count; ++i)
+        children[size_t(i)]->SetPosition(C2DPoint(i % 50, (i / 50) % 30));
+    const uint64_t visits = CLightWidget::GetSiblingVisitCount() - before;
+    EXPECT_GT(visits, 0u);
+    EXPECT_LE(visits, uint64_t(count) * 2 * CLightWidget::kOcclusionWalk);
+
+    for (int i = count - 1; i >= 0; i -= 2)
+        EXPECT_EQ(1, root->RemoveChild(children[size_t(i)]));
+    for (int i = count - 1; i >= 0; i -= 2)
+        delete children[size_t(i)];
+    std::unique_ptr<Containers::I2WaysIterator<ILightWidget>> it(root->CreateChildIterator());
+    int left = 0;
+    for (it->First(); !it->IsDone(); it->Next())
+    {
+        EXPECT_EQ(static_cast<ILightWidget*>(children[size_t(2 * left)]), &it->Get());
+        ++left;
+    }
+    EXPECT_EQ(count / 2, left);
+}
+
+// Many translucent widgets keep their off-screen copies only while all of them together stay
+// within the budget (16 M pixels); the others make theirs for each drawing. The picture is the
+// same either way.
+TEST(LightWidgetBudgetTest, OffscreenCopiesKeptTogetherStayWithinTheBudget)
+{
+    GUITest::CTestWidget host;
+    CRecordingInputManager input;
+    CTestLightWidget root(0, 0, 3000, 2000, CColor(0, 0, 255));
+    root.SetHost(&host, &input);
+    const int64_t before = CLightWidget::CRecursiveGraphics::GetKeptPixels();
+    for (int i = 0; i < 4; ++i)
+    {
+        CTestLightWidget* layer = new CTestLightWidget(0, 0, 3000, 2000, CColor(0, 255, 0));
+        layer->graphics.transparent = true;
+        layer->SetOpacity(0.5f);
+        root.InsertChild(layer, 1);
+    }
+    Graphics::CDIBBitmap target(C2DSize(3000, 2000), 32);
+    Paint(root, target, nullptr);
+    const int64_t kept = CLightWidget::CRecursiveGraphics::GetKeptPixels() - before;
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept, int64_t(16) << 20);
+    // Four halves of green over blue: 1/16 of the blue is left.
+    const CColor corner = PixelAt(target, 2999, 1999);
+    EXPECT_NEAR(239, corner.G, 3);
+    EXPECT_NEAR(16, corner.B, 3);
+    root.RemoveAllChildren();
+    EXPECT_EQ(before, CLightWidget::CRecursiveGraphics::GetKeptPixels());
 }

@@ -336,6 +336,29 @@ TEST_F(ImageCatalog, MasksAlphaAndCombinations)
     EXPECT_EQ(CColor(0, 0, 0), GetBitmapPixel(*alpha, C2DPoint(2, 0)));
     EXPECT_EQ(CColor(0, 0, 0), GetBitmapPixel(*alpha, C2DPoint(0, -1)));
 
+    // A picture taller than one band of the conversion: each row keeps its own alpha.
+    {
+        const int width = 1024, height = 600;
+        Quartz::ContextRef tall = CreateTopDownBitmapContext(C2DSize(width, height), 32);
+        uint32_t* words = static_cast<uint32_t*>(GetBitmapData(tall));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint32_t a = uint32_t((y + x) % 256);
+                words[size_t(y) * width + size_t(x)] = (a << 24) | (a << 16); // premultiplied red
+            }
+        CSharedImage tallImage(CreateImageAdoptingContext(tall));
+        std::unique_ptr<IBitmap> tallAlpha(CreateAlphaBitmap(tallImage));
+        ASSERT_NE(nullptr, tallAlpha);
+        EXPECT_EQ(C2DSize(width, height), tallAlpha->GetSize());
+        for (int y : {0, 1, 255, 256, 257, 511, 512, 599})
+            for (int x : {0, 3, 1023})
+            {
+                const int a = (y + x) % 256;
+                EXPECT_EQ(CColor(a, a, a), GetBitmapPixel(*tallAlpha, C2DPoint(x, y))) << x << ", " << y;
+            }
+    }
+
     // A 1 x 1 grey-102 mask over the 2 x 1 picture: the uncovered pixel gets alpha 0.
     std::unique_ptr<CSharedImage> mask(MakeImage(C2DSize(1, 1), 0xFF666666));
     std::unique_ptr<IImage> masked(CreateMaskedImage(image, *mask));

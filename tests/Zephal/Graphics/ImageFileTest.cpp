@@ -1,3 +1,4 @@
+#include "Zephal/Core/Limits.h"
 #include "Zephal/Graphics/BitmapContext.h"
 #include "Zephal/Graphics/ImageFile.h"
 
@@ -230,6 +231,32 @@ TEST_F(ImageFile, TheEdgeLimitItselfIsAccepted)
     ASSERT_TRUE(Load(RgbaPicture(16384, 1, std::vector<uint32_t>(16384, 0xFF010203)), words, transparent));
     EXPECT_EQ(16384u, words.size());
     EXPECT_EQ(0xFF010203u, words.back());
+}
+
+// A picture within the edge limit but over the pixel budget is refused from its header: nothing
+// is decoded. The files are 1-bit grey, so that they stay small.
+TEST_F(ImageFile, APictureOverThePixelBudgetIsRefused)
+{
+    const struct
+    {
+        int width, height;
+    } cases[] = {{8193, 8192}, {16384, 4097}, {16384, 16384}};
+    static_assert(int64_t(8192) * 8192 == Core::Limits::kMaxImagePixels, "the budget's edge");
+    for (const auto& c : cases)
+    {
+        CPngPicture picture;
+        picture.m_Width = c.width;
+        picture.m_Height = c.height;
+        picture.m_ColorType = PNG_COLOR_TYPE_GRAY;
+        picture.m_BitDepth = 1;
+        picture.m_Rows.assign(size_t((c.width + 7) / 8) * size_t(c.height), 0x55);
+        const std::string path = m_Folder.Join("budget.png");
+        ASSERT_TRUE(WritePng(path, picture));
+        bool transparent = true;
+        EXPECT_EQ(nullptr, LoadPngImage(path.c_str(), &transparent)) << c.width << " x " << c.height;
+        EXPECT_FALSE(transparent);
+        EXPECT_EQ(nullptr, LoadImageFile(path.c_str(), &transparent)) << c.width << " x " << c.height;
+    }
 }
 
 // The system readers stand-in: "*24*" files give a 2 x 2 24-bit picture, "*32*" files a 1 x 1

@@ -41,6 +41,30 @@ TEST_F(SkinImageElementsTest, ImageModesAndSizes)
         EXPECT_FALSE(image->IsMouseSensitive());
 }
 
+// A picture over the pixel budget (within the edge limit) is refused with a message that names
+// it, and the IMAGE is built without a picture. The file is 1-bit grey, so it stays small.
+TEST_F(SkinImageElementsTest, APictureOverThePixelBudgetIsRefusedWithItsName)
+{
+    Testing::CPngPicture picture;
+    picture.m_Width = 8193;
+    picture.m_Height = 8192;
+    picture.m_ColorType = PNG_COLOR_TYPE_GRAY;
+    picture.m_BitDepth = 1;
+    picture.m_Rows.assign(size_t((8193 + 7) / 8) * 8192, 0xFF);
+    ASSERT_TRUE(Testing::WritePng(m_Folder.Join("huge.png"), picture));
+    WritePicture("tile.png", 6, 4);
+    Load(WriteSkin("<IMAGE image=\"huge.png\"/><IMAGE image=\"tile.png\"/>"));
+    bool named = false;
+    for (const auto& entry : m_Window->GetLastReport())
+        named = named || (entry.first == Core::IMessageLog::kWarning &&
+                          entry.second.find("huge.png: the picture cannot be read") != std::string::npos);
+    EXPECT_TRUE(named) << Report();
+    std::vector<CBitmapLightWidget*> images = Find<CBitmapLightWidget>();
+    ASSERT_EQ(2u, images.size());
+    EXPECT_EQ(Core::C2DSize(0, 0), images[0]->GetSize()) << "no picture";
+    EXPECT_EQ(Core::C2DSize(6, 4), images[1]->GetSize());
+}
+
 TEST_F(SkinImageElementsTest, ATransparentPictureHitsThroughItsAlpha)
 {
     // Left half opaque, right half fully transparent.

@@ -128,6 +128,40 @@ TEST_F(SkinRootElementTest, ALightRootAfterASystemRootKeepsNoPreviousBackground)
     EXPECT_NE(0xFFFF0000u, Pixel(20, 15));
 }
 
+// A size beyond what a window (and its bitmap) can be is clamped to that edge with a warning,
+// so that no host ever gets a size that wraps in its 16-bit rectangle; content that asks the
+// window for more is clamped too. Ordinary sizes say nothing.
+TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* content;
+        int width, height;
+        bool warned;
+    } cases[] = {
+        {"width=\"100000\" height=\"2\"", "", 16384, 2, true},
+        {"width=\"40000\" height=\"3\"", "", 16384, 3, true},
+        {"width=\"3\" height=\"2147483647\"", "", 3, 16384, true},
+        {"light_mode=\"false\" width=\"100000\" height=\"2\"", "", 16384, 2, true},
+        {"", "<IMAGE image=\"content.png\" width=\"50000\" height=\"2\"/>", 16384, 2, true},
+        {"width=\"16384\" height=\"2\"", "", 16384, 2, false},
+        {"width=\"720\" height=\"430\"", "", 720, 430, false},
+    };
+    WritePicture("content.png", 10, 30);
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Load(WriteSkin(c.content, c.attributes))) << c.attributes << "\n" << Report();
+        EXPECT_EQ(Core::C2DSize(c.width, c.height), m_Window->GetSize()) << c.attributes;
+        bool warned = false;
+        for (const auto& entry : m_Window->GetLastReport())
+            warned = warned || (entry.first == Core::IMessageLog::kWarning &&
+                                entry.second.find("clamped to") != std::string::npos);
+        EXPECT_EQ(c.warned, warned) << c.attributes << "\n" << Report();
+        Unload();
+    }
+}
+
 TEST_F(SkinRootElementTest, ASizedColouredSkinPaintsEveryPixel)
 {
     ASSERT_TRUE(Load(WriteSkin("", "width=\"40\" height=\"30\" background_color=\"#204060\""))) << Report();

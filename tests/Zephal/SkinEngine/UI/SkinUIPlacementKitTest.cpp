@@ -3,6 +3,7 @@
 // cell's "visible" joins the model; unloading takes everything apart.
 #include "SkinKitFixture.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,39 @@ TEST_F(SkinUIPlacementKitTest, AUsedIdTakenTwiceFailsTheSecondWidget)
     for (const auto& entry : report)
         fatal = fatal || entry.second == "Fatal error: skin parsing failed";
     EXPECT_TRUE(fatal) << Report();
+}
+
+// A skin places at most Core::Limits::kMaxSkinWidgets light widgets (lowered here to keep the
+// test short): past it one error says so, the others are not placed in the tree (neither laid
+// out nor drawn) and the skin fails; the bound itself loads.
+TEST_F(SkinUIPlacementKitTest, AskinPlacesABoundedNumberOfLightWidgets)
+{
+    const int bound = 20;
+    m_Window->GetFactory().GetElementsHandler().SetMaxLightWidgets(bound);
+    for (int count : {bound, bound + 2})
+    {
+        m_Elements.widgets.clear();
+        const std::string skin = WriteSkin("<REPEAT count=\"" + std::to_string(count) +
+                                           "\"><TEST_LIGHT/></REPEAT>",
+                                           "layout_type=\"layer_stack\"");
+        const bool loaded = Create(skin);
+        int refusals = 0;
+        for (const auto& entry : m_Window->GetLastReport())
+            refusals += entry.second.find("Too many widgets") != std::string::npos ? 1 : 0;
+        ASSERT_EQ(size_t(count), m_Elements.widgets.size());
+        if (count <= bound)
+        {
+            EXPECT_TRUE(loaded) << Report();
+            EXPECT_EQ(0, refusals);
+        }
+        else
+        {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(1, refusals) << Report();
+        }
+        m_Window->DestroySystemObject();
+        m_Driver.PumpUntilIdle();
+    }
 }
 
 } // namespace
