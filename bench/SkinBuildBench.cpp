@@ -6,9 +6,8 @@
 // case must load (or be refused) within 2 s and 2x the factory skin's peak memory.
 //
 // A case that runs longer than SKIN_BUILD_TIMEOUT seconds (default 60) is stopped and shown as
-// "> timeout"; each child is held to an address space of 8 GB.
-
-#include "Bench.h"
+// "> timeout"; each child is held to an address space of 8 GB. SKIN_BUILD_ALERTS=1 writes the
+// alerts the loads show to the standard error.
 
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/NSWindow.h"
@@ -19,20 +18,38 @@
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace Bench
-{
-
 namespace
 {
+
+double WallSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
 namespace Kit = ::Platform::Kit;
 
@@ -51,6 +68,8 @@ public:
     void Show(Platform::EMessageStyle, void*, const char* text, const char* headline) override
     {
         ++outcome->alerts;
+        if (std::getenv("SKIN_BUILD_ALERTS") != nullptr)
+            std::fprintf(stderr, "%s\n%.2000s\n", headline ? headline : "", text ? text : "");
         outcome->alertBytes += static_cast<long long>(std::string(text ? text : "").size() +
                                                       std::string(headline ? headline : "").size());
     }
@@ -99,6 +118,9 @@ SOutcome Load(const SCase& c, const std::string& path)
         window->SetReleasedWhenClosed(false);
         Zephal::GUI::CWidgetAdapter parent(window->GetContentView());
         Zephal::SkinEngine::CGUISkinWindow skin;
+        // The plug-in's defines that the factory skin reads (a stereo instance).
+        skin.GetSkinDefines().SetValue("PLUGIN_AUDIO_INPUTS_COUNT", "2");
+        skin.GetSkinDefines().SetValue("PLUGIN_INPUT_PARAMS_COUNT", "2");
         outcome.loaded = skin.PreParseSkin(path.c_str()) != nullptr &&
                          skin.CreateSkin(parent, path.c_str(), true);
     }
@@ -188,13 +210,19 @@ std::vector<SCase> Cases()
     cases.push_back({"model: REPEAT 100,000 of a persistent PARAM", false,
                      "<MODEL><REPEAT count=\"100000\"><PARAM id=\"p$index$\" min=\"0\" max=\"1\" "
                      "persistent=\"true\"/></REPEAT></MODEL>"});
+    cases.push_back({"model: REPEAT 12,000 of a persistent PARAM (under the limit)", false,
+                     "<MODEL><REPEAT count=\"12000\"><PARAM id=\"p$index$\" min=\"0\" max=\"1\" "
+                     "persistent=\"true\"/></REPEAT></MODEL>"});
+    cases.push_back({"skin: a collection of 4,000 PARAM items (under the limit)", true,
+                     "<SKIN><COLLECTION id=\"a\" count=\"4000\"><PARAM id=\"$item_id$.p\"/>"
+                     "</COLLECTION></SKIN>"});
     cases.push_back({"model: 10^6 replays of a 512 KB attribute", false,
                      "<MODEL><VARIABLE id=\"a\" value=\"" + kilo +
                          "\"/><VARIABLE id=\"b\" value=\"" + Repeated("$a$", 512) +
                          "\"/><REPEAT count=\"1000\"><REPEAT count=\"1000\" index_name=\"j\">"
                          "<STRING id=\"s$index$_$j$\" default=\"$b$\"/></REPEAT></REPEAT></MODEL>"});
     cases.push_back({"model: a 1 MB formula repeated 20 times", false,
-                     "<MODEL><VARIABLE id=\"f\" value=\"1+" + Repeated("(", 1 << 20) + "\"/>" +
+                     "<MODEL><VARIABLE id=\"f\" value=\"1+" + Repeated("(", (1 << 20) - 16) + "\"/>" +
                          Repeated("<REPEAT count=\"$f$\"/>", 20) + "</MODEL>"});
     cases.push_back({"skin: 100,000 nested elements", true,
                      "<SKIN>" + Repeated("<ROW>", 100000) + Repeated("</ROW>", 100000) + "</SKIN>"});
@@ -207,14 +235,14 @@ std::vector<SCase> Cases()
 
 } // namespace
 
-void RunSkinBuildBenchmarks(CTable& table)
+int main()
 {
-#if defined(QUORVANE_FACTORY_SKIN)
     const char* timeoutText = std::getenv("SKIN_BUILD_TIMEOUT");
     const int timeout = timeoutText != nullptr && std::atoi(timeoutText) > 0 ? std::atoi(timeoutText) : 60;
     char folder[] = "/tmp/quorvane_skin_build_XXXXXX";
     if (mkdtemp(folder) == nullptr)
-        return;
+        return 1;
+    std::printf("| Group | Case | Ours | Ratio | Target | Met |\n|---|---|---|---|---|---|\n");
     setenv("XDG_CONFIG_HOME", folder, 1);
     double referenceMB = 0;
     int index = 0;
@@ -238,17 +266,16 @@ void RunSkinBuildBenchmarks(CTable& table)
             what += Format(", %d alert(s) of %lld bytes", m.outcome.alerts, m.outcome.alertBytes);
         const bool met = m.finished && m.outcome.seconds <= 2.0 &&
                          (reference || m.peakMB <= 2.0 * referenceMB);
-        table.Add({"Skin and model builds", std::string(c.name) + (what.empty() ? "" : ": " + what),
-                   time + Format(", %.0f MB peak", m.peakMB), "",
-                   reference ? "" : Format("%.2fx memory", referenceMB > 0 ? m.peakMB / referenceMB : 0.0),
-                   reference ? "<= 2 s" : "<= 2 s, <= 2x memory", met ? "yes" : "no"});
+        const std::string item = std::string(c.name) + (what.empty() ? "" : ": " + what);
+        const std::string ours = time + Format(", %.0f MB peak", m.peakMB);
+        const std::string ratio =
+            reference ? "" : Format("%.2fx memory", referenceMB > 0 ? m.peakMB / referenceMB : 0.0);
+        std::printf("| Skin and model builds | %s | %s | %s | %s | %s |\n", item.c_str(), ours.c_str(),
+                    ratio.c_str(), reference ? "<= 2 s" : "<= 2 s, <= 2x memory", met ? "yes" : "no");
+        std::fflush(stdout);
     }
     for (int i = 0; i < index; ++i)
         unlink((std::string(folder) + "/case" + std::to_string(i) + ".xml").c_str());
     rmdir(folder);
-#else
-    (void)table;
-#endif
+    return 0;
 }
-
-} // namespace Bench

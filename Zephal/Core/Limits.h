@@ -30,13 +30,15 @@ constexpr int kMax3DGridLines = 256;        // 3D grid lines
 constexpr int kMinTimerPeriodMs = 1;        // timer periods
 // One build of a skin or model (the parse and every collection item built from it, nested
 // items included) draws from one budget; the first kind spent stops the build with one error.
+// A build at its limits costs about what a few factory skins cost (an item of a skin collection
+// holds a skin data of its own, some kilobytes; a persistent parameter some more).
 // Objects are the elements handed to element commands; objects and items are live totals
 // (an item that goes gives its share back), replays and expanded bytes count the work of one
 // build (the parse, or a later count change of a collection).
 constexpr int64_t kMaxBuildReplayedElements = kMaxTemplateReplay;
 constexpr int64_t kMaxBuildExpandedBytes = int64_t(1) << 25; // attribute text after expansion
-constexpr int64_t kMaxBuildObjects = 65536;
-constexpr int64_t kMaxBuildItems = kMaxStoredItems;
+constexpr int64_t kMaxBuildObjects = 12288;
+constexpr int64_t kMaxBuildItems = 4096;
 // Entities of a skin or model file: expansions in one document, references nested inside one
 // another, and the text one entity expands to; expansions x entity text stays within the
 // expanded-bytes budget, so thousands of uses of a small entity load and a nested bomb is
