@@ -21,7 +21,6 @@ constexpr int kMaxRepeatCount = 100000;     // REPEAT count
 constexpr int kMaxDispatchDepth = 1024;
 constexpr int kMaxIncludedFiles = 1024; // files included by one skin or model parse
 constexpr int kMaxExpandedValue = 1 << 20;
-constexpr int kMaxXmlEntityExpansions = 100;
 constexpr int kMaxStoredItems = 65536;      // stored item counts
 constexpr int kMaxStoredFunctions = 4096;   // stored function lists
 constexpr int kMaxLookupTableValues = 1 << 20; // lookup-table values
@@ -31,6 +30,26 @@ constexpr int kMaxSkinWidgets = 65536;      // light widgets placed by one skin
 constexpr int kMax3DSamplesPerAxis = 1024;  // 3D samples per axis
 constexpr int kMax3DGridLines = 256;        // 3D grid lines
 constexpr int kMinTimerPeriodMs = 1;        // timer periods
+// One build of a skin or model (the parse and every collection item built from it, nested
+// items included) draws from one budget; the first kind spent stops the build with one error.
+// A build at its limits costs about what a few factory skins cost (an item of a skin collection
+// holds a skin data of its own, some kilobytes; a persistent parameter some more).
+// Objects are the elements handed to element commands; objects and items are live totals
+// (an item that goes gives its share back), replays and expanded bytes count the work of one
+// build (the parse, or a later count change of a collection).
+constexpr int64_t kMaxBuildReplayedElements = kMaxTemplateReplay;
+constexpr int64_t kMaxBuildExpandedBytes = int64_t(1) << 25; // attribute text after expansion
+constexpr int64_t kMaxBuildObjects = 12288;
+constexpr int64_t kMaxBuildItems = 4096;
+// Entities of a skin or model file: expansions in one document, references nested inside one
+// another, and the text one entity expands to; expansions x entity text stays within the
+// expanded-bytes budget, so thousands of uses of a small entity load and a nested bomb is
+// refused at its declaration.
+constexpr int kMaxXmlEntityExpansions = 4096;
+constexpr int kMaxXmlEntityDepth = 16;
+constexpr int kMaxXmlEntityBytes = 8192;
+// A value quoted in a message: at most this many bytes of it, then an ellipsis.
+constexpr int kMaxQuotedValue = 100;
 // XML texts (state chunks, presets, preset banks, global settings): a bank of kMaxStoredItems
 // full state documents fits, and the size stays below what a memory load can be handed.
 constexpr int64_t kMaxXmlDocumentBytes = int64_t(1) << 30;

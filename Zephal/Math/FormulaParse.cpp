@@ -2,8 +2,10 @@
 
 #include "Zephal/Core/Limits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // Last: the generated headers define a macro per token type.
 #include "Zephal/SkinEngine/FormulaLexer.h"
@@ -27,11 +29,14 @@ CFormulaParse::CFormulaParse(const char* formula)
     if (length > UINT32_MAX)
         return;
 
-    // The stream reads the text in place; the text is also the stream's name, with which the
-    // runtime's messages begin.
+    // The stream reads the text in place; a line's worth of the text is the stream's name (the
+    // runtime copies it), with which the runtime's messages begin.
     pANTLR3_UINT8 text = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(formula));
-    m_Input =
-        antlr3StringStreamNew(text, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(length), text);
+    std::string name(formula, std::min(length, static_cast<size_t>(Core::Limits::kMaxQuotedValue)));
+    if (name.size() < length)
+        name += "...";
+    m_Input = antlr3StringStreamNew(text, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(length),
+                                    reinterpret_cast<pANTLR3_UINT8>(&name[0]));
     if (m_Input == nullptr)
         return;
     m_Lexer = FormulaLexerNew(m_Input);

@@ -1,5 +1,7 @@
 #include "Zephal/SkinEngine/DynamicObjectsDictionary.h"
 
+#include "Zephal/SkinEngine/BuildBudget.h"
+
 #include "Zephal/Core/CharString.h"
 
 #include <cstring>
@@ -82,7 +84,7 @@ bool CDynamicObjectsDictionary::Add(const char* identifier, Runtime::IDynamicObj
         if (m_MessageLog != nullptr)
         {
             Core::CCharString message("'");
-            message.Append(identifier);
+            AppendQuotedValue(message, identifier);
             message.Append("' : this object identifier already exists, use another identifier.");
             m_MessageLog->AddMessage(Core::IMessageLog::kError, message.GetString(), 0);
         }

@@ -19,6 +19,9 @@ public:
     virtual bool OnElementStart(const char* name,
                                 const Containers::IConstNamedAttributes& attributes) = 0;
     virtual bool OnElementEnd(const char* name) = 0;
+    // True once the receiver takes nothing more (its build stopped at a fatal limit): an
+    // emitter starts no further element, and closes those it opened.
+    virtual bool IsStopped() const { return false; }
     virtual ~IParserElementHandler() {}
 };
 

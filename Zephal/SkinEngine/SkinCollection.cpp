@@ -97,7 +97,14 @@ void CSkinCollectionBase::ApplyCount()
     for (;;)
     {
         const int oldCount = m_ItemFactory->GetCount();
-        const int newCount = m_Count;
+        int newCount = m_Count;
+        if (newCount > oldCount)
+        {
+            const int granted =
+                m_ItemFactory->GrantItems(newCount - oldCount, m_Identifier.GetString());
+            newCount = oldCount + std::max(0, std::min(granted, newCount - oldCount));
+            m_Count = newCount;
+        }
         if (oldCount == newCount)
         {
             break;

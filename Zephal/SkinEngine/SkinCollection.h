@@ -12,7 +12,8 @@
 // count is stored and nothing is built or fired; SetItemFactory applies it.
 //
 // Limits: counts are clamped into 0..kMaxCount (65,536) by SetCount, so a bad file or a skin
-// writing -1 to ".count" cannot address item slots below 0 or exhaust memory. A SetCount that
+// writing -1 to ".count" cannot address item slots below 0 or exhaust memory. A growing count
+// is cut to what the factory grants (GrantItems); the cut count becomes the collection's. A SetCount that
 // arrives while ApplyCount runs (an item or listener writing the count) is kept and applied
 // right after the running change, never inside it.
 //
@@ -57,6 +58,9 @@ public:
     // The item of the slot, or null.
     virtual ISkinCollectionItem* GetItem(int index) = 0;
     virtual void EndCountChange(int delta) = 0;
+    // How many of wanted new items may be made (a factory drawing from a build's budget may
+    // grant fewer); asked before a count grows, with the collection's identifier.
+    virtual int GrantItems(int wanted, const char* /*collection*/) { return wanted; }
 };
 
 class CSkinCollectionBase : public virtual DataModel::IConstCollection

@@ -68,7 +68,7 @@ void CSkinModelCollectionItem::Disconnect()
 
 CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(
     ISkinModel& parentModel, IParsedTemplate* content, CSkinParser::CPublicState& parserState)
-    : m_ParentModel(&parentModel), m_Content(content)
+    : m_Budget(parserState.GetBudget()), m_ParentModel(&parentModel), m_Content(content)
 {
     parserState.Serialize(m_ParserState);
 }
@@ -86,8 +86,14 @@ CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
     m_Items.clear();
 }
 
+int CSkinModelCollectionItemFactory::GrantItems(int wanted, const char* collection)
+{
+    return m_Budget->GrantItems(wanted, collection, nullptr);
+}
+
 void CSkinModelCollectionItemFactory::BeginCountChange(int delta)
 {
+    m_Budget->BeginBuild(nullptr);
     if (delta > 0)
     {
         m_Items.resize(m_Items.size() + static_cast<size_t>(delta));
@@ -100,6 +106,7 @@ void CSkinModelCollectionItemFactory::EndCountChange(int delta)
     {
         m_Items.resize(m_Items.size() - static_cast<size_t>(-delta));
     }
+    m_Budget->EndBuild();
 }
 
 void CSkinModelCollectionItemFactory::CreateItem(int index, Containers::CNamedAttributes& attributes)
@@ -108,18 +115,28 @@ void CSkinModelCollectionItemFactory::CreateItem(int index, Containers::CNamedAt
     {
         return;
     }
+    // The item was granted; a spent build makes nothing more, and gives the grant back.
+    if (m_Budget->IsSpent())
+    {
+        m_Budget->Release(CBuildBudget::kItems, 1);
+        return;
+    }
     std::unique_ptr<CSkinModelCollectionItem> item(new CSkinModelCollectionItem(*m_ParentModel));
+    int64_t objects = 0;
     if (m_Content)
     {
         CoreUtilities::CMemMessageLog log;
         CSkinParser parser(&log);
+        parser.SetBudget(m_Budget);
         parser.GetPublicState().DeSerialize(m_ParserState);
         CSkinModelFactory factory(&log, &parser, &item->GetModel(), m_ParentModel);
         Containers::CNamedAttributes none;
         factory.OnModelBegin(none);
         std::unique_ptr<IParsedTemplateInstance> suspended(m_Content->Instantiate(attributes, parser));
         factory.OnModelEnd();
+        objects = parser.GetObjectsMade();
     }
+    item->SetShare(CBuildBudget::CShare(m_Budget, objects, 1));
     m_Items[static_cast<size_t>(index)] = std::move(item);
 }
 

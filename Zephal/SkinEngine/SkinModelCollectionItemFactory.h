@@ -4,9 +4,12 @@
 // item identifiers (an object gain of item 2 of voices, named voices[2].gain in the content).
 //
 // CreateItem builds the item with a private parser (restored to the state of the parser that
-// recorded the content, so that relative file names resolve as they did there), a private
-// message log (discarded: an item build never fails the collection) and a model factory whose
-// look-ups and exposure are the parent model's. Disconnecting an item removes every identifier
+// recorded the content, so that relative file names resolve as they did there, and drawing
+// from the budget of the build that recorded it), a private message log (discarded: an item
+// build never fails the collection) and a model factory whose look-ups and exposure are the
+// parent model's. Items are granted by that budget; a count change is a build of its own
+// (nested in the parse when the parse makes it), each item keeps its share of the objects and
+// items it took and gives it back when it goes. Once the build is spent, slots stay empty. Disconnecting an item removes every identifier
 // of its model from the parent model first, then disconnects the item model; deleting it does
 // the same and destroys the item model.
 //
@@ -43,11 +46,14 @@ public:
 
     void Disconnect() override;
     CSkinModel& GetModel() { return m_Model; }
+    // What the item's build took from the budget (given back when the item goes).
+    void SetShare(CBuildBudget::CShare share) { m_Share = std::move(share); }
 
 private:
     ISkinModel* m_ParentModel; // not owned
     CSkinModel m_Model;
     bool m_Removed;
+    CBuildBudget::CShare m_Share;
 };
 
 class CSkinModelCollectionItemFactory : public virtual ISkinCollectionItemFactory
@@ -66,9 +72,11 @@ public:
     void DeleteItem(int index) override;
     ISkinCollectionItem* GetItem(int index) override;
     void EndCountChange(int delta) override;
+    int GrantItems(int wanted, const char* collection) override;
 
 private:
     std::vector<std::unique_ptr<CSkinModelCollectionItem>> m_Items;
+    std::shared_ptr<CBuildBudget> m_Budget;
     ISkinModel* m_ParentModel; // not owned
     std::unique_ptr<IParsedTemplate> m_Content;
     Serialization::CMemDataObject m_ParserState;

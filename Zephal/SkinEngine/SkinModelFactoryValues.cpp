@@ -9,6 +9,7 @@
 #include "Zephal/DataModel/Objects/ParametrizedCaptureObject.h"
 #include "Zephal/Math/Constant.h"
 #include "Zephal/Math/FormulaBuilder.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/ConnectCommand.h"
 
 #include <cstring>
@@ -116,7 +117,7 @@ bool CSkinModelFactory::ReadValueTextOptions(DataModel::Objects::CParamValueToTe
         {
             Core::CCharString message(m_Parser != nullptr ? m_Parser->GetCurrentElementName() : "");
             message.Append(", '");
-            message.Append(format);
+            AppendQuotedValue(message, format);
             message.Append("' : Invalid value format. Using default.");
             AddMessage(IMessageLog::kWarning, message.GetString());
         }

@@ -10,6 +10,7 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
@@ -26,6 +27,7 @@
 #include <climits>
 #include <cstring>
 #include <unistd.h>
+#include <map>
 
 namespace Zephal
 {
@@ -107,6 +109,14 @@ private:
     int& m_Counter;
 };
 
+// A value from a file as a message quotes it: a line's worth at most.
+CCharString Quoted(const char* value)
+{
+    CCharString text;
+    AppendQuotedValue(text, value);
+    return text;
+}
+
 CCharString Joined(const char* a, const char* b, const char* c = nullptr)
 {
     CCharString text(a);
@@ -116,6 +126,114 @@ CCharString Joined(const char* a, const char* b, const char* c = nullptr)
 }
 
 const XMLCh kEmptyEntityId[] = u"empty-entity";
+
+// Names of the directives: elements the parser handles itself, which make no object.
+bool IsDirective(const char* name)
+{
+    static const char* const s_Names[] = {"INCLUDE",  "INCLUDE_ONCE",   "DEFINE", "UNDEFINE",
+                                          "TEMPLATE", "VARIABLE",       "REPEAT", "SCRIPT",
+                                          "LOCAL_VARIABLE"};
+    for (const char* directive : s_Names)
+        if (std::strcmp(name, directive) == 0)
+            return true;
+    return false;
+}
+
+// "xmlns" and "xmlns:<prefix>": namespace declarations, which a reader without namespaces
+// reports as attributes.
+bool IsNamespaceDeclaration(const XMLCh* name)
+{
+    static const XMLCh s_Xmlns[] = u"xmlns";
+    for (int i = 0; i < 5; ++i)
+        if (name[i] != s_Xmlns[i])
+            return false;
+    return name[5] == 0 || name[5] == u':';
+}
+
+// The internal general entities of a document (name: replacement text as declared, other
+// entities' references unexpanded) and what each expands to: its text and nesting, computed
+// once the DTD is read.
+class CEntityTable
+{
+public:
+    void Declare(const XMLCh* name, const XMLCh* value)
+    {
+        if (name == nullptr || name[0] == u'%') // parameter entities expand in the DTD only
+            return;
+        m_Entities.emplace(std::u16string(reinterpret_cast<const char16_t*>(name)),
+                           SEntity{std::u16string(value != nullptr
+                                                      ? reinterpret_cast<const char16_t*>(value)
+                                                      : u"")});
+    }
+    // False when an entity expands to more text, or nests deeper, than the limits allow (or
+    // refers to itself).
+    bool Check()
+    {
+        for (auto& entry : m_Entities)
+            if (!Measure(entry.second, 1))
+                return false;
+        return true;
+    }
+
+private:
+    struct SEntity
+    {
+        std::u16string value;
+        int64_t size = -1; // -1: not measured yet
+        int depth = 0;
+        bool measuring = false;
+    };
+
+    bool Measure(SEntity& entity, int level)
+    {
+        if (entity.size >= 0)
+            return entity.size <= Core::Limits::kMaxXmlEntityBytes &&
+                   entity.depth + level - 1 <= Core::Limits::kMaxXmlEntityDepth;
+        if (entity.measuring || level > Core::Limits::kMaxXmlEntityDepth)
+            return false;
+        entity.measuring = true;
+        int64_t size = 0;
+        int depth = 1;
+        const std::u16string& text = entity.value;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'#')
+            {
+                const size_t end = text.find(u';', i + 1);
+                if (end != std::u16string::npos)
+                {
+                    auto found = m_Entities.find(text.substr(i + 1, end - i - 1));
+                    if (found != m_Entities.end())
+                    {
+                        if (!Measure(found->second, level + 1))
+                        {
+                            entity.measuring = false;
+                            return false;
+                        }
+                        size += found->second.size;
+                        depth = std::max(depth, found->second.depth + 1);
+                    }
+                    else
+                    {
+                        size += 1; // a predefined entity, or one the library refuses
+                    }
+                    i = end;
+                    if (size > Core::Limits::kMaxXmlEntityBytes)
+                        break;
+                    continue;
+                }
+            }
+            ++size;
+        }
+        entity.measuring = false;
+        entity.size = size;
+        entity.depth = depth;
+        return size <= Core::Limits::kMaxXmlEntityBytes &&
+               depth + level - 1 <= Core::Limits::kMaxXmlEntityDepth;
+    }
+
+    std::map<std::u16string, SEntity> m_Entities;
+};
 } // namespace
 
 // The reader side of a file: receives the XML library's SAX callbacks for one file and passes
@@ -134,16 +252,31 @@ public:
     void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                       const xercesc::Attributes& attributes) override
     {
+        CheckEntities();
         // The name is passed as a copy: an included file read by this element changes the
         // parser's current element name while the element is still being dispatched.
         const CCharString name = XercesText::ToUtf8(qname);
         m_Parser.m_CurrentElementName = name;
         CXMLNamedAttributes table;
         const XMLSize_t count = attributes.getLength();
+        int64_t bytes = 0;
         for (XMLSize_t i = 0; i < count; ++i)
-            table.SetValue(attributes.getQName(i), attributes.getValue(i));
-        m_Parser.OnReaderStart(name.GetString(), table);
+        {
+            if (IsNamespaceDeclaration(attributes.getQName(i)))
+                continue;
+            const XMLCh* value = attributes.getValue(i);
+            bytes += static_cast<int64_t>(xercesc::XMLString::stringLen(value));
+            table.SetValue(attributes.getQName(i), value);
+        }
+        m_Parser.OnReaderStart(name.GetString(), table, bytes);
     }
+
+    void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override
+    {
+        m_Entities.Declare(name, value);
+    }
+    // The entities are measured once the DTD is read, before any of them is used.
+    void endDTD() override { CheckEntities(); }
 
     void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override
     {
@@ -180,6 +313,15 @@ public:
     }
 
 private:
+    void CheckEntities()
+    {
+        if (m_EntitiesChecked)
+            return;
+        m_EntitiesChecked = true;
+        if (!m_Entities.Check())
+            m_Parser.StopAtLimit(kLimitEntity, "entity expansion", Core::Limits::kMaxXmlEntityBytes);
+    }
+
     void Report(const xercesc::SAXParseException& exception, const char* format, int32_t type)
     {
         const XMLFileLoc line = exception.getLineNumber();
@@ -197,6 +339,8 @@ private:
 
     CSkinParser& m_Parser;
     const xercesc::Locator* m_Locator = nullptr; // the library's, valid while the file is read
+    CEntityTable m_Entities;
+    bool m_EntitiesChecked = false;
 };
 
 // Construction ---------------------------------------------------------------------------------
@@ -204,9 +348,15 @@ private:
 CSkinParser::CSkinParser(IMessageLog* log)
     : m_PublicState(this), m_Log(log), m_Definitions(log),
       m_TemplateRecorder("TEMPLATE", "TEMPLATE_INNER_CONTENT", log),
-      m_RepeatRecorder("REPEAT", nullptr, log)
+      m_RepeatRecorder("REPEAT", nullptr, log), m_Budget(std::make_shared<CBuildBudget>())
 {
     ResetElementHandlers();
+}
+
+void CSkinParser::SetBudget(std::shared_ptr<CBuildBudget> budget)
+{
+    m_BudgetHandedIn = budget != nullptr;
+    m_Budget = m_BudgetHandedIn ? std::move(budget) : std::make_shared<CBuildBudget>();
 }
 
 CSkinParser::~CSkinParser()
@@ -304,11 +454,26 @@ bool CSkinParser::RefuseLimit(ELimit limit, const char* what, int64_t bound)
     return false;
 }
 
+bool CSkinParser::StopAtLimit(ELimit limit, const char* what, int64_t bound)
+{
+    m_Stopped = true;
+    return RefuseLimit(limit, what, bound);
+}
+
+bool CSkinParser::Spend(CBuildBudget::EKind kind, int64_t amount)
+{
+    return m_Budget->Spend(kind, amount, GetLineNumber(), m_Log);
+}
+
 // Parse ----------------------------------------------------------------------------------------
 
 bool CSkinParser::Parse(const char* path)
 {
     bool result = false;
+    // A parse is one build, or part of the build that handed its budget in.
+    if (!m_BudgetHandedIn)
+        m_Budget = std::make_shared<CBuildBudget>();
+    const CBuildBudget::CScope build(m_Budget.get(), m_Log);
     if (BeginParse())
     {
         System::CFilePath normalized(path);
@@ -350,8 +515,8 @@ bool CSkinParser::BeginParse()
     m_IncludedFiles = 0;
     m_FileNesting = 0;
     m_StartsInProgress = 0;
-    m_ReplayedElements = 0;
     m_LimitsReported = 0;
+    m_Stopped = false;
     // Numbers of this thread read with a point while the parse runs; other threads keep theirs.
     m_SavedLocale = uselocale(CLocale());
     return ready;
@@ -414,7 +579,7 @@ bool CSkinParser::ParseFile(const char* path)
     } descriptor{fd};
     if (fd < 0)
     {
-        AddMessage(IMessageLog::kError, Joined(path, ": file does not exist").GetString());
+        AddMessage(IMessageLog::kError, Joined(Quoted(path).GetString(), ": file does not exist").GetString());
     }
     else
     {
@@ -438,14 +603,26 @@ bool CSkinParser::ParseFile(const char* path)
             // Skins carry no schemas: a schema location is an ordinary attribute, never fetched.
             xml->setFeature(xercesc::XMLUni::fgXercesSchema, false);
             xml->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+            // Names are read as written: the library's namespace look-up costs time in
+            // proportion to the nesting on every tag, and skins use no namespaces.
+            xml->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
+            xml->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
             xml->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+            xml->setDeclarationHandler(&reader);
+            xml->setLexicalHandler(&reader);
             const xercesc::TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(path),
                                                   static_cast<XMLSize_t>(CCharString::TextLength(path)),
                                                   "UTF-8");
             const CDescriptorInputSource source(utf16.str(), fd);
             fd = -1;
-            xml->parse(source);
-            result = m_Success;
+            // Read token by token, so that a fatal limit stops the read at once.
+            xercesc::XMLPScanToken token;
+            bool more = xml->parseFirst(source, token);
+            while (more && !IsStopped())
+                more = xml->parseNext(token);
+            if (more)
+                xml->parseReset(token);
+            result = m_Success && !IsStopped();
         }
         catch (const xercesc::OutOfMemoryException&)
         {
@@ -515,12 +692,23 @@ void CSkinParser::DiscardOpenElements(size_t count)
 
 // Dispatch -------------------------------------------------------------------------------------
 
-void CSkinParser::OnReaderStart(const char* name, const IConstNamedAttributes& attributes)
+void CSkinParser::OnReaderStart(const char* name, const IConstNamedAttributes& attributes,
+                                int64_t bytes)
 {
     ++m_FileNesting;
+    if (IsStopped())
+    {
+        FinishStart(ERoute::kRefused, name, nullptr, false);
+        return;
+    }
     if (m_FileNesting > Core::Limits::kMaxNesting)
     {
-        RefuseLimit(kLimitFileNesting, "element nesting", Core::Limits::kMaxNesting);
+        StopAtLimit(kLimitFileNesting, "element nesting", Core::Limits::kMaxNesting);
+        FinishStart(ERoute::kRefused, name, nullptr, false);
+        return;
+    }
+    if (!Spend(CBuildBudget::kExpandedBytes, bytes))
+    {
         FinishStart(ERoute::kRefused, name, nullptr, false);
         return;
     }
@@ -535,12 +723,9 @@ void CSkinParser::OnReaderEnd()
 
 bool CSkinParser::OnElementStart(const char* name, const IConstNamedAttributes& attributes)
 {
-    ++m_ReplayedElements;
-    if (m_ReplayedElements > Core::Limits::kMaxTemplateReplay)
-    {
-        RefuseLimit(kLimitReplay, "element replay", Core::Limits::kMaxTemplateReplay);
+    if (IsStopped() || !Spend(CBuildBudget::kReplayedElements, 1) ||
+        !Spend(CBuildBudget::kExpandedBytes, ValueBytes(attributes)))
         return FinishStart(ERoute::kRefused, name, nullptr, false);
-    }
     return DispatchStart(name, attributes, 0);
 }
 
@@ -581,6 +766,16 @@ bool CSkinParser::NeedsExpansion(const IConstNamedAttributes& attributes)
     return false;
 }
 
+int64_t CSkinParser::ValueBytes(const IConstNamedAttributes& attributes)
+{
+    int64_t bytes = 0;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(
+        attributes.NewValuesIterator());
+    for (values->First(); !values->IsDone(); values->Next())
+        bytes += static_cast<int64_t>(std::strlen(values->Get()));
+    return bytes;
+}
+
 bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
 {
     std::vector<std::pair<CCharString, CCharString>> changed;
@@ -597,7 +792,11 @@ bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
             value.GetLength() > Core::Limits::kMaxExpandedValue)
             return RefuseLimit(kLimitExpansion, "expanded value", Core::Limits::kMaxExpandedValue);
         if (expansion == EExpansion::kReplaced)
+        {
+            if (!Spend(CBuildBudget::kExpandedBytes, value.GetLength()))
+                return false;
             changed.emplace_back(CCharString(name), std::move(value));
+        }
     }
     for (auto& entry : changed)
         attributes.SetValue(entry.first.GetString(), entry.second.GetString());
@@ -607,10 +806,12 @@ bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
 bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& attributes,
                                 int defineChain)
 {
+    if (IsStopped())
+        return FinishStart(ERoute::kRefused, name, nullptr, false);
     if (static_cast<int>(m_OpenElements.size()) + m_StartsInProgress >=
         Core::Limits::kMaxDispatchDepth)
     {
-        RefuseLimit(kLimitDispatch, "dispatch depth", Core::Limits::kMaxDispatchDepth);
+        StopAtLimit(kLimitDispatch, "dispatch depth", Core::Limits::kMaxDispatchDepth);
         return FinishStart(ERoute::kRefused, name, nullptr, false);
     }
     CCounterGuard inProgress(m_StartsInProgress);
@@ -625,7 +826,7 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
         if (m_StartHandlers.count(name) != 0)
         {
             AddMessage(IMessageLog::kError,
-                       Joined(name, ": you cannot redefine reserved elements. Please choose "
+                       Joined(Quoted(name).GetString(), ": you cannot redefine reserved elements. Please choose "
                                     "another name for your definition")
                            .GetString());
             return FinishStart(ERoute::kRefused, name, nullptr, false);
@@ -705,7 +906,7 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
         if (found->GetActiveInstancesCount() > 255)
         {
             AddMessage(IMessageLog::kWarning,
-                       Joined("Recursion detected: '", name,
+                       Joined("Recursion detected: '", Quoted(name).GetString(),
                               " has been recursively instantiated more than 256 times.")
                            .GetString());
             return FinishStart(ERoute::kTemplateUse, name, nullptr, false);
@@ -724,14 +925,20 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
         return FinishStart(ERoute::kContentRecorded, name, nullptr, true);
     }
 
+    auto handler = m_StartHandlers.find(name);
+    if (handler != m_StartHandlers.end() && !IsDirective(name))
+    {
+        if (!Spend(CBuildBudget::kObjects, 1))
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
+        ++m_ObjectsMade;
+    }
     ++m_Depth;
     bool result = true;
-    auto handler = m_StartHandlers.find(name);
     if (handler != m_StartHandlers.end())
         result = handler->second->Execute(expanded);
     else
         AddMessage(IMessageLog::kInformation,
-                   Joined("Skipping '", name, "': unknown tag").GetString());
+                   Joined("Skipping '", Quoted(name).GetString(), "': unknown tag").GetString());
     return FinishStart(ERoute::kHandler, name, nullptr, result);
 }
 

@@ -23,10 +23,16 @@
 // Bounds on untrusted files (Core/Limits.h), each refused with one error "Line <n>: <what>
 // exceeds <limit>" (once per parse for each kind), the element answering false and the parse
 // going on: include depth, files included by one parse, define chain (cycles included), REPEAT
-// count (and start + count beyond the int range), elements replayed from templates and
-// repeats per parse, element nesting in files, elements open at once through the dispatch,
-// length of an expanded attribute value. The reader loads no external DTD or entity (nothing
-// goes to the network) and bounds entity expansion.
+// count (and start + count beyond the int range), length of an expanded attribute value.
+// Fatal limits stop the parse (IsStopped: the reader reads no further, replays start nothing
+// more, open elements are discarded without their end commands): element nesting in files,
+// elements open at once through the dispatch, entity text, and the build's budget
+// (CBuildBudget: elements replayed from templates and repeats, attribute bytes expanded,
+// objects made by element commands other than the directives). Each Parse makes a budget of
+// its own unless one was handed in (SetBudget: the parser of a collection item draws from the
+// budget of the build that recorded the item). The reader loads no external DTD or entity
+// (nothing goes to the network), reads names without namespaces (a prefix is part of the name;
+// xmlns attributes are dropped), and bounds entity expansion in count, nesting and text.
 //
 // Failures go to the message log (not owned; errors level 0, warnings 1, information 2);
 // Parse answers false when any dispatch failed or the reader reported an error.
@@ -46,6 +52,7 @@
 #include "Zephal/Core/MessageLog.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/Serialization/Serialize.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/DefineParser.h"
 #include "Zephal/SkinEngine/ParserElementHandler.h"
 #include "Zephal/SkinEngine/TemplateParser.h"
@@ -105,6 +112,8 @@ public:
         bool Serialize(Serialization::IWriteDataStream& stream) const override;
         // True when both reads succeeded; each read sets its text.
         bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+        // The budget of the parser's build, for the item factories of what it records.
+        const std::shared_ptr<CBuildBudget>& GetBudget() const { return m_Parser->GetBudget(); }
 
     private:
         CSkinParser* m_Parser; // not owned: the parser that holds this state
@@ -147,6 +156,15 @@ public:
     bool OnElementStart(const char* name,
                         const Containers::IConstNamedAttributes& attributes) override;
     bool OnElementEnd(const char* name) override;
+    // True once a fatal limit stopped this parser or its build's budget is spent.
+    bool IsStopped() const override { return m_Stopped || m_Budget->IsSpent(); }
+
+    // The budget the parse draws from (shared with the item factories of what it records).
+    const std::shared_ptr<CBuildBudget>& GetBudget() const { return m_Budget; }
+    // Draws from that budget from now on, Parse included (null: a budget of its own again).
+    void SetBudget(std::shared_ptr<CBuildBudget> budget);
+    // Elements this parser handed to element commands other than the directives.
+    int64_t GetObjectsMade() const { return m_ObjectsMade; }
 
     // An integer attribute written as a decimal integer or as a formula (truncated toward
     // zero); an empty or absent attribute reads 0. A text that is neither, or a formula whose
@@ -230,7 +248,8 @@ private:
         kLimitFileNesting = 16,
         kLimitDispatch = 32,
         kLimitExpansion = 64,
-        kLimitIncludedFiles = 128
+        kLimitIncludedFiles = 128,
+        kLimitEntity = 256
     };
 
     struct CLocalVariable
@@ -248,7 +267,9 @@ private:
     void DiscardOpenElements(size_t count);
 
     // The reader's events.
-    void OnReaderStart(const char* name, const Containers::IConstNamedAttributes& attributes);
+    // bytes: the length of the attribute values as read (entities expanded).
+    void OnReaderStart(const char* name, const Containers::IConstNamedAttributes& attributes,
+                       int64_t bytes);
     void OnReaderEnd();
 
     bool DispatchStart(const char* name, const Containers::IConstNamedAttributes& attributes,
@@ -259,9 +280,15 @@ private:
                      bool result);
     // One error for a limit (once per parse); answers false.
     bool RefuseLimit(ELimit limit, const char* what, int64_t bound);
+    // The same for a limit that stops the parse.
+    bool StopAtLimit(ELimit limit, const char* what, int64_t bound);
+    // Takes an amount from the budget (false: the build is spent and stops).
+    bool Spend(CBuildBudget::EKind kind, int64_t amount);
     // "$" expansion of every value with the variables; false when a value grows over the
     // limit (then reported).
     bool ExpandVariables(Containers::CNamedAttributes& attributes);
+    // The length of every value.
+    static int64_t ValueBytes(const Containers::IConstNamedAttributes& attributes);
     // Whether any value holds a "$" or is longer than an expanded value may be.
     static bool NeedsExpansion(const Containers::IConstNamedAttributes& attributes);
     const std::string* InternName(const char* name);
@@ -337,8 +364,11 @@ private:
     int m_FileNesting = 0;      // elements open in the readers
     int m_StartsInProgress = 0; // dispatch starts not yet finished (with the open elements:
                                 // the dispatch depth)
-    int64_t m_ReplayedElements = 0;
     uint32_t m_LimitsReported = 0;
+    bool m_Stopped = false;
+    std::shared_ptr<CBuildBudget> m_Budget;
+    bool m_BudgetHandedIn = false;
+    int64_t m_ObjectsMade = 0;
 };
 
 } // namespace SkinEngine

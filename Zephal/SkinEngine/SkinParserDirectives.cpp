@@ -158,7 +158,8 @@ bool CSkinParser::OnVariable(const IConstNamedAttributes& attributes)
     if (m_Variables.GetValue(id) != nullptr &&
         !Containers::IsAttributeEqual(attributes, "override", "true"))
     {
-        CCharString text(id);
+        CCharString text;
+        AppendQuotedValue(text, id);
         text.Append(" variable already in use. New definition will overwrite previous one.");
         AddMessage(IMessageLog::kWarning, text.GetString());
     }
@@ -168,9 +169,10 @@ bool CSkinParser::OnVariable(const IConstNamedAttributes& attributes)
         float value = 0.0f;
         if (!EvaluateFormula(formula, value))
         {
-            CCharString text(id);
+            CCharString text;
+            AppendQuotedValue(text, id);
             text.Append(":'");
-            text.Append(formula);
+            AppendQuotedValue(text, formula);
             text.Append("' is an invalid formula.");
             AddMessage(IMessageLog::kError, text.GetString());
             return false;
@@ -225,7 +227,7 @@ bool CSkinParser::ReadIntAttribute(const IConstNamedAttributes& attributes, cons
     }
     CCharString message;
     message.Format("Line %d:'", GetLineNumber());
-    message.Append(text);
+    AppendQuotedValue(message, text);
     message.Append("' is an invalid formula.");
     AddMessage(IMessageLog::kError, message.GetString());
     return false;
@@ -307,8 +309,8 @@ bool CSkinParser::OnRepeatEnd()
     CNamedAttributes parameters;
     auto replay = [this, &body, &parameters, &indexName](const char* index) -> bool
     {
-        // Once the replay bound is spent, the rest of the repeat would only be refused.
-        if (m_ReplayedElements > Core::Limits::kMaxTemplateReplay)
+        // Once the build stopped, the rest of the repeat would only be refused.
+        if (IsStopped())
             return false;
         parameters.SetValue(indexName.GetString(), index);
         ++m_Depth;

@@ -2,6 +2,7 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 
 #include "Platform/System/MessageBox.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/Widget.h"
 
 namespace Zephal
@@ -13,12 +14,50 @@ using Core::IMessageLog;
 
 namespace
 {
-void AppendLine(CCharString& body, const char* prefix, const CCharString& text)
+// An alert stays readable whatever a file made the log hold: each message shows at most a few
+// lines' worth, and the body at most kMaxLines messages.
+constexpr int kMaxLineBytes = 4 * Core::Limits::kMaxQuotedValue;
+constexpr int kMaxLines = 100;
+
+class CBodyWriter
 {
-    body.Append("\n- ");
-    body.Append(prefix);
-    body.AppendString(text);
-}
+public:
+    explicit CBodyWriter(CCharString& body) : m_Body(body) {}
+    ~CBodyWriter()
+    {
+        if (m_Skipped > 0)
+            m_Body.AppendFormat("\n- \xE2\x80\xA6 (%d more)", m_Skipped);
+    }
+    CBodyWriter(const CBodyWriter&) = delete;
+    CBodyWriter& operator=(const CBodyWriter&) = delete;
+
+    void AppendLine(const char* prefix, const CCharString& text)
+    {
+        if (m_Lines >= kMaxLines)
+        {
+            ++m_Skipped;
+            return;
+        }
+        ++m_Lines;
+        m_Body.Append("\n- ");
+        m_Body.Append(prefix);
+        if (text.GetLength() <= kMaxLineBytes)
+        {
+            m_Body.AppendString(text);
+            return;
+        }
+        int cut = kMaxLineBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text.GetString()[cut]) & 0xC0) == 0x80)
+            --cut;
+        m_Body.AppendChars(text.GetString(), cut);
+        m_Body.Append("\xE2\x80\xA6");
+    }
+
+private:
+    CCharString& m_Body;
+    int m_Lines = 0;
+    int m_Skipped = 0;
+};
 } // namespace
 
 CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageLog& log,
@@ -30,14 +69,15 @@ CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageL
     if (log.GetMessagesCount(IMessageLog::kError) > 0)
     {
         body = "There were errors while parsing the skin:";
+        CBodyWriter writer(body);
         for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
         {
             if (entry.type == IMessageLog::kError)
-                AppendLine(body, "error: ", entry.text);
+                writer.AppendLine("error: ", entry.text);
             else if (entry.type == IMessageLog::kWarning && showWarnings)
-                AppendLine(body, "warning: ", entry.text);
+                writer.AppendLine("warning: ", entry.text);
             else if (entry.type == IMessageLog::kInformation && showInformation)
-                AppendLine(body, "info: ", entry.text);
+                writer.AppendLine("info: ", entry.text);
         }
         headline = "Skin Parsing Error";
         return EReportStyle::kError;
@@ -45,12 +85,13 @@ CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageL
     if (showWarnings && log.GetMessagesCount(IMessageLog::kWarning) > 0)
     {
         body = "There were warnings while parsing the skin:";
+        CBodyWriter writer(body);
         for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
         {
             if (entry.type == IMessageLog::kWarning)
-                AppendLine(body, "warning: ", entry.text);
+                writer.AppendLine("warning: ", entry.text);
             else if (entry.type == IMessageLog::kInformation && showInformation)
-                AppendLine(body, "info: ", entry.text);
+                writer.AppendLine("info: ", entry.text);
         }
         headline = "Skin Parsing Warning";
         return EReportStyle::kWarning;
@@ -59,9 +100,10 @@ CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageL
     if (!showInformation)
         return EReportStyle::kNone;
     body = "Information logged during skin parsing:";
+    CBodyWriter writer(body);
     for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
         if (entry.type == IMessageLog::kInformation)
-            AppendLine(body, "", entry.text);
+            writer.AppendLine("", entry.text);
     headline = "Skin Parsing Info";
     return EReportStyle::kInfo;
 }

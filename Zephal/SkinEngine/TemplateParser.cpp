@@ -213,7 +213,8 @@ CParsedTemplateNodeInstance::~CParsedTemplateNodeInstance()
 void CParsedTemplateNodeInstance::RunChildren(const IConstNamedAttributes& parameters)
 {
     const int count = m_Node->GetChildrenCount();
-    while (m_CurrentChild == nullptr && m_Cursor < count)
+    // A stopped receiver takes nothing more: the children left are skipped.
+    while (m_CurrentChild == nullptr && m_Cursor < count && !m_Handler->IsStopped())
     {
         CTemplateNode* child = m_Node->GetChild(m_Cursor);
         ++m_Cursor;
@@ -233,6 +234,9 @@ bool CParsedTemplateNodeInstance::Run(const IConstNamedAttributes& parameters)
     }
     else if (!m_Started)
     {
+        // Nothing was emitted yet: a stopped receiver gets neither start nor end.
+        if (m_Handler->IsStopped())
+            return true;
         m_Started = true;
         CNamedAttributes attributes;
         std::unique_ptr<Containers::IConstValueIterator<const char*>> names(

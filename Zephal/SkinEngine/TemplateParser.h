@@ -27,6 +27,9 @@
 // "name"/"value"; a node: "name", "attributes", "childrenCount", "child<i>"). Counts above
 // Limits::kMaxStoredItems and nodes nested deeper than Limits::kMaxNesting are refused.
 //
+// A receiver that reports itself stopped (IParserElementHandler::IsStopped) gets no further
+// element: the replay ends the elements it opened and starts none (nor expands its values).
+//
 // Expansion: a replayed attribute value never grows beyond Limits::kMaxExpandedValue; a value
 // that would is cut one character past the limit, so the receiver sees it is over the limit.
 //

@@ -44,6 +44,7 @@ CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(
     : m_ParentSkinData(&parentSkinData),
       m_Content(content),
       m_ResourcesManager(resourcesManager),
+      m_Budget(parserState.GetBudget()),
       m_SavedLayoutEnabled(false),
       m_ElementsHandler(nullptr),
       m_PendingHandler(nullptr)
@@ -69,8 +70,14 @@ CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
     m_Items.clear();
 }
 
+int CSkinUICollectionItemFactory::GrantItems(int wanted, const char* collection)
+{
+    return m_Budget->GrantItems(wanted, collection, nullptr);
+}
+
 void CSkinUICollectionItemFactory::BeginCountChange(int delta)
 {
+    m_Budget->BeginBuild(nullptr);
     Layout::IGroupLayoutCell* cell = m_States.front().m_RootCell;
     if (cell != nullptr)
     {
@@ -126,6 +133,7 @@ void CSkinUICollectionItemFactory::EndCountChange(int delta)
             m_Items.resize(m_Items.size() - shrink);
         }
     }
+    m_Budget->EndBuild();
 }
 
 void CSkinUICollectionItemFactory::CreateItem(int index, Containers::CNamedAttributes& attributes)
@@ -134,11 +142,19 @@ void CSkinUICollectionItemFactory::CreateItem(int index, Containers::CNamedAttri
     {
         return;
     }
+    // The item was granted; a spent build makes nothing more, and gives the grant back.
+    if (m_Budget->IsSpent())
+    {
+        m_Budget->Release(CBuildBudget::kItems, 1);
+        return;
+    }
     std::unique_ptr<CSkinUICollectionItem> item(new CSkinUICollectionItem(*m_ParentSkinData));
+    int64_t objects = 0;
     if (m_Content)
     {
         CoreUtilities::CMemMessageLog log;
         CSkinParser parser(&log);
+        parser.SetBudget(m_Budget);
         parser.GetPublicState().DeSerialize(m_ParserState);
         {
             CSkinUIElementsHandler handler(&log, &parser, item->GetSkinData(), m_ResourcesManager,
@@ -155,9 +171,11 @@ void CSkinUICollectionItemFactory::CreateItem(int index, Containers::CNamedAttri
             {
                 m_States[static_cast<size_t>(index) + 1] = handler.GetState();
             }
+            objects = parser.GetObjectsMade();
         }
         ForwardItemMessages(log);
     }
+    item->SetShare(CBuildBudget::CShare(m_Budget, objects, 1));
     m_Items[static_cast<size_t>(index)] = std::move(item);
 }
 

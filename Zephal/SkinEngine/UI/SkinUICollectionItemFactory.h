@@ -27,6 +27,11 @@
 // after the load) collect theirs over the whole change; EndCountChange shows them as one
 // report when they hold an error.
 //
+// Budget: items are granted by the budget of the build that recorded the content (the item
+// parsers draw from it too); a count change is a build of its own (nested in the parse when the
+// parse makes it); each item keeps its share of the objects and items it took and gives it back
+// when it goes. Once the build is spent, the slots left stay empty.
+//
 // DeleteItem(i): while the factory still knows the creating handler's list, the item's widgets
 // are removed from it; then the item goes. Disconnecting an item unregisters its skin data
 // from the parent, removes its objects from the parent model and unloads its skin data.
@@ -66,11 +71,14 @@ public:
 
     void Disconnect() override;
     CGUISkinData& GetSkinData() { return m_SkinData; }
+    // What the item's build took from the budget (given back when the item goes).
+    void SetShare(CBuildBudget::CShare share) { m_Share = std::move(share); }
 
 private:
     CGUISkinData m_SkinData;
     ISkinUI* m_ParentSkinData; // not owned
     bool m_Removed;
+    CBuildBudget::CShare m_Share;
 };
 
 class CSkinUICollectionItemFactory : public virtual ISkinCollectionItemFactory
@@ -91,6 +99,7 @@ public:
     void DeleteItem(int index) override;
     ISkinCollectionItem* GetItem(int index) override;
     void EndCountChange(int delta) override;
+    int GrantItems(int wanted, const char* collection) override;
 
     void SetElementsHandler(ISkinWidgetOpenList* list) { m_ElementsHandler = list; }
     ISkinWidgetOpenList* GetElementsHandler() const { return m_ElementsHandler; }
@@ -109,6 +118,7 @@ private:
     std::unique_ptr<IParsedTemplate> m_Content;
     GUI::CResourcesManager* m_ResourcesManager; // not owned
     Serialization::CMemDataObject m_ParserState;
+    std::shared_ptr<CBuildBudget> m_Budget;
     bool m_SavedLayoutEnabled;
     ISkinWidgetOpenList* m_ElementsHandler;   // not owned; null: none
     CSkinUIElementsHandler* m_PendingHandler; // not owned; null: none

@@ -28,6 +28,12 @@ protected:
                                                          return true;
                                                      }));
     }
+    void RaiseObjectsLimit()
+    {
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::kObjects, 2000000);
+        m_Parser.SetBudget(budget);
+    }
     int m_Starts = 0;
     int m_Ends = 0;
     int m_Open = 0;
@@ -77,6 +83,8 @@ TEST_F(SkinLimits, ADefinitionCycleIsRefusedOnceAndItsEndDoesNotLoop)
 
 TEST_F(SkinLimits, ATemplateBombStopsAtTheReplayBoundWithOneError)
 {
+    // E makes an object: the objects bound is raised so that the replay bound is met first.
+    RaiseObjectsLimit();
     Count("E");
     std::string text = "<R><TEMPLATE id=\"T0\">" + Repeated("<E/>", 10) + "</TEMPLATE>";
     for (int level = 1; level <= 6; ++level)
@@ -92,10 +100,74 @@ TEST_F(SkinLimits, ATemplateBombStopsAtTheReplayBoundWithOneError)
 
 TEST_F(SkinLimits, NestedRepeatsStopAtTheReplayBound)
 {
+    RaiseObjectsLimit();
     Count("E");
     EXPECT_FALSE(ParseText("<R><REPEAT count=\"100000\"><REPEAT count=\"100000\" index_name=\"j\">"
                            "<E/></REPEAT></REPEAT></R>"));
     EXPECT_EQ((std::vector<std::string>{"Line 1: element replay exceeds 1000000"}), Errors());
+    EXPECT_EQ(m_Starts, m_Ends);
+}
+
+TEST_F(SkinLimits, HundredsOfUsesOfSmallEntitiesLoad)
+{
+    // An ordinary skin: two colours and a markup block used a few hundred times over.
+    Count("E");
+    std::string text = "<!DOCTYPE R [<!ENTITY fg \"#FF8800\"><!ENTITY bg \"#202020\">"
+                       "<!ENTITY pair \"&fg;;&bg;\"><!ENTITY row \"<E c='&pair;'/>\">]><R>";
+    for (int i = 0; i < 300; ++i)
+        text += "<E c=\"&fg;\" d=\"&pair;\"/>&row;";
+    text += "</R>";
+    EXPECT_TRUE(ParseText(text)) << Log();
+    EXPECT_EQ(600, m_Starts);
+    EXPECT_TRUE(Errors().empty()) << Log();
+}
+
+TEST_F(SkinLimits, ABillionLaughsIsRefusedAtItsDeclarationsBeforeAnyElement)
+{
+    Count("E");
+    std::string laughs = "<!DOCTYPE R [<!ENTITY a \"aaaaaaaaaa\">";
+    const char* names = "abcdefghij";
+    for (int i = 1; i < 10; ++i)
+        laughs += std::string("<!ENTITY ") + names[i] + " \"" +
+                  Repeated(std::string("&") + names[i - 1] + ";", 10) + "\">";
+    laughs += "]><R><E v=\"&b;\"/><E v=\"&j;\"/></R>";
+    EXPECT_FALSE(ParseText(laughs));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: entity expansion exceeds 8192"}), Errors());
+    EXPECT_EQ(0, m_Starts);
+}
+
+TEST_F(SkinLimits, EntitiesNestedTooDeeplyOrUsedTooOftenAreRefused)
+{
+    // A chain of 20 entities, each naming the next: small, but deeper than 16.
+    Count("E");
+    std::string chain = "<!DOCTYPE R [<!ENTITY e20 \"x\">";
+    for (int i = 19; i >= 0; --i)
+        chain += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i + 1) + ";\">";
+    chain += "]><R><E v=\"&e0;\"/></R>";
+    EXPECT_FALSE(ParseText(chain));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: entity expansion exceeds 8192"}), Errors());
+    EXPECT_EQ(0, m_Starts);
+
+    // More expansions than the library's count allows: a fatal error of the reader.
+    m_Log.Clear();
+    EXPECT_FALSE(ParseText("<!DOCTYPE R [<!ENTITY c \"#fff\">]><R>" +
+                           Repeated("<E v=\"&c;\"/>", 5000) + "</R>"));
+    ASSERT_EQ(1u, Errors().size()) << Log();
+    EXPECT_EQ(0u, Errors()[0].find("Fatal error line 1: ")) << Errors()[0];
+    EXPECT_LT(m_Starts, 4097);
+}
+
+TEST_F(SkinLimits, ObjectsPerBuildStopTheParseButDirectivesDoNotCount)
+{
+    auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+    budget->SetLimit(SkinEngine::CBuildBudget::kObjects, 1000);
+    m_Parser.SetBudget(budget);
+    Count("E");
+    Count("AFTER");
+    EXPECT_FALSE(ParseText("<R><REPEAT count=\"100000\"><VARIABLE id=\"v\" value=\"$index$\"/>"
+                           "<E/></REPEAT><AFTER/></R>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: objects exceeds 1000"}), Errors());
+    EXPECT_EQ(1000, m_Starts) << "R has no command: it makes no object";
     EXPECT_EQ(m_Starts, m_Ends);
 }
 
@@ -109,8 +181,8 @@ TEST_F(SkinLimits, EntityExpansionIsBoundedAndExternalEntitiesResolveToNothing)
                   Repeated(std::string("&") + names[i - 1] + ";", 10) + "\">";
     laughs += "]><SKIN a=\"&j;\">&j;</SKIN>";
     EXPECT_FALSE(ParseText(laughs));
-    ASSERT_EQ(1u, Errors().size()) << Log();
-    EXPECT_EQ(0u, Errors()[0].find("Fatal error line 1: ")) << Errors()[0];
+    EXPECT_EQ((std::vector<std::string>{"Line 1: entity expansion exceeds 8192"}), Errors());
+    EXPECT_TRUE(m_Events.empty());
 
     m_Log.Clear();
     m_Events.clear();
@@ -156,13 +228,46 @@ TEST_F(SkinLimits, AttributeValuesThatGrowBeyondTheLimitAreRefused)
     EXPECT_EQ((std::vector<std::string>{"Line 1: expanded value exceeds 1048576"}), Errors());
 }
 
-TEST_F(SkinLimits, DeepElementNestingInAFileIsRefusedBelowTheLimit)
+TEST_F(SkinLimits, DeepElementNestingStopsTheParseAtTheLimit)
 {
+    // The reader stops at the first element past the limit: nothing after it is dispatched,
+    // and the elements left open are discarded without their ends.
     Count("E");
-    EXPECT_FALSE(ParseText(Repeated("<E>", 300) + Repeated("</E>", 300)));
+    Count("AFTER");
+    EXPECT_FALSE(ParseText("<R>" + Repeated("<E>", 300) + "<AFTER/>" + Repeated("</E>", 300) +
+                           "<AFTER/></R>"));
     EXPECT_EQ((std::vector<std::string>{"Line 1: element nesting exceeds 256"}), Errors());
-    EXPECT_EQ(256, m_Deepest);
-    EXPECT_EQ(m_Starts, m_Ends);
+    EXPECT_EQ(255, m_Deepest);
+    EXPECT_EQ(255, m_Starts) << "the 255 E below the root, nothing after the limit";
+    EXPECT_EQ(0, m_Ends);
+    EXPECT_TRUE(m_Parser.IsStopped());
+
+    // The next parse starts afresh.
+    m_Log.Clear();
+    m_Starts = m_Ends = m_Open = 0;
+    EXPECT_TRUE(ParseText("<R><E/></R>")) << Log();
+    EXPECT_EQ(1, m_Starts);
+    EXPECT_EQ(1, m_Ends);
+}
+
+TEST_F(SkinLimits, VeryDeepNestingIsReadNoFurtherThanTheLimit)
+{
+    // 100,000 levels: the read stops at level 257, so only a few hundred tags are looked at.
+    int starts = 0;
+    m_Parser.RegisterElementStartHandler(
+        "E", new CStartFunction([&starts](const Containers::IConstNamedAttributes&)
+                                { return ++starts > 0; }));
+    EXPECT_FALSE(ParseText(Repeated("<E>", 100000) + Repeated("</E>", 100000)));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: element nesting exceeds 256"}), Errors());
+    EXPECT_EQ(256, starts);
+}
+
+TEST_F(SkinLimits, NamespacePrefixesArePartOfTheNameAndDeclarationsAreDropped)
+{
+    Record({"SKIN", "a:KNOB"});
+    EXPECT_TRUE(ParseText("<SKIN xmlns=\"urn:x\" xmlns:a=\"urn:a\" b:v=\"1\"><a:KNOB/></SKIN>"))
+        << Log();
+    EXPECT_EQ((Events{"+SKIN b:v=1", "+a:KNOB", "-a:KNOB", "-SKIN"}), m_Events);
 }
 
 TEST_F(SkinLimits, TemplatesUsingEachOtherInACircleStopAtTheDispatchDepth)
@@ -176,7 +281,7 @@ TEST_F(SkinLimits, TemplatesUsingEachOtherInACircleStopAtTheDispatchDepth)
     EXPECT_FALSE(ParseText(text));
     EXPECT_EQ((std::vector<std::string>{"Line 1: dispatch depth exceeds 1024"}), Errors());
     EXPECT_TRUE(Warnings().empty()) << Log();
-    EXPECT_EQ(1, m_Starts);
+    EXPECT_EQ(0, m_Starts) << "the parse stopped at the limit";
 }
 
 TEST_F(SkinLimits, ASuspendedTemplateLeftOpenByAFatalErrorNeverReachesTheNextParse)

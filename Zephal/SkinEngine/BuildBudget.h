@@ -1,0 +1,134 @@
+#pragma once
+// The budget of one build of a skin or model file: the parse and every collection item built
+// from what it recorded, nested items included, draw from one budget of elements replayed,
+// attribute bytes expanded, objects made (elements handed to element commands) and collection
+// items made (limits in Core/Limits.h).
+//
+// Work and live totals: replayed elements and expanded bytes count the work of one build and
+// start from zero when an outermost build begins (BeginBuild with no build running: the parse,
+// or a count change of a collection made later, outside any parse). Objects and items are live
+// totals: an item keeps a share (CShare) of what its build made and gives it back when it goes,
+// so a count change made later may build what the same limits allow on top of what lives.
+//
+// Spend: an amount that would take a kind past its limit is not taken; the build is spent (the
+// parser stops reading and replaying) and the error "Line <n>: <what> exceeds <limit>" is logged
+// once per build, to the log of the outermost build or, when it has none, to the log given.
+// GrantItems: items are granted up to what is left; a cut count is not fatal (the build goes
+// on) and logs one error per build.
+//
+// Ownership: shared (std::shared_ptr) by the root parser, the parsers of item builds and the
+// item factories, so that it lives as long as items can be built. Logs are not owned: the
+// outermost build's log is forgotten when the build ends.
+//
+// Threads: one thread at a time (the thread of the model or skin it builds); no lock.
+
+#include "Zephal/Core/CharString.h"
+#include "Zephal/Core/MessageLog.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Zephal
+{
+namespace SkinEngine
+{
+
+// Appends a value for a message: at most a line's worth of it (Limits::kMaxQuotedValue bytes,
+// cut on a character boundary), then an ellipsis when it was longer. A null value appends
+// nothing.
+void AppendQuotedValue(Core::CCharString& text, const char* value);
+
+class CBuildBudget
+{
+public:
+    enum EKind : int
+    {
+        kReplayedElements = 0,
+        kExpandedBytes,
+        kObjects,
+        kItems,
+        kKindCount
+    };
+
+    // What an item build made, given back to the budget when the share goes.
+    class CShare
+    {
+    public:
+        CShare() = default;
+        CShare(std::shared_ptr<CBuildBudget> budget, int64_t objects, int64_t items)
+            : m_Budget(std::move(budget)), m_Objects(objects), m_Items(items)
+        {
+        }
+        CShare(const CShare&) = delete;
+        CShare& operator=(const CShare&) = delete;
+        CShare(CShare&& other) noexcept { *this = std::move(other); }
+        CShare& operator=(CShare&& other) noexcept;
+        ~CShare() { Release(); }
+        void Release();
+
+    private:
+        std::shared_ptr<CBuildBudget> m_Budget;
+        int64_t m_Objects = 0;
+        int64_t m_Items = 0;
+    };
+
+    // Keeps a build open for its lifetime.
+    class CScope
+    {
+    public:
+        CScope(CBuildBudget* budget, Core::IMessageLog* log) : m_Budget(budget)
+        {
+            if (m_Budget != nullptr)
+                m_Budget->BeginBuild(log);
+        }
+        ~CScope()
+        {
+            if (m_Budget != nullptr)
+                m_Budget->EndBuild();
+        }
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+
+    private:
+        CBuildBudget* m_Budget;
+    };
+
+    // The limits of Core/Limits.h.
+    CBuildBudget();
+    CBuildBudget(const CBuildBudget&) = delete;
+    CBuildBudget& operator=(const CBuildBudget&) = delete;
+
+    void SetLimit(EKind kind, int64_t limit) { m_Limits[kind] = limit; }
+    int64_t GetLimit(EKind kind) const { return m_Limits[kind]; }
+    int64_t GetSpent(EKind kind) const { return m_Spent[kind]; }
+
+    // Builds nest; the outermost one starts the work counters afresh and keeps the log for its
+    // messages.
+    void BeginBuild(Core::IMessageLog* log);
+    void EndBuild();
+    bool IsBuilding() const { return m_Builds > 0; }
+
+    // Takes the amount, or (when it would go past the limit) spends the build: see above.
+    bool Spend(EKind kind, int64_t amount, int line, Core::IMessageLog* log);
+    // At most wanted items (never negative): the rest is cut, with one error per build naming
+    // the collection.
+    int GrantItems(int wanted, const char* collection, Core::IMessageLog* log);
+    // Gives back live amounts (objects, items).
+    void Release(EKind kind, int64_t amount);
+    // True once a kind ran out in the running build: the build stops.
+    bool IsSpent() const { return m_Stopped; }
+
+private:
+    void Report(const char* text, Core::IMessageLog* log);
+
+    int64_t m_Limits[kKindCount];
+    int64_t m_Spent[kKindCount] = {0, 0, 0, 0};
+    int m_Builds = 0;
+    bool m_Stopped = false;
+    bool m_Reported = false;
+    bool m_CutReported = false;
+    Core::IMessageLog* m_Log = nullptr; // the outermost build's, not owned
+};
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -1,0 +1,307 @@
+// The budget of a build: its accounting, and model builds that spend it (nested collections,
+// counts, objects, expanded bytes, quoted values), each past its limit with one message and
+// nothing built beyond it.
+
+#include "Support/ManualTimerProvider.h"
+#include "Support/TempFolder.h"
+#include "Zephal/Core/Limits.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zephal
+{
+namespace
+{
+
+using SkinEngine::CBuildBudget;
+using SkinEngine::CSkinModel;
+using SkinEngine::CSkinModelFactory;
+using SkinEngine::CSkinParser;
+using SkinEngine::FindDynamicObject;
+using SkinEngine::TICaptureParam;
+
+std::vector<std::string> ErrorsOf(const CoreUtilities::CMemMessageLog& log)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : log)
+        if (entry.type == Core::IMessageLog::kError)
+            texts.push_back(entry.text.GetString());
+    return texts;
+}
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The accounting.
+
+TEST(BuildBudget, ASpentKindStopsTheBuildWithOneMessageToTheOutermostLog)
+{
+    CoreUtilities::CMemMessageLog outer;
+    CoreUtilities::CMemMessageLog inner;
+    CBuildBudget budget;
+    budget.SetLimit(CBuildBudget::kReplayedElements, 10);
+    budget.BeginBuild(&outer);
+    budget.BeginBuild(nullptr); // an item build inside the parse
+    EXPECT_TRUE(budget.Spend(CBuildBudget::kReplayedElements, 10, 3, &inner));
+    EXPECT_FALSE(budget.IsSpent());
+    EXPECT_FALSE(budget.Spend(CBuildBudget::kReplayedElements, 1, 4, &inner));
+    EXPECT_TRUE(budget.IsSpent());
+    EXPECT_FALSE(budget.Spend(CBuildBudget::kExpandedBytes, 1, 5, &inner)) << "spent: nothing more";
+    budget.EndBuild();
+    EXPECT_TRUE(budget.IsSpent()) << "the parse is still spent";
+    budget.EndBuild();
+    EXPECT_EQ((std::vector<std::string>{"Line 4: element replay exceeds 10"}), ErrorsOf(outer));
+    EXPECT_TRUE(ErrorsOf(inner).empty());
+    EXPECT_EQ(10, budget.GetSpent(CBuildBudget::kReplayedElements));
+
+    // A later build (a count change outside the parse) starts its work afresh; with no
+    // outermost log its message goes to the log given.
+    budget.BeginBuild(nullptr);
+    EXPECT_FALSE(budget.IsSpent());
+    EXPECT_EQ(0, budget.GetSpent(CBuildBudget::kReplayedElements));
+    EXPECT_FALSE(budget.Spend(CBuildBudget::kReplayedElements, 11, 0, &inner));
+    budget.EndBuild();
+    EXPECT_EQ((std::vector<std::string>{"Line 0: element replay exceeds 10"}), ErrorsOf(inner));
+}
+
+TEST(BuildBudget, ObjectsAndItemsAreLiveTotalsThatSharesGiveBack)
+{
+    CoreUtilities::CMemMessageLog log;
+    auto budget = std::make_shared<CBuildBudget>();
+    budget->SetLimit(CBuildBudget::kItems, 5);
+    budget->SetLimit(CBuildBudget::kObjects, 8);
+    budget->BeginBuild(&log);
+    EXPECT_EQ(3, budget->GrantItems(3, "a", nullptr));
+    EXPECT_EQ(2, budget->GrantItems(4, "b", nullptr));
+    EXPECT_EQ(0, budget->GrantItems(4, "c", nullptr));
+    EXPECT_FALSE(budget->IsSpent()) << "a cut count does not stop the build";
+    EXPECT_TRUE(budget->Spend(CBuildBudget::kObjects, 8, 1, nullptr));
+    budget->EndBuild();
+    EXPECT_EQ((std::vector<std::string>{"Collection 'b': 4 items cut to 2 (collection items "
+                                        "exceeds 5)"}),
+              ErrorsOf(log));
+    {
+        CBuildBudget::CShare share(budget, 6, 2);
+        CBuildBudget::CShare moved(std::move(share));
+        EXPECT_EQ(5, budget->GetSpent(CBuildBudget::kItems));
+    }
+    EXPECT_EQ(3, budget->GetSpent(CBuildBudget::kItems));
+    EXPECT_EQ(2, budget->GetSpent(CBuildBudget::kObjects));
+    budget->BeginBuild(nullptr);
+    EXPECT_EQ(2, budget->GrantItems(9, "a", nullptr));
+    budget->EndBuild();
+}
+
+TEST(BuildBudget, QuotedValuesHoldALineAtMost)
+{
+    Core::CCharString text("'");
+    SkinEngine::AppendQuotedValue(text, std::string(Core::Limits::kMaxQuotedValue, 'x').c_str());
+    EXPECT_EQ(1 + Core::Limits::kMaxQuotedValue, text.GetLength()) << "short values stay whole";
+
+    // A long value is cut on a character boundary (a 2-byte character straddles the cut).
+    const std::string value = std::string(Core::Limits::kMaxQuotedValue - 1, 'x') + "\xC3\xA9" +
+                              std::string(1000000, 'y');
+    Core::CCharString quoted;
+    SkinEngine::AppendQuotedValue(quoted, value.c_str());
+    EXPECT_EQ(std::string(Core::Limits::kMaxQuotedValue - 1, 'x') + "\xE2\x80\xA6",
+              quoted.GetString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model builds.
+
+class BuildBudgetModel : public ::testing::Test
+{
+protected:
+    BuildBudgetModel()
+        : m_Budget(std::make_shared<CBuildBudget>()), m_Parser(&m_Log),
+          m_Model(&m_Timer, nullptr, &m_Log),
+          m_Factory(new CSkinModelFactory(&m_Log, &m_Parser, &m_Model))
+    {
+        m_Parser.SetBudget(m_Budget);
+    }
+    ~BuildBudgetModel() override
+    {
+        // The model's collections (and their items) go before the factory and the parser.
+        m_Model.Disconnect();
+        m_Model.Clear();
+    }
+
+    bool Build(const std::string& body)
+    {
+        m_Folder.WriteFile("model.xml", "<MODEL>" + body + "</MODEL>");
+        return m_Factory->Parse(m_Folder.Join("model.xml").c_str(), false);
+    }
+    TICaptureParam* Param(const std::string& id)
+    {
+        return FindDynamicObject<TICaptureParam>(m_Model.GetAllObjects(), id.c_str(), false);
+    }
+    bool Has(const std::string& id) { return m_Model.GetAllObjects().Find(id.c_str()) != nullptr; }
+    int Count(const std::string& id)
+    {
+        TICaptureParam* count = Param(id + ".count");
+        return count != nullptr ? static_cast<int>(count->GetValue()) : -1;
+    }
+    // The items of the inner collections of the first n outer items.
+    int InnerItems(int n)
+    {
+        int total = 0;
+        for (int i = 0; i < n; ++i)
+            total += Count("outer[" + std::to_string(i) + "].inner");
+        return total;
+    }
+
+    Testing::CTempFolder m_Folder{"build-budget"};
+    Testing::CManualTimerProvider m_Timer;
+    CoreUtilities::CMemMessageLog m_Log;
+    std::shared_ptr<CBuildBudget> m_Budget;
+    CSkinParser m_Parser;
+    CSkinModel m_Model;
+    std::unique_ptr<CSkinModelFactory> m_Factory;
+};
+
+const char* const kNested = "<COLLECTION id=\"outer\" count=\"300\">"
+                            "<COLLECTION id=\"$item_id$.inner\" count=\"300\" item_name=\"in\">"
+                            "<PARAM id=\"$in$.p\" min=\"0\" max=\"1\"/>"
+                            "</COLLECTION></COLLECTION>";
+
+TEST_F(BuildBudgetModel, NestedCollectionItemsShareTheBudgetOfTheBuild)
+{
+    // 300 outer items, then 300 inner items for each outer item while the items last.
+    m_Budget->SetLimit(CBuildBudget::kItems, 1000);
+    EXPECT_TRUE(Build(kNested)) << "a cut count is not fatal";
+    EXPECT_EQ(300, Count("outer"));
+    EXPECT_EQ(300, Count("outer[1].inner"));
+    EXPECT_EQ(100, Count("outer[2].inner"));
+    EXPECT_EQ(0, Count("outer[3].inner"));
+    EXPECT_EQ(700, InnerItems(300));
+    EXPECT_TRUE(Has("outer[2].inner[99].p"));
+    EXPECT_FALSE(Has("outer[2].inner[100].p"));
+    EXPECT_EQ((std::vector<std::string>{"Collection 'outer[2].inner': 300 items cut to 100 "
+                                        "(collection items exceeds 1000)"}),
+              ErrorsOf(m_Log));
+    EXPECT_EQ(1000, m_Budget->GetSpent(CBuildBudget::kItems));
+
+    // A later count change draws from what the items gave back.
+    Param("outer.count")->SetValue(0.0f);
+    EXPECT_EQ(0, m_Budget->GetSpent(CBuildBudget::kItems));
+    Param("outer.count")->SetValue(4.0f);
+    EXPECT_EQ(4, Count("outer"));
+    EXPECT_EQ(996, InnerItems(4));
+    EXPECT_FALSE(Has("outer[3].inner[96].p"));
+    EXPECT_EQ(1000, m_Budget->GetSpent(CBuildBudget::kItems));
+}
+
+TEST_F(BuildBudgetModel, HugeCountsAreCutToTheItemsOfTheBuild)
+{
+    // Two collections of the largest count, and one of a million.
+    m_Budget->SetLimit(CBuildBudget::kItems, 1000);
+    EXPECT_TRUE(Build("<COLLECTION id=\"a\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+                      "<COLLECTION id=\"b\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+                      "<COLLECTION id=\"c\" count=\"1e6\"><PARAM id=\"$item_id$.p\"/>"
+                      "</COLLECTION>"));
+    EXPECT_EQ(1000, Count("a"));
+    EXPECT_EQ(0, Count("b"));
+    EXPECT_EQ(0, Count("c"));
+    EXPECT_EQ((std::vector<std::string>{"Collection 'a': 65536 items cut to 1000 (collection "
+                                        "items exceeds 1000)"}),
+              ErrorsOf(m_Log))
+        << "one message for the build";
+    EXPECT_TRUE(Has("a[999].p"));
+    EXPECT_FALSE(Has("a[1000].p"));
+}
+
+TEST_F(BuildBudgetModel, ObjectsPerBuildStopTheBuild)
+{
+    m_Budget->SetLimit(CBuildBudget::kObjects, 1000);
+    EXPECT_FALSE(Build("<REPEAT count=\"100000\"><PARAM id=\"p$index$\" persistent=\"true\"/>"
+                       "</REPEAT><PARAM id=\"after\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: objects exceeds 1000",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
+    EXPECT_TRUE(Has("p998"));
+    EXPECT_FALSE(Has("p999")) << "the MODEL element is the first object";
+    EXPECT_FALSE(Has("after"));
+}
+
+TEST_F(BuildBudgetModel, ObjectsOfItemBuildsCountAndStopTheBuild)
+{
+    // Items within the items limit, but whose objects are not.
+    m_Budget->SetLimit(CBuildBudget::kObjects, 500);
+    EXPECT_FALSE(Build("<COLLECTION id=\"c\" count=\"100\"><REPEAT count=\"10\">"
+                       "<PARAM id=\"$item_id$.p$index$\"/></REPEAT></COLLECTION>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 0: objects exceeds 500",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
+    // MODEL and COLLECTION, then 49 items of ten and eight of the fiftieth.
+    EXPECT_TRUE(Has("c[48].p9"));
+    EXPECT_TRUE(Has("c[49].p7"));
+    EXPECT_FALSE(Has("c[49].p8"));
+    EXPECT_FALSE(Has("c[60].p0"));
+}
+
+TEST_F(BuildBudgetModel, ReplaysOfItemBuildsDrawFromTheParse)
+{
+    // Each item replays its content (a REPEAT and its 100 PARAMs): 5,000 replays are spent in
+    // the fiftieth item, whatever parser builds it.
+    m_Budget->SetLimit(CBuildBudget::kReplayedElements, 5000);
+    EXPECT_FALSE(Build("<COLLECTION id=\"c\" count=\"100\"><REPEAT count=\"100\">"
+                       "<PARAM id=\"$item_id$.p$index$\"/></REPEAT></COLLECTION>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 0: element replay exceeds 5000",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
+    EXPECT_TRUE(Has("c[48].p99"));
+    EXPECT_FALSE(Has("c[49].p99"));
+    EXPECT_FALSE(Has("c[50].p0"));
+}
+
+TEST_F(BuildBudgetModel, ExpandedBytesPerBuildStopTheBuild)
+{
+    // A 1.5 KB file whose every replay expands to 512 KB: 4 MiB is reached after 8 replays.
+    m_Budget->SetLimit(CBuildBudget::kExpandedBytes, 4 << 20);
+    const std::string kilo(1024, 'x');
+    EXPECT_FALSE(Build("<VARIABLE id=\"a\" value=\"" + kilo + "\"/>"
+                       "<VARIABLE id=\"b\" value=\"" + Repeated("$a$", 512) + "\"/>"
+                       "<TEMPLATE id=\"T\"><PARAM id=\"p$index$\" name=\"$b$\"/></TEMPLATE>"
+                       "<REPEAT count=\"100000\"><T index=\"$index$\"/></REPEAT>"
+                       "<PARAM id=\"after\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: expanded bytes exceeds 4194304",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
+    EXPECT_TRUE(Has("p5"));
+    EXPECT_FALSE(Has("p7"));
+    EXPECT_FALSE(Has("after"));
+}
+
+TEST_F(BuildBudgetModel, MessagesQuoteALineOfAHugeValue)
+{
+    // A long formula used 3 times: 3 short messages.
+    const std::string formula = "1+" + Repeated("(", 20000);
+    EXPECT_FALSE(Build("<VARIABLE id=\"f\" value=\"" + formula + "\"/>" +
+                       Repeated("<REPEAT count=\"$f$\"/>", 3)));
+    const std::vector<std::string> errors = ErrorsOf(m_Log);
+    ASSERT_GE(errors.size(), 3u);
+    for (const std::string& error : errors)
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_NE(std::string::npos, errors[0].find("1+((((")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find("\xE2\x80\xA6' is an invalid formula.")) << errors[0];
+}
+
+} // namespace
+} // namespace Zephal
