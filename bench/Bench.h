@@ -76,5 +76,6 @@ void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);
 void RunCurveGraphBenchmarks(CTable& table);
 void RunEditorFrameBenchmarks(CTable& table);
+void RunSkinStateBenchmarks(CTable& table);
 
 } // namespace Bench

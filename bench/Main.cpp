@@ -259,7 +259,7 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows), "presets", "graph" or "editor".
+// analyzer's speed rows), "presets", "graph", "editor" or "skinstate".
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -275,6 +275,8 @@ int main(int argc, char** argv)
         Bench::RunCurveGraphBenchmarks(table);
     if (only.empty() || only == "editor")
         Bench::RunEditorFrameBenchmarks(table);
+    if (only.empty() || only == "skinstate")
+        Bench::RunSkinStateBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;
