@@ -570,7 +570,7 @@ unsigned long long CXmlBaseDataObject::GetKeyComparisonsCount()
 void CXmlBaseDataObject::ForgetIndex()
 {
     m_Index.clear();
-    m_Indexed = false;
+    m_Indexed.store(false, std::memory_order_relaxed);
 }
 
 const char* CXmlBaseDataObject::KeyOf(const TiXmlElement* child) const
@@ -593,6 +593,9 @@ const TiXmlElement* CXmlBaseDataObject::FindChildFrom(const TiXmlElement* start,
 
 void CXmlBaseDataObject::BuildIndex() const
 {
+    const std::lock_guard<std::mutex> lock(m_IndexLock);
+    if (m_Indexed.load(std::memory_order_relaxed))
+        return;
     m_Index.clear();
     for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
          child = child->NextSiblingElement())
@@ -603,12 +606,12 @@ void CXmlBaseDataObject::BuildIndex() const
             ++entry.count;
         }
     }
-    m_Indexed = true;
+    m_Indexed.store(true, std::memory_order_release);
 }
 
 const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
 {
-    if (m_Indexed)
+    if (m_Indexed.load(std::memory_order_acquire))
     {
         ++t_KeyComparisons;
         const auto found = m_Index.find(name);

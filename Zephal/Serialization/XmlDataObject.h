@@ -14,6 +14,8 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -42,7 +44,8 @@ protected:
 // Keys: an element with many children is indexed by key the first time the stream looks one up
 // there, so that reading or writing n keys costs O(n). The stream keeps its index in step with
 // its own writes and removals; while it is in use, the element's children are changed through
-// it only (a copy of a stream starts without an index and makes its own).
+// it only (a copy of a stream starts without an index and makes its own). Reading only, as
+// before, is safe from several threads at once: the index is made under a lock.
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
@@ -138,6 +141,7 @@ private:
     const TiXmlElement* FindChild(const char* name) const;
     // The first child from start on with the key, by walking.
     const TiXmlElement* FindChildFrom(const TiXmlElement* start, const char* name) const;
+    // Makes the index unless another reader made it meanwhile.
     void BuildIndex() const;
     // Links a new child at the end and records it.
     void LinkChild(TiXmlElement* child, const char* name);
@@ -150,7 +154,9 @@ private:
     bool WriteTyped(const char* name, const char* typeName, const char* text);
 
     mutable std::unordered_map<std::string, SIndexEntry> m_Index;
-    mutable bool m_Indexed = false;
+    mutable std::atomic<bool> m_Indexed{false};
+    mutable std::mutex m_IndexLock; // held while the index is made
+
 };
 
 // A whole document with its root stream.
