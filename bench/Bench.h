@@ -80,6 +80,6 @@ void RunEditorFrameBenchmarks(CTable& table);
 // runs (this program with the arguments "heavy-case <n>").
 void RunHeavySkinBenchmarks(CTable& table);
 int RunHeavySkinCase(int index);
-void RunSkinBuildBenchmarks(CTable& table);
+void RunSkinStateBenchmarks(CTable& table);
 
 } // namespace Bench

@@ -259,8 +259,8 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows), "presets", "graph", "editor", "heavy" or "builds" ("heavy-case <n>"
-// is one heavy skin case, run by the heavy group in a process of its own).
+// analyzer's speed rows), "presets", "graph", "editor", "heavy" or "skinstate"
+// ("heavy-case <n>" is one heavy skin case, run by the heavy group in a process of its own).
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -280,8 +280,8 @@ int main(int argc, char** argv)
         Bench::RunEditorFrameBenchmarks(table);
     if (only.empty() || only == "heavy")
         Bench::RunHeavySkinBenchmarks(table);
-    if (only.empty() || only == "builds")
-        Bench::RunSkinBuildBenchmarks(table);
+    if (only.empty() || only == "skinstate")
+        Bench::RunSkinStateBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

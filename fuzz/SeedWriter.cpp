@@ -240,6 +240,106 @@ void WriteFactoryPresets()
     core->DetachGUI();
 }
 
+// --- Skins, models and preset files -------------------------------------------------------------
+
+// Skins that use the preprocessor's directives and the model's elements, written for the
+// fuzzers next to the factory skin and the tests' skin files.
+const char* const kSkins[] = {
+    "<SKIN width=\"200\" height=\"100\"><VARIABLE id=\"w\" formula=\"20*2\"/>"
+    "<DEFINE><KNOB_SIZE width=\"$w$\" height=\"$w$\"/></DEFINE>"
+    "<TEMPLATE id=\"LABEL\" text=\"\"><TEXT value=\"$text$\" KNOB_SIZE=\"\"/></TEMPLATE>"
+    "<ROW><REPEAT count=\"3\" index_name=\"i\"><LABEL text=\"item $i$\"/></REPEAT></ROW>"
+    "</SKIN>",
+    "<SKIN><MODEL><PARAM id=\"gain\" min=\"-60\" max=\"12\" default=\"0\" persistent=\"true\"/>"
+    "<FORMULA_PARAM id=\"twice\" formula=\"gain*2\"/><STRING id=\"name\" default=\"x\"/>"
+    "<COLLECTION id=\"voices\" count=\"3\" persistent=\"true\">"
+    "<PARAM id=\"$item_id$.level\" persistent=\"true\"/></COLLECTION></MODEL>"
+    "<COLUMN><IMAGE_PARAM_KNOB param_id=\"gain\"/><PARAM_TEXT param_id=\"twice\"/>"
+    "<COLLECTION id=\"voices\"><TEXT value=\"$item_id$\"/></COLLECTION>"
+    "<FOREACH collection_id=\"voices\"><PARAM_TEXT param_id=\"$item_id$.level\"/></FOREACH>"
+    "</COLUMN></SKIN>",
+    "<SKIN layout_type=\"layer_stack\"><LAYER_STACK><TEXT value=\"&lt;a&amp;b&gt;\"/>"
+    "<CURVE_GRAPH curve_id=\"dsp.output_curve0\" width=\"100\" height=\"50\"/></LAYER_STACK>"
+    "<TABLE columns=\"2\"><TABLE_ROW><CELL><TEXT value=\"a\"/></CELL></TABLE_ROW></TABLE></SKIN>",
+};
+
+const char* const kModels[] = {
+    "<MODEL id=\"instance\"><PARAM id=\"own\" persistent=\"true\"/>"
+    "<PERSISTENT_PARAMS param_ids=\"dsp.input1;midi.last_message.cc;own\"/></MODEL>",
+    "<MODEL><COLLECTION id=\"voices\" count=\"4\" persistent=\"true\">"
+    "<PARAM id=\"$item_id$.gain\" persistent=\"true\"/></COLLECTION>"
+    "<REPEAT count=\"3\" index_name=\"i\"><PARAM id=\"p$i$\" persistent=\"true\"/></REPEAT>"
+    "</MODEL>",
+    "<MODEL><PARAM id=\"a\" min=\"0\" max=\"10\"/><FORMULA_PARAM id=\"b\" formula=\"a*2\"/>"
+    "<PARAM_LINK from=\"a\" to=\"dsp.input1\"/><STRING id=\"s\" default=\"x\" persistent=\"true\"/>"
+    "<FORMULA_CURVE id=\"c\" formula=\"x*a\" persistent=\"true\"/>"
+    "<PERSISTENT_OBJECTS object_ids=\"s;c\"/><EXPOSED_OBJECTS object_ids=\"a;b\"/></MODEL>",
+};
+
+void WriteSkins()
+{
+    int index = 0;
+    for (const char* skin : kSkins)
+    {
+        const std::string name = "skin" + std::to_string(index++);
+        Write("skin", name, skin);
+        Write("skin_parser", name, skin);
+    }
+    const char* const folders[] = {QUORVANE_FACTORY_SKINS, QUORVANE_TEST_SKINS};
+    for (int folderIndex = 0; folderIndex < 2; ++folderIndex)
+    {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folders[folderIndex], error))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            const std::string name =
+                "file" + std::to_string(folderIndex) + "_" + entry.path().filename().string();
+            Write("skin", name, FileContents(entry.path().string()));
+            Write("skin_parser", name, FileContents(entry.path().string()));
+        }
+    }
+    index = 0;
+    for (const char* model : kModels)
+    {
+        const std::string name = "model" + std::to_string(index++);
+        Write("plugin_model", name, model);
+        Write("skin_parser", name, model);
+    }
+}
+
+// Preset files as the editor's save command writes them: the state of a fresh instance, and
+// one with every host parameter moved.
+void WritePresetFiles()
+{
+    const std::string& folder = Fuzz::CTempFolder::Get();
+    Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
+    Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
+        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
+                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
+                                                     &config));
+    Testing::CTestHostParams host(*core);
+    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+    const std::string path = folder + "/seed.preset";
+    for (const char* name : {"default", "changed"})
+    {
+        CXmlDataObject document("Preset", 0);
+        if (!core->Serialize(document) || !document.SaveToFile(path.c_str()))
+            std::exit(1);
+        Write("preset_file", name, FileContents(path));
+        auto& inputs = host.GetInputs();
+        for (int p = 1; p < inputs.GetCount(); ++p)
+        {
+            auto& param = inputs.GetParam(p);
+            param.SetValue(param.GetInfo().GetMax());
+        }
+        core->SetProgramName("Changed <&>");
+    }
+    core->DetachGUI();
+}
+
 // --- Math functions and formulas ------------------------------------------------------------
 
 const char* const kFormulas[] = {
@@ -329,5 +429,7 @@ int main(int argc, char** argv)
     WriteFactoryPresets();
     WriteMath();
     WriteTexts();
+    WriteSkins();
+    WritePresetFiles();
     return 0;
 }

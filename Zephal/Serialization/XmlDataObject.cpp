@@ -25,6 +25,11 @@ namespace
 {
 const char kNameAttribute[] = "name";
 
+// Children walked in one look-up before the element is indexed by key.
+const int kWalkedChildrenBeforeIndex = 16;
+
+thread_local unsigned long long t_KeyComparisons = 0;
+
 // TinyXML's white-space condensing is process-wide; values must keep their spaces, so it is
 // switched off once, before any document is parsed.
 void KeepWhiteSpace()
@@ -503,6 +508,20 @@ CXmlBaseDataObject::CXmlBaseDataObject(TiXmlElement* element, int mode)
 {
 }
 
+CXmlBaseDataObject::CXmlBaseDataObject(const CXmlBaseDataObject& other)
+    : IReadDataStream(other), IWriteDataStream(other), IReadWriteDataStream(other),
+      m_Element(other.m_Element), m_Mode(other.m_Mode)
+{
+}
+
+CXmlBaseDataObject& CXmlBaseDataObject::operator=(const CXmlBaseDataObject& other)
+{
+    m_Element = other.m_Element;
+    m_Mode = other.m_Mode;
+    ForgetIndex();
+    return *this;
+}
+
 CXmlBaseDataObject::~CXmlBaseDataObject() = default;
 
 bool CXmlBaseDataObject::IsValidXmlName(const char* name)
@@ -529,21 +548,88 @@ bool CXmlBaseDataObject::IsUsable() const
     return m_Element && IsValidMode(m_Mode);
 }
 
-const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
+unsigned long long CXmlBaseDataObject::GetKeyComparisonsCount()
 {
-    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
-         child = child->NextSiblingElement())
+    return t_KeyComparisons;
+}
+
+void CXmlBaseDataObject::ForgetIndex()
+{
+    m_Index.clear();
+    m_Indexed.store(false, std::memory_order_relaxed);
+}
+
+const char* CXmlBaseDataObject::KeyOf(const TiXmlElement* child) const
+{
+    return m_Mode == 1 ? child->Attribute(kNameAttribute) : child->Value();
+}
+
+const TiXmlElement* CXmlBaseDataObject::FindChildFrom(const TiXmlElement* start,
+                                                      const char* name) const
+{
+    for (const TiXmlElement* child = start; child; child = child->NextSiblingElement())
     {
-        if (m_Mode == 1)
-        {
-            const char* stored = child->Attribute(kNameAttribute);
-            if (stored && std::strcmp(stored, name) == 0)
-                return child;
-        }
-        else if (child->ValueStr() == name)
+        ++t_KeyComparisons;
+        const char* key = KeyOf(child);
+        if (key && std::strcmp(key, name) == 0)
             return child;
     }
     return nullptr;
+}
+
+void CXmlBaseDataObject::BuildIndex() const
+{
+    const std::lock_guard<std::mutex> lock(m_IndexLock);
+    if (m_Indexed.load(std::memory_order_relaxed))
+        return;
+    m_Index.clear();
+    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
+         child = child->NextSiblingElement())
+    {
+        if (const char* key = KeyOf(child))
+        {
+            SIndexEntry& entry = m_Index.emplace(key, SIndexEntry{child, 0}).first->second;
+            ++entry.count;
+        }
+    }
+    m_Indexed.store(true, std::memory_order_release);
+}
+
+const TiXmlElement* CXmlBaseDataObject::FindChild(const char* name) const
+{
+    if (m_Indexed.load(std::memory_order_acquire))
+    {
+        ++t_KeyComparisons;
+        const auto found = m_Index.find(name);
+        return found != m_Index.end() ? found->second.first : nullptr;
+    }
+    // A few children are walked; an element that turns out to have many is indexed, so that
+    // the next look-ups there cost one step each.
+    int walked = 0;
+    for (const TiXmlElement* child = m_Element->FirstChildElement(); child;
+         child = child->NextSiblingElement())
+    {
+        if (++walked > kWalkedChildrenBeforeIndex)
+        {
+            BuildIndex();
+            return FindChild(name);
+        }
+        ++t_KeyComparisons;
+        const char* key = KeyOf(child);
+        if (key && std::strcmp(key, name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+void CXmlBaseDataObject::LinkChild(TiXmlElement* child, const char* name)
+{
+    m_Element->LinkEndChild(child);
+    if (m_Indexed)
+    {
+        SIndexEntry& entry = m_Index.emplace(name, SIndexEntry{child, 0}).first->second;
+        ++entry.count;
+    }
 }
 
 const char* CXmlBaseDataObject::FindText(const char* name) const
@@ -777,7 +863,7 @@ TiXmlElement* CXmlBaseDataObject::AppendChild(const char* name, const char* type
     TiXmlElement* child = new TiXmlElement(m_Mode == 1 ? typeName : name);
     if (m_Mode == 1)
         child->SetAttribute(kNameAttribute, name);
-    m_Element->LinkEndChild(child);
+    LinkChild(child, name);
     return child;
 }
 
@@ -854,8 +940,19 @@ bool CXmlBaseDataObject::Remove(const char* name)
         return false;
     if (m_Mode == 2)
         m_Element->RemoveAttribute(name);
-    if (const TiXmlElement* child = FindChild(name))
-        m_Element->RemoveChild(const_cast<TiXmlElement*>(child));
+    const TiXmlElement* child = FindChild(name);
+    if (!child)
+        return true;
+    if (m_Indexed)
+    {
+        // The next child of the same key, if any, becomes the one the key finds.
+        const auto found = m_Index.find(name);
+        if (--found->second.count == 0)
+            m_Index.erase(found);
+        else
+            found->second.first = FindChildFrom(child->NextSiblingElement(), name);
+    }
+    m_Element->RemoveChild(const_cast<TiXmlElement*>(child));
     return true;
 }
 
@@ -863,6 +960,7 @@ void CXmlBaseDataObject::Clear()
 {
     if (!IsUsable())
         return;
+    ForgetIndex();
     m_Element->Clear();
     if (m_Mode == 2)
     {
@@ -915,6 +1013,7 @@ bool CXmlDataObject::LoadFromMemory(const char* data, int size)
 
 void CXmlDataObject::Unload()
 {
+    ForgetIndex();
     m_Element = nullptr;
     m_Document.Clear();
     m_Document.ClearError();

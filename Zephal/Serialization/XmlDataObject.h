@@ -14,7 +14,10 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace Zephal
 {
@@ -37,10 +40,18 @@ protected:
 // The stream over one element. It owns nothing: the element belongs to its document. Without
 // an element (or with a mode other than 0, 1 or 2) every read, write, HasKey and Remove answers
 // false and Clear does nothing.
+//
+// Keys: an element with many children is indexed by key the first time the stream looks one up
+// there, so that reading or writing n keys costs O(n). The stream keeps its index in step with
+// its own writes and removals; while it is in use, the element's children are changed through
+// it only (a copy of a stream starts without an index and makes its own). Reading only, as
+// before, is safe from several threads at once: the index is made under a lock.
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
     CXmlBaseDataObject(TiXmlElement* element, int mode);
+    CXmlBaseDataObject(const CXmlBaseDataObject& other);
+    CXmlBaseDataObject& operator=(const CXmlBaseDataObject& other);
 
     // Numbers: the longest valid prefix of the text (leading white space skipped) is taken;
     // when no finite number can be read (no digits, "nan", out of range) the read answers false
@@ -105,13 +116,36 @@ public:
     // are put to the reader's own test).
     static bool IsValidXmlName(const char* name);
 
+    // Stored keys compared with a sought one by this thread's streams since the thread began
+    // (index look-ups count one each): what tests and diagnostics read to see that a look-up
+    // does not walk the element.
+    static unsigned long long GetKeyComparisonsCount();
+
 protected:
+    // Drops the index, for an owner that replaces the element or its children.
+    void ForgetIndex();
+
     TiXmlElement* m_Element;
     int m_Mode;
 
 private:
+    // The first child of each key and how many children have it.
+    struct SIndexEntry
+    {
+        const TiXmlElement* first;
+        int count;
+    };
+
     bool IsUsable() const;
+    // The key a child is stored under in this mode (null: it has none).
+    const char* KeyOf(const TiXmlElement* child) const;
     const TiXmlElement* FindChild(const char* name) const;
+    // The first child from start on with the key, by walking.
+    const TiXmlElement* FindChildFrom(const TiXmlElement* start, const char* name) const;
+    // Makes the index unless another reader made it meanwhile.
+    void BuildIndex() const;
+    // Links a new child at the end and records it.
+    void LinkChild(TiXmlElement* child, const char* name);
     // The text stored under the name (attribute in mode 2, else the child's first child when
     // it is a text node), or null.
     const char* FindText(const char* name) const;
@@ -119,6 +153,11 @@ private:
     // Removes the old value and appends a new child for the name in this mode; null on refusal.
     TiXmlElement* AppendChild(const char* name, const char* typeName);
     bool WriteTyped(const char* name, const char* typeName, const char* text);
+
+    mutable std::unordered_map<std::string, SIndexEntry> m_Index;
+    mutable std::atomic<bool> m_Indexed{false};
+    mutable std::mutex m_IndexLock; // held while the index is made
+
 };
 
 // A whole document with its root stream.

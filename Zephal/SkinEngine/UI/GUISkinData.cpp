@@ -128,11 +128,13 @@ void CGUISkinData::OnSourceCaptureEnd()
 
 void CGUISkinData::Unload()
 {
-    m_Model.Disconnect();
+    // Layout goes off first: disconnecting the model takes collection items out of their
+    // cells, and each removal would otherwise lay out every sibling left.
     for (auto cell = m_RootCells.rbegin(); cell != m_RootCells.rend(); ++cell)
     {
         (*cell)->SetLayoutEnabled(false);
     }
+    m_Model.Disconnect();
     for (auto cell = m_RootCells.rbegin(); cell != m_RootCells.rend(); ++cell)
     {
         (*cell)->RemoveFromParent();

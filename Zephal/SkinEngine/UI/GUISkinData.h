@@ -8,11 +8,12 @@
 // begin event fires when the count goes from 0 to 1, the end event when it goes from 1 to 0; an
 // end while the count is 0 (a stray end) changes and fires nothing.
 //
-// Unload (also the IDisconnect face): 1. the model disconnects; 2. every root cell, last
-// registered first, gets its layout switched off; 3. every root cell, last first, leaves its
-// parent; 4. every light widget, last first, leaves its parent; 5. every unload command, first
-// to last, runs and is deleted. Nothing else is deleted: a second Unload finds no commands and
-// detaches nothing more.
+// Unload (also the IDisconnect face): 1. every root cell, last registered first, gets its
+// layout switched off (so that the items a model disconnect removes from a collection's cell
+// do not lay out their siblings one removal at a time); 2. the model disconnects; 3. every
+// root cell, last first, leaves its parent; 4. every light widget, last first, leaves its
+// parent; 5. every unload command, first to last, runs and is deleted. Nothing else is
+// deleted: a second Unload finds no commands and detaches nothing more.
 //
 // Clear (the skin window's unload, and the destructor): 1. the capture sources are unsubscribed
 // and forgotten, the gesture count becomes 0 without end event; 2. Unload; 3. the model is

@@ -551,6 +551,112 @@ TEST(XmlDataObjectTest, HasKeyRemoveAndClear)
     }
 }
 
+// A long list written and read back costs a few key comparisons per key in every layout, not
+// one per key already there (saving and restoring a large state would be quadratic).
+TEST(XmlDataObjectTest, ManyKeysAreWrittenAndReadInLinearWork)
+{
+    const int kKeys = 1024;
+    const unsigned long long kBound = 4ULL * kKeys;
+    auto key = [](int i) { return "item" + std::to_string(i); };
+    for (int mode = 0; mode <= 2; ++mode)
+    {
+        CXmlDataObject source("Root", mode);
+        unsigned long long before = CXmlBaseDataObject::GetKeyComparisonsCount();
+        EXPECT_TRUE(source.WriteObject("list", CWriter([&](IWriteDataStream& list) {
+            bool ok = true;
+            for (int i = 0; i < kKeys; ++i)
+                ok = list.WriteObject(key(i).c_str(), CWriter([i](IWriteDataStream& item) {
+                    return item.WriteInt("value", i);
+                })) && ok;
+            // Rewriting a key that is there is as cheap.
+            for (int i = 0; i < kKeys; i += 2)
+                ok = list.WriteObject(key(i).c_str(), CWriter([i](IWriteDataStream& item) {
+                    return item.WriteInt("value", -i);
+                })) && ok;
+            return ok;
+        })));
+        EXPECT_LE(CXmlBaseDataObject::GetKeyComparisonsCount() - before, kBound) << mode;
+
+        CXmlDataObject target("Root", mode);
+        ReloadThroughString(source, target);
+        before = CXmlBaseDataObject::GetKeyComparisonsCount();
+        int wrong = 0;
+        EXPECT_TRUE(ReadObjectWith(target, "list", [&](const IReadDataStream& list) {
+            for (int i = kKeys - 1; i >= 0; --i)
+            {
+                int value = 0;
+                const bool read = ReadObjectWith(list, key(i).c_str(), [&](const IReadDataStream& item) {
+                    return item.ReadInt("value", value);
+                });
+                if (!read || value != (i % 2 == 0 ? -i : i))
+                    ++wrong;
+            }
+            return true;
+        }));
+        EXPECT_EQ(0, wrong) << mode;
+        EXPECT_LE(CXmlBaseDataObject::GetKeyComparisonsCount() - before, kBound) << mode;
+    }
+}
+
+// Past a few children an element is indexed; the index answers as the walk did.
+TEST(XmlDataObjectTest, AnIndexedElementAnswersAsTheWalk)
+{
+    // Mode 1 (keys are attributes), 40 children, "k" stored twice: the first is found, and
+    // once it is removed the second.
+    std::string text = "<R>";
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string name = i == 5 || i == 30 ? "k" : "n" + std::to_string(i);
+        text += "<INTEGER name=\"" + name + "\">" + std::to_string(i) + "</INTEGER>";
+    }
+    text += "<INTEGER>99</INTEGER></R>"; // no key: never found
+    CXmlDataObject object("R", 1);
+    ASSERT_TRUE(LoadText(object, text));
+    int value = 0;
+    EXPECT_TRUE(object.ReadInt("n39", value)); // indexes the element
+    EXPECT_EQ(39, value);
+    EXPECT_TRUE(object.ReadInt("k", value));
+    EXPECT_EQ(5, value);
+    EXPECT_TRUE(object.Remove("k"));
+    EXPECT_TRUE(object.ReadInt("k", value));
+    EXPECT_EQ(30, value);
+    EXPECT_TRUE(object.Remove("k"));
+    EXPECT_FALSE(object.HasKey("k"));
+    EXPECT_FALSE(object.HasKey(""));
+
+    // Written keys are found, a rewritten one moves to the end, a removed one is gone.
+    EXPECT_TRUE(object.WriteInt("k", 7));
+    EXPECT_TRUE(object.WriteInt("n0", 8));
+    EXPECT_TRUE(object.ReadInt("k", value));
+    EXPECT_EQ(7, value);
+    EXPECT_TRUE(object.ReadInt("n0", value));
+    EXPECT_EQ(8, value);
+    EXPECT_TRUE(object.Remove("n1"));
+    EXPECT_FALSE(object.HasKey("n1"));
+    const std::string saved = SaveToString(object);
+    EXPECT_NE(std::string::npos,
+              saved.find("<INTEGER name=\"k\">7</INTEGER><INTEGER name=\"n0\">8</INTEGER></R>"))
+        << saved;
+
+    // A copy made now indexes for itself, and the original keeps its own in step.
+    const CXmlBaseDataObject copy(object);
+    EXPECT_TRUE(object.Remove("n2"));
+    EXPECT_FALSE(copy.HasKey("n2"));
+    EXPECT_TRUE(copy.HasKey("n3"));
+
+    // Clear and a new document leave nothing of the old index.
+    object.Clear();
+    EXPECT_FALSE(object.HasKey("n3"));
+    EXPECT_TRUE(object.WriteInt("n3", 3));
+    EXPECT_TRUE(object.HasKey("n3"));
+    ASSERT_TRUE(LoadText(object, text));
+    EXPECT_TRUE(object.ReadInt("n20", value));
+    EXPECT_EQ(20, value);
+    ASSERT_TRUE(LoadText(object, "<R><INTEGER name=\"other\">1</INTEGER></R>"));
+    EXPECT_FALSE(object.HasKey("n20"));
+    EXPECT_TRUE(object.HasKey("other"));
+}
+
 TEST(XmlDataObjectTest, ModeTwoSeesChildElementsAsKeys)
 {
     CXmlDataObject object("R", 2);

@@ -3,6 +3,7 @@
 #include "SkinUITestObjects.h"
 
 #include "Support/FunctionCommand.h"
+#include "Zephal/Layout/GroupLayoutCell.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 #include "Zephal/SkinEngine/UI/SkinWidgetOpenList.h"
 
@@ -124,6 +125,63 @@ TEST_F(GUISkinDataTest, UnloadDetachesBackwardsRunsUnloadCommandsOnceAndDeletesN
 
     m_Data.Clear();
     EXPECT_EQ((std::vector<std::string>{"delete cell2", "delete cell1"}), m_Log);
+}
+
+// A cell that counts its layout passes.
+class CCountingCell : public Layout::CGroupLayoutCell
+{
+public:
+    explicit CCountingCell(int* passes) : CGroupLayoutCell(0, 0, 0, 0, 0, 0), m_Passes(passes) {}
+    void Layout() override
+    {
+        ++*m_Passes;
+        CGroupLayoutCell::Layout();
+    }
+
+private:
+    int* m_Passes;
+};
+
+// What a collection's items do when the model disconnects: each leaves the collection's cell.
+class CItemsLeaving : public Core::IDisconnect
+{
+public:
+    explicit CItemsLeaving(std::vector<Layout::ILayoutCell*> items) : m_Items(std::move(items)) {}
+    void Disconnect() override
+    {
+        for (Layout::ILayoutCell* item : m_Items)
+            item->RemoveFromParent();
+    }
+
+private:
+    std::vector<Layout::ILayoutCell*> m_Items;
+};
+
+TEST_F(GUISkinDataTest, UnloadLaysOutNothingWhileTheModelTakesItemsOut)
+{
+    const int kItems = 200;
+    int passes = 0;
+    Layout::CGroupLayoutCell* root = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, 0);
+    Layout::CGroupLayoutCell* collection = new CCountingCell(&passes);
+    root->AddCell(collection, Layout::CLayoutOptions(), 1);
+    std::vector<std::unique_ptr<Layout::ILayoutCell>> items;
+    std::vector<Layout::ILayoutCell*> leaving;
+    for (int i = 0; i < kItems; ++i)
+    {
+        items.emplace_back(new CCountingCell(&passes));
+        collection->AddCell(items.back().get(), Layout::CLayoutOptions(), 0);
+        leaving.push_back(items.back().get());
+    }
+    m_Data.AddRootCell(root);
+    root->SetLayoutEnabled(true);
+    m_Data.GetModel().AddDisconnectable(new CItemsLeaving(leaving), 1);
+
+    passes = 0;
+    m_Data.Unload();
+    EXPECT_EQ(0, passes) << "each item leaving laid out the items left";
+    EXPECT_EQ(0, collection->GetCellCount());
+    EXPECT_FALSE(root->IsLayoutEnabled());
+    m_Data.Clear();
 }
 
 TEST_F(GUISkinDataTest, ClearDeletesCellsThenWidgetsLastRegisteredFirstAndKeepsThePriority)

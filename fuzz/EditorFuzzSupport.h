@@ -1,0 +1,141 @@
+#pragma once
+// One instance of the mono analyzer with its skinned editor open in a headless Kit window, made
+// once per fuzz process and kept: the core reads its files from the fuzzer's private folder
+// (global settings, model files, the factory skin copied in as the default and global skin),
+// host parameters are connected as a host connects them, and message boxes are recorded
+// instead of shown. Alerts and file panels the editor opens are answered by Kit scripts (each
+// input starts with none queued and none recorded).
+//
+// Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
+
+#include "FuzzSupport.h"
+
+#include "Platform/Kit/Kit.h"
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Platform/System/MessageBox.h"
+#include "Platform/System/PreferencesFolder.h"
+#include "PluginsFilters/QuorvanePro.h"
+#include "Zephal/Audio/Plugin/AudioPluginConfig.h"
+#include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
+#include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
+#include "Zephal/Serialization/XmlDataObject.h"
+
+#include "PluginCoreTestSupport.h" // the tests' host parameters
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace Fuzz
+{
+
+// Every file of the core inside the fuzzer's folder; the factory skin is the default one.
+class CEditorPaths : public Zephal::Audio::Plugin::CAudioPluginFilePathsBase
+{
+public:
+    explicit CEditorPaths(const std::string& folder)
+    {
+        m_GlobalSettingsFile = (folder + "/global.pref").c_str();
+        m_FactoryPresetsFile = (folder + "/factory.presets").c_str();
+        m_ModelFile = (folder + "/Model/model.model").c_str();
+        m_SharedModelFile = (folder + "/Model/shared.model").c_str();
+        m_DefaultSkinFile = (folder + "/data/Skins/default.xml").c_str();
+    }
+};
+
+// Message boxes are counted, not kept: a long run shows many.
+class CCountingBoxes : public Platform::IMessageBoxHook
+{
+public:
+    void Show(Platform::EMessageStyle, void*, const char*, const char*) override { ++count; }
+    unsigned long count = 0;
+};
+
+class CFuzzEditor
+{
+public:
+    static CFuzzEditor& Get()
+    {
+        static CFuzzEditor* editor = new CFuzzEditor; // kept to the end of the process
+        return *editor;
+    }
+
+    std::string Folder() const { return CTempFolder::Get(); }
+    std::string SkinPath() const { return Folder() + "/data/Skins/default.xml"; }
+    Zephal::Audio::Plugin::CAudioPluginInternalsBase& Core() { return *m_Core; }
+    Zephal::Audio::Plugin::CAudioPluginSkinGUI& Editor() { return *m_Editor; }
+    Platform::Kit::CKitDriver& Driver() { return m_Driver; }
+    Platform::Kit::CNSWindow* Window() { return m_Window; }
+
+    // The instance state as the project saves it, in text.
+    std::string StateText()
+    {
+        Zephal::Serialization::CXmlDataObject document("Preset", 0);
+        if (!m_Core->Serialize(document))
+            __builtin_trap();
+        char* text = nullptr;
+        if (!document.SaveToString(text))
+            __builtin_trap();
+        std::string result(text);
+        delete[] text;
+        return result;
+    }
+    // Loads a state text into the instance; false when the document or the state refused it.
+    bool LoadStateText(const std::string& text)
+    {
+        Zephal::Serialization::CXmlDataObject document("Preset", 0);
+        return document.LoadFromMemory(text.data(), static_cast<int>(text.size())) &&
+               m_Core->DeSerialize(document);
+    }
+    // The run loop settles, and the window draws once.
+    void Settle()
+    {
+        m_Driver.PumpUntilIdle();
+        (void)m_Driver.PixelAt(m_Window, 1, 1);
+    }
+
+private:
+    CFuzzEditor()
+        : m_Preferences(CTempFolder::Get().c_str()), m_BoxScope(m_Boxes)
+    {
+        const std::string folder = CTempFolder::Get();
+        std::filesystem::create_directories(folder + "/data/Skins");
+        std::filesystem::create_directories(folder + "/Model");
+        std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (!Platform::Kit::Initialize())
+            __builtin_trap();
+        m_Window = Platform::Kit::CNSWindow::New(Platform::Kit::CNSWindow::GetNSWindowClass(),
+                                                 Platform::Kit::NSMakeRect(100, 100, 720, 430),
+                                                 Platform::Kit::kNSTitledWindowMask);
+        m_Window->SetReleasedWhenClosed(false);
+        m_Config.reset(new Config(folder, (folder + "/data").c_str()));
+        m_Editor = new Zephal::Audio::Plugin::CAudioPluginSkinGUI((folder + "/data").c_str());
+        m_Editor->GetSkinWindow().SetShowReport(false);
+        m_Core.reset(new Zephal::Audio::Plugin::CAudioPluginInternalsBase(
+            new PluginsFilters::CQuorvanePro(), 50.0, m_Editor, nullptr, m_Config.get()));
+        m_Host.reset(new Zephal::Testing::CTestHostParams(*m_Core));
+        m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
+        if (!m_Editor->Open(m_Window->GetContentView()))
+            __builtin_trap();
+        Settle();
+    }
+
+    typedef Zephal::Audio::Plugin::TAudioPluginConfig<CEditorPaths> Config;
+    Platform::System::CScopedPreferencesFolder m_Preferences;
+    CCountingBoxes m_Boxes;
+    Platform::CScopedMessageBoxHook m_BoxScope;
+    Platform::Kit::CKitDriver m_Driver;
+    Platform::Kit::CNSWindow* m_Window = nullptr;
+    std::unique_ptr<Config> m_Config;
+    Zephal::Audio::Plugin::CAudioPluginSkinGUI* m_Editor = nullptr; // owned by the core
+    std::unique_ptr<Zephal::Audio::Plugin::CAudioPluginInternalsBase> m_Core;
+    std::unique_ptr<Zephal::Testing::CTestHostParams> m_Host;
+};
+
+} // namespace Fuzz
