@@ -19,9 +19,11 @@
 #include <dlfcn.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -83,6 +85,12 @@ const char* const kUsage =
     "                         input plays in real time; implies --editor and --realtime\n"
     "  --realtime             pace the blocks to the sample rate (the user interface runs\n"
     "                         between them)\n"
+    "  --loop                 with --show: play the input again from its start each time it\n"
+    "                         ends, until an editor's window is closed\n"
+    "  --hold                 with --show: once the input ends, go on with silence until an\n"
+    "                         editor's window is closed\n"
+    "                         (closing it, or an interrupt, ends the run as the input's end\n"
+    "                         does: the chunk is saved when asked and the exit status is 0)\n"
     "\n"
     "With several modules (or instances), each instance renders the same input. Output controls\n"
     "are the controls whose names begin with \"OUT:\".\n";
@@ -114,6 +122,8 @@ struct SOptions
     int snapshotBlock = 0; // 0: after the run
     bool show = false;
     bool realtime = false;
+    bool loop = false;
+    bool hold = false;
 };
 
 // Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
@@ -150,6 +160,13 @@ struct SInstance
     std::vector<int32_t> outputControls;
     std::vector<std::vector<float>> outBuffers;
 };
+
+volatile std::sig_atomic_t g_Interrupted = 0;
+
+void OnInterrupt(int)
+{
+    g_Interrupted = 1;
+}
 
 SHost* HostOf(void* context)
 {
@@ -277,6 +294,10 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             o.show = true;
         else if (a == "--realtime")
             o.realtime = true;
+        else if (a == "--loop")
+            o.loop = true;
+        else if (a == "--hold")
+            o.hold = true;
         else if (a == "--snapshot")
             ok = (v = value("--snapshot")) != nullptr && *v != '\0' && (o.snapshot = v, true);
         else if (a == "--snapshot-block")
@@ -355,6 +376,16 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     if (o.snapshotBlock > 0 && o.snapshot.empty())
     {
         std::fprintf(stderr, "plughost: --snapshot-block needs --snapshot (see --help)\n");
+        return 2;
+    }
+    if ((o.loop || o.hold) && !o.show)
+    {
+        std::fprintf(stderr, "plughost: --loop and --hold need --show (see --help)\n");
+        return 2;
+    }
+    if (o.loop && o.hold)
+    {
+        std::fprintf(stderr, "plughost: --loop and --hold exclude each other (see --help)\n");
         return 2;
     }
     if (!o.snapshot.empty() || o.show)
@@ -598,12 +629,37 @@ public:
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
 
+    // What Read does at the end of the input: ends (the default), starts again from the
+    // beginning, or goes on with silence.
+    enum EAtEnd
+    {
+        kEnd,
+        kLoop,
+        kHold
+    };
+    void SetAtEnd(EAtEnd atEnd) { m_AtEnd = atEnd; }
+
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
-        const long long left = m_Frames - m_Position;
-        if (left <= 0 || n <= 0)
+        if (n <= 0)
+            return 0;
+        long long left = m_Frames - m_Position;
+        if (left <= 0 && m_AtEnd == kLoop && m_Frames > 0 &&
+            (m_File == nullptr || sf_seek(m_File, 0, SEEK_SET) == 0))
+        {
+            m_Position = 0;
+            left = m_Frames;
+        }
+        if (left <= 0 && m_AtEnd != kEnd)
+        {
+            // An empty input, a file that cannot seek back, or --hold: silence.
+            for (auto& channel : channels)
+                std::fill(channel.begin(), channel.begin() + n, 0.0f);
+            return n;
+        }
+        if (left <= 0)
             return 0;
         int32_t count = static_cast<int32_t>(std::min<long long>(n, left));
         if (m_File != nullptr)
@@ -638,6 +694,7 @@ public:
     }
 
 private:
+    EAtEnd m_AtEnd = kEnd;
     const SOptions* m_Options = nullptr;
     SNDFILE* m_File = nullptr;
     int m_Rate = 44100;
@@ -951,6 +1008,19 @@ int RunHost(const SOptions& o)
             presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
         }
     }
+    // With the editors live the input may go on until their window is closed (or the user
+    // interrupts); without a display nobody could close it, so the input ends as it is.
+    const bool endless = presenter && (o.loop || o.hold);
+    if (endless)
+    {
+        input.SetAtEnd(o.loop ? CInput::kLoop : CInput::kHold);
+        g_Interrupted = 0;
+        std::signal(SIGINT, &OnInterrupt);
+        std::signal(SIGTERM, &OnInterrupt);
+    }
+    else if (o.loop || o.hold)
+        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
+                     o.loop ? "--loop" : "--hold");
     // Alerts of the editors (skin reports among them) are answered with their default button
     // and file panels cancelled when nobody is at a display; both are printed with --verbose.
     size_t alertsSeen = 0;
@@ -1006,6 +1076,12 @@ int RunHost(const SOptions& o)
             editors = OpenEditor(host, instances[i], static_cast<int>(i)) || editors;
             serveAlerts();
         }
+    }
+    if (endless && !editors)
+    {
+        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
+                     o.loop ? "--loop" : "--hold");
+        input.SetAtEnd(CInput::kEnd);
     }
     const bool snapshotWanted = !o.snapshot.empty() && !instances.empty();
     bool snapshotTaken = false;
@@ -1097,6 +1173,8 @@ int RunHost(const SOptions& o)
         }
         if (done.load())
             break;
+        if (g_Interrupted)
+            stop = true;
         guard.unlock();
         if (editors)
         {

@@ -8,7 +8,9 @@
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
 //   Kit's main screen becomes the X root window's size, the presenter hooks into the Kit
 //   (window changes, displayed rectangles, cursors), reads the X connection through a
-//   file-descriptor source of the UI thread's run loop in the common modes, and turns the modal
+//   file-descriptor source of the UI thread's run loop in the common modes (events Xlib read
+//   into its own queue while talking to the server count as input: the loop does not sleep on
+//   them), and turns the modal
 //   loop watchdog off (a person is at the screen). Stop undoes all of it; the destructor stops.
 // - Each ordered-in Kit window with a backing store has an X window of its content size at the
 //   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
@@ -57,6 +59,8 @@ public:
     unsigned long GetXWindow(CNSWindow* window) const;
     // Reads and handles every X event that has arrived.
     void ProcessEvents();
+    // Whether Xlib holds events it read already (they no longer make the connection readable).
+    bool HasQueuedEvents() const;
     // Sends buffered requests and waits for the server to process them.
     void Sync();
 
@@ -70,6 +74,8 @@ private:
     struct SImpl;
     void Forget(CNSWindow* window);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
+    // Copies the backing stores of the mapped windows under a root rectangle a window left.
+    void RepaintUncovered(int left, int top, int width, int height);
     void HandleEvent(void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
     void ArmToolTipTimer();
