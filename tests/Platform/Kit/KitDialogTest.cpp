@@ -1,6 +1,8 @@
 #include "Platform/Kit/ControlTestSupport.h"
 #include "Platform/Kit/KitDialog.h"
 #include "Platform/Kit/KitDrawing.h"
+#include "Platform/Kit/KitFilePanel.h"
+#include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
@@ -15,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -406,6 +413,138 @@ TEST_F(KitCascadeTest, PressOnTheSkinDragToAnItemAndReleaseChoosesIt)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A folder to browse: files of two types, a sub-folder, a broken link, a link back to the
+// folder itself, a folder nobody may read and a hidden file.
+class KitFilePanelTest : public KitDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        KitDialogTest::SetUp();
+        char pattern[] = "/tmp/kit_file_panel_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        char resolved[PATH_MAX];
+        ASSERT_NE(nullptr, realpath(pattern, resolved));
+        m_Root = resolved;
+        mkdir((m_Root + "/Sub").c_str(), 0700);
+        mkdir((m_Root + "/Locked").c_str(), 0700);
+        for (const char* name : {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset",
+                                 "/Sub/inner.preset"})
+            std::fclose(std::fopen((m_Root + name).c_str(), "w"));
+        ASSERT_EQ(0, symlink((m_Root + "/missing").c_str(), (m_Root + "/gone.preset").c_str()));
+        ASSERT_EQ(0, symlink(m_Root.c_str(), (m_Root + "/circle").c_str()));
+        chmod((m_Root + "/Locked").c_str(), 0);
+    }
+    void TearDown() override
+    {
+        chmod((m_Root + "/Locked").c_str(), 0700);
+        for (const char* name : {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset",
+                                 "/Sub/inner.preset", "/gone.preset", "/circle"})
+            unlink((m_Root + name).c_str());
+        for (const char* name : {"/Sub", "/Locked", ""})
+            rmdir((m_Root + name).c_str());
+        KitDialogTest::TearDown();
+    }
+    void DoubleClick(CNSWindow* window, size_t entry)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(FilePanel::EntryPoint(window, entry, &x, &y));
+        m_Driver.Click(window, x, y);
+        m_Driver.Click(window, x, y, 0, 0, 2);
+    }
+    void Type(CNSWindow* window, const std::string& text)
+    {
+        for (char c : text)
+            m_Driver.KeyDown(window, std::string(1, c));
+    }
+
+    std::string m_Root;
+};
+
+TEST_F(KitFilePanelTest, AnOpenPanelBrowsesFoldersAndListsOnlyItsTypes)
+{
+    // Whoever may read anything (the super-user) sees the locked folder as readable.
+    const std::string locked = geteuid() == 0 ? "Locked/" : "Locked/ (unreadable)";
+    const std::vector<std::string> top = {"..",       "circle/",  locked,
+                                          "Sub/",     "a.preset", "B.preset",
+                                          "gone.preset (broken link)"};
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    panel->SetTitle(Text("Load Preset"));
+    CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
+    types->AddObject(Text("preset"));
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        CNSWindow::DisplayAllWindows();
+        Snapshot(window, "open-panel");
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        EXPECT_EQ(top, FilePanel::ShownEntries(window));
+        // Down into a folder and up again.
+        DoubleClick(window, 3);
+        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+        EXPECT_EQ((std::vector<std::string>{"..", "inner.preset"}), FilePanel::ShownEntries(window));
+        DoubleClick(window, 0);
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        // The link back to the folder shows the folder itself: the path does not grow.
+        DoubleClick(window, 1);
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        // A broken link is never followed, nor chosen.
+        DoubleClick(window, 6);
+        EXPECT_EQ(window, Front());
+        // A click on a file names it; Return opens it.
+        double x = 0, y = 0;
+        ASSERT_TRUE(FilePanel::EntryPoint(window, 5, &x, &y));
+        m_Driver.Click(window, x, y);
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, types));
+    EXPECT_EQ(m_Root + "/B.preset", panel->GetFilenameText());
+
+    // Escape cancels.
+    m_Driver.ScriptModal([&] { m_Driver.KeyDown(Front(), "\x1b"); });
+    EXPECT_EQ(0, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, types));
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(types);
+    Release(panel);
+}
+
+TEST_F(KitFilePanelTest, ASavePanelsTypedNameReplacesTheProposedOne)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    panel->SetTitle(Text("Save Preset As"));
+    CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
+    types->AddObject(Text("preset"));
+    panel->SetAllowedFileTypes(types);
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
+        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+        EXPECT_EQ("default.preset", field->GetStringValueText());
+        Type(window, "mine");
+        EXPECT_EQ("mine", field->GetStringValueText());
+        // A folder's name opens the folder; the name typed next is saved there.
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        Type(window, "Sub");
+        m_Driver.KeyDown(window, "\r");
+        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+        field = static_cast<CNSTextField*>(window->GetFirstResponder());
+        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+        m_Driver.KeyDown(window, "\x7f");
+        for (size_t i = 0; i < 3; ++i)
+            m_Driver.KeyDown(window, "\x7f");
+        Type(window, "mine");
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/Sub/mine.preset", panel->GetFilenameText());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(types);
+    Release(panel);
+}
+
 TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
 {
     CNSAlert* alert = CNSAlert::New();
@@ -432,11 +571,11 @@ TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
     panel->SetTitle(Text("Save Preset As"));
     m_Driver.ScriptModal([&] {
         CNSWindow* window = Front();
-        // The path field is first responder with the proposed path, all selected: typing
-        // replaces it.
+        // The name field is first responder with the proposed name, all selected: typing
+        // replaces it (a name from "/" stands alone).
         CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
         ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
-        EXPECT_EQ("/Users/a/Presets/default.preset", field->GetStringValueText());
+        EXPECT_EQ("default.preset", field->GetStringValueText());
         Snapshot(window, "save-panel");
         for (const char* key : {"/", "t", "m", "p", "/", "m", "i", "n", "e"})
             m_Driver.KeyDown(window, key);
