@@ -13,6 +13,7 @@
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Host/HostWindows.h"
 
@@ -85,6 +86,8 @@ const char* const kUsage =
     "                         input plays in real time; implies --editor and --realtime\n"
     "  --realtime             pace the blocks to the sample rate (the user interface runs\n"
     "                         between them)\n"
+    "  --screenshot FILE      with --show: write what the display shows of the first editor's\n"
+    "                         window as a PNG picture at the end of the run\n"
     "  --loop                 with --show: play the input again from its start each time it\n"
     "                         ends, until an editor's window is closed\n"
     "  --hold                 with --show: once the input ends, go on with silence until an\n"
@@ -124,6 +127,7 @@ struct SOptions
     bool realtime = false;
     bool loop = false;
     bool hold = false;
+    std::string screenshot;
 };
 
 // Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
@@ -294,6 +298,8 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             o.show = true;
         else if (a == "--realtime")
             o.realtime = true;
+        else if (a == "--screenshot")
+            ok = (v = value("--screenshot")) != nullptr && *v != '\0' && (o.screenshot = v, true);
         else if (a == "--loop")
             o.loop = true;
         else if (a == "--hold")
@@ -378,8 +384,13 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         std::fprintf(stderr, "plughost: --snapshot-block needs --snapshot (see --help)\n");
         return 2;
     }
-    if ((o.loop || o.hold) && !o.show)
+    if ((o.loop || o.hold || !o.screenshot.empty()) && !o.show)
     {
+        if (!o.screenshot.empty())
+        {
+            std::fprintf(stderr, "plughost: --screenshot needs --show (see --help)\n");
+            return 2;
+        }
         std::fprintf(stderr, "plughost: --loop and --hold need --show (see --help)\n");
         return 2;
     }
@@ -1004,6 +1015,8 @@ int RunHost(const SOptions& o)
         else
         {
             realtime = true;
+            // File panels: the desktop's chooser where there is one, else the Kit's own.
+            presenter->SetUseDesktopChooser(std::getenv("PLUGHOST_KIT_PANELS") == nullptr);
             // Closing an editor's window on the display ends the run.
             presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
         }
@@ -1194,6 +1207,30 @@ int RunHost(const SOptions& o)
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
+    if (!o.screenshot.empty() && !(presenter && editors))
+    {
+        std::fprintf(stderr, "plughost: no editor on a display to take a screenshot of\n");
+        exitCode = 1;
+    }
+    else if (!o.screenshot.empty())
+    {
+        // The first editor's own window: the Kit window over the first host window.
+        Platform::Kit::CNSWindow* shown = nullptr;
+        for (Platform::Kit::CNSWindow* w : Platform::Kit::CNSWindow::GetOrderedWindows())
+        {
+            Platform::Kit::CNSWindow* parent = w->GetParentWindow();
+            if (parent && parent->IsForeign())
+                shown = w;
+        }
+        Platform::Kit::CKitDriver().PumpFor(100);
+        if (shown && presenter->CaptureScreen(shown, o.screenshot.c_str()))
+            std::printf("wrote screenshot %s\n", o.screenshot.c_str());
+        else
+        {
+            std::fprintf(stderr, "plughost: cannot write a screenshot to %s\n", o.screenshot.c_str());
+            exitCode = 1;
+        }
+    }
 
     for (SInstance& s : instances)
     {

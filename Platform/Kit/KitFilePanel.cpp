@@ -471,6 +471,25 @@ long Run(const SRequest& request, std::string& path)
     return 1;
 }
 
+namespace
+{
+FDesktopChooser& DesktopChooser()
+{
+    static FDesktopChooser s_Chooser;
+    return s_Chooser;
+}
+} // namespace
+
+void SetDesktopChooser(FDesktopChooser chooser)
+{
+    DesktopChooser() = std::move(chooser);
+}
+
+const FDesktopChooser& GetDesktopChooser()
+{
+    return DesktopChooser();
+}
+
 std::string ShownFolder(CNSWindow* window)
 {
     SPanel* panel = window ? PanelOf(window->GetContentView()) : nullptr;

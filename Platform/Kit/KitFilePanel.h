@@ -20,6 +20,7 @@
 // - Run answers 1 with the chosen path in path, or 0.
 //
 // Threads: the UI thread's.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ bool ReadFolder(const std::string& folder, const std::vector<std::string>& types
                 std::vector<SEntry>& entries);
 
 long Run(const SRequest& request, std::string& path);
+
+// A desktop's own file chooser, put in by a presenter that has one (none at first). It answers
+// true when it ran, with ok and path set from the person's answer; false sends the request on
+// to the Kit's own panel.
+typedef std::function<bool(const SRequest& request, bool* ok, std::string* path)> FDesktopChooser;
+void SetDesktopChooser(FDesktopChooser chooser);
+const FDesktopChooser& GetDesktopChooser();
 
 // For tests, while a panel runs: the folder shown, the entries' texts as listed (a folder with
 // "/", an unreadable one with " (unreadable)", a broken link with " (broken link)", the parent

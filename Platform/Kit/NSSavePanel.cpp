@@ -193,7 +193,9 @@ long CNSSavePanel::Run(const char* call, id directory, id file, const std::vecto
         }
         request.Types = types;
         request.Call = call;
-        ok = FilePanel::Run(request, path) == 1;
+        const FilePanel::FDesktopChooser& desktop = FilePanel::GetDesktopChooser();
+        if (!desktop || !desktop(request, &ok, &path))
+            ok = FilePanel::Run(request, path) == 1;
     }
     else
     {

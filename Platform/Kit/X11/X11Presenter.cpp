@@ -1,12 +1,17 @@
 #include "Platform/Kit/X11/X11Presenter.h"
 
+#include "Platform/Kit/KitFilePanel.h"
+#include "Platform/Kit/X11/DesktopFileChooser.h"
+
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSCursor.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSView.h"
+#include "Platform/Quartz/QuartzImage.h"
 #include "Platform/Quartz/QuartzLine.h"
+#include "Platform/Quartz/QuartzPNG.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -354,10 +359,23 @@ bool CX11Presenter::Start(const char* display)
     return true;
 }
 
+void CX11Presenter::SetUseDesktopChooser(bool use)
+{
+    if (!use)
+    {
+        FilePanel::SetDesktopChooser(nullptr);
+        return;
+    }
+    FilePanel::SetDesktopChooser([](const FilePanel::SRequest& request, bool* ok, std::string* path) {
+        return DesktopFileChooser::Run(DesktopFileChooser::Find(), request, ok, path);
+    });
+}
+
 void CX11Presenter::Stop()
 {
     if (!m_Display)
         return;
+    FilePanel::SetDesktopChooser(nullptr);
     HideToolTip();
     if (m_Impl->ToolTipTimer)
     {
@@ -663,6 +681,48 @@ void CX11Presenter::OnCursorChanged(CNSCursor* cursor)
     for (auto& entry : m_Impl->Windows)
         XDefineCursor(m_Impl->X, entry.second.XWindow, m_Impl->Current);
     XFlush(m_Impl->X);
+}
+
+bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (!m_Impl->X || !path || it == m_Impl->Windows.end() || !it->second.Mapped)
+        return false;
+    Display* x = m_Impl->X;
+    XSync(x, False);
+    // Where the window is on the screen now (a window manager may have moved it).
+    Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(x, it->second.XWindow, RootWindow(x, m_Impl->XScreen), 0, 0, &left,
+                          &top, &child);
+    const int width = it->second.Width, height = it->second.Height;
+    XImage* image = XGetImage(x, RootWindow(x, m_Impl->XScreen), left, top,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
+    Q::ContextRef context = Q::BitmapContextCreate(
+        nullptr, static_cast<size_t>(width), static_cast<size_t>(height), 8,
+        static_cast<size_t>(width) * 4, space,
+        Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
+    Q::Release(space);
+    bool written = false;
+    if (context)
+    {
+        uint8_t* data = static_cast<uint8_t*>(Q::BitmapContextGetData(context));
+        const size_t row = Q::BitmapContextGetBytesPerRow(context);
+        for (int y = 0; y < height; ++y)
+        {
+            uint32_t* out = reinterpret_cast<uint32_t*>(data + row * static_cast<size_t>(y));
+            for (int i = 0; i < width; ++i)
+                out[i] = 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, i, y)) & 0xFFFFFFu);
+        }
+        written = Q::WritePNG(context, path);
+        Q::Release(context);
+    }
+    XDestroyImage(image);
+    return written;
 }
 
 bool CX11Presenter::HasQueuedEvents() const

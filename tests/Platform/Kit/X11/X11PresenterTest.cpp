@@ -7,6 +7,8 @@
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSSavePanel.h"
+#include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 
@@ -20,9 +22,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -542,6 +546,95 @@ TEST_F(X11PresenterTest, DialogsBelongToTheirOwnerWithTitlesSizesAndClosing)
     EXPECT_TRUE(editor->IsVisible());
     Release(dialog);
     editor->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
+{
+    FilePanel::SRequest save;
+    save.Title = "Save Preset As";
+    save.Save = true;
+    save.Folder = "/home/a/Presets";
+    save.Name = "default.preset";
+    save.Types = {"preset", "xml"};
+    FilePanel::SRequest open;
+    open.Title = "Load";
+    open.Folder = "/home/a/";
+    EXPECT_EQ((std::vector<std::string>{"/usr/bin/zenity", "--file-selection",
+                                        "--title=Save Preset As", "--save", "--confirm-overwrite",
+                                        "--filename=/home/a/Presets/default.preset",
+                                        "--file-filter=*.preset *.xml"}),
+              DesktopFileChooser::Arguments("/usr/bin/zenity", save));
+    EXPECT_EQ((std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load",
+                                        "--filename=/home/a/"}),
+              DesktopFileChooser::Arguments("/usr/bin/zenity", open));
+    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getsavefilename",
+                                        "/home/a/Presets/default.preset", "*.preset *.xml",
+                                        "--title", "Save Preset As"}),
+              DesktopFileChooser::Arguments("kdialog", save));
+    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getopenfilename", "/home/a/", "--title",
+                                        "Load"}),
+              DesktopFileChooser::Arguments("kdialog", open));
+}
+
+// With the desktop chooser asked for, a panel runs it (here a stand-in for zenity on PATH) and
+// takes its answer; its cancel cancels.
+TEST_F(X11PresenterTest, FilePanelsAskTheDesktopsChooser)
+{
+    START_XVFB_OR_SKIP();
+    char folder[] = "/tmp/kit_chooser_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string dir = folder;
+    const std::string script = dir + "/zenity";
+    const std::string argsFile = dir + "/args";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\n"
+                        "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
+                        "echo /tmp/chosen/mine.preset\n",
+                     argsFile.c_str());
+        std::fclose(f);
+        chmod(script.c_str(), 0755);
+    }
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("KIT_TEST_CHOOSER");
+    m_Presenter.SetUseDesktopChooser(true);
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    CNSString* title = CNSString::NewWithUTF8String("Save Preset As");
+    panel->SetTitle(title);
+    Release(title);
+    CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
+    CNSString* name = CNSString::NewWithUTF8String("default.preset");
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, name));
+    EXPECT_EQ("/tmp/chosen/mine.preset", panel->GetFilenameText());
+    std::string args;
+    {
+        FILE* f = std::fopen(argsFile.c_str(), "r");
+        ASSERT_NE(nullptr, f);
+        char buffer[1024];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            args.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_EQ("--file-selection\n--title=Save Preset As\n--save\n--confirm-overwrite\n"
+              "--filename=/tmp/presets/default.preset\n",
+              args);
+    setenv("KIT_TEST_CHOOSER", "cancel", 1);
+    EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, name));
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty()) << "no Kit panel instead";
+    unsetenv("KIT_TEST_CHOOSER");
+    setenv("PATH", savedPath.c_str(), 1);
+    m_Presenter.SetUseDesktopChooser(false);
+    Release(where);
+    Release(name);
+    Release(panel);
+    unlink(argsFile.c_str());
+    unlink(script.c_str());
+    rmdir(dir.c_str());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
