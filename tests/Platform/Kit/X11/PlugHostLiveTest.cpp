@@ -155,10 +155,12 @@ TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
                              "_" + mode.substr(2);
     const std::string chunk = base + ".chunk";
     const std::string output = base + ".txt";
+    const std::string screenshot = base + ".png";
     std::remove(chunk.c_str());
+    std::remove(screenshot.c_str());
     // A tenth of a second of input: without --loop or --hold the run would be over at once.
     Launch({QUORVANE_MONO_MODULE, "--show", mode, "--signal", "silence", "--seconds", "0.1",
-            "--save-chunk", chunk},
+            "--save-chunk", chunk, "--screenshot", screenshot},
            preferences, output);
     ASSERT_GT(m_Pid, 0);
 
@@ -200,6 +202,8 @@ TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
     const std::string text = ReadFile(output);
     EXPECT_NE(std::string::npos, text.find("(end)")) << text;
     EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
+    // What the screen showed of the editor at the end, as a PNG picture.
+    EXPECT_EQ(std::string("\x89PNG"), ReadFile(screenshot).substr(0, 4)) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
