@@ -13,15 +13,18 @@
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Host/HostWindows.h"
 
 #include <dlfcn.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -83,6 +86,14 @@ const char* const kUsage =
     "                         input plays in real time; implies --editor and --realtime\n"
     "  --realtime             pace the blocks to the sample rate (the user interface runs\n"
     "                         between them)\n"
+    "  --screenshot FILE      with --show: write what the display shows of the first editor's\n"
+    "                         window as a PNG picture at the end of the run\n"
+    "  --loop                 with --show: play the input again from its start each time it\n"
+    "                         ends, until an editor's window is closed\n"
+    "  --hold                 with --show: once the input ends, go on with silence until an\n"
+    "                         editor's window is closed\n"
+    "                         (closing it, or an interrupt, ends the run as the input's end\n"
+    "                         does: the chunk is saved when asked and the exit status is 0)\n"
     "\n"
     "With several modules (or instances), each instance renders the same input. Output controls\n"
     "are the controls whose names begin with \"OUT:\".\n";
@@ -114,6 +125,9 @@ struct SOptions
     int snapshotBlock = 0; // 0: after the run
     bool show = false;
     bool realtime = false;
+    bool loop = false;
+    bool hold = false;
+    std::string screenshot;
 };
 
 // Host state shared with the plug-ins' callbacks (which may run on the audio thread). The
@@ -150,6 +164,13 @@ struct SInstance
     std::vector<int32_t> outputControls;
     std::vector<std::vector<float>> outBuffers;
 };
+
+volatile std::sig_atomic_t g_Interrupted = 0;
+
+void OnInterrupt(int)
+{
+    g_Interrupted = 1;
+}
 
 SHost* HostOf(void* context)
 {
@@ -277,6 +298,12 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             o.show = true;
         else if (a == "--realtime")
             o.realtime = true;
+        else if (a == "--screenshot")
+            ok = (v = value("--screenshot")) != nullptr && *v != '\0' && (o.screenshot = v, true);
+        else if (a == "--loop")
+            o.loop = true;
+        else if (a == "--hold")
+            o.hold = true;
         else if (a == "--snapshot")
             ok = (v = value("--snapshot")) != nullptr && *v != '\0' && (o.snapshot = v, true);
         else if (a == "--snapshot-block")
@@ -355,6 +382,21 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     if (o.snapshotBlock > 0 && o.snapshot.empty())
     {
         std::fprintf(stderr, "plughost: --snapshot-block needs --snapshot (see --help)\n");
+        return 2;
+    }
+    if ((o.loop || o.hold || !o.screenshot.empty()) && !o.show)
+    {
+        if (!o.screenshot.empty())
+        {
+            std::fprintf(stderr, "plughost: --screenshot needs --show (see --help)\n");
+            return 2;
+        }
+        std::fprintf(stderr, "plughost: --loop and --hold need --show (see --help)\n");
+        return 2;
+    }
+    if (o.loop && o.hold)
+    {
+        std::fprintf(stderr, "plughost: --loop and --hold exclude each other (see --help)\n");
         return 2;
     }
     if (!o.snapshot.empty() || o.show)
@@ -598,12 +640,37 @@ public:
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
 
+    // What Read does at the end of the input: ends (the default), starts again from the
+    // beginning, or goes on with silence.
+    enum EAtEnd
+    {
+        kEnd,
+        kLoop,
+        kHold
+    };
+    void SetAtEnd(EAtEnd atEnd) { m_AtEnd = atEnd; }
+
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
-        const long long left = m_Frames - m_Position;
-        if (left <= 0 || n <= 0)
+        if (n <= 0)
+            return 0;
+        long long left = m_Frames - m_Position;
+        if (left <= 0 && m_AtEnd == kLoop && m_Frames > 0 &&
+            (m_File == nullptr || sf_seek(m_File, 0, SEEK_SET) == 0))
+        {
+            m_Position = 0;
+            left = m_Frames;
+        }
+        if (left <= 0 && m_AtEnd != kEnd)
+        {
+            // An empty input, a file that cannot seek back, or --hold: silence.
+            for (auto& channel : channels)
+                std::fill(channel.begin(), channel.begin() + n, 0.0f);
+            return n;
+        }
+        if (left <= 0)
             return 0;
         int32_t count = static_cast<int32_t>(std::min<long long>(n, left));
         if (m_File != nullptr)
@@ -638,6 +705,7 @@ public:
     }
 
 private:
+    EAtEnd m_AtEnd = kEnd;
     const SOptions* m_Options = nullptr;
     SNDFILE* m_File = nullptr;
     int m_Rate = 44100;
@@ -947,10 +1015,25 @@ int RunHost(const SOptions& o)
         else
         {
             realtime = true;
+            // File panels: the desktop's chooser where there is one, else the Kit's own.
+            presenter->SetUseDesktopChooser(std::getenv("PLUGHOST_KIT_PANELS") == nullptr);
             // Closing an editor's window on the display ends the run.
             presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
         }
     }
+    // With the editors live the input may go on until their window is closed (or the user
+    // interrupts); without a display nobody could close it, so the input ends as it is.
+    const bool endless = presenter && (o.loop || o.hold);
+    if (endless)
+    {
+        input.SetAtEnd(o.loop ? CInput::kLoop : CInput::kHold);
+        g_Interrupted = 0;
+        std::signal(SIGINT, &OnInterrupt);
+        std::signal(SIGTERM, &OnInterrupt);
+    }
+    else if (o.loop || o.hold)
+        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
+                     o.loop ? "--loop" : "--hold");
     // Alerts of the editors (skin reports among them) are answered with their default button
     // and file panels cancelled when nobody is at a display; both are printed with --verbose.
     size_t alertsSeen = 0;
@@ -1006,6 +1089,12 @@ int RunHost(const SOptions& o)
             editors = OpenEditor(host, instances[i], static_cast<int>(i)) || editors;
             serveAlerts();
         }
+    }
+    if (endless && !editors)
+    {
+        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
+                     o.loop ? "--loop" : "--hold");
+        input.SetAtEnd(CInput::kEnd);
     }
     const bool snapshotWanted = !o.snapshot.empty() && !instances.empty();
     bool snapshotTaken = false;
@@ -1097,6 +1186,8 @@ int RunHost(const SOptions& o)
         }
         if (done.load())
             break;
+        if (g_Interrupted)
+            stop = true;
         guard.unlock();
         if (editors)
         {
@@ -1116,6 +1207,30 @@ int RunHost(const SOptions& o)
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
+    if (!o.screenshot.empty() && !(presenter && editors))
+    {
+        std::fprintf(stderr, "plughost: no editor on a display to take a screenshot of\n");
+        exitCode = 1;
+    }
+    else if (!o.screenshot.empty())
+    {
+        // The first editor's own window: the Kit window over the first host window.
+        Platform::Kit::CNSWindow* shown = nullptr;
+        for (Platform::Kit::CNSWindow* w : Platform::Kit::CNSWindow::GetOrderedWindows())
+        {
+            Platform::Kit::CNSWindow* parent = w->GetParentWindow();
+            if (parent && parent->IsForeign())
+                shown = w;
+        }
+        Platform::Kit::CKitDriver().PumpFor(100);
+        if (shown && presenter->CaptureScreen(shown, o.screenshot.c_str()))
+            std::printf("wrote screenshot %s\n", o.screenshot.c_str());
+        else
+        {
+            std::fprintf(stderr, "plughost: cannot write a screenshot to %s\n", o.screenshot.c_str());
+            exitCode = 1;
+        }
+    }
 
     for (SInstance& s : instances)
     {

@@ -341,6 +341,50 @@ void CNSApplication::SendEvent(CNSEvent* event)
         else if (key && AcceptsEventsFor(key))
             window = key;
     }
+    if (tracking && window && !AcceptsEventsFor(window) && m_Impl->Sessions.back().Window &&
+        (type == kNSMouseMoved || type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
+         type == kNSOtherMouseDragged || type == kNSLeftMouseUp || type == kNSRightMouseUp ||
+         type == kNSOtherMouseUp))
+    {
+        // The press that opened a menu holds the pointer in its own window: the rest of that
+        // gesture (the drag over the menu, the release on an item) belongs to the menu.
+        CNSWindow* menu = m_Impl->Sessions.back().Window;
+        const NSPoint screen = window->ConvertBaseToScreen(event->GetData().Location);
+        // The menu window under the pointer (a cascaded one in front), else the session's.
+        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+        {
+            if (w != window && AcceptsEventsFor(w) && NSPointInRect(screen, w->GetFrame()))
+            {
+                menu = w;
+                break;
+            }
+        }
+        SEventData data = event->GetData();
+        data.Location = menu->ConvertScreenToBase(screen);
+        CNSEvent* moved = CNSEvent::New(data, menu);
+        CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+        CNSView* content = menu->GetContentView();
+        if (NSPointInRect(screen, menu->GetFrame()) || !content)
+            menu->SendEvent(moved);
+        else
+        {
+            // Outside every menu: the menu's view still hears of it (a release there ends
+            // the gesture).
+            const CNSResponder::SSelectors& s = CNSResponder::Selectors();
+            const SEL selector = type == kNSMouseMoved          ? s.MouseMoved
+                                 : type == kNSLeftMouseDragged  ? s.MouseDragged
+                                 : type == kNSRightMouseDragged ? s.RightMouseDragged
+                                 : type == kNSOtherMouseDragged ? s.OtherMouseDragged
+                                 : type == kNSLeftMouseUp       ? s.MouseUp
+                                 : type == kNSRightMouseUp      ? s.RightMouseUp
+                                                                : s.OtherMouseUp;
+            if (Kit::RespondsToSelector(content, selector))
+                SendVoidObject(content, selector, moved);
+        }
+        Kit::Release(pool);
+        Kit::Release(moved);
+        return;
+    }
     if (!window || !AcceptsEventsFor(window))
     {
         // A click beside a tracked menu dismisses it.

@@ -48,9 +48,22 @@ std::string DescribePath(const std::vector<int>& path)
 
 // --- The Kit's own menu window, shown under a presenter ---------------------------------------
 
+// One tracked menu and the sub-menus cascaded from it: their windows from the root outwards,
+// the item chosen, and how the gesture went (a press inside a menu window, or a drag from the
+// press that opened the menu, lets a release choose).
+struct SMenuTracking
+{
+    std::vector<CNSWindow*> Windows;
+    CNSMenuItem* Chosen = nullptr;
+    bool Pressed = false;
+    bool Dragged = false;
+};
+
 // The view of a menu window: the rows of one menu, flipped (y downwards), with the row under
-// the pointer highlighted. A click on an enabled item chooses it; on an item with a sub-menu it
-// shows the sub-menu instead; Escape or a click outside the rows dismisses.
+// the pointer highlighted. Resting on an item with a sub-menu cascades the sub-menu beside it
+// (a window of its own); a click on an enabled item chooses it, and so does a release after a
+// press-drag from the skin. Escape, a click outside the menus, or a release outside them after
+// a drag dismisses.
 class CKitMenuView : public CNSView
 {
 public:
@@ -69,6 +82,10 @@ public:
             AddMethod(c, s.MouseDragged, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseMoved, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseUp, &CKitMenuView::MouseMethod);
+            for (const char* name : {"mouseEntered:", "rightMouseDown:", "rightMouseDragged:",
+                                     "rightMouseUp:",
+                                     "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:"})
+                AddMethod(c, RegisterSelector(name), &CKitMenuView::MouseMethod);
             AddMethod(c, s.KeyDown, &CKitMenuView::KeyMethod);
             return c;
         }();
@@ -105,14 +122,35 @@ public:
         SetNeedsDisplay(true);
     }
 
-    CNSMenuItem* GetChosen() const { return m_Chosen; }
+    CNSMenuItem* GetChosen() const { return m_Tracking ? m_Tracking->Chosen : m_Chosen; }
     CNSMenu* GetMenu() const { return m_Menu; }
+    void SetTracking(SMenuTracking* tracking, size_t level)
+    {
+        m_Tracking = tracking;
+        m_Level = level;
+    }
+
+    // Closes the cascaded windows above a level (0: every sub-menu).
+    static void CloseAbove(SMenuTracking& tracking, size_t level)
+    {
+        while (tracking.Windows.size() > level + 1)
+        {
+            CNSWindow* window = tracking.Windows.back();
+            tracking.Windows.pop_back();
+            window->Close();
+            Kit::Release(window);
+        }
+    }
 
 protected:
     ~CKitMenuView() override { Kit::Release(m_Menu); }
 
 private:
-    explicit CKitMenuView(Class cls) : CNSView(cls), m_Menu(nullptr), m_Highlighted(-1), m_Chosen(nullptr) {}
+    explicit CKitMenuView(Class cls)
+        : CNSView(cls), m_Menu(nullptr), m_Highlighted(-1), m_Chosen(nullptr), m_Tracking(nullptr),
+          m_Level(0)
+    {
+    }
     static CNSObject* Make(Class cls) { return new CKitMenuView(cls); }
     static BOOL Yes(id, SEL) { return YES; }
     static CKitMenuView* From(id self)
@@ -137,13 +175,52 @@ private:
         return -1;
     }
 
+    static bool CanChoose(CNSMenuItem* item)
+    {
+        return item && !item->IsSeparatorItem() && item->IsEffectivelyEnabled();
+    }
+
+    // Shows the sub-menu of a row beside it (closing deeper ones); false when it has none.
+    bool Cascade(long row)
+    {
+        if (!m_Tracking)
+            return false;
+        CloseAbove(*m_Tracking, m_Level);
+        CNSMenuItem* item = row >= 0 ? m_Menu->GetItems()[static_cast<size_t>(row)] : nullptr;
+        CNSMenu* sub = CanChoose(item) ? item->GetSubmenu() : nullptr;
+        CNSWindow* window = GetWindow();
+        if (!sub || !window)
+            return false;
+        const NSSize size = SizeFor(sub);
+        const NSRect frame = window->GetFrame();
+        const NSRect screen = CNSScreen::MainScreen()->GetFrame();
+        // Beside the item, its first row level with it; to the left when the right side has
+        // no room, and kept on the screen.
+        double x = frame.origin.x + frame.size.width - 2;
+        if (x + size.width > screen.origin.x + screen.size.width)
+            x = std::max(screen.origin.x, frame.origin.x - size.width + 2);
+        double top = frame.origin.y + frame.size.height - RowTop(m_Menu, row) + 2;
+        top = std::min(top, screen.origin.y + screen.size.height);
+        const double y = std::max(screen.origin.y, top - size.height);
+        CNSWindow* child = OpenMenuWindow(sub, NSMakeRect(x, y, size.width, size.height),
+                                          m_Tracking, m_Level + 1);
+        if (child)
+            m_Tracking->Windows.push_back(child);
+        return child != nullptr;
+    }
+
     void Choose(long row)
     {
         CNSMenuItem* item = row >= 0 ? m_Menu->ItemAtIndex(row) : nullptr;
-        if (!item || item->IsSeparatorItem() || !item->IsEffectivelyEnabled())
+        if (!CanChoose(item))
             return;
         if (CNSMenu* sub = item->GetSubmenu())
         {
+            if (m_Tracking)
+            {
+                Cascade(row);
+                return;
+            }
             SetMenu(sub);
             if (CNSWindow* window = GetWindow())
             {
@@ -156,27 +233,96 @@ private:
             return;
         }
         m_Chosen = item;
+        if (m_Tracking)
+            m_Tracking->Chosen = item;
         NSApp()->StopModal();
     }
 
-    static void MouseMethod(id self, SEL selector, id event)
+    // The menu view of the tracked window under a screen point (front-most first), or null.
+    CKitMenuView* ViewAt(NSPoint screen) const
+    {
+        if (!m_Tracking)
+            return nullptr;
+        for (auto it = m_Tracking->Windows.rbegin(); it != m_Tracking->Windows.rend(); ++it)
+        {
+            if (NSPointInRect(screen, (*it)->GetFrame()))
+                return From((*it)->GetContentView());
+        }
+        return nullptr;
+    }
+
+    void Highlight(long row)
+    {
+        if (row != m_Highlighted)
+        {
+            m_Highlighted = row;
+            SetNeedsDisplay(true);
+            // Resting on an item cascades its sub-menu, or closes the deeper ones.
+            if (m_Tracking)
+                Cascade(row);
+        }
+    }
+
+    void Handle(int type, NSPoint point)
+    {
+        const long row = RowAt(point);
+        const bool down = type == kNSLeftMouseDown || type == kNSRightMouseDown ||
+                          type == kNSOtherMouseDown;
+        const bool up = type == kNSLeftMouseUp || type == kNSRightMouseUp ||
+                        type == kNSOtherMouseUp;
+        const bool dragged = type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
+                             type == kNSOtherMouseDragged;
+        if (m_Tracking && dragged && row >= 0)
+            m_Tracking->Dragged = true;
+        if (row >= 0 || !m_Tracking || m_Level + 1 == m_Tracking->Windows.size())
+            Highlight(row);
+        if (down)
+        {
+            if (m_Tracking)
+                m_Tracking->Pressed = true;
+            if (row < 0)
+                NSApp()->AbortModal();
+        }
+        else if (up)
+        {
+            if (!m_Tracking)
+                Choose(row);
+            else if (m_Tracking->Pressed || m_Tracking->Dragged)
+            {
+                if (row >= 0)
+                    Choose(row);
+                else if (m_Tracking->Dragged)
+                    NSApp()->AbortModal(); // released outside the menus after a drag
+            }
+        }
+    }
+
+    static void MouseMethod(id self, SEL, id event)
     {
         CKitMenuView* view = From(self);
         CNSObject* object = AsKitObject(event);
         if (!view || !view->m_Menu || !object || !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
             return;
-        const NSPoint point = view->ConvertFromBase(static_cast<CNSEvent*>(object)->GetData().Location);
-        const long row = view->RowAt(point);
-        if (row != view->m_Highlighted)
+        const CNSEvent* e = static_cast<CNSEvent*>(object);
+        const NSPoint base = e->GetData().Location;
+        CKitMenuView* target = view;
+        NSPoint point = view->ConvertFromBase(base);
+        if (CNSWindow* window = view->GetWindow())
         {
-            view->m_Highlighted = row;
-            view->SetNeedsDisplay(true);
+            // A gesture that began in one menu window goes on over the others.
+            const NSPoint screen = window->ConvertBaseToScreen(base);
+            if (CKitMenuView* other = view->ViewAt(screen))
+            {
+                if (other != view && other->GetWindow())
+                {
+                    target = other;
+                    point = other->ConvertFromBase(other->GetWindow()->ConvertScreenToBase(screen));
+                }
+            }
         }
-        const CNSResponder::SSelectors& s = CNSResponder::Selectors();
-        if (selector == s.MouseDown && row < 0)
-            NSApp()->AbortModal();
-        else if (selector == s.MouseUp)
-            view->Choose(row);
+        Kit::Retain(target);
+        target->Handle(e->GetData().Type, point);
+        Kit::Release(target);
     }
 
     static void KeyMethod(id self, SEL, id event)
@@ -190,7 +336,16 @@ private:
         if (chars == "\x1b")
             NSApp()->AbortModal();
         else if (chars == "\r" || chars == "\x03")
+        {
+            // Keys go to the root menu; they work the deepest one shown.
+            if (view->m_Tracking && view->m_Tracking->Windows.size() > 1)
+            {
+                CKitMenuView* deepest = From(view->m_Tracking->Windows.back()->GetContentView());
+                if (deepest)
+                    view = deepest;
+            }
             view->Choose(view->m_Highlighted);
+        }
         else if ((chars == "\xef\x9c\x80" || chars == "\xef\x9c\x81") && count > 0)
         {
             // Up (0xF700) and down (0xF701) arrows move over the items that can be chosen.
@@ -251,10 +406,45 @@ private:
         }
     }
 
+public:
+    static CNSWindow* OpenMenuWindow(CNSMenu* menu, NSRect frame, SMenuTracking* tracking,
+                                     size_t level);
+
+private:
     CNSMenu* m_Menu;
     long m_Highlighted;
     CNSMenuItem* m_Chosen;
+    SMenuTracking* m_Tracking;
+    size_t m_Level;
 };
+
+// A borderless window at the pop-up menu level showing one menu (retain count 1).
+CNSWindow* CKitMenuView::OpenMenuWindow(CNSMenu* menu, NSRect frame, SMenuTracking* tracking,
+                                        size_t level)
+{
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSPanelClass(), frame, kNSBorderlessWindowMask);
+    if (!window)
+        return nullptr;
+    window->SetReleasedWhenClosed(false);
+    window->SetLevel(Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey));
+    CKitMenuView* view = static_cast<CKitMenuView*>(
+        CNSView::New(GetClass(), NSMakeRect(0, 0, frame.size.width, frame.size.height)));
+    view->SetMenu(menu);
+    view->SetTracking(tracking, level);
+    // The pointer resting on a row highlights it (and cascades its sub-menu).
+    CNSTrackingArea* area = CNSTrackingArea::New(
+        NSMakeRect(0, 0, 0, 0),
+        kNSTrackingMouseEnteredAndExited | kNSTrackingMouseMoved | kNSTrackingInVisibleRect, view,
+        nullptr);
+    view->AddTrackingArea(area);
+    Kit::Release(area);
+    window->SetContentView(view);
+    Kit::Release(view);
+    if (level > 0)
+        window->OrderFront(nullptr);
+    return window;
+}
 
 } // namespace
 
@@ -603,24 +793,20 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
                            ? screenRect.origin.y + screenRect.size.height +
                                  CKitMenuView::RowTop(this, selectedIndex)
                            : screenRect.origin.y;
-    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSPanelClass(),
-                                       NSMakeRect(screenRect.origin.x, top - size.height,
-                                                  size.width, size.height),
-                                       kNSBorderlessWindowMask);
+    SMenuTracking tracking;
+    CNSWindow* window = CKitMenuView::OpenMenuWindow(
+        this, NSMakeRect(screenRect.origin.x, top - size.height, size.width, size.height),
+        &tracking, 0);
     if (!window)
         return nullptr;
-    window->SetReleasedWhenClosed(false);
-    window->SetLevel(Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey));
-    CKitMenuView* view = static_cast<CKitMenuView*>(
-        CNSView::New(CKitMenuView::GetClass(), NSMakeRect(0, 0, size.width, size.height)));
-    view->SetMenu(this);
-    window->SetContentView(view);
+    tracking.Windows.push_back(window);
     // Keys reach the menu (the session sends them to its window).
-    window->MakeFirstResponder(view);
+    window->MakeFirstResponder(window->GetContentView());
     const long result = NSApp()->RunModalSession(window, call, m_Title, NSEventTrackingRunLoopMode);
-    CNSMenuItem* chosen = result == kNSRunStoppedResponse ? view->GetChosen() : nullptr;
+    // The items live as long as their menus, which this menu holds.
+    CNSMenuItem* chosen = result == kNSRunStoppedResponse ? tracking.Chosen : nullptr;
+    CKitMenuView::CloseAbove(tracking, 0);
     window->Close();
-    Kit::Release(view);
     Kit::Release(window);
     return chosen;
 }

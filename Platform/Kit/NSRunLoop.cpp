@@ -554,12 +554,12 @@ void CNSRunLoop::DrainWake()
 }
 
 int CNSRunLoop::AddFdSource(int fd, short events, FFdSourceCallback callback, void* info,
-                            CFRunLoopMode mode)
+                            CFRunLoopMode mode, FFdSourcePendingCheck pending)
 {
     if (fd < 0 || !callback || !mode || !CheckOwnThread("addFdSource"))
         return 0;
     std::lock_guard<std::mutex> guard(m_Lock);
-    SSource source{m_NextSourceId++, fd, events, callback, info, mode, IsCommon(mode)};
+    SSource source{m_NextSourceId++, fd, events, callback, info, mode, IsCommon(mode), pending};
     m_Sources.push_back(source);
     return source.Id;
 }
@@ -589,7 +589,8 @@ bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
         {
             if (source.Common || source.Mode == mode)
             {
-                sources.push_back(SPolledSource{source.Id, source.Fd, source.Callback, source.Info});
+                sources.push_back(SPolledSource{source.Id, source.Fd, source.Callback, source.Info,
+                                                source.Pending});
                 fds.push_back(pollfd{source.Fd, source.Events, 0});
             }
         }
@@ -597,42 +598,54 @@ bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
     if (wake)
         fds.push_back(pollfd{m_WakeRead, POLLIN, 0});
     bool served = false;
-    if (!fds.empty() && poll(fds.data(), fds.size(), timeoutMs) > 0)
+    const bool polled = !fds.empty() && poll(fds.data(), fds.size(), timeoutMs) > 0;
+    for (size_t i = 0; i < sources.size(); ++i)
     {
-        for (size_t i = 0; i < sources.size(); ++i)
+        const bool pending = sources[i].Pending && sources[i].Pending(sources[i].Info);
+        if (!pending && (!polled || !fds[i].revents))
+            continue;
+        bool stillThere = false;
         {
-            if (!fds[i].revents)
-                continue;
-            bool stillThere = false;
-            {
-                // An earlier callback may have removed this source.
-                std::lock_guard<std::mutex> guard(m_Lock);
-                for (const SSource& source : m_Sources)
-                    stillThere = stillThere || source.Id == sources[i].Id;
-            }
-            if (!stillThere)
-                continue;
-            short revents = fds[i].revents;
-            if (served)
-            {
-                // The poll above is stale once a callback ran: it may have read this
-                // descriptor (two sources on one fd), or run a pass of its own (a modal session,
-                // a menu) that served this source already. A callback that trusted the old
-                // answer would block on a drained descriptor, so ask again without waiting.
-                pollfd again{fds[i].fd, fds[i].events, 0};
-                if (poll(&again, 1, 0) <= 0 || !again.revents)
-                    continue;
-                revents = again.revents;
-            }
-            CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-            sources[i].Callback(sources[i].Fd, revents, sources[i].Info);
-            Kit::Release(pool);
-            served = true;
+            // An earlier callback may have removed this source.
+            std::lock_guard<std::mutex> guard(m_Lock);
+            for (const SSource& source : m_Sources)
+                stillThere = stillThere || source.Id == sources[i].Id;
         }
+        if (!stillThere)
+            continue;
+        short revents = polled ? fds[i].revents : 0;
+        if (served)
+        {
+            // The poll above is stale once a callback ran: it may have read this
+            // descriptor (two sources on one fd), or run a pass of its own (a modal session,
+            // a menu) that served this source already. A callback that trusted the old
+            // answer would block on a drained descriptor, so ask again without waiting.
+            pollfd again{fds[i].fd, fds[i].events, 0};
+            revents = poll(&again, 1, 0) > 0 ? again.revents : 0;
+            if (!revents && !(sources[i].Pending && sources[i].Pending(sources[i].Info)))
+                continue;
+        }
+        if (pending)
+            revents |= POLLIN;
+        CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+        sources[i].Callback(sources[i].Fd, revents, sources[i].Info);
+        Kit::Release(pool);
+        served = true;
     }
     GiveBack(m_SpareSources, sources);
     GiveBack(m_SparePoll, fds);
     return served;
+}
+
+bool CNSRunLoop::AnySourcePending(CFRunLoopMode mode) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    for (const SSource& source : m_Sources)
+    {
+        if ((source.Common || source.Mode == mode) && source.Pending && source.Pending(source.Info))
+            return true;
+    }
+    return false;
 }
 
 bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
@@ -647,7 +660,7 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
         const CFAbsoluteTime next = GetNextTimerFireDate(mode);
         if (next >= 0)
             wait = std::min(wait, std::max(0.0, next - CFAbsoluteTimeGetCurrent()));
-        if (GetPendingPerformCount() > 0)
+        if (GetPendingPerformCount() > 0 || AnySourcePending(mode))
             wait = 0;
         if (wait > 0)
         {

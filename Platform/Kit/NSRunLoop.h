@@ -90,6 +90,9 @@ struct CFRunLoopTimerContext
 
 // Called on the loop's thread with the fd and poll's revents.
 typedef void (*FFdSourceCallback)(int fd, short revents, void* info);
+// Whether a source has input buffered on its own side of the descriptor (a client library that
+// read more than it was asked for): such input never makes the descriptor poll readable again.
+typedef bool (*FFdSourcePendingCheck)(void* info);
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent();
 
@@ -157,7 +160,7 @@ public:
 
     // A file-descriptor source (poll events), answering an id > 0, or 0 when refused.
     int AddFdSource(int fd, short events, FFdSourceCallback callback, void* info,
-                    CFRunLoopMode mode);
+                    CFRunLoopMode mode, FFdSourcePendingCheck pending = nullptr);
     bool RemoveFdSource(int sourceId);
 
     // Drops every pending perform (targets and arguments released, waiters woken), timer and
@@ -210,6 +213,7 @@ private:
         void* Info;
         std::string Mode;
         bool Common;
+        FFdSourcePendingCheck Pending;
     };
     // A timer found due by a pass: its date when found and its order of addition (ties).
     struct SDueTimer
@@ -225,6 +229,7 @@ private:
         int Fd;
         FFdSourceCallback Callback;
         void* Info;
+        FFdSourcePendingCheck Pending;
     };
 
     explicit CNSRunLoop(CNSThread* owner);
@@ -236,6 +241,7 @@ private:
     bool FireTimers(CFRunLoopMode mode);
     bool RunPerforms();
     bool ServeSources(CFRunLoopMode mode, int timeoutMs);
+    bool AnySourcePending(CFRunLoopMode mode) const;
     void Wake();
     void DrainWake();
     static void Finish(SPerform& perform);

@@ -1,7 +1,7 @@
 #include "Platform/Kit/NSSavePanel.h"
 
 #include "Platform/Kit/Diagnostics.h"
-#include "Platform/Kit/KitDialog.h"
+#include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/KitScripts.h"
@@ -180,21 +180,22 @@ long CNSSavePanel::Run(const char* call, id directory, id file, const std::vecto
     }
     else if (GetPresenter())
     {
-        Dialog::SDialog dialog;
-        dialog.Title = m_Title.empty() ? (record.Save ? "Save" : "Open") : m_Title;
-        dialog.Message = record.Save ? "Save as:" : "File to open:";
-        if (!types.empty())
+        FilePanel::SRequest request;
+        request.Title = m_Title.empty() ? (record.Save ? "Save" : "Open") : m_Title;
+        request.Save = record.Save;
+        request.Folder = record.Folder;
+        request.Name = record.Name;
+        // A folder given with the name in it ("/a/b/name") is split as the platform does.
+        if (request.Folder.empty() && request.Name.find('/') != std::string::npos)
         {
-            dialog.Informative = "File types:";
-            for (const std::string& type : types)
-                dialog.Informative += " ." + type;
+            request.Folder = request.Name.substr(0, request.Name.rfind('/'));
+            request.Name = request.Name.substr(request.Name.rfind('/') + 1);
         }
-        dialog.HasPathField = true;
-        dialog.HasCancel = true;
-        dialog.Path = start;
-        dialog.Call = call;
-        ok = Dialog::Run(dialog) == 1;
-        path = dialog.Path;
+        request.Types = types;
+        request.Call = call;
+        const FilePanel::FDesktopChooser& desktop = FilePanel::GetDesktopChooser();
+        if (!desktop || !desktop(request, &ok, &path))
+            ok = FilePanel::Run(request, path) == 1;
     }
     else
     {

@@ -11,7 +11,8 @@
 //   runModalForDirectory:file:types: (open panels) record the title, folder, name and types
 //   (KitScripts.h) and answer 1 (OK) or 0 (Cancel). The answer comes from the next panel script
 //   (after one run-loop pass in the modal panel mode), else under a presenter from the Kit's
-//   panel (a path field holding folder + name, OK and Cancel), else from a modal script that
+//   browsing panel (KitFilePanel.h: the folder's entries, a name field holding the proposed
+//   name), else from a modal script that
 //   stops the loop (OK with folder + name) or the watchdog (Cancel, with a fault).
 // - On OK the chosen path becomes the panel's filename. A save panel with allowed types appends
 //   "." and the first type when the path's last component has no "."; an open panel with types

@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSTabView.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitDrawing.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSGraphicsContext.h"
@@ -394,29 +395,36 @@ void CNSTabView::DrawRectMethod(id self, SEL, NSRect)
         return;
     Q::ContextRef port = context->GetGraphicsPort();
     const bool flipped = view->IsFlipped();
-    Frame(port, view->GetContentRect(), 0.6);
+    // The pane fills the whole content area in the selected label's colour, so the selected
+    // label and its page read as one sheet; the other labels stand back, darker.
+    const double pane = 0.98;
+    const NSRect content = view->GetContentRect();
+    Fill(port, content, pane);
+    Frame(port, content, 0.6);
+    Q::FontRef font = Drawing::SystemFont();
     for (long i = 0; i < static_cast<long>(view->m_Items.size()); ++i)
     {
         CNSTabViewItem* item = view->m_Items[static_cast<size_t>(i)];
+        const bool selected = item == view->m_Selected;
         const NSRect label = view->GetLabelRect(i);
-        Fill(port, label, item == view->m_Selected ? 0.98 : 0.85);
+        Fill(port, label, selected ? pane : 0.85);
         Frame(port, label, 0.6);
-        Q::LineRef line = MakeLabelLine(item->m_Label);
-        if (!line)
-            continue;
-        double ascent = 0, descent = 0;
-        const double width = Q::LineGetTypographicBounds(line, &ascent, &descent, nullptr);
+        if (selected)
+        {
+            // Open towards the pane, with a highlight along the outer edge.
+            const double edge = flipped ? label.origin.y + label.size.height - 1 : label.origin.y;
+            Fill(port, NSMakeRect(label.origin.x + 1, edge, label.size.width - 2, 1), pane);
+            const double outer = flipped ? label.origin.y + 1 : label.origin.y + label.size.height - 3;
+            Q::ContextSetRGBFillColor(port, Drawing::kHighlight.Red, Drawing::kHighlight.Green,
+                                      Drawing::kHighlight.Blue, 1);
+            Q::ContextFillRect(port, Q::RectMake(label.origin.x + 1, outer, label.size.width - 2, 2));
+        }
+        // The text matrix is set for every label whatever the port holds (a view drawn before
+        // may have left a flipped one behind), so the labels stand upright in the strip.
+        const double width = Drawing::TextWidth(item->m_Label, font);
         const double x = label.origin.x + (label.size.width - width) / 2;
-        // The baseline, with the text centred in the label.
-        const double middle = label.origin.y + label.size.height / 2;
-        const double offset = (ascent - descent) / 2;
-        const Q::AffineTransform saved = Q::ContextGetTextMatrix(port);
-        if (flipped)
-            Q::ContextSetTextMatrix(port, Q::AffineTransformMake(1, 0, 0, -1, 0, 0));
-        Q::ContextSetTextPosition(port, x, flipped ? middle + offset : middle - offset);
-        Q::LineDraw(line, port);
-        Q::ContextSetTextMatrix(port, saved);
-        Q::Release(line);
+        Drawing::DrawText(port, item->m_Label, font, Drawing::kTextBlack, x,
+                          Drawing::CenteredBaseline(label, font, flipped), flipped);
     }
 }
 

@@ -1,12 +1,17 @@
 #include "Platform/Kit/X11/X11Presenter.h"
 
+#include "Platform/Kit/KitFilePanel.h"
+#include "Platform/Kit/X11/DesktopFileChooser.h"
+
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSCursor.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSView.h"
+#include "Platform/Quartz/QuartzImage.h"
 #include "Platform/Quartz/QuartzLine.h"
+#include "Platform/Quartz/QuartzPNG.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -233,6 +238,8 @@ double TextWidth(const std::string& text)
 struct CX11Presenter::SWindow
 {
     Window XWindow = 0;
+    int Left = 0;
+    int Top = 0;
     int Width = 0;
     int Height = 0;
     bool Mapped = false;
@@ -248,6 +255,10 @@ struct CX11Presenter::SImpl
     GC Gc = nullptr;
     Atom WMDelete = 0;
     Atom WMProtocols = 0;
+    Atom NetWMName = 0;
+    Atom UTF8String = 0;
+    Atom NetWMWindowType = 0;
+    Atom NetWMWindowTypeDialog = 0;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
     std::map<CNSWindow*, SWindow> Windows;
@@ -316,6 +327,10 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->XColormap = XCreateColormap(x, root, info.visual, AllocNone);
     m_Impl->WMDelete = XInternAtom(x, "WM_DELETE_WINDOW", False);
     m_Impl->WMProtocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    m_Impl->NetWMName = XInternAtom(x, "_NET_WM_NAME", False);
+    m_Impl->UTF8String = XInternAtom(x, "UTF8_STRING", False);
+    m_Impl->NetWMWindowType = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
+    m_Impl->NetWMWindowTypeDialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
 
     CNSScreen::SetScreenFrames(
         {NSMakeRect(0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen))});
@@ -324,7 +339,11 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
         ConnectionNumber(x), POLLIN,
         [](int, short, void* info) { static_cast<CX11Presenter*>(info)->ProcessEvents(); }, this,
-        kCFRunLoopCommonModes);
+        kCFRunLoopCommonModes,
+        // Xlib reads events into its own queue whenever it talks to the server (a flush, a
+        // sync, a large image); those never make the connection poll readable again, so the
+        // run loop asks before it sleeps and serves them at once.
+        [](void* info) { return static_cast<CX11Presenter*>(info)->HasQueuedEvents(); });
     SetPresenter(this);
     for (CNSWindow* window : CNSWindow::GetAllWindows())
         OnWindowChanged(window);
@@ -340,10 +359,23 @@ bool CX11Presenter::Start(const char* display)
     return true;
 }
 
+void CX11Presenter::SetUseDesktopChooser(bool use)
+{
+    if (!use)
+    {
+        FilePanel::SetDesktopChooser(nullptr);
+        return;
+    }
+    FilePanel::SetDesktopChooser([](const FilePanel::SRequest& request, bool* ok, std::string* path) {
+        return DesktopFileChooser::Run(DesktopFileChooser::Find(), request, ok, path);
+    });
+}
+
 void CX11Presenter::Stop()
 {
     if (!m_Display)
         return;
+    FilePanel::SetDesktopChooser(nullptr);
     HideToolTip();
     if (m_Impl->ToolTipTimer)
     {
@@ -402,10 +434,30 @@ void CX11Presenter::Forget(CNSWindow* window)
     auto it = m_Impl->Windows.find(window);
     if (it == m_Impl->Windows.end())
         return;
-    XDestroyWindow(m_Impl->X, it->second.XWindow);
+    const SWindow gone = it->second;
+    XDestroyWindow(m_Impl->X, gone.XWindow);
     m_Impl->Windows.erase(it);
     if (m_Impl->HoverWindow == window)
         m_Impl->HoverWindow = nullptr;
+    if (gone.Mapped)
+        RepaintUncovered(gone.Left, gone.Top, gone.Width, gone.Height);
+}
+
+void CX11Presenter::RepaintUncovered(int left, int top, int width, int height)
+{
+    // The server clears what a window leaves behind to the background and only then asks for
+    // it with an Expose; the backing stores already hold those pixels, so copy them at once.
+    for (const auto& entry : m_Impl->Windows)
+    {
+        const SWindow& other = entry.second;
+        if (!other.Mapped)
+            continue;
+        const int x0 = std::max(left, other.Left), y0 = std::max(top, other.Top);
+        const int x1 = std::min(left + width, other.Left + other.Width);
+        const int y1 = std::min(top + height, other.Top + other.Height);
+        if (x1 > x0 && y1 > y0)
+            CopyToX(entry.first, x0 - other.Left, y0 - other.Top, x1 - x0, y1 - y0);
+    }
 }
 
 void CX11Presenter::OnWindowChanged(CNSWindow* window)
@@ -421,6 +473,8 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         {
             XUnmapWindow(x, it->second.XWindow);
             it->second.Mapped = false;
+            const SWindow& gone = it->second;
+            RepaintUncovered(gone.Left, gone.Top, gone.Width, gone.Height);
             XFlush(x);
         }
         return;
@@ -450,6 +504,42 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
             CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
             &attributes);
         XSetWMProtocols(x, xw, &m_Impl->WMDelete, 1);
+        XClassHint hint;
+        char resName[] = "plughost";
+        char resClass[] = "Plughost";
+        hint.res_name = resName;
+        hint.res_class = resClass;
+        XSetClassHint(x, xw, &hint);
+        if (!overrideRedirect)
+        {
+            // A dialog (a titled window) belongs to its owner: its parent, else the window in
+            // front of it, so the window manager keeps it above and with that window. A
+            // plug-in's window in a host window stands on its own.
+            Window owner = 0;
+            CNSWindow* parent = window->GetParentWindow();
+            if (parent && !parent->IsForeign())
+                owner = GetXWindow(parent);
+            if (!owner && !parent && (window->GetStyleMask() & kNSTitledWindowMask))
+            {
+                for (CNSWindow* other : CNSWindow::GetOrderedWindows())
+                {
+                    auto found = m_Impl->Windows.find(other);
+                    if (other != window && found != m_Impl->Windows.end() &&
+                        found->second.Mapped && !found->second.OverrideRedirect)
+                    {
+                        owner = found->second.XWindow;
+                        break;
+                    }
+                }
+            }
+            if (owner)
+            {
+                XSetTransientForHint(x, xw, owner);
+                XChangeProperty(x, xw, m_Impl->NetWMWindowType, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&m_Impl->NetWMWindowTypeDialog),
+                                1);
+            }
+        }
         if (!m_Impl->Gc)
             m_Impl->Gc = XCreateGC(x, xw, 0, nullptr);
         if (m_Impl->Current)
@@ -462,11 +552,11 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         it = m_Impl->Windows.emplace(window, record).first;
     }
     SWindow& record = it->second;
-    if (record.Width != width || record.Height != height)
-    {
-        record.Width = width;
-        record.Height = height;
-    }
+    const SWindow before = record;
+    record.Left = left;
+    record.Top = top;
+    record.Width = width;
+    record.Height = height;
     XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     std::string title = window->GetTitleText();
@@ -476,10 +566,40 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
             title = parent->GetTitleText();
     }
     XStoreName(x, record.XWindow, title.c_str());
+    XChangeProperty(x, record.XWindow, m_Impl->NetWMName, m_Impl->UTF8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    if (!overrideRedirect)
+    {
+        // The content decides the size: a window the user may not resize keeps it, a resizable
+        // one keeps at least a usable part of it.
+        XSizeHints hints = {};
+        hints.flags = PMinSize | PPosition;
+        hints.x = left;
+        hints.y = top;
+        if (window->GetStyleMask() & kNSResizableWindowMask)
+        {
+            hints.min_width = std::min(width, 120);
+            hints.min_height = std::min(height, 60);
+        }
+        else
+        {
+            hints.flags |= PMaxSize;
+            hints.min_width = hints.max_width = width;
+            hints.min_height = hints.max_height = height;
+        }
+        XSetWMNormalHints(x, record.XWindow, &hints);
+    }
     if (!record.Mapped)
     {
         XMapRaised(x, record.XWindow);
         record.Mapped = true;
+    }
+    else if (before.Left != left || before.Top != top || before.Width != width ||
+             before.Height != height)
+    {
+        // What the window's old place shows now is repainted from the windows beneath.
+        RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
     XFlush(x);
 }
@@ -563,6 +683,53 @@ void CX11Presenter::OnCursorChanged(CNSCursor* cursor)
     XFlush(m_Impl->X);
 }
 
+bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (!m_Impl->X || !path || it == m_Impl->Windows.end() || !it->second.Mapped)
+        return false;
+    Display* x = m_Impl->X;
+    XSync(x, False);
+    // Where the window is on the screen now (a window manager may have moved it).
+    Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(x, it->second.XWindow, RootWindow(x, m_Impl->XScreen), 0, 0, &left,
+                          &top, &child);
+    const int width = it->second.Width, height = it->second.Height;
+    XImage* image = XGetImage(x, RootWindow(x, m_Impl->XScreen), left, top,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
+    Q::ContextRef context = Q::BitmapContextCreate(
+        nullptr, static_cast<size_t>(width), static_cast<size_t>(height), 8,
+        static_cast<size_t>(width) * 4, space,
+        Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
+    Q::Release(space);
+    bool written = false;
+    if (context)
+    {
+        uint8_t* data = static_cast<uint8_t*>(Q::BitmapContextGetData(context));
+        const size_t row = Q::BitmapContextGetBytesPerRow(context);
+        for (int y = 0; y < height; ++y)
+        {
+            uint32_t* out = reinterpret_cast<uint32_t*>(data + row * static_cast<size_t>(y));
+            for (int i = 0; i < width; ++i)
+                out[i] = 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, i, y)) & 0xFFFFFFu);
+        }
+        written = Q::WritePNG(context, path);
+        Q::Release(context);
+    }
+    XDestroyImage(image);
+    return written;
+}
+
+bool CX11Presenter::HasQueuedEvents() const
+{
+    return m_Impl->X && XEventsQueued(m_Impl->X, QueuedAlready) > 0;
+}
+
 void CX11Presenter::ProcessEvents()
 {
     Display* x = m_Impl->X;
@@ -614,8 +781,10 @@ void CX11Presenter::HandleEvent(void* xevent)
         if (event.xclient.message_type == m_Impl->WMProtocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == m_Impl->WMDelete)
         {
+            // The plug-in's own window in a host window closes through the host; a dialog
+            // that runs modal over it closes as any window does.
             CNSWindow* parent = window->GetParentWindow();
-            if (parent && parent->IsForeign())
+            if (parent && parent->IsForeign() && NSApp()->GetModalWindow() != window)
             {
                 if (m_CloseHandler)
                     m_CloseHandler(window);

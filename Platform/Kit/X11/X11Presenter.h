@@ -8,15 +8,22 @@
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
 //   Kit's main screen becomes the X root window's size, the presenter hooks into the Kit
 //   (window changes, displayed rectangles, cursors), reads the X connection through a
-//   file-descriptor source of the UI thread's run loop in the common modes, and turns the modal
+//   file-descriptor source of the UI thread's run loop in the common modes (events Xlib read
+//   into its own queue while talking to the server count as input: the loop does not sleep on
+//   them), and turns the modal
 //   loop watchdog off (a person is at the screen). Stop undoes all of it; the destructor stops.
 // - Each ordered-in Kit window with a backing store has an X window of its content size at the
 //   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
-//   menu or tooltip (level at pop-up menu level or above: override-redirect). Displayed
-//   rectangles are copied with XPutImage; Expose copies again; ConfigureNotify of another size
-//   resizes the Kit window keeping its top-left corner; WM_DELETE_WINDOW sends performClose:,
-//   or for a child of a foreign window calls the close handler.
+//   menu or tooltip (level at pop-up menu level or above: override-redirect). A managed window
+//   also carries _NET_WM_NAME (UTF-8), WM_CLASS, size hints (a window that is not resizable
+//   keeps its content size; a resizable one at least 120 x 60 of it) and, for a dialog (a
+//   titled window), WM_TRANSIENT_FOR its parent or else the window in front of it when it
+//   first shows. Displayed rectangles are copied with XPutImage; Expose copies again; when a
+//   window is ordered out, goes or moves, what it uncovered of the other windows is copied
+//   from their backing stores at once; ConfigureNotify of another size resizes the Kit window
+//   keeping its top-left corner; WM_DELETE_WINDOW sends performClose:, or for a child of a
+//   foreign window (not running modal) calls the close handler.
 // - Input goes through the driver (synthetic events are accepted): buttons 1/2/3 → left, other,
 //   right (click count: the same button within 500 ms and 4 pixels counts on), 4/5 → deltaY
 //   +1/−1, 6/7 → deltaX +1/−1; keys by XLookupString (Return "\r", BackSpace 0x7F, Delete
@@ -50,6 +57,9 @@ public:
     void Stop();
     bool IsRunning() const { return m_Display != nullptr; }
     const std::string& GetError() const { return m_Error; }
+    // Open and save panels ask the desktop's own file chooser (DesktopFileChooser.h) when one
+    // is installed, else the Kit's own panel shows; off at first (tests never run one).
+    void SetUseDesktopChooser(bool use);
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
 
@@ -57,6 +67,11 @@ public:
     unsigned long GetXWindow(CNSWindow* window) const;
     // Reads and handles every X event that has arrived.
     void ProcessEvents();
+    // Writes what the screen shows where a Kit window is as a PNG picture; false when the
+    // window is not shown or the file cannot be written.
+    bool CaptureScreen(CNSWindow* window, const char* path);
+    // Whether Xlib holds events it read already (they no longer make the connection readable).
+    bool HasQueuedEvents() const;
     // Sends buffered requests and waits for the server to process them.
     void Sync();
 
@@ -70,6 +85,8 @@ private:
     struct SImpl;
     void Forget(CNSWindow* window);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
+    // Copies the backing stores of the mapped windows under a root rectangle a window left.
+    void RepaintUncovered(int left, int top, int width, int height);
     void HandleEvent(void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
     void ArmToolTipTimer();

@@ -1,4 +1,8 @@
 #include "Platform/Kit/ControlTestSupport.h"
+#include "Platform/Kit/KitDialog.h"
+#include "Platform/Kit/KitDrawing.h"
+#include "Platform/Kit/KitFilePanel.h"
+#include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
@@ -6,12 +10,19 @@
 #include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSPopUpButton.h"
 #include "Platform/Kit/NSSavePanel.h"
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSTextField.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -69,9 +80,152 @@ protected:
             m_Driver.Snapshot(window, (std::string(folder) + "/" + name + ".png").c_str());
     }
 
+    // Whether a row band of a window's content (top-left origin) holds dark text pixels.
+    bool HasText(CNSWindow* window, double top, double bottom, double left, double right)
+    {
+        for (int y = static_cast<int>(top); y < static_cast<int>(bottom); ++y)
+            for (int x = static_cast<int>(left); x < static_cast<int>(right); ++x)
+            {
+                const uint32_t p = m_Driver.PixelAt(window, x, y);
+                if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x70)
+                    return true;
+            }
+        return false;
+    }
+
+    static CNSButton* FindButton(CNSView* view, const std::string& title)
+    {
+        for (CNSView* sub : view->GetSubviewList())
+            if (IsKindOfClass(sub, CNSButton::GetNSButtonClass()) &&
+                static_cast<CNSButton*>(sub)->GetTitleText() == title)
+                return static_cast<CNSButton*>(sub);
+        return nullptr;
+    }
+
+    static CNSScrollView* FindScrollView(CNSView* view)
+    {
+        for (CNSView* sub : view->GetSubviewList())
+            if (IsKindOfClass(sub, CNSScrollView::GetNSScrollViewClass()))
+                return static_cast<CNSScrollView*>(sub);
+        return nullptr;
+    }
+
     CSilentPresenter m_Presenter;
     CNSAutoreleasePool* m_Pool = nullptr;
 };
+
+TEST_F(KitDialogTest, DialogTextWrapsAtLineBreaksSpacesAndWithinLongWords)
+{
+    struct SCase
+    {
+        const char* Text;
+        double Width;
+        std::vector<std::string> Lines;
+    };
+    const SCase cases[] = {
+        {"", 200, {""}},
+        {"one line", 200, {"one line"}},
+        {"a\nb\r\nc", 200, {"a", "b", "c"}},
+        {"a\n\nb\n", 200, {"a", "", "b"}},
+        {"alpha beta gamma delta", 100, {"alpha beta", "gamma delta"}},
+        {"abcdefghijklmnopqrstuvwxyz", 60, {"abcdefgh", "ijklmnop", "qrstuvw", "xyz"}},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::vector<std::string> lines = Dialog::WrapText(c.Text, c.Width);
+        if (std::string(c.Text).find("abc") == 0)
+        {
+            // Cut between characters where the width ends: every piece fits, none is empty.
+            std::string joined;
+            for (const std::string& line : lines)
+            {
+                EXPECT_FALSE(line.empty());
+                EXPECT_LE(Drawing::TextWidth(line, Drawing::SystemFont()), c.Width) << line;
+                joined += line;
+            }
+            EXPECT_GT(lines.size(), 1u);
+            EXPECT_EQ(c.Text, joined);
+            continue;
+        }
+        EXPECT_EQ(c.Lines, lines) << c.Text;
+    }
+}
+
+TEST_F(KitDialogTest, AnAboutBoxShowsEveryLine)
+{
+    CNSAlert* alert = CNSAlert::New();
+    alert->SetMessageText(Text("About QuorvaneMono"));
+    alert->SetInformativeText(Text(
+        "QuorvaneMono\nVersion 2.4.1 (build 612)\nCopyright 2026 Velmora Audio\n"
+        "All rights reserved.\nhttps://www.velmora-audio.example/products/quorvane/support\n"
+        "support@velmora-audio.example\nSpectrum analysis for mono tracks"));
+    const int lines = 1 + 1 + 7;
+    m_Driver.ScriptModal([&] {
+        CNSWindow* panel = Front();
+        CNSWindow::DisplayAllWindows();
+        Snapshot(panel, "about");
+        const NSSize size = panel->GetContentSize();
+        const double line = Dialog::LineHeight();
+        EXPECT_GE(size.height, 16 + lines * line + 52);
+        EXPECT_EQ(nullptr, FindScrollView(panel->GetContentView()));
+        // Every line but the blank one under the message has text; the long address line
+        // shows to its end (its right part is drawn, not cut).
+        for (int i = 0; i < lines; ++i)
+            EXPECT_EQ(i != 1, HasText(panel, 16 + i * line + 1, 16 + (i + 1) * line - 1, 20,
+                                      size.width - 20))
+                << "line " << i;
+        // The OK button lies inside the window, under the text.
+        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+        ASSERT_NE(nullptr, ok);
+        EXPECT_GE(ok->GetFrame().origin.y, 0);
+        EXPECT_LE(ok->GetFrame().origin.y + ok->GetFrame().size.height,
+                  size.height - 16 - lines * line);
+        m_Driver.KeyDown(panel, "\r");
+    });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(alert);
+}
+
+TEST_F(KitDialogTest, ALongReportScrollsWithinTwoThirdsOfTheScreen)
+{
+    std::string report;
+    for (int i = 1; i <= 40; ++i)
+        report += "Line " + std::to_string(10 * i) + ": element <GRAPH_" + std::to_string(i) +
+                  "> has an attribute that is not known here and is ignored\n";
+    CNSAlert* alert = CNSAlert::New();
+    alert->SetMessageText(Text("Skin Parsing Error"));
+    alert->SetInformativeText(Text(report.c_str()));
+    alert->SetAlertStyle(kNSCriticalAlertStyle);
+    m_Driver.ScriptModal([&] {
+        CNSWindow* panel = Front();
+        CNSWindow::DisplayAllWindows();
+        Snapshot(panel, "report");
+        const NSSize size = panel->GetContentSize();
+        EXPECT_LE(size.height, CNSScreen::MainScreen()->GetFrame().size.height * 2 / 3);
+        CNSScrollView* scroll = FindScrollView(panel->GetContentView());
+        ASSERT_NE(nullptr, scroll);
+        EXPECT_TRUE(scroll->IsVerticalScrollerShown());
+        // Each message wraps onto more than one line, so the text is well over 40 lines.
+        const double line = Dialog::LineHeight();
+        EXPECT_GT(scroll->GetDocumentView()->GetFrame().size.height, 60 * line);
+        // The first lines are in view, the buttons too.
+        EXPECT_TRUE(HasText(panel, 16 + 1, 16 + line - 1, 20, 300));
+        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+        ASSERT_NE(nullptr, ok);
+        const NSRect frame = ok->GetFrame();
+        EXPECT_GE(frame.origin.y, 0);
+        EXPECT_LE(frame.origin.y + frame.size.height, scroll->GetFrame().origin.y);
+        // The wheel brings the last line into view: the clip view reaches the document's end.
+        for (int i = 0; i < 200; ++i)
+            m_Driver.ScrollWheel(panel, 100, 100, 0, -1);
+        EXPECT_EQ(0, scroll->GetContentView()->GetBounds().origin.y);
+        m_Driver.KeyDown(panel, "\r");
+    });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(alert);
+}
 
 TEST_F(KitDialogTest, AMenuWindowChoosesTheClickedItem)
 {
@@ -113,6 +267,284 @@ TEST_F(KitDialogTest, AMenuWindowChoosesTheClickedItem)
     Release(target);
 }
 
+// A menu with a sub-menu in its middle, for the cascading tests.
+class KitCascadeTest : public KitDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        KitDialogTest::SetUp();
+        m_Target = CreateInstance(TargetClass());
+        m_Menu = CNSMenu::New();
+        m_Sub = CNSMenu::New();
+        for (const char* title : {"Init", "Bright", "Dark"})
+            Add(m_Sub, title);
+        Add(m_Menu, "Undo");
+        CNSMenuItem* factory = m_Menu->AddItemWithTitleText("Factory Presets", nullptr, "");
+        m_Menu->SetSubmenuForItem(m_Sub, factory);
+        Add(m_Menu, "Save Preset");
+        m_Window = MakeWindow(400, 300);
+        m_Window->OrderFront(nullptr);
+    }
+    void TearDown() override
+    {
+        m_Window->Close();
+        Release(m_Sub);
+        Release(m_Menu);
+        Release(m_Target);
+        KitDialogTest::TearDown();
+    }
+    void Add(CNSMenu* menu, const char* title)
+    {
+        CNSMenuItem* item =
+            menu->AddItemWithTitleText(title, RegisterSelector("menuItemSelected:"), "");
+        item->SetTarget(m_Target);
+    }
+    // The menu windows shown, front to back (the editor's window excluded).
+    std::vector<CNSWindow*> MenuWindows() const
+    {
+        std::vector<CNSWindow*> found;
+        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+            if (w != m_Window)
+                found.push_back(w);
+        return found;
+    }
+    // The content point of a window that shows a screen point.
+    static NSPoint ContentPoint(CNSWindow* window, NSPoint screen)
+    {
+        const NSPoint base = window->ConvertScreenToBase(screen);
+        return NSMakePoint(base.x, window->GetContentSize().height - 1 - base.y);
+    }
+    // The screen point in the middle of a row of a menu window (rows of 20 from 2 down).
+    static NSPoint RowCentre(CNSWindow* menuWindow, int row)
+    {
+        const NSRect frame = menuWindow->GetFrame();
+        return NSMakePoint(frame.origin.x + 30, frame.origin.y + frame.size.height - 2 - 20 * row - 10);
+    }
+
+    id m_Target = nullptr;
+    CNSMenu* m_Menu = nullptr;
+    CNSMenu* m_Sub = nullptr;
+    CNSWindow* m_Window = nullptr;
+};
+
+TEST_F(KitCascadeTest, ASubMenuCascadesOnHoverAndAClickChoosesInIt)
+{
+    const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
+    std::vector<CNSWindow*> shown;
+    NSRect rootFrame = {}, subFrame = {};
+    m_Driver.ScriptModal([&] {
+        std::vector<CNSWindow*> menus = MenuWindows();
+        ASSERT_EQ(1u, menus.size());
+        CNSWindow* root = menus[0];
+        rootFrame = root->GetFrame();
+        // Resting on "Factory Presets" opens its sub-menu beside it, the root menu stays.
+        const NSPoint factory = ContentPoint(root, RowCentre(root, 1));
+        m_Driver.MouseMoved(root, factory.x, factory.y);
+        menus = MenuWindows();
+        ASSERT_EQ(2u, menus.size());
+        CNSWindow* sub = menus[0];
+        subFrame = sub->GetFrame();
+        Snapshot(sub, "cascade");
+        // Moving on over "Undo" closes it again, back over "Factory Presets" opens it.
+        const NSPoint undo = ContentPoint(root, RowCentre(root, 0));
+        m_Driver.MouseMoved(root, undo.x, undo.y);
+        EXPECT_EQ(1u, MenuWindows().size());
+        m_Driver.MouseMoved(root, factory.x, factory.y);
+        menus = MenuWindows();
+        ASSERT_EQ(2u, menus.size());
+        sub = menus[0];
+        // A click on "Dark" in the sub-menu chooses it.
+        const NSPoint dark = ContentPoint(sub, RowCentre(sub, 2));
+        m_Driver.MouseMoved(sub, dark.x, dark.y);
+        m_Driver.Click(sub, dark.x, dark.y);
+    });
+    CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
+    ASSERT_NE(nullptr, chosen);
+    EXPECT_EQ("Dark", chosen->GetTitleText());
+    // Beside the item: to the right of the root menu, its first row level with the item.
+    EXPECT_NEAR(rootFrame.origin.x + rootFrame.size.width, subFrame.origin.x, 3);
+    EXPECT_NEAR(rootFrame.origin.y + rootFrame.size.height - 22, subFrame.origin.y + subFrame.size.height, 3);
+    EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(KitCascadeTest, PressOnTheSkinDragToAnItemAndReleaseChoosesIt)
+{
+    // The press on the skin opened the menu; the button is still down, so the pointer's
+    // events keep coming for the skin's window.
+    const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
+    const NSPoint pressed = ContentPoint(m_Window, screenAt);
+    m_Driver.ScriptModal([&] {
+        CNSWindow* root = MenuWindows().at(0);
+        const NSPoint factory = ContentPoint(m_Window, RowCentre(root, 1));
+        m_Driver.MouseDragged(m_Window, factory.x, factory.y, 1);
+        ASSERT_EQ(2u, MenuWindows().size());
+        CNSWindow* sub = MenuWindows()[0];
+        const NSPoint bright = ContentPoint(m_Window, RowCentre(sub, 1));
+        m_Driver.MouseDragged(m_Window, bright.x, bright.y, 1);
+        m_Driver.MouseUp(m_Window, bright.x, bright.y, 1);
+    });
+    CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
+    ASSERT_NE(nullptr, chosen);
+    EXPECT_EQ("Bright", chosen->GetTitleText());
+    // A release where the press was, before any drag, leaves the menu open for a click.
+    m_Driver.ScriptModal([&] {
+        CNSWindow* root = MenuWindows().at(0);
+        m_Driver.MouseUp(m_Window, pressed.x, pressed.y, 1);
+        ASSERT_EQ(1u, MenuWindows().size());
+        const NSPoint save = ContentPoint(root, RowCentre(root, 2));
+        m_Driver.Click(root, save.x, save.y);
+    });
+    chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
+    ASSERT_NE(nullptr, chosen);
+    EXPECT_EQ("Save Preset", chosen->GetTitleText());
+
+    // Dragged onto the menu, then released outside every menu: dismissed.
+    m_Driver.ScriptModal([&] {
+        CNSWindow* root = MenuWindows().at(0);
+        const NSPoint save = ContentPoint(m_Window, RowCentre(root, 2));
+        m_Driver.MouseDragged(m_Window, save.x, save.y, 1);
+        m_Driver.MouseDragged(m_Window, 390, 290, 1);
+        m_Driver.MouseUp(m_Window, 390, 290, 1);
+    });
+    EXPECT_EQ(nullptr, m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test"));
+    EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A folder to browse: files of two types, a sub-folder, a broken link, a link back to the
+// folder itself, a folder nobody may read and a hidden file.
+class KitFilePanelTest : public KitDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        KitDialogTest::SetUp();
+        char pattern[] = "/tmp/kit_file_panel_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        char resolved[PATH_MAX];
+        ASSERT_NE(nullptr, realpath(pattern, resolved));
+        m_Root = resolved;
+        mkdir((m_Root + "/Sub").c_str(), 0700);
+        mkdir((m_Root + "/Locked").c_str(), 0700);
+        for (const char* name : {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset",
+                                 "/Sub/inner.preset"})
+            std::fclose(std::fopen((m_Root + name).c_str(), "w"));
+        ASSERT_EQ(0, symlink((m_Root + "/missing").c_str(), (m_Root + "/gone.preset").c_str()));
+        ASSERT_EQ(0, symlink(m_Root.c_str(), (m_Root + "/circle").c_str()));
+        chmod((m_Root + "/Locked").c_str(), 0);
+    }
+    void TearDown() override
+    {
+        chmod((m_Root + "/Locked").c_str(), 0700);
+        for (const char* name : {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset",
+                                 "/Sub/inner.preset", "/gone.preset", "/circle"})
+            unlink((m_Root + name).c_str());
+        for (const char* name : {"/Sub", "/Locked", ""})
+            rmdir((m_Root + name).c_str());
+        KitDialogTest::TearDown();
+    }
+    void DoubleClick(CNSWindow* window, size_t entry)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(FilePanel::EntryPoint(window, entry, &x, &y));
+        m_Driver.Click(window, x, y);
+        m_Driver.Click(window, x, y, 0, 0, 2);
+    }
+    void Type(CNSWindow* window, const std::string& text)
+    {
+        for (char c : text)
+            m_Driver.KeyDown(window, std::string(1, c));
+    }
+
+    std::string m_Root;
+};
+
+TEST_F(KitFilePanelTest, AnOpenPanelBrowsesFoldersAndListsOnlyItsTypes)
+{
+    // Whoever may read anything (the super-user) sees the locked folder as readable.
+    const std::string locked = geteuid() == 0 ? "Locked/" : "Locked/ (unreadable)";
+    const std::vector<std::string> top = {"..",       "circle/",  locked,
+                                          "Sub/",     "a.preset", "B.preset",
+                                          "gone.preset (broken link)"};
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    panel->SetTitle(Text("Load Preset"));
+    CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
+    types->AddObject(Text("preset"));
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        CNSWindow::DisplayAllWindows();
+        Snapshot(window, "open-panel");
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        EXPECT_EQ(top, FilePanel::ShownEntries(window));
+        // Down into a folder and up again.
+        DoubleClick(window, 3);
+        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+        EXPECT_EQ((std::vector<std::string>{"..", "inner.preset"}), FilePanel::ShownEntries(window));
+        DoubleClick(window, 0);
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        // The link back to the folder shows the folder itself: the path does not grow.
+        DoubleClick(window, 1);
+        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+        // A broken link is never followed, nor chosen.
+        DoubleClick(window, 6);
+        EXPECT_EQ(window, Front());
+        // A click on a file names it; Return opens it.
+        double x = 0, y = 0;
+        ASSERT_TRUE(FilePanel::EntryPoint(window, 5, &x, &y));
+        m_Driver.Click(window, x, y);
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, types));
+    EXPECT_EQ(m_Root + "/B.preset", panel->GetFilenameText());
+
+    // Escape cancels.
+    m_Driver.ScriptModal([&] { m_Driver.KeyDown(Front(), "\x1b"); });
+    EXPECT_EQ(0, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, types));
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(types);
+    Release(panel);
+}
+
+TEST_F(KitFilePanelTest, ASavePanelsTypedNameReplacesTheProposedOne)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    panel->SetTitle(Text("Save Preset As"));
+    CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
+    types->AddObject(Text("preset"));
+    panel->SetAllowedFileTypes(types);
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
+        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+        EXPECT_EQ("default.preset", field->GetStringValueText());
+        Type(window, "mine");
+        EXPECT_EQ("mine", field->GetStringValueText());
+        // A folder's name opens the folder; the name typed next is saved there.
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        m_Driver.KeyDown(window, "\x7f");
+        Type(window, "Sub");
+        m_Driver.KeyDown(window, "\r");
+        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+        field = static_cast<CNSTextField*>(window->GetFirstResponder());
+        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+        m_Driver.KeyDown(window, "\x7f");
+        for (size_t i = 0; i < 3; ++i)
+            m_Driver.KeyDown(window, "\x7f");
+        Type(window, "mine");
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/Sub/mine.preset", panel->GetFilenameText());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(types);
+    Release(panel);
+}
+
 TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
 {
     CNSAlert* alert = CNSAlert::New();
@@ -139,11 +571,11 @@ TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
     panel->SetTitle(Text("Save Preset As"));
     m_Driver.ScriptModal([&] {
         CNSWindow* window = Front();
-        // The path field is first responder with the proposed path, all selected: typing
-        // replaces it.
+        // The name field is first responder with the proposed name, all selected: typing
+        // replaces it (a name from "/" stands alone).
         CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
         ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
-        EXPECT_EQ("/Users/a/Presets/default.preset", field->GetStringValueText());
+        EXPECT_EQ("default.preset", field->GetStringValueText());
         Snapshot(window, "save-panel");
         for (const char* key : {"/", "t", "m", "p", "/", "m", "i", "n", "e"})
             m_Driver.KeyDown(window, key);

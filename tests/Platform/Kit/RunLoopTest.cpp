@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -453,6 +455,57 @@ TEST_F(RunLoopTest, FileDescriptorSourcesAreServedInTheirModes)
     EXPECT_TRUE(loop->RunPass(NSEventTrackingRunLoopMode, 10.0)) << "data is ready: no waiting";
     EXPECT_EQ(2, state.Calls);
     loop->RemoveFdSource(common);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// A client library's queue in front of a descriptor: input it read already waits there, and
+// the descriptor no longer polls readable for it.
+struct SBuffered
+{
+    int Queued = 0;
+    int Calls = 0;
+    short LastEvents = 0;
+};
+
+void TakeBuffered(int, short revents, void* info)
+{
+    SBuffered* state = static_cast<SBuffered*>(info);
+    ++state->Calls;
+    state->LastEvents = revents;
+    state->Queued = 0;
+}
+
+bool HasBuffered(void* info)
+{
+    return static_cast<SBuffered*>(info)->Queued > 0;
+}
+
+TEST_F(RunLoopTest, InputBufferedInFrontOfASourceIsServedWithoutWaiting)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    SBuffered state;
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    const int source = loop->AddFdSource(fds[0], POLLIN, &TakeBuffered, &state,
+                                         kCFRunLoopCommonModes, &HasBuffered);
+    ASSERT_GT(source, 0);
+    EXPECT_FALSE(Pass()) << "nothing buffered, nothing to read";
+    EXPECT_EQ(0, state.Calls);
+    // One pass, in any mode, serves what is buffered though the descriptor is silent, and
+    // does not sleep first (a pass that waited would come back only after the wait).
+    for (CFRunLoopMode mode : {kCFRunLoopDefaultMode, NSEventTrackingRunLoopMode})
+    {
+        state.Queued = 2;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(loop->RunPass(mode, 30.0));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_TRUE(state.LastEvents & POLLIN);
+    }
+    EXPECT_EQ(2, state.Calls);
+    EXPECT_FALSE(Pass());
+    EXPECT_EQ(2, state.Calls);
+    loop->RemoveFdSource(source);
     close(fds[0]);
     close(fds[1]);
 }

@@ -1,10 +1,14 @@
 #include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSTabView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -41,6 +45,26 @@ Class DelegateClass()
         return cls;
     cls = AllocateClassPair(CNSObject::GetNSObjectClass(), "G3TabDelegate");
     AddMethod(cls, RegisterSelector("tabView:didSelectTabViewItem:"), &DidSelect);
+    RegisterClassPair(cls);
+    return cls;
+}
+
+// A view that leaves a flipped text matrix in the port, as views that draw text for a flipped
+// surface do (the text matrix is not part of the saved graphics state).
+void LeaveFlippedTextMatrix(id, SEL, NSRect)
+{
+    Platform::Quartz::ContextSetTextMatrix(
+        CNSGraphicsContext::CurrentContext()->GetGraphicsPort(),
+        Platform::Quartz::AffineTransformMake(1, 0, 0, -1, 0, 0));
+}
+
+Class FlippedTextViewClass()
+{
+    Class cls = LookUpClass("G3FlippedTextView");
+    if (cls)
+        return cls;
+    cls = AllocateClassPair(CNSView::GetNSViewClass(), "G3FlippedTextView");
+    AddMethod(cls, RegisterSelector("drawRect:"), &LeaveFlippedTextMatrix);
     RegisterClassPair(cls);
     return cls;
 }
@@ -255,6 +279,51 @@ TEST_F(TabViewTest, StripShowsTheLabelsAndTheSelectedOneLighter)
         for (int y = 2; y < 22; ++y)
             dark += (m_Driver.PixelAt(m_Window, x, y) & 0xFF) < 0x60;
     EXPECT_GT(dark, 10);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(TabViewTest, LabelsStandUprightInTheirTabsAndThePaneFillsTheContent)
+{
+    // A view drawn before the tab view leaves a flipped text matrix behind.
+    CNSView* before = CNSView::New(FlippedTextViewClass(), NSMakeRect(0, 0, 10, 10));
+    m_Window->GetContentView()->AddSubview(before, kNSWindowBelow, m_TabView);
+    Release(before);
+    m_Items[0]->SetView(nullptr);
+    m_TabView->SelectTabViewItemAtIndex(0);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    auto dark = [this](int x, int y) { return (m_Driver.PixelAt(m_Window, x, y) & 0xFF) < 0x60; };
+    for (long i = 0; i < 3; ++i)
+    {
+        const NSRect label = m_TabView->GetLabelRect(i);
+        const int x0 = static_cast<int>(label.origin.x) + 2;
+        const int x1 = static_cast<int>(label.origin.x + label.size.width) - 2;
+        int upper = 0, lower = 0, below = 0;
+        for (int x = x0; x < x1; ++x)
+        {
+            for (int y = 3; y < 12; ++y)
+                upper += dark(x, y);
+            for (int y = 17; y < 22; ++y)
+                lower += dark(x, y);
+            for (int y = 25; y < 40; ++y)
+                below += dark(x, y);
+        }
+        // Upright text has its capitals and x-heights above the baseline, little below it,
+        // and nothing spills into the pane.
+        EXPECT_GT(upper, 10) << "label " << i;
+        EXPECT_GT(upper, 3 * lower) << "label " << i;
+        EXPECT_EQ(0, below) << "label " << i;
+    }
+    // The pane, in the selected label's colour, fills the content area to its frame.
+    EXPECT_EQ(0xFFFAFAFAu, m_Driver.PixelAt(m_Window, 3, 27));
+    EXPECT_EQ(0xFFFAFAFAu, m_Driver.PixelAt(m_Window, 150, 100));
+    EXPECT_EQ(0xFFFAFAFAu, m_Driver.PixelAt(m_Window, 296, 196));
+    // The selected label opens onto the pane; another is closed by the pane's frame.
+    const NSRect first = m_TabView->GetLabelRect(0);
+    const NSRect second = m_TabView->GetLabelRect(1);
+    EXPECT_EQ(0xFFFAFAFAu, m_Driver.PixelAt(m_Window, static_cast<int>(first.origin.x) + 5, 23));
+    EXPECT_NE(0xFFFAFAFAu, m_Driver.PixelAt(m_Window, static_cast<int>(second.origin.x) + 5, 23));
+    if (const char* folder = std::getenv("ZEPHAL_KIT_SNAPSHOTS"))
+        m_Driver.Snapshot(m_Window, (std::string(folder) + "/tabs.png").c_str());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

@@ -3,13 +3,18 @@
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSNotificationCenter.h"
+#include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
+#include "Platform/Kit/NSSavePanel.h"
+#include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/X11/X11Presenter.h"
+#include "Platform/Kit/X11/XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -17,9 +22,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -79,6 +86,26 @@ BOOL Yes(id, SEL)
     return YES;
 }
 
+void FillBlue(id, SEL, NSRect rect)
+{
+    Q::ContextRef port = CNSGraphicsContext::CurrentContext()->GetGraphicsPort();
+    Q::ContextSetRGBFillColor(port, 0, 0, 1, 1);
+    Q::ContextFillRect(port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width,
+                                         rect.size.height));
+}
+
+Class BlueViewClass()
+{
+    Class cls = LookUpClass("G2X11BlueView");
+    if (cls)
+        return cls;
+    cls = AllocateClassPair(CNSView::GetNSViewClass(), "G2X11BlueView");
+    AddMethod(cls, RegisterSelector("drawRect:"), &FillBlue);
+    AddMethod(cls, RegisterSelector("isOpaque"), &Yes);
+    RegisterClassPair(cls);
+    return cls;
+}
+
 Class RedViewClass()
 {
     Class cls = LookUpClass("G2X11RedView");
@@ -98,28 +125,7 @@ Class RedViewClass()
 
 // --- Xvfb ----------------------------------------------------------------------------------------
 
-bool FindXvfb(std::string* path)
-{
-    const char* env = std::getenv("PATH");
-    std::string paths = env ? env : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= paths.size())
-    {
-        const size_t end = paths.find(':', start);
-        const std::string dir = paths.substr(start, end == std::string::npos ? std::string::npos
-                                                                              : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/Xvfb";
-        if (access(candidate.c_str(), X_OK) == 0)
-        {
-            *path = candidate;
-            return true;
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
+using ::Testing::FindXvfb;
 
 class X11PresenterTest : public Testing::CKitTest
 {
@@ -135,63 +141,16 @@ protected:
         m_Presenter.Stop();
         if (m_Peer)
             XCloseDisplay(m_Peer);
-        if (m_Pid > 0)
-        {
-            kill(m_Pid, SIGTERM);
-            int status = 0;
-            waitpid(m_Pid, &status, 0);
-        }
+        m_Xvfb.Stop();
         Testing::CKitTest::TearDown();
     }
 
-    // Starts Xvfb on a display number of its own choosing (-displayfd); false when it fails.
+    // Starts the test's own Xvfb and connects a peer client to it; false when it fails.
     bool StartXvfb()
     {
-        std::string xvfb;
-        if (!FindXvfb(&xvfb))
+        if (!m_Xvfb.Start())
             return false;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        const std::string fdText = std::to_string(fds[1]);
-        std::vector<std::string> args = {xvfb,        "-displayfd", fdText, "-nolisten",
-                                         "tcp",       "-screen",    "0",    "640x480x24"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            // The server goes when the test program goes, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            execv(xvfb.c_str(), argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        if (m_Pid < 0)
-        {
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd pfd = {fds[0], POLLIN, 0};
-        while (poll(&pfd, 1, 20000) > 0)
-        {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        m_Name = ":" + number;
+        m_Name = m_Xvfb.GetName();
         m_Peer = XOpenDisplay(m_Name.c_str());
         return m_Peer != nullptr;
     }
@@ -242,7 +201,26 @@ protected:
         return event;
     }
 
-    pid_t m_Pid = -1;
+    // A pixel of an X window as the server shows it (0xRRGGBB).
+    unsigned long PixelAt(Window window, int x, int y)
+    {
+        XImage* image = XGetImage(m_Peer, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xFFFFFFFFul;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    size_t CountSeen(const char* selector) const
+    {
+        size_t count = 0;
+        for (const SSeen& s : Seen())
+            count += s.Selector == selector;
+        return count;
+    }
+
+    ::Testing::CXvfbServer m_Xvfb;
     std::string m_Name;
     Display* m_Peer = nullptr;
     CX11Presenter m_Presenter;
@@ -415,6 +393,248 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
     EXPECT_EQ(2u, resizes);
     CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
     Release(window);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Xlib reads events into its own queue whenever the presenter talks to the server; after that
+// the connection no longer polls readable. Each click must still be handled by the next pass,
+// without the pointer moving and without the pass sleeping out its whole wait.
+TEST_F(X11PresenterTest, StillClicksAreHandledByTheNextPass)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(m_Peer, xw, DefaultRootWindow(m_Peer), 0, 0, &rx, &ry, &child);
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), rx + 50, ry + 40, CurrentTime);
+    Settle();
+    Seen().clear();
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    for (int click = 1; click <= 20; ++click)
+    {
+        XTestFakeButtonEvent(m_Peer, click % 2 ? 1 : 3, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, click % 2 ? 1 : 3, False, CurrentTime);
+        XSync(m_Peer, False);
+        // The presenter talks to the server (as its display path does), which reads the
+        // click into Xlib's queue.
+        m_Presenter.Sync();
+        // One pass, allowed to wait: it must serve the queued click instead of sleeping.
+        loop->RunPass(kCFRunLoopDefaultMode, 1.0);
+        EXPECT_EQ(static_cast<size_t>((click + 1) / 2), CountSeen("mouseDown:")) << "click " << click;
+        EXPECT_EQ(static_cast<size_t>(click / 2), CountSeen("rightMouseDown:")) << "click " << click;
+    }
+
+    // A resize from outside: the window grows and its new area is drawn within one pass.
+    XResizeWindow(m_Peer, xw, 300, 150);
+    XSync(m_Peer, False);
+    m_Presenter.Sync();
+    loop->RunPass(kCFRunLoopDefaultMode, 1.0);
+    m_Presenter.Sync();
+    EXPECT_EQ(300, window->GetContentSize().width);
+    EXPECT_EQ(0xFF0000u, PixelAt(xw, 280, 140));
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A menu (or any window) that goes leaves the window beneath showing its own pixels at once:
+// not the server's background until an Expose comes back round.
+TEST_F(X11PresenterTest, WhatAClosedMenuUncoversIsRepaintedAtOnce)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    for (int round = 0; round < 2; ++round)
+    {
+        // Over the middle of the red window (its content spans x 40..240, y 300..400).
+        CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(),
+                                         NSMakeRect(100, 320, 80, 60), kNSBorderlessWindowMask);
+        menu->SetReleasedWhenClosed(false);
+        menu->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+        CNSView* view = CNSView::New(BlueViewClass(), NSMakeRect(0, 0, 80, 60));
+        menu->SetContentView(view);
+        Release(view);
+        menu->OrderFront(nullptr);
+        Settle();
+        // What the screen shows: the red window's content starts at the root's (40, 80); its
+        // point (100, 40) lies under the menu.
+        const Window root = DefaultRootWindow(m_Peer);
+        EXPECT_EQ(0x0000FFu, PixelAt(root, 40 + 100, 80 + 40));
+        // Closed (the first round) or ordered out: no event is handled before looking.
+        if (round == 0)
+            menu->Close();
+        else
+            menu->OrderOut(nullptr);
+        m_Presenter.Sync();
+        for (int x : {61, 100, 139})
+            for (int y : {21, 40, 79})
+                EXPECT_EQ(0xFF0000u, PixelAt(root, 40 + x, 80 + y))
+                    << x << "," << y << " round " << round;
+        Release(menu);
+        Settle();
+    }
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Under a window manager: dialogs belong to the window they serve, carry their titles (also
+// as UTF-8), keep the size their content was laid out for, and close when asked.
+TEST_F(X11PresenterTest, DialogsBelongToTheirOwnerWithTitlesSizesAndClosing)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* editor = MakeRedWindow(200, 100);
+    editor->OrderFront(nullptr);
+    Settle();
+    CNSWindow* dialog = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(60, 200, 300, 120),
+                                       kNSTitledWindowMask | kNSClosableWindowMask);
+    dialog->SetReleasedWhenClosed(false);
+    CNSString* title = CNSString::NewWithUTF8String("Preset Settings \xE2\x80\x94 Mono");
+    dialog->SetTitle(title);
+    Release(title);
+    dialog->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window editorX = m_Presenter.GetXWindow(editor);
+    const Window dialogX = m_Presenter.GetXWindow(dialog);
+    ASSERT_NE(0u, dialogX);
+    Window owner = 0;
+    ASSERT_TRUE(XGetTransientForHint(m_Peer, dialogX, &owner));
+    EXPECT_EQ(editorX, owner);
+    EXPECT_FALSE(XGetTransientForHint(m_Peer, editorX, &owner));
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(Success, XGetWindowProperty(m_Peer, dialogX, XInternAtom(m_Peer, "_NET_WM_NAME", False),
+                                          0, 256, False, AnyPropertyType, &type, &format, &count,
+                                          &after, &data));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(XInternAtom(m_Peer, "UTF8_STRING", False), type);
+    EXPECT_EQ("Preset Settings \xE2\x80\x94 Mono",
+              std::string(reinterpret_cast<char*>(data), count));
+    XFree(data);
+
+    XSizeHints hints = {};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_Peer, dialogX, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(300, hints.min_width);
+    EXPECT_EQ(120, hints.min_height);
+    EXPECT_EQ(300, hints.max_width);
+    EXPECT_EQ(120, hints.max_height);
+
+    Atom* protocols = nullptr;
+    int protocolCount = 0;
+    ASSERT_TRUE(XGetWMProtocols(m_Peer, dialogX, &protocols, &protocolCount));
+    ASSERT_EQ(1, protocolCount);
+    EXPECT_EQ(XInternAtom(m_Peer, "WM_DELETE_WINDOW", False), protocols[0]);
+    XFree(protocols);
+
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.message_type = XInternAtom(m_Peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Peer, "WM_DELETE_WINDOW", False));
+    Send(dialogX, close, NoEventMask);
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_TRUE(editor->IsVisible());
+    Release(dialog);
+    editor->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
+{
+    FilePanel::SRequest save;
+    save.Title = "Save Preset As";
+    save.Save = true;
+    save.Folder = "/home/a/Presets";
+    save.Name = "default.preset";
+    save.Types = {"preset", "xml"};
+    FilePanel::SRequest open;
+    open.Title = "Load";
+    open.Folder = "/home/a/";
+    EXPECT_EQ((std::vector<std::string>{"/usr/bin/zenity", "--file-selection",
+                                        "--title=Save Preset As", "--save", "--confirm-overwrite",
+                                        "--filename=/home/a/Presets/default.preset",
+                                        "--file-filter=*.preset *.xml"}),
+              DesktopFileChooser::Arguments("/usr/bin/zenity", save));
+    EXPECT_EQ((std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load",
+                                        "--filename=/home/a/"}),
+              DesktopFileChooser::Arguments("/usr/bin/zenity", open));
+    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getsavefilename",
+                                        "/home/a/Presets/default.preset", "*.preset *.xml",
+                                        "--title", "Save Preset As"}),
+              DesktopFileChooser::Arguments("kdialog", save));
+    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getopenfilename", "/home/a/", "--title",
+                                        "Load"}),
+              DesktopFileChooser::Arguments("kdialog", open));
+}
+
+// With the desktop chooser asked for, a panel runs it (here a stand-in for zenity on PATH) and
+// takes its answer; its cancel cancels.
+TEST_F(X11PresenterTest, FilePanelsAskTheDesktopsChooser)
+{
+    START_XVFB_OR_SKIP();
+    char folder[] = "/tmp/kit_chooser_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string dir = folder;
+    const std::string script = dir + "/zenity";
+    const std::string argsFile = dir + "/args";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\n"
+                        "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
+                        "echo /tmp/chosen/mine.preset\n",
+                     argsFile.c_str());
+        std::fclose(f);
+        chmod(script.c_str(), 0755);
+    }
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("KIT_TEST_CHOOSER");
+    m_Presenter.SetUseDesktopChooser(true);
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    CNSString* title = CNSString::NewWithUTF8String("Save Preset As");
+    panel->SetTitle(title);
+    Release(title);
+    CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
+    CNSString* name = CNSString::NewWithUTF8String("default.preset");
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, name));
+    EXPECT_EQ("/tmp/chosen/mine.preset", panel->GetFilenameText());
+    std::string args;
+    {
+        FILE* f = std::fopen(argsFile.c_str(), "r");
+        ASSERT_NE(nullptr, f);
+        char buffer[1024];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            args.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_EQ("--file-selection\n--title=Save Preset As\n--save\n--confirm-overwrite\n"
+              "--filename=/tmp/presets/default.preset\n",
+              args);
+    setenv("KIT_TEST_CHOOSER", "cancel", 1);
+    EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, name));
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty()) << "no Kit panel instead";
+    unsetenv("KIT_TEST_CHOOSER");
+    setenv("PATH", savedPath.c_str(), 1);
+    m_Presenter.SetUseDesktopChooser(false);
+    Release(where);
+    Release(name);
+    Release(panel);
+    unlink(argsFile.c_str());
+    unlink(script.c_str());
+    rmdir(dir.c_str());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

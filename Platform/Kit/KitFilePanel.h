@@ -1,0 +1,81 @@
+#pragma once
+// The Kit's own file panel, shown under a presenter when no script answers an open or save
+// panel and no desktop chooser does: it browses as the platform's panel does. Not for callers
+// of the Kit.
+//
+// Contract:
+// - Run shows a titled panel: the folder's path, its entries (a parent-folder entry unless at
+//   "/", then folders, then files; names sorted without regard to case; hidden names left out;
+//   files only of the allowed types when there are any), a name field (a save panel's proposed
+//   name, all of it selected, so typing replaces it) and Cancel / Open or Save. A folder that
+//   cannot be read is listed as such and not entered; a link whose target is missing is listed
+//   as a broken link and never followed; a folder is read one level at a time (at most
+//   kMaxEntries entries), so links that lead round in a circle cost one listing per step the
+//   person takes.
+// - A click selects an entry (a file's name goes to the name field); a double click, or Return
+//   with a folder selected and the name field empty, opens a folder or the parent, or chooses
+//   a file. Return (the default button) with a name chooses folder/name (a name beginning
+//   with "/" stands alone; a name naming a folder opens it). Escape, Cancel or closing the
+//   window cancels.
+// - Run answers 1 with the chosen path in path, or 0.
+//
+// Threads: the UI thread's.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+
+class CNSWindow;
+
+namespace FilePanel
+{
+
+constexpr size_t kMaxEntries = 5000;
+
+struct SEntry
+{
+    std::string Name;
+    bool Parent = false;
+    bool Folder = false;
+    bool Unreadable = false;
+    bool BrokenLink = false;
+};
+
+struct SRequest
+{
+    std::string Title;
+    bool Save = false;
+    std::string Folder;
+    std::string Name;
+    std::vector<std::string> Types;
+    // The call named in the watchdog fault.
+    const char* Call = "";
+};
+
+// The entries of a folder as the panel lists them (false when it cannot be read).
+bool ReadFolder(const std::string& folder, const std::vector<std::string>& types,
+                std::vector<SEntry>& entries);
+
+long Run(const SRequest& request, std::string& path);
+
+// A desktop's own file chooser, put in by a presenter that has one (none at first). It answers
+// true when it ran, with ok and path set from the person's answer; false sends the request on
+// to the Kit's own panel.
+typedef std::function<bool(const SRequest& request, bool* ok, std::string* path)> FDesktopChooser;
+void SetDesktopChooser(FDesktopChooser chooser);
+const FDesktopChooser& GetDesktopChooser();
+
+// For tests, while a panel runs: the folder shown, the entries' texts as listed (a folder with
+// "/", an unreadable one with " (unreadable)", a broken link with " (broken link)", the parent
+// as ".."), and the content point (top-left origin) of the middle of an entry's row.
+std::string ShownFolder(CNSWindow* panel);
+std::vector<std::string> ShownEntries(CNSWindow* panel);
+bool EntryPoint(CNSWindow* panel, size_t index, double* x, double* y);
+
+} // namespace FilePanel
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,197 @@
+#include "Platform/Kit/X11/DesktopFileChooser.h"
+
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSRunLoop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace Platform
+{
+namespace Kit
+{
+namespace DesktopFileChooser
+{
+namespace
+{
+
+std::string OnPath(const char* program)
+{
+    const char* env = std::getenv("PATH");
+    const std::string paths = env ? env : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= paths.size())
+    {
+        const size_t end = paths.find(':', start);
+        const std::string dir =
+            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+std::string BaseName(const std::string& program)
+{
+    const size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
+struct SChild
+{
+    int Fd = -1;
+    std::string Output;
+    bool Ended = false;
+};
+
+void ReadChild(int fd, short, void* info)
+{
+    SChild* child = static_cast<SChild*>(info);
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+        {
+            // A path, not a stream: a runaway answer is cut.
+            if (child->Output.size() < 65536)
+                child->Output.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        break;
+    }
+    if (!child->Ended)
+    {
+        child->Ended = true;
+        NSApp()->StopModal();
+    }
+}
+
+} // namespace
+
+std::string Find()
+{
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const bool kde = desktop && std::string(desktop).find("KDE") != std::string::npos;
+    const std::string zenity = OnPath("zenity");
+    const std::string kdialog = OnPath("kdialog");
+    if (kde && !kdialog.empty())
+        return kdialog;
+    return !zenity.empty() ? zenity : kdialog;
+}
+
+std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request)
+{
+    std::string start = request.Folder;
+    if (!start.empty() && start.back() != '/')
+        start += "/";
+    start += request.Name;
+    std::vector<std::string> args = {program};
+    std::string patterns;
+    for (const std::string& type : request.Types)
+        patterns += (patterns.empty() ? "*." : " *.") + type;
+    if (BaseName(program) == "kdialog")
+    {
+        args.push_back(request.Save ? "--getsavefilename" : "--getopenfilename");
+        args.push_back(start.empty() ? "." : start);
+        if (!patterns.empty())
+            args.push_back(patterns);
+        args.push_back("--title");
+        args.push_back(request.Title);
+        return args;
+    }
+    args.push_back("--file-selection");
+    args.push_back("--title=" + request.Title);
+    if (request.Save)
+    {
+        args.push_back("--save");
+        args.push_back("--confirm-overwrite");
+    }
+    if (!start.empty())
+        args.push_back("--filename=" + start);
+    if (!patterns.empty())
+        args.push_back("--file-filter=" + patterns);
+    return args;
+}
+
+bool Run(const std::string& program, const FilePanel::SRequest& request, bool* ok,
+         std::string* path)
+{
+    if (program.empty())
+        return false;
+    std::vector<std::string> args = Arguments(program, request);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0)
+    {
+        close(fds[0]);
+        return false;
+    }
+    fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    SChild child;
+    child.Fd = fds[0];
+    CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+    const int source =
+        loop->AddFdSource(fds[0], POLLIN, &ReadChild, &child, NSModalPanelRunLoopMode);
+    // The Kit's windows go on repainting but take no input while the chooser is up.
+    if (source)
+        NSApp()->RunModalSession(nullptr, "desktop file chooser", request.Title);
+    if (source)
+        loop->RemoveFdSource(source);
+    close(fds[0]);
+    if (!child.Ended)
+        kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status))
+        return false;
+    std::string answer = child.Output;
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.pop_back();
+    if (WEXITSTATUS(status) == 0 && !answer.empty() && answer.find('\n') == std::string::npos)
+    {
+        *ok = true;
+        *path = answer;
+        return true;
+    }
+    if (WEXITSTATUS(status) == 1)
+    {
+        *ok = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace DesktopFileChooser
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,35 @@
+#pragma once
+// The desktop's own file chooser for the Kit's open and save panels, as plug-in frameworks on
+// Linux use it: zenity, or kdialog on a KDE desktop (or when zenity is missing), found on PATH
+// and run without a shell; its answer is read back from its output.
+//
+// Contract:
+// - Find answers the chooser program to use ("" when there is none).
+// - Arguments builds the argument list for a request: the title, save or open, the proposed
+//   folder and name, and a filter of the allowed types.
+// - Run runs the program and answers true when it ran: ok for a path chosen (exit status 0 and
+//   a path written), false for a cancel (status 1); false (not run) when it could not start or
+//   failed otherwise, so the Kit's own panel is shown instead. While it runs, the UI thread's
+//   run loop turns in a modal session without a window (windows repaint, take no input).
+//
+// Threads: the UI thread's.
+#include "Platform/Kit/KitFilePanel.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace DesktopFileChooser
+{
+
+std::string Find();
+std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request);
+bool Run(const std::string& program, const FilePanel::SRequest& request, bool* ok,
+         std::string* path);
+
+} // namespace DesktopFileChooser
+} // namespace Kit
+} // namespace Platform

@@ -1,0 +1,235 @@
+// plughost showing the mono plug-in's editor live on an Xvfb of the test's own, as a person
+// runs it on a desktop: the editor stays open after the input ends until its window is closed.
+#include "Platform/Kit/X11/XvfbServer.h"
+#include "Support/TestData.h"
+
+// gtest before Xlib, whose macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(QUORVANE_MONO_MODULE) && defined(PLUGHOST_PROGRAM)
+
+namespace
+{
+
+// A preferences folder of its own whose global settings name the one-colour test skin.
+std::string PreferencesWithSolidSkin(const std::string& name)
+{
+    const std::string folder =
+        testing::TempDir() + "plughost_live_" + name + "_" + std::to_string(getpid());
+    const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+    mkdir(folder.c_str(), 0700);
+    mkdir((folder + "/Velmora Audio").c_str(), 0700);
+    mkdir(plugin.c_str(), 0700);
+    char skin[PATH_MAX];
+    if (!realpath((TestSupport::TestDataFolder() + "/Skins/solid.xml").c_str(), skin))
+        skin[0] = '\0';
+    std::ofstream pref(plugin + "/global.pref");
+    pref << "<GlobalSettings><version>3</version><skinFile>" << skin
+         << "</skinFile></GlobalSettings>";
+    return folder;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The managed top-level windows that are mapped (the window manager's clients) with a title.
+std::vector<Window> ManagedWindows(Display* display, const char* title)
+{
+    std::vector<Window> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && !attributes.override_redirect &&
+            XFetchName(display, children[i], &name) && name && std::string(name) == title)
+            found.push_back(children[i]);
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+class PlugHostLiveTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+        if (m_Peer)
+            XCloseDisplay(m_Peer);
+    }
+
+    void Launch(const std::vector<std::string>& arguments, const std::string& preferences,
+                const std::string& outputPath)
+    {
+        std::vector<std::string> args = {PLUGHOST_PROGRAM};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const std::string display = m_Xvfb.GetName();
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    // Waits (real time, at most the seconds given) for the program to end; -1 when it did not.
+    int WaitForExit(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            int status = 0;
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+            {
+                m_Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    ::Testing::CXvfbServer m_Xvfb;
+    Display* m_Peer = nullptr;
+    pid_t m_Pid = -1;
+};
+
+TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
+{
+    std::string xvfb;
+    if (!::Testing::FindXvfb(&xvfb))
+        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
+    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    const std::string mode = GetParam();
+    const std::string preferences = PreferencesWithSolidSkin(mode.substr(2));
+    const std::string base = testing::TempDir() + "plughost_live_" + std::to_string(getpid()) +
+                             "_" + mode.substr(2);
+    const std::string chunk = base + ".chunk";
+    const std::string output = base + ".txt";
+    const std::string screenshot = base + ".png";
+    std::remove(chunk.c_str());
+    std::remove(screenshot.c_str());
+    // A tenth of a second of input: without --loop or --hold the run would be over at once.
+    Launch({QUORVANE_MONO_MODULE, "--show", mode, "--signal", "silence", "--seconds", "0.1",
+            "--save-chunk", chunk, "--screenshot", screenshot},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+
+    // The editor's window appears (the program starts under the sanitizers: a generous wait).
+    std::vector<Window> windows;
+    for (int i = 0; i < 1500 && windows.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        windows = ManagedWindows(m_Peer, "QuorvaneMono");
+        int status = 0;
+        ASSERT_EQ(0, waitpid(m_Pid, &status, WNOHANG)) << ReadFile(output);
+    }
+    ASSERT_EQ(1u, windows.size()) << ReadFile(output);
+
+    // Well after the input's end it is still there, and so is the program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(1u, ManagedWindows(m_Peer, "QuorvaneMono").size());
+    int status = 0;
+    ASSERT_EQ(0, waitpid(m_Pid, &status, WNOHANG)) << ReadFile(output);
+
+    // The window manager asks the window to close: the run ends cleanly.
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.window = windows[0];
+    close.xclient.message_type = XInternAtom(m_Peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Peer, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_Peer, windows[0], False, NoEventMask, &close);
+    XSync(m_Peer, False);
+    int exitCode = WaitForExit(60);
+    if (exitCode < 0 && m_Pid > 0)
+    {
+        // Not ended: an interrupt ends it (and lets it tell what it was doing).
+        kill(m_Pid, SIGINT);
+        WaitForExit(30);
+    }
+    EXPECT_EQ(0, exitCode) << ReadFile(output);
+    const std::string text = ReadFile(output);
+    EXPECT_NE(std::string::npos, text.find("(end)")) << text;
+    EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
+    // What the screen showed of the editor at the end, as a PNG picture.
+    EXPECT_EQ(std::string("\x89PNG"), ReadFile(screenshot).substr(0, 4)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 2);
+                         });
+
+TEST(PlugHostLiveOptionsTest, LoopAndHoldNeedShow)
+{
+    for (const char* option : {"--loop", "--hold"})
+    {
+        const std::string command = std::string("'") + PLUGHOST_PROGRAM + "' '" +
+                                    QUORVANE_MONO_MODULE + "' " + option + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        std::string text;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(2, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << option;
+        EXPECT_NE(std::string::npos, text.find("--loop and --hold need --show")) << text;
+    }
+}
+
+} // namespace
+
+#endif

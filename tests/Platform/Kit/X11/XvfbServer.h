@@ -1,0 +1,120 @@
+#pragma once
+// An Xvfb of the test's own on a display number it chooses itself (-displayfd): the display
+// the X11 presenter's tests (and plughost's live runs) show their windows on.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace Testing
+{
+
+inline bool FindXvfb(std::string* path)
+{
+    const char* env = std::getenv("PATH");
+    std::string paths = env ? env : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= paths.size())
+    {
+        const size_t end = paths.find(':', start);
+        const std::string dir = paths.substr(start, end == std::string::npos ? std::string::npos
+                                                                              : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/Xvfb";
+        if (access(candidate.c_str(), X_OK) == 0)
+        {
+            *path = candidate;
+            return true;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+class CXvfbServer
+{
+public:
+    CXvfbServer() = default;
+    CXvfbServer(const CXvfbServer&) = delete;
+    CXvfbServer& operator=(const CXvfbServer&) = delete;
+    ~CXvfbServer() { Stop(); }
+
+    // Starts the server with one screen of the size given ("640x480x24"); false when it fails.
+    bool Start(const std::string& screen = "640x480x24")
+    {
+        std::string xvfb;
+        if (!FindXvfb(&xvfb))
+            return false;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string fdText = std::to_string(fds[1]);
+        std::vector<std::string> args = {xvfb,  "-displayfd", fdText, "-nolisten",
+                                         "tcp", "-screen",    "0",    screen};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            // The server goes when the test program goes, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(xvfb.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_Pid < 0)
+        {
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        pollfd pfd = {fds[0], POLLIN, 0};
+        while (poll(&pfd, 1, 20000) > 0)
+        {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty())
+            return false;
+        m_Name = ":" + number;
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+        m_Pid = -1;
+    }
+
+    // The display name (":N").
+    const std::string& GetName() const { return m_Name; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Name;
+};
+
+} // namespace Testing
