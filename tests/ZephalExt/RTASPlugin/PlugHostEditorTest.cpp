@@ -321,14 +321,14 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
 TEST_F(FactorySkinTest, AToneIsDrawnAtItsLevelAtTheHighestPrecision)
 {
     const double reference =
-        ToneLevel(Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --set 2=7"));
+        ToneLevel(Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 1.5 --set 2=7"));
     ASSERT_FALSE(std::isnan(reference));
     for (const char* rate : {"44100", "96000"})
     {
         SCOPED_TRACE(rate);
         EXPECT_NEAR(reference,
                     ToneLevel(Snapshot(QUORVANE_MONO_MODULE,
-                                       std::string("--signal sine --seconds 0.5 --set 2=10 --rate ") +
+                                       std::string("--signal sine --seconds 1.5 --set 2=10 --rate ") +
                                            rate)),
                     1.0);
     }
