@@ -300,8 +300,8 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
     const SPicture leftOnly = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + left + "'");
     const SPicture twoChannels = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "'");
     const SPicture mono = Snapshot(QUORVANE_MONO_MODULE, "--input '" + both + "'");
-    const SPicture midSide =
-        Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "' --set 22=Mid-Side");
+    // Stereo Mode (control 22) at 1: Mid-Side.
+    const SPicture midSide = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "' --set 22=1");
 
     const double reference = ToneLevel(twoChannels);
     ASSERT_FALSE(std::isnan(reference));
@@ -309,9 +309,15 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
     EXPECT_NEAR(reference, ToneLevel(leftOnly), 1.0);
     EXPECT_NEAR(reference, ToneLevel(mono), 1.0);
     EXPECT_NEAR(reference, ToneLevel(midSide), 1.0);
-    // The right channel's curve of the left-only tone lies on the floor.
+    // The right channel's curve of the left-only tone lies on the floor, and so does the side
+    // of the centred tone.
     const double right = ToneLevel(leftOnly, &IsSecondChannel);
     EXPECT_TRUE(std::isnan(right) || right < -110.0) << right;
+    const double side = ToneLevel(midSide, &IsSecondChannel);
+    EXPECT_TRUE(std::isnan(side) || side < -110.0) << side;
+    // In stereo mode the right curve of the centred tone is drawn under the left one.
+    const double rightOfBoth = ToneLevel(twoChannels, &IsSecondChannel);
+    EXPECT_TRUE(std::isnan(rightOfBoth) || rightOfBoth > -20.0) << rightOfBoth;
 }
 #endif
 
