@@ -59,8 +59,11 @@ test-fuzz-corpus: fuzz-build
 fuzz: fuzz-build
 	python3 scripts/fuzz run $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# The release tree builds the product (plug-ins, host, tools) and the benchmarks, not the tests:
+# `make test` builds those in its own trees.
 release: deps
-	cmake -S . -B $(RELEASE_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DZEPHAL_SANITIZE=none
+	cmake -S . -B $(RELEASE_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DZEPHAL_SANITIZE=none \
+	  -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: release

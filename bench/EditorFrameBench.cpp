@@ -1,9 +1,10 @@
 // The editor frame: a built Quorvane module loaded as a host loads it, its factory skin editor
-// open in a headless Kit window of 720 x 430, a 1 kHz sine fed block by block (20 ms of audio
+// open in a headless Kit window of 760 x 470, a 1 kHz sine fed block by block (20 ms of audio
 // between frames, so that the outputs refresh 50 times per second), and the user interface run
 // between the blocks as the host's main thread runs it.
 //
-// Rows, per module (stereo and mono):
+// Rows, per module (stereo and mono), and for the second factory skin (the spectrum history as
+// colour map and 3D view) in the stereo module:
 // - steady frame: thread CPU of the UI thread over the pumps of 0.8 s of audio (timers, the
 //   redraw of what changed: curves, readouts) divided by the frames drawn, the best of five
 //   batches, against 2 ms (the skin's views refresh at their own period, 50 ms unless the
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,7 +78,7 @@ Platform::Kit::CNSWindow* FindEditorWindow()
     for (Platform::Kit::CNSWindow* window : Platform::Kit::CNSWindow::GetAllWindows())
     {
         const Platform::Kit::NSSize size = window->GetContentSize();
-        if (window->GetBackingContext() != nullptr && size.width == 720 && size.height == 430)
+        if (window->GetBackingContext() != nullptr && size.width == 760 && size.height == 470)
             return window;
     }
     return nullptr;
@@ -314,12 +316,37 @@ void RunEditorFrameBenchmarks(CTable& table)
     {
         const char* name;
         const char* path;
+        const char* skin; // a factory skin other than the default, or null
     };
-    const SCase cases[] = {{"stereo, factory skin 720x430, 1 kHz sine", QUORVANE_STEREO_MODULE},
-                           {"mono, factory skin 720x430, 1 kHz sine", QUORVANE_MONO_MODULE}};
+    const SCase cases[] = {
+        {"stereo, factory skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, nullptr},
+        {"mono, factory skin 760x470, 1 kHz sine", QUORVANE_MONO_MODULE, nullptr},
+        {"stereo, history skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, "history.xml"}};
     for (const SCase& c : cases)
     {
+        // Another factory skin is chosen as a user chooses it: in the module's global settings.
+        const std::string settings =
+            std::string(folder) + "/Velmora Audio/" +
+            (std::string(c.path).find("Stereo") != std::string::npos ? "QuorvaneStereo"
+                                                                      : "QuorvaneMono");
+        const std::string pref = settings + "/global.pref";
+        if (c.skin != nullptr)
+        {
+            const std::string module(c.path);
+            const std::string data = module.substr(0, module.size() - 3) + " data/Skins/" + c.skin;
+            mkdir((std::string(folder) + "/Velmora Audio").c_str(), 0700);
+            mkdir(settings.c_str(), 0700);
+            if (FILE* file = std::fopen(pref.c_str(), "w"))
+            {
+                std::fprintf(file, "<GlobalSettings><version>3</version><skinFile>%s</skinFile>"
+                                   "</GlobalSettings>",
+                             data.c_str());
+                std::fclose(file);
+            }
+        }
         const SResult r = Measure(c.path);
+        if (c.skin != nullptr)
+            std::remove(pref.c_str());
         if (!r.ok)
         {
             table.Add({"Editor frame CPU", c.name, "failed: " + r.error, "", "", "", "no"});

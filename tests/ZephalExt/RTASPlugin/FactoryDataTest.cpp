@@ -1,5 +1,6 @@
-// The data folder each plug-in module is built with: the skin's pictures, the factory preset
-// bank and the legal notices, which must name every library the module loads.
+// The data folder each plug-in module is built with: the factory skins and their pictures, the
+// instance model, the factory preset bank and the legal notices, which must name every library
+// the module loads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,10 +81,17 @@ TEST_P(FactoryDataTest, TheKnobFilmStripIsThere)
         EXPECT_TRUE(std::filesystem::exists(Data() + "/Skins/images/" + name)) << name;
 }
 
-TEST_P(FactoryDataTest, TheFactorySkinIsThere)
+TEST_P(FactoryDataTest, TheFactorySkinsAndTheModelAreThere)
 {
-    const std::string skin = ReadText(Data() + "/Skins/default.xml");
-    EXPECT_NE(std::string::npos, skin.find("<SKIN ")) << "the factory skin is missing";
+    for (const char* name : {"/Skins/default.xml", "/Skins/history.xml"})
+    {
+        const std::string skin = ReadText(Data() + name);
+        EXPECT_NE(std::string::npos, skin.find("<SKIN ")) << name << " is missing";
+    }
+    // The instance model the skins build on: the display settings, kept with the state.
+    const std::string model = ReadText(Data() + "/Model/model.model");
+    EXPECT_NE(std::string::npos, model.find("<MODEL id=\"model\">")) << "the model is missing";
+    EXPECT_NE(std::string::npos, model.find("<PERSISTENT_PARAMS "));
 }
 
 TEST_P(FactoryDataTest, TheFactoryBankListsTheFivePresetsInOrder)

@@ -1,5 +1,6 @@
-// plughost opening the mono plug-in's editor in a host window: the snapshot of a one-colour
-// skin, and --show where there is no display.
+// plughost opening the plug-ins' editors in a host window: the snapshot of a one-colour skin,
+// the factory skin drawing what the analyzer measures (channels, narrow peaks, the frequency
+// axis, the display settings of the instance's model), and --show where there is no display.
 
 #include "Host/PlugHostRunner.h"
 #include "Support/FifoUnblocker.h"
@@ -9,13 +10,15 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -132,48 +135,159 @@ TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
     EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
 }
 
+namespace
+{
+
+// The factory skin's geometry: the spectrum graph is 640 x 300 pixels at (50, 30), 10 Hz to
+// 22 kHz on a logarithmic axis, -120 dB to 0 dB at full range.
+constexpr int kGraphLeft = 50;
+constexpr int kGraphTop = 30;
+constexpr int kGraphHeight = 300;
+
+int FrequencyColumn(double hertz)
+{
+    return kGraphLeft + static_cast<int>(std::lround(639.0 * std::log10(hertz / 10.0) /
+                                                     std::log10(2200.0)));
+}
+
+// The level of a row of the graph at full range (2.5 pixels per dB).
+double RowLevel(int row)
+{
+    return -120.0 * (row - kGraphTop) / (kGraphHeight - 1);
+}
+
+const unsigned char* Pixel(const SPicture& png, int x, int y)
+{
+    return &png.rgba[(static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 4];
+}
+
+// The first channel's instant curve (green, drawn over the others) and the second channel's
+// (pink).
+bool IsFirstChannel(const unsigned char* p)
+{
+    return p[1] > 120 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
+}
+
+bool IsSecondChannel(const unsigned char* p)
+{
+    return p[0] > 150 && p[0] > p[1] + 40 && p[2] > 90 && p[2] < 170;
+}
+
+// The highest row of the graph where the curve shows between two columns (-1: nowhere).
+int TopRow(const SPicture& png, bool (*curve)(const unsigned char*), int x0, int x1)
+{
+    int top = -1;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = kGraphTop; y < kGraphTop + kGraphHeight; ++y)
+            if (curve(Pixel(png, x, y)))
+            {
+                if (top < 0 || y < top)
+                    top = y;
+                break;
+            }
+    return top;
+}
+
+// A stereo 16-bit WAV file of a 1 kHz sine at half scale in the chosen channels.
+std::string WriteToneFile(const std::string& folder, const char* name, bool left, bool right,
+                          int rate = 44100, double seconds = 0.5)
+{
+    const std::string path = folder + "/" + name;
+    const uint32_t frames = static_cast<uint32_t>(rate * seconds);
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        const int16_t v = static_cast<int16_t>(
+            std::lround(16383.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate)));
+        samples[2 * i] = left ? v : 0;
+        samples[2 * i + 1] = right ? v : 0;
+    }
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = frames * 4;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return path;
+}
+
+// A settings folder of its own (so the factory skin shows), the module run with the arguments
+// and its editor's picture read back. No skin report may appear: a report is an alert.
+class FactorySkinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = testing::TempDir() + "plughost_factory_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(m_Folder.c_str(), 0700);
+    }
+
+    SPicture Snapshot(const std::string& module, const std::string& arguments)
+    {
+        SPicture png;
+        const std::string picture = m_Folder + "/picture" + std::to_string(m_Count++) + ".png";
+        std::string output;
+        EXPECT_EQ(0, Testing::RunPlugHost("'" + module + "' --verbose --print-every 0 " +
+                                              arguments + " --snapshot '" + picture + "'",
+                                          output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+            << output;
+        EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
+        EXPECT_TRUE(ReadPNG(picture, png)) << output;
+        EXPECT_EQ(760u, png.width);
+        EXPECT_EQ(470u, png.height);
+        if (png.width != 760u || png.height != 470u)
+            png = SPicture();
+        return png;
+    }
+
+    // The top of the first channel's curve around 1 kHz, as a level (NaN where it is missing).
+    double ToneLevel(const SPicture& png, bool (*curve)(const unsigned char*) = &IsFirstChannel)
+    {
+        if (png.rgba.empty())
+            return std::nan("");
+        const int column = FrequencyColumn(1000.0);
+        const int top = TopRow(png, curve, column - 6, column + 6);
+        return top < 0 ? std::nan("") : RowLevel(top);
+    }
+
+    std::string m_Folder;
+    int m_Count = 0;
+};
+
+} // namespace
+
 // With no settings at all each module opens its factory skin: it loads without a report, and a
-// 1 kHz sine peaks near the top of the spectrum at 1 kHz on the logarithmic frequency axis while
-// the curve stays low at 100 Hz.
-TEST(PlugHostEditorTest, TheFactorySkinShowsTheSpectrum)
+// 1 kHz sine peaks near -13 dB at 1 kHz on the logarithmic frequency axis while the curve
+// stays low at 100 Hz.
+TEST_F(FactorySkinTest, TheFactorySkinShowsTheSpectrum)
 {
 #if defined(QUORVANE_STEREO_MODULE)
     const char* const modules[] = {QUORVANE_MONO_MODULE, QUORVANE_STEREO_MODULE};
 #else
     const char* const modules[] = {QUORVANE_MONO_MODULE};
 #endif
-    int run = 0;
     for (const char* module : modules)
     {
         SCOPED_TRACE(module);
-        const std::string folder = testing::TempDir() + "plughost_factory_" +
-                                   std::to_string(run++) + "_" + std::to_string(getpid());
-        mkdir(folder.c_str(), 0700);
-        const std::string picture = folder + "/factory.png";
-        std::string output;
-        ASSERT_EQ(0, Testing::RunPlugHost("'" + std::string(module) +
-                                              "' --verbose --signal sine --frequency 1000 "
-                                              "--snapshot '" + picture + "'",
-                                          output, "XDG_CONFIG_HOME='" + folder + "'"))
-            << output;
-        EXPECT_EQ(std::string::npos, output.find("alert: Skin")) << output;
-
-        SPicture png;
-        ASSERT_TRUE(ReadPNG(picture, png));
-        ASSERT_EQ(720u, png.width);
-        ASSERT_EQ(430u, png.height);
-        // The instant curve is the green one, drawn over the others.
-        auto green = [&png](unsigned x, unsigned y) {
-            const unsigned char* p = &png.rgba[(y * png.width + x) * 4];
-            return p[1] > 120 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
-        };
-        bool peak = false;
-        for (unsigned x = 428; x <= 436; ++x)
-            for (unsigned y = 10; y <= 85; ++y)
-                peak = peak || green(x, y);
-        EXPECT_TRUE(peak) << "no curve near the top at 1 kHz";
-        for (unsigned y = 0; y < 235; ++y)
-            EXPECT_FALSE(green(241, y)) << "curve at row " << y << " at 100 Hz";
+        const SPicture png = Snapshot(module, "--signal sine --frequency 1000 --seconds 0.5");
+        ASSERT_FALSE(png.rgba.empty());
+        // A half-scale sine through the analyzer's window reads about -13 dB.
+        EXPECT_NEAR(-13.0, ToneLevel(png), 1.5);
+        const int column = FrequencyColumn(100.0);
+        for (int y = kGraphTop; y < kGraphTop + 200; ++y)
+            EXPECT_FALSE(IsFirstChannel(Pixel(png, column, y))) << "curve at row " << y;
     }
 }
 
@@ -216,6 +330,195 @@ TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
     EXPECT_EQ(0, status) << output;
     EXPECT_NE(std::string::npos, output.find(fifo + ": file does not exist")) << output;
     std::remove(fifo.c_str());
+#if defined(QUORVANE_STEREO_MODULE)
+// The stereo module draws each channel at its own level: a tone in the left channel alone is
+// drawn where the same tone in both channels is (and where the mono module draws it), while
+// the silent right channel stays at the floor; in Mid-Side mode a centred tone is all mid.
+TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
+{
+    const std::string left = WriteToneFile(m_Folder, "left.wav", true, false);
+    const std::string both = WriteToneFile(m_Folder, "both.wav", true, true);
+    const SPicture leftOnly = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + left + "'");
+    const SPicture twoChannels = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "'");
+    const SPicture mono = Snapshot(QUORVANE_MONO_MODULE, "--input '" + both + "'");
+    // Stereo Mode (control 22) at 1: Mid-Side.
+    const SPicture midSide = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "' --set 22=1");
+
+    const double reference = ToneLevel(twoChannels);
+    ASSERT_FALSE(std::isnan(reference));
+    EXPECT_NEAR(-13.0, reference, 1.5);
+    EXPECT_NEAR(reference, ToneLevel(leftOnly), 1.0);
+    EXPECT_NEAR(reference, ToneLevel(mono), 1.0);
+    EXPECT_NEAR(reference, ToneLevel(midSide), 1.0);
+    // The right channel's curve of the left-only tone lies on the floor, and so does the side
+    // of the centred tone.
+    const double right = ToneLevel(leftOnly, &IsSecondChannel);
+    EXPECT_TRUE(std::isnan(right) || right < -110.0) << right;
+    const double side = ToneLevel(midSide, &IsSecondChannel);
+    EXPECT_TRUE(std::isnan(side) || side < -110.0) << side;
+    // In stereo mode the right curve of the centred tone is drawn under the left one.
+    const double rightOfBoth = ToneLevel(twoChannels, &IsSecondChannel);
+    EXPECT_TRUE(std::isnan(rightOfBoth) || rightOfBoth > -20.0) << rightOfBoth;
+}
+#endif
+
+// Narrow peaks: at the highest precision a 1 kHz tone is a few bins wide, and the curves are
+// sampled finely enough to draw its top within 1 dB of the default precision's, at 44.1 and
+// 96 kHz.
+TEST_F(FactorySkinTest, AToneIsDrawnAtItsLevelAtTheHighestPrecision)
+{
+    const double reference =
+        ToneLevel(Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 1.5 --set 2=7"));
+    ASSERT_FALSE(std::isnan(reference));
+    for (const char* rate : {"44100", "96000"})
+    {
+        SCOPED_TRACE(rate);
+        EXPECT_NEAR(reference,
+                    ToneLevel(Snapshot(QUORVANE_MONO_MODULE,
+                                       std::string("--signal sine --seconds 1.5 --set 2=10 --rate ") +
+                                           rate)),
+                    1.0);
+    }
+}
+
+// The frequency axis: grid lines at 10, 100, 1k and 10k Hz (the brighter ones) and at the 2 and
+// 5 steps between, each within a pixel of where the graph draws that frequency; and a label
+// centred over each.
+TEST_F(FactorySkinTest, TheFrequencyLinesAndLabelsSitAtTheirFrequencies)
+{
+    const SPicture png = Snapshot(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.1");
+    ASSERT_FALSE(png.rgba.empty());
+    // A grid line: a column of the upper half of the graph lighter than the background on
+    // every row between the level lines.
+    auto isLine = [&png](int x) {
+        int lit = 0;
+        for (int y = kGraphTop + 2; y < kGraphTop + 150; ++y)
+        {
+            const unsigned char* p = Pixel(png, x, y);
+            lit += p[0] + p[1] + p[2] > 3 * 0x20 ? 1 : 0;
+        }
+        return lit > 140;
+    };
+    std::vector<int> lines;
+    for (int x = kGraphLeft + 1; x < kGraphLeft + 640; ++x)
+        if (isLine(x))
+            lines.push_back(x);
+    const double frequencies[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+    for (double f : frequencies)
+    {
+        const int expected = FrequencyColumn(f);
+        bool found = false;
+        for (int x : lines)
+            found = found || std::abs(x - expected) <= 1;
+        EXPECT_TRUE(found) << f << " Hz: no line at column " << expected;
+    }
+    EXPECT_EQ(std::size(frequencies), lines.size());
+
+    // The labels under the graph: each run of text columns is centred on a line.
+    const int labelTop = 332, labelBottom = 346;
+    auto hasText = [&](int x) {
+        for (int y = labelTop; y < labelBottom; ++y)
+        {
+            const unsigned char* p = Pixel(png, x, y);
+            if (p[0] + p[1] + p[2] > 3 * 0x60)
+                return true;
+        }
+        return false;
+    };
+    for (double f : frequencies)
+    {
+        const int centre = FrequencyColumn(f);
+        ASSERT_TRUE(hasText(centre) || hasText(centre - 1) || hasText(centre + 1)) << f;
+        int x0 = centre, x1 = centre;
+        // A label's letters are at most 3 pixels apart.
+        auto extend = [&](int& x, int step) {
+            int gap = 0;
+            while (gap <= 3 && x + step > 0 && x + step < static_cast<int>(png.width))
+            {
+                x += step;
+                gap = hasText(x) ? 0 : gap + 1;
+            }
+            x -= step * gap;
+        };
+        extend(x0, -1);
+        extend(x1, 1);
+        EXPECT_NEAR(centre, (x0 + x1) / 2.0, 2.0) << f << " Hz label spans " << x0 << ".." << x1;
+    }
+}
+
+// The second factory skin (the spectrum history as colour map and 3D landscape), chosen in the
+// global settings as the skin chooser does, loads in both modules without a report and shows
+// the 1 kHz tone as a bright line across the colour map.
+TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
+{
+#if defined(QUORVANE_STEREO_MODULE)
+    const char* const modules[] = {QUORVANE_MONO_MODULE, QUORVANE_STEREO_MODULE};
+#else
+    const char* const modules[] = {QUORVANE_MONO_MODULE};
+#endif
+    for (const char* module : modules)
+    {
+        SCOPED_TRACE(module);
+        const std::string path(module);
+        const std::string name = path.find("Stereo") != std::string::npos ? "QuorvaneStereo"
+                                                                          : "QuorvaneMono";
+        const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
+        mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
+        mkdir((m_Folder + "/Velmora Audio/" + name).c_str(), 0700);
+        std::ofstream(m_Folder + "/Velmora Audio/" + name + "/global.pref")
+            << "<GlobalSettings><version>3</version><skinFile>" << skin
+            << "</skinFile></GlobalSettings>";
+        const SPicture png = Snapshot(module, "--signal sine --frequency 1000 --seconds 1");
+        ASSERT_FALSE(png.rgba.empty());
+        // The colour map spans 50..450 x 30..230, frequency upwards on a log axis: 1 kHz is
+        // 60 % of the way up. Its newest column is bright there and dark at 100 Hz.
+        auto brightness = [&png](int x, int y) {
+            const unsigned char* p = Pixel(png, x, y);
+            return p[0] + p[1] + p[2];
+        };
+        int brightest = 0;
+        for (int y = 30 + 200 - 130; y <= 30 + 200 - 110; ++y)
+            brightest = std::max(brightest, brightness(440, y));
+        EXPECT_GT(brightest, 300);
+        EXPECT_LT(brightness(440, 30 + 200 - 60), 200);
+    }
+}
+
+// The display settings of the shipped model ride in the state chunk: a saved chunk holds the
+// level range, and a chunk whose range is 60 dB draws the -13 dB tone twice as far down the
+// graph, and is saved again with that range.
+TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
+{
+    const std::string chunk = m_Folder + "/state.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
+                                      "--print-every 0 --save-chunk '" + chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    std::ifstream in(chunk, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string range = "<name>db_range</name><value>120</value>";
+    const size_t at = record.find(range);
+    ASSERT_NE(std::string::npos, at) << "no level range in the chunk";
+    EXPECT_NE(std::string::npos, record.find("<name>show_peak</name><value>1</value>"));
+    // Same length: the record's sizes stay right.
+    record.replace(at, range.size(), "<name>db_range</name><value>060</value>");
+    const std::string narrow = m_Folder + "/narrow.chunk";
+    std::ofstream(narrow, std::ios::binary) << record;
+
+    const SPicture full = Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5");
+    const SPicture zoomed = Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 "
+                                                           "--load-chunk '" + narrow +
+                                                           "' --save-chunk '" + chunk + "'");
+    const double level = ToneLevel(full);
+    ASSERT_FALSE(std::isnan(level));
+    // At a 60 dB range (top 0 dB) every dB is twice as many rows.
+    EXPECT_NEAR(2.0 * level, ToneLevel(zoomed), 2.0);
+    std::ifstream again(chunk, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(again)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, saved.find("<name>db_range</name><value>60</value>")) << saved;
 }
 
 TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
