@@ -40,26 +40,6 @@ private:
     CSkinCollection* m_Collection; // owned by the model
     int m_Count;
 };
-
-std::vector<std::string> SplitPieces(const char* text)
-{
-    std::vector<std::string> pieces;
-    std::string current;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (*c == ';')
-        {
-            pieces.push_back(current);
-            current.clear();
-        }
-        else
-        {
-            current.push_back(*c);
-        }
-    }
-    pieces.push_back(current);
-    return pieces;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -147,9 +127,9 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
     int count = 0;
     int minCount = 0;
     int maxCount = 2147483647;
-    ReadIntAttribute(attributes, "count", count);
-    ReadIntAttribute(attributes, "min_count", minCount);
-    ReadIntAttribute(attributes, "max_count", maxCount);
+    count = Containers::GetIntAttribute(attributes, "count", count);
+    minCount = Containers::GetIntAttribute(attributes, "min_count", minCount);
+    maxCount = Containers::GetIntAttribute(attributes, "max_count", maxCount);
     if (count < minCount)
     {
         count = minCount;
@@ -200,7 +180,7 @@ bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
         *m_Model, *m_Exposure, name.c_str(),
         MakeConstCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(),
                             collection->GetCount()));
-    for (const std::string& piece : SplitPieces(sources))
+    for (const std::string& piece : SplitList(sources))
     {
         AddPreLinkCommand(
             new TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>(
