@@ -126,8 +126,7 @@ ILightWidget* CLightWidgetAdapter::CMouseTarget::TargetAt(const IMouseEvent& eve
 bool CLightWidgetAdapter::CMouseTarget::Pass(ILightWidget* widget, MouseCall call,
                                              const IMouseEvent& event)
 {
-    Private::CTranslatedMouseEvent translated(event);
-    translated.SetOffset(Minus(C2DPoint(), widget->GetPositionInSystemParent()));
+    Private::CTranslatedMouseEvent translated(event, widget->GetPositionInSystemParent());
     ILightWidget* outer = m_Routed;
     m_Routed = widget;
     (widget->GetMouseTarget().*call)(translated);
@@ -226,8 +225,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseMove(const IMouseEvent& event)
     {
         if (m_Hovered == widget)
             m_Hovered = nullptr;
-        Private::CTranslatedMouseEvent translated(event);
-        translated.SetOffset(Minus(C2DPoint(), widget->GetPositionInSystemParent()));
+        Private::CTranslatedMouseEvent translated(event, widget->GetPositionInSystemParent());
         if (!PassLeave(widget, translated))
             return;
         m_Hovered = nullptr;
@@ -296,8 +294,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseDrag(const IMouseEvent& event)
         !captured->HitTest(PositionIn(*captured, event)))
     {
         m_Hovered = nullptr;
-        Private::CTranslatedMouseEvent translated(event);
-        translated.SetOffset(Minus(C2DPoint(), captured->GetPositionInSystemParent()));
+        Private::CTranslatedMouseEvent translated(event, captured->GetPositionInSystemParent());
         PassLeave(captured, translated);
     }
 }

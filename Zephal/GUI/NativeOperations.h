@@ -138,6 +138,10 @@ namespace Platform
 bool IsWindowKey(IObject& object);
 // A point in the widget's coordinates to screen coordinates, in place.
 void ClientToScreen(IWidget& widget, Core::C2DPoint& point);
+// The kinds of GetSystemColor.
+const int kSystemTextColor = 0;
+const int kSystemTextFieldBackgroundColor = 1;
+const int kSystemTextBackgroundColor = 2;
 // 0 text colour, 1 and 2 text background colour; any other kind black.
 Graphics::CColor GetSystemColor(int kind);
 } // namespace Platform

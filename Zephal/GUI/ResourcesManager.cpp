@@ -27,29 +27,5 @@ void CResourcesManager::Reset(bool all)
         delete entry.second;
 }
 
-void CResourcesManager::SetNamedResource(const Core::CCharString& name, Core::IDestroy* resource)
-{
-    const char* text = name.GetString();
-    std::string key(text != nullptr ? text : "");
-    auto found = m_Named.find(key);
-    if (found != m_Named.end())
-    {
-        Core::IDestroy* old = found->second;
-        if (old == resource)
-            return;
-        found->second = resource;
-        delete old;
-        return;
-    }
-    m_Named[key] = resource;
-}
-
-Core::IDestroy* CResourcesManager::GetNamedResource(const Core::CCharString& name) const
-{
-    const char* text = name.GetString();
-    auto found = m_Named.find(std::string(text != nullptr ? text : ""));
-    return found != m_Named.end() ? found->second : nullptr;
-}
-
 } // namespace GUI
 } // namespace Zephal

@@ -11,7 +11,8 @@
 //   skin it loads and when it goes; the destructor resets with true.
 // - GetFontManager does not depend on the instance.
 //
-// Ownership: named resources are owned (deleted through their virtual destructor); shares
+// Ownership: named resources are owned (deleted through their virtual destructor; nothing in
+// this system adds one yet, the table only keeps its place in the reset); shares
 // handed out by the cache belong to their receivers and stay valid after any reset.
 //
 // Threads: the UI thread; only the creation is guarded. Reset must not run while another
@@ -44,11 +45,6 @@ public:
     static Graphics::CFontManager& GetFontManager();
 
     void Reset(bool all);
-
-    // Named resources: taken over (a resource of the same name is deleted first); null when
-    // none has that name.
-    void SetNamedResource(const Core::CCharString& name, Core::IDestroy* resource);
-    Core::IDestroy* GetNamedResource(const Core::CCharString& name) const;
 
 private:
     std::unordered_map<std::string, Core::IDestroy*> m_Named;

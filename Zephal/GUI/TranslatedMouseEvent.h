@@ -9,6 +9,7 @@
 //
 // Threads: the UI thread that received the event.
 
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/GUI/Event.h"
 
 namespace Zephal
@@ -22,6 +23,13 @@ class CTranslatedMouseEvent : public virtual IMouseEvent
 {
 public:
     explicit CTranslatedMouseEvent(const IMouseEvent& wrapped) : m_Wrapped(&wrapped) {}
+    // The wrapped event seen from origin (in the wrapped event's coordinates): a widget's own
+    // coordinates when origin is the widget's position.
+    CTranslatedMouseEvent(const IMouseEvent& wrapped, const Core::C2DPoint& origin)
+        : m_Offset(Core::ClampToInt(-int64_t(origin.x)), Core::ClampToInt(-int64_t(origin.y))),
+          m_Wrapped(&wrapped)
+    {
+    }
     CTranslatedMouseEvent(const CTranslatedMouseEvent&) = delete;
     CTranslatedMouseEvent& operator=(const CTranslatedMouseEvent&) = delete;
 

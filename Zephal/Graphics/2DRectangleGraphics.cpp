@@ -5,7 +5,7 @@ namespace Zephal
 namespace Graphics
 {
 
-C2DRectangleGraphics::C2DRectangleGraphics() : m_Color(255, 255, 255), m_PenStyle(0) {}
+C2DRectangleGraphics::C2DRectangleGraphics() : COneColorGraphics(CColor(255, 255, 255)), m_PenStyle(0) {}
 
 void C2DRectangleGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion*)
 {
@@ -13,7 +13,7 @@ void C2DRectangleGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion*)
     if (size.width == 0 && size.height == 0)
         return;
     surface.SetTransparentText(true);
-    surface.SetColor(m_Color);
+    surface.SetColor(GetColor());
     surface.SetPenStyle(m_PenStyle);
     surface.DrawRectangle(Core::C2DRectangle(0, 0, size.width, size.height));
 }
@@ -26,14 +26,6 @@ bool C2DRectangleGraphics::HitTest(const Core::C2DPoint&) const
 bool C2DRectangleGraphics::IsTransparent() const
 {
     return true;
-}
-
-void C2DRectangleGraphics::SetColor(const CColor& color)
-{
-    if (color == m_Color)
-        return;
-    m_Color = color;
-    RequestRedraw();
 }
 
 } // namespace Graphics

@@ -7,15 +7,14 @@
 //
 // Threads: the UI thread only.
 
-#include "Zephal/Graphics/2DGraphicsBase.h"
-#include "Zephal/Graphics/Color.h"
+#include "Zephal/Graphics/OneColorGraphics.h"
 
 namespace Zephal
 {
 namespace Graphics
 {
 
-class C2DRectangleGraphics : public C2DGraphicsBase
+class C2DRectangleGraphics : public COneColorGraphics
 {
 public:
     C2DRectangleGraphics();
@@ -24,11 +23,7 @@ public:
     bool HitTest(const Core::C2DPoint& point) const override;
     bool IsTransparent() const override;
 
-    void SetColor(const CColor& color);
-    const CColor& GetColor() const { return m_Color; }
-
 private:
-    CColor m_Color;
     int m_PenStyle;
 };
 

@@ -4,6 +4,8 @@
 //
 // Threads: a value; no shared state.
 
+#include <cstdint>
+
 namespace Zephal
 {
 namespace Graphics
@@ -17,6 +19,12 @@ public:
 
     bool operator==(const CColor& other) const { return R == other.R && G == other.G && B == other.B; }
     bool operator!=(const CColor& other) const { return !(*this == other); }
+
+    // The colour as an opaque 32-bit pixel word of the bitmaps (0xFFRRGGBB).
+    uint32_t ToOpaquePixel() const
+    {
+        return 0xFF000000u | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
+    }
 
     unsigned char R;
     unsigned char G;

@@ -1,6 +1,9 @@
 #include "Zephal/Graphics/ColorAttribute.h"
 
+#include "Zephal/Core/CharString.h"
+
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +62,29 @@ Graphics::CColor GetColorAttribute(const IConstNamedAttributes& attributes, cons
     return Graphics::CColor(static_cast<unsigned char>((value >> 16) & 0xFF),
                             static_cast<unsigned char>((value >> 8) & 0xFF),
                             static_cast<unsigned char>(value & 0xFF));
+}
+
+bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name,
+                          float& opacity)
+{
+    const char* text = attributes.GetValue(name);
+    if (text == nullptr || text[0] == '\0')
+    {
+        return false;
+    }
+    const bool percent = std::strchr(text, '%') != nullptr;
+    double value = percent ? 100.0 : 1.0;
+    double parsed = 0.0;
+    if (Core::CCharString::ParseDouble(text, &parsed) > 0 && !std::isnan(parsed))
+    {
+        value = parsed;
+    }
+    if (percent)
+    {
+        value *= 0.01;
+    }
+    opacity = value < 0.0 ? 0.0f : (value > 1.0 ? 1.0f : static_cast<float>(value));
+    return true;
 }
 
 } // namespace Containers

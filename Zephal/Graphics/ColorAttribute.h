@@ -1,6 +1,6 @@
 #pragma once
-// GetColorAttribute: the colour reader beside the other attribute readers of the named
-// attributes (NamedAttributes.h), kept here because its result is a graphics colour.
+// GetColorAttribute and ReadOpacityAttribute: the colour and opacity readers beside the other attribute readers of the named
+// attributes (NamedAttributes.h), kept here because their results are drawing values.
 //
 // Contract: the default, unless the attribute exists and its text contains "#". Then the text
 // from its second character on (wherever the "#" stands) is read as a hexadecimal number:
@@ -23,6 +23,13 @@ namespace Containers
 
 Graphics::CColor GetColorAttribute(const IConstNamedAttributes& attributes, const char* name,
                                    const Graphics::CColor& defaultValue);
+
+// An opacity attribute: false (opacity untouched) when absent or empty. Otherwise a real, or a
+// percentage when the text holds a "%" (the number is read up to it); text that does not begin
+// with a number and NaN read as fully opaque, everything else, infinities included, is clamped
+// to 0..1.
+bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name,
+                          float& opacity);
 
 } // namespace Containers
 } // namespace Zephal

@@ -5,14 +5,15 @@ namespace Zephal
 namespace Graphics
 {
 
-CColorDrawer::CColorDrawer(const CColor& color, bool hitTest) : m_Color(color), m_HitTest(hitTest)
+CColorDrawer::CColorDrawer(const CColor& color, bool hitTest)
+    : COneColorGraphics(color), m_HitTest(hitTest)
 {
 }
 
 void CColorDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* dirty)
 {
     Core::C2DRectangle area = GetPaintArea(dirty);
-    surface.SetFillColor(m_Color);
+    surface.SetFillColor(GetColor());
     surface.FillRectangle(area);
 }
 
@@ -24,14 +25,6 @@ bool CColorDrawer::HitTest(const Core::C2DPoint&) const
 bool CColorDrawer::IsTransparent() const
 {
     return false;
-}
-
-void CColorDrawer::SetColor(const CColor& color)
-{
-    if (color == m_Color)
-        return;
-    m_Color = color;
-    RequestRedraw();
 }
 
 } // namespace Graphics

@@ -6,15 +6,14 @@
 //
 // Threads: the UI thread only.
 
-#include "Zephal/Graphics/2DGraphicsBase.h"
-#include "Zephal/Graphics/Color.h"
+#include "Zephal/Graphics/OneColorGraphics.h"
 
 namespace Zephal
 {
 namespace Graphics
 {
 
-class CColorDrawer : public C2DGraphicsBase
+class CColorDrawer : public COneColorGraphics
 {
 public:
     CColorDrawer(const CColor& color, bool hitTest);
@@ -23,11 +22,7 @@ public:
     bool HitTest(const Core::C2DPoint& point) const override;
     bool IsTransparent() const override;
 
-    void SetColor(const CColor& color);
-    const CColor& GetColor() const { return m_Color; }
-
 private:
-    CColor m_Color;
     bool m_HitTest;
 };
 

@@ -23,26 +23,10 @@ namespace Graphics
 
 namespace Quartz = Platform::Quartz;
 
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 namespace
 {
 
 constexpr double kPi = 3.14159265358979323846;
-
-int SaturateToInt(int64_t value)
-{
-    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value));
-}
 
 Quartz::Rect ToRect(const Core::C2DRectangle& r)
 {
@@ -114,15 +98,17 @@ void CDrawSurface::SetColor(const CColor& color)
 
 void CDrawSurface::SetPenStyle(int) {}
 
-void CDrawSurface::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
+// Lines and points run through the centres of their pixels; a point is the half-pixel segment
+// that strokes exactly its pixel. Integer and real coordinates draw alike.
+void CDrawSurface::StrokeSegment(double fromX, double fromY, double toX, double toY)
 {
     Quartz::ContextBeginPath(m_Context);
-    Quartz::ContextMoveToPoint(m_Context, from.x + 0.5, from.y + 0.5);
-    Quartz::ContextAddLineToPoint(m_Context, to.x + 0.5, to.y + 0.5);
+    Quartz::ContextMoveToPoint(m_Context, fromX + 0.5, fromY + 0.5);
+    Quartz::ContextAddLineToPoint(m_Context, toX + 0.5, toY + 0.5);
     Quartz::ContextStrokePath(m_Context);
 }
 
-void CDrawSurface::DrawPolyline(const Core::C2DPoint* points, int count)
+template <class Point> void CDrawSurface::DrawEachSegment(const Point* points, int count)
 {
     if (!points || count < 2)
         return;
@@ -130,20 +116,32 @@ void CDrawSurface::DrawPolyline(const Core::C2DPoint* points, int count)
         DrawLine(points[i], points[i + 1]);
 }
 
-void CDrawSurface::DrawPoint(const Core::C2DPoint& point)
-{
-    Quartz::ContextBeginPath(m_Context);
-    Quartz::ContextMoveToPoint(m_Context, point.x + 1.0, point.y + 0.5);
-    Quartz::ContextAddLineToPoint(m_Context, point.x + 0.5, point.y + 0.5);
-    Quartz::ContextStrokePath(m_Context);
-}
-
-void CDrawSurface::DrawPoints(const Core::C2DPoint* points, int count)
+template <class Point> void CDrawSurface::DrawEachPoint(const Point* points, int count)
 {
     if (!points || count <= 0)
         return;
     for (int i = 0; i < count; ++i)
         DrawPoint(points[i]);
+}
+
+void CDrawSurface::DrawLine(const Core::C2DPoint& from, const Core::C2DPoint& to)
+{
+    StrokeSegment(from.x, from.y, to.x, to.y);
+}
+
+void CDrawSurface::DrawPolyline(const Core::C2DPoint* points, int count)
+{
+    DrawEachSegment(points, count);
+}
+
+void CDrawSurface::DrawPoint(const Core::C2DPoint& point)
+{
+    StrokeSegment(point.x + 0.5, point.y, point.x, point.y);
+}
+
+void CDrawSurface::DrawPoints(const Core::C2DPoint* points, int count)
+{
+    DrawEachPoint(points, count);
 }
 
 void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rect)
@@ -152,8 +150,8 @@ void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rect)
         return;
     // Corners in 64 bits, held at the int range: a rectangle reaching past it still draws its
     // visible edges.
-    int r = SaturateToInt(int64_t(rect.x) + rect.width - 1);
-    int b = SaturateToInt(int64_t(rect.y) + rect.height - 1);
+    int r = Core::ClampToInt(int64_t(rect.x) + rect.width - 1);
+    int b = Core::ClampToInt(int64_t(rect.y) + rect.height - 1);
     Core::C2DPoint topLeft(rect.x, rect.y), topRight(r, rect.y), bottomRight(r, b),
         bottomLeft(rect.x, b);
     DrawLine(topLeft, topRight);
@@ -164,34 +162,22 @@ void CDrawSurface::DrawRectangle(const Core::C2DRectangle& rect)
 
 void CDrawSurface::DrawLine(const C2DFloatPoint& from, const C2DFloatPoint& to)
 {
-    Quartz::ContextBeginPath(m_Context);
-    Quartz::ContextMoveToPoint(m_Context, from.x + 0.5, from.y + 0.5);
-    Quartz::ContextAddLineToPoint(m_Context, to.x + 0.5, to.y + 0.5);
-    Quartz::ContextStrokePath(m_Context);
+    StrokeSegment(from.x, from.y, to.x, to.y);
 }
 
 void CDrawSurface::DrawPolyline(const C2DFloatPoint* points, int count)
 {
-    if (!points || count < 2)
-        return;
-    for (int i = 0; i + 1 < count; ++i)
-        DrawLine(points[i], points[i + 1]);
+    DrawEachSegment(points, count);
 }
 
 void CDrawSurface::DrawPoint(const C2DFloatPoint& point)
 {
-    Quartz::ContextBeginPath(m_Context);
-    Quartz::ContextMoveToPoint(m_Context, point.x + 1.0, point.y + 0.5);
-    Quartz::ContextAddLineToPoint(m_Context, point.x + 0.5, point.y + 0.5);
-    Quartz::ContextStrokePath(m_Context);
+    StrokeSegment(point.x + 0.5, point.y, point.x, point.y);
 }
 
 void CDrawSurface::DrawPoints(const C2DFloatPoint* points, int count)
 {
-    if (!points || count <= 0)
-        return;
-    for (int i = 0; i < count; ++i)
-        DrawPoint(points[i]);
+    DrawEachPoint(points, count);
 }
 
 void CDrawSurface::SetFillColor(const CColor& color)
@@ -722,7 +708,7 @@ Core::C2DSize CDrawSurface::GetTextExtent(const char* text, const CTextFormat& f
     for (const std::string& line : lines)
         widest = std::max(widest, MeasureLineWidth(line));
     const int64_t height = int64_t(lines.size()) * lineHeight;
-    return Core::C2DSize(TruncateToInt(std::ceil(widest)), SaturateToInt(height));
+    return Core::C2DSize(TruncateToInt(std::ceil(widest)), Core::ClampToInt(height));
 }
 
 void CDrawSurface::Translate(const Core::C2DPoint& offset)

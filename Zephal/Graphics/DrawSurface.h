@@ -92,6 +92,7 @@
 
 #include "Platform/Quartz/QuartzContext.h"
 #include "Platform/Quartz/QuartzLine.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Graphics/Color.h"
 #include "Zephal/Graphics/TextFormat.h"
@@ -267,6 +268,10 @@ protected:
     void SetContext(Platform::Quartz::ContextRef context);
 
 private:
+    // One stroked segment between the pixel centres of the two points.
+    void StrokeSegment(double fromX, double fromY, double toX, double toY);
+    template <class Point> void DrawEachSegment(const Point* points, int count);
+    template <class Point> void DrawEachPoint(const Point* points, int count);
     void DrawNativeImage(Platform::Quartz::ImageRef image, const Core::C2DRectangle& source,
                          const Core::C2DRectangle& destination);
     // A line of the text with the font (and, for drawing, the colour and underline); null for
@@ -310,8 +315,7 @@ private:
     mutable unsigned long m_LineUses;
 };
 
-// Value → int, truncating toward zero, holding values beyond the int range (and NaN, as 0).
-int TruncateToInt(double value);
+using Core::TruncateToInt;
 
 IDrawSurface* CreateDrawSurface(Platform::Quartz::ContextRef context);
 bool RetargetDrawSurface(IDrawSurface& surface, Platform::Quartz::ContextRef context);

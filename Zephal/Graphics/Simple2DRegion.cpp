@@ -1,5 +1,7 @@
 #include "Zephal/Graphics/Simple2DRegion.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include <climits>
 #include <cmath>
 
@@ -18,25 +20,13 @@ Quartz::Rect ToNative(const Core::C2DRectangle& r)
     return Quartz::RectMake(float(r.x), float(r.y), float(r.width), float(r.height));
 }
 
-// Truncation towards zero, held inside the int range (a float sum may leave it).
-int TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= float(INT_MAX))
-        return INT_MAX;
-    if (value <= float(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 Core::C2DRectangle BoundsOf(Quartz::ShapeRef shape)
 {
     if (Quartz::ShapeIsEmpty(shape))
         return Core::C2DRectangle(0, 0, 0, 0);
     Quartz::Rect b = Quartz::ShapeGetBounds(shape);
     float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width), h = float(b.size.height);
-    return Core::C2DRectangle(TruncateToInt(x), TruncateToInt(y), TruncateToInt(w + 0.5f), TruncateToInt(h + 0.5f));
+    return Core::C2DRectangle(Core::TruncateToInt(x), Core::TruncateToInt(y), Core::TruncateToInt(w + 0.5f), Core::TruncateToInt(h + 0.5f));
 }
 
 void IntersectShape(Quartz::MutableShapeRef shape, const Core::C2DRectangle& rect)

@@ -14,36 +14,6 @@ CBaseGroupLayoutCell::CBaseGroupLayoutCell(int preferredWidth, int preferredHeig
 {
 }
 
-int CBaseGroupLayoutCell::SaturateToInt(double value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    if (value >= static_cast<double>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    if (value <= static_cast<double>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
-int CBaseGroupLayoutCell::ClampToInt(int64_t value)
-{
-    if (value > INT_MAX)
-    {
-        return INT_MAX;
-    }
-    if (value < INT_MIN)
-    {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
-
 void CBaseGroupLayoutCell::Layout()
 {
     if (!IsDirty())
@@ -148,6 +118,49 @@ void CBaseGroupLayoutCell::SetVMargin(int margin)
         m_VMargin = margin;
         Invalidate();
     }
+}
+
+int64_t CBaseGroupLayoutCell::AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W, int64_t hm,
+                                       int64_t w)
+{
+    switch (align)
+    {
+    case Core::Align::kLeft:
+        return px + hm;
+    case Core::Align::kHCenter:
+        return px + (W - w) / 2;
+    case Core::Align::kRight:
+        return px + W - hm - w;
+    }
+    return 0;
+}
+
+int64_t CBaseGroupLayoutCell::AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H, int64_t vm,
+                                       int64_t h)
+{
+    switch (align)
+    {
+    case Core::Align::kTop:
+        return py + vm;
+    case Core::Align::kVCenter:
+        return py + (H - h) / 2;
+    case Core::Align::kBottom:
+        return py + H - vm - h;
+    }
+    return 0;
+}
+
+int64_t CBaseGroupLayoutCell::ContentStartX(int64_t px, int64_t W, int64_t hm, int64_t cw) const
+{
+    // The margin stays in front whatever the alignment: content is shifted, not re-aligned.
+    const int64_t shift = AlignedX(GetInternalHAlign(), 0, W, 0, cw);
+    return px + hm + (W != cw ? shift : 0);
+}
+
+int64_t CBaseGroupLayoutCell::ContentStartY(int64_t py, int64_t H, int64_t vm, int64_t ch) const
+{
+    const int64_t shift = AlignedY(GetInternalVAlign(), 0, H, 0, ch);
+    return py + vm + (H != ch ? shift : 0);
 }
 
 } // namespace Layout

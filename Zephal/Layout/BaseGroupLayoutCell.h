@@ -21,6 +21,7 @@
 // Threads: the UI thread only.
 
 #include "Zephal/Core/Command.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/Layout/LayoutCell.h"
 
 #include <cstdint>
@@ -59,10 +60,18 @@ public:
     Core::C2DSize GetContentSize() const { return m_ContentSize; }
 
     // Truncates toward zero into the int range: NaN gives 0, values beyond either end the end.
-    static int SaturateToInt(double value);
-    static int ClampToInt(int64_t value);
+    static int SaturateToInt(double value) { return Core::TruncateToInt(value); }
+    static int ClampToInt(int64_t value) { return Core::ClampToInt(value); }
 
 protected:
+    // Where a child of width w (height h) sits when aligned in a group of width W (height H) at
+    // px (py) with margin hm (vm); 0 for an alignment outside the enumeration.
+    static int64_t AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W, int64_t hm, int64_t w);
+    static int64_t AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H, int64_t vm, int64_t h);
+    // Where content of width cw (height ch) starts inside the group of width W (height H) at px
+    // (py) with margin hm (vm), after the group's internal alignment.
+    int64_t ContentStartX(int64_t px, int64_t W, int64_t hm, int64_t cw) const;
+    int64_t ContentStartY(int64_t py, int64_t H, int64_t vm, int64_t ch) const;
     // Stores a preferred size and marks the group dirty without invalidating: for a group that
     // takes its preferred size while it is laying itself out already.
     void StorePreferredSize(const Core::C2DSize& size);

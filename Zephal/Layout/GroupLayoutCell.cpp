@@ -12,40 +12,6 @@ using Core::C2DPoint;
 using Core::C2DSize;
 namespace Align = Core::Align;
 
-namespace
-{
-
-// x of a child of width w aligned in a group of width W at px with margin hm.
-int64_t AlignedX(Align::EHAlign align, int64_t px, int64_t W, int64_t hm, int64_t w)
-{
-    switch (align)
-    {
-    case Align::kLeft:
-        return px + hm;
-    case Align::kHCenter:
-        return px + (W - w) / 2;
-    case Align::kRight:
-        return px + W - hm - w;
-    }
-    return 0;
-}
-
-int64_t AlignedY(Align::EVAlign align, int64_t py, int64_t H, int64_t vm, int64_t h)
-{
-    switch (align)
-    {
-    case Align::kTop:
-        return py + vm;
-    case Align::kVCenter:
-        return py + (H - h) / 2;
-    case Align::kBottom:
-        return py + H - vm - h;
-    }
-    return 0;
-}
-
-} // namespace
-
 CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
                                    int spacing, int layoutType)
     : CBaseGroupLayoutCell(preferredWidth, preferredHeight, hMargin, vMargin), m_Insert(m_Children.end()),
@@ -393,53 +359,25 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
 
     const int64_t cw = GetContentSize().width;
     const int64_t ch = GetContentSize().height;
+    // A child's position on an axis: its set position, else the running position along the
+    // layout's axis, else its alignment across it.
+    const auto placedX = [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running) {
+        if (options.IsHPositionSet())
+            return px + options.GetHPosition();
+        return running != nullptr ? *running : AlignedX(options.GetHAlign(), px, W, hm, size.width);
+    };
+    const auto placedY = [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running) {
+        if (options.IsVPositionSet())
+            return py + options.GetVPosition();
+        return running != nullptr ? *running : AlignedY(options.GetVAlign(), py, H, vm, size.height);
+    };
     switch (m_LayoutType)
     {
     case kVerticalLayout:
-    {
-        int64_t running = py + vm;
-        if (H != ch)
-        {
-            if (GetInternalVAlign() == Align::kVCenter)
-            {
-                running += (H - ch) / 2;
-            }
-            else if (GetInternalVAlign() == Align::kBottom)
-            {
-                running += H - ch;
-            }
-        }
-        for (CEntry& entry : m_Children)
-        {
-            if (!entry.child->IsDisplayed())
-            {
-                entry.child->Place(C2DPoint(0, 0));
-                continue;
-            }
-            const CLayoutOptions& options = *entry.options;
-            const C2DSize size = entry.child->GetSize();
-            const int64_t y = options.IsVPositionSet() ? py + options.GetVPosition() : running;
-            const int64_t x = options.IsHPositionSet() ? px + options.GetHPosition()
-                                                       : AlignedX(options.GetHAlign(), px, W, hm, size.width);
-            entry.child->Place(C2DPoint(ClampToInt(x), ClampToInt(y)));
-            running = y + size.height + sp;
-        }
-        break;
-    }
     case kHorizontalLayout:
     {
-        int64_t running = px + hm;
-        if (W != cw)
-        {
-            if (GetInternalHAlign() == Align::kHCenter)
-            {
-                running += (W - cw) / 2;
-            }
-            else if (GetInternalHAlign() == Align::kRight)
-            {
-                running += W - cw;
-            }
-        }
+        const bool vertical = m_LayoutType == kVerticalLayout;
+        int64_t running = vertical ? ContentStartY(py, H, vm, ch) : ContentStartX(px, W, hm, cw);
         for (CEntry& entry : m_Children)
         {
             if (!entry.child->IsDisplayed())
@@ -449,11 +387,10 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
             }
             const CLayoutOptions& options = *entry.options;
             const C2DSize size = entry.child->GetSize();
-            const int64_t x = options.IsHPositionSet() ? px + options.GetHPosition() : running;
-            const int64_t y = options.IsVPositionSet() ? py + options.GetVPosition()
-                                                       : AlignedY(options.GetVAlign(), py, H, vm, size.height);
+            const int64_t x = placedX(options, size, vertical ? nullptr : &running);
+            const int64_t y = placedY(options, size, vertical ? &running : nullptr);
             entry.child->Place(C2DPoint(ClampToInt(x), ClampToInt(y)));
-            running = x + size.width + sp;
+            running = vertical ? y + size.height + sp : x + size.width + sp;
         }
         break;
     }
@@ -463,10 +400,8 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
         {
             const CLayoutOptions& options = *entry.options;
             const C2DSize size = entry.child->GetSize();
-            const int64_t x = options.IsHPositionSet() ? px + options.GetHPosition()
-                                                       : AlignedX(options.GetHAlign(), px, W, hm, size.width);
-            const int64_t y = options.IsVPositionSet() ? py + options.GetVPosition()
-                                                       : AlignedY(options.GetVAlign(), py, H, vm, size.height);
+            const int64_t x = placedX(options, size, nullptr);
+            const int64_t y = placedY(options, size, nullptr);
             entry.child->Place(C2DPoint(ClampToInt(x), ClampToInt(y)));
         }
         break;

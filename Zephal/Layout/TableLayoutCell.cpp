@@ -433,30 +433,8 @@ void CTableLayoutCell::Place(const C2DPoint& position)
 
     const int64_t cw = GetContentSize().width;
     const int64_t ch = GetContentSize().height;
-    int64_t y = int64_t(position.y) + vm;
-    if (H != ch)
-    {
-        if (GetInternalVAlign() == Align::kVCenter)
-        {
-            y += (H - ch) / 2;
-        }
-        else if (GetInternalVAlign() == Align::kBottom)
-        {
-            y += H - ch;
-        }
-    }
-    int64_t x0 = int64_t(position.x) + hm;
-    if (W != cw)
-    {
-        if (GetInternalHAlign() == Align::kHCenter)
-        {
-            x0 += (W - cw) / 2;
-        }
-        else if (GetInternalHAlign() == Align::kRight)
-        {
-            x0 += W - cw;
-        }
-    }
+    int64_t y = ContentStartY(position.y, H, vm, ch);
+    const int64_t x0 = ContentStartX(position.x, W, hm, cw);
 
     i = 0;
     for (CRow* row : m_Rows)
@@ -473,32 +451,8 @@ void CTableLayoutCell::Place(const C2DPoint& position)
             }
             const int64_t slotWidth = m_ColumnWidths[k];
             const C2DSize size = entry.child->GetSize();
-            int64_t cellX = 0;
-            switch (entry.options->GetHAlign())
-            {
-            case Align::kLeft:
-                cellX = x;
-                break;
-            case Align::kHCenter:
-                cellX = x + (slotWidth - size.width) / 2;
-                break;
-            case Align::kRight:
-                cellX = x + slotWidth - size.width;
-                break;
-            }
-            int64_t cellY = 0;
-            switch (entry.options->GetVAlign())
-            {
-            case Align::kTop:
-                cellY = y;
-                break;
-            case Align::kVCenter:
-                cellY = y + (slotHeight - size.height) / 2;
-                break;
-            case Align::kBottom:
-                cellY = y + slotHeight - size.height;
-                break;
-            }
+            const int64_t cellX = AlignedX(entry.options->GetHAlign(), x, slotWidth, 0, size.width);
+            const int64_t cellY = AlignedY(entry.options->GetVAlign(), y, slotHeight, 0, size.height);
             entry.child->Place(C2DPoint(ClampToInt(cellX), ClampToInt(cellY)));
             x += slotWidth + m_HSpacing;
             ++k;

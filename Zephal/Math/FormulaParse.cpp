@@ -17,7 +17,9 @@ namespace Math
 {
 namespace
 {
-typedef void (*DisplayFunction)(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8* tokenNames);
+// The runtime's default display writes each error on the standard error stream, which belongs
+// to the host. The formula's caller reports the failure in the skin's message log instead.
+void DisplayNothing(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
 } // namespace
 
 CFormulaParse::CFormulaParse(const char* formula)
@@ -42,15 +44,8 @@ CFormulaParse::CFormulaParse(const char* formula)
     m_Lexer = FormulaLexerNew(m_Input);
     if (m_Lexer == nullptr)
         return;
-    // Only the first error of each recognizer is shown: every message repeats the whole formula,
-    // so a message per error would let a long hostile formula write without end.
     pANTLR3_BASE_RECOGNIZER lexer = m_Lexer->pLexer->rec;
-    static const DisplayFunction s_LexerDisplay = lexer->displayRecognitionError;
-    lexer->displayRecognitionError = [](pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8* names)
-    {
-        if (recognizer->state->errorCount == 1)
-            s_LexerDisplay(recognizer, names);
-    };
+    lexer->displayRecognitionError = &DisplayNothing;
     // A lexical error fails the formula, so the lexer stops at the first: it skips to the end
     // of the text, where it finds the end of the input.
     m_Lexer->pLexer->recover = [](pANTLR3_LEXER failed)
@@ -75,12 +70,7 @@ CFormulaParse::CFormulaParse(const char* formula)
     if (m_Parser == nullptr)
         return;
     pANTLR3_BASE_RECOGNIZER parser = m_Parser->pParser->rec;
-    static const DisplayFunction s_ParserDisplay = parser->displayRecognitionError;
-    parser->displayRecognitionError = [](pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8* names)
-    {
-        if (recognizer->state->errorCount == 1)
-            s_ParserDisplay(recognizer, names);
-    };
+    parser->displayRecognitionError = &DisplayNothing;
     // The parser recurses once per nested level; the level past the limit is a syntax error.
     m_Parser->maxNesting = Core::Limits::kMaxNesting;
 

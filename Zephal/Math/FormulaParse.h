@@ -21,8 +21,8 @@ public:
     // Parses formula at once. A null formula, one with a lexical or a syntax error, or one nested
     // deeper than the formula nesting limit gives no tree. Each parenthesis (of a group or a
     // call) and each prefix operator ("-", "!", "not") is one level of nesting; the parser
-    // counts them as it recurses, so no text, however hostile, runs the stack out. The first
-    // error of the lexer or the parser is shown on the standard error stream by the runtime.
+    // counts them as it recurses, so no text, however hostile, runs the stack out. Errors are
+    // counted, never written anywhere: the caller reports a failed formula in its message log.
     explicit CFormulaParse(const char* formula);
     ~CFormulaParse();
     CFormulaParse(const CFormulaParse&) = delete;

@@ -2,6 +2,11 @@
 
 #include "Platform/System/Opener.h"
 
+namespace Zephal
+{
+namespace SkinEngine
+{
+
 void COpenUrlFunctionWrapperCommand::Execute()
 {
     if (m_String == nullptr)
@@ -9,5 +14,8 @@ void COpenUrlFunctionWrapperCommand::Execute()
         return;
     }
     // The opener takes the text as one argument and refuses option-like texts itself.
-    Platform::System::OpenWithDefaultApplication(m_String->GetValue());
+    ::Platform::System::OpenWithDefaultApplication(m_String->GetValue());
 }
+
+} // namespace SkinEngine
+} // namespace Zephal

@@ -15,16 +15,19 @@
 #include "Zephal/DataModel/Objects/CaptureObject.h"
 #include "Zephal/DataModel/Objects/StringInfo.h"
 
+namespace Zephal
+{
+namespace SkinEngine
+{
+
 class COpenUrlFunctionWrapperCommand
-    : public virtual Zephal::Core::ICommand,
-      public virtual Zephal::Core::IDisconnect,
-      public virtual Zephal::Core::TIConnect<
-          Zephal::DataModel::TIConstCaptureObject<const char*,
-                                                  Zephal::DataModel::Objects::IConstStringInfo>>
+    : public virtual Core::ICommand,
+      public virtual Core::IDisconnect,
+      public virtual Core::TIConnect<
+          DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>>
 {
 public:
-    typedef Zephal::DataModel::TIConstCaptureObject<const char*,
-                                                    Zephal::DataModel::Objects::IConstStringInfo>
+    typedef DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>
         StringObject;
 
     COpenUrlFunctionWrapperCommand() : m_String(nullptr) {}
@@ -38,3 +41,6 @@ public:
 private:
     StringObject* m_String; // not owned
 };
+
+} // namespace SkinEngine
+} // namespace Zephal

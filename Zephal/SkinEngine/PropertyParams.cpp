@@ -112,17 +112,6 @@ bool AddConstPropertyParam(ISkinModel& model, ISkinModelExposure& exposure, cons
     return model.AddConstParam(name, param, mask, 1);
 }
 
-void ReadIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
-                      int& value)
-{
-    const char* text = attributes.GetValue(name);
-    int parsed = 0;
-    if (text != nullptr && Core::CCharString::ParseInt(text, &parsed) > 0)
-    {
-        value = parsed;
-    }
-}
-
 float ReadLeadingFloat(const char* text)
 {
     double value = 0.0;

@@ -119,9 +119,6 @@ bool AddPropertyParam(ISkinModel& model, ISkinModelExposure& exposure, const cha
 bool AddConstPropertyParam(ISkinModel& model, ISkinModelExposure& exposure, const char* name,
                            TIConstCaptureParamWrapper* param);
 
-// The attribute as a decimal integer (C locale); absent or not a number leaves value.
-void ReadIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
-                      int& value);
 // The number the text begins with (C locale), 0 when it does not begin with one.
 float ReadLeadingFloat(const char* text);
 

@@ -21,26 +21,6 @@ namespace
 {
 const char* const kFatalError = "Fatal error: model parsing failed";
 
-// The ";"-separated pieces of text, empty pieces included ("" gives one empty piece).
-std::vector<std::string> SplitIds(const char* text)
-{
-    std::vector<std::string> pieces;
-    std::string current;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (*c == ';')
-        {
-            pieces.push_back(current);
-            current.clear();
-        }
-        else
-        {
-            current.push_back(*c);
-        }
-    }
-    pieces.push_back(current);
-    return pieces;
-}
 } // namespace
 
 CSkinModelFactory::CSkinModelFactory(CoreUtilities::CMemMessageLog* log, CSkinParser* parser,
@@ -230,7 +210,7 @@ void CSkinModelFactory::DeclareUsedIds(const char* text)
     {
         return;
     }
-    for (const std::string& piece : SplitIds(text))
+    for (const std::string& piece : SplitList(text))
     {
         m_Exposure->DeclareUsed(piece.c_str());
     }
@@ -462,20 +442,42 @@ template <class Formula> void CSkinModelFactory::DeclareFormulaIdentifiers(const
     }
 }
 
-namespace
+std::vector<std::string> CSkinModelFactory::SplitList(const char* text)
 {
-bool HasId(const IConstNamedAttributes& attributes)
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c == ';')
+        {
+            pieces.push_back(current);
+            current.clear();
+        }
+        else
+        {
+            current.push_back(*c);
+        }
+    }
+    pieces.push_back(current);
+    return pieces;
+}
+
+const char* CSkinModelFactory::GetId(const IConstNamedAttributes& attributes)
 {
     const char* id = attributes.GetValue("id");
-    return id != nullptr && id[0] != '\0';
+    return id != nullptr && id[0] != '\0' ? id : nullptr;
 }
-} // namespace
+
+std::string CSkinModelFactory::Prefixed(const char* prefix, const char* name)
+{
+    return std::string(prefix != nullptr ? prefix : "") + name;
+}
 
 // The pre-parse always reads formulas with the variable names "x" and "y", whatever the element
 // says: a name that the parse will take as a variable is at worst declared for nothing.
 bool CSkinModelFactory::PreParseFormulaParam(const IConstNamedAttributes& attributes)
 {
-    if (HasId(attributes))
+    if ((GetId(attributes) != nullptr))
     {
         std::unique_ptr<Math::TIParametrizedFunction<Math::IConstant>> formula(
             Math::CreateParametrizedConstantFromFormula(attributes.GetValue("formula")));
@@ -491,7 +493,7 @@ bool CSkinModelFactory::PreParseFormulaParam(const IConstNamedAttributes& attrib
 
 bool CSkinModelFactory::PreParseFormulaCurve(const IConstNamedAttributes& attributes)
 {
-    if (HasId(attributes))
+    if ((GetId(attributes) != nullptr))
     {
         std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> formula(
             Math::CreateParametrizedFunctionFromFormula(attributes.GetValue("formula"), "x"));
@@ -507,7 +509,7 @@ bool CSkinModelFactory::PreParseFormulaCurve(const IConstNamedAttributes& attrib
 
 bool CSkinModelFactory::PreParseFormulaSurface(const IConstNamedAttributes& attributes)
 {
-    if (HasId(attributes))
+    if ((GetId(attributes) != nullptr))
     {
         std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> formula(
             Math::CreateParametrizedBinaryFunctionFromFormula(attributes.GetValue("formula"), "x",
@@ -586,7 +588,7 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
         const char* collections = copy->GetValue("collection_id");
         if (collections != nullptr)
         {
-            for (const std::string& piece : SplitIds(collections))
+            for (const std::string& piece : SplitList(collections))
             {
                 variables.SetValue((piece + "_" + itemVariable).c_str(), (piece + "[*]").c_str());
             }

@@ -55,6 +55,7 @@
 #include "Zephal/Math/NFunctionsAggregate.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Zephal
@@ -255,6 +256,13 @@ protected:
     // "id" + "." + "mode" of a link or connection, when "id" is present and the name is used.
     template <class Object>
     bool AddModeParam(Object& object, const Containers::IConstNamedAttributes& attributes);
+
+    // The pieces of a ";" list, empty pieces included ("" gives one empty piece, "a;;b" three).
+    static std::vector<std::string> SplitList(const char* text);
+    // The element's "id" when present and not empty, else null.
+    static const char* GetId(const Containers::IConstNamedAttributes& attributes);
+    // The attribute name with the optional prefix in front.
+    static std::string Prefixed(const char* prefix, const char* name);
 
 private:
     // Whether "persistent" or "exposed" is "true".

@@ -71,26 +71,6 @@ private:
     ISkinModel* m_Holder;      // not owned
     const ISkinModel* m_Owner; // not owned
 };
-
-std::vector<std::string> SplitPieces(const char* text)
-{
-    std::vector<std::string> pieces;
-    std::string current;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (*c == ';')
-        {
-            pieces.push_back(current);
-            current.clear();
-        }
-        else
-        {
-            current.push_back(*c);
-        }
-    }
-    pieces.push_back(current);
-    return pieces;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -178,9 +158,9 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
     int count = 0;
     int minCount = 0;
     int maxCount = 2147483647;
-    ReadIntAttribute(attributes, "count", count);
-    ReadIntAttribute(attributes, "min_count", minCount);
-    ReadIntAttribute(attributes, "max_count", maxCount);
+    count = Containers::GetIntAttribute(attributes, "count", count);
+    minCount = Containers::GetIntAttribute(attributes, "min_count", minCount);
+    maxCount = Containers::GetIntAttribute(attributes, "max_count", maxCount);
     // Every later write of the count (a restored state too) stays in the element's range.
     collection->SetCountRange(minCount, maxCount);
     if (count < minCount)
@@ -234,7 +214,7 @@ bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
         MakeConstCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(),
                             collection->GetCount()));
     ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
-    for (const std::string& piece : SplitPieces(sources))
+    for (const std::string& piece : SplitList(sources))
     {
         AddPreLinkCommand(new CForEachSourceCommand(*m_LookupDictionary, collection,
                                                     piece.c_str(), holder, m_Model));

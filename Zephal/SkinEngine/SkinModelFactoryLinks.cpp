@@ -35,39 +35,6 @@ using namespace DataModel::Objects;
 
 namespace
 {
-// The element's "id" when present and not empty, else null.
-const char* GetLinkId(const IConstNamedAttributes& attributes)
-{
-    const char* id = attributes.GetValue("id");
-    return id != nullptr && id[0] != '\0' ? id : nullptr;
-}
-
-std::string Prefixed(const char* prefix, const char* name)
-{
-    return std::string(prefix != nullptr ? prefix : "") + name;
-}
-
-// The pieces of a ";" list, empty pieces included ("a;;b" gives three).
-std::vector<std::string> SplitList(const char* text)
-{
-    std::vector<std::string> pieces;
-    std::string current;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (*c == ';')
-        {
-            pieces.push_back(current);
-            current.clear();
-        }
-        else
-        {
-            current.push_back(*c);
-        }
-    }
-    pieces.push_back(current);
-    return pieces;
-}
-
 bool IsTrue(const IConstNamedAttributes& attributes, const char* name)
 {
     return Containers::IsAttributeEqual(attributes, name, "true");
@@ -124,7 +91,7 @@ bool CSkinModelFactory::AddEnableParam(Core::IEnable& object,
 {
     object.Enable(!Containers::IsAttributeEqual(attributes, Prefixed(prefix, "enabled").c_str(),
                                                 "false"));
-    const char* id = GetLinkId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return true;
@@ -138,7 +105,7 @@ bool CSkinModelFactory::AddReverseParam(DataModel::IReverse& object,
                                         const IConstNamedAttributes& attributes, const char* prefix)
 {
     object.SetReverse(IsTrue(attributes, Prefixed(prefix, "reverse").c_str()));
-    const char* id = GetLinkId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return true;
@@ -155,9 +122,9 @@ bool CSkinModelFactory::AddRefreshTimeParam(Core::IRefreshTime& object,
     const char* attributeName = name != nullptr ? name : "refresh_time_ms";
     const int before = object.GetRefreshTime();
     int period = before;
-    ReadIntAttribute(attributes, attributeName, period);
+    period = Containers::GetIntAttribute(attributes, attributeName, period);
     object.SetRefreshTime(period);
-    const char* id = GetLinkId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return true;
@@ -170,7 +137,7 @@ bool CSkinModelFactory::AddRefreshTimeParam(Core::IRefreshTime& object,
 template <class Object>
 bool CSkinModelFactory::AddModeParam(Object& object, const IConstNamedAttributes& attributes)
 {
-    const char* id = GetLinkId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return true;
@@ -415,7 +382,7 @@ bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
     const bool enabled = AddEnableParam(*link, attributes, nullptr);
     link->SetNormalized(IsTrue(attributes, "normalized"));
     result = result && reversed && enabled;
-    if (GetLinkId(attributes) != nullptr && result)
+    if (GetId(attributes) != nullptr && result)
     {
         return AddModeParam(*link, attributes);
     }
@@ -445,7 +412,7 @@ bool CSkinModelFactory::CreateParamConnection(const IConstNamedAttributes& attri
     const bool reversed = AddReverseParam(*connection, attributes, nullptr);
     const bool enabled = AddEnableParam(*connection, attributes, nullptr);
     connection->SetNormalized(IsTrue(attributes, "normalized"));
-    if (GetLinkId(attributes) != nullptr && reversed && enabled)
+    if (GetId(attributes) != nullptr && reversed && enabled)
     {
         return AddModeParam(*connection, attributes);
     }

@@ -26,25 +26,6 @@ typedef DataModel::TConstCaptureValueWrapper<Core::IConstEnable, DataModel::Obje
                                              Core::CEventProvider>
     CModelAliveParam;
 
-std::vector<std::string> SplitList(const char* text)
-{
-    std::vector<std::string> pieces;
-    std::string current;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (*c == ';')
-        {
-            pieces.push_back(current);
-            current.clear();
-        }
-        else
-        {
-            current.push_back(*c);
-        }
-    }
-    pieces.push_back(current);
-    return pieces;
-}
 } // namespace
 
 bool CSkinModelFactory::OnModelBegin(const IConstNamedAttributes& attributes)

@@ -24,12 +24,6 @@ using namespace DataModel::Objects;
 
 namespace
 {
-const char* GetTimeId(const IConstNamedAttributes& attributes)
-{
-    const char* id = attributes.GetValue("id");
-    return id != nullptr && id[0] != '\0' ? id : nullptr;
-}
-
 // The animation is a complete writable param wrapper; this joins the two halves under the
 // face the model registers writable wrappers with.
 class CRegisteredParamAnimation : public CCaptureParamAnimation,
@@ -46,7 +40,7 @@ public:
 bool ReadDuration(const IConstNamedAttributes& attributes, int& duration)
 {
     int value = -1;
-    ReadIntAttribute(attributes, "duration_ms", value);
+    value = Containers::GetIntAttribute(attributes, "duration_ms", value);
     if (value == -1)
     {
         return false;
@@ -92,7 +86,7 @@ bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& att
 
 bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetTimeId(attributes);
+    const char* id = GetId(attributes);
     const char* target = attributes.GetValue("param_id");
     if (id == nullptr || target == nullptr || target[0] == '\0')
     {
@@ -133,7 +127,7 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
 
 bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetTimeId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
@@ -153,7 +147,7 @@ bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes
     CCurveFromParamOverTime* history =
         new CCurveFromParamOverTime(&m_Model->GetFallbackParam(), *timer);
     int duration = 5000;
-    ReadIntAttribute(attributes, "duration_ms", duration);
+    duration = Containers::GetIntAttribute(attributes, "duration_ms", duration);
     history->SetDuration(duration);
     const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
     ReadNameAndComment(history->GetInfo(), attributes, nullptr);
@@ -185,7 +179,7 @@ bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes
 
 bool CSkinModelFactory::CreateSurfaceFromCurveOverTime(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetTimeId(attributes);
+    const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return false;
@@ -204,7 +198,7 @@ bool CSkinModelFactory::CreateSurfaceFromCurveOverTime(const IConstNamedAttribut
     CCaptureSurfaceFromCurveOverTime* history =
         new CCaptureSurfaceFromCurveOverTime(&m_Model->GetFallbackCurve(), *timer);
     int duration = 5000;
-    ReadIntAttribute(attributes, "duration_ms", duration);
+    duration = Containers::GetIntAttribute(attributes, "duration_ms", duration);
     history->SetDuration(duration);
     const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
     ReadNameAndComment(history->GetInfo(), attributes, nullptr);

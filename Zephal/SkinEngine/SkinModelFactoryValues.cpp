@@ -29,21 +29,6 @@ using DataModel::Objects::CFormulaCaptureParam;
 using DataModel::Objects::CFormulaCaptureSurface;
 using DataModel::Objects::CParamInfo;
 
-namespace
-{
-std::string Prefixed(const char* prefix, const char* name)
-{
-    return std::string(prefix != nullptr ? prefix : "") + name;
-}
-
-// The element's "id" when present and not empty, else null.
-const char* GetId(const IConstNamedAttributes& attributes)
-{
-    const char* id = attributes.GetValue("id");
-    return id != nullptr && id[0] != '\0' ? id : nullptr;
-}
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Description readers.
 

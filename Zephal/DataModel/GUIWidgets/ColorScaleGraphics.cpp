@@ -74,8 +74,7 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::
         const float t = max == min ? v - min : (v - min) / (max - min);
         Graphics::CColor color;
         m_ColorRange.GetColorAt(t, color);
-        const uint32_t word = 0xFF000000u | uint32_t(color.R) << 16 | uint32_t(color.G) << 8 |
-                              uint32_t(color.B);
+        const uint32_t word = color.ToOpaquePixel();
         uint32_t* pixel = vertical ? reinterpret_cast<uint32_t*>(pixels + size_t(i) * rowBytes)
                                    : reinterpret_cast<uint32_t*>(pixels) + i;
         *pixel = word;

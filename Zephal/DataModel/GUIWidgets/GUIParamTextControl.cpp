@@ -9,12 +9,6 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-namespace
-{
-const int kSystemTextColor = 0;
-const int kSystemTextBackgroundColor = 2;
-} // namespace
-
 CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool transparent)
     : m_Control(param),
       m_TextViewer(param),
@@ -28,8 +22,8 @@ CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool t
     ConnectGraphics();
     Graphics::CTextDrawer& drawer = m_Graphics.GetTextDrawer();
     drawer.SetTransparent(transparent);
-    drawer.SetBackgroundColor(GUI::Platform::GetSystemColor(kSystemTextBackgroundColor));
-    drawer.SetTextColor(GUI::Platform::GetSystemColor(kSystemTextColor));
+    drawer.SetBackgroundColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextBackgroundColor));
+    drawer.SetTextColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextColor));
 }
 
 CGUIParamTextControl::~CGUIParamTextControl()

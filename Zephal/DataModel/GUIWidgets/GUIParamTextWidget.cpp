@@ -9,17 +9,11 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-namespace
-{
-const int kSystemTextColor = 0;
-const int kSystemTextBackgroundColor = 2;
-} // namespace
-
 CGUIParamTextWidget::CGUIParamTextWidget(Controls::IConstParamObject& param)
     : m_TextViewer(param), m_TextDrawer(m_TextViewer)
 {
-    m_TextDrawer.SetBackgroundColor(GUI::Platform::GetSystemColor(kSystemTextBackgroundColor));
-    m_TextDrawer.SetTextColor(GUI::Platform::GetSystemColor(kSystemTextColor));
+    m_TextDrawer.SetBackgroundColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextBackgroundColor));
+    m_TextDrawer.SetTextColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextColor));
     ConnectGraphics();
     SetMouseSensitive(false);
 }

@@ -1,7 +1,5 @@
 #include "Zephal/DataModel/GUIWidgets/GUISysParamFineEditDialog.h"
 
-#include "Platform/Kit/NSEvent.h"
-#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/OSXKeyEvent.h"
 
 namespace Zephal
@@ -10,16 +8,6 @@ namespace DataModel
 {
 namespace GUIWidgets
 {
-
-namespace
-{
-bool IsEscapeDown(GUI::Private::COSXNativeNSEvent& event)
-{
-    ::Platform::Kit::CNSEvent* native = GUI::OSXGUIUtils::AsNSEvent(event.GetNSEvent());
-    return native && native->GetType() == ::Platform::Kit::kNSKeyDown &&
-           GUI::Private::GetNSEventKeyCode(native) == GUI::KeyCode::kEscape;
-}
-} // namespace
 
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : CGUISysFineEditPanel(m_EditBox),
@@ -48,7 +36,7 @@ void CGUISysParamFineEditDialog::InstallFactory()
 
 void CGUISysParamFineEditDialog::OnNativeKeyEvent(GUI::Private::COSXNativeNSEvent& event)
 {
-    if (IsEscapeClosing() && GetSystemHandle() && IsEscapeDown(event))
+    if (IsEscapeClosing() && GetSystemHandle() && GUI::Private::IsNSEventKeyDown(event.GetNSEvent(), GUI::KeyCode::kEscape))
     {
         // Escape discards what was typed: the field's edit ends without writing.
         m_EscapeClosed = true;

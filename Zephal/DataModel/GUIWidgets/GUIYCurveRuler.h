@@ -1,19 +1,8 @@
 #pragma once
-// CGUIYCurveRuler: the vertical ruler of a curve's Y axis (the skin element CURVE_YSCALE).
-// A window-less light widget holding a curve viewer and a vertical ruler drawer over the
-// viewer's Y settings. The builder binds the real curve through the viewer's Connect.
-//
-// Contract: connected to its drawer at the end of construction, disconnected first in the
-// destructor; not mouse-sensitive; no input controllers of its own.
-//
-// Ownership: the widget owns the viewer and the drawer; the curve is borrowed and must outlive the
-// widget or be replaced first.
-//
-// Threads: the UI thread only.
+// CGUIYCurveRuler: the vertical ruler of a curve's Y axis (the skin element CURVE_YSCALE), a
+// CGUICurveRuler over the viewer's Y settings.
 
-#include "Zephal/DataModel/Controls/CurveViewer.h"
-#include "Zephal/DataModel/GUIWidgets/GUIRulerGraphics.h"
-#include "Zephal/GUI/LightWidget.h"
+#include "Zephal/DataModel/GUIWidgets/GUICurveRuler.h"
 
 namespace Zephal
 {
@@ -22,21 +11,10 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIYCurveRuler : public GUI::CLightWidget
+class CGUIYCurveRuler : public CGUICurveRuler
 {
 public:
-    explicit CGUIYCurveRuler(Controls::IConstCurveObject& curve);
-    ~CGUIYCurveRuler() override;
-
-    Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
-    using GUI::CLightWidget::GetGraphics;
-
-    Controls::CCurveViewer& GetViewer() { return m_Viewer; }
-    CGUIRulerGraphics& GetRulerGraphics() { return m_Graphics; }
-
-private:
-    Controls::CCurveViewer m_Viewer;
-    CGUIRulerGraphics m_Graphics;
+    explicit CGUIYCurveRuler(Controls::IConstCurveObject& curve) : CGUICurveRuler(curve, true) {}
 };
 
 } // namespace GUIWidgets

@@ -12,8 +12,8 @@ namespace LightWidgets
 CTextLightWidget::CTextLightWidget(bool transparent) : text(""), drawer(text)
 {
     drawer.SetTransparent(transparent);
-    drawer.SetBackgroundColor(Platform::GetSystemColor(2));
-    drawer.SetTextColor(Platform::GetSystemColor(0));
+    drawer.SetBackgroundColor(Platform::GetSystemColor(Platform::kSystemTextBackgroundColor));
+    drawer.SetTextColor(Platform::GetSystemColor(Platform::kSystemTextColor));
     ConnectGraphics();
 }
 

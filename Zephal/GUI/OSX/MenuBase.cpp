@@ -3,6 +3,7 @@
 #include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSString.h"
 #include "Zephal/DataModel/Objects/Action.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/MenuItemTarget.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
@@ -46,7 +47,7 @@ CMenuBase::CMenuBase(const char* title)
     menu->SetAutoenablesItems(false);
     if (title && *title)
     {
-        Kit::CNSString* text = Kit::CNSString::NewWithUTF8String(title);
+        Kit::CNSString* text = OSXGUIUtils::NewNSString(title);
         menu->SetTitle(text);
         Kit::Release(text);
     }
@@ -78,7 +79,7 @@ void CMenuBase::AppendTextItem(const char* title)
 {
     COSXAutoreleasePool pool;
     Kit::CNSMenuItem* item = AsMenu(m_Menu)->AddItemWithTitleText(
-        title ? title : "", Private::g_MenuItemSelectedSelector, "");
+        OSXGUIUtils::WellFormedUTF8(title).GetString(), Private::g_MenuItemSelectedSelector, "");
     item->SetTarget(m_ItemTarget);
 }
 
@@ -111,7 +112,7 @@ void CMenuBase::AddSubMenu(IMenu* subMenu, bool owned)
 {
     Kit::CNSMenu* menu = AsMenu(m_Menu);
     Kit::CNSMenuItem* item = menu->AddItemWithTitleText(
-        subMenu && subMenu->GetTitle() ? subMenu->GetTitle() : "", nullptr, "");
+        OSXGUIUtils::WellFormedUTF8(subMenu ? subMenu->GetTitle() : nullptr).GetString(), nullptr, "");
     if (subMenu)
         if (Kit::CNSMenu* native = AsMenu(static_cast<Kit::id>(subMenu->GetSystemHandle())))
             menu->SetSubmenuForItem(native, item);

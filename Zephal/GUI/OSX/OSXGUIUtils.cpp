@@ -11,6 +11,7 @@
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 
@@ -32,24 +33,9 @@ using Core::C2DRectangle;
 
 namespace
 {
-// Truncation toward zero, clamped to the int range (NaN reads 0): platform values may be
-// anything, and an out-of-range conversion would be undefined.
-int ToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
+using Core::TruncateToInt;
 // Sizes coming from the platform are rounded.
-int RoundSize(double value)
-{
-    return ToInt(value + 0.5);
-}
+using Core::RoundToInt;
 
 // The frame height of a view, window or screen; false for anything else.
 bool GetContainerHeight(id container, double* height)
@@ -70,12 +56,6 @@ bool GetContainerHeight(id container, double* height)
         return true;
     }
     return false;
-}
-
-// max(H - 1, 0) of a frame height, as the formulas count it.
-double TopRow(double height)
-{
-    return std::max(height - 1.0, 0.0);
 }
 
 bool IsFlippedView(id view)
@@ -99,7 +79,7 @@ NSPoint PointToNative(id container, const C2DPoint& point)
     double height = 0;
     if (!GetContainerHeight(container, &height))
         return Kit::NSMakePoint(point.x, point.y);
-    return Kit::NSMakePoint(point.x, ToInt(TopRow(height) - point.y));
+    return Kit::NSMakePoint(point.x, TruncateToInt(TopRow(height) - point.y));
 }
 
 NSPoint PointToNativeInView(id view, const C2DPoint& point)
@@ -113,14 +93,14 @@ C2DPoint PointFromNative(id container, const NSPoint& point)
 {
     double height = 0;
     if (!GetContainerHeight(container, &height))
-        return C2DPoint(ToInt(point.x), ToInt(point.y));
-    return C2DPoint(ToInt(point.x), ToInt(TopRow(height) - point.y));
+        return C2DPoint(TruncateToInt(point.x), TruncateToInt(point.y));
+    return C2DPoint(TruncateToInt(point.x), TruncateToInt(TopRow(height) - point.y));
 }
 
 C2DPoint PointFromNativeInView(id view, const NSPoint& point)
 {
     if (IsFlippedView(view))
-        return C2DPoint(ToInt(point.x), ToInt(point.y));
+        return C2DPoint(TruncateToInt(point.x), TruncateToInt(point.y));
     return PointFromNative(view, point);
 }
 
@@ -130,7 +110,7 @@ NSRect RectToNative(id container, const C2DRectangle& rect)
     if (!GetContainerHeight(container, &height))
         return Kit::NSMakeRect(rect.x, rect.y, rect.width, rect.height);
     const double lowerEdge =
-        static_cast<double>(ToInt(TopRow(height) - rect.y)) - std::max(rect.height - 1, 0);
+        static_cast<double>(TruncateToInt(TopRow(height) - rect.y)) - std::max(rect.height - 1, 0);
     return Kit::NSMakeRect(rect.x, lowerEdge, rect.width, rect.height);
 }
 
@@ -145,16 +125,16 @@ C2DRectangle RectFromNative(double height, const NSRect& rect)
 {
     const double top =
         TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
-    return C2DRectangle(ToInt(rect.origin.x), ToInt(top), RoundSize(rect.size.width),
-                        RoundSize(rect.size.height));
+    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), RoundToInt(rect.size.width),
+                        RoundToInt(rect.size.height));
 }
 
 C2DRectangle RectFromNativeInView(id view, const NSRect& rect)
 {
     Kit::CNSView* nsView = AsNSView(view);
     if (!nsView || nsView->IsFlipped())
-        return C2DRectangle(ToInt(rect.origin.x), ToInt(rect.origin.y), RoundSize(rect.size.width),
-                            RoundSize(rect.size.height));
+        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), RoundToInt(rect.size.width),
+                            RoundToInt(rect.size.height));
     return RectFromNative(nsView->GetFrame().size.height, rect);
 }
 
@@ -206,6 +186,11 @@ NSRect GetMainScreenFrame()
 
 // --- Strings -------------------------------------------------------------------------------
 
+double TopRow(double height)
+{
+    return std::max(height - 1.0, 0.0);
+}
+
 void SanitizeUTF8(const char* text, Core::CCharString& result)
 {
     static const char kReplacement[] = "\xEF\xBF\xBD";
@@ -251,12 +236,17 @@ void SanitizeUTF8(const char* text, Core::CCharString& result)
     }
 }
 
+Core::CCharString WellFormedUTF8(const char* text)
+{
+    Core::CCharString wellFormed;
+    SanitizeUTF8(text != nullptr ? text : "", wellFormed);
+    return wellFormed;
+}
+
 Kit::CNSString* NewNSString(const char* text)
 {
     COSXAutoreleasePool pool;
-    Core::CCharString wellFormed;
-    SanitizeUTF8(text, wellFormed);
-    return Kit::CNSString::NewWithUTF8String(wellFormed.GetString());
+    return Kit::CNSString::NewWithUTF8String(WellFormedUTF8(text).GetString());
 }
 
 // --- Colours -------------------------------------------------------------------------------
@@ -284,7 +274,7 @@ Graphics::CColor ToColor(id color)
         return Graphics::CColor();
     auto component = [](double value)
     {
-        const int byte = ToInt(value * 255.0);
+        const int byte = TruncateToInt(value * 255.0);
         return static_cast<unsigned char>(std::min(std::max(byte, 0), 255));
     };
     return Graphics::CColor(component(rgb->RedComponent()), component(rgb->GreenComponent()),

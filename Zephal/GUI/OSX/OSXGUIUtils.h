@@ -105,8 +105,15 @@ void ShowAlert(id owner, const char* informativeText, const char* messageText, i
 
 Class GetFlippedClass(Class cls);
 
+// max(H - 1, 0) of a frame height: the index of a frame's top row, as the flips between the
+// platform's bottom-up and our top-down coordinates count it.
+double TopRow(double height);
+
 // Text made well-formed UTF-8: each byte of a malformed sequence becomes U+FFFD.
 void SanitizeUTF8(const char* text, Core::CCharString& result);
+// The same as a value (null reads as ""): every text that reaches a native title, item or
+// field goes through it, so malformed bytes are never shown raw nor written back into values.
+Core::CCharString WellFormedUTF8(const char* text);
 
 } // namespace OSXGUIUtils
 } // namespace GUI

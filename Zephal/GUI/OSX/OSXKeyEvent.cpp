@@ -87,6 +87,12 @@ int GetNSEventKeyCode(id nsEvent)
     }
 }
 
+bool IsNSEventKeyDown(id nsEvent, int keyCode)
+{
+    Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(nsEvent);
+    return event && event->GetType() == Kit::kNSKeyDown && GetNSEventKeyCode(nsEvent) == keyCode;
+}
+
 int COSXKeyEvent::GetKeyCode() const
 {
     return GetNSEventKeyCode(m_Native->GetNSEvent());

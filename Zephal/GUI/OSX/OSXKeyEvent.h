@@ -32,6 +32,8 @@ namespace Private
 
 // The key code of an NSEvent (nil: 15), as COSXKeyEvent answers it.
 int GetNSEventKeyCode(id nsEvent);
+// Whether the NSEvent is a key down of that key code (KeyCode:: of Event.h).
+bool IsNSEventKeyDown(id nsEvent, int keyCode);
 
 class COSXKeyEvent : public virtual IKeyEvent
 {

@@ -12,6 +12,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzContext.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/OSXWidgetBase.h"
@@ -43,27 +44,6 @@ Kit::CNSView* View(NativeViewHandle handle)
 Kit::CNSWindow* Window(NativeWindowHandle handle)
 {
     return OSXGUIUtils::AsNSWindow(static_cast<id>(handle));
-}
-
-int Truncate(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-int Round(double value)
-{
-    return Truncate(value + 0.5);
-}
-
-double TopIndex(double height)
-{
-    return height - 1 > 0 ? height - 1 : 0;
 }
 
 bool IsContentView(Kit::CNSView* view)
@@ -194,7 +174,7 @@ void SetPosition(NativeViewHandle handle, const Core::C2DPoint& position)
         return;
     const NSRect frame = view->GetFrame();
     const Core::C2DRectangle rect(position,
-                                  Core::C2DSize(Round(frame.size.width), Round(frame.size.height)));
+                                  Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height)));
     view->SetFrame(OSXGUIUtils::RectToNativeInView(view->GetSuperview(), rect));
     view->SetNeedsDisplay(true);
 }
@@ -218,7 +198,7 @@ Core::C2DSize GetSize(NativeViewHandle handle)
     if (!view)
         return Core::C2DSize(0, 0);
     const NSRect frame = view->GetFrame();
-    return Core::C2DSize(Round(frame.size.width), Round(frame.size.height));
+    return Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeViewHandle handle)
@@ -239,16 +219,16 @@ void SetSize(NativeViewHandle handle, const Core::C2DSize& size)
     if (!view)
         return;
     const NSRect frame = view->GetFrame();
-    const double oldTop = TopIndex(frame.size.height);
-    const double newTop = TopIndex(size.height);
+    const double oldTop = OSXGUIUtils::TopRow(frame.size.height);
+    const double newTop = OSXGUIUtils::TopRow(size.height);
     if (IsContentView(view))
     {
         Kit::CNSWindow* window = view->GetWindow();
         const NSRect windowFrame = window->GetFrame();
         NativeWindow::SetSize(
-            window, Core::C2DSize(size.width + Round(windowFrame.size.width) - Round(frame.size.width),
-                                  size.height + Round(windowFrame.size.height) -
-                                      Round(frame.size.height)));
+            window, Core::C2DSize(size.width + Core::RoundToInt(windowFrame.size.width) - Core::RoundToInt(frame.size.width),
+                                  size.height + Core::RoundToInt(windowFrame.size.height) -
+                                      Core::RoundToInt(frame.size.height)));
     }
     else
     {
@@ -460,7 +440,7 @@ Core::C2DSize GetSize(NativeWindowHandle handle)
     if (!window)
         return Core::C2DSize(0, 0);
     const NSRect frame = window->GetFrame();
-    return Core::C2DSize(Round(frame.size.width), Round(frame.size.height));
+    return Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height));
 }
 
 void SetSize(NativeWindowHandle handle, const Core::C2DSize& size)
@@ -469,7 +449,7 @@ void SetSize(NativeWindowHandle handle, const Core::C2DSize& size)
     if (!window)
         return;
     const NSRect frame = window->GetFrame();
-    const double y = frame.origin.y + TopIndex(frame.size.height) - TopIndex(size.height);
+    const double y = frame.origin.y + OSXGUIUtils::TopRow(frame.size.height) - OSXGUIUtils::TopRow(size.height);
     window->SetFrame(Kit::NSMakeRect(frame.origin.x, y, size.width, size.height), true);
 }
 
@@ -479,9 +459,9 @@ void SetPosition(NativeWindowHandle handle, const Core::C2DPoint& position)
     if (!window)
         return;
     const NSRect frame = window->GetFrame();
-    const int width = Round(frame.size.width);
-    const int height = Round(frame.size.height);
-    const double y = TopIndex(ScreenHeight()) - position.y - TopIndex(height);
+    const int width = Core::RoundToInt(frame.size.width);
+    const int height = Core::RoundToInt(frame.size.height);
+    const double y = OSXGUIUtils::TopRow(ScreenHeight()) - position.y - OSXGUIUtils::TopRow(height);
     window->SetFrame(Kit::NSMakeRect(position.x, y, width, height), true);
 }
 
@@ -509,7 +489,7 @@ void ClientToScreen(NativeWindowHandle handle, Core::C2DPoint& point)
         return;
     const NSPoint base = OSXGUIUtils::PointToNative(window, point);
     const NSPoint screen = window->ConvertBaseToScreen(base);
-    point = Core::C2DPoint(Truncate(screen.x), Truncate(TopIndex(ScreenHeight()) - screen.y));
+    point = Core::C2DPoint(Core::TruncateToInt(screen.x), Core::TruncateToInt(OSXGUIUtils::TopRow(ScreenHeight()) - screen.y));
 }
 
 void ScreenToClient(NativeWindowHandle handle, Core::C2DPoint& point)
@@ -517,7 +497,7 @@ void ScreenToClient(NativeWindowHandle handle, Core::C2DPoint& point)
     Kit::CNSWindow* window = Window(handle);
     if (!window)
         return;
-    const NSPoint screen = Kit::NSMakePoint(point.x, TopIndex(ScreenHeight()) - point.y);
+    const NSPoint screen = Kit::NSMakePoint(point.x, OSXGUIUtils::TopRow(ScreenHeight()) - point.y);
     point = OSXGUIUtils::PointFromNative(window, window->ConvertScreenToBase(screen));
 }
 
@@ -527,8 +507,8 @@ Core::C2DRectangle GetClientRect(NativeWindowHandle handle)
     if (!window)
         return Core::C2DRectangle();
     const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
-    return Core::C2DRectangle(Truncate(content.origin.x), Truncate(content.origin.y),
-                              Round(content.size.width), Round(content.size.height));
+    return Core::C2DRectangle(Core::TruncateToInt(content.origin.x), Core::TruncateToInt(content.origin.y),
+                              Core::RoundToInt(content.size.width), Core::RoundToInt(content.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeWindowHandle handle)

@@ -168,12 +168,11 @@ struct SWidgetBaseMethods
             widget->HandleFrameChanged();
     }
 
-    static void HideChanged(id self, SEL selector)
+    static void HideChanged(id self, SEL)
     {
         CWidgetBase* widget = CWidgetBase::FromSystemView(self);
         if (!widget)
             return;
-        COSXNativeEvent event(self, selector);
         Kit::CNSView* view = OSXGUIUtils::AsNSView(self);
         const bool shown = view && !view->IsHidden();
         if (shown != widget->m_Shown)

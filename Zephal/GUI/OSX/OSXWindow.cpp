@@ -44,11 +44,6 @@ Class SuperclassOfObject(id self)
 {
     return Kit::GetSuperclass(Kit::GetObjectClass(self));
 }
-
-int TopIndex(double height)
-{
-    return height - 1 > 0 ? static_cast<int>(height - 1) : 0;
-}
 } // namespace
 
 struct SWindowMethods
@@ -285,7 +280,7 @@ bool CWindowBase::CreateSystemWindow(NativeWindowHandle parent, Class windowClas
     }
     const double screenHeight = OSXGUIUtils::GetMainScreenFrame().size.height;
     const Kit::NSRect frame = Kit::NSMakeRect(
-        top.x, TopIndex(screenHeight) - top.y - (size.height - 1 > 0 ? size.height - 1 : 0),
+        top.x, OSXGUIUtils::TopRow(screenHeight) - top.y - OSXGUIUtils::TopRow(size.height),
         size.width, size.height);
     const Kit::NSRect content = Kit::CNSWindow::ContentRectForFrameRect(frame, styleMask);
     Kit::CNSWindow* window = Kit::CNSWindow::New(cls, content, styleMask, 2, true);
@@ -397,9 +392,7 @@ void CWindow::OnNativeDestroy(COSXNativeEvent& event)
 
 void CWindow::OnNativeKeyEvent(COSXNativeNSEvent& event)
 {
-    Kit::CNSEvent* nsEvent = OSXGUIUtils::AsNSEvent(event.GetNSEvent());
-    if (nsEvent && nsEvent->GetType() == Kit::kNSKeyDown &&
-        Private::GetNSEventKeyCode(nsEvent) == KeyCode::kEscape && IsEscapeClosing())
+    if (Private::IsNSEventKeyDown(event.GetNSEvent(), KeyCode::kEscape) && IsEscapeClosing())
     {
         DestroySystemObject();
         return;

@@ -119,10 +119,6 @@ bool AddVoidBOOLMethod(Class cls, SEL selector, Kit::ImpVoidBOOL imp)
 {
     return Kit::AddMethod(cls, selector, imp);
 }
-bool AddVoidBoolMethod(Class cls, SEL selector, Kit::ImpVoidBool imp)
-{
-    return Kit::AddMethod(cls, selector, imp);
-}
 bool AddBOOLObjectMethod(Class cls, SEL selector, Kit::ImpBOOLObject imp)
 {
     return Kit::AddMethod(cls, selector, imp);

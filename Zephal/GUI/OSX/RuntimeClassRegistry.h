@@ -83,7 +83,6 @@ bool AddBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOL imp);      
 bool AddVoidMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoid imp);               // "v@:"
 bool AddVoidObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidObject imp);   // "v@:@"
 bool AddVoidBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidBOOL imp);       // "v@:c"
-bool AddVoidBoolMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidBool imp);       // "v@:B"
 bool AddBOOLObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOLObject imp);   // "c@:@"
 bool AddObjectPointMethod(Class cls, SEL selector, ::Platform::Kit::ImpObjectPoint imp); // "@@:{_NSPoint=ff}"
 bool AddVoidRectMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidRect imp);       // "v@:{_NSRect=...}"

@@ -3,6 +3,7 @@
 #include "Platform/Kit/NSButton.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Zephal/GUI/OSX/OSXActionTarget.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 
 namespace Zephal
@@ -41,7 +42,7 @@ void UnbindControl(Kit::id view, Kit::id actionTarget)
 void SetTitle(NativeViewHandle view, const char* text)
 {
     if (Kit::CNSButton* button = AsButton(view))
-        button->SetTitleText(text ? text : "");
+        button->SetTitleText(OSXGUIUtils::WellFormedUTF8(text).GetString());
 }
 
 void Connect(Kit::CNSButton* button, Kit::id actionTarget)

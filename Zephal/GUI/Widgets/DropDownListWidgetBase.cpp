@@ -4,6 +4,7 @@
 #include "Platform/Kit/NSNumber.h"
 #include "Platform/Kit/NSPopUpButton.h"
 #include "Zephal/GUI/OSX/MenuItemTarget.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 
 namespace Zephal
@@ -82,7 +83,7 @@ int CDropDownListWidgetBase::AddItem(const char* title)
     // Appended through the menu: the pop-up button's own adding would drop an earlier item of
     // the same title and move every index after it.
     Kit::CNSMenuItem* item = button->Menu()->AddItemWithTitleText(
-        title ? title : "", Private::g_MenuItemSelectedSelector, "");
+        OSXGUIUtils::WellFormedUTF8(title).GetString(), Private::g_MenuItemSelectedSelector, "");
     item->SetTarget(m_ItemTarget);
     return static_cast<int>(button->IndexOfItem(item));
 }

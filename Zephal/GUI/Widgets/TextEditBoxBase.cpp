@@ -107,8 +107,8 @@ struct STextEditBoxMethods
 CTextEditBoxBase::CTextEditBoxBase(TextValue* value)
     : m_Value(value), m_Updating(false), m_ChangeOnType(true),
       m_ValueListener(this, &CTextEditBoxBase::Invalidate),
-      m_TextColor(Platform::GetSystemColor(0)), m_BackgroundColor(Platform::GetSystemColor(1)),
-      m_EditBackgroundColor(Platform::GetSystemColor(1)), m_Font(nullptr), m_Bordered(true),
+      m_TextColor(Platform::GetSystemColor(Platform::kSystemTextColor)), m_BackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)),
+      m_EditBackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)), m_Font(nullptr), m_Bordered(true),
       m_Capturing(false)
 {
     if (m_Value)
@@ -175,8 +175,7 @@ bool CTextEditBoxBase::CreateSystemObject(IWidget& parent)
     field->SetBordered(m_Bordered);
     if (Kit::CNSCell* cell = field->GetCell())
         cell->SetScrollable(true);
-    const char* text = m_Value ? m_Value->GetValue() : nullptr;
-    field->SetStringValueText(text ? text : "");
+    field->SetStringValueText(OSXGUIUtils::WellFormedUTF8(m_Value ? m_Value->GetValue() : nullptr).GetString());
     return true;
 }
 
@@ -189,10 +188,10 @@ void CTextEditBoxBase::Invalidate()
     if (Kit::CNSTextField* field = AsField(static_cast<Kit::id>(m_View)))
     {
         const std::string shown = field->GetStringValueText();
-        const char* text = m_Value ? m_Value->GetValue() : nullptr;
-        const bool differ = text ? std::strcmp(text, shown.c_str()) != 0 : true;
-        if (differ)
-            field->SetStringValueText(text ? text : "");
+        const Core::CCharString text =
+            OSXGUIUtils::WellFormedUTF8(m_Value ? m_Value->GetValue() : nullptr);
+        if (m_Value == nullptr || std::strcmp(text.GetString(), shown.c_str()) != 0)
+            field->SetStringValueText(text.GetString());
     }
     m_Updating = false;
 }

@@ -455,8 +455,19 @@ public:
     bool LoadStateImage(DataModel::GUIWidgets::CImageGroupBoxGraphics& target,
                         const Containers::IConstNamedAttributes& attributes,
                         std::initializer_list<const char*> nameParts, int index);
-    bool LoadPushableStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& target,
-                                 const Containers::IConstNamedAttributes& attributes);
+    // The five state images of a pushable widget, or film strips of a knob or parameter button
+    // ("image" and its state suffixes), then the size fitted to them.
+    template <class Target>
+    bool LoadStateImages(Target& target, const Containers::IConstNamedAttributes& attributes)
+    {
+        LoadStateImage(target, attributes, {"image"}, 1);
+        LoadStateImage(target, attributes, {"image", "_disabled"}, 0);
+        LoadStateImage(target, attributes, {"image", "_hover"}, 3);
+        LoadStateImage(target, attributes, {"image", "_focus"}, 2);
+        LoadStateImage(target, attributes, {"image", "_pushed"}, 4);
+        target.FitSizeToImages();
+        return true;
+    }
     bool BuildImage(const Containers::IConstNamedAttributes& attributes);
     bool BuildImageGroupBox(const Containers::IConstNamedAttributes& attributes);
 
@@ -539,6 +550,8 @@ public:
     // Colours as the colour stack packs them.
     static int PackColor(const Graphics::CColor& color);
     static Graphics::CColor UnpackColor(int color);
+    // The attribute name with the optional prefix in front.
+    static Core::CCharString Prefixed(const char* prefix, const char* name);
 
 private:
     struct COpenWidget
@@ -548,10 +561,6 @@ private:
     };
 
     bool EndRecordedCollection(bool forEach);
-    // The five film strips of a knob or parameter button ("image" and its state suffixes),
-    // then the strip's size fitted to one frame.
-    bool LoadFilmStripStates(DataModel::GUIWidgets::CParamKnobGraphics& graphics,
-                             const Containers::IConstNamedAttributes& attributes);
     void AddMessage(int32_t type, const char* text);
 
     bool DeclareIds(const Containers::IConstNamedAttributes& attributes,

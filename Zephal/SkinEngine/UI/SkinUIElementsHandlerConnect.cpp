@@ -38,13 +38,6 @@ const char* ReadBindingId(const IConstNamedAttributes& attributes, const char* n
     return id;
 }
 
-Core::CCharString PrefixedName(const char* prefix, const char* name)
-{
-    Core::CCharString full(prefix != nullptr ? prefix : "");
-    full.Append(name);
-    return full;
-}
-
 } // namespace
 
 // The shared steps of the binders over a TIConnect target.
@@ -69,7 +62,7 @@ void CSkinUIElementsHandler::BindParamId(Core::TIConnect<TICaptureParam>& target
                                          const char* prefix)
 {
     BindConnect<TICaptureParam>(*this, target, attributes,
-                                PrefixedName(prefix, "param_id").GetString(),
+                                Prefixed(prefix, "param_id").GetString(),
                                 m_SkinData->GetModel().GetFallbackParam());
 }
 
@@ -85,7 +78,7 @@ void CSkinUIElementsHandler::BindParamInfoId(DataModel::Controls::CParamViewerCo
                                              const char* prefix)
 {
     typedef DataModel::Objects::IConstParamInfo Info;
-    const Core::CCharString name = PrefixedName(prefix, "param_info_id");
+    const Core::CCharString name = Prefixed(prefix, "param_info_id");
     const char* id = ReadBindingId(attributes, name.GetString(), m_Parser, m_Log);
     if (id == nullptr)
     {
@@ -106,7 +99,7 @@ void CSkinUIElementsHandler::BindStringId(Core::TIConnect<TICaptureString>& targ
                                           const char* prefix)
 {
     BindConnect<TICaptureString>(*this, target, attributes,
-                                 PrefixedName(prefix, "string_id").GetString(),
+                                 Prefixed(prefix, "string_id").GetString(),
                                  m_SkinData->GetModel().GetFallbackString());
 }
 
@@ -115,7 +108,7 @@ void CSkinUIElementsHandler::BindConstStringId(Core::TIConnect<TIConstCaptureStr
                                                const char* prefix)
 {
     BindConnect<TIConstCaptureString>(*this, target, attributes,
-                                      PrefixedName(prefix, "string_id").GetString(),
+                                      Prefixed(prefix, "string_id").GetString(),
                                       m_SkinData->GetModel().GetFallbackString());
 }
 
@@ -124,7 +117,7 @@ void CSkinUIElementsHandler::BindCurveId(Core::TIConnect<TIConstCaptureCurve>& t
                                          const char* prefix)
 {
     BindConnect<TIConstCaptureCurve>(*this, target, attributes,
-                                     PrefixedName(prefix, "curve_id").GetString(),
+                                     Prefixed(prefix, "curve_id").GetString(),
                                      m_SkinData->GetModel().GetFallbackCurve());
 }
 

@@ -141,18 +141,6 @@ void CSkinUIElementsHandler::RegisterImageAndControlHandlers()
     }
 }
 
-bool CSkinUIElementsHandler::LoadFilmStripStates(CParamKnobGraphics& graphics,
-                                                 const IConstNamedAttributes& attributes)
-{
-    LoadStateImage(graphics, attributes, {"image"}, 1);
-    LoadStateImage(graphics, attributes, {"image", "_disabled"}, 0);
-    LoadStateImage(graphics, attributes, {"image", "_hover"}, 3);
-    LoadStateImage(graphics, attributes, {"image", "_focus"}, 2);
-    LoadStateImage(graphics, attributes, {"image", "_pushed"}, 4);
-    graphics.FitSizeToImages();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Parameter controls
 
@@ -171,7 +159,7 @@ bool CSkinUIElementsHandler::BuildImageParamKnob(const IConstNamedAttributes& at
     }
     knob->SetHorizontal(IsHorizontal(attributes, "orientation"));
     graphics.SetImagesVertical(!IsHorizontal(attributes, "image_orientation"));
-    LoadFilmStripStates(graphics, attributes);
+    LoadStateImages(graphics, attributes);
     ok = ExposePushedState(attributes, knob->GetState()) && ok;
     return PlaceWidget(knob, attributes, true, graphics.GetSize(), false, false, true) && ok;
 }
@@ -253,7 +241,7 @@ bool CSkinUIElementsHandler::BuildImageParamButton(const IConstNamedAttributes& 
     graphics.SetImagesVertical(!IsHorizontal(attributes, "image_orientation"));
     button->SetLoop(!Containers::IsAttributeEqual(attributes, "loop", "false"));
     bool ok = ReadParamControlOptions(attributes, button->GetControl(), nullptr);
-    LoadFilmStripStates(graphics, attributes);
+    LoadStateImages(graphics, attributes);
     ok = ExposePushedState(attributes, button->GetState()) && ok;
     return PlaceWidget(button, attributes, true, graphics.GetSize(), false, false, true) && ok;
 }
@@ -277,7 +265,7 @@ bool CSkinUIElementsHandler::BuildImageParamToggleSwitch(const IConstNamedAttrib
         new CGUIImageParamToggleSwitch(m_SkinData->GetModel().GetFallbackParam());
     bool ok = ReadParamControlOptions(attributes, toggle->GetControl(), nullptr);
     BindParamId(toggle->GetControl(), attributes, nullptr);
-    ok = LoadPushableStateImages(toggle->GetStateGraphics(), attributes) && ok;
+    ok = LoadStateImages(toggle->GetStateGraphics(), attributes) && ok;
     ok = ExposePushedState(attributes, toggle->GetState()) && ok;
     return PlaceWidget(toggle, attributes, true, toggle->GetStateGraphics().GetSize(), false, false,
                        true) && ok;
@@ -302,7 +290,7 @@ bool CSkinUIElementsHandler::BuildImageParamMenuButton(const IConstNamedAttribut
     bool ok = ReadParamControlOptions(attributes, menu->GetControl(), nullptr);
     ok = m_ModelFactory.ReadValueTextOptions(menu->GetTextViewer().GetFormatter(), attributes) && ok;
     BindParamId(menu->GetControl(), attributes, nullptr);
-    ok = LoadPushableStateImages(menu->GetStateGraphics(), attributes) && ok;
+    ok = LoadStateImages(menu->GetStateGraphics(), attributes) && ok;
     ok = ExposePushedState(attributes, menu->GetState()) && ok;
     return PlaceWidget(menu, attributes, true, menu->GetStateGraphics().GetSize(), false, false,
                        true) && ok;
@@ -325,7 +313,7 @@ bool CSkinUIElementsHandler::BuildImageActionButton(const IConstNamedAttributes&
     PushTextStyle(attributes);
     CGUIImageActionButton* button = new CGUIImageActionButton(m_SkinData->GetModel().GetFallbackAction());
     BindActionId(button->GetActionSlot(), attributes);
-    bool ok = LoadPushableStateImages(button->GetStateGraphics(), attributes);
+    bool ok = LoadStateImages(button->GetStateGraphics(), attributes);
     ok = ExposePushedState(attributes, button->GetState()) && ok;
     return PlaceWidget(button, attributes, true, button->GetStateGraphics().GetSize(), false, false,
                        true) && ok;

@@ -218,18 +218,6 @@ bool CSkinUIElementsHandler::LoadStateImage(CImageGroupBoxGraphics& target,
         });
 }
 
-bool CSkinUIElementsHandler::LoadPushableStateImages(CPushableImageWidgetGraphics& target,
-                                                     const IConstNamedAttributes& attributes)
-{
-    LoadStateImage(target, attributes, {"image"}, 1);
-    LoadStateImage(target, attributes, {"image", "_disabled"}, 0);
-    LoadStateImage(target, attributes, {"image", "_hover"}, 3);
-    LoadStateImage(target, attributes, {"image", "_focus"}, 2);
-    LoadStateImage(target, attributes, {"image", "_pushed"}, 4);
-    target.FitSizeToImages();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // IMAGE and IMAGE_GROUP_BOX
 

@@ -37,16 +37,9 @@ namespace W = DataModel::GUIWidgets;
 namespace
 {
 
-Core::CCharString Prefixed(const char* prefix, const char* name)
-{
-    Core::CCharString full(prefix);
-    full.Append(name);
-    return full;
-}
-
 bool HasAxis(const IConstNamedAttributes& attributes, const char* prefix)
 {
-    return attributes.GetValue(Prefixed(prefix, "param_id").GetString()) != nullptr;
+    return attributes.GetValue(CSkinUIElementsHandler::Prefixed(prefix, "param_id").GetString()) != nullptr;
 }
 
 // The pixel-range members of a scratch pad, one pair per axis (x, y, z).

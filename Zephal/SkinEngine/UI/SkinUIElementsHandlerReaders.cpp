@@ -24,15 +24,12 @@ using DataModel::Objects::CEnumToText;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 
-namespace
-{
-Core::CCharString Prefixed(const char* prefix, const char* name)
+Core::CCharString CSkinUIElementsHandler::Prefixed(const char* prefix, const char* name)
 {
     Core::CCharString full(prefix != nullptr ? prefix : "");
     full.Append(name);
     return full;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Derived parameters

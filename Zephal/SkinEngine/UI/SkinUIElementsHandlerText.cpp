@@ -1,6 +1,8 @@
 // Text style inheritance, font and text layout attributes, "cursor" and LOAD_FONT.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include "Zephal/GUI/Cursor.h"
 #include "Zephal/Graphics/ColorAttribute.h"
 #include "Zephal/Graphics/FontManager.h"
@@ -19,19 +21,6 @@ using Containers::IConstNamedAttributes;
 
 namespace
 {
-int ClampToInt(int64_t value)
-{
-    if (value > std::numeric_limits<int>::max())
-    {
-        return std::numeric_limits<int>::max();
-    }
-    if (value < std::numeric_limits<int>::min())
-    {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(value);
-}
-
 // The leading decimal integer of the text (optional sign, then digits); false when the text
 // does not start with one. Integer reading does not depend on the locale.
 bool ReadLeadingInt(const char* text, int64_t& value)
@@ -51,7 +40,7 @@ bool ReadLeadingInt(const char* text, int64_t& value)
     }
     // A number beyond the int range reads as the nearest int; what the callers compute from
     // it then stays inside 64 bits.
-    value = ClampToInt(std::strtoll(text, nullptr, 10));
+    value = Core::ClampToInt(std::strtoll(text, nullptr, 10));
     return true;
 }
 
@@ -124,8 +113,8 @@ void CSkinUIElementsHandler::ApplyFontAttributes(Graphics::IFontDescription& fon
             }
             width = 0;
         }
-        font.SetHeight(ClampToInt(height));
-        font.SetWidth(ClampToInt(width));
+        font.SetHeight(Core::ClampToInt(height));
+        font.SetWidth(Core::ClampToInt(width));
     }
 
     const char* height = attributes.GetValue("font_height");
@@ -139,7 +128,7 @@ void CSkinUIElementsHandler::ApplyFontAttributes(Graphics::IFontDescription& fon
         {
             n = static_cast<int64_t>(font.GetHeight()) + n;
         }
-        font.SetHeight(ClampToInt(n));
+        font.SetHeight(Core::ClampToInt(n));
     }
 
     const char* width = attributes.GetValue("font_width");
@@ -153,7 +142,7 @@ void CSkinUIElementsHandler::ApplyFontAttributes(Graphics::IFontDescription& fon
         {
             n = static_cast<int64_t>(font.GetWidth()) + n;
         }
-        font.SetWidth(ClampToInt(n));
+        font.SetWidth(Core::ClampToInt(n));
     }
 
     if (Containers::IsAttributeEqual(attributes, "font_weight", "bold"))

@@ -29,34 +29,6 @@ namespace SkinEngine
 using Containers::IConstNamedAttributes;
 using DataModel::Objects::IConstParamInfo;
 
-namespace
-{
-
-// The "opacity" attribute; false when absent (or empty).
-bool ReadOpacity(const IConstNamedAttributes& attributes, float& opacity)
-{
-    const char* text = attributes.GetValue("opacity");
-    if (text == nullptr || text[0] == '\0')
-    {
-        return false;
-    }
-    const bool percent = std::strchr(text, '%') != nullptr;
-    double value = percent ? 100.0 : 1.0;
-    double parsed = 0.0;
-    if (Core::CCharString::ParseDouble(text, &parsed) > 0 && !std::isnan(parsed))
-    {
-        value = parsed;
-    }
-    if (percent)
-    {
-        value *= 0.01;
-    }
-    opacity = value < 0.0 ? 0.0f : (value > 1.0 ? 1.0f : static_cast<float>(value));
-    return true;
-}
-
-} // namespace
-
 // The rows both kinds of widget share, in the order of the attribute table; native-only steps
 // run where the table puts them (between "auto_focus" and "enabled").
 template <class Widget, class NativeSteps, class LightSteps>
@@ -81,7 +53,7 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
     // Its own derived "enabled" failing does not fail the element.
     handler.GetModelFactory().AddEnableParam(widget, attributes, nullptr);
     float opacity = 1.0f;
-    if (ReadOpacity(attributes, opacity))
+    if (Containers::ReadOpacityAttribute(attributes, "opacity", opacity))
     {
         widget.SetOpacity(opacity);
     }

@@ -105,32 +105,6 @@ bool CSkinUIFactory::Parse(const char* path)
     return false;
 }
 
-namespace
-{
-// "window.opacity": a real, or a percentage when the value holds "%" (the number is read up to
-// it), held to 0..1; a value that does not begin with a number reads as 1. Read here rather
-// than through the attribute reader, which turns infinities into the default: an infinite value
-// clamps like any other out-of-range one, and NaN reads as fully opaque rather than reaching
-// the window.
-float ReadWindowOpacity(const char* text)
-{
-    const bool percent = std::strchr(text, '%') != nullptr;
-    double value = 0.0;
-    if (Core::CCharString::ParseDouble(text, &value) == 0)
-    {
-        return 1.0f;
-    }
-    if (percent)
-    {
-        value *= 0.01;
-    }
-    if (std::isnan(value))
-    {
-        return 1.0f;
-    }
-    return static_cast<float>(std::min(std::max(value, 0.0), 1.0));
-}
-} // namespace
 
 Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAttributes& attributes,
                                                             Core::C2DSize& defaultSize, bool& tiling)
@@ -270,11 +244,11 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     state.m_RootCell = cell;
     handler.RestoreState(state);
 
+    // Read here rather than through the window's param: an infinite value clamps like any
+    // other out-of-range one, and NaN reads as fully opaque rather than reaching the window.
     float defaultOpacity = 1.0f;
-    const char* opacityText = attributes.GetValue("window.opacity");
-    if (opacityText != nullptr && opacityText[0] != '\0')
+    if (Containers::ReadOpacityAttribute(attributes, "window.opacity", defaultOpacity))
     {
-        defaultOpacity = ReadWindowOpacity(opacityText);
         window.SetOpacity(defaultOpacity);
     }
 

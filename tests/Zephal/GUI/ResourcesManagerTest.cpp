@@ -12,21 +12,6 @@ using Core::C2DSize;
 using Core::CCharString;
 using GUI::CResourcesManager;
 
-namespace
-{
-
-class CTracked : public Core::IDestroy
-{
-public:
-    explicit CTracked(int* deaths) : m_Deaths(deaths) {}
-    ~CTracked() override { ++*m_Deaths; }
-
-private:
-    int* m_Deaths;
-};
-
-} // namespace
-
 TEST(ResourcesManagerTest, OneInstanceForTheProcess)
 {
     EXPECT_EQ(&CResourcesManager::GetInstance(), &CResourcesManager::GetInstance());
@@ -58,20 +43,4 @@ TEST(ResourcesManagerTest, APartialResetKeepsSharedPicturesAndAFullOneReloads)
     ASSERT_NE(nullptr, fresh);
     EXPECT_EQ(C2DSize(3, 1), fresh->GetSize());
     EXPECT_EQ(C2DSize(2, 2), held->GetSize()); // the old share stays valid
-}
-
-TEST(ResourcesManagerTest, ResetDeletesTheNamedResources)
-{
-    int deaths = 0;
-    {
-        CResourcesManager manager;
-        manager.SetNamedResource(CCharString("a"), new CTracked(&deaths));
-        manager.SetNamedResource(CCharString("a"), new CTracked(&deaths));
-        EXPECT_EQ(1, deaths);
-        manager.Reset(false);
-        EXPECT_EQ(2, deaths);
-        EXPECT_EQ(nullptr, manager.GetNamedResource(CCharString("a")));
-        manager.SetNamedResource(CCharString("b"), new CTracked(&deaths));
-    }
-    EXPECT_EQ(3, deaths);
 }

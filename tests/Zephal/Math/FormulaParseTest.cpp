@@ -177,11 +177,14 @@ TEST(FormulaParse, LexicalAndSyntaxErrorsGiveNoTree)
         "'abc",  "#2020", "1.",      "1.x",       "1e5",   "x ?", "x\v",      "a | b",
         "a & b", "'\\q'", "'\\u12'", "'a\tb'",    "\"x\"", "x;",  "\xc3\xa9",
     };
+    // The errors are the caller's to report: nothing reaches the host's standard error.
+    testing::internal::CaptureStderr();
     for (const char* formula : errors)
     {
         CFormulaParse parse(formula);
         EXPECT_EQ(parse.GetTree(), nullptr) << formula;
     }
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
     CFormulaParse none(nullptr);
     EXPECT_EQ(none.GetTree(), nullptr);
 }

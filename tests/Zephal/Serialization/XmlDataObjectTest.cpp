@@ -210,7 +210,9 @@ TEST(XmlDataObjectTest, CopyToWritesALoadedDocumentBackUnchanged)
         ASSERT_TRUE(reloaded.LoadFromMemory(copied.data(), static_cast<int>(copied.size())));
         EXPECT_EQ(SaveToString(loaded), SaveToString(reloaded)) << "mode " << mode;
         if (mode != 1)
+        {
             EXPECT_EQ(SaveToString(loaded), copied) << "mode " << mode;
+        }
     }
 
     // Into a typed stream: texts and nested objects as they stand.

@@ -334,12 +334,18 @@ TEST_F(SysParamListTest, ASingleItemStandsForTheWholeRange)
     EXPECT_EQ(0, list->GetSelectedItem());
 }
 
-TEST_F(SysParamListTest, AnEmptyListIgnoresRefreshes)
+TEST_F(SysParamListTest, AListFilledLaterShowsTheValueOnItsNextRefresh)
 {
     param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "Curve", "", "");
     MakeList(0);
     param.SetValue(0.7f);
     EXPECT_EQ(-1, list->GetSelectedItem());
+    for (int i = 0; i < 11; ++i)
+        list->AddItem(("curve " + std::to_string(i)).c_str());
+    list->Invalidate();
+    EXPECT_EQ(7, list->GetSelectedItem());
+    param.SetValue(0.2f);
+    EXPECT_EQ(2, list->GetSelectedItem());
 }
 
 // --- Tooltips ---------------------------------------------------------------------------------

@@ -222,3 +222,20 @@ TEST_F(MenuBaseTest, AnUnboundItemTargetIgnoresChoices)
 }
 
 } // namespace
+
+// Titles from skins and presets may hold any bytes: the native items show malformed UTF-8 as
+// U+FFFD, never raw.
+TEST_F(MenuBaseTest, MalformedTitlesReachTheItemsWellFormed)
+{
+    CLoggedAction bad("a\xff" "b", log);
+    CMenu sub("s\xc3");
+    CMenu menu("m\x80");
+    menu.AddItem(&bad, false);
+    menu.AddTextItem("t\xe2\x82");
+    menu.AddSubMenu(&sub, false);
+    Kit::CNSMenu* native = Native(menu);
+    EXPECT_EQ("m\xef\xbf\xbd", native->GetTitleText());
+    EXPECT_EQ("a\xef\xbf\xbd" "b", native->ItemAtIndex(0)->GetTitleText());
+    EXPECT_EQ("t\xef\xbf\xbd\xef\xbf\xbd", native->ItemAtIndex(1)->GetTitleText());
+    EXPECT_EQ("s\xef\xbf\xbd", native->ItemAtIndex(2)->GetTitleText());
+}

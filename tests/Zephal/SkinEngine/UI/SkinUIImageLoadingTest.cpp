@@ -170,7 +170,7 @@ TEST_F(SkinUIImageLoadingTest, StateImagesReachTheDrawerAndPushableStatesFitTheL
     DataModel::GUIWidgets::CPushableImageWidgetGraphics graphics(state);
     bool answer = false;
     Probe("image=\"button.png\"", [&](const Containers::IConstNamedAttributes& a) {
-        answer = m_Handler.LoadPushableStateImages(graphics, a);
+        answer = m_Handler.LoadStateImages(graphics, a);
     });
     EXPECT_TRUE(answer);
     EXPECT_EQ(Core::C2DSize(9, 3), graphics.GetSize());
@@ -182,7 +182,7 @@ TEST_F(SkinUIImageLoadingTest, StateImagesReachTheDrawerAndPushableStatesFitTheL
     // Without any picture the loader still answers true and the drawer stays empty.
     DataModel::GUIWidgets::CPushableImageWidgetGraphics empty(state);
     Probe("", [&](const Containers::IConstNamedAttributes& a) {
-        answer = m_Handler.LoadPushableStateImages(empty, a);
+        answer = m_Handler.LoadStateImages(empty, a);
     });
     EXPECT_TRUE(answer);
     EXPECT_EQ(Core::C2DSize(0, 0), empty.GetSize());
