@@ -300,7 +300,7 @@ bool CMessageLoop::RunOneDueTimer()
             return false;
         }
         entry = m_Due.front();
-        m_Due.pop_front();
+        m_Due.erase(m_Due.begin());
         m_RunningEntry = entry;
         entry->watch.Start();
         entry->runEnded->Reset();

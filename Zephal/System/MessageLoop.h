@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <list>
+#include <vector>
 #include <memory>
 #include <unordered_map>
 
@@ -107,7 +108,8 @@ private:
     mutable CCriticalSection m_QueueLock;
     std::list<CPosted*> m_Posted;
     std::unordered_map<Core::ICommand*, CTimerEntry*> m_Timers;
-    std::list<CTimerEntry*> m_Due;
+    // A vector, not a list: a pass that finds a timer due allocates nothing once it has grown.
+    std::vector<CTimerEntry*> m_Due;
     mutable CCriticalSection m_TimerLock;
     std::atomic<bool> m_Running;
     std::atomic<bool> m_Alive;

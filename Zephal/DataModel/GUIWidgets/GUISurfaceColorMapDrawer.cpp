@@ -127,8 +127,7 @@ bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny
             Graphics::CColor color;
             m_ColorRange.GetColorAt(z, color);
             uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(ny - 1 - j) * rowBytes);
-            row[i] = 0xFF000000u | uint32_t(color.R) << 16 | uint32_t(color.G) << 8 |
-                     uint32_t(color.B);
+            row[i] = color.ToOpaquePixel();
         }
     }
     m_SampleCount += int64_t(nx) * ny;

@@ -45,15 +45,9 @@ const char* const kWidgetMember = "m_GUIWidgetMember";
 const uint32_t kAltMask = 0x80000;
 const uint32_t kShiftMask = 0x20000;
 
-SEL Sel(const char* name)
-{
-    return Kit::RegisterSelector(name);
-}
+using Private::Sel;
 
-Class SuperclassOfObject(id self)
-{
-    return Kit::GetSuperclass(Kit::GetObjectClass(self));
-}
+using Private::SuperclassOfObject;
 } // namespace
 
 struct SWidgetMethods

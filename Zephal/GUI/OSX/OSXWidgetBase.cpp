@@ -6,6 +6,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSThread.h"
 #include "Platform/Kit/NSView.h"
+#include "Zephal/Core/Lock.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/NativeServices.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
@@ -40,10 +41,7 @@ const char* const kTrackerMember = "m_GUIWidgetBaseDataMember";
 // rectangle, enabled during mouse drag.
 const unsigned long kTrackingOptions = 0x643;
 
-SEL Sel(const char* name)
-{
-    return Kit::RegisterSelector(name);
-}
+using Private::Sel;
 
 struct SAdoptedViews
 {
@@ -58,13 +56,6 @@ SAdoptedViews& AdoptedViewRegistry()
     static SAdoptedViews registry;
     return registry;
 }
-
-struct SLock
-{
-    explicit SLock(System::CCriticalSection& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    ~SLock() { m_Lock.Unlock(); }
-    System::CCriticalSection& m_Lock;
-};
 
 } // namespace
 
@@ -352,14 +343,14 @@ CWidgetBase* CWidgetBase::FromSystemView(NativeViewHandle view)
 void CWidgetBase::InsertAdoptedView(NativeViewHandle view, CWidgetBase* widget)
 {
     SAdoptedViews& registry = AdoptedViewRegistry();
-    SLock lock(registry.m_Lock);
+    Core::CAutoLock lock(registry.m_Lock);
     registry.m_Views.emplace(view, widget);
 }
 
 CWidgetBase* CWidgetBase::FindAdoptedView(NativeViewHandle view)
 {
     SAdoptedViews& registry = AdoptedViewRegistry();
-    SLock lock(registry.m_Lock);
+    Core::CAutoLock lock(registry.m_Lock);
     auto found = registry.m_Views.find(view);
     return found == registry.m_Views.end() ? nullptr : found->second;
 }
@@ -367,7 +358,7 @@ CWidgetBase* CWidgetBase::FindAdoptedView(NativeViewHandle view)
 void CWidgetBase::EraseAdoptedView(NativeViewHandle view)
 {
     SAdoptedViews& registry = AdoptedViewRegistry();
-    SLock lock(registry.m_Lock);
+    Core::CAutoLock lock(registry.m_Lock);
     registry.m_Views.erase(view);
 }
 

@@ -35,15 +35,9 @@ namespace
 {
 const char* const kWindowBaseMember = "m_GUIWindowBaseMember";
 
-SEL Sel(const char* name)
-{
-    return Kit::RegisterSelector(name);
-}
+using Private::Sel;
 
-Class SuperclassOfObject(id self)
-{
-    return Kit::GetSuperclass(Kit::GetObjectClass(self));
-}
+using Private::SuperclassOfObject;
 } // namespace
 
 struct SWindowMethods

@@ -1,21 +1,13 @@
 #include "Zephal/GUI/OSX/ObjectAdapterList.h"
 
+#include "Zephal/Core/Lock.h"
+
 #include <algorithm>
 
 namespace Zephal
 {
 namespace GUI
 {
-
-namespace
-{
-struct SLock
-{
-    explicit SLock(System::CCriticalSection& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    ~SLock() { m_Lock.Unlock(); }
-    System::CCriticalSection& m_Lock;
-};
-} // namespace
 
 CObjectAdapterList::CObjectAdapterList() {}
 
@@ -34,19 +26,19 @@ void CObjectAdapterList::Add(IObjectAdapter* adapter)
 {
     if (!adapter)
         return;
-    SLock lock(m_Lock);
+    Core::CAutoLock lock(m_Lock);
     m_Adapters.push_back(adapter);
 }
 
 void CObjectAdapterList::Remove(IObjectAdapter* adapter)
 {
-    SLock lock(m_Lock);
+    Core::CAutoLock lock(m_Lock);
     m_Adapters.remove(adapter);
 }
 
 void CObjectAdapterList::ReleaseAll()
 {
-    SLock lock(m_Lock);
+    Core::CAutoLock lock(m_Lock);
     std::list<IObjectAdapter*> adapters;
     adapters.swap(m_Adapters);
     for (IObjectAdapter* adapter : adapters)
@@ -58,13 +50,13 @@ void CObjectAdapterList::ReleaseAll()
 
 size_t CObjectAdapterList::GetCount()
 {
-    SLock lock(m_Lock);
+    Core::CAutoLock lock(m_Lock);
     return m_Adapters.size();
 }
 
 bool CObjectAdapterList::Contains(IObjectAdapter* adapter)
 {
-    SLock lock(m_Lock);
+    Core::CAutoLock lock(m_Lock);
     return std::find(m_Adapters.begin(), m_Adapters.end(), adapter) != m_Adapters.end();
 }
 

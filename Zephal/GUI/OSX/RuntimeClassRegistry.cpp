@@ -107,6 +107,16 @@ bool AddBOOLMethod(Class cls, SEL selector, Kit::ImpBOOL imp)
 {
     return Kit::AddMethod(cls, selector, imp);
 }
+SEL Sel(const char* name)
+{
+    return Kit::RegisterSelector(name);
+}
+
+Class SuperclassOfObject(id self)
+{
+    return Kit::GetSuperclass(Kit::GetObjectClass(self));
+}
+
 bool AddVoidMethod(Class cls, SEL selector, Kit::ImpVoid imp)
 {
     return Kit::AddMethod(cls, selector, imp);

@@ -78,6 +78,11 @@ id CastToClass(id object, Class cls);
 // The previous class; null for nil.
 Class SetObjectClass(id object, Class cls);
 
+// The selector of a method name, registered on first use.
+SEL Sel(const char* name);
+// The superclass of an object's class: where a method implementation calls the original.
+Class SuperclassOfObject(id self);
+
 // Method adders, one per shape (type encoding in the comment).
 bool AddBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOL imp);               // "c@:"
 bool AddVoidMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoid imp);               // "v@:"

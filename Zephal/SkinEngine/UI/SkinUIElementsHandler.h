@@ -427,6 +427,27 @@ public:
     static void FillDerivedInfo(DataModel::Objects::CParamInfo& info, const char* name, int type,
                                 float min, float max, DataModel::Objects::IParamValueToText* texts,
                                 float defaultValue);
+    // One exposed property of an element: nothing made (and true) when the skin does not use the
+    // derived name of property; otherwise make() builds the wrapper, its record is filled with
+    // infoName (null: the derived name), type, range, texts() (taken, may be null) and value,
+    // and add registers it (AddDerivedParam or AddConstDerivedParam).
+    template <class Param, class Make, class Texts>
+    bool ExposeDerived(const Containers::IConstNamedAttributes& attributes, const char* property,
+                       const char* infoName, int type, float min, float max, Texts texts,
+                       float value, Make make,
+                       bool (CSkinUIElementsHandler::*add)(const char*, int, Param*))
+    {
+        Core::CCharString name;
+        int mask = 0;
+        if (!GetDerivedName(attributes, nullptr, property, name, mask))
+        {
+            return true;
+        }
+        auto* param = make();
+        FillDerivedInfo(param->GetInfo(), infoName != nullptr ? infoName : name.GetString(), type,
+                        min, max, texts(), value);
+        return (this->*add)(name.GetString(), mask, param);
+    }
 
     // Images (SkinUIElementsHandlerImages.cpp). Name parts are joined into attribute names
     // ("image", "_hover" → "image_hover"); see the file for the naming convention. Loaders hand

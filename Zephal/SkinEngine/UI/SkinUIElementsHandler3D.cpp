@@ -85,19 +85,15 @@ bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& a
                  Core::IEventProvider* changed, Core::IEventProvider* begin,
                  Core::IEventProvider* end)
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
-    {
-        return true;
-    }
-    TPropertyParam<Object, float>* param = new TPropertyParam<Object, float>(
-        &object, getter, setter, nullptr, nullptr, ObjectEvent(changed), ObjectEvent(begin),
-        ObjectEvent(end));
-    CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
-                                            IConstParamInfo::kReal, min, max, nullptr,
-                                            (object.*getter)());
-    return handler.AddDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, property, nullptr, IConstParamInfo::kReal, min, max,
+        []() -> DataModel::Objects::IParamValueToText* { return nullptr; }, (object.*getter)(),
+        [&] {
+            return new TPropertyParam<Object, float>(&object, getter, setter, nullptr, nullptr,
+                                                     ObjectEvent(changed), ObjectEvent(begin),
+                                                     ObjectEvent(end));
+        },
+        &CSkinUIElementsHandler::AddDerivedParam);
 }
 
 // An int property of an object (Value int, or an enumeration written as an int).
@@ -107,19 +103,17 @@ bool ExposeInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& att
                void (Object::*setter)(Value), float min, float max, const char* texts,
                int firstTextValue)
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
-    {
-        return true;
-    }
-    TEnumPropertyParam<Object, Value>* param = new TEnumPropertyParam<Object, Value>(
-        &object, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
-    CSkinUIElementsHandler::FillDerivedInfo(
-        param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, min, max,
-        texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr,
-        static_cast<float>((object.*getter)()));
-    return handler.AddDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, property, nullptr, IConstParamInfo::kInteger, min, max,
+        [=]() -> DataModel::Objects::IParamValueToText* {
+            return texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr;
+        },
+        static_cast<float>((object.*getter)()),
+        [&] {
+            return new TEnumPropertyParam<Object, Value>(&object, getter, setter, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr);
+        },
+        &CSkinUIElementsHandler::AddDerivedParam);
 }
 
 typedef DataModel::TConstCaptureValueWrapper<GUI::OpenGL::CGUI3DObjectViewer,

@@ -123,24 +123,25 @@ int BoundPositions(int count)
     return count < 0 ? 0 : (count > kMaxXYPositions ? kMaxXYPositions : count);
 }
 
+DataModel::Objects::IParamValueToText* NoTexts()
+{
+    return nullptr;
+}
+
 // A read-only extra-pixels value of a drawer, relaying the drawer's change event.
 template <class Drawer>
 bool ExposeExtraPixels(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
                        Drawer& drawer, const char* property, float (Drawer::*getter)() const,
                        Core::IEventProvider& changed)
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
-    {
-        return true;
-    }
-    TConstPropertyParam<Drawer, float>* param =
-        new TConstPropertyParam<Drawer, float>(&drawer, getter, ObjectEvent(changed), nullptr, nullptr);
-    CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
-                                            IConstParamInfo::kInteger, 0.0f, kMaxExtraPixels,
-                                            nullptr, (drawer.*getter)());
-    return handler.AddConstDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, property, nullptr, IConstParamInfo::kInteger, 0.0f, kMaxExtraPixels, NoTexts,
+        (drawer.*getter)(),
+        [&] {
+            return new TConstPropertyParam<Drawer, float>(&drawer, getter, ObjectEvent(changed),
+                                                          nullptr, nullptr);
+        },
+        &CSkinUIElementsHandler::AddConstDerivedParam);
 }
 
 template <class Drawer>
@@ -159,19 +160,14 @@ template <class Drawer>
 bool ExposeAntiAlias(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
                      Drawer& drawer, bool (Drawer::*getter)() const, void (Drawer::*setter)(bool))
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, "anti_alias", name, mask))
-    {
-        return true;
-    }
-    TPropertyParam<Drawer, bool>* param = new TPropertyParam<Drawer, bool>(
-        &drawer, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
-    CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
-                                            IConstParamInfo::kBoolean, 0.0f, 1.0f,
-                                            new CEnumToText("Off;On", 0),
-                                            (drawer.*getter)() ? 1.0f : 0.0f);
-    return handler.AddDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, "anti_alias", nullptr, IConstParamInfo::kBoolean, 0.0f, 1.0f,
+        [] { return new CEnumToText("Off;On", 0); }, (drawer.*getter)() ? 1.0f : 0.0f,
+        [&] {
+            return new TPropertyParam<Drawer, bool>(&drawer, getter, setter, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr);
+        },
+        &CSkinUIElementsHandler::AddDerivedParam);
 }
 
 // An int property of an XY graph (Value int, or the graph style enumeration written as an int).
@@ -181,20 +177,17 @@ bool ExposeXYGraphInt(CSkinUIElementsHandler& handler, const IConstNamedAttribut
                       Value (W::CXYCurvesGraphics::*getter)() const,
                       void (W::CXYCurvesGraphics::*setter)(Value), float max, const char* texts)
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
-    {
-        return true;
-    }
-    TEnumPropertyParam<W::CXYCurvesGraphics, Value>* param =
-        new TEnumPropertyParam<W::CXYCurvesGraphics, Value>(&graphics, getter, setter, nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr);
-    CSkinUIElementsHandler::FillDerivedInfo(
-        param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, 0.0f, max,
-        texts != nullptr ? new CEnumToText(texts, 0) : nullptr,
-        static_cast<float>((graphics.*getter)()));
-    return handler.AddDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, property, nullptr, IConstParamInfo::kInteger, 0.0f, max,
+        [texts]() -> DataModel::Objects::IParamValueToText* {
+            return texts != nullptr ? new CEnumToText(texts, 0) : nullptr;
+        },
+        static_cast<float>((graphics.*getter)()),
+        [&] {
+            return new TEnumPropertyParam<W::CXYCurvesGraphics, Value>(
+                &graphics, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
+        },
+        &CSkinUIElementsHandler::AddDerivedParam);
 }
 
 // Steps 5 of the common sequence: the given size (0 for an absent dimension) to the drawer.

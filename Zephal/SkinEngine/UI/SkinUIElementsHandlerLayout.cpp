@@ -106,18 +106,10 @@ static bool ExposeLayoutParam(CSkinUIElementsHandler& handler,
                               const char* infoName, int type, float min, float max,
                               TextsMaker texts, float defaultValue, Make make)
 {
-    Core::CCharString name;
-    int mask = 0;
-    if (!handler.GetDerivedName(attributes, nullptr, property, name, mask))
-    {
-        return true;
-    }
-    auto* param = make();
-    CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(),
-                                            infoName != nullptr ? infoName : name.GetString(), type,
-                                            min, max, texts != nullptr ? texts() : nullptr,
-                                            defaultValue);
-    return handler.AddDerivedParam(name.GetString(), mask, param);
+    return handler.ExposeDerived(
+        attributes, property, infoName, type, min, max,
+        [texts]() { return texts != nullptr ? texts() : nullptr; }, defaultValue, make,
+        &CSkinUIElementsHandler::AddDerivedParam);
 }
 
 // The value texts of the exposed properties (each record takes its own).

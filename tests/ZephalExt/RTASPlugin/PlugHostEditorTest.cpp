@@ -291,45 +291,6 @@ TEST_F(FactorySkinTest, TheFactorySkinShowsTheSpectrum)
     }
 }
 
-// A chunk whose editor state names a FIFO as its skin: the editor opens at once, the FIFO is
-// refused as a skin that does not exist, and the global skin takes its place. Should the
-// editor block on the FIFO, a writer comes after a few seconds and closes at once, so the run
-// ends and the test fails instead of hanging.
-TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
-{
-    const std::string folder = PreferencesWithSkin("fifo", TestData() + "/Skins/solid.xml");
-    const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
-    const std::string saved = folder + "/saved.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds "
-                                      "0.02 --print-every 0 --save-chunk '" + saved + "'",
-                                      output, environment))
-        << output;
-    std::ifstream in(saved, std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(record.size(), 56u);
-    const std::string fifo = folder + "/skin.xml";
-    const size_t begin = record.find("<useDefault>", 56);
-    const size_t end = record.find("</useDefault>", 56);
-    ASSERT_NE(std::string::npos, begin);
-    ASSERT_NE(std::string::npos, end);
-    record.replace(begin, end + 13 - begin,
-                   "<useDefault>0</useDefault><skinFile>" + fifo + "</skinFile>");
-    const int32_t size = static_cast<int32_t>(record.size());
-    std::memcpy(&record[0], &size, sizeof(size));
-    const std::string chunk = folder + "/fifo.chunk";
-    std::ofstream(chunk, std::ios::binary) << record;
-    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-
-    Zephal::Testing::CFifoUnblocker unblocker(fifo, 10);
-    const int status = Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose "
-                                            "--signal silence --seconds 0.05 --load-chunk '" +
-                                                chunk + "'",
-                                            output, environment);
-    EXPECT_FALSE(unblocker.Stop()) << "the editor blocked on the FIFO";
-    EXPECT_EQ(0, status) << output;
-    EXPECT_NE(std::string::npos, output.find(fifo + ": file does not exist")) << output;
-    std::remove(fifo.c_str());
 #if defined(QUORVANE_STEREO_MODULE)
 // The stereo module draws each channel at its own level: a tone in the left channel alone is
 // drawn where the same tone in both channels is (and where the mono module draws it), while
@@ -519,6 +480,47 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     const std::string saved((std::istreambuf_iterator<char>(again)),
                             std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, saved.find("<name>db_range</name><value>60</value>")) << saved;
+}
+
+// A chunk whose editor state names a FIFO as its skin: the editor opens at once, the FIFO is
+// refused as a skin that does not exist, and the global skin takes its place. Should the
+// editor block on the FIFO, a writer comes after a few seconds and closes at once, so the run
+// ends and the test fails instead of hanging.
+TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
+{
+    const std::string folder = PreferencesWithSkin("fifo", TestData() + "/Skins/solid.xml");
+    const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
+    const std::string saved = folder + "/saved.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds "
+                                      "0.02 --print-every 0 --save-chunk '" + saved + "'",
+                                      output, environment))
+        << output;
+    std::ifstream in(saved, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(record.size(), 56u);
+    const std::string fifo = folder + "/skin.xml";
+    const size_t begin = record.find("<useDefault>", 56);
+    const size_t end = record.find("</useDefault>", 56);
+    ASSERT_NE(std::string::npos, begin);
+    ASSERT_NE(std::string::npos, end);
+    record.replace(begin, end + 13 - begin,
+                   "<useDefault>0</useDefault><skinFile>" + fifo + "</skinFile>");
+    const int32_t size = static_cast<int32_t>(record.size());
+    std::memcpy(&record[0], &size, sizeof(size));
+    const std::string chunk = folder + "/fifo.chunk";
+    std::ofstream(chunk, std::ios::binary) << record;
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+
+    Zephal::Testing::CFifoUnblocker unblocker(fifo, 10);
+    const int status = Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose "
+                                            "--signal silence --seconds 0.05 --load-chunk '" +
+                                                chunk + "'",
+                                            output, environment);
+    EXPECT_FALSE(unblocker.Stop()) << "the editor blocked on the FIFO";
+    EXPECT_EQ(0, status) << output;
+    EXPECT_NE(std::string::npos, output.find(fifo + ": file does not exist")) << output;
+    std::remove(fifo.c_str());
 }
 
 TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
