@@ -27,14 +27,14 @@
 // Threads: the UI thread only; nothing is locked.
 
 #include "Zephal/GUI/LightWidget.h"
-#include "Zephal/Layout/GroupLayoutCell.h"
+#include "Zephal/GUI/WidgetBoundLayoutCell.h"
 
 namespace Zephal
 {
 namespace GUI
 {
 
-class CLightWidgetLayoutCell : public Layout::CGroupLayoutCell
+class CLightWidgetLayoutCell : public CWidgetBoundLayoutCell
 {
 public:
     // widget must not be null.
@@ -42,19 +42,17 @@ public:
                            int layoutType);
     ~CLightWidgetLayoutCell() override {}
 
-    virtual void SetVisible(bool visible);
-    virtual bool IsVisible() const { return m_Visible; }
-
     void Layout() override;
     void Place(const Core::C2DPoint& position) override;
-    void SetPreferredSize(const Core::C2DSize& size) override;
 
     ILightWidget* GetWidget() const { return m_Widget; }
 
+protected:
+    void ShowWidget(bool shown) override { m_Widget->Show(shown); }
+    Core::C2DSize GetWidgetSize() const override { return m_Widget->GetGraphics().GetSize(); }
+
 private:
     ILightWidget* m_Widget; // borrowed: outlives the cell
-    bool m_PreferredSizeSet = false;
-    bool m_Visible;
 };
 
 } // namespace GUI

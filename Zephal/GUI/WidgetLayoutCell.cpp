@@ -13,10 +13,10 @@ using Core::C2DSize;
 
 CWidgetLayoutCell::CWidgetLayoutCell(IWidget* widget, int hMargin, int vMargin, int spacing,
                                      int layoutType)
-    : CGroupLayoutCell(widget->GetSize().width, widget->GetSize().height, 0, 0, 0,
-                       Layout::kVerticalLayout),
+    : CWidgetBoundLayoutCell(widget->GetSize().width, widget->GetSize().height, 0, 0, 0,
+                             Layout::kVerticalLayout, widget->IsShown()),
       m_Widget(widget), m_EnclosingLightWidget(nullptr),
-      m_ContentCell(0, 0, hMargin, vMargin, spacing, layoutType), m_Visible(widget->IsShown())
+      m_ContentCell(0, 0, hMargin, vMargin, spacing, layoutType)
 {
     SetAutoWidth(false);
     SetAutoHeight(false);
@@ -40,12 +40,6 @@ CWidgetLayoutCell::~CWidgetLayoutCell()
 void CWidgetLayoutCell::RemoveContentCell(Layout::ILayoutCell* child)
 {
     m_ContentCell.RemoveCell(child, true);
-}
-
-void CWidgetLayoutCell::SetVisible(bool visible)
-{
-    m_Visible = visible;
-    m_Widget->Show(visible && IsDisplayedInTree());
 }
 
 void CWidgetLayoutCell::Clear()
@@ -88,20 +82,9 @@ Core::Align::EVAlign CWidgetLayoutCell::GetInternalVAlign() const
     return m_ContentCell.GetInternalVAlign();
 }
 
-void CWidgetLayoutCell::SetPreferredSize(const C2DSize& size)
-{
-    CGroupLayoutCell::SetPreferredSize(size);
-    m_PreferredSizeSet = true;
-}
-
 void CWidgetLayoutCell::Layout()
 {
-    if (!m_PreferredSizeSet)
-    {
-        // Already laying out: store without invalidating, which would lay out again from inside.
-        StorePreferredSize(m_Widget->GetSize());
-        m_PreferredSizeSet = true;
-    }
+    TakeFirstPreferredSize();
     if (!IsDirty())
     {
         return;
@@ -127,7 +110,7 @@ void CWidgetLayoutCell::Layout()
 
 void CWidgetLayoutCell::Place(const C2DPoint& position)
 {
-    m_Widget->Show(IsDisplayedInTree() && m_Visible);
+    ShowAsPlaced();
     int64_t x = position.x;
     int64_t y = position.y;
     if (m_Widget->GetSystemHandle() != nullptr && m_EnclosingLightWidget != nullptr)

@@ -40,14 +40,14 @@
 
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/Widget.h"
-#include "Zephal/Layout/GroupLayoutCell.h"
+#include "Zephal/GUI/WidgetBoundLayoutCell.h"
 
 namespace Zephal
 {
 namespace GUI
 {
 
-class CWidgetLayoutCell : public Layout::CGroupLayoutCell
+class CWidgetLayoutCell : public CWidgetBoundLayoutCell
 {
 public:
     // widget must not be null.
@@ -55,13 +55,10 @@ public:
     ~CWidgetLayoutCell() override;
 
     virtual void RemoveContentCell(Layout::ILayoutCell* child);
-    virtual void SetVisible(bool visible);
-    virtual bool IsVisible() const { return m_Visible; }
 
     void Clear() override;
     void Layout() override;
     void Place(const Core::C2DPoint& position) override;
-    void SetPreferredSize(const Core::C2DSize& size) override;
     Layout::ILayoutOptions* AddCell(Layout::ILayoutCell* child, Layout::CLayoutOptions options,
                                     int ownership) override;
     void SetInternalAlign(const Layout::CAlignPair& align) override;
@@ -79,12 +76,14 @@ public:
     // The inner cell that holds the children, for reading its size and position.
     const Layout::CGroupLayoutCell& GetContentCell() const { return m_ContentCell; }
 
+protected:
+    void ShowWidget(bool shown) override { m_Widget->Show(shown); }
+    Core::C2DSize GetWidgetSize() const override { return m_Widget->GetSize(); }
+
 private:
     IWidget* m_Widget;                    // borrowed: outlives the cell
     ILightWidget* m_EnclosingLightWidget; // borrowed, may be null
     Layout::CGroupLayoutCell m_ContentCell;
-    bool m_PreferredSizeSet = false;
-    bool m_Visible;
 };
 
 } // namespace GUI

@@ -33,41 +33,15 @@ Quartz::Rect ToRect(const Core::C2DRectangle& r)
     return Quartz::RectMake(double(r.x), double(r.y), double(r.width), double(r.height));
 }
 
-bool SameText(const char* a, const char* b)
-{
-    return std::strcmp(a ? a : "", b ? b : "") == 0;
-}
-
-// True when a clone of b would be a font equal to a: the same class, description and (for
-// shared fonts) manager.
-bool IsSameFont(const IFont& a, const IFont& b)
-{
-    if (&a == &b)
-        return true;
-    if (typeid(a) != typeid(b))
-        return false;
-    if (!SameText(a.GetFaceName(), b.GetFaceName()) || a.GetWidth() != b.GetWidth() ||
-        a.GetHeight() != b.GetHeight() || a.GetQuality() != b.GetQuality() ||
-        a.GetWeight() != b.GetWeight() || a.IsItalic() != b.IsItalic() ||
-        a.IsUnderline() != b.IsUnderline() || a.GetReservedFlag() != b.GetReservedFlag() ||
-        !(a.GetEscapement() == b.GetEscapement()))
-        return false;
-    const CSharedFont* sharedA = dynamic_cast<const CSharedFont*>(&a);
-    const CSharedFont* sharedB = dynamic_cast<const CSharedFont*>(&b);
-    return !sharedA || !sharedB || &sharedA->GetManager() == &sharedB->GetManager();
-}
-
 } // namespace
 
 CDrawSurface::CDrawSurface(Quartz::ContextRef context)
-    : m_Context(context), m_NextSpareFont(0), m_TransparentText(true), m_LineUses(0)
+    : m_Context(context), m_TransparentText(true)
 {
 }
 
 CDrawSurface::~CDrawSurface()
 {
-    for (SKeptLine& kept : m_KeptLines)
-        SafeRelease(kept.m_Line);
     if (m_BitmapAdapter)
         m_BitmapAdapter->Detach();
     m_BitmapAdapter.reset();
@@ -302,106 +276,11 @@ void CDrawSurface::DrawLayer(INativeLayer& layer, const Core::C2DRectangle& dest
         Quartz::ContextDrawLayerInRect(m_Context, ToRect(destination), native);
 }
 
-Quartz::LineRef CDrawSurface::CreateLine(const char* text, bool forDrawing) const
-{
-    if (!text || !m_Font)
-        return nullptr;
-    Quartz::FontRef font = m_Font->GetNativeFont();
-    if (!font)
-        return nullptr;
-    const bool underline = forDrawing && m_Font->IsUnderline();
-    // A kept line of this style: the one of this text, else the one used least recently.
-    SKeptLine* same = nullptr;
-    SKeptLine* style = nullptr;
-    int styleCount = 0;
-    SKeptLine* oldest = &m_KeptLines[0];
-    for (SKeptLine& kept : m_KeptLines)
-    {
-        if (!kept.m_Line)
-        {
-            if (oldest->m_Line)
-                oldest = &kept;
-            continue;
-        }
-        if (oldest->m_Line && kept.m_LastUse < oldest->m_LastUse)
-            oldest = &kept;
-        if (kept.m_ForDrawing != forDrawing || kept.m_Line->GetFont() != font ||
-            kept.m_Line->IsUnderlined() != underline || (forDrawing && !(kept.m_Color == m_Color)))
-            continue;
-        if (kept.m_Text == text)
-        {
-            same = &kept;
-            break;
-        }
-        ++styleCount;
-        if (!style || kept.m_LastUse < style->m_LastUse)
-            style = &kept;
-    }
-    // A style gets a few lines of its own (texts that alternate keep theirs), then its texts
-    // take turns in them.
-    if (!same && style && (styleCount >= kLinesPerStyle || oldest->m_Line) &&
-        Quartz::LineReplaceText(style->m_Line, text))
-    {
-        same = style;
-        same->m_Text.assign(text);
-    }
-    if (same)
-    {
-        same->m_LastUse = ++m_LineUses;
-        Quartz::Retain(same->m_Line);
-        return same->m_Line;
-    }
-
-    Quartz::StringRef string = Quartz::StringCreateWithCString(text, Quartz::kStringEncodingUTF8);
-    if (!string)
-        return nullptr;
-    Quartz::ColorRef color = nullptr;
-    Quartz::NumberRef underlineStyle = nullptr;
-    const Quartz::CObject* keys[3] = {Quartz::kFontAttributeName};
-    const Quartz::CObject* values[3] = {font};
-    long count = 1;
-    if (forDrawing)
-    {
-        Quartz::ColorSpaceRef space = Quartz::ColorSpaceCreateDeviceRGB();
-        const double components[] = {m_Color.R / 255.0, m_Color.G / 255.0, m_Color.B / 255.0, 1.0};
-        color = Quartz::ColorCreate(space, components);
-        SafeRelease(space);
-        int32_t styleValue = underline ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
-        underlineStyle = Quartz::NumberCreate(Quartz::kNumberSInt32Type, &styleValue);
-        keys[count] = Quartz::kForegroundColorAttributeName;
-        values[count++] = color;
-        keys[count] = Quartz::kUnderlineStyleAttributeName;
-        values[count++] = underlineStyle;
-    }
-    Quartz::DictionaryRef attributes = Quartz::DictionaryCreate(keys, values, count, true);
-    Quartz::AttributedStringRef attributed = Quartz::AttributedStringCreate(string, attributes);
-    Quartz::LineRef line = Quartz::LineCreateWithAttributedString(attributed);
-    SafeRelease(attributed);
-    SafeRelease(attributes);
-    SafeRelease(underlineStyle);
-    SafeRelease(color);
-    SafeRelease(string);
-    if (line)
-    {
-        // In place of the line used least recently (or in a free place).
-        SafeRelease(oldest->m_Line);
-        oldest->m_Line = line;
-        // Room for the readouts that take turns in this line, whatever their length.
-        oldest->m_Text.reserve(kKeptTextRoom);
-        oldest->m_Text.assign(text);
-        oldest->m_Color = m_Color;
-        oldest->m_ForDrawing = forDrawing;
-        oldest->m_LastUse = ++m_LineUses;
-        Quartz::Retain(line);
-    }
-    return line;
-}
-
 void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& topLeft)
 {
     if (!m_Context)
         return;
-    Quartz::LineRef line = CreateLine(text, true);
+    Quartz::LineRef line = m_Layout.CreateLine(text, true, m_Color);
     if (!line)
         return;
     double ascent = 0, descent = 0;
@@ -409,7 +288,7 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DPoint& topLeft)
     if (!m_TransparentText)
         Quartz::ContextFillRect(m_Context, Quartz::RectMake(topLeft.x, topLeft.y, std::ceil(width),
                                                             std::ceil(ascent + descent)));
-    Quartz::ContextSetShouldAntialias(m_Context, m_Font->GetQuality() != 3);
+    Quartz::ContextSetShouldAntialias(m_Context, m_Layout.GetFont()->GetQuality() != 3);
     Quartz::ContextSetTextPosition(m_Context, topLeft.x, topLeft.y + ascent);
     Quartz::LineDraw(line, m_Context);
     Quartz::Release(line);
@@ -425,7 +304,7 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
         DrawLines(text, rect, format);
         return;
     }
-    Quartz::LineRef line = CreateLine(text, true);
+    Quartz::LineRef line = m_Layout.CreateLine(text, true, m_Color);
     if (!line)
         return;
     if (!m_TransparentText)
@@ -434,7 +313,7 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
     double textWidth = Quartz::LineGetTypographicBounds(line, &ascent, &descent, nullptr);
     Quartz::ContextSaveGState(m_Context);
     Quartz::ContextTranslateCTM(m_Context, rect.x, rect.y);
-    float e = m_Font->GetEscapement();
+    float e = m_Layout.GetFont()->GetEscapement();
     float W = float(rect.width), H = float(rect.height);
     float boxWidth = W, boxHeight = H;
     if (e != 0 && std::isfinite(e))
@@ -477,112 +356,11 @@ void CDrawSurface::DrawText(const char* text, const Core::C2DRectangle& rect,
     else
         horizontal = (boxWidth - textWidth) * 0.5;
     Quartz::ContextTranslateCTM(m_Context, horizontal, vertical);
-    Quartz::ContextSetShouldAntialias(m_Context, m_Font->GetQuality() != 3);
+    Quartz::ContextSetShouldAntialias(m_Context, m_Layout.GetFont()->GetQuality() != 3);
     Quartz::ContextSetTextPosition(m_Context, 0, 0);
     Quartz::LineDraw(line, m_Context);
     Quartz::ContextRestoreGState(m_Context);
     Quartz::Release(line);
-}
-
-double CDrawSurface::MeasureLineWidth(const std::string& line) const
-{
-    if (line.empty())
-        return 0;
-    Quartz::LineRef native = CreateLine(line.c_str(), false);
-    if (!native)
-        return 0;
-    double width = Quartz::LineGetTypographicBounds(native, nullptr, nullptr, nullptr);
-    Quartz::Release(native);
-    return width;
-}
-
-bool CDrawSurface::BreakLines(const char* text, const CTextFormat& format, int width,
-                              std::vector<std::string>& lines, int& lineHeight) const
-{
-    lines.clear();
-    lineHeight = 0;
-    if (!text || !m_Font)
-        return false;
-    Quartz::FontRef font = m_Font->GetNativeFont();
-    if (!font)
-        return false;
-    // The whole text must be valid: a line cut at an ASCII newline or space is then valid too.
-    Quartz::StringRef valid = Quartz::StringCreateWithCString(text, Quartz::kStringEncodingUTF8);
-    if (!valid)
-        return false;
-    Quartz::Release(valid);
-    lineHeight = TruncateToInt(std::ceil(Quartz::FontGetAscent(font) + Quartz::FontGetDescent(font)));
-
-    const bool wrap = (format.m_Flags & CTextFormat::kWordBreak) != 0 && width > 0;
-    const std::string all(text);
-    auto trimmed = [&all](size_t begin, size_t end) {
-        while (end > begin && all[end - 1] == ' ')
-            --end;
-        return all.substr(begin, end - begin);
-    };
-    size_t paragraph = 0;
-    while (paragraph < all.size())
-    {
-        size_t end = all.find('\n', paragraph);
-        const size_t next = end == std::string::npos ? all.size() : end + 1;
-        if (end == std::string::npos)
-            end = all.size();
-        size_t stop = end;
-        if (stop > paragraph && all[stop - 1] == '\r')
-            --stop;
-        if (!wrap || stop == paragraph)
-        {
-            lines.push_back(all.substr(paragraph, stop - paragraph));
-            paragraph = next;
-            continue;
-        }
-        // Where a line may end: after every word (at the space that follows it) and at the
-        // paragraph's end. A prefix only grows wider with more words, so the longest one that
-        // fits is found by doubling, then halving, the number of words tried: a long paragraph
-        // costs O(n log n) measuring, not a measure of every prefix.
-        std::vector<size_t> ends;
-        for (size_t k = paragraph + 1; k < stop; ++k)
-            if (all[k] == ' ' && all[k - 1] != ' ')
-                ends.push_back(k);
-        ends.push_back(stop);
-        size_t start = paragraph;
-        size_t first = 0;
-        while (start < stop)
-        {
-            while (first < ends.size() && ends[first] <= start)
-                ++first;
-            if (first == ends.size())
-                break;
-            auto fits = [&](size_t i) { return MeasureLineWidth(trimmed(start, ends[i])) <= width; };
-            size_t chosen = first; // a word wider than the width keeps a line of its own
-            if (fits(first))
-            {
-                size_t low = first, high = first + 1, step = 1;
-                while (high < ends.size() && fits(high))
-                {
-                    low = high;
-                    step *= 2;
-                    high = low + step;
-                }
-                high = std::min(high, ends.size());
-                while (high - low > 1)
-                {
-                    const size_t middle = low + (high - low) / 2;
-                    if (fits(middle))
-                        low = middle;
-                    else
-                        high = middle;
-                }
-                chosen = low;
-            }
-            lines.push_back(trimmed(start, ends[chosen]));
-            start = ends[chosen];
-            while (start < stop && all[start] == ' ')
-                ++start;
-        }
-        paragraph = next;
-    }
-    return true;
 }
 
 void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
@@ -590,11 +368,11 @@ void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
 {
     std::vector<std::string> lines;
     int lineHeight = 0;
-    if (!BreakLines(text, format, rect.width, lines, lineHeight))
+    if (!m_Layout.BreakLines(text, format, rect.width, lines, lineHeight))
         return;
     if (!m_TransparentText)
         FillRectangle(rect);
-    const double ascent = Quartz::FontGetAscent(m_Font->GetNativeFont());
+    const double ascent = Quartz::FontGetAscent(m_Layout.GetFont()->GetNativeFont());
     const double total = double(lines.size()) * lineHeight;
     double top = 0;
     if (format.m_VerticalAlignment == CTextFormat::kAlignBottom)
@@ -603,12 +381,12 @@ void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
         top = (rect.height - total) * 0.5;
     Quartz::ContextSaveGState(m_Context);
     Quartz::ContextTranslateCTM(m_Context, rect.x, rect.y);
-    Quartz::ContextSetShouldAntialias(m_Context, m_Font->GetQuality() != 3);
+    Quartz::ContextSetShouldAntialias(m_Context, m_Layout.GetFont()->GetQuality() != 3);
     for (size_t i = 0; i < lines.size(); ++i)
     {
         if (lines[i].empty())
             continue;
-        Quartz::LineRef line = CreateLine(lines[i].c_str(), true);
+        Quartz::LineRef line = m_Layout.CreateLine(lines[i].c_str(), true, m_Color);
         if (!line)
             continue;
         double width = Quartz::LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
@@ -626,43 +404,12 @@ void CDrawSurface::DrawLines(const char* text, const Core::C2DRectangle& rect,
 
 void CDrawSurface::SetFont(const IFont& font)
 {
-    font.GetNativeFont();
-    if (m_Font && IsSameFont(*m_Font, font))
-        return;
-    for (std::unique_ptr<IFont>& spare : m_SpareFonts)
-    {
-        if (spare && IsSameFont(*spare, font))
-        {
-            spare.swap(m_Font); // the font held so far becomes the spare
-            return;
-        }
-    }
-    // The clone first: the font given may be the one this surface holds.
-    std::unique_ptr<IFont> clone(font.Clone());
-    std::unique_ptr<IFont> previous = std::move(m_Font);
-    m_Font = std::move(clone);
-    KeepSpareFont(std::move(previous));
+    m_Layout.SetFont(font);
 }
 
 void CDrawSurface::ForgetFont()
 {
-    KeepSpareFont(std::move(m_Font));
-}
-
-void CDrawSurface::KeepSpareFont(std::unique_ptr<IFont> font)
-{
-    if (!font)
-        return;
-    for (std::unique_ptr<IFont>& spare : m_SpareFonts)
-    {
-        if (!spare)
-        {
-            spare = std::move(font);
-            return;
-        }
-    }
-    m_SpareFonts[m_NextSpareFont] = std::move(font);
-    m_NextSpareFont = (m_NextSpareFont + 1) % kSpareFonts;
+    m_Layout.ForgetFont();
 }
 
 void CDrawSurface::SetTransparentText(bool transparent)
@@ -672,7 +419,7 @@ void CDrawSurface::SetTransparentText(bool transparent)
 
 Core::C2DSize CDrawSurface::MeasureText(const char* text)
 {
-    Quartz::LineRef line = CreateLine(text, false);
+    Quartz::LineRef line = m_Layout.CreateLine(text, false, m_Color);
     if (!line)
         return Core::C2DSize();
     double ascent = 0, descent = 0;
@@ -685,9 +432,9 @@ Core::C2DSize CDrawSurface::MeasureText(const char* text)
 Core::C2DSize CDrawSurface::GetTextExtent(const char* text)
 {
     Core::C2DSize m = MeasureText(text);
-    if (!m_Font)
+    if (!m_Layout.GetFont())
         return m;
-    double e = m_Font->GetEscapement();
+    double e = m_Layout.GetFont()->GetEscapement();
     if (e == 0 || !std::isfinite(e))
         return m;
     double a = e / 180.0 * kPi;
@@ -702,11 +449,11 @@ Core::C2DSize CDrawSurface::GetTextExtent(const char* text, const CTextFormat& f
         return GetTextExtent(text);
     std::vector<std::string> lines;
     int lineHeight = 0;
-    if (!BreakLines(text, format, width, lines, lineHeight))
+    if (!m_Layout.BreakLines(text, format, width, lines, lineHeight))
         return Core::C2DSize();
     double widest = 0;
     for (const std::string& line : lines)
-        widest = std::max(widest, MeasureLineWidth(line));
+        widest = std::max(widest, m_Layout.MeasureLineWidth(line));
     const int64_t height = int64_t(lines.size()) * lineHeight;
     return Core::C2DSize(TruncateToInt(std::ceil(widest)), Core::ClampToInt(height));
 }

@@ -96,6 +96,7 @@
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/Graphics/Color.h"
 #include "Zephal/Graphics/TextFormat.h"
+#include "Zephal/Graphics/TextLayout.h"
 
 #include <memory>
 #include <string>
@@ -260,7 +261,7 @@ public:
 
     // Observers for tests and derived surfaces.
     const CColor& GetCurrentColor() const { return m_Color; }
-    const IFont* GetFont() const { return m_Font.get(); }
+    const IFont* GetFont() const { return m_Layout.GetFont(); }
     bool IsTransparentText() const { return m_TransparentText; }
 
 protected:
@@ -274,45 +275,14 @@ private:
     template <class Point> void DrawEachPoint(const Point* points, int count);
     void DrawNativeImage(Platform::Quartz::ImageRef image, const Core::C2DRectangle& source,
                          const Core::C2DRectangle& destination);
-    // A line of the text with the font (and, for drawing, the colour and underline); null for
-    // invalid text or without a font.
-    Platform::Quartz::LineRef CreateLine(const char* text, bool forDrawing) const;
-    // The typographic width of one line of text; 0 for an empty or unusable one.
-    double MeasureLineWidth(const std::string& line) const;
-    // The lines of a multi-line text laid out within width (0 or less: no limit) and their
-    // height; false (and no lines) for a null text, invalid UTF-8 or without a font.
-    bool BreakLines(const char* text, const CTextFormat& format, int width,
-                    std::vector<std::string>& lines, int& lineHeight) const;
     void DrawLines(const char* text, const Core::C2DRectangle& rect, const CTextFormat& format);
-
-    // Keeps font as a spare, in a free place or in place of the oldest spare.
-    void KeepSpareFont(std::unique_ptr<IFont> font);
-
-    // A line laid out earlier, kept with what it was made of (the line holds its font and
-    // colour, so their handles stay unique while it is kept).
-    struct SKeptLine
-    {
-        Platform::Quartz::LineRef m_Line = nullptr;
-        std::string m_Text;
-        CColor m_Color;
-        bool m_ForDrawing = false;
-        unsigned long m_LastUse = 0;
-    };
-    static const int kKeptLines = 8;
-    static const int kLinesPerStyle = 4;
-    static const size_t kKeptTextRoom = 48;
-    static const int kSpareFonts = 4;
 
     Platform::Quartz::ContextRef m_Context;
     std::unique_ptr<CBitmapAdapter> m_BitmapAdapter; // made on the first GetBitmap
     std::vector<CColor> m_ColorStack;
     CColor m_Color;
-    std::unique_ptr<IFont> m_Font; // clone of the last font given
-    std::unique_ptr<IFont> m_SpareFonts[kSpareFonts]; // fonts held before, for reuse
-    int m_NextSpareFont;
+    CTextLayout m_Layout; // the font, its spares, the kept lines and the line breaker
     bool m_TransparentText;
-    mutable SKeptLine m_KeptLines[kKeptLines];
-    mutable unsigned long m_LineUses;
 };
 
 using Core::TruncateToInt;

@@ -4,34 +4,6 @@ namespace Zephal
 {
 namespace Serialization
 {
-namespace
-{
-// A data block passed as one value, so that the plain writes share one template.
-struct CBlock
-{
-    const void* data;
-    int size;
-};
-
-bool IsEqualValue(const CIncrementalDataBuffer& buffer, const CBlock& block)
-{
-    return buffer.IsEqual(block.data, block.size);
-}
-template <class T> bool IsEqualValue(const CIncrementalDataBuffer& buffer, const T& value)
-{
-    return buffer.IsEqual(value);
-}
-
-bool SetValue(CIncrementalDataBuffer& buffer, const CBlock& block)
-{
-    return buffer.Set(block.data, block.size);
-}
-template <class T> bool SetValue(CIncrementalDataBuffer& buffer, const T& value)
-{
-    return buffer.Set(value);
-}
-} // namespace
-
 CIncrementalMemDataObject::CIncrementalMemDataObject(CIncrementalMemDataObject* reference)
     : m_Reference(reference), m_Unchanged(reference != nullptr)
 {
@@ -52,7 +24,7 @@ CSharedDataBuffer* CIncrementalMemDataObject::FindShared(const char* name) const
     return found != m_Values.end() ? found->second : nullptr;
 }
 
-const CIncrementalDataBuffer* CIncrementalMemDataObject::FindBuffer(const char* name) const
+const CIncrementalDataBuffer* CIncrementalMemDataObject::FindCell(const char* name) const
 {
     const CSharedDataBuffer* shared = FindShared(name);
     return shared != nullptr ? shared->buffer : nullptr;
@@ -63,53 +35,8 @@ void CIncrementalMemDataObject::Store(const char* name, CSharedDataBuffer* share
     m_Values[name] = shared;
 }
 
-template <class... A> bool CIncrementalMemDataObject::ReadCell(const char* name, A&... args) const
-{
-    const CIncrementalDataBuffer* buffer = FindBuffer(name);
-    return buffer != nullptr && buffer->Get(args...);
-}
-
-bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CIncrementalMemDataObject::ReadInt(const char* name, int& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CIncrementalMemDataObject::ReadFloat(const char* name, float& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CIncrementalMemDataObject::ReadDouble(const char* name, double& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CIncrementalMemDataObject::ReadString(const char* name, char*& text) const
-{
-    return ReadCell(name, text);
-}
-
-bool CIncrementalMemDataObject::ReadData(const char* name, void*& data, int& size) const
-{
-    return ReadCell(name, data, size);
-}
-
-bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
-{
-    return ReadCell(name, object);
-}
-
-bool CIncrementalMemDataObject::HasKey(const char* name) const
-{
-    return FindShared(name) != nullptr;
-}
-
-template <class T> bool CIncrementalMemDataObject::WriteValue(const char* name, const T& value)
+template <class... A>
+bool CIncrementalMemDataObject::WriteCell(const char* name, const A&... args)
 {
     if (name == nullptr)
     {
@@ -119,7 +46,7 @@ template <class T> bool CIncrementalMemDataObject::WriteValue(const char* name, 
     if (m_Reference != nullptr)
     {
         CSharedDataBuffer* previous = m_Reference->FindShared(name);
-        if (previous != nullptr && IsEqualValue(*previous->buffer, value))
+        if (previous != nullptr && previous->buffer->IsEqual(args...))
         {
             previous->AddHolder();
             Store(name, previous);
@@ -128,7 +55,7 @@ template <class T> bool CIncrementalMemDataObject::WriteValue(const char* name, 
     }
     m_Unchanged = false;
     CSharedDataBuffer* shared = new CSharedDataBuffer(new CIncrementalDataBuffer(0));
-    if (!SetValue(*shared->buffer, value))
+    if (!shared->buffer->Set(args...))
     {
         CSharedDataBuffer::ReleaseHolder(shared);
         return false;
@@ -137,37 +64,7 @@ template <class T> bool CIncrementalMemDataObject::WriteValue(const char* name, 
     return true;
 }
 
-bool CIncrementalMemDataObject::WriteBool(const char* name, const bool& value)
-{
-    return WriteValue(name, value);
-}
-
-bool CIncrementalMemDataObject::WriteInt(const char* name, const int& value)
-{
-    return WriteValue(name, value);
-}
-
-bool CIncrementalMemDataObject::WriteFloat(const char* name, const float& value)
-{
-    return WriteValue(name, value);
-}
-
-bool CIncrementalMemDataObject::WriteDouble(const char* name, const double& value)
-{
-    return WriteValue(name, value);
-}
-
-bool CIncrementalMemDataObject::WriteString(const char* name, const char* text)
-{
-    return WriteValue(name, text);
-}
-
-bool CIncrementalMemDataObject::WriteData(const char* name, const void* data, int size)
-{
-    return WriteValue(name, CBlock{data, size});
-}
-
-bool CIncrementalMemDataObject::WriteObject(const char* name, const ISerialize& object)
+bool CIncrementalMemDataObject::WriteCell(const char* name, const ISerialize& object)
 {
     if (name == nullptr)
     {
@@ -230,6 +127,8 @@ void CIncrementalMemDataObject::SetReference(CIncrementalMemDataObject* referenc
     m_Reference = reference;
     m_Unchanged = false;
 }
+
+template class TCellDataStream<CIncrementalMemDataObject>;
 
 } // namespace Serialization
 } // namespace Zephal

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Zephal/Serialization/Serialize.h"
+#include "Zephal/Serialization/CellDataStream.h"
 #include "Zephal/Serialization/SharedDataBuffer.h"
 
 namespace Zephal
@@ -18,31 +18,13 @@ namespace Zephal
 namespace Serialization
 {
 
-class CIncrementalMemDataObject : public virtual IReadWriteDataStream
+class CIncrementalMemDataObject : public TCellDataStream<CIncrementalMemDataObject>
 {
 public:
     explicit CIncrementalMemDataObject(CIncrementalMemDataObject* reference);
     ~CIncrementalMemDataObject() override;
     CIncrementalMemDataObject(const CIncrementalMemDataObject&) = delete;
     CIncrementalMemDataObject& operator=(const CIncrementalMemDataObject&) = delete;
-
-    bool ReadBool(const char* name, bool& value) const override;
-    bool ReadInt(const char* name, int& value) const override;
-    bool ReadFloat(const char* name, float& value) const override;
-    bool ReadDouble(const char* name, double& value) const override;
-    bool ReadString(const char* name, char*& text) const override;
-    bool ReadData(const char* name, void*& data, int& size) const override;
-    bool ReadObject(const char* name, IDeSerialize& object) const override;
-
-    virtual bool HasKey(const char* name) const;
-
-    bool WriteBool(const char* name, const bool& value) override;
-    bool WriteInt(const char* name, const int& value) override;
-    bool WriteFloat(const char* name, const float& value) override;
-    bool WriteDouble(const char* name, const double& value) override;
-    bool WriteString(const char* name, const char* text) override;
-    bool WriteData(const char* name, const void* data, int size) override;
-    bool WriteObject(const char* name, const ISerialize& object) override;
 
     virtual void Clear();
     // True in every case.
@@ -59,16 +41,22 @@ public:
     CSharedDataBuffer* FindShared(const char* name) const;
 
 private:
-    // Every Read: the cell's Get of args, false when no cell has that name.
-    template <class... A> bool ReadCell(const char* name, A&... args) const;
-    template <class T> bool WriteValue(const char* name, const T& value);
-    const CIncrementalDataBuffer* FindBuffer(const char* name) const;
+    friend class TCellDataStream<CIncrementalMemDataObject>;
+
+    const CIncrementalDataBuffer* FindCell(const char* name) const;
+    // A plain value: shared with the reference's cell of that name when equal to it.
+    template <class... A> bool WriteCell(const char* name, const A&... args);
+    // A nested object: shared whole with the reference's when nothing in it changed.
+    bool WriteCell(const char* name, const ISerialize& object);
     void Store(const char* name, CSharedDataBuffer* shared);
 
     CIncrementalMemDataObject* m_Reference;
     std::unordered_map<std::string, CSharedDataBuffer*> m_Values;
     bool m_Unchanged;
 };
+
+// Made once, with the writes, in the class's own source.
+extern template class TCellDataStream<CIncrementalMemDataObject>;
 
 } // namespace Serialization
 } // namespace Zephal

@@ -40,7 +40,7 @@ CMemDataObject::~CMemDataObject()
     Clear();
 }
 
-const CDataBuffer* CMemDataObject::Find(const char* name) const
+const CDataBuffer* CMemDataObject::FindCell(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
@@ -54,12 +54,6 @@ void CMemDataObject::Insert(const char* name, CDataBuffer* buffer)
     m_Values.emplace(name, buffer);
 }
 
-template <class... A> bool CMemDataObject::ReadCell(const char* name, A&... args) const
-{
-    const CDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->Get(args...);
-}
-
 template <class... A> bool CMemDataObject::WriteCell(const char* name, const A&... args)
 {
     if (name == nullptr)
@@ -68,83 +62,6 @@ template <class... A> bool CMemDataObject::WriteCell(const char* name, const A&.
     const bool stored = buffer->Set(args...);
     Insert(name, buffer);
     return stored;
-}
-
-bool CMemDataObject::ReadBool(const char* name, bool& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CMemDataObject::ReadInt(const char* name, int& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CMemDataObject::ReadFloat(const char* name, float& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CMemDataObject::ReadDouble(const char* name, double& value) const
-{
-    return ReadCell(name, value);
-}
-
-bool CMemDataObject::ReadString(const char* name, char*& text) const
-{
-    return ReadCell(name, text);
-}
-
-bool CMemDataObject::ReadData(const char* name, void*& data, int& size) const
-{
-    return ReadCell(name, data, size);
-}
-
-bool CMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
-{
-    // The cell's Get enters the nesting level.
-    return ReadCell(name, object);
-}
-
-bool CMemDataObject::HasKey(const char* name) const
-{
-    return Find(name) != nullptr;
-}
-
-bool CMemDataObject::WriteBool(const char* name, const bool& value)
-{
-    return WriteCell(name, value);
-}
-
-bool CMemDataObject::WriteInt(const char* name, const int& value)
-{
-    return WriteCell(name, value);
-}
-
-bool CMemDataObject::WriteFloat(const char* name, const float& value)
-{
-    return WriteCell(name, value);
-}
-
-bool CMemDataObject::WriteDouble(const char* name, const double& value)
-{
-    return WriteCell(name, value);
-}
-
-bool CMemDataObject::WriteString(const char* name, const char* text)
-{
-    return WriteCell(name, text);
-}
-
-bool CMemDataObject::WriteData(const char* name, const void* data, int size)
-{
-    return WriteCell(name, data, size);
-}
-
-bool CMemDataObject::WriteObject(const char* name, const ISerialize& object)
-{
-    // Refused only when the nesting is too deep; the (empty) entry is kept either way.
-    return WriteCell(name, object);
 }
 
 bool CMemDataObject::Remove(const char* name)
@@ -226,6 +143,8 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
     }
     return result;
 }
+
+template class TCellDataStream<CMemDataObject>;
 
 } // namespace Serialization
 } // namespace Zephal

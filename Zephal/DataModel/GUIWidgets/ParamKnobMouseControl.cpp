@@ -18,8 +18,6 @@ CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLi
       m_Control(&control),
       m_State(&state),
       m_Dragging(false),
-      m_FineAtLastMove(false),
-      m_OriginPosition(0.0f),
       m_PixelRange(60.0f),
       m_Horizontal(false)
 {
@@ -47,9 +45,8 @@ void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     else
     {
         m_Dragging = true;
-        m_OriginPosition = m_Control->GetPosition();
-        m_DragOrigin = m_LastPoint = event.GetPosition();
-        m_FineAtLastMove = m_Control->IsFineMode();
+        m_Drag.Begin(event.GetPosition(), &m_Control, 1);
+        m_Drag.Moved(event.GetPosition(), m_Control->IsFineMode());
         m_Control->BeginEdit();
         if (!m_State->IsPushed())
             m_State->SetPushed(true);
@@ -63,24 +60,14 @@ void CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     {
         m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
         bool fine = m_Control->IsFineMode();
-        if (fine != m_FineAtLastMove)
-        {
-            m_DragOrigin = m_LastPoint;
-            m_OriginPosition = m_Control->GetPosition();
-        }
+        m_Drag.Follow(fine);
         Core::C2DPoint p = event.GetPosition();
         if (m_PixelRange != 0.0f)
         {
-            float d = GetFineScale();
-            float moved = m_Horizontal ? static_cast<float>(p.x - m_DragOrigin.x)
-                                       : static_cast<float>(m_DragOrigin.y - p.y);
-            float product = d * moved;
-            float quotient = product / m_PixelRange;
-            float position = quotient + m_OriginPosition;
-            m_Control->SetPosition(position);
+            float moved = m_Horizontal ? m_Drag.Right(p) : m_Drag.Up(p);
+            m_Control->SetPosition(m_Drag.Position(0, moved, GetFineScale(), m_PixelRange));
         }
-        m_LastPoint = p;
-        m_FineAtLastMove = fine;
+        m_Drag.Moved(p, fine);
     }
     CMouseTarget::OnMouseDrag(event);
 }

@@ -35,6 +35,7 @@
 #include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
 #include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
+#include "Zephal/DataModel/GUIWidgets/SegmentDrag.h"
 #include "Zephal/GUI/MouseTarget.h"
 
 namespace Zephal
@@ -85,10 +86,7 @@ protected:
 
 private:
     bool m_Dragging;
-    bool m_FineAtLastMove;
-    Core::C2DPoint m_DragOrigin;
-    Core::C2DPoint m_LastPoint;
-    float m_OriginPosition;
+    CSegmentDrag m_Drag;
     float m_PixelRange;
     bool m_Horizontal;
     CFineEditOpener m_Dialog;

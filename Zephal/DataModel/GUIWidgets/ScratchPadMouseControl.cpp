@@ -17,7 +17,7 @@ CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::C
                                                  Controls::IParamControl& yControl,
                                                  Controls::IParamControl& zControl)
     : GUI::CMouseTarget(next), m_Widget(&widget), m_XControl(&xControl), m_YControl(&yControl),
-      m_ZControl(&zControl), m_Dragging(false), m_LastFineMode(false), m_AnchorPositionX(0), m_AnchorPositionY(0),
+      m_ZControl(&zControl), m_Dragging(false),
       m_XPixelRange(40.0f), m_YPixelRange(40.0f), m_ZPixelRange(40.0f), m_FineEditEnabled(true),
       m_RightEditing(false)
 {
@@ -44,12 +44,11 @@ void CScratchPadMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     else
     {
         m_Dragging = true;
-        m_AnchorPositionX = m_XControl->GetPosition();
-        m_AnchorPositionY = m_YControl->GetPosition();
-        m_AnchorPoint = m_LastPoint = event.GetPosition();
+        Controls::IParamControl* controls[] = {m_XControl, m_YControl};
+        m_Drag.Begin(event.GetPosition(), controls, 2);
         bool fine = event.IsModifierPressed(GUI::Modifier::kShift);
         SetXYFineMode(fine);
-        m_LastFineMode = m_XControl->IsFineMode() || m_YControl->IsFineMode();
+        m_Drag.Moved(event.GetPosition(), m_XControl->IsFineMode() || m_YControl->IsFineMode());
         m_XControl->BeginEdit();
         m_YControl->BeginEdit();
     }
@@ -62,12 +61,7 @@ void CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     {
         SetXYFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
         bool fine = m_XControl->IsFineMode() || m_YControl->IsFineMode();
-        if (fine != m_LastFineMode)
-        {
-            m_AnchorPoint = m_LastPoint;
-            m_AnchorPositionX = m_XControl->GetPosition();
-            m_AnchorPositionY = m_YControl->GetPosition();
-        }
+        m_Drag.Follow(fine);
         float fx = 1.0f;
         float fy = 1.0f;
         if (fine)
@@ -79,13 +73,10 @@ void CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
         }
         Core::C2DPoint p = event.GetPosition();
         if (m_XPixelRange != 0.0f)
-            m_XControl->SetPosition(m_AnchorPositionX +
-                                    static_cast<float>(p.x - m_AnchorPoint.x) * fx / m_XPixelRange);
+            m_XControl->SetPosition(m_Drag.Position(0, m_Drag.Right(p), fx, m_XPixelRange));
         if (m_YPixelRange != 0.0f)
-            m_YControl->SetPosition(m_AnchorPositionY +
-                                    fy * static_cast<float>(m_AnchorPoint.y - p.y) / m_YPixelRange);
-        m_LastPoint = p;
-        m_LastFineMode = fine;
+            m_YControl->SetPosition(m_Drag.Position(1, m_Drag.Up(p), fy, m_YPixelRange));
+        m_Drag.Moved(p, fine);
     }
     GUI::CMouseTarget::OnMouseMove(event);
 }

@@ -26,6 +26,7 @@
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/SegmentDrag.h"
 #include "Zephal/GUI/MouseTarget.h"
 
 namespace Zephal
@@ -77,11 +78,7 @@ private:
     Controls::IParamControl* m_YControl;
     Controls::IParamControl* m_ZControl;
     bool m_Dragging;
-    bool m_LastFineMode;
-    Core::C2DPoint m_AnchorPoint;
-    Core::C2DPoint m_LastPoint;
-    float m_AnchorPositionX;
-    float m_AnchorPositionY;
+    CSegmentDrag m_Drag; // over X and Y
     float m_XPixelRange;
     float m_YPixelRange;
     float m_ZPixelRange;
