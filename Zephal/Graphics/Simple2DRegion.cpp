@@ -20,13 +20,20 @@ Quartz::Rect ToNative(const Core::C2DRectangle& r)
     return Quartz::RectMake(float(r.x), float(r.y), float(r.width), float(r.height));
 }
 
+// A bounding box in whole pixels: (0, 0, 0, 0) when it is empty.
+Core::C2DRectangle BoundsOfRect(const Quartz::Rect& b)
+{
+    if (Quartz::RectIsEmpty(b))
+        return Core::C2DRectangle(0, 0, 0, 0);
+    float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width), h = float(b.size.height);
+    return Core::C2DRectangle(Core::TruncateToInt(x), Core::TruncateToInt(y), Core::TruncateToInt(w + 0.5f), Core::TruncateToInt(h + 0.5f));
+}
+
 Core::C2DRectangle BoundsOf(Quartz::ShapeRef shape)
 {
     if (Quartz::ShapeIsEmpty(shape))
         return Core::C2DRectangle(0, 0, 0, 0);
-    Quartz::Rect b = Quartz::ShapeGetBounds(shape);
-    float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width), h = float(b.size.height);
-    return Core::C2DRectangle(Core::TruncateToInt(x), Core::TruncateToInt(y), Core::TruncateToInt(w + 0.5f), Core::TruncateToInt(h + 0.5f));
+    return BoundsOfRect(Quartz::ShapeGetBounds(shape));
 }
 
 void IntersectShape(Quartz::MutableShapeRef shape, const Core::C2DRectangle& rect)
@@ -83,13 +90,16 @@ void CSimple2DRegion::Offset(const Core::C2DPoint& offset)
 
 Core::C2DRectangle CSimple2DRegion::GetIntersectionBounds(const Core::C2DRectangle& rect) const
 {
-    if (!m_Shape)
+    if (!m_Shape || rect.IsEmpty())
         return Core::C2DRectangle(0, 0, 0, 0);
-    Quartz::MutableShapeRef copy = Quartz::ShapeCreateMutableCopy(m_Shape);
-    IntersectShape(copy, rect);
-    Core::C2DRectangle bounds = BoundsOf(copy);
-    Quartz::Release(copy);
-    return bounds;
+    // The union of the pieces cut from each rectangle, without a copy of the shape: a paint
+    // asks this of every widget it visits, and a steady frame allocates nothing.
+    const Quartz::Rect cut = Quartz::RectStandardize(ToNative(rect));
+    Quartz::Rect united = Quartz::kRectZero;
+    const long count = Quartz::ShapeGetRectangleCount(m_Shape);
+    for (long i = 0; i < count; ++i)
+        united = Quartz::RectUnion(united, Quartz::RectIntersection(Quartz::ShapeGetRectangleAtIndex(m_Shape, i), cut));
+    return BoundsOfRect(united);
 }
 
 void CSimple2DRegion::Assign(const CSimple2DRegion& other)
