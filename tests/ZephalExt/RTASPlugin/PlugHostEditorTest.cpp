@@ -162,7 +162,7 @@ const unsigned char* Pixel(const SPicture& png, int x, int y)
 }
 
 // The first channel's instant curve (green, drawn over the others) and the second channel's
-// (pink).
+// instant and peak-hold curves (pink, dull pink).
 bool IsFirstChannel(const unsigned char* p)
 {
     return p[1] > 120 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
@@ -188,17 +188,20 @@ int TopRow(const SPicture& png, bool (*curve)(const unsigned char*), int x0, int
     return top;
 }
 
-// A stereo 16-bit WAV file of a 1 kHz sine at half scale in the chosen channels.
+// A stereo 16-bit WAV file of a 1 kHz sine at half scale in the chosen channels, after the
+// given seconds of silence.
 std::string WriteToneFile(const std::string& folder, const char* name, bool left, bool right,
-                          int rate = 44100, double seconds = 0.5)
+                          int rate = 44100, double seconds = 0.5, double silence = 0.0)
 {
     const std::string path = folder + "/" + name;
     const uint32_t frames = static_cast<uint32_t>(rate * seconds);
+    const uint32_t silent = static_cast<uint32_t>(rate * silence);
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     for (uint32_t i = 0; i < frames; ++i)
     {
-        const int16_t v = static_cast<int16_t>(
-            std::lround(16383.0 * std::sin(2.0 * M_PI * 1000.0 * i / rate)));
+        const int16_t v = i < silent ? int16_t(0)
+                                     : static_cast<int16_t>(std::lround(
+                                           16383.0 * std::sin(2.0 * M_PI * 1000.0 * (i - silent) / rate)));
         samples[2 * i] = left ? v : 0;
         samples[2 * i + 1] = right ? v : 0;
     }
@@ -299,11 +302,20 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
 {
     const std::string left = WriteToneFile(m_Folder, "left.wav", true, false);
     const std::string both = WriteToneFile(m_Folder, "both.wav", true, true);
+    // A control the host sets before the first block still ramps over that block, as every
+    // change does: for a block the second channel turns from right into side, and the side's
+    // peak hold keeps what an analysis frame reaching back over that block saw of the right
+    // channel (about -50 dB, or nothing: the analyzer's frames start at a random phase). The
+    // Mid-Side tone therefore starts after 50 ms of silence, longer than any block plughost
+    // renders here, so that the side is silent throughout.
+    const std::string centred =
+        WriteToneFile(m_Folder, "centred.wav", true, true, 44100, 0.55, 0.05);
     const SPicture leftOnly = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + left + "'");
     const SPicture twoChannels = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "'");
     const SPicture mono = Snapshot(QUORVANE_MONO_MODULE, "--input '" + both + "'");
     // Stereo Mode (control 22) at 1: Mid-Side.
-    const SPicture midSide = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + both + "' --set 22=1");
+    const SPicture midSide =
+        Snapshot(QUORVANE_STEREO_MODULE, "--input '" + centred + "' --set 22=1");
 
     const double reference = ToneLevel(twoChannels);
     ASSERT_FALSE(std::isnan(reference));
@@ -311,13 +323,12 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
     EXPECT_NEAR(reference, ToneLevel(leftOnly), 1.0);
     EXPECT_NEAR(reference, ToneLevel(mono), 1.0);
     EXPECT_NEAR(reference, ToneLevel(midSide), 1.0);
-    // The right channel's curve of the left-only tone lies on the floor. The side of the
-    // centred tone lies far below the mid (on a loaded machine it was once seen near -50 dB
-    // rather than on the floor).
+    // The right channel's curves of the left-only tone, and the side's of the centred tone
+    // (instant and peak hold alike), lie on the floor.
     const double right = ToneLevel(leftOnly, &IsSecondChannel);
     EXPECT_TRUE(std::isnan(right) || right < -110.0) << right;
     const double side = ToneLevel(midSide, &IsSecondChannel);
-    EXPECT_TRUE(std::isnan(side) || side < reference - 30.0) << side;
+    EXPECT_TRUE(std::isnan(side) || side < -110.0) << side;
     // In stereo mode the right curve of the centred tone is drawn under the left one.
     const double rightOfBoth = ToneLevel(twoChannels, &IsSecondChannel);
     EXPECT_TRUE(std::isnan(rightOfBoth) || rightOfBoth > -20.0) << rightOfBoth;
