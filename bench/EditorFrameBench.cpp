@@ -44,6 +44,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +58,9 @@ constexpr int kRate = 44100;
 constexpr int kBlock = 441;         // 10 ms
 constexpr int kBlocksPerFrame = 2;  // 20 ms of audio per 50 Hz frame
 constexpr int kWarmupFrames = 50;   // 1 s: curves and peak hold settle, caches fill
+// The history skin's warm-up: its ring of captures (64 at 100 ms for a 5 s history) fills;
+// until then each capture stores a new curve.
+constexpr int kHistoryWarmupFrames = 400; // 8 s
 constexpr int kBatches = 5;
 constexpr int kPeriodsPerBatch = 40; // 0.8 s
 constexpr int kFullRedraws = 30;
@@ -160,7 +164,7 @@ struct SHostedModule
     }
 };
 
-SResult Measure(const char* path)
+SResult Measure(const char* path, int warmupFrames)
 {
     SResult r;
     SHostedModule hosted;
@@ -201,7 +205,7 @@ SResult Measure(const char* path)
                 audio.RenderBlock();
         };
         driver.PumpUntilIdle();
-        for (int f = 0; f < kWarmupFrames; ++f)
+        for (int f = 0; f < warmupFrames; ++f)
         {
             frame();
             driver.PumpFor(20);
@@ -300,6 +304,84 @@ SResult MeasureBlocks(const char* path)
     return r;
 }
 
+// A result as it crosses the pipe from the child process.
+struct SResultRecord
+{
+    bool ok;
+    char error[256];
+    double values[5];
+};
+
+SResultRecord ToRecord(const SResult& r)
+{
+    SResultRecord record = {};
+    record.ok = r.ok;
+    std::snprintf(record.error, sizeof record.error, "%s", r.error.c_str());
+    const double values[5] = {r.frameMs, r.fullRedrawMs, r.allocationsPerFrame,
+                              r.allocationsPerBlock, r.displaysPerPeriod};
+    std::copy(values, values + 5, record.values);
+    return record;
+}
+
+SResult FromRecord(const SResultRecord& record)
+{
+    SResult r;
+    r.ok = record.ok;
+    r.error = record.error;
+    r.frameMs = record.values[0];
+    r.fullRedrawMs = record.values[1];
+    r.allocationsPerFrame = record.values[2];
+    r.allocationsPerBlock = record.values[3];
+    r.displaysPerPeriod = record.values[4];
+    return r;
+}
+
+// Measure and MeasureBlocks of a module in a child process: a module reads its global
+// settings (the chosen skin among them) once per process, at its first instance, and stays
+// loaded, so each case needs a process of its own to open the skin its settings name.
+void MeasureInChild(const char* path, int warmupFrames, SResult& editor, SResult& blocks)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        editor.error = blocks.error = "no pipe";
+        return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        const bool kit = !Platform::Kit::IsInitialized();
+        if (kit)
+            Platform::Kit::Initialize();
+        const SResultRecord records[2] = {ToRecord(Measure(path, warmupFrames)), ToRecord(MeasureBlocks(path))};
+        if (kit)
+            Platform::Kit::Shutdown();
+        const ssize_t written = write(channel[1], records, sizeof records);
+        _exit(written == ssize_t(sizeof records) ? 0 : 1);
+    }
+    close(channel[1]);
+    SResultRecord records[2] = {};
+    size_t got = 0;
+    if (child > 0)
+    {
+        for (ssize_t n; got < sizeof records &&
+                        (n = read(channel[0], reinterpret_cast<char*>(records) + got,
+                                  sizeof records - got)) > 0;)
+            got += size_t(n);
+        waitpid(child, nullptr, 0);
+    }
+    close(channel[0]);
+    if (got != sizeof records)
+    {
+        editor.error = blocks.error = "the measuring process failed";
+        return;
+    }
+    editor = FromRecord(records[0]);
+    blocks = FromRecord(records[1]);
+}
+
 } // namespace
 
 void RunEditorFrameBenchmarks(CTable& table)
@@ -309,19 +391,18 @@ void RunEditorFrameBenchmarks(CTable& table)
     char folder[] = "/tmp/quorvane_bench_XXXXXX";
     if (mkdtemp(folder) != nullptr)
         setenv("XDG_CONFIG_HOME", folder, 1);
-    const bool kit = !Platform::Kit::IsInitialized();
-    if (kit)
-        Platform::Kit::Initialize();
     struct SCase
     {
         const char* name;
         const char* path;
         const char* skin; // a factory skin other than the default, or null
+        int warmupFrames;
     };
     const SCase cases[] = {
-        {"stereo, factory skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, nullptr},
-        {"mono, factory skin 760x470, 1 kHz sine", QUORVANE_MONO_MODULE, nullptr},
-        {"stereo, history skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, "history.xml"}};
+        {"stereo, factory skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, nullptr, kWarmupFrames},
+        {"mono, factory skin 760x470, 1 kHz sine", QUORVANE_MONO_MODULE, nullptr, kWarmupFrames},
+        {"stereo, history skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, "history.xml",
+         kHistoryWarmupFrames}};
     for (const SCase& c : cases)
     {
         // Another factory skin is chosen as a user chooses it: in the module's global settings.
@@ -344,7 +425,8 @@ void RunEditorFrameBenchmarks(CTable& table)
                 std::fclose(file);
             }
         }
-        const SResult r = Measure(c.path);
+        SResult r, blocks;
+        MeasureInChild(c.path, c.warmupFrames, r, blocks);
         if (c.skin != nullptr)
             std::remove(pref.c_str());
         if (!r.ok)
@@ -365,7 +447,6 @@ void RunEditorFrameBenchmarks(CTable& table)
         table.Add({"Heap allocations / block", std::string(c.name) + ", plug-in render, editor open",
                    Format("%.3g", r.allocationsPerBlock), "", "", "0",
                    r.allocationsPerBlock == 0.0 ? "yes" : "no"});
-        const SResult blocks = MeasureBlocks(c.path);
         if (!blocks.ok)
             table.Add({"Heap allocations / block", std::string(c.name) + ", plug-in render",
                        "failed: " + blocks.error, "", "", "", "no"});
@@ -375,8 +456,6 @@ void RunEditorFrameBenchmarks(CTable& table)
                        Format("%.3g", blocks.allocationsPerBlock), "", "", "0",
                        blocks.allocationsPerBlock == 0.0 ? "yes" : "no"});
     }
-    if (kit)
-        Platform::Kit::Shutdown();
 #else
     (void)table;
 #endif

@@ -1,4 +1,5 @@
 #include "Zephal/Math/SweptCurvesFunction.h"
+#include "Zephal/Core/ValueFactory.h"
 
 #include "Zephal/Math/Constant.h"
 #include "Zephal/Math/MemberReader.h"
@@ -220,8 +221,14 @@ bool CSweptCurvesFunction::AddCurve(float time, const IFunction& curve)
     if (!Detail::AdvanceSweptRing(m_Times.GetData(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
                                   m_PointsCount, m_PointsPerSecond, time, slot))
         return false;
+    // The slot's old curve takes the new one in place when it can (a curve of the same class
+    // and size), so that a history fed at a steady rate stops allocating once its ring is full.
+    IFunction* old = m_Values[slot];
+    auto* assignable = dynamic_cast<Core::TIAssignable<IFunction>*>(old);
+    if (assignable != nullptr && assignable->AssignFrom(curve))
+        return true;
     IFunction* clone = curve.Clone();
-    delete m_Values[slot];
+    delete old;
     m_Values[slot] = clone;
     return true;
 }

@@ -68,7 +68,8 @@ public:
     // The default curve stays.
     void SetCapacity(int n);
 
-    // Stores a clone of the curve; the caller keeps its own. False, and nothing changes, when the
+    // Stores a copy of the curve (in the storage of the curve it replaces when that one can take
+    // it in place, else a clone); the caller keeps its own. False, and nothing changes, when the
     // time is not strictly later than the newest curve's (NaN included) or when the ring has no
     // storage yet.
     bool AddCurve(float time, const IFunction& curve);

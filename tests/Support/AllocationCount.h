@@ -6,13 +6,18 @@
 // every block.
 //
 // Threads: the count and its switch are per thread; a count sees only its own thread's
-// allocations.
+// allocations. CProcessAllocationCount counts those of every thread of the program (one such
+// count at a time), for work spread over threads the test does not own (a plug-in's own).
+
+#include <atomic>
 
 namespace TestSupport
 {
 
 extern thread_local bool t_Counting;
 extern thread_local long t_Allocations;
+extern std::atomic<bool> g_CountingAll;
+extern std::atomic<long> g_AllAllocations;
 
 class CAllocationCount
 {
@@ -30,6 +35,25 @@ public:
     {
         t_Counting = false;
         return t_Allocations;
+    }
+};
+
+class CProcessAllocationCount
+{
+public:
+    CProcessAllocationCount()
+    {
+        g_AllAllocations = 0;
+        g_CountingAll = true;
+    }
+    ~CProcessAllocationCount() { g_CountingAll = false; }
+    CProcessAllocationCount(const CProcessAllocationCount&) = delete;
+    CProcessAllocationCount& operator=(const CProcessAllocationCount&) = delete;
+
+    long Stop()
+    {
+        g_CountingAll = false;
+        return g_AllAllocations;
     }
 };
 

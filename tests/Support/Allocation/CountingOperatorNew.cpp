@@ -11,14 +11,23 @@ namespace TestSupport
 {
 thread_local bool t_Counting = false;
 thread_local long t_Allocations = 0;
+std::atomic<bool> g_CountingAll{false};
+std::atomic<long> g_AllAllocations{0};
 } // namespace TestSupport
 
 namespace
 {
-void* CountedAllocate(std::size_t size)
+void Count()
 {
     if (TestSupport::t_Counting)
         ++TestSupport::t_Allocations;
+    if (TestSupport::g_CountingAll.load(std::memory_order_relaxed))
+        TestSupport::g_AllAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* CountedAllocate(std::size_t size)
+{
+    Count();
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr)
         throw std::bad_alloc();
@@ -36,8 +45,7 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (TestSupport::t_Counting)
-        ++TestSupport::t_Allocations;
+    Count();
     return std::malloc(size != 0 ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
