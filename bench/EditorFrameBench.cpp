@@ -4,7 +4,8 @@
 // between the blocks as the host's main thread runs it.
 //
 // Rows, per module (stereo and mono), and for the second factory skin (the spectrum history as
-// colour map and 3D view) in the stereo module:
+// colour map and 3D view) in the stereo module, each measured in a process of its own after a
+// warm-up (one second; for the history skin, until its history is full):
 // - steady frame: thread CPU of the UI thread over the pumps of 0.8 s of audio (timers, the
 //   redraw of what changed: curves, readouts) divided by the frames drawn, the best of five
 //   batches, against 2 ms (the skin's views refresh at their own period, 50 ms unless the
@@ -355,7 +356,8 @@ void MeasureInChild(const char* path, int warmupFrames, SResult& editor, SResult
         const bool kit = !Platform::Kit::IsInitialized();
         if (kit)
             Platform::Kit::Initialize();
-        const SResultRecord records[2] = {ToRecord(Measure(path, warmupFrames)), ToRecord(MeasureBlocks(path))};
+        const SResultRecord records[2] = {ToRecord(Measure(path, warmupFrames)),
+                                          ToRecord(MeasureBlocks(path))};
         if (kit)
             Platform::Kit::Shutdown();
         const ssize_t written = write(channel[1], records, sizeof records);
@@ -399,7 +401,8 @@ void RunEditorFrameBenchmarks(CTable& table)
         int warmupFrames;
     };
     const SCase cases[] = {
-        {"stereo, factory skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, nullptr, kWarmupFrames},
+        {"stereo, factory skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, nullptr,
+         kWarmupFrames},
         {"mono, factory skin 760x470, 1 kHz sine", QUORVANE_MONO_MODULE, nullptr, kWarmupFrames},
         {"stereo, history skin 760x470, 1 kHz sine", QUORVANE_STEREO_MODULE, "history.xml",
          kHistoryWarmupFrames}};
