@@ -38,16 +38,8 @@ void Cancel(id, SEL, id)
 // The buttons' target: OK stops the dialog's session, Cancel and closing abort it.
 id Target()
 {
-    static id s_Target = []
-    {
-        Class cls = DefineBuiltInClass("KitDialogTarget", CNSObject::GetNSObjectClass(), nullptr);
-        AddMethod(cls, RegisterSelector("dialogOK:"), &OK);
-        AddMethod(cls, RegisterSelector("dialogCancel:"), &Cancel);
-        AddMethod(cls, RegisterSelector("dialogClosed:"), &Cancel);
-        CNSObject* target = CNSObject::Alloc(cls);
-        target->MarkKitOwned();
-        return static_cast<id>(target);
-    }();
+    static id s_Target =
+        NewModalTarget("KitDialogTarget", "dialogOK:", &OK, "dialogCancel:", "dialogClosed:");
     return s_Target;
 }
 
@@ -193,10 +185,40 @@ Class LinesViewClass()
     return s_Class;
 }
 
+} // namespace
+
+id NewModalTarget(const char* className, const char* okSelector, ImpVoidObject ok,
+                  const char* cancelSelector, const char* closedSelector)
+{
+    Class cls = DefineBuiltInClass(className, CNSObject::GetNSObjectClass(), nullptr);
+    AddMethod(cls, RegisterSelector(okSelector), ok);
+    AddMethod(cls, RegisterSelector(cancelSelector), &Cancel);
+    AddMethod(cls, RegisterSelector(closedSelector), &Cancel);
+    CNSObject* target = CNSObject::Alloc(cls);
+    target->MarkKitOwned();
+    return static_cast<id>(target);
+}
+
+CNSWindow* NewModalPanel(const std::string& title, double width, double height)
+{
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(0, 0, width, height),
+                       kNSTitledWindowMask | kNSClosableWindowMask);
+    if (!window)
+        return nullptr;
+    window->SetReleasedWhenClosed(false);
+    if (CNSString* text = CNSString::NewWithUTF8String(title.c_str()))
+    {
+        window->SetTitle(text);
+        Kit::Release(text);
+    }
+    return window;
+}
+
 CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable)
 {
-    CNSTextField* field = static_cast<CNSTextField*>(
-        CNSView::New(CNSTextField::GetNSTextFieldClass(), frame));
+    CNSTextField* field =
+        static_cast<CNSTextField*>(CNSView::New(CNSTextField::GetNSTextFieldClass(), frame));
     field->SetStringValueText(text);
     field->SetEditable(editable);
     field->SetBordered(editable);
@@ -206,19 +228,31 @@ CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, b
     return field;
 }
 
-CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, const char* action)
+CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
+                     const char* action)
 {
-    CNSButton* button =
-        static_cast<CNSButton*>(CNSView::New(CNSButton::GetNSButtonClass(), frame));
+    CNSButton* button = static_cast<CNSButton*>(CNSView::New(CNSButton::GetNSButtonClass(), frame));
     button->SetTitleText(title);
-    button->SetTarget(Target());
+    button->SetTarget(target);
     button->SetAction(RegisterSelector(action));
     content->AddSubview(button);
     Kit::Release(button);
     return button;
 }
 
-} // namespace
+long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,
+                   const char* call, const std::string& title)
+{
+    CNSNotificationCenter::DefaultCenter()->AddObserver(target, RegisterSelector(closedSelector),
+                                                        NSWindowWillCloseNotification, window);
+    window->MakeKeyAndOrderFront(nullptr);
+    if (first)
+        window->MakeFirstResponder(first);
+    const long result = NSApp()->RunModalSession(window, call, title);
+    CNSNotificationCenter::DefaultCenter()->RemoveObserver(target, NSWindowWillCloseNotification,
+                                                           window);
+    return result;
+}
 
 long Run(SDialog& dialog)
 {
@@ -252,17 +286,9 @@ long Run(SDialog& dialog)
         lines = wrapAll(textWidth - kScrollerWidth - 4);
         textHeight = static_cast<double>(lines.size()) * line;
     }
-    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSPanelClass(),
-                                       NSMakeRect(0, 0, width, height),
-                                       kNSTitledWindowMask | kNSClosableWindowMask);
+    CNSWindow* window = NewModalPanel(dialog.Title, width, height);
     if (!window)
         return 0;
-    window->SetReleasedWhenClosed(false);
-    if (CNSString* title = CNSString::NewWithUTF8String(dialog.Title.c_str()))
-    {
-        window->SetTitle(title);
-        Kit::Release(title);
-    }
     window->Center();
     CNSView* content = window->GetContentView();
     const NSRect textArea = NSMakeRect(20, below + 8, width - 40, shownText);
@@ -293,18 +319,14 @@ long Run(SDialog& dialog)
     CNSTextField* path = nullptr;
     if (dialog.HasPathField)
         path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, width - 40, 24), true);
-    CNSButton* ok = AddButton(content, "OK", NSMakeRect(width - 100, 12, 80, 28), "dialogOK:");
+    CNSButton* ok =
+        AddButton(content, "OK", NSMakeRect(width - 100, 12, 80, 28), Target(), "dialogOK:");
     if (dialog.HasCancel)
-        AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), "dialogCancel:");
+        AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
+                  "dialogCancel:");
     window->SetDefaultButtonCell(ok->GetCell());
-    CNSNotificationCenter::DefaultCenter()->AddObserver(Target(), RegisterSelector("dialogClosed:"),
-                                                        NSWindowWillCloseNotification, window);
-    window->MakeKeyAndOrderFront(nullptr);
-    if (path)
-        window->MakeFirstResponder(path);
-    const long result = NSApp()->RunModalSession(window, dialog.Call, dialog.Title);
-    CNSNotificationCenter::DefaultCenter()->RemoveObserver(Target(), NSWindowWillCloseNotification,
-                                                           window);
+    const long result =
+        RunModalPanel(window, Target(), "dialogClosed:", path, dialog.Call, dialog.Title);
     if (path)
         dialog.Path = path->GetStringValueText();
     window->Close();

@@ -12,6 +12,9 @@
 // field's text is handed back. The dialog's objects are released before Run returns.
 //
 // Threads: the UI thread's.
+#include "Platform/Kit/Geometry.h"
+#include "Platform/Kit/Runtime.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ namespace Platform
 {
 namespace Kit
 {
+class CNSButton;
+class CNSResponder;
+class CNSTextField;
+class CNSView;
+class CNSWindow;
+
 namespace Dialog
 {
 
@@ -41,6 +50,26 @@ long Run(SDialog& dialog);
 std::vector<std::string> WrapText(const std::string& text, double width);
 // The distance between two lines of dialog text.
 double LineHeight();
+
+// The pieces the Kit's modal panels (this dialog and the file panel) are built from.
+
+// The target of a panel's buttons, one object of a class of its own: its OK selector runs `ok`;
+// its Cancel selector and its closed selector (sent by the window's close notification) abort
+// the modal session.
+id NewModalTarget(const char* className, const char* okSelector, ImpVoidObject ok,
+                  const char* cancelSelector, const char* closedSelector);
+// A titled, closable panel that stays alive when it closes (the caller closes and releases it);
+// nullptr when the window cannot be made.
+CNSWindow* NewModalPanel(const std::string& title, double width, double height);
+// A label (not editable: no border, no background) or an editable field, added to the view.
+CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable);
+// A push button sending `action` to `target`, added to the view.
+CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
+                     const char* action);
+// Shows the panel (keys to `first` when given) and runs its modal session; the target hears of
+// the window's closing meanwhile under `closedSelector`. The session's answer.
+long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,
+                   const char* call, const std::string& title);
 
 } // namespace Dialog
 } // namespace Kit

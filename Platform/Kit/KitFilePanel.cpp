@@ -1,5 +1,6 @@
 #include "Platform/Kit/KitFilePanel.h"
 
+#include "Platform/Kit/KitDialog.h"
 #include "Platform/Kit/KitDrawing.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSButton.h"
@@ -301,48 +302,12 @@ void OK(id, SEL, id)
     Accept(*panel, path);
 }
 
-void Cancel(id, SEL, id)
-{
-    NSApp()->AbortModal();
-}
-
+// The buttons' target, built as the dialog's: OK accepts the name, Cancel and closing abort.
 id Target()
 {
-    static id s_Target = []
-    {
-        Class cls = DefineBuiltInClass("KitFilePanelTarget", CNSObject::GetNSObjectClass(), nullptr);
-        AddMethod(cls, RegisterSelector("filePanelOK:"), &OK);
-        AddMethod(cls, RegisterSelector("filePanelCancel:"), &Cancel);
-        AddMethod(cls, RegisterSelector("filePanelClosed:"), &Cancel);
-        CNSObject* target = CNSObject::Alloc(cls);
-        target->MarkKitOwned();
-        return static_cast<id>(target);
-    }();
+    static id s_Target = Dialog::NewModalTarget("KitFilePanelTarget", "filePanelOK:", &OK,
+                                                "filePanelCancel:", "filePanelClosed:");
     return s_Target;
-}
-
-CNSTextField* AddField(CNSView* content, const std::string& text, NSRect frame, bool editable)
-{
-    CNSTextField* field =
-        static_cast<CNSTextField*>(CNSView::New(CNSTextField::GetNSTextFieldClass(), frame));
-    field->SetStringValueText(text);
-    field->SetEditable(editable);
-    field->SetBordered(editable);
-    field->SetDrawsBackground(editable);
-    content->AddSubview(field);
-    Kit::Release(field);
-    return field;
-}
-
-CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, const char* action)
-{
-    CNSButton* button = static_cast<CNSButton*>(CNSView::New(CNSButton::GetNSButtonClass(), frame));
-    button->SetTitleText(title);
-    button->SetTarget(Target());
-    button->SetAction(RegisterSelector(action));
-    content->AddSubview(button);
-    Kit::Release(button);
-    return button;
 }
 
 } // namespace
@@ -406,17 +371,9 @@ bool ReadFolder(const std::string& folder, const std::vector<std::string>& types
 
 long Run(const SRequest& request, std::string& path)
 {
-    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSPanelClass(),
-                                       NSMakeRect(0, 0, kWidth, kHeight),
-                                       kNSTitledWindowMask | kNSClosableWindowMask);
+    CNSWindow* window = Dialog::NewModalPanel(request.Title, kWidth, kHeight);
     if (!window)
         return 0;
-    window->SetReleasedWhenClosed(false);
-    if (CNSString* title = CNSString::NewWithUTF8String(request.Title.c_str()))
-    {
-        window->SetTitle(title);
-        Kit::Release(title);
-    }
     SPanel panel;
     panel.Request = request;
     panel.Window = window;
@@ -424,7 +381,8 @@ long Run(const SRequest& request, std::string& path)
     window->SetContentView(content);
     Kit::Release(content);
     Panels()[content] = &panel;
-    panel.Path = AddField(content, "", NSMakeRect(20, kHeight - 32, kWidth - 40, 20), false);
+    panel.Path =
+        Dialog::AddText(content, "", NSMakeRect(20, kHeight - 32, kWidth - 40, 20), false);
     panel.Scroll = static_cast<CNSScrollView*>(CNSView::New(
         CNSScrollView::GetNSScrollViewClass(), NSMakeRect(20, 92, kWidth - 40, kHeight - 40 - 92)));
     panel.Scroll->SetHasVerticalScroller(true);
@@ -436,12 +394,15 @@ long Run(const SRequest& request, std::string& path)
     Kit::Release(panel.List);
     content->AddSubview(panel.Scroll);
     Kit::Release(panel.Scroll);
-    AddField(content, request.Save ? "Save as:" : "Name:", NSMakeRect(20, 58, 70, 20), false);
-    panel.Name = AddField(content, request.Save ? request.Name : std::string(),
-                          NSMakeRect(92, 56, kWidth - 112, 24), true);
-    CNSButton* ok = AddButton(content, request.Save ? "Save" : "Open",
-                              NSMakeRect(kWidth - 100, 12, 80, 28), "filePanelOK:");
-    AddButton(content, "Cancel", NSMakeRect(kWidth - 190, 12, 80, 28), "filePanelCancel:");
+    Dialog::AddText(content, request.Save ? "Save as:" : "Name:", NSMakeRect(20, 58, 70, 20),
+                    false);
+    panel.Name = Dialog::AddText(content, request.Save ? request.Name : std::string(),
+                                 NSMakeRect(92, 56, kWidth - 112, 24), true);
+    CNSButton* ok =
+        Dialog::AddButton(content, request.Save ? "Save" : "Open",
+                          NSMakeRect(kWidth - 100, 12, 80, 28), Target(), "filePanelOK:");
+    Dialog::AddButton(content, "Cancel", NSMakeRect(kWidth - 190, 12, 80, 28), Target(),
+                      "filePanelCancel:");
     window->SetDefaultButtonCell(ok->GetCell());
     Show(panel, request.Folder.empty() ? "/" : request.Folder);
     // An open panel starts on the proposed file when it is listed.
@@ -451,15 +412,10 @@ long Run(const SRequest& request, std::string& path)
             if (!panel.Entries[i].Folder && panel.Entries[i].Name == request.Name)
                 Select(panel, static_cast<long>(i));
     }
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        Target(), RegisterSelector("filePanelClosed:"), NSWindowWillCloseNotification, window);
     window->Center();
-    window->MakeKeyAndOrderFront(nullptr);
     // The name field takes the keys with its text selected: typing replaces the proposal.
-    window->MakeFirstResponder(panel.Name);
-    const long result = NSApp()->RunModalSession(window, request.Call, request.Title);
-    CNSNotificationCenter::DefaultCenter()->RemoveObserver(Target(), NSWindowWillCloseNotification,
-                                                           window);
+    const long result = Dialog::RunModalPanel(window, Target(), "filePanelClosed:", panel.Name,
+                                              request.Call, request.Title);
     window->Close();
     // The views may outlive the window's close for a moment; they no longer know the panel.
     for (auto it = Panels().begin(); it != Panels().end();)
@@ -511,8 +467,8 @@ bool EntryPoint(CNSWindow* window, size_t index, double* x, double* y)
     SPanel* panel = window ? PanelOf(window->GetContentView()) : nullptr;
     if (!panel || index >= panel->Entries.size())
         return false;
-    const NSPoint base = panel->List->ConvertToBase(
-        NSMakePoint(40, (static_cast<double>(index) + 0.5) * kRow));
+    const NSPoint base =
+        panel->List->ConvertToBase(NSMakePoint(40, (static_cast<double>(index) + 0.5) * kRow));
     *x = std::floor(base.x);
     *y = window->GetContentSize().height - 1 - std::floor(base.y);
     return true;

@@ -71,8 +71,9 @@ private:
     static void DeallocMethod(id self, SEL selector);
 
     friend Class SetObjectClass(id, Class);
-    friend bool GetInstanceVariable(id, const char*, void**);
-    friend bool SetInstanceVariable(id, const char*, void*);
+    // The slot of a named instance variable (Runtime.cpp), for GetInstanceVariable and
+    // SetInstanceVariable.
+    friend std::atomic<void*>* FindIvarSlot(id, const char*);
 
     std::atomic<Class> m_Class;
     size_t m_IvarCount;

@@ -64,26 +64,10 @@ Q::LineRef MakeLabelLine(const std::string& text)
     return line;
 }
 
-void Fill(Q::ContextRef port, const NSRect& r, double grey)
+// The tab view's greys, opaque.
+Drawing::SColor Grey(double grey)
 {
-    Q::ContextSetRGBFillColor(port, grey, grey, grey, 1);
-    Q::ContextFillRect(port, Q::RectMake(r.origin.x, r.origin.y, r.size.width, r.size.height));
-}
-
-void Frame(Q::ContextRef port, const NSRect& r, double grey)
-{
-    if (NSIsEmptyRect(r))
-        return;
-    const double x0 = r.origin.x + 0.5, y0 = r.origin.y + 0.5;
-    const double x1 = r.origin.x + r.size.width - 0.5, y1 = r.origin.y + r.size.height - 0.5;
-    Q::ContextSetRGBStrokeColor(port, grey, grey, grey, 1);
-    Q::ContextBeginPath(port);
-    Q::ContextMoveToPoint(port, x0, y0);
-    Q::ContextAddLineToPoint(port, x1, y0);
-    Q::ContextAddLineToPoint(port, x1, y1);
-    Q::ContextAddLineToPoint(port, x0, y1);
-    Q::ContextAddLineToPoint(port, x0, y0);
-    Q::ContextStrokePath(port);
+    return {grey, grey, grey, 1};
 }
 
 } // namespace
@@ -399,25 +383,25 @@ void CNSTabView::DrawRectMethod(id self, SEL, NSRect)
     // label and its page read as one sheet; the other labels stand back, darker.
     const double pane = 0.98;
     const NSRect content = view->GetContentRect();
-    Fill(port, content, pane);
-    Frame(port, content, 0.6);
+    Drawing::FillRect(port, content, Grey(pane));
+    Drawing::FrameRect(port, content, Grey(0.6));
     Q::FontRef font = Drawing::SystemFont();
     for (long i = 0; i < static_cast<long>(view->m_Items.size()); ++i)
     {
         CNSTabViewItem* item = view->m_Items[static_cast<size_t>(i)];
         const bool selected = item == view->m_Selected;
         const NSRect label = view->GetLabelRect(i);
-        Fill(port, label, selected ? pane : 0.85);
-        Frame(port, label, 0.6);
+        Drawing::FillRect(port, label, Grey(selected ? pane : 0.85));
+        Drawing::FrameRect(port, label, Grey(0.6));
         if (selected)
         {
             // Open towards the pane, with a highlight along the outer edge.
             const double edge = flipped ? label.origin.y + label.size.height - 1 : label.origin.y;
-            Fill(port, NSMakeRect(label.origin.x + 1, edge, label.size.width - 2, 1), pane);
+            Drawing::FillRect(port, NSMakeRect(label.origin.x + 1, edge, label.size.width - 2, 1),
+                              Grey(pane));
             const double outer = flipped ? label.origin.y + 1 : label.origin.y + label.size.height - 3;
-            Q::ContextSetRGBFillColor(port, Drawing::kHighlight.Red, Drawing::kHighlight.Green,
-                                      Drawing::kHighlight.Blue, 1);
-            Q::ContextFillRect(port, Q::RectMake(label.origin.x + 1, outer, label.size.width - 2, 2));
+            Drawing::FillRect(port, NSMakeRect(label.origin.x + 1, outer, label.size.width - 2, 2),
+                              Drawing::kHighlight);
         }
         // The text matrix is set for every label whatever the port holds (a view drawn before
         // may have left a flipped one behind), so the labels stand upright in the strip.

@@ -168,6 +168,19 @@ TImp Resolve(Class start, bool super, id receiver, SEL selector, EMethodEncoding
     return reinterpret_cast<TImp>(imp);
 }
 
+// Calls the implementation Resolve finds; a send that reaches none answers the zero of the
+// method's result (NO, nil, or nothing).
+template <class TImp, class... TArgs>
+auto SendThrough(Class start, bool super, id receiver, SEL selector, EMethodEncoding encoding,
+                 TArgs... args)
+{
+    TImp imp = Resolve<TImp>(start, super, receiver, selector, encoding);
+    using TResult = decltype(imp(receiver, selector, args...));
+    if (!imp)
+        return TResult();
+    return imp(receiver, selector, args...);
+}
+
 } // namespace
 
 const char* GetEncodingText(EMethodEncoding encoding)
@@ -616,28 +629,35 @@ Class SetObjectClass(id object, Class cls)
     return previous;
 }
 
-bool GetInstanceVariable(id object, const char* name, void** value)
+// The object's slot for the named instance variable; null for a non-Kit object and for a name
+// its class chain does not have.
+std::atomic<void*>* FindIvarSlot(id object, const char* name)
 {
     CNSObject* kit = AsKitObject(object);
     if (!kit)
-        return false;
+        return nullptr;
     long index = Internal::FindIvarIndex(kit->GetClass(), name);
     if (index < 0 || static_cast<size_t>(index) >= kit->m_IvarCount)
+        return nullptr;
+    return &kit->m_Ivars[index];
+}
+
+bool GetInstanceVariable(id object, const char* name, void** value)
+{
+    std::atomic<void*>* slot = FindIvarSlot(object, name);
+    if (!slot)
         return false;
     if (value)
-        *value = kit->m_Ivars[index].load(std::memory_order_acquire);
+        *value = slot->load(std::memory_order_acquire);
     return true;
 }
 
 bool SetInstanceVariable(id object, const char* name, void* value)
 {
-    CNSObject* kit = AsKitObject(object);
-    if (!kit)
+    std::atomic<void*>* slot = FindIvarSlot(object, name);
+    if (!slot)
         return false;
-    long index = Internal::FindIvarIndex(kit->GetClass(), name);
-    if (index < 0 || static_cast<size_t>(index) >= kit->m_IvarCount)
-        return false;
-    kit->m_Ivars[index].store(value, std::memory_order_release);
+    slot->store(value, std::memory_order_release);
     return true;
 }
 
@@ -655,140 +675,120 @@ bool IsKindOfClass(id object, Class cls)
 
 BOOL SendBOOL(id receiver, SEL selector)
 {
-    ImpBOOL imp = Resolve<ImpBOOL>(nullptr, false, receiver, selector, kEncodingBOOL);
-    return imp ? imp(receiver, selector) : NO;
+    return SendThrough<ImpBOOL>(nullptr, false, receiver, selector, kEncodingBOOL);
 }
 
 void SendVoid(id receiver, SEL selector)
 {
-    if (ImpVoid imp = Resolve<ImpVoid>(nullptr, false, receiver, selector, kEncodingVoid))
-        imp(receiver, selector);
+    return SendThrough<ImpVoid>(nullptr, false, receiver, selector, kEncodingVoid);
 }
 
 void SendVoidObject(id receiver, SEL selector, id argument)
 {
-    if (ImpVoidObject imp =
-            Resolve<ImpVoidObject>(nullptr, false, receiver, selector, kEncodingVoidObject))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidObject>(nullptr, false, receiver, selector, kEncodingVoidObject,
+                                      argument);
 }
 
 void SendVoidBOOL(id receiver, SEL selector, BOOL argument)
 {
-    if (ImpVoidBOOL imp =
-            Resolve<ImpVoidBOOL>(nullptr, false, receiver, selector, kEncodingVoidBOOL))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidBOOL>(nullptr, false, receiver, selector, kEncodingVoidBOOL,
+                                    argument);
 }
 
 void SendVoidBool(id receiver, SEL selector, bool argument)
 {
-    if (ImpVoidBool imp =
-            Resolve<ImpVoidBool>(nullptr, false, receiver, selector, kEncodingVoidBool))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidBool>(nullptr, false, receiver, selector, kEncodingVoidBool,
+                                    argument);
 }
 
 BOOL SendBOOLObject(id receiver, SEL selector, id argument)
 {
-    ImpBOOLObject imp =
-        Resolve<ImpBOOLObject>(nullptr, false, receiver, selector, kEncodingBOOLObject);
-    return imp ? imp(receiver, selector, argument) : NO;
+    return SendThrough<ImpBOOLObject>(nullptr, false, receiver, selector, kEncodingBOOLObject,
+                                      argument);
 }
 
 id SendObjectPoint(id receiver, SEL selector, NSPoint point)
 {
-    ImpObjectPoint imp =
-        Resolve<ImpObjectPoint>(nullptr, false, receiver, selector, kEncodingObjectPoint);
-    return imp ? imp(receiver, selector, point) : nullptr;
+    return SendThrough<ImpObjectPoint>(nullptr, false, receiver, selector, kEncodingObjectPoint,
+                                       point);
 }
 
 void SendVoidRect(id receiver, SEL selector, NSRect rect)
 {
-    if (ImpVoidRect imp =
-            Resolve<ImpVoidRect>(nullptr, false, receiver, selector, kEncodingVoidRect))
-        imp(receiver, selector, rect);
+    return SendThrough<ImpVoidRect>(nullptr, false, receiver, selector, kEncodingVoidRect, rect);
 }
 
 void SendVoidObjectObject(id receiver, SEL selector, id first, id second)
 {
-    if (ImpVoidObjectObject imp = Resolve<ImpVoidObjectObject>(nullptr, false, receiver, selector,
-                                                               kEncodingVoidObjectObject))
-        imp(receiver, selector, first, second);
+    return SendThrough<ImpVoidObjectObject>(nullptr, false, receiver, selector,
+                                            kEncodingVoidObjectObject, first, second);
 }
 
 id SendObjectObjectIntPointPointer(id receiver, SEL selector, id object, int value, NSPoint point,
                                    void* pointer)
 {
-    ImpObjectObjectIntPointPointer imp = Resolve<ImpObjectObjectIntPointPointer>(
-        nullptr, false, receiver, selector, kEncodingObjectObjectIntPointPointer);
-    return imp ? imp(receiver, selector, object, value, point, pointer) : nullptr;
+    return SendThrough<ImpObjectObjectIntPointPointer>(nullptr, false, receiver, selector,
+                                                       kEncodingObjectObjectIntPointPointer, object,
+                                                       value, point, pointer);
 }
 
 BOOL SendSuperBOOL(Class superclass, id receiver, SEL selector)
 {
-    ImpBOOL imp = Resolve<ImpBOOL>(superclass, true, receiver, selector, kEncodingBOOL);
-    return imp ? imp(receiver, selector) : NO;
+    return SendThrough<ImpBOOL>(superclass, true, receiver, selector, kEncodingBOOL);
 }
 
 void SendSuperVoid(Class superclass, id receiver, SEL selector)
 {
-    if (ImpVoid imp = Resolve<ImpVoid>(superclass, true, receiver, selector, kEncodingVoid))
-        imp(receiver, selector);
+    return SendThrough<ImpVoid>(superclass, true, receiver, selector, kEncodingVoid);
 }
 
 void SendSuperVoidObject(Class superclass, id receiver, SEL selector, id argument)
 {
-    if (ImpVoidObject imp =
-            Resolve<ImpVoidObject>(superclass, true, receiver, selector, kEncodingVoidObject))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidObject>(superclass, true, receiver, selector, kEncodingVoidObject,
+                                      argument);
 }
 
 void SendSuperVoidBOOL(Class superclass, id receiver, SEL selector, BOOL argument)
 {
-    if (ImpVoidBOOL imp =
-            Resolve<ImpVoidBOOL>(superclass, true, receiver, selector, kEncodingVoidBOOL))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidBOOL>(superclass, true, receiver, selector, kEncodingVoidBOOL,
+                                    argument);
 }
 
 void SendSuperVoidBool(Class superclass, id receiver, SEL selector, bool argument)
 {
-    if (ImpVoidBool imp =
-            Resolve<ImpVoidBool>(superclass, true, receiver, selector, kEncodingVoidBool))
-        imp(receiver, selector, argument);
+    return SendThrough<ImpVoidBool>(superclass, true, receiver, selector, kEncodingVoidBool,
+                                    argument);
 }
 
 BOOL SendSuperBOOLObject(Class superclass, id receiver, SEL selector, id argument)
 {
-    ImpBOOLObject imp =
-        Resolve<ImpBOOLObject>(superclass, true, receiver, selector, kEncodingBOOLObject);
-    return imp ? imp(receiver, selector, argument) : NO;
+    return SendThrough<ImpBOOLObject>(superclass, true, receiver, selector, kEncodingBOOLObject,
+                                      argument);
 }
 
 id SendSuperObjectPoint(Class superclass, id receiver, SEL selector, NSPoint point)
 {
-    ImpObjectPoint imp =
-        Resolve<ImpObjectPoint>(superclass, true, receiver, selector, kEncodingObjectPoint);
-    return imp ? imp(receiver, selector, point) : nullptr;
+    return SendThrough<ImpObjectPoint>(superclass, true, receiver, selector, kEncodingObjectPoint,
+                                       point);
 }
 
 void SendSuperVoidRect(Class superclass, id receiver, SEL selector, NSRect rect)
 {
-    if (ImpVoidRect imp =
-            Resolve<ImpVoidRect>(superclass, true, receiver, selector, kEncodingVoidRect))
-        imp(receiver, selector, rect);
+    return SendThrough<ImpVoidRect>(superclass, true, receiver, selector, kEncodingVoidRect, rect);
 }
 
 void SendSuperVoidObjectObject(Class superclass, id receiver, SEL selector, id first, id second)
 {
-    if (ImpVoidObjectObject imp = Resolve<ImpVoidObjectObject>(superclass, true, receiver, selector,
-                                                               kEncodingVoidObjectObject))
-        imp(receiver, selector, first, second);
+    return SendThrough<ImpVoidObjectObject>(superclass, true, receiver, selector,
+                                            kEncodingVoidObjectObject, first, second);
 }
 
 id SendSuperObjectObjectIntPointPointer(Class superclass, id receiver, SEL selector, id object,
                                         int value, NSPoint point, void* pointer)
 {
-    ImpObjectObjectIntPointPointer imp = Resolve<ImpObjectObjectIntPointPointer>(
-        superclass, true, receiver, selector, kEncodingObjectObjectIntPointPointer);
-    return imp ? imp(receiver, selector, object, value, point, pointer) : nullptr;
+    return SendThrough<ImpObjectObjectIntPointPointer>(superclass, true, receiver, selector,
+                                                       kEncodingObjectObjectIntPointPointer, object,
+                                                       value, point, pointer);
 }
 
 } // namespace Kit

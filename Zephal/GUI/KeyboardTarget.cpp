@@ -5,49 +5,46 @@ namespace Zephal
 namespace GUI
 {
 
-void CKeyboardTarget::OnKeyDown(const IKeyEvent& event)
+void CRoutingKeyboardTarget::OnKeyDown(const IKeyEvent& event)
 {
-    if (m_Next != nullptr)
-    {
-        m_Next->OnKeyDown(event);
-    }
+    RouteKey(&IKeyboardTarget::OnKeyDown, event);
 }
 
-void CKeyboardTarget::OnKeyUp(const IKeyEvent& event)
+void CRoutingKeyboardTarget::OnKeyUp(const IKeyEvent& event)
 {
-    if (m_Next != nullptr)
-    {
-        m_Next->OnKeyUp(event);
-    }
+    RouteKey(&IKeyboardTarget::OnKeyUp, event);
 }
 
-void CKeyboardTarget::OnKeyPress(const IKeyEvent& event)
+void CRoutingKeyboardTarget::OnKeyPress(const IKeyEvent& event)
+{
+    RouteKey(&IKeyboardTarget::OnKeyPress, event);
+}
+
+void CRoutingKeyboardTarget::OnFocusGained(const IEvent& event)
+{
+    RouteFocus(&IKeyboardTarget::OnFocusGained, event);
+}
+
+void CRoutingKeyboardTarget::OnFocusLost(const IEvent& event)
+{
+    RouteFocus(&IKeyboardTarget::OnFocusLost, event);
+}
+
+void CKeyboardTarget::RouteKey(KeyCall call, const IKeyEvent& event)
 {
     if (m_Next != nullptr)
-    {
-        m_Next->OnKeyPress(event);
-    }
+        (m_Next->*call)(event);
+}
+
+void CKeyboardTarget::RouteFocus(FocusCall call, const IEvent& event)
+{
+    if (m_Next != nullptr)
+        (m_Next->*call)(event);
 }
 
 bool CKeyboardTarget::WantsKey(const IKeyEvent& event)
 {
     return m_Next != nullptr && m_Next->WantsKey(event);
-}
-
-void CKeyboardTarget::OnFocusGained(const IEvent& event)
-{
-    if (m_Next != nullptr)
-    {
-        m_Next->OnFocusGained(event);
-    }
-}
-
-void CKeyboardTarget::OnFocusLost(const IEvent& event)
-{
-    if (m_Next != nullptr)
-    {
-        m_Next->OnFocusLost(event);
-    }
 }
 
 } // namespace GUI

@@ -612,8 +612,7 @@ bool CLightWidget::CLightMouseTarget::SetMouseOver(bool over)
     return alive->IsAlive();
 }
 
-bool CLightWidget::CLightMouseTarget::Pass(void (IMouseTarget::*call)(const IMouseEvent&),
-                                           const IMouseEvent& event)
+bool CLightWidget::CLightMouseTarget::Pass(MouseCall call, const IMouseEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     (m_Widget.GetMouseController().*call)(event);
@@ -623,8 +622,7 @@ bool CLightWidget::CLightMouseTarget::Pass(void (IMouseTarget::*call)(const IMou
     return alive->IsAlive();
 }
 
-void CLightWidget::CLightMouseTarget::ButtonDown(void (IMouseTarget::*call)(const IMouseEvent&),
-                                                 const IMouseEvent& event)
+void CLightWidget::CLightMouseTarget::ButtonDown(MouseCall call, const IMouseEvent& event)
 {
     if (SetMouseOver(true) && Pass(call, event))
         m_Widget.SetFocus(true);
@@ -635,39 +633,14 @@ void CLightWidget::CLightMouseTarget::OnLeftButtonDown(const IMouseEvent& event)
     ButtonDown(&IMouseTarget::OnLeftButtonDown, event);
 }
 
-void CLightWidget::CLightMouseTarget::OnLeftButtonUp(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnLeftButtonUp, event);
-}
-
-void CLightWidget::CLightMouseTarget::OnLeftClick(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnLeftClick, event);
-}
-
-void CLightWidget::CLightMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnLeftDoubleClick, event);
-}
-
 void CLightWidget::CLightMouseTarget::OnRightButtonDown(const IMouseEvent& event)
 {
     ButtonDown(&IMouseTarget::OnRightButtonDown, event);
 }
 
-void CLightWidget::CLightMouseTarget::OnRightButtonUp(const IMouseEvent& event)
+void CLightWidget::CLightMouseTarget::Route(MouseCall call, const IMouseEvent& event)
 {
-    Pass(&IMouseTarget::OnRightButtonUp, event);
-}
-
-void CLightWidget::CLightMouseTarget::OnRightClick(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnRightClick, event);
-}
-
-void CLightWidget::CLightMouseTarget::OnRightDoubleClick(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnRightDoubleClick, event);
+    Pass(call, event);
 }
 
 void CLightWidget::CLightMouseTarget::OnMouseEnter(const IMouseEvent& event)
@@ -683,11 +656,6 @@ void CLightWidget::CLightMouseTarget::OnMouseEnter(const IMouseEvent& event)
         m_Widget.SetFocus(true);
 }
 
-void CLightWidget::CLightMouseTarget::OnMouseMove(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnMouseMove, event);
-}
-
 void CLightWidget::CLightMouseTarget::OnMouseHover(const IMouseEvent& event)
 {
     if (!SetMouseOver(true) || !Pass(&IMouseTarget::OnMouseHover, event))
@@ -695,7 +663,7 @@ void CLightWidget::CLightMouseTarget::OnMouseHover(const IMouseEvent& event)
     m_Widget.m_MousePositionEvents.Notify(event.GetPosition());
 }
 
-void CLightWidget::CLightMouseTarget::OnMouseLeave(const IEvent& event)
+void CLightWidget::CLightMouseTarget::RouteLeave(const IEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     if (!SetMouseOver(false))
@@ -709,12 +677,7 @@ void CLightWidget::CLightMouseTarget::OnMouseLeave(const IEvent& event)
     m_Widget.m_MouseOverEvents.Notify();
 }
 
-void CLightWidget::CLightMouseTarget::OnMouseDrag(const IMouseEvent& event)
-{
-    Pass(&IMouseTarget::OnMouseDrag, event);
-}
-
-void CLightWidget::CLightMouseTarget::OnMouseWheel(const IMouseWheelEvent& event)
+void CLightWidget::CLightMouseTarget::RouteWheel(const IMouseWheelEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.GetMouseController().OnMouseWheel(event);
@@ -736,26 +699,10 @@ void CLightWidget::CLightKeyboardTarget::Notify(const System::LivenessTokenPtr& 
         m_Widget.m_FocusEvents.Notify();
 }
 
-void CLightWidget::CLightKeyboardTarget::OnKeyDown(const IKeyEvent& event)
+void CLightWidget::CLightKeyboardTarget::RouteKey(KeyCall call, const IKeyEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget.m_Liveness;
-    m_Widget.GetKeyboardController().OnKeyDown(event);
-    if (alive->IsAlive())
-        Notify(alive, event, false);
-}
-
-void CLightWidget::CLightKeyboardTarget::OnKeyUp(const IKeyEvent& event)
-{
-    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
-    m_Widget.GetKeyboardController().OnKeyUp(event);
-    if (alive->IsAlive())
-        Notify(alive, event, false);
-}
-
-void CLightWidget::CLightKeyboardTarget::OnKeyPress(const IKeyEvent& event)
-{
-    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
-    m_Widget.GetKeyboardController().OnKeyPress(event);
+    (m_Widget.GetKeyboardController().*call)(event);
     if (alive->IsAlive())
         Notify(alive, event, false);
 }
@@ -770,24 +717,13 @@ bool CLightWidget::CLightKeyboardTarget::WantsKey(const IKeyEvent& event)
     return wanted && alive->IsAlive();
 }
 
-void CLightWidget::CLightKeyboardTarget::OnFocusGained(const IEvent& event)
+void CLightWidget::CLightKeyboardTarget::RouteFocus(FocusCall call, const IEvent& event)
 {
     System::LivenessTokenPtr alive = m_Widget.m_Liveness;
     m_Widget.UpdateState();
     if (!alive->IsAlive())
         return;
-    m_Widget.GetKeyboardController().OnFocusGained(event);
-    if (alive->IsAlive())
-        Notify(alive, event, true);
-}
-
-void CLightWidget::CLightKeyboardTarget::OnFocusLost(const IEvent& event)
-{
-    System::LivenessTokenPtr alive = m_Widget.m_Liveness;
-    m_Widget.UpdateState();
-    if (!alive->IsAlive())
-        return;
-    m_Widget.GetKeyboardController().OnFocusLost(event);
+    (m_Widget.GetKeyboardController().*call)(event);
     if (alive->IsAlive())
         Notify(alive, event, true);
 }

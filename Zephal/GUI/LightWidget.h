@@ -95,50 +95,49 @@ public:
 class CLightWidget : public virtual ILightWidget
 {
 public:
-    class CLightMouseTarget : public virtual IMouseTarget
+    // Every mouse event goes to the controller, then to the input listeners; a button down
+    // first marks the mouse over and afterwards takes the focus, enter and hover mark the mouse
+    // over too, and leave clears it.
+    class CLightMouseTarget : public CRoutingMouseTarget
     {
     public:
         explicit CLightMouseTarget(CLightWidget& widget);
 
         void OnLeftButtonDown(const IMouseEvent& event) override;
-        void OnLeftButtonUp(const IMouseEvent& event) override;
-        void OnLeftClick(const IMouseEvent& event) override;
-        void OnLeftDoubleClick(const IMouseEvent& event) override;
         void OnRightButtonDown(const IMouseEvent& event) override;
-        void OnRightButtonUp(const IMouseEvent& event) override;
-        void OnRightClick(const IMouseEvent& event) override;
-        void OnRightDoubleClick(const IMouseEvent& event) override;
         void OnMouseEnter(const IMouseEvent& event) override;
-        void OnMouseMove(const IMouseEvent& event) override;
         void OnMouseHover(const IMouseEvent& event) override;
-        void OnMouseLeave(const IEvent& event) override;
-        void OnMouseDrag(const IMouseEvent& event) override;
-        void OnMouseWheel(const IMouseWheelEvent& event) override;
 
         bool m_MouseOver;
         bool m_AutoFocus;
 
+    protected:
+        void Route(MouseCall call, const IMouseEvent& event) override;
+        void RouteLeave(const IEvent& event) override;
+        void RouteWheel(const IMouseWheelEvent& event) override;
+
     private:
-        void ButtonDown(void (IMouseTarget::*call)(const IMouseEvent&), const IMouseEvent& event);
+        void ButtonDown(MouseCall call, const IMouseEvent& event);
         // Controller, then input listeners; false when the widget died on the way.
-        bool Pass(void (IMouseTarget::*call)(const IMouseEvent&), const IMouseEvent& event);
+        bool Pass(MouseCall call, const IMouseEvent& event);
         // Marks the mouse over (or not) and updates the state; false when the widget died.
         bool SetMouseOver(bool over);
 
         CLightWidget& m_Widget;
     };
 
-    class CLightKeyboardTarget : public virtual IKeyboardTarget
+    // Every key and focus event goes to the controller, then to the input listeners; a focus
+    // change first updates the state and then tells the focus listeners too.
+    class CLightKeyboardTarget : public CRoutingKeyboardTarget
     {
     public:
         explicit CLightKeyboardTarget(CLightWidget& widget);
 
-        void OnKeyDown(const IKeyEvent& event) override;
-        void OnKeyUp(const IKeyEvent& event) override;
-        void OnKeyPress(const IKeyEvent& event) override;
         bool WantsKey(const IKeyEvent& event) override;
-        void OnFocusGained(const IEvent& event) override;
-        void OnFocusLost(const IEvent& event) override;
+
+    protected:
+        void RouteKey(KeyCall call, const IKeyEvent& event) override;
+        void RouteFocus(FocusCall call, const IEvent& event) override;
 
     private:
         // Tells the input listeners after a controller call, and the focus listeners when

@@ -180,10 +180,10 @@ void CLightWidgetAdapter::CMouseTarget::OnLeftButtonUp(const IMouseEvent& event)
 // Clicks reach light widgets only as synthesized after the button up.
 void CLightWidgetAdapter::CMouseTarget::OnLeftClick(const IMouseEvent&) {}
 
-void CLightWidgetAdapter::CMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
+void CLightWidgetAdapter::CMouseTarget::Route(MouseCall call, const IMouseEvent& event)
 {
     if (ILightWidget* target = TargetAt(event))
-        Pass(target, &IMouseTarget::OnLeftDoubleClick, event);
+        Pass(target, call, event);
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnRightButtonDown(const IMouseEvent& event)
@@ -197,12 +197,6 @@ void CLightWidgetAdapter::CMouseTarget::OnRightButtonUp(const IMouseEvent& event
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnRightClick(const IMouseEvent&) {}
-
-void CLightWidgetAdapter::CMouseTarget::OnRightDoubleClick(const IMouseEvent& event)
-{
-    if (ILightWidget* target = TargetAt(event))
-        Pass(target, &IMouseTarget::OnRightDoubleClick, event);
-}
 
 void CLightWidgetAdapter::CMouseTarget::OnMouseEnter(const IMouseEvent& event)
 {
@@ -268,7 +262,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseHover(const IMouseEvent& event)
         Pass(widget, &IMouseTarget::OnMouseHover, event);
 }
 
-void CLightWidgetAdapter::CMouseTarget::OnMouseLeave(const IEvent& event)
+void CLightWidgetAdapter::CMouseTarget::RouteLeave(const IEvent& event)
 {
     ILightWidget* hovered = m_Hovered;
     if (hovered == nullptr)
@@ -299,7 +293,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseDrag(const IMouseEvent& event)
     }
 }
 
-void CLightWidgetAdapter::CMouseTarget::OnMouseWheel(const IMouseWheelEvent& event)
+void CLightWidgetAdapter::CMouseTarget::RouteWheel(const IMouseWheelEvent& event)
 {
     ILightWidget* focus = m_InputManager.GetFocus();
     if (focus == nullptr)
@@ -312,22 +306,10 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseWheel(const IMouseWheelEvent& eve
 
 // ---- CKeyboardTarget ----
 
-void CLightWidgetAdapter::CKeyboardTarget::OnKeyDown(const IKeyEvent& event)
+void CLightWidgetAdapter::CKeyboardTarget::RouteKey(KeyCall call, const IKeyEvent& event)
 {
     if (ILightWidget* focus = m_InputManager.GetFocus())
-        focus->GetKeyboardTarget().OnKeyDown(event);
-}
-
-void CLightWidgetAdapter::CKeyboardTarget::OnKeyUp(const IKeyEvent& event)
-{
-    if (ILightWidget* focus = m_InputManager.GetFocus())
-        focus->GetKeyboardTarget().OnKeyUp(event);
-}
-
-void CLightWidgetAdapter::CKeyboardTarget::OnKeyPress(const IKeyEvent& event)
-{
-    if (ILightWidget* focus = m_InputManager.GetFocus())
-        focus->GetKeyboardTarget().OnKeyPress(event);
+        (focus->GetKeyboardTarget().*call)(event);
 }
 
 bool CLightWidgetAdapter::CKeyboardTarget::WantsKey(const IKeyEvent& event)
@@ -336,10 +318,10 @@ bool CLightWidgetAdapter::CKeyboardTarget::WantsKey(const IKeyEvent& event)
     return focus != nullptr && focus->GetKeyboardTarget().WantsKey(event);
 }
 
-void CLightWidgetAdapter::CKeyboardTarget::OnFocusGained(const IEvent& event)
+void CLightWidgetAdapter::CKeyboardTarget::RouteFocus(FocusCall call, const IEvent& event)
 {
     if (ILightWidget* focus = m_InputManager.GetFocus())
-        focus->GetKeyboardTarget().OnFocusGained(event);
+        (focus->GetKeyboardTarget().*call)(event);
 }
 
 void CLightWidgetAdapter::CKeyboardTarget::OnFocusLost(const IEvent&)

@@ -74,7 +74,9 @@ public:
         CLightWidgetAdapter& m_Adapter;
     };
 
-    class CMouseTarget : public virtual IMouseTarget
+    // An event goes to the captured widget, else to the one under the mouse (Route: the
+    // double clicks); buttons, clicks, enter, move, hover and drag are routed each its own way.
+    class CMouseTarget : public CRoutingMouseTarget
     {
     public:
         CMouseTarget(CLightWidgetAdapter& adapter, CInputManager& inputManager);
@@ -82,23 +84,23 @@ public:
         void OnLeftButtonDown(const IMouseEvent& event) override;
         void OnLeftButtonUp(const IMouseEvent& event) override;
         void OnLeftClick(const IMouseEvent& event) override;
-        void OnLeftDoubleClick(const IMouseEvent& event) override;
         void OnRightButtonDown(const IMouseEvent& event) override;
         void OnRightButtonUp(const IMouseEvent& event) override;
         void OnRightClick(const IMouseEvent& event) override;
-        void OnRightDoubleClick(const IMouseEvent& event) override;
         void OnMouseEnter(const IMouseEvent& event) override;
         void OnMouseMove(const IMouseEvent& event) override;
         void OnMouseHover(const IMouseEvent& event) override;
-        void OnMouseLeave(const IEvent& event) override;
         void OnMouseDrag(const IMouseEvent& event) override;
-        void OnMouseWheel(const IMouseWheelEvent& event) override;
 
         ILightWidget* GetHovered() const { return m_Hovered; }
 
+    protected:
+        void Route(MouseCall call, const IMouseEvent& event) override;
+        void RouteLeave(const IEvent& event) override;
+        void RouteWheel(const IMouseWheelEvent& event) override;
+
     private:
         friend class CInputManager;
-        typedef void (IMouseTarget::*MouseCall)(const IMouseEvent&);
 
         ILightWidget* TargetAt(const IMouseEvent& event) const;
         // Calls the operation of the widget's light target with the event translated into the
@@ -115,17 +117,18 @@ public:
         ILightWidget* m_Routed;  // the widget being called; cleared when it leaves the tree
     };
 
-    class CKeyboardTarget : public virtual IKeyboardTarget
+    // Key and focus events go to the focused widget; losing the focus clears it.
+    class CKeyboardTarget : public CRoutingKeyboardTarget
     {
     public:
         explicit CKeyboardTarget(CInputManager& inputManager) : m_InputManager(inputManager) {}
 
-        void OnKeyDown(const IKeyEvent& event) override;
-        void OnKeyUp(const IKeyEvent& event) override;
-        void OnKeyPress(const IKeyEvent& event) override;
         bool WantsKey(const IKeyEvent& event) override;
-        void OnFocusGained(const IEvent& event) override;
         void OnFocusLost(const IEvent& event) override;
+
+    protected:
+        void RouteKey(KeyCall call, const IKeyEvent& event) override;
+        void RouteFocus(FocusCall call, const IEvent& event) override;
 
     private:
         CInputManager& m_InputManager;

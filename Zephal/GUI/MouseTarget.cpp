@@ -5,31 +5,60 @@ namespace Zephal
 namespace GUI
 {
 
-#define ZEPHAL_FORWARD_MOUSE(Operation, EventType)                                                 \
-    void CMouseTarget::Operation(const EventType& event)                                           \
+#define ZEPHAL_ROUTE_MOUSE(Operation)                                                              \
+    void CRoutingMouseTarget::Operation(const IMouseEvent& event)                                 \
     {                                                                                              \
-        if (m_Next != nullptr)                                                                     \
-        {                                                                                          \
-            m_Next->Operation(event);                                                              \
-        }                                                                                          \
+        Route(&IMouseTarget::Operation, event);                                                    \
     }
 
-ZEPHAL_FORWARD_MOUSE(OnLeftButtonDown, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnLeftButtonUp, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnLeftClick, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnLeftDoubleClick, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnRightButtonDown, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnRightButtonUp, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnRightClick, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnRightDoubleClick, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseEnter, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseMove, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseHover, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseLeave, IEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseDrag, IMouseEvent)
-ZEPHAL_FORWARD_MOUSE(OnMouseWheel, IMouseWheelEvent)
+ZEPHAL_ROUTE_MOUSE(OnLeftButtonDown)
+ZEPHAL_ROUTE_MOUSE(OnLeftButtonUp)
+ZEPHAL_ROUTE_MOUSE(OnLeftClick)
+ZEPHAL_ROUTE_MOUSE(OnLeftDoubleClick)
+ZEPHAL_ROUTE_MOUSE(OnRightButtonDown)
+ZEPHAL_ROUTE_MOUSE(OnRightButtonUp)
+ZEPHAL_ROUTE_MOUSE(OnRightClick)
+ZEPHAL_ROUTE_MOUSE(OnRightDoubleClick)
+ZEPHAL_ROUTE_MOUSE(OnMouseEnter)
+ZEPHAL_ROUTE_MOUSE(OnMouseMove)
+ZEPHAL_ROUTE_MOUSE(OnMouseHover)
+ZEPHAL_ROUTE_MOUSE(OnMouseDrag)
 
-#undef ZEPHAL_FORWARD_MOUSE
+#undef ZEPHAL_ROUTE_MOUSE
+
+void CRoutingMouseTarget::OnMouseLeave(const IEvent& event)
+{
+    RouteLeave(event);
+}
+
+void CRoutingMouseTarget::OnMouseWheel(const IMouseWheelEvent& event)
+{
+    RouteWheel(event);
+}
+
+void CMouseTarget::Route(MouseCall call, const IMouseEvent& event)
+{
+    if (m_Next != nullptr)
+    {
+        (m_Next->*call)(event);
+    }
+}
+
+void CMouseTarget::RouteLeave(const IEvent& event)
+{
+    if (m_Next != nullptr)
+    {
+        m_Next->OnMouseLeave(event);
+    }
+}
+
+void CMouseTarget::RouteWheel(const IMouseWheelEvent& event)
+{
+    if (m_Next != nullptr)
+    {
+        m_Next->OnMouseWheel(event);
+    }
+}
 
 } // namespace GUI
 } // namespace Zephal

@@ -3,6 +3,11 @@
 // A native widget calls its current mouse target; a light-widget host routes the same calls into
 // its tree. Targets chain: input controllers handle what they want and pass the rest on.
 //
+// CRoutingMouseTarget implements every operation by handing the event to one hook, Route, with
+// the operation it came in through (the leave and wheel events, of other kinds, go to RouteLeave
+// and RouteWheel): a target that treats all kinds alike writes the hooks only, and overrides
+// just the operations it treats apart.
+//
 // CMouseTarget forwards every operation to its next target with the very same event object;
 // without a next target (null) the event is swallowed. The next target is not owned.
 //
@@ -37,12 +42,11 @@ public:
     virtual ~IMouseTarget() {}
 };
 
-class CMouseTarget : public IMouseTarget
+class CRoutingMouseTarget : public IMouseTarget
 {
 public:
-    explicit CMouseTarget(IMouseTarget* next = nullptr) : m_Next(next) {}
-
-    IMouseTarget* GetNext() const { return m_Next; }
+    // One of the operations that take a mouse event.
+    typedef void (IMouseTarget::*MouseCall)(const IMouseEvent&);
 
     void OnLeftButtonDown(const IMouseEvent& event) override;
     void OnLeftButtonUp(const IMouseEvent& event) override;
@@ -60,6 +64,24 @@ public:
     void OnMouseWheel(const IMouseWheelEvent& event) override;
 
 protected:
+    // `call` is the operation the event came in through.
+    virtual void Route(MouseCall call, const IMouseEvent& event) = 0;
+    virtual void RouteLeave(const IEvent& event) = 0;
+    virtual void RouteWheel(const IMouseWheelEvent& event) = 0;
+};
+
+class CMouseTarget : public CRoutingMouseTarget
+{
+public:
+    explicit CMouseTarget(IMouseTarget* next = nullptr) : m_Next(next) {}
+
+    IMouseTarget* GetNext() const { return m_Next; }
+
+protected:
+    void Route(MouseCall call, const IMouseEvent& event) override;
+    void RouteLeave(const IEvent& event) override;
+    void RouteWheel(const IMouseWheelEvent& event) override;
+
     IMouseTarget* m_Next; // not owned, may be null
 };
 

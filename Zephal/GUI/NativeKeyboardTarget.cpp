@@ -5,17 +5,12 @@ namespace Zephal
 namespace GUI
 {
 
-void CNativeKeyboardTarget::OnKeyDown(const IKeyEvent& event)
+void CNativeKeyboardTarget::RouteKey(KeyCall, const IKeyEvent& event)
 {
     m_Proc->CallNativeDefault(event.GetNativeEvent());
 }
 
-void CNativeKeyboardTarget::OnKeyUp(const IKeyEvent& event)
-{
-    m_Proc->CallNativeDefault(event.GetNativeEvent());
-}
-
-void CNativeKeyboardTarget::OnKeyPress(const IKeyEvent& event)
+void CNativeKeyboardTarget::RouteFocus(FocusCall, const IEvent& event)
 {
     m_Proc->CallNativeDefault(event.GetNativeEvent());
 }
@@ -23,16 +18,6 @@ void CNativeKeyboardTarget::OnKeyPress(const IKeyEvent& event)
 bool CNativeKeyboardTarget::WantsKey(const IKeyEvent&)
 {
     return false;
-}
-
-void CNativeKeyboardTarget::OnFocusGained(const IEvent& event)
-{
-    m_Proc->CallNativeDefault(event.GetNativeEvent());
-}
-
-void CNativeKeyboardTarget::OnFocusLost(const IEvent& event)
-{
-    m_Proc->CallNativeDefault(event.GetNativeEvent());
 }
 
 } // namespace GUI

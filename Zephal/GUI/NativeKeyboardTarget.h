@@ -16,17 +16,16 @@ namespace Zephal
 namespace GUI
 {
 
-class CNativeKeyboardTarget : public IKeyboardTarget
+class CNativeKeyboardTarget : public CRoutingKeyboardTarget
 {
 public:
     explicit CNativeKeyboardTarget(IWindowProc& proc) : m_Proc(&proc) {}
 
-    void OnKeyDown(const IKeyEvent& event) override;
-    void OnKeyUp(const IKeyEvent& event) override;
-    void OnKeyPress(const IKeyEvent& event) override;
     bool WantsKey(const IKeyEvent& event) override;
-    void OnFocusGained(const IEvent& event) override;
-    void OnFocusLost(const IEvent& event) override;
+
+protected:
+    void RouteKey(KeyCall call, const IKeyEvent& event) override;
+    void RouteFocus(FocusCall call, const IEvent& event) override;
 
 private:
     IWindowProc* m_Proc; // not owned

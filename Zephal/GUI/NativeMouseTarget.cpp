@@ -5,32 +5,23 @@ namespace Zephal
 namespace GUI
 {
 
-#define ZEPHAL_MOUSE_TO_NATIVE(Operation, EventType)                                               \
-    void CNativeMouseTarget::Operation(const EventType& event)                                     \
-    {                                                                                              \
-        m_Proc->CallNativeDefault(event.GetNativeEvent());                                         \
-    }
+void CNativeMouseTarget::Route(MouseCall, const IMouseEvent& event)
+{
+    m_Proc->CallNativeDefault(event.GetNativeEvent());
+}
 
-ZEPHAL_MOUSE_TO_NATIVE(OnLeftButtonDown, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnLeftButtonUp, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnLeftClick, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnLeftDoubleClick, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnRightButtonDown, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnRightButtonUp, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnRightDoubleClick, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnMouseHover, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnMouseDrag, IMouseEvent)
-ZEPHAL_MOUSE_TO_NATIVE(OnMouseWheel, IMouseWheelEvent)
+void CNativeMouseTarget::RouteWheel(const IMouseWheelEvent& event)
+{
+    m_Proc->CallNativeDefault(event.GetNativeEvent());
+}
 
-#undef ZEPHAL_MOUSE_TO_NATIVE
+void CNativeMouseTarget::RouteLeave(const IEvent&) {}
 
 void CNativeMouseTarget::OnRightClick(const IMouseEvent&) {}
 
 void CNativeMouseTarget::OnMouseEnter(const IMouseEvent&) {}
 
 void CNativeMouseTarget::OnMouseMove(const IMouseEvent&) {}
-
-void CNativeMouseTarget::OnMouseLeave(const IEvent&) {}
 
 } // namespace GUI
 } // namespace Zephal

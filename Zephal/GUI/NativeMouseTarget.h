@@ -17,25 +17,20 @@ namespace Zephal
 namespace GUI
 {
 
-class CNativeMouseTarget : public IMouseTarget
+class CNativeMouseTarget : public CRoutingMouseTarget
 {
 public:
     explicit CNativeMouseTarget(IWindowProc& proc) : m_Proc(&proc) {}
 
-    void OnLeftButtonDown(const IMouseEvent& event) override;
-    void OnLeftButtonUp(const IMouseEvent& event) override;
-    void OnLeftClick(const IMouseEvent& event) override;
-    void OnLeftDoubleClick(const IMouseEvent& event) override;
-    void OnRightButtonDown(const IMouseEvent& event) override;
-    void OnRightButtonUp(const IMouseEvent& event) override;
+    // No platform default.
     void OnRightClick(const IMouseEvent& event) override;
-    void OnRightDoubleClick(const IMouseEvent& event) override;
     void OnMouseEnter(const IMouseEvent& event) override;
     void OnMouseMove(const IMouseEvent& event) override;
-    void OnMouseHover(const IMouseEvent& event) override;
-    void OnMouseLeave(const IEvent& event) override;
-    void OnMouseDrag(const IMouseEvent& event) override;
-    void OnMouseWheel(const IMouseWheelEvent& event) override;
+
+protected:
+    void Route(MouseCall call, const IMouseEvent& event) override;
+    void RouteLeave(const IEvent& event) override;
+    void RouteWheel(const IMouseWheelEvent& event) override;
 
 private:
     IWindowProc* m_Proc; // not owned

@@ -32,14 +32,9 @@ Kit::Class CMenuItemTarget::GetClass()
 
 Kit::id CMenuItemTarget::Create(Core::TIArgCommand<int>* callback, Kit::id menu)
 {
-    Kit::Class cls = GetClass();
-    if (!cls)
-        return nullptr;
-    Kit::id target = Kit::CreateInstance(cls);
-    if (!target)
-        return nullptr;
-    Private::SetBinding(target, kCallbackMember, callback);
-    Private::SetBinding(target, kMenuMember, menu);
+    Kit::id target = Private::CreateBoundInstance(GetClass(), kCallbackMember, callback);
+    if (target)
+        Private::SetBinding(target, kMenuMember, menu);
     return target;
 }
 

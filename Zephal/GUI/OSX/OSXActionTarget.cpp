@@ -27,14 +27,12 @@ Kit::Class COSXActionTarget::GetClass()
 
 Kit::id COSXActionTarget::Create(Core::ICommand* command)
 {
-    Kit::Class cls = GetClass();
-    if (!cls)
-        return nullptr;
-    Kit::id target = Kit::CreateInstance(cls);
-    if (!target)
-        return nullptr;
+    return Private::CreateBoundInstance(GetClass(), kCallbackMember, command);
+}
+
+void COSXActionTarget::SetCommand(Kit::id target, Core::ICommand* command)
+{
     Private::SetBinding(target, kCallbackMember, command);
-    return target;
 }
 
 Core::ICommand* COSXActionTarget::GetCommand(Kit::id target)

@@ -28,6 +28,8 @@ public:
     static ::Platform::Kit::id Create(Core::ICommand* command);
     // The command an instance is bound to (null when none or not a target).
     static Core::ICommand* GetCommand(::Platform::Kit::id target);
+    // Binds an instance to another command (null: it runs none).
+    static void SetCommand(::Platform::Kit::id target, Core::ICommand* command);
 
 private:
     static void OnAction(::Platform::Kit::id self, ::Platform::Kit::SEL selector,

@@ -177,6 +177,16 @@ bool SetBinding(id object, const char* name, void* value)
     return Kit::SetInstanceVariable(object, name, value);
 }
 
+id CreateBoundInstance(Class cls, const char* name, void* value)
+{
+    if (!cls)
+        return nullptr;
+    id object = Kit::CreateInstance(cls);
+    if (object)
+        SetBinding(object, name, value);
+    return object;
+}
+
 namespace
 {
 Class GetOrCreateFullName(const char* fullName, const char* superclassName,

@@ -101,6 +101,9 @@ bool AddObjectObjectIntPointPointerMethod(
 bool AddBindingVariable(Class cls, const char* name, const char* types);
 void* GetBinding(id object, const char* name);
 bool SetBinding(id object, const char* name, void* value);
+// A new instance of the class with the named binding set; null for a null class or when the
+// instance cannot be made.
+id CreateBoundInstance(Class cls, const char* name, void* value);
 
 // Adds the methods and variables of a freshly allocated class.
 typedef std::function<void(Class)> FClassBuilder;

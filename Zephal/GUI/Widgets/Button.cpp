@@ -28,64 +28,77 @@ Kit::CNSButton* AsButton(NativeViewHandle view)
     return dynamic_cast<Kit::CNSButton*>(Kit::AsKitObject(static_cast<Kit::id>(view)));
 }
 
-// The control's side of unbinding: its view sends no action to the target any more, and the
-// target runs no command.
-void UnbindControl(Kit::id view, Kit::id actionTarget)
-{
-    if (Kit::CNSButton* button = AsButton(view))
-        if (button->GetTarget() == actionTarget)
-            button->SetTarget(nullptr);
-    if (actionTarget)
-        Private::SetBinding(actionTarget, "m_callbackMember", nullptr);
-}
-
 void SetTitle(NativeViewHandle view, const char* text)
 {
     if (Kit::CNSButton* button = AsButton(view))
         button->SetTitleText(OSXGUIUtils::WellFormedUTF8(text).GetString());
 }
-
-void Connect(Kit::CNSButton* button, Kit::id actionTarget)
-{
-    button->SetAction(Private::g_OnActionSelector);
-    button->SetTarget(actionTarget);
-}
 } // namespace
 
-// ---- CButton ------------------------------------------------------------------------------
+// ---- CNativeButtonBase ----------------------------------------------------------------------
 
-CButton::CButton()
-    : m_ActionTarget(nullptr), m_ClickCommand(this, &CButton::OnNativeClick)
+CNativeButtonBase::CNativeButtonBase(const Core::C2DSize& size)
+    : m_ActionTarget(nullptr), m_ClickCommand(this, &CNativeButtonBase::OnNativeClick)
 {
     m_ActionTarget = COSXActionTarget::Create(&m_ClickCommand);
-    SetSize(Core::C2DSize(80, 25));
+    SetSize(size);
     SetFocusable(true);
 }
 
-CButton::~CButton()
+CNativeButtonBase::~CNativeButtonBase()
 {
-    UnbindControl(static_cast<Kit::id>(m_View), m_ActionTarget);
+    UnbindControl(static_cast<Kit::id>(m_View));
     Kit::Release(m_ActionTarget);
 }
 
-void CButton::UnbindView(Kit::id view)
+bool CNativeButtonBase::CreateButtonView(IWidget& parent, const char* name)
 {
-    UnbindControl(view, m_ActionTarget);
-    CWidget::UnbindView(view);
-}
-
-bool CButton::CreateSystemObject(IWidget& parent)
-{
-    if (!CreateNSView(parent.GetSystemHandle(), Kit::CNSButton::GetNSButtonClass(), "CButton"))
+    if (!CreateNSView(parent.GetSystemHandle(), Kit::CNSButton::GetNSButtonClass(), name))
         return false;
     if (m_ActionTarget)
-        Private::SetBinding(m_ActionTarget, "m_callbackMember",
-                            static_cast<Core::ICommand*>(&m_ClickCommand));
+        COSXActionTarget::SetCommand(m_ActionTarget, &m_ClickCommand);
     if (Kit::CNSButton* button = AsButton(m_View))
     {
         button->SetAllowsMixedState(false);
+        button->SetAction(Private::g_OnActionSelector);
+        button->SetTarget(m_ActionTarget);
+    }
+    return true;
+}
+
+// The control's side of unbinding: its view sends no action to the target any more, and the
+// target runs no command.
+void CNativeButtonBase::UnbindControl(Kit::id view)
+{
+    if (Kit::CNSButton* button = AsButton(view))
+        if (button->GetTarget() == m_ActionTarget)
+            button->SetTarget(nullptr);
+    if (m_ActionTarget)
+        COSXActionTarget::SetCommand(m_ActionTarget, nullptr);
+}
+
+void CNativeButtonBase::UnbindView(Kit::id view)
+{
+    UnbindControl(view);
+    CWidget::UnbindView(view);
+}
+
+void CNativeButtonBase::OnNativeClick()
+{
+    m_ClickEvent.Notify();
+}
+
+// ---- CButton ------------------------------------------------------------------------------
+
+CButton::CButton() : CNativeButtonBase(Core::C2DSize(80, 25)) {}
+
+bool CButton::CreateSystemObject(IWidget& parent)
+{
+    if (!CreateButtonView(parent, "CButton"))
+        return false;
+    if (Kit::CNSButton* button = AsButton(m_View))
+    {
         button->SetButtonType(kMomentaryLightButton);
-        Connect(button, m_ActionTarget);
         button->SetBezelStyle(kRoundedBezelStyle);
     }
     return m_View != nullptr;
@@ -116,48 +129,17 @@ void CButton::Click()
         button->PerformClick(nullptr);
 }
 
-void CButton::OnNativeClick()
-{
-    m_ClickEvent.Notify();
-}
-
 // ---- CCheckBoxBase ------------------------------------------------------------------------
 
-CCheckBoxBase::CCheckBoxBase()
-    : m_ActionTarget(nullptr), m_ClickCommand(this, &CCheckBoxBase::OnNativeClick),
-      m_PushButtonStyle(false)
+CCheckBoxBase::CCheckBoxBase() : CNativeButtonBase(Core::C2DSize(18, 18)), m_PushButtonStyle(false)
 {
-    m_ActionTarget = COSXActionTarget::Create(&m_ClickCommand);
-    SetSize(Core::C2DSize(18, 18));
-    SetFocusable(true);
-}
-
-CCheckBoxBase::~CCheckBoxBase()
-{
-    UnbindControl(static_cast<Kit::id>(m_View), m_ActionTarget);
-    Kit::Release(m_ActionTarget);
-}
-
-void CCheckBoxBase::UnbindView(Kit::id view)
-{
-    UnbindControl(view, m_ActionTarget);
-    CWidget::UnbindView(view);
 }
 
 bool CCheckBoxBase::CreateSystemObject(IWidget& parent)
 {
-    if (!CreateNSView(parent.GetSystemHandle(), Kit::CNSButton::GetNSButtonClass(),
-                      "CCheckBoxBase"))
+    if (!CreateButtonView(parent, "CCheckBoxBase"))
         return false;
-    if (m_ActionTarget)
-        Private::SetBinding(m_ActionTarget, "m_callbackMember",
-                            static_cast<Core::ICommand*>(&m_ClickCommand));
-    if (Kit::CNSButton* button = AsButton(m_View))
-    {
-        button->SetAllowsMixedState(false);
-        ApplyStyle();
-        Connect(button, m_ActionTarget);
-    }
+    ApplyStyle();
     // Through the virtual table: a derived box brings the native state up to date here.
     Invalidate();
     return m_View != nullptr;
@@ -204,7 +186,7 @@ bool CCheckBoxBase::IsChecked() const
 void CCheckBoxBase::OnNativeClick()
 {
     GetEventsHandler().OnClick();
-    m_ClickEvent.Notify();
+    CNativeButtonBase::OnNativeClick();
 }
 
 } // namespace Widgets

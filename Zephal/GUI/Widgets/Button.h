@@ -2,6 +2,10 @@
 // Native buttons over run-time subclasses of NSButton, whose clicks come back through an action
 // target (COSXActionTarget) holding the control's click command.
 //
+// CNativeButtonBase: what the buttons share, the click event, the action target with its click
+// command, making the NSButton view bound to the target, and the unbinding below. A click calls
+// OnNativeClick, which fires the click event.
+//
 // CButton (80 x 25, focusable): a push button with a caption and a click event.
 // - SetText stores the caption and shows it when the native button exists; creation does not
 //   apply a stored caption (callers set it after creating the button).
@@ -41,42 +45,54 @@ public:
 namespace Widgets
 {
 
-class CButton : public CWidget, public virtual IButton
+class CNativeButtonBase : public CWidget
+{
+public:
+    Core::IEventProvider& GetClickEvent() { return m_ClickEvent; }
+
+protected:
+    // The size before creation.
+    explicit CNativeButtonBase(const Core::C2DSize& size);
+    ~CNativeButtonBase() override;
+
+    // Makes the view (CreateNSView over NSButton, under the name given), not in mixed state,
+    // with its action going to the target; false when the view could not be made.
+    bool CreateButtonView(IWidget& parent, const char* name);
+    void UnbindView(::Platform::Kit::id view) override;
+    virtual void OnNativeClick();
+
+private:
+    void UnbindControl(::Platform::Kit::id view);
+
+    Core::CEventProvider m_ClickEvent;
+    ::Platform::Kit::id m_ActionTarget;
+    Core::TCommand<CNativeButtonBase> m_ClickCommand;
+};
+
+class CButton : public CNativeButtonBase, public virtual IButton
 {
 public:
     CButton();
-    ~CButton() override;
 
     virtual void SetDefault(bool isDefault) override;
     virtual void Click() override;
     bool CreateSystemObject(IWidget& parent) override;
 
-    Core::IEventProvider& GetClickEvent() { return m_ClickEvent; }
     void SetText(const char* text);
     const char* GetText() const { return m_Caption.GetString(); }
 
-protected:
-    void UnbindView(::Platform::Kit::id view) override;
-
 private:
-    void OnNativeClick();
-
-    Core::CEventProvider m_ClickEvent;
-    ::Platform::Kit::id m_ActionTarget;
-    Core::TCommand<CButton> m_ClickCommand;
     Core::CCharString m_Caption;
 };
 
-class CCheckBoxBase : public CWidget
+class CCheckBoxBase : public CNativeButtonBase
 {
 public:
     CCheckBoxBase();
-    ~CCheckBoxBase() override;
 
     virtual IButtonEventsHandler& GetEventsHandler() = 0;
     bool CreateSystemObject(IWidget& parent) override;
 
-    Core::IEventProvider& GetClickEvent() { return m_ClickEvent; }
     void SetText(const char* text);
     const char* GetText() const { return m_Label.GetString(); }
     void SetPushButtonStyle(bool pushButton);
@@ -85,15 +101,11 @@ public:
     bool IsChecked() const;
 
 protected:
-    void UnbindView(::Platform::Kit::id view) override;
+    void OnNativeClick() override;
 
 private:
-    void OnNativeClick();
     void ApplyStyle();
 
-    Core::CEventProvider m_ClickEvent;
-    ::Platform::Kit::id m_ActionTarget;
-    Core::TCommand<CCheckBoxBase> m_ClickCommand;
     bool m_PushButtonStyle;
     Core::CCharString m_Label;
 };
