@@ -68,87 +68,72 @@ protected:
     T* m_Object;                                       // not owned
     char* m_Id;                                        // strdup copy
 };
+
+// The lookup and the call the three commands share; Signature is the member's: void(I*),
+// void(I&) or void(const char*, I&).
+template <class T, class I, class Signature>
+class TConnectMemberCommand : public TConnectCommandBase<T>
+{
+public:
+    typedef DataModel::TBoundMember<T, Signature> Member;
+
+    TConnectMemberCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object, Member member,
+                          const char* identifier)
+        : TConnectCommandBase<T>(dictionary, object, identifier), m_Member(member)
+    {
+    }
+
+    bool Execute() override
+    {
+        I* found = this->template Lookup<I>();
+        if (found == nullptr || !m_Member.IsSet())
+        {
+            return false;
+        }
+        Pass(m_Member, found);
+        return true;
+    }
+
+private:
+    void Pass(const DataModel::TBoundMember<T, void(I*)>& member, I* found)
+    {
+        member.Call(this->m_Object, found);
+    }
+    void Pass(const DataModel::TBoundMember<T, void(I&)>& member, I* found)
+    {
+        member.Call(this->m_Object, *found);
+    }
+    void Pass(const DataModel::TBoundMember<T, void(const char*, I&)>& member, I* found)
+    {
+        member.Call(this->m_Object, this->m_Id, *found);
+    }
+
+    Member m_Member;
+};
 } // namespace Detail
 
 // Calls object->member(found) with a pointer to the interface found.
-template <class T, class I> class TConnectCommand : public Detail::TConnectCommandBase<T>
+template <class T, class I>
+class TConnectCommand : public Detail::TConnectMemberCommand<T, I, void(I*)>
 {
 public:
-    typedef DataModel::TBoundMember<T, void(I*)> Member;
-
-    TConnectCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object, Member member,
-                    const char* identifier)
-        : Detail::TConnectCommandBase<T>(dictionary, object, identifier), m_Member(member)
-    {
-    }
-
-    bool Execute() override
-    {
-        I* found = this->template Lookup<I>();
-        if (found == nullptr || !m_Member.IsSet())
-        {
-            return false;
-        }
-        m_Member.Call(this->m_Object, found);
-        return true;
-    }
-
-private:
-    Member m_Member;
+    using Detail::TConnectMemberCommand<T, I, void(I*)>::TConnectMemberCommand;
 };
 
 // Calls object->member(found) with a reference to the interface found.
-template <class T, class I> class TConnectByRefCommand : public Detail::TConnectCommandBase<T>
+template <class T, class I>
+class TConnectByRefCommand : public Detail::TConnectMemberCommand<T, I, void(I&)>
 {
 public:
-    typedef DataModel::TBoundMember<T, void(I&)> Member;
-
-    TConnectByRefCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object, Member member,
-                         const char* identifier)
-        : Detail::TConnectCommandBase<T>(dictionary, object, identifier), m_Member(member)
-    {
-    }
-
-    bool Execute() override
-    {
-        I* found = this->template Lookup<I>();
-        if (found == nullptr || !m_Member.IsSet())
-        {
-            return false;
-        }
-        m_Member.Call(this->m_Object, *found);
-        return true;
-    }
-
-private:
-    Member m_Member;
+    using Detail::TConnectMemberCommand<T, I, void(I&)>::TConnectMemberCommand;
 };
 
 // Calls object->member(identifier, found): the object learns under which name it got it.
-template <class T, class I> class TConnectByRefWithIdCommand : public Detail::TConnectCommandBase<T>
+template <class T, class I>
+class TConnectByRefWithIdCommand : public Detail::TConnectMemberCommand<T, I, void(const char*, I&)>
 {
 public:
-    typedef DataModel::TBoundMember<T, void(const char*, I&)> Member;
-
-    TConnectByRefWithIdCommand(const ISkinDynamicObjectsDictionary& dictionary, T* object,
-                               Member member, const char* identifier)
-        : Detail::TConnectCommandBase<T>(dictionary, object, identifier), m_Member(member)
-    {
-    }
-
-    bool Execute() override
-    {
-        I* found = this->template Lookup<I>();
-        if (found == nullptr || !m_Member.IsSet())
-        {
-            return false;
-        }
-        m_Member.Call(this->m_Object, this->m_Id, *found);
-        return true;
-    }
-
-private:
-    Member m_Member;
+    using Detail::TConnectMemberCommand<T, I, void(const char*, I&)>::TConnectMemberCommand;
 };
 
 } // namespace SkinEngine

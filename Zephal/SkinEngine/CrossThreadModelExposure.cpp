@@ -5,6 +5,7 @@
 #include "Zephal/DataModel/Objects/ParamFloatValueHolder.h"
 #include "Zephal/DataModel/Objects/StringValueHolder.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/PluginSkinModelLoading.h"
 
 #include <memory>
 #include <string>
@@ -114,20 +115,13 @@ bool FindKind(Runtime::IDynamicObject& object, EKind& kind, void*& face)
 // Source's thread: the exposed objects in the dictionary's order, with their target names.
 void TakeSnapshot(ISkinModel& source, std::vector<SExposedEntry>& entries)
 {
-    ISkinDynamicObjectsDictionary& exposed = source.GetExposedObjects();
-    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(exposed.NewIterator());
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(exposed.NewNamesIterator());
-    const char* sourceName = source.GetName();
-    std::string prefix = sourceName != nullptr ? sourceName : "";
-    if (!prefix.empty())
-        prefix += ".";
-    for (objects->First(), names->First(); !objects->IsDone() && !names->IsDone();
-         objects->Next(), names->Next())
-    {
-        SExposedEntry entry{prefix + names->Get(), kSurface, nullptr};
-        if (FindKind(objects->Get(), entry.kind, entry.face))
-            entries.push_back(entry);
-    }
+    ForEachExposedObject(source,
+                         [&entries](const std::string& name, Runtime::IDynamicObject& object)
+                         {
+                             SExposedEntry entry{name, kSurface, nullptr};
+                             if (FindKind(object, entry.kind, entry.face))
+                                 entries.push_back(entry);
+                         });
 }
 
 int ExposureOf(const ISkinModelExposure* filter, EKind kind, const char* name)

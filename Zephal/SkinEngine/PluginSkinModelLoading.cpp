@@ -40,6 +40,20 @@ bool LoadSkinModelFile(const char* fileName, ISkinModel& model, CoreUtilities::C
 bool MergeModelObjects(ISkinModel& model, ISkinModel& source, const ISkinModelExposure* filter)
 {
     bool result = true;
+    ForEachExposedObject(source,
+                         [&](const std::string& name, Runtime::IDynamicObject& object)
+                         {
+                             if (filter != nullptr && filter->GetCurveExposure(name.c_str()) == 0)
+                                 return;
+                             result = model.GetAllObjects().Add(name.c_str(), &object, 0) && result;
+                         });
+    return result;
+}
+
+void ForEachExposedObject(
+    ISkinModel& source,
+    const std::function<void(const std::string& name, Runtime::IDynamicObject& object)>& visit)
+{
     ISkinDynamicObjectsDictionary& exposed = source.GetExposedObjects();
     std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(exposed.NewIterator());
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(exposed.NewNamesIterator());
@@ -50,12 +64,8 @@ bool MergeModelObjects(ISkinModel& model, ISkinModel& source, const ISkinModelEx
     for (objects->First(), names->First(); !objects->IsDone() && !names->IsDone();
          objects->Next(), names->Next())
     {
-        const std::string name = prefix + names->Get();
-        if (filter != nullptr && filter->GetCurveExposure(name.c_str()) == 0)
-            continue;
-        result = model.GetAllObjects().Add(name.c_str(), &objects->Get(), 0) && result;
+        visit(prefix + names->Get(), objects->Get());
     }
-    return result;
 }
 
 } // namespace SkinEngine

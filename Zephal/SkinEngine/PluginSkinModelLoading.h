@@ -17,6 +17,8 @@
 // dictionary logs the duplicate) and the result is false; the others are still merged. The
 // merged objects stay the source's: the source must outlive the target's use of them.
 //
+// ForEachExposedObject: the walk MergeModelObjects makes, for other joiners of models.
+//
 // Messages go to the given log (levels: 0 error, 1 warning, 2 information).
 //
 // Threads: everything runs on the calling thread, which must be the thread of the model's
@@ -26,6 +28,9 @@
 #include "Zephal/Core/Command.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/SkinEngine/SkinModel.h"
+
+#include <functional>
+#include <string>
 
 namespace Zephal
 {
@@ -40,6 +45,13 @@ bool LoadPluginSkinModel(const char* fileName, ISkinModel& model,
 bool LoadSkinModelFile(const char* fileName, ISkinModel& model, CoreUtilities::CMemMessageLog& log);
 
 bool MergeModelObjects(ISkinModel& model, ISkinModel& source, const ISkinModelExposure* filter);
+
+// Calls visit(name, object) for each exposed object of source, in the dictionary's order, with
+// the name it takes in another model: "<source name>.<id>" (the bare id when the source has no
+// name). Runs on the source's thread.
+void ForEachExposedObject(
+    ISkinModel& source,
+    const std::function<void(const std::string& name, Runtime::IDynamicObject& object)>& visit);
 
 } // namespace SkinEngine
 } // namespace Zephal

@@ -18,68 +18,41 @@
 //
 // Threads: the thread of the parent model; no lock.
 
-#include "Zephal/Serialization/MemDataObject.h"
-#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinCollectionItemFactory.h"
 #include "Zephal/SkinEngine/SkinModel.h"
-#include "Zephal/SkinEngine/SkinParser.h"
-#include "Zephal/SkinEngine/TemplateParser.h"
-
-#include <memory>
-#include <vector>
 
 namespace Zephal
 {
 namespace SkinEngine
 {
 
-// Removes from the parent every identifier of the item model's dictionary of all objects under
-// which the parent holds the item's own object (not a parent object of the same name).
-void RemoveModelObjects(ISkinModel& parent, ISkinModel& item);
-
-class CSkinModelCollectionItem : public virtual ISkinCollectionItem
+class CSkinModelCollectionItem : public CSkinCollectionItem
 {
 public:
     explicit CSkinModelCollectionItem(ISkinModel& parentModel);
-    CSkinModelCollectionItem(const CSkinModelCollectionItem&) = delete;
-    CSkinModelCollectionItem& operator=(const CSkinModelCollectionItem&) = delete;
     ~CSkinModelCollectionItem() override;
 
     void Disconnect() override;
     CSkinModel& GetModel() { return m_Model; }
-    // What the item's build took from the budget (given back when the item goes).
-    void SetShare(CBuildBudget::CShare share) { m_Share = std::move(share); }
 
 private:
     ISkinModel* m_ParentModel; // not owned
     CSkinModel m_Model;
-    bool m_Removed;
-    CBuildBudget::CShare m_Share;
 };
 
-class CSkinModelCollectionItemFactory : public virtual ISkinCollectionItemFactory
+class CSkinModelCollectionItemFactory
+    : public TSkinCollectionItemFactory<CSkinModelCollectionItem, ISkinModel>
 {
 public:
     // Takes the content; copies the parser's public state.
     CSkinModelCollectionItemFactory(ISkinModel& parentModel, IParsedTemplate* content,
                                     CSkinParser::CPublicState& parserState);
-    CSkinModelCollectionItemFactory(const CSkinModelCollectionItemFactory&) = delete;
-    CSkinModelCollectionItemFactory& operator=(const CSkinModelCollectionItemFactory&) = delete;
-    ~CSkinModelCollectionItemFactory() override;
 
-    int GetCount() const override { return static_cast<int>(m_Items.size()); }
-    void BeginCountChange(int delta) override;
-    void CreateItem(int index, Containers::CNamedAttributes& attributes) override;
-    void DeleteItem(int index) override;
-    ISkinCollectionItem* GetItem(int index) override;
-    void EndCountChange(int delta) override;
-    int GrantItems(int wanted, const char* collection) override;
-
-private:
-    std::vector<std::unique_ptr<CSkinModelCollectionItem>> m_Items;
-    std::shared_ptr<CBuildBudget> m_Budget;
-    ISkinModel* m_ParentModel; // not owned
-    std::unique_ptr<IParsedTemplate> m_Content;
-    Serialization::CMemDataObject m_ParserState;
+protected:
+    // A model factory over the item model, finding and declaring the parent model's objects.
+    int64_t BuildItem(CSkinModelCollectionItem& item, int index,
+                      Containers::CNamedAttributes& attributes, CoreUtilities::CMemMessageLog& log,
+                      CSkinParser& parser) override;
 };
 
 } // namespace SkinEngine

@@ -468,6 +468,27 @@ const char* CSkinModelFactory::GetId(const IConstNamedAttributes& attributes)
     return id != nullptr && id[0] != '\0' ? id : nullptr;
 }
 
+const char* CSkinModelFactory::RequireId(const IConstNamedAttributes& attributes, const char* what)
+{
+    const char* id = GetId(attributes);
+    if (id == nullptr)
+    {
+        AddMessage(IMessageLog::kError,
+                   (std::string("Cannot create ") + what + ", id field is empty.").c_str());
+    }
+    return id;
+}
+
+System::ITimerProvider* CSkinModelFactory::RequireTimer()
+{
+    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    if (timer == nullptr)
+    {
+        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
+    }
+    return timer;
+}
+
 std::string CSkinModelFactory::Prefixed(const char* prefix, const char* name)
 {
     return std::string(prefix != nullptr ? prefix : "") + name;

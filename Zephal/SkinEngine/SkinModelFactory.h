@@ -261,6 +261,10 @@ protected:
     static std::vector<std::string> SplitList(const char* text);
     // The element's "id" when present and not empty, else null.
     static const char* GetId(const Containers::IConstNamedAttributes& attributes);
+    // GetId; when there is none, also the error "Cannot create " + what + ", id field is empty.".
+    const char* RequireId(const Containers::IConstNamedAttributes& attributes, const char* what);
+    // The model's timer provider; null, with an error of the element, when the model has none.
+    System::ITimerProvider* RequireTimer();
     // The attribute name with the optional prefix in front.
     static std::string Prefixed(const char* prefix, const char* name);
 
@@ -271,6 +275,16 @@ private:
     template <class Formula> void DeclareFormulaIdentifiers(const Formula& formula);
     // Queues one binding command per identifier of the formula object's formula.
     template <class Object> void QueueFormulaBindings(Object& object);
+    typedef int (ISkinModelExposure::*ExposureGetter)(const char* identifier) const;
+    // A history recorder (History over the timer, starting on fallback) under id, when
+    // exposure gives id a mask: "duration_ms" (5000 by default), the refresh time, name,
+    // comment and "paused", registered by add(id, history, mask); its source comes from the
+    // sourceName attribute at link time; then the "<id>.paused" switch. what names the object
+    // in messages.
+    template <class History, class Source, class Fallback, class Add>
+    bool CreateHistory(const Containers::IConstNamedAttributes& attributes, const char* id,
+                       const char* what, ExposureGetter exposure, Fallback* fallback,
+                       const char* sourceName, Add add);
     // The end of a recorded COLLECTION or FOREACH in the pre-parse.
     bool ReplayRecordedContent(bool forEach);
     static void AppendId(Core::CCharString& list, const char* identifier);

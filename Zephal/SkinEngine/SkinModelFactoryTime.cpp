@@ -57,10 +57,9 @@ bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& att
     {
         return false;
     }
-    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    System::ITimerProvider* timer = RequireTimer();
     if (timer == nullptr)
     {
-        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
         return false;
     }
     CCaptureParamTimeLink* link = new CCaptureParamTimeLink(*timer);
@@ -98,10 +97,9 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
     {
         return true;
     }
-    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    System::ITimerProvider* timer = RequireTimer();
     if (timer == nullptr)
     {
-        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
         return false;
     }
     CRegisteredParamAnimation* animation = new CRegisteredParamAnimation(*timer);
@@ -125,48 +123,43 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
     return refresh && enabled;
 }
 
-bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes& attributes)
+template <class History, class Source, class Fallback, class Add>
+bool CSkinModelFactory::CreateHistory(const IConstNamedAttributes& attributes, const char* id,
+                                      const char* what, ExposureGetter exposure, Fallback* fallback,
+                                      const char* sourceName, Add add)
 {
-    const char* id = GetId(attributes);
-    if (id == nullptr)
-    {
-        AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
-        return false;
-    }
-    const int mask = m_Exposure->GetCurveExposure(id);
+    const int mask = (m_Exposure->*exposure)(id);
     if (mask == 0)
     {
         return true;
     }
-    System::ITimerProvider* timer = m_Model->GetTimerProvider();
+    System::ITimerProvider* timer = RequireTimer();
     if (timer == nullptr)
     {
-        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
         return false;
     }
-    CCurveFromParamOverTime* history =
-        new CCurveFromParamOverTime(&m_Model->GetFallbackParam(), *timer);
+    History* history = new History(fallback, *timer);
     int duration = 5000;
     duration = Containers::GetIntAttribute(attributes, "duration_ms", duration);
     history->SetDuration(duration);
     const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
     ReadNameAndComment(history->GetInfo(), attributes, nullptr);
     history->SetPaused(Containers::IsAttributeEqual(attributes, "paused", "true"));
-    if (!m_Model->AddConstCurve(id, static_cast<TIConstCaptureCurveWrapper*>(history), mask, 1))
+    if (!add(id, history, mask))
     {
         return false;
     }
     DeclareObjectFlags(id, attributes);
-    const char* source = attributes.GetValue("param_id");
+    const char* source = attributes.GetValue(sourceName);
     if (source == nullptr)
     {
         // Without a source the history would record the fallback forever: refuse it.
-        AddMessage(IMessageLog::kError, "Cannot create curve, an id field is missing.");
+        AddMessage(IMessageLog::kError,
+                   (std::string("Cannot create ") + what + ", an id field is missing.").c_str());
         return false;
     }
-    AddObjectLinkCommand(new TConnectCommand<CCurveFromParamOverTime, TIConstCaptureParam>(
-                             *m_LookupDictionary, history, &CCurveFromParamOverTime::SetSource,
-                             source),
+    AddObjectLinkCommand(new TConnectCommand<History, Source>(*m_LookupDictionary, history,
+                                                              &History::SetSource, source),
                          source, history);
     if (!refresh)
     {
@@ -177,55 +170,39 @@ bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes
                             MakePausedParam(*history, name.c_str()));
 }
 
+bool CSkinModelFactory::CreateCurveFromParamOverTime(const IConstNamedAttributes& attributes)
+{
+    const char* id = RequireId(attributes, "curve");
+    if (id == nullptr)
+    {
+        return false;
+    }
+    return CreateHistory<CCurveFromParamOverTime, TIConstCaptureParam>(
+        attributes, id, "curve", &ISkinModelExposure::GetCurveExposure,
+        &m_Model->GetFallbackParam(), "param_id",
+        [this](const char* name, CCurveFromParamOverTime* history, int mask)
+        {
+            return m_Model->AddConstCurve(name, static_cast<TIConstCaptureCurveWrapper*>(history),
+                                          mask, 1);
+        });
+}
+
 bool CSkinModelFactory::CreateSurfaceFromCurveOverTime(const IConstNamedAttributes& attributes)
 {
+    // Without an id the element fails with no message of its own.
     const char* id = GetId(attributes);
     if (id == nullptr)
     {
         return false;
     }
-    const int mask = m_Exposure->GetSurfaceExposure(id);
-    if (mask == 0)
-    {
-        return true;
-    }
-    System::ITimerProvider* timer = m_Model->GetTimerProvider();
-    if (timer == nullptr)
-    {
-        AddElementMessage(IMessageLog::kError, ": the model has no timer.");
-        return false;
-    }
-    CCaptureSurfaceFromCurveOverTime* history =
-        new CCaptureSurfaceFromCurveOverTime(&m_Model->GetFallbackCurve(), *timer);
-    int duration = 5000;
-    duration = Containers::GetIntAttribute(attributes, "duration_ms", duration);
-    history->SetDuration(duration);
-    const bool refresh = AddRefreshTimeParam(*history, attributes, nullptr);
-    ReadNameAndComment(history->GetInfo(), attributes, nullptr);
-    history->SetPaused(Containers::IsAttributeEqual(attributes, "paused", "true"));
-    if (!m_Model->AddConstSurface(id, static_cast<TIConstCaptureSurfaceWrapper*>(history), mask,
-                                  1))
-    {
-        return false;
-    }
-    DeclareObjectFlags(id, attributes);
-    const char* source = attributes.GetValue("curve_id");
-    if (source == nullptr)
-    {
-        AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
-        return false;
-    }
-    AddObjectLinkCommand(
-        new TConnectCommand<CCaptureSurfaceFromCurveOverTime, TIConstCaptureCurve>(
-            *m_LookupDictionary, history, &CCaptureSurfaceFromCurveOverTime::SetSource, source),
-        source, history);
-    if (!refresh)
-    {
-        return false;
-    }
-    const std::string name = std::string(id) + ".paused";
-    return AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
-                            MakePausedParam(*history, name.c_str()));
+    return CreateHistory<CCaptureSurfaceFromCurveOverTime, TIConstCaptureCurve>(
+        attributes, id, "surface", &ISkinModelExposure::GetSurfaceExposure,
+        &m_Model->GetFallbackCurve(), "curve_id",
+        [this](const char* name, CCaptureSurfaceFromCurveOverTime* history, int mask)
+        {
+            return m_Model->AddConstSurface(
+                name, static_cast<TIConstCaptureSurfaceWrapper*>(history), mask, 1);
+        });
 }
 
 } // namespace SkinEngine

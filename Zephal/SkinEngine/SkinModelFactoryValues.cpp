@@ -122,10 +122,9 @@ bool CSkinModelFactory::ReadValueTextOptions(DataModel::Objects::CParamValueToTe
 
 bool CSkinModelFactory::CreateParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "parameter");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create parameter, id field is empty.");
         return false;
     }
     const int mask = m_Exposure->GetParamExposure(id);
@@ -146,10 +145,9 @@ bool CSkinModelFactory::CreateParam(const IConstNamedAttributes& attributes)
 
 bool CSkinModelFactory::CreateCurve(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "curve");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
         return false;
     }
     const int mask = m_Exposure->GetCurveExposure(id);
@@ -169,10 +167,9 @@ bool CSkinModelFactory::CreateCurve(const IConstNamedAttributes& attributes)
 
 bool CSkinModelFactory::CreateString(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "string");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create string, id field is empty.");
         return false;
     }
     if (m_Exposure->GetStringExposure(id) == 0)
@@ -225,10 +222,9 @@ template <class Object> void CSkinModelFactory::QueueFormulaBindings(Object& obj
 
 bool CSkinModelFactory::CreateFormulaParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "param");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create param, id field is empty.");
         return false;
     }
     std::unique_ptr<Math::TIParametrizedFunction<Math::IConstant>> formula(
@@ -256,10 +252,9 @@ bool CSkinModelFactory::CreateFormulaParam(const IConstNamedAttributes& attribut
 
 bool CSkinModelFactory::CreateFormulaCurve(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "curve");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
         return false;
     }
     const char* variable = attributes.GetValue("variable");
@@ -291,10 +286,9 @@ bool CSkinModelFactory::CreateFormulaCurve(const IConstNamedAttributes& attribut
 
 bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "surface");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create surface, id field is empty.");
         return false;
     }
     const char* xVariable = attributes.GetValue("x_variable");
@@ -334,10 +328,9 @@ bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attrib
 
 bool CSkinModelFactory::CreateCurveValueParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "curve");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create curve, id field is empty.");
         return false;
     }
     const int mask = m_Exposure->GetParamExposure(id);
@@ -370,10 +363,9 @@ bool CSkinModelFactory::CreateCurveValueParam(const IConstNamedAttributes& attri
 
 bool CSkinModelFactory::CreateSurfaceValueParam(const IConstNamedAttributes& attributes)
 {
-    const char* id = GetId(attributes);
+    const char* id = RequireId(attributes, "surface");
     if (id == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create surface, id field is empty.");
         return false;
     }
     const int mask = m_Exposure->GetParamExposure(id);

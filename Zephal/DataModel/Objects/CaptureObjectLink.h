@@ -78,16 +78,7 @@ public:
     // source's gesture state and (unless it triggers on modification) its value.
     void Pause(bool pause) override
     {
-        if (pause == m_Paused)
-        {
-            return;
-        }
-        m_Paused = pause;
-        if (!pause && m_Enabled)
-        {
-            ApplyEnable(false);
-            ApplyEnable(true);
-        }
+        ApplyPause(m_Paused, pause, m_Enabled, [this](bool enable) { ApplyEnable(enable); });
     }
     bool IsPaused() const { return m_Paused; }
 

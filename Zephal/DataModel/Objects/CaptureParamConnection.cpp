@@ -127,16 +127,7 @@ void CCaptureParamConnection::Enable(bool enable)
 
 void CCaptureParamConnection::Pause(bool pause)
 {
-    if (pause == m_Paused)
-    {
-        return;
-    }
-    m_Paused = pause;
-    if (!pause && m_Enabled)
-    {
-        Enable(false);
-        Enable(true);
-    }
+    ApplyPause(m_Paused, pause, m_Enabled, [this](bool enable) { Enable(enable); });
 }
 
 void CCaptureParamConnection::Disconnect()

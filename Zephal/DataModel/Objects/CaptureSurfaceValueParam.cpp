@@ -8,50 +8,11 @@ namespace Objects
 {
 typedef CCaptureSurfaceValueParam Self;
 
-CCaptureSurfaceValueParam::CInput::CInput(Self* owner_, bool Self::*flag_)
-    : owner(owner_), flag(flag_), valueListener(this, &CInput::OnValueChanged),
-      beginListener(this, &CInput::OnBegin), endListener(this, &CInput::OnEnd)
-{
-}
-
-void CCaptureSurfaceValueParam::CInput::Bind(Core::IValueChangedEventProvider& values,
-                                             Core::IConstCapture& gestures)
-{
-    values.GetValueChangedEvent().AddListener(&valueListener);
-    gestures.GetBeginCaptureEvent().AddListener(&beginListener);
-    gestures.GetEndCaptureEvent().AddListener(&endListener);
-}
-
-void CCaptureSurfaceValueParam::CInput::Unbind(Core::IValueChangedEventProvider& values,
-                                               Core::IConstCapture& gestures)
-{
-    values.GetValueChangedEvent().RemoveListener(&valueListener);
-    gestures.GetBeginCaptureEvent().RemoveListener(&beginListener);
-    gestures.GetEndCaptureEvent().RemoveListener(&endListener);
-}
-
-void CCaptureSurfaceValueParam::CInput::OnValueChanged()
-{
-    owner->m_ValueChangedEvent.Notify();
-}
-
-void CCaptureSurfaceValueParam::CInput::OnBegin()
-{
-    owner->SetInputCaptured(flag, true);
-}
-
-void CCaptureSurfaceValueParam::CInput::OnEnd()
-{
-    owner->SetInputCaptured(flag, false);
-}
-
 CCaptureSurfaceValueParam::CCaptureSurfaceValueParam(SurfaceType* surface, ParamType* xParam,
                                                      ParamType* yParam)
     : m_Surface(nullptr), m_XParam(nullptr), m_YParam(nullptr),
-      m_Info(2, 0.0f, 0.0f, 0.0f, "", "", ""), m_XCaptured(false), m_YCaptured(false),
-      m_SurfaceCaptured(false), m_InfoListener(this, &Self::OnSurfaceInfoChanged),
-      m_SurfaceInput(this, &Self::m_SurfaceCaptured), m_XInput(this, &Self::m_XCaptured),
-      m_YInput(this, &Self::m_YCaptured)
+      m_InfoListener(this, &Self::OnSurfaceInfoChanged), m_SurfaceInput(*this), m_XInput(*this),
+      m_YInput(*this)
 {
     SetSurface(surface);
     SetXParam(xParam);
@@ -70,35 +31,25 @@ void CCaptureSurfaceValueParam::Disconnect()
     SetYParam(nullptr);
 }
 
-template <class T> void CCaptureSurfaceValueParam::BindInput(CInput& input, T*& current, T* object)
-{
-    if (current != nullptr)
-        input.Unbind(*current, *current);
-    current = object;
-    if (current != nullptr)
-        input.Bind(*current, *current);
-    SetInputCaptured(input.flag, current != nullptr && current->IsCaptured());
-}
-
 void CCaptureSurfaceValueParam::SetSurface(SurfaceType* surface)
 {
     if (m_Surface != nullptr)
         m_Surface->GetInfo().GetChangedEvent().RemoveListener(&m_InfoListener);
     if (surface != nullptr)
         m_Info.CopyFrom(surface->GetInfo().GetZInfo());
-    BindInput(m_SurfaceInput, m_Surface, surface);
+    m_SurfaceInput.Bind(m_Surface, surface);
     if (m_Surface != nullptr)
         m_Surface->GetInfo().GetChangedEvent().AddListener(&m_InfoListener);
 }
 
 void CCaptureSurfaceValueParam::SetXParam(ParamType* xParam)
 {
-    BindInput(m_XInput, m_XParam, xParam);
+    m_XInput.Bind(m_XParam, xParam);
 }
 
 void CCaptureSurfaceValueParam::SetYParam(ParamType* yParam)
 {
-    BindInput(m_YInput, m_YParam, yParam);
+    m_YInput.Bind(m_YParam, yParam);
 }
 
 float CCaptureSurfaceValueParam::GetValue() const
@@ -112,17 +63,6 @@ void CCaptureSurfaceValueParam::OnSurfaceInfoChanged()
 {
     if (m_Surface != nullptr)
         m_Info.CopyFrom(m_Surface->GetInfo().GetZInfo());
-}
-
-void CCaptureSurfaceValueParam::SetInputCaptured(bool Self::*flag, bool captured)
-{
-    const bool was = IsCaptured();
-    this->*flag = captured;
-    const bool is = IsCaptured();
-    if (!was && is)
-        m_BeginCaptureEvent.Notify();
-    else if (was && !is)
-        m_EndCaptureEvent.Notify();
 }
 
 } // namespace Objects

@@ -16,5 +16,22 @@ public:
     virtual void Pause(bool pause) = 0;
 };
 
+// The pause rule of the links and connections: a call that changes nothing does nothing;
+// resuming an enabled object switches it off and on again through enable (called with false,
+// then true), so that it takes up the objects it follows afresh.
+template <class Enable> void ApplyPause(bool& paused, bool pause, bool enabled, Enable enable)
+{
+    if (pause == paused)
+    {
+        return;
+    }
+    paused = pause;
+    if (!pause && enabled)
+    {
+        enable(false);
+        enable(true);
+    }
+}
+
 } // namespace DataModel
 } // namespace Zephal

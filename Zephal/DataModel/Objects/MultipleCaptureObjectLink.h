@@ -100,16 +100,7 @@ public:
     // which forwards the sources' gestures and pushes the combined value again.
     void Pause(bool pause) override
     {
-        if (pause == m_Paused)
-        {
-            return;
-        }
-        m_Paused = pause;
-        if (!pause && m_Enabled)
-        {
-            Enable(false);
-            Enable(true);
-        }
+        ApplyPause(m_Paused, pause, m_Enabled, [this](bool enable) { Enable(enable); });
     }
     bool IsPaused() const { return m_Paused; }
 

@@ -2,7 +2,6 @@
 
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/Layout/LayoutCell.h"
-#include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
 
 namespace Zephal
 {
@@ -12,8 +11,7 @@ namespace SkinEngine
 CSkinUICollectionItem::CSkinUICollectionItem(ISkinUI& parentSkinData)
     : m_SkinData(parentSkinData.GetModel().GetTimerProvider(),
                  parentSkinData.GetModel().GetThreadInvoker(), nullptr),
-      m_ParentSkinData(&parentSkinData),
-      m_Removed(false)
+      m_ParentSkinData(&parentSkinData)
 {
     m_ParentSkinData->AddCaptureSource(&m_SkinData);
 }
@@ -25,14 +23,11 @@ CSkinUICollectionItem::~CSkinUICollectionItem()
 
 void CSkinUICollectionItem::Disconnect()
 {
-    if (!m_Removed)
+    if (!IsRemoved())
     {
         m_ParentSkinData->RemoveCaptureSource(&m_SkinData);
-        RemoveModelObjects(m_ParentSkinData->GetModel(), m_SkinData.GetModel());
-        // The parent must not disconnect this item's links once the item model is gone.
-        m_ParentSkinData->GetModel().ForgetObjectLinks(&m_SkinData.GetModel());
-        m_Removed = true;
     }
+    RemoveFromParent(m_ParentSkinData->GetModel(), m_SkinData.GetModel());
     m_SkinData.Unload();
 }
 
@@ -41,15 +36,11 @@ void CSkinUICollectionItem::Disconnect()
 CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(
     ISkinUI& parentSkinData, IParsedTemplate* content, GUI::CResourcesManager* resourcesManager,
     const CSkinUIElementsHandler::CHandlerState& state, CSkinParser::CPublicState& parserState)
-    : m_ParentSkinData(&parentSkinData),
-      m_Content(content),
-      m_ResourcesManager(resourcesManager),
-      m_Budget(parserState.GetBudget()),
-      m_SavedLayoutEnabled(false),
-      m_ElementsHandler(nullptr),
+    : TSkinCollectionItemFactory<CSkinUICollectionItem, ISkinUI>(parentSkinData, content,
+                                                                 parserState),
+      m_ResourcesManager(resourcesManager), m_SavedLayoutEnabled(false), m_ElementsHandler(nullptr),
       m_PendingHandler(nullptr)
 {
-    parserState.Serialize(m_ParserState);
     m_States.push_back(state);
 }
 
@@ -59,25 +50,11 @@ CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
     {
         m_PendingHandler->ForgetItemFactory(this);
     }
-    // Items go before the content they were built from.
-    for (auto& item : m_Items)
-    {
-        if (item)
-        {
-            item->Disconnect();
-        }
-    }
-    m_Items.clear();
+    DisconnectItems();
 }
 
-int CSkinUICollectionItemFactory::GrantItems(int wanted, const char* collection)
+void CSkinUICollectionItemFactory::OnBeginCountChange(int delta)
 {
-    return m_Budget->GrantItems(wanted, collection, nullptr);
-}
-
-void CSkinUICollectionItemFactory::BeginCountChange(int delta)
-{
-    m_Budget->BeginBuild(nullptr);
     Layout::IGroupLayoutCell* cell = m_States.front().m_RootCell;
     if (cell != nullptr)
     {
@@ -87,7 +64,6 @@ void CSkinUICollectionItemFactory::BeginCountChange(int delta)
     if (delta >= 1)
     {
         m_States.resize(m_States.size() + static_cast<size_t>(delta), m_States.back());
-        m_Items.resize(m_Items.size() + static_cast<size_t>(delta));
     }
 }
 
@@ -108,7 +84,7 @@ void CSkinUICollectionItemFactory::ForwardItemMessages(const CoreUtilities::CMem
     }
 }
 
-void CSkinUICollectionItemFactory::EndCountChange(int delta)
+void CSkinUICollectionItemFactory::OnEndCountChange(int delta)
 {
     Layout::IGroupLayoutCell* cell = m_States.front().m_RootCell;
     if (cell != nullptr)
@@ -128,78 +104,41 @@ void CSkinUICollectionItemFactory::EndCountChange(int delta)
         {
             m_States.resize(m_States.size() - shrink, m_States.back());
         }
-        if (shrink <= m_Items.size())
-        {
-            m_Items.resize(m_Items.size() - shrink);
-        }
     }
-    m_Budget->EndBuild();
 }
 
-void CSkinUICollectionItemFactory::CreateItem(int index, Containers::CNamedAttributes& attributes)
+int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int index,
+                                                Containers::CNamedAttributes& attributes,
+                                                CoreUtilities::CMemMessageLog& log,
+                                                CSkinParser& parser)
 {
-    if (index < 0 || index >= GetCount())
-    {
-        return;
-    }
-    // The item was granted; a spent build makes nothing more, and gives the grant back.
-    if (m_Budget->IsSpent())
-    {
-        m_Budget->Release(CBuildBudget::kItems, 1);
-        return;
-    }
-    std::unique_ptr<CSkinUICollectionItem> item(new CSkinUICollectionItem(*m_ParentSkinData));
     int64_t objects = 0;
-    if (m_Content)
     {
-        CoreUtilities::CMemMessageLog log;
-        CSkinParser parser(&log);
-        parser.SetBudget(m_Budget);
-        parser.GetPublicState().DeSerialize(m_ParserState);
+        CSkinUIElementsHandler handler(&log, &parser, item.GetSkinData(), m_ResourcesManager,
+                                       &GetParent());
+        handler.SetOpenList(m_ElementsHandler);
+        handler.RestoreState(m_States[static_cast<size_t>(index)]);
+        handler.SetEnableLayoutAtBuild(false);
+        Containers::CNamedAttributes none;
+        handler.BeginItem(none);
+        std::unique_ptr<IParsedTemplateInstance> suspended(InstantiateContent(attributes, parser));
+        handler.BuildWidgets();
+        if (static_cast<size_t>(index) + 1 < m_States.size())
         {
-            CSkinUIElementsHandler handler(&log, &parser, item->GetSkinData(), m_ResourcesManager,
-                                           m_ParentSkinData);
-            handler.SetOpenList(m_ElementsHandler);
-            handler.RestoreState(m_States[static_cast<size_t>(index)]);
-            handler.SetEnableLayoutAtBuild(false);
-            Containers::CNamedAttributes none;
-            handler.BeginItem(none);
-            std::unique_ptr<IParsedTemplateInstance> suspended(
-                m_Content->Instantiate(attributes, parser));
-            handler.BuildWidgets();
-            if (static_cast<size_t>(index) + 1 < m_States.size())
-            {
-                m_States[static_cast<size_t>(index) + 1] = handler.GetState();
-            }
-            objects = parser.GetObjectsMade();
+            m_States[static_cast<size_t>(index) + 1] = handler.GetState();
         }
-        ForwardItemMessages(log);
+        objects = parser.GetObjectsMade();
     }
-    item->SetShare(CBuildBudget::CShare(m_Budget, objects, 1));
-    m_Items[static_cast<size_t>(index)] = std::move(item);
+    ForwardItemMessages(log);
+    return objects;
 }
 
-void CSkinUICollectionItemFactory::DeleteItem(int index)
+void CSkinUICollectionItemFactory::OnDeleteItem(CSkinUICollectionItem& item)
 {
-    if (index < 0 || index >= GetCount())
+    if (m_ElementsHandler != nullptr)
     {
-        return;
+        item.GetSkinData().ForEachWidget(*m_ElementsHandler);
     }
-    std::unique_ptr<CSkinUICollectionItem>& item = m_Items[static_cast<size_t>(index)];
-    if (item && m_ElementsHandler != nullptr)
-    {
-        item->GetSkinData().ForEachWidget(*m_ElementsHandler);
-    }
-    item.reset();
-}
-
-ISkinCollectionItem* CSkinUICollectionItemFactory::GetItem(int index)
-{
-    if (index < 0 || index >= GetCount())
-    {
-        return nullptr;
-    }
-    return m_Items[static_cast<size_t>(index)].get();
 }
 
 } // namespace SkinEngine

@@ -46,8 +46,7 @@
 // Threads: the thread of the parent skin (the UI thread); no lock.
 
 #include "Zephal/CoreUtilities/MemMessageLog.h"
-#include "Zephal/Serialization/MemDataObject.h"
-#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinCollectionItemFactory.h"
 #include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/SkinEngine/TemplateParser.h"
 #include "Zephal/SkinEngine/UI/GUISkinData.h"
@@ -61,27 +60,22 @@ namespace Zephal
 namespace SkinEngine
 {
 
-class CSkinUICollectionItem : public virtual ISkinCollectionItem
+class CSkinUICollectionItem : public CSkinCollectionItem
 {
 public:
     explicit CSkinUICollectionItem(ISkinUI& parentSkinData);
-    CSkinUICollectionItem(const CSkinUICollectionItem&) = delete;
-    CSkinUICollectionItem& operator=(const CSkinUICollectionItem&) = delete;
     ~CSkinUICollectionItem() override;
 
     void Disconnect() override;
     CGUISkinData& GetSkinData() { return m_SkinData; }
-    // What the item's build took from the budget (given back when the item goes).
-    void SetShare(CBuildBudget::CShare share) { m_Share = std::move(share); }
 
 private:
     CGUISkinData m_SkinData;
     ISkinUI* m_ParentSkinData; // not owned
-    bool m_Removed;
-    CBuildBudget::CShare m_Share;
 };
 
-class CSkinUICollectionItemFactory : public virtual ISkinCollectionItemFactory
+class CSkinUICollectionItemFactory
+    : public TSkinCollectionItemFactory<CSkinUICollectionItem, ISkinUI>
 {
 public:
     // Takes the content; copies the parser's public state.
@@ -89,17 +83,7 @@ public:
                                  GUI::CResourcesManager* resourcesManager,
                                  const CSkinUIElementsHandler::CHandlerState& state,
                                  CSkinParser::CPublicState& parserState);
-    CSkinUICollectionItemFactory(const CSkinUICollectionItemFactory&) = delete;
-    CSkinUICollectionItemFactory& operator=(const CSkinUICollectionItemFactory&) = delete;
     ~CSkinUICollectionItemFactory() override;
-
-    int GetCount() const override { return static_cast<int>(m_Items.size()); }
-    void BeginCountChange(int delta) override;
-    void CreateItem(int index, Containers::CNamedAttributes& attributes) override;
-    void DeleteItem(int index) override;
-    ISkinCollectionItem* GetItem(int index) override;
-    void EndCountChange(int delta) override;
-    int GrantItems(int wanted, const char* collection) override;
 
     void SetElementsHandler(ISkinWidgetOpenList* list) { m_ElementsHandler = list; }
     ISkinWidgetOpenList* GetElementsHandler() const { return m_ElementsHandler; }
@@ -111,20 +95,25 @@ public:
         return m_States[static_cast<size_t>(index)];
     }
 
+protected:
+    // An element handler over the item's skin data, from state index to state index + 1.
+    int64_t BuildItem(CSkinUICollectionItem& item, int index,
+                      Containers::CNamedAttributes& attributes, CoreUtilities::CMemMessageLog& log,
+                      CSkinParser& parser) override;
+    void OnBeginCountChange(int delta) override;
+    void OnEndCountChange(int delta) override;
+    // Its widgets leave the creating handler's open list while the factory knows it.
+    void OnDeleteItem(CSkinUICollectionItem& item) override;
+
 private:
     void ForwardItemMessages(const CoreUtilities::CMemMessageLog& log);
 
-    ISkinUI* m_ParentSkinData; // not owned
-    std::unique_ptr<IParsedTemplate> m_Content;
     GUI::CResourcesManager* m_ResourcesManager; // not owned
-    Serialization::CMemDataObject m_ParserState;
-    std::shared_ptr<CBuildBudget> m_Budget;
     bool m_SavedLayoutEnabled;
     ISkinWidgetOpenList* m_ElementsHandler;   // not owned; null: none
     CSkinUIElementsHandler* m_PendingHandler; // not owned; null: none
     CoreUtilities::CMemMessageLog m_ChangeLog; // item messages of the running count change
     std::vector<CSkinUIElementsHandler::CHandlerState> m_States;
-    std::vector<std::unique_ptr<CSkinUICollectionItem>> m_Items;
 };
 
 } // namespace SkinEngine
