@@ -172,6 +172,16 @@ bool CCharString::ToDouble(double* value) const
     return end != text;
 }
 
+char* CCharString::NewTextCopy(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
 char* CCharString::NewTextCopy() const
 {
     int length = GetLength();

@@ -141,6 +141,8 @@ public:
 
     // strlen, 0 for null.
     static int TextLength(const char* text);
+    // A copy of text in a new array (the caller frees it with delete[]); null stays null.
+    static char* NewTextCopy(const char* text);
     // strcmp == 0 for two texts; otherwise true only when both are null.
     static bool TextEquals(const char* a, const char* b);
     // As FindChar on text (null reads as the empty text).

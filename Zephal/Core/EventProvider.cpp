@@ -19,16 +19,7 @@ void CEventProvider::AddListener(ICommand& command)
 
 void CEventProvider::RemoveListener(ICommand*& command, bool deleteIt)
 {
-    if (command == nullptr)
-    {
-        return;
-    }
-    RemoveListener(command);
-    if (deleteIt)
-    {
-        delete command;
-        command = nullptr;
-    }
+    Detail::RemoveListener(*this, command, deleteIt);
 }
 
 void CEventProvider::RemoveListener(ICommand* command)

@@ -45,6 +45,23 @@ public:
 namespace Detail
 {
 
+// RemoveListener(command, deleteIt) of every provider: a null command is ignored; otherwise the
+// command is removed through the provider's own RemoveListener(command), then with deleteIt
+// deleted and the caller's pointer cleared.
+template <class P, class L> void RemoveListener(P& provider, L*& command, bool deleteIt)
+{
+    if (command == nullptr)
+    {
+        return;
+    }
+    provider.RemoveListener(command);
+    if (deleteIt)
+    {
+        delete command;
+        command = nullptr;
+    }
+}
+
 // The listener list shared by the providers with and without argument. Entries removed while
 // they run stay linked (marked removed, skipped by every pass) until the pass running them
 // moves on; entries removed while idle are freed at once.
@@ -245,16 +262,7 @@ public:
 
     void RemoveListener(Command*& command, bool deleteIt) override
     {
-        if (command == nullptr)
-        {
-            return;
-        }
-        RemoveListener(command);
-        if (deleteIt)
-        {
-            delete command;
-            command = nullptr;
-        }
+        Detail::RemoveListener(*this, command, deleteIt);
     }
 
     void RemoveListener(Command* command) override { m_Listeners.Remove(command); }

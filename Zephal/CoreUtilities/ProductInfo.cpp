@@ -1,6 +1,6 @@
 #include "Zephal/CoreUtilities/ProductInfo.h"
 
-#include <cstring>
+#include "Zephal/Core/CharString.h"
 
 namespace Zephal
 {
@@ -9,24 +9,13 @@ namespace DataModel
 namespace Objects
 {
 
-namespace
-{
-// A copy in a new array of its length plus one; null stays null.
-char* NewCopy(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-} // namespace
+using Core::CCharString;
 
 CProductInfo::CProductInfo(const char* name, const char* version, const char* copyright,
                            const char* description)
-    : m_Name(NewCopy(name)), m_Version(NewCopy(version)), m_Copyright(NewCopy(copyright)),
-      m_Description(NewCopy(description)), m_ChangedEvent()
+    : m_Name(CCharString::NewTextCopy(name)), m_Version(CCharString::NewTextCopy(version)),
+      m_Copyright(CCharString::NewTextCopy(copyright)),
+      m_Description(CCharString::NewTextCopy(description)), m_ChangedEvent()
 {
 }
 
@@ -54,10 +43,10 @@ CProductInfo::~CProductInfo()
 
 void CProductInfo::CopyFrom(const IConstProductInfo& other)
 {
-    m_Name = NewCopy(other.GetName());
-    m_Version = NewCopy(other.GetVersion());
-    m_Copyright = NewCopy(other.GetCopyright());
-    m_Description = NewCopy(other.GetDescription());
+    m_Name = CCharString::NewTextCopy(other.GetName());
+    m_Version = CCharString::NewTextCopy(other.GetVersion());
+    m_Copyright = CCharString::NewTextCopy(other.GetCopyright());
+    m_Description = CCharString::NewTextCopy(other.GetDescription());
 }
 
 } // namespace Objects

@@ -46,30 +46,16 @@ class TFunctionListDeSerializer : public Serialization::TDynamicVectorDeSerializ
 public:
     TFunctionListDeSerializer(Vector& vector, char const* prefix,
                               int maxCount = Core::Limits::kMaxStoredFunctions)
-        : Base(vector, prefix, maxCount), m_MaxCount(maxCount)
+        : Base(vector, prefix, maxCount)
     {
     }
 
     bool DeSerialize(Serialization::IReadDataStream const& stream) override
     {
-        Core::CCharString countKey(this->m_ItemName);
-        countKey.Append("Count");
-        int count = 0;
-        if (!stream.ReadInt(countKey.GetString(), count))
-        {
-            return false;
-        }
-        if (!Core::Limits::IsValidCount(count, m_MaxCount))
-        {
-            return false;
-        }
-        this->m_Vector->SetSize(count, true);
         // The fixed-size reader tries every item and answers whether all were read.
-        return Serialization::TVectorDeSerializer<Vector>::DeSerialize(stream);
+        return this->ReadSize(stream) &&
+               Serialization::TVectorDeSerializer<Vector>::DeSerialize(stream);
     }
-
-private:
-    int m_MaxCount;
 };
 
 typedef TFunctionListDeSerializer<CFunctionDeSerializersVector> CFunctionListDeSerializer;

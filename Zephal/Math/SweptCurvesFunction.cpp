@@ -100,16 +100,13 @@ private:
 } // namespace
 
 CSweptCurvesFunction::CSweptCurvesFunction()
-    : m_DefaultValue(new CConstantFunction(0.0f)), m_Values(1), m_Times(1), m_CurrentIndex(-1),
-      m_Mask(0), m_PointsCount(0), m_Duration(0.0f), m_PointsPerSecond(0.0f)
+    : m_DefaultValue(new CConstantFunction(0.0f)), m_Values(1)
 {
 }
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& other)
-    : IBinaryFunction(other), m_DefaultValue(other.m_DefaultValue->Clone()),
-      m_Values(other.m_Values), m_Times(other.m_Times), m_CurrentIndex(other.m_CurrentIndex),
-      m_Mask(other.m_Mask), m_PointsCount(other.m_PointsCount), m_Duration(other.m_Duration),
-      m_PointsPerSecond(other.m_PointsPerSecond)
+    : IBinaryFunction(other), Detail::CSweptRing(other),
+      m_DefaultValue(other.m_DefaultValue->Clone()), m_Values(other.m_Values)
 {
     for (int i = 0; i < m_Values.GetSize(); ++i)
     {
@@ -147,12 +144,7 @@ bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) co
 {
     bool result = stream.WriteInt("version", 1);
     result = stream.WriteObject("values", CCurvesSerializer(m_Values)) && result;
-    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_Times, "time")) && result;
-    result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
-    result = stream.WriteInt("mask", m_Mask) && result;
-    result = stream.WriteInt("pointsCount", m_PointsCount) && result;
-    result = stream.WriteFloat("duration", m_Duration) && result;
-    result = stream.WriteFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = SerializeRing(stream) && result;
     result = WriteMember(stream, "defaultValue", m_DefaultValue) && result;
     return result;
 }
@@ -169,21 +161,12 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     bool result = stream.ReadObject("values", curves);
     if (result)
         curves.GiveTo(m_Values);
-    Detail::CSweptFloatsDeSerializer times(m_Times, "time", kMaxCapacity);
-    result = stream.ReadObject("times", times) && result;
-    result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
-    result = stream.ReadInt("mask", m_Mask) && result;
-    result = stream.ReadInt("pointsCount", m_PointsCount) && result;
-    result = stream.ReadFloat("duration", m_Duration) && result;
-    result = stream.ReadFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = DeSerializeRing(stream, kMaxCapacity) && result;
     IFunction* defaultCurve = nullptr;
     result = TMemberReader<IFunction>::Read(stream, "defaultValue", defaultCurve) && result;
     m_DefaultValue = defaultCurve != nullptr ? defaultCurve : new CConstantFunction(0.0f);
 
-    bool valid =
-        Detail::IsValidSweptRing(m_Values.GetSize(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
-                                 m_PointsCount, kMaxCapacity) &&
-        Detail::AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
+    bool valid = IsValidRing(m_Values.GetSize(), kMaxCapacity);
     for (int k = 0; valid && k < m_PointsCount; ++k)
     {
         if (m_Values[(m_CurrentIndex - k) & m_Mask] == nullptr)

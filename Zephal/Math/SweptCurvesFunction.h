@@ -27,19 +27,19 @@
 #include "Zephal/Core/DynamicVector.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Math/Function.h"
+#include "Zephal/Math/SweptValues.h"
 #include "Zephal/Runtime/ClassIds.h"
 
 namespace Zephal
 {
 namespace Math
 {
-class CSweptCurvesFunction : public virtual IBinaryFunction
+class CSweptCurvesFunction : public virtual IBinaryFunction, public Detail::CSweptRing
 {
 public:
     typedef Core::TDynamicVector<IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
         CurvesVector;
-    typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
-        FloatVector;
+    typedef Detail::SweptFloatVector FloatVector;
 
     // The largest ring: the stored function-list limit.
     static constexpr int kMaxCapacity = Core::Limits::kMaxStoredFunctions;
@@ -78,14 +78,6 @@ public:
     void SetDefaultCurve(const IFunction& curve);
     const IFunction& GetDefaultCurve() const { return *m_DefaultValue; }
 
-    void SetDuration(float seconds) { m_Duration = seconds; }
-    float GetDuration() const { return m_Duration; }
-
-    int GetCapacity() const { return m_Times.GetSize(); }
-    int GetPointsCount() const { return m_PointsCount; }
-    int GetCurrentIndex() const { return m_CurrentIndex; }
-    float GetPointsPerSecond() const { return m_PointsPerSecond; }
-
 private:
     // Deletes every curve of the ring and empties both vectors.
     void ReleaseCurves();
@@ -93,12 +85,6 @@ private:
 
     IFunction* m_DefaultValue;
     CurvesVector m_Values;
-    FloatVector m_Times;
-    int32_t m_CurrentIndex;
-    int32_t m_Mask;
-    int32_t m_PointsCount;
-    float m_Duration;
-    float m_PointsPerSecond;
 };
 
 } // namespace Math

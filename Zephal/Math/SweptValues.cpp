@@ -112,10 +112,8 @@ CSweptFloatsSerializer::CSweptFloatsSerializer(const SweptFloatVector& values, c
 
 bool CSweptFloatsSerializer::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    Core::CCharString countKey(m_ItemName);
-    countKey.Append("Count");
     const int count = m_Values.GetSize();
-    bool result = stream.WriteInt(countKey.GetString(), count);
+    bool result = stream.WriteInt(Serialization::MakeCountKey(m_ItemName).GetString(), count);
     for (int i = 0; i < count; ++i)
     {
         if (!stream.WriteFloat(Serialization::MakeIndexedKey(m_ItemName, i).GetString(),
@@ -134,11 +132,8 @@ CSweptFloatsDeSerializer::CSweptFloatsDeSerializer(SweptFloatVector& values, con
 bool CSweptFloatsDeSerializer::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     m_Values.SetSize(0, true);
-    Core::CCharString countKey(m_ItemName);
-    countKey.Append("Count");
     int count = 0;
-    if (!stream.ReadInt(countKey.GetString(), count) ||
-        !Core::Limits::IsValidCount(count, m_MaxCount))
+    if (!Serialization::ReadStoredCount(stream, m_ItemName, m_MaxCount, count))
         return false;
     m_Values.SetSize(count, true);
     for (int i = 0; i < count; ++i)
@@ -153,6 +148,41 @@ bool CSweptFloatsDeSerializer::DeSerialize(const Serialization::IReadDataStream&
     }
     return true;
 }
+CSweptRing::CSweptRing()
+    : m_Times(1), m_CurrentIndex(-1), m_Mask(0), m_PointsCount(0), m_Duration(0.0f),
+      m_PointsPerSecond(0.0f)
+{
+}
+
+bool CSweptRing::SerializeRing(Serialization::IWriteDataStream& stream) const
+{
+    bool result = stream.WriteObject("times", CSweptFloatsSerializer(m_Times, "time"));
+    result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.WriteInt("mask", m_Mask) && result;
+    result = stream.WriteInt("pointsCount", m_PointsCount) && result;
+    result = stream.WriteFloat("duration", m_Duration) && result;
+    result = stream.WriteFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    return result;
+}
+
+bool CSweptRing::DeSerializeRing(const Serialization::IReadDataStream& stream, int limit)
+{
+    CSweptFloatsDeSerializer times(m_Times, "time", limit);
+    bool result = stream.ReadObject("times", times);
+    result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
+    result = stream.ReadInt("mask", m_Mask) && result;
+    result = stream.ReadInt("pointsCount", m_PointsCount) && result;
+    result = stream.ReadFloat("duration", m_Duration) && result;
+    result = stream.ReadFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    return result;
+}
+
+bool CSweptRing::IsValidRing(int valuesCount, int limit) const
+{
+    return IsValidSweptRing(valuesCount, m_Times.GetSize(), m_Mask, m_CurrentIndex, m_PointsCount,
+                            limit) &&
+           AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
+}
 } // namespace Detail
 
 namespace
@@ -162,16 +192,13 @@ const Runtime::TClassRegistration<CSweptValues, IFunction> s_registration;
 } // namespace
 
 CSweptValues::CSweptValues()
-    : m_DefaultValue(0.0f), m_Values(1), m_Times(1), m_CurrentIndex(-1), m_Mask(0),
-      m_PointsCount(0), m_Duration(0.0f), m_PointsPerSecond(0.0f)
+    : m_DefaultValue(0.0f), m_Values(1)
 {
 }
 
 CSweptValues::CSweptValues(const CSweptValues& other)
-    : IFunction(other), m_DefaultValue(other.m_DefaultValue), m_Values(other.m_Values),
-      m_Times(other.m_Times), m_CurrentIndex(other.m_CurrentIndex), m_Mask(other.m_Mask),
-      m_PointsCount(other.m_PointsCount), m_Duration(other.m_Duration),
-      m_PointsPerSecond(other.m_PointsPerSecond)
+    : IFunction(other), Detail::CSweptRing(other), m_DefaultValue(other.m_DefaultValue),
+      m_Values(other.m_Values)
 {
 }
 
@@ -179,14 +206,9 @@ CSweptValues& CSweptValues::operator=(const CSweptValues& other)
 {
     if (this != &other)
     {
+        Detail::CSweptRing::operator=(other);
         m_DefaultValue = other.m_DefaultValue;
         m_Values = other.m_Values;
-        m_Times = other.m_Times;
-        m_CurrentIndex = other.m_CurrentIndex;
-        m_Mask = other.m_Mask;
-        m_PointsCount = other.m_PointsCount;
-        m_Duration = other.m_Duration;
-        m_PointsPerSecond = other.m_PointsPerSecond;
     }
     return *this;
 }
@@ -198,12 +220,7 @@ bool CSweptValues::Serialize(Serialization::IWriteDataStream& stream) const
     bool result = stream.WriteInt("version", 1);
     result =
         stream.WriteObject("values", Detail::CSweptFloatsSerializer(m_Values, "value")) && result;
-    result = stream.WriteObject("times", Detail::CSweptFloatsSerializer(m_Times, "time")) && result;
-    result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
-    result = stream.WriteInt("mask", m_Mask) && result;
-    result = stream.WriteInt("pointsCount", m_PointsCount) && result;
-    result = stream.WriteFloat("duration", m_Duration) && result;
-    result = stream.WriteFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = SerializeRing(stream) && result;
     result = stream.WriteFloat("defaultValue", m_DefaultValue) && result;
     return result;
 }
@@ -217,20 +234,10 @@ bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
     bool result = stream.ReadInt("version", version);
     Detail::CSweptFloatsDeSerializer values(m_Values, "value", kMaxCapacity);
     result = stream.ReadObject("values", values) && result;
-    Detail::CSweptFloatsDeSerializer times(m_Times, "time", kMaxCapacity);
-    result = stream.ReadObject("times", times) && result;
-    result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
-    result = stream.ReadInt("mask", m_Mask) && result;
-    result = stream.ReadInt("pointsCount", m_PointsCount) && result;
-    result = stream.ReadFloat("duration", m_Duration) && result;
-    result = stream.ReadFloat("pointsPerSecond", m_PointsPerSecond) && result;
+    result = DeSerializeRing(stream, kMaxCapacity) && result;
     result = stream.ReadFloat("defaultValue", m_DefaultValue) && result;
 
-    const bool valid =
-        Detail::IsValidSweptRing(m_Values.GetSize(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
-                                 m_PointsCount, kMaxCapacity) &&
-        Detail::AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
-    if (!valid)
+    if (!IsValidRing(m_Values.GetSize(), kMaxCapacity))
     {
         MakeEmpty();
         m_DefaultValue = 0.0f;

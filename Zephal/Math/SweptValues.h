@@ -94,9 +94,45 @@ private:
     const char* m_ItemName;
     int m_MaxCount;
 };
+
+// The ring bookkeeping that both swept histories keep beside their values: the times, the
+// newest slot (-1 when empty), the mask, the count of valid points, the owner's display span
+// and the mean rate of the stored points. Stored after the values as "times", "currentIndex",
+// "mask", "pointsCount", "duration" and "pointsPerSecond".
+class CSweptRing
+{
+public:
+    void SetDuration(float seconds) { m_Duration = seconds; }
+    float GetDuration() const { return m_Duration; }
+
+    int GetCapacity() const { return m_Times.GetSize(); }
+    int GetPointsCount() const { return m_PointsCount; }
+    int GetCurrentIndex() const { return m_CurrentIndex; }
+    float GetPointsPerSecond() const { return m_PointsPerSecond; }
+
+protected:
+    // Empty and without storage.
+    CSweptRing();
+
+    // Writes every entry even after a failure; true only when every write succeeded.
+    bool SerializeRing(Serialization::IWriteDataStream& stream) const;
+    // Reads every entry (at most limit times) even after a failure; true only when every read
+    // succeeded. The rules are not checked here: see IsValidRing.
+    bool DeSerializeRing(const Serialization::IReadDataStream& stream, int limit);
+    // True when the ring read back keeps its rules (IsValidSweptRing with valuesCount values,
+    // AreSweptTimesIncreasing).
+    bool IsValidRing(int valuesCount, int limit) const;
+
+    SweptFloatVector m_Times;
+    int32_t m_CurrentIndex;
+    int32_t m_Mask;
+    int32_t m_PointsCount;
+    float m_Duration;
+    float m_PointsPerSecond;
+};
 } // namespace Detail
 
-class CSweptValues : public virtual IFunction
+class CSweptValues : public virtual IFunction, public Detail::CSweptRing
 {
 public:
     typedef Detail::SweptFloatVector FloatVector;
@@ -130,15 +166,9 @@ public:
     // newest point's (NaN included) or when the ring has no storage yet.
     bool AddValue(float time, float value);
 
-    void SetDuration(float seconds) { m_Duration = seconds; }
-    float GetDuration() const { return m_Duration; }
     void SetDefaultValue(float value) { m_DefaultValue = value; }
     float GetDefaultValue() const { return m_DefaultValue; }
 
-    int GetCapacity() const { return m_Times.GetSize(); }
-    int GetPointsCount() const { return m_PointsCount; }
-    int GetCurrentIndex() const { return m_CurrentIndex; }
-    float GetPointsPerSecond() const { return m_PointsPerSecond; }
     // The value stored in a ring slot (0 outside the ring).
     float GetSlotValue(int slot) const;
 
@@ -147,12 +177,6 @@ private:
 
     float m_DefaultValue;
     FloatVector m_Values;
-    FloatVector m_Times;
-    int32_t m_CurrentIndex;
-    int32_t m_Mask;
-    int32_t m_PointsCount;
-    float m_Duration;
-    float m_PointsPerSecond;
 };
 
 } // namespace Math

@@ -27,6 +27,23 @@ inline Core::CCharString MakeIndexedKey(const char* prefix, int index)
     return key;
 }
 
+// prefix followed by "Count": where a sequence keeps its count.
+inline Core::CCharString MakeCountKey(const char* prefix)
+{
+    Core::CCharString key(prefix);
+    key.Append("Count");
+    return key;
+}
+
+// Reads the count stored for the items named itemName. False when it is missing, negative or
+// beyond maxCount (count may then hold the refused number).
+inline bool ReadStoredCount(const IReadDataStream& stream, const char* itemName, int maxCount,
+                            int& count)
+{
+    return stream.ReadInt(MakeCountKey(itemName).GetString(), count) &&
+           Core::Limits::IsValidCount(count, maxCount);
+}
+
 namespace Detail
 {
 // Items are held by value or by pointer; either way the object itself is written or read.
@@ -62,9 +79,7 @@ public:
     bool Serialize(IWriteDataStream& stream) const override
     {
         const int count = m_Vector->GetSize();
-        Core::CCharString countKey(m_ItemName);
-        countKey.Append("Count");
-        bool result = stream.WriteInt(countKey.GetString(), count);
+        bool result = stream.WriteInt(MakeCountKey(m_ItemName).GetString(), count);
         for (int i = 0; i < count; ++i)
         {
             if (!stream.WriteObject(MakeIndexedKey(m_ItemName, i).GetString(),
@@ -121,20 +136,27 @@ public:
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        Core::CCharString countKey(this->m_ItemName);
-        countKey.Append("Count");
-        int count = 0;
-        if (!stream.ReadInt(countKey.GetString(), count))
+        if (!ReadSize(stream))
             return false;
-        if (!Core::Limits::IsValidCount(count, m_MaxCount))
-            return false;
-        this->m_Vector->SetSize(count, true);
+        const int count = this->m_Vector->GetSize();
         for (int i = 0; i < count; ++i)
         {
             if (!stream.ReadObject(MakeIndexedKey(this->m_ItemName, i).GetString(),
                                    Detail::AsDeSerialize((*this->m_Vector)[i])))
                 return false;
         }
+        return true;
+    }
+
+protected:
+    // Reads the stored count and sizes the vector to it; false, with the vector left as it
+    // was, when the count is missing or out of range.
+    bool ReadSize(const IReadDataStream& stream)
+    {
+        int count = 0;
+        if (!ReadStoredCount(stream, this->m_ItemName, m_MaxCount, count))
+            return false;
+        this->m_Vector->SetSize(count, true);
         return true;
     }
 
@@ -155,10 +177,8 @@ public:
     // Every item is written even after a failure; true only when all writes succeeded.
     bool Serialize(IWriteDataStream& stream) const override
     {
-        Core::CCharString countKey(m_ItemName);
-        countKey.Append("Count");
         const int count = static_cast<int>(m_List->size());
-        bool result = stream.WriteInt(countKey.GetString(), count);
+        bool result = stream.WriteInt(MakeCountKey(m_ItemName).GetString(), count);
         int i = 0;
         for (const auto& item : *m_List)
         {
@@ -192,12 +212,8 @@ public:
 
     bool DeSerialize(const IReadDataStream& stream) override
     {
-        Core::CCharString countKey(m_ItemName);
-        countKey.Append("Count");
         int count = 0;
-        if (!stream.ReadInt(countKey.GetString(), count))
-            return false;
-        if (!Core::Limits::IsValidCount(count, m_MaxCount))
+        if (!ReadStoredCount(stream, m_ItemName, m_MaxCount, count))
             return false;
         for (int i = 0; i < count; ++i)
         {

@@ -80,38 +80,36 @@ int WaitSignalled(pthread_cond_t& condition, pthread_mutex_t& mutex, bool& signa
 }
 
 } // namespace
-} // namespace Detail
 
-CEvent::CEvent(bool signalled) : m_Signalled(signalled)
+CSignal::CSignal(bool signalled) : m_Signalled(signalled)
 {
-    Detail::InitCondition(m_Condition);
+    InitCondition(m_Condition);
     pthread_mutex_init(&m_Mutex, nullptr);
 }
 
-CEvent::~CEvent()
+CSignal::~CSignal()
 {
     pthread_cond_destroy(&m_Condition);
     pthread_mutex_destroy(&m_Mutex);
 }
 
-bool CEvent::Set()
+bool CSignal::Set(bool all)
 {
     pthread_mutex_lock(&m_Mutex);
     m_Signalled = true;
-    const int result = pthread_cond_broadcast(&m_Condition);
+    const int result = all ? pthread_cond_broadcast(&m_Condition) : pthread_cond_signal(&m_Condition);
     pthread_mutex_unlock(&m_Mutex);
     return result == 0;
 }
 
-bool CEvent::Reset()
+void CSignal::Reset()
 {
     pthread_mutex_lock(&m_Mutex);
     m_Signalled = false;
     pthread_mutex_unlock(&m_Mutex);
-    return true;
 }
 
-bool CEvent::IsSet() const
+bool CSignal::IsSet() const
 {
     pthread_mutex_lock(&m_Mutex);
     const bool signalled = m_Signalled;
@@ -119,53 +117,62 @@ bool CEvent::IsSet() const
     return signalled;
 }
 
-bool CEvent::Wait(int ms)
+bool CSignal::Wait(int ms, bool clear)
 {
     pthread_mutex_lock(&m_Mutex);
-    const int result = Detail::WaitSignalled(m_Condition, m_Mutex, m_Signalled, ms);
-    pthread_mutex_unlock(&m_Mutex);
-    return result == 0;
-}
-
-CWaitableEvent::CWaitableEvent(bool signalled) : m_Signalled(signalled)
-{
-    Detail::InitCondition(m_Condition);
-    pthread_mutex_init(&m_Mutex, nullptr);
-}
-
-CWaitableEvent::~CWaitableEvent()
-{
-    pthread_cond_destroy(&m_Condition);
-    pthread_mutex_destroy(&m_Mutex);
-}
-
-bool CWaitableEvent::Set()
-{
-    pthread_mutex_lock(&m_Mutex);
-    m_Signalled = true;
-    const int result = pthread_cond_signal(&m_Condition);
-    pthread_mutex_unlock(&m_Mutex);
-    return result == 0;
-}
-
-bool CWaitableEvent::IsSet() const
-{
-    pthread_mutex_lock(&m_Mutex);
-    const bool signalled = m_Signalled;
-    pthread_mutex_unlock(&m_Mutex);
-    return signalled;
-}
-
-bool CWaitableEvent::Wait(int ms)
-{
-    pthread_mutex_lock(&m_Mutex);
-    const int result = Detail::WaitSignalled(m_Condition, m_Mutex, m_Signalled, ms);
-    if (result == 0)
+    const int result = WaitSignalled(m_Condition, m_Mutex, m_Signalled, ms);
+    if (result == 0 && clear)
     {
         m_Signalled = false;
     }
     pthread_mutex_unlock(&m_Mutex);
     return result == 0;
+}
+
+} // namespace Detail
+
+CEvent::CEvent(bool signalled) : m_Signal(signalled) {}
+
+CEvent::~CEvent() {}
+
+bool CEvent::Set()
+{
+    return m_Signal.Set(true);
+}
+
+bool CEvent::Reset()
+{
+    m_Signal.Reset();
+    return true;
+}
+
+bool CEvent::IsSet() const
+{
+    return m_Signal.IsSet();
+}
+
+bool CEvent::Wait(int ms)
+{
+    return m_Signal.Wait(ms, false);
+}
+
+CWaitableEvent::CWaitableEvent(bool signalled) : m_Signal(signalled) {}
+
+CWaitableEvent::~CWaitableEvent() {}
+
+bool CWaitableEvent::Set()
+{
+    return m_Signal.Set(false);
+}
+
+bool CWaitableEvent::IsSet() const
+{
+    return m_Signal.IsSet();
+}
+
+bool CWaitableEvent::Wait(int ms)
+{
+    return m_Signal.Wait(ms, true);
 }
 
 } // namespace System

@@ -9,6 +9,32 @@ namespace Zephal
 {
 namespace System
 {
+namespace Detail
+{
+// The flag of an event with the mutex that guards it and the condition its waiters sleep on;
+// both kinds of event are this with their own rule for Set and Wait.
+class CSignal
+{
+public:
+    explicit CSignal(bool signalled);
+    ~CSignal();
+    CSignal(const CSignal&) = delete;
+    CSignal& operator=(const CSignal&) = delete;
+
+    // Sets the flag and wakes every waiter (all) or one; false when the wake-up failed.
+    bool Set(bool all);
+    void Reset();
+    bool IsSet() const;
+    // Waits until the flag is set, at most ms milliseconds (negative: without limit); with
+    // clear, the wait that sees it set clears it. False at the time-out or when the wait failed.
+    bool Wait(int ms, bool clear);
+
+private:
+    pthread_cond_t m_Condition;
+    mutable pthread_mutex_t m_Mutex;
+    bool m_Signalled;
+};
+} // namespace Detail
 
 // Manual-reset event.
 class CEvent
@@ -29,9 +55,7 @@ public:
     bool Wait(int ms);
 
 private:
-    pthread_cond_t m_Condition;
-    mutable pthread_mutex_t m_Mutex;
-    bool m_Signalled;
+    Detail::CSignal m_Signal;
 };
 
 // Auto-reset event: a wait that ends because the event is set clears it, so one Set releases
@@ -51,9 +75,7 @@ public:
     bool Wait(int ms);
 
 private:
-    pthread_cond_t m_Condition;
-    mutable pthread_mutex_t m_Mutex;
-    bool m_Signalled;
+    Detail::CSignal m_Signal;
 };
 
 namespace Detail

@@ -405,6 +405,28 @@ ZEPHAL_FFT_INLINE SSplit MultiplyConjugate(SSplit a, SSplitTwiddles w)
     return SSplit{a.m_Re * w.m_Re - a.m_Im * w.m_Im, a.m_Im * w.m_Re + a.m_Re * w.m_Im};
 }
 
+// d1 - i d2 and d1 + i d2 on split groups.
+ZEPHAL_FFT_INLINE void RotateSumDifference(SSplit d1, SSplit d2, SSplit& minus, SSplit& plus)
+{
+    minus = SSplit{d1.m_Re + d2.m_Im, d1.m_Im - d2.m_Re};
+    plus = SSplit{d1.m_Re - d2.m_Im, d1.m_Im + d2.m_Re};
+}
+
+// ButterflyRegisters on split groups: the radix-2^2 butterfly of four indexes in each lane.
+ZEPHAL_FFT_INLINE void ButterflySplit(SSplit& a0, SSplit& a1, SSplit& a2, SSplit& a3,
+                                      SSplitTwiddles w1, SSplitTwiddles w2, SSplitTwiddles w3)
+{
+    const SSplit s02 = a0 + a2;
+    const SSplit s13 = a1 + a3;
+    SSplit minus;
+    SSplit plus;
+    RotateSumDifference(a0 - a2, a1 - a3, minus, plus);
+    a0 = s02 + s13;
+    a1 = MultiplyConjugate(s02 - s13, w2);
+    a2 = MultiplyConjugate(minus, w1);
+    a3 = MultiplyConjugate(plus, w3);
+}
+
 template <bool In, bool Out>
 ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSplitTwiddles w2,
                                       SSplitTwiddles w3)
@@ -413,21 +435,15 @@ ZEPHAL_FFT_INLINE void ButterflyGroup(double* x, int q, SSplitTwiddles w1, SSpli
     double* p1 = x + 2 * q;
     double* p2 = x + 4 * q;
     double* p3 = x + 6 * q;
-    const SSplit a0 = LoadGroup<In>(p0);
-    const SSplit a1 = LoadGroup<In>(p1);
-    const SSplit a2 = LoadGroup<In>(p2);
-    const SSplit a3 = LoadGroup<In>(p3);
-    const SSplit s02 = a0 + a2;
-    const SSplit s13 = a1 + a3;
-    const SSplit d02 = a0 - a2;
-    const SSplit d13 = a1 - a3;
-    // d02 - i d13 and d02 + i d13
-    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
-    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
-    StoreGroup<Out>(p0, s02 + s13);
-    StoreGroup<Out>(p1, MultiplyConjugate(s02 - s13, w2));
-    StoreGroup<Out>(p2, MultiplyConjugate(minus, w1));
-    StoreGroup<Out>(p3, MultiplyConjugate(plus, w3));
+    SSplit a0 = LoadGroup<In>(p0);
+    SSplit a1 = LoadGroup<In>(p1);
+    SSplit a2 = LoadGroup<In>(p2);
+    SSplit a3 = LoadGroup<In>(p3);
+    ButterflySplit(a0, a1, a2, a3, w1, w2, w3);
+    StoreGroup<Out>(p0, a0);
+    StoreGroup<Out>(p1, a1);
+    StoreGroup<Out>(p2, a2);
+    StoreGroup<Out>(p3, a3);
 }
 
 // Where the twiddles of the pass over blocks of L < m points start in w.
@@ -805,18 +821,9 @@ ZEPHAL_FFT_INLINE void Transpose4(Quad a, Quad b, Quad c, Quad d, Quad& r0, Quad
 // y[k] holds point 4r + k of the finished block in lane r.
 ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, SSplit y[4])
 {
-    const SSplit a0 = LoadGroup<false>(row);
-    const SSplit a1 = LoadGroup<false>(row + 8);
-    const SSplit a2 = LoadGroup<false>(row + 16);
-    const SSplit a3 = LoadGroup<false>(row + 24);
-    const SSplit s02 = a0 + a2;
-    const SSplit s13 = a1 + a3;
-    const SSplit d02 = a0 - a2;
-    const SSplit d13 = a1 - a3;
-    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
-    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
-    SSplit g[4] = {s02 + s13, MultiplyConjugate(s02 - s13, last.m_G2),
-                   MultiplyConjugate(minus, last.m_G1), MultiplyConjugate(plus, last.m_G3)};
+    SSplit g[4] = {LoadGroup<false>(row), LoadGroup<false>(row + 8), LoadGroup<false>(row + 16),
+                   LoadGroup<false>(row + 24)};
+    ButterflySplit(g[0], g[1], g[2], g[3], last.m_G1, last.m_G2, last.m_G3);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
     SSplit p[4];
     Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re, p[3].m_Re);
@@ -829,8 +836,7 @@ ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, 
     const SSplit f13 = p[1] - p[3];
     y[0] = e02 + e13;
     y[1] = e02 - e13;
-    y[2] = SSplit{f02.m_Re + f13.m_Im, f02.m_Im - f13.m_Re};
-    y[3] = SSplit{f02.m_Re - f13.m_Im, f02.m_Im + f13.m_Re};
+    RotateSumDifference(f02, f13, y[2], y[3]);
 }
 
 // The finished blocks of rows h and h + 8 of a tile read as groups, to the rows of dst
@@ -877,24 +883,15 @@ ZEPHAL_FFT_INLINE void FinishGroupsOf8(const double* row, const SLastPasses& las
     const SSplit g2 = LoadGroup<false>(row + 16);
     const SSplit g3 = LoadGroup<false>(row + 24);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3.
-    const SSplit a0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
-                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
-    const SSplit a1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
-                    __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
-    const SSplit a2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
-                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
-    const SSplit a3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
-                    __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
-    const SSplit s02 = a0 + a2;
-    const SSplit s13 = a1 + a3;
-    const SSplit d02 = a0 - a2;
-    const SSplit d13 = a1 - a3;
-    const SSplit minus{d02.m_Re + d13.m_Im, d02.m_Im - d13.m_Re};
-    const SSplit plus{d02.m_Re - d13.m_Im, d02.m_Im + d13.m_Re};
-    const SSplit b0 = s02 + s13;
-    const SSplit b1 = MultiplyConjugate(s02 - s13, last.m_G2);
-    const SSplit b2 = MultiplyConjugate(minus, last.m_G1);
-    const SSplit b3 = MultiplyConjugate(plus, last.m_G3);
+    SSplit b0{__builtin_shufflevector(g0.m_Re, g2.m_Re, 0, 4, 2, 6),
+              __builtin_shufflevector(g0.m_Im, g2.m_Im, 0, 4, 2, 6)}; // 0, 8, 1, 9
+    SSplit b1{__builtin_shufflevector(g0.m_Re, g2.m_Re, 1, 5, 3, 7),
+              __builtin_shufflevector(g0.m_Im, g2.m_Im, 1, 5, 3, 7)}; // 2, 10, 3, 11
+    SSplit b2{__builtin_shufflevector(g1.m_Re, g3.m_Re, 0, 4, 2, 6),
+              __builtin_shufflevector(g1.m_Im, g3.m_Im, 0, 4, 2, 6)}; // 4, 12, 5, 13
+    SSplit b3{__builtin_shufflevector(g1.m_Re, g3.m_Re, 1, 5, 3, 7),
+              __builtin_shufflevector(g1.m_Im, g3.m_Im, 1, 5, 3, 7)}; // 6, 14, 7, 15
+    ButterflySplit(b0, b1, b2, b3, last.m_G1, last.m_G2, last.m_G3);
     // Points 2r + j of both blocks in b_r; the pairs (2r, 2r + 1) are the halves of b_r.
     const SSplit p01{Lows(b0.m_Re, b1.m_Re), Lows(b0.m_Im, b1.m_Im)};
     const SSplit q01{Highs(b0.m_Re, b1.m_Re), Highs(b0.m_Im, b1.m_Im)};

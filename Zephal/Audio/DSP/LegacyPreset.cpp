@@ -1,6 +1,6 @@
 #include "Zephal/Audio/DSP/LegacyPreset.h"
 
-#include <cstring>
+#include "Zephal/Core/CharString.h"
 
 namespace Zephal
 {
@@ -9,31 +9,26 @@ namespace Audio
 namespace DSP
 {
 
-char* CLegacyPreset::CopyText(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
+using Core::CCharString;
 
 CLegacyPreset::CLegacyPreset(int32_t type, const char* name, const char* text,
                              const CParamsValues& values)
-    : m_Type(type), m_Name(CopyText(name)), m_Text(CopyText(text)), m_Values(values)
+    : m_Type(type), m_Name(CCharString::NewTextCopy(name)), m_Text(CCharString::NewTextCopy(text)),
+      m_Values(values)
 {
 }
 
 CLegacyPreset::CLegacyPreset(int32_t type, const char* name, const char* text, int count,
                              const float* values)
-    : m_Type(type), m_Name(CopyText(name)), m_Text(CopyText(text)), m_Values(count, values)
+    : m_Type(type), m_Name(CCharString::NewTextCopy(name)), m_Text(CCharString::NewTextCopy(text)),
+      m_Values(count, values)
 {
 }
 
 CLegacyPreset::CLegacyPreset(const CLegacyPreset& other)
-    : ILegacyPreset(), m_Type(other.m_Type), m_Name(CopyText(other.m_Name)),
-      m_Text(CopyText(other.m_Text)), m_Values(other.m_Values)
+    : ILegacyPreset(), m_Type(other.m_Type),
+      m_Name(CCharString::NewTextCopy(other.m_Name)),
+      m_Text(CCharString::NewTextCopy(other.m_Text)), m_Values(other.m_Values)
 {
 }
 
@@ -41,8 +36,8 @@ CLegacyPreset& CLegacyPreset::operator=(const CLegacyPreset& other)
 {
     if (this != &other)
     {
-        char* name = CopyText(other.m_Name);
-        char* text = CopyText(other.m_Text);
+        char* name = CCharString::NewTextCopy(other.m_Name);
+        char* text = CCharString::NewTextCopy(other.m_Text);
         delete[] m_Name;
         delete[] m_Text;
         m_Name = name;

@@ -50,8 +50,6 @@ public:
     const CParamsValues& GetValues() const override { return m_Values; }
 
 private:
-    static char* CopyText(const char* text);
-
     int32_t m_Type;
     char* m_Name;
     char* m_Text;

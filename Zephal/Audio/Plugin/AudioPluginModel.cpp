@@ -89,30 +89,32 @@ void CAudioPluginModel::RunOnLoop(const std::function<void()>& work) const
     loop->Invoke(&command, 0);
 }
 
-bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
+void CAudioPluginModel::RunOnModelState(
+    const std::function<void(IPluginModelBuilder& builder, const char* key)>& work) const
 {
     IPluginModelBuilder* builder = GetPluginModelBuilder();
     if (m_Model == nullptr || builder == nullptr)
-        return true;
+        return;
     RunOnLoop([&] {
         const char* name = builder->GetName(*m_Model);
-        const char* key = name != nullptr && name[0] != '\0' ? name : "model";
-        stream.WriteObject(key, builder->GetState(*m_Model));
+        work(*builder, name != nullptr && name[0] != '\0' ? name : "model");
+    });
+}
+
+bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    RunOnModelState([&](IPluginModelBuilder& builder, const char* key) {
+        stream.WriteObject(key, builder.GetState(*m_Model));
     });
     return true;
 }
 
 bool CAudioPluginModel::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    IPluginModelBuilder* builder = GetPluginModelBuilder();
-    if (m_Model == nullptr || builder == nullptr)
-        return true;
-    RunOnLoop([&] {
-        const char* name = builder->GetName(*m_Model);
-        const char* key = name != nullptr && name[0] != '\0' ? name : "model";
-        Serialization::ISerializable& state = builder->GetState(*m_Model);
+    RunOnModelState([&](IPluginModelBuilder& builder, const char* key) {
+        Serialization::ISerializable& state = builder.GetState(*m_Model);
         if (!stream.ReadObject(key, state))
-            builder->ResetState(*m_Model); // no state of this model: back to the defaults
+            builder.ResetState(*m_Model); // no state of this model: back to the defaults
     });
     return true;
 }

@@ -26,6 +26,7 @@
 // never waits for it.
 
 #include "Zephal/Audio/Plugin/PluginGUI.h"
+#include "Zephal/Audio/Plugin/PluginModelBuilder.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/SingletonInstance.h"
@@ -39,11 +40,6 @@
 
 namespace Zephal
 {
-namespace SkinEngine
-{
-class ISkinModel;
-} // namespace SkinEngine
-
 namespace Audio
 {
 namespace Plugin
@@ -115,6 +111,10 @@ private:
 
     // Claims the loop thread, runs the work there and waits for it.
     void RunOnLoop(const std::function<void()>& work) const;
+    // Runs work on the loop thread with the builder and the key of the instance model's state
+    // (the model's name, or "model" when it has none); nothing without a model or a builder.
+    void RunOnModelState(
+        const std::function<void(IPluginModelBuilder& builder, const char* key)>& work) const;
     void LoadSharedModel();
     void LoadInstanceModel();
     void LoadSharedModelOnLoop();

@@ -12,12 +12,8 @@ namespace GUIWidgets
 CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::CLightWidget& widget, CActionSlot& action,
                                                    CPushableWidgetState& state)
-    : GUI::CMouseTarget(nextMouse),
-      GUI::CKeyboardTarget(nextKeyboard),
-      m_Widget(&widget),
-      m_HeldOnLeave(false),
-      m_Action(&action),
-      m_State(&state)
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, widget, state, nextMouse),
+      m_Action(&action)
 {
 }
 
@@ -78,26 +74,15 @@ void CActionButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
         CMouseTarget::OnLeftDoubleClick(event);
 }
 
-void CActionButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
+void CActionButtonUserControl::Hold(bool held)
 {
-    m_HeldOnLeave = IsPushed();
-    if (m_HeldOnLeave)
-        m_State->SetPushed(false);
-    CMouseTarget::OnMouseLeave(event);
+    if (held != IsPushed())
+        m_State->SetPushed(held);
 }
 
-void CActionButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
+bool CActionButtonUserControl::IsWantedKey(const GUI::IKeyEvent& event) const
 {
-    if (m_HeldOnLeave != IsPushed())
-        m_State->SetPushed(m_HeldOnLeave);
-    CMouseTarget::OnMouseEnter(event);
-}
-
-bool CActionButtonUserControl::WantsKey(const GUI::IKeyEvent& event)
-{
-    if (event.GetKeyCode() == GUI::KeyCode::kReturn)
-        return true;
-    return CKeyboardTarget::WantsKey(event);
+    return event.GetKeyCode() == GUI::KeyCode::kReturn;
 }
 
 void CActionButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
@@ -118,12 +103,6 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
             return;
     }
     CKeyboardTarget::OnKeyUp(event);
-}
-
-void CActionButtonUserControl::OnFocusLost(const GUI::IEvent& event)
-{
-    Abandon();
-    CKeyboardTarget::OnFocusLost(event);
 }
 
 void CActionButtonUserControl::Abandon()

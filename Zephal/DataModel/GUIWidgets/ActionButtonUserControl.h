@@ -20,10 +20,8 @@
 // Threads: UI thread only; the action runs synchronously inside the release handler.
 
 #include "Zephal/Core/ConnectablePointer.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
+#include "Zephal/DataModel/GUIWidgets/PushUserControl.h"
 #include "Zephal/DataModel/Objects/Action.h"
-#include "Zephal/GUI/KeyboardTarget.h"
-#include "Zephal/GUI/MouseTarget.h"
 
 namespace Zephal
 {
@@ -37,7 +35,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CActionButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
+class CActionButtonUserControl : public TPushUserControl<GUI::CMouseTarget>
 {
 public:
     typedef Core::TConnectablePointer<Objects::IConstAction> CActionSlot;
@@ -51,26 +49,24 @@ public:
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
     void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
-    void OnMouseEnter(const GUI::IMouseEvent& event) override;
-    void OnMouseLeave(const GUI::IEvent& event) override;
 
-    bool WantsKey(const GUI::IKeyEvent& event) override;
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
-    void OnFocusLost(const GUI::IEvent& event) override;
 
     // Releases a push left open, without executing.
-    void Abandon();
+    void Abandon() override;
+
+protected:
+    bool IsHeld() const override { return IsPushed(); }
+    void Hold(bool held) override;
+    bool IsWantedKey(const GUI::IKeyEvent& event) const override;
 
 private:
     bool IsPushed() const;
     void Press();
     void Release();
 
-    GUI::CLightWidget* m_Widget; // not owned
-    bool m_HeldOnLeave;
-    CActionSlot* m_Action;         // not owned
-    CPushableWidgetState* m_State; // not owned
+    CActionSlot* m_Action; // not owned
 };
 
 } // namespace GUIWidgets

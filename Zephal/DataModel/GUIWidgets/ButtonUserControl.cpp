@@ -14,12 +14,7 @@ namespace GUIWidgets
 CButtonUserControl::CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                        GUI::CLightWidget& widget, Controls::IParamControl& control,
                                        CPushableWidgetState& state)
-    : GUI::CMouseTarget(nextMouse),
-      GUI::CKeyboardTarget(nextKeyboard),
-      m_Widget(&widget),
-      m_HeldOnLeave(false),
-      m_Control(&control),
-      m_State(&state),
+    : TPushUserControl<CParamMouseTarget>(nextKeyboard, widget, state, nextMouse, control),
       m_Loop(true)
 {
 }
@@ -58,17 +53,8 @@ void CButtonUserControl::SetDown(bool down, bool step)
 
 void CButtonUserControl::Press(const GUI::IMouseEvent& event)
 {
-    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    if (event.IsModifierPressed(GUI::Modifier::kAlt))
-    {
-        m_Control->BeginEdit();
-        m_Control->ResetToDefault();
-        m_Control->EndEdit();
-    }
-    else
-    {
+    if (!ResetOnOptionClick(event))
         SetDown(true, true);
-    }
 }
 
 void CButtonUserControl::Release(const GUI::IMouseEvent& event)
@@ -98,43 +84,9 @@ void CButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     CMouseTarget::OnLeftDoubleClick(event);
 }
 
-void CButtonUserControl::OnRightButtonDown(const GUI::IMouseEvent& event)
+bool CButtonUserControl::IsWantedKey(const GUI::IKeyEvent& event) const
 {
-    m_Control->BeginEdit();
-    m_Control->ResetToDefault();
-    CMouseTarget::OnRightButtonDown(event);
-}
-
-void CButtonUserControl::OnRightButtonUp(const GUI::IMouseEvent& event)
-{
-    m_Control->EndEdit();
-    CMouseTarget::OnRightButtonUp(event);
-}
-
-void CButtonUserControl::OnMouseLeave(const GUI::IEvent& event)
-{
-    m_HeldOnLeave = m_State->GetValue() == PushableWidget::ePushed;
-    SetDown(false, false);
-    CMouseTarget::OnMouseLeave(event);
-}
-
-void CButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
-{
-    SetDown(m_HeldOnLeave, false);
-    CMouseTarget::OnMouseEnter(event);
-}
-
-bool CButtonUserControl::IsPressKey(const GUI::IKeyEvent& event)
-{
-    int code = event.GetKeyCode();
-    return code == GUI::KeyCode::kReturn || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown);
-}
-
-bool CButtonUserControl::WantsKey(const GUI::IKeyEvent& event)
-{
-    if ((event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd') || IsPressKey(event))
-        return true;
-    return CKeyboardTarget::WantsKey(event);
+    return (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd') || IsPushKey(event);
 }
 
 void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
@@ -143,7 +95,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
     {
         if (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd')
             m_Control->ResetToDefault();
-        else if (IsPressKey(event))
+        else if (IsPushKey(event))
             SetDown(true, true);
     }
     CKeyboardTarget::OnKeyDown(event);
@@ -151,15 +103,9 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (IsPressKey(event))
+    if (IsPushKey(event))
         SetDown(false, true);
     CKeyboardTarget::OnKeyUp(event);
-}
-
-void CButtonUserControl::OnFocusLost(const GUI::IEvent& event)
-{
-    Abandon();
-    CKeyboardTarget::OnFocusLost(event);
 }
 
 void CButtonUserControl::Abandon()

@@ -25,9 +25,8 @@
 // Threads: UI thread only.
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/GUI/KeyboardTarget.h"
-#include "Zephal/GUI/MouseTarget.h"
+#include "Zephal/DataModel/GUIWidgets/ParamMouseTarget.h"
+#include "Zephal/DataModel/GUIWidgets/PushUserControl.h"
 
 namespace Zephal
 {
@@ -41,7 +40,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
+class CButtonUserControl : public TPushUserControl<CParamMouseTarget>
 {
 public:
     CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard, GUI::CLightWidget& widget,
@@ -53,30 +52,24 @@ public:
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
     void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
-    void OnRightButtonDown(const GUI::IMouseEvent& event) override;
-    void OnRightButtonUp(const GUI::IMouseEvent& event) override;
-    void OnMouseEnter(const GUI::IMouseEvent& event) override;
-    void OnMouseLeave(const GUI::IEvent& event) override;
 
-    bool WantsKey(const GUI::IKeyEvent& event) override;
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
-    void OnFocusLost(const GUI::IEvent& event) override;
 
     void SetLoop(bool loop) { m_Loop = loop; }
     bool IsLoop() const { return m_Loop; }
-    void Abandon();
+    void Abandon() override;
+
+protected:
+    bool IsHeld() const override { return m_State->GetValue() == PushableWidget::ePushed; }
+    void Hold(bool held) override { SetDown(held, false); }
+    bool IsWantedKey(const GUI::IKeyEvent& event) const override;
 
 private:
     void SetDown(bool down, bool step);
     void Press(const GUI::IMouseEvent& event);
     void Release(const GUI::IMouseEvent& event);
-    static bool IsPressKey(const GUI::IKeyEvent& event);
 
-    GUI::CLightWidget* m_Widget; // not owned
-    bool m_HeldOnLeave;
-    Controls::IParamControl* m_Control; // not owned
-    CPushableWidgetState* m_State;      // not owned
     bool m_Loop;
 };
 

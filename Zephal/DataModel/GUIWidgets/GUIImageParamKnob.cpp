@@ -8,11 +8,7 @@ namespace GUIWidgets
 {
 
 CGUIImageParamKnob::CGUIImageParamKnob(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(m_Control, m_State),
-      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_State, m_Control),
-      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_Control)
+    : CParamKnobWidgetBase(param), m_Graphics(m_Control, m_State)
 {
     ConnectGraphics();
     SetAutoFocus(true);
@@ -21,15 +17,8 @@ CGUIImageParamKnob::CGUIImageParamKnob(Controls::IParamObject& param)
 
 CGUIImageParamKnob::~CGUIImageParamKnob()
 {
-    m_KeyboardControl.Abandon();
-    m_MouseControl.Abandon();
+    AbandonGestures();
     DisconnectGraphics();
-}
-
-void CGUIImageParamKnob::SetPixelRange(int pixels)
-{
-    m_MouseControl.SetPixelRange(pixels);
-    m_KeyboardControl.SetPixelRange(pixels);
 }
 
 } // namespace GUIWidgets

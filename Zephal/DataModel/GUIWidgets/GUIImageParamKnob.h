@@ -20,12 +20,8 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/ParamKnobGraphics.h"
-#include "Zephal/DataModel/GUIWidgets/ParamKnobKeyboardControl.h"
-#include "Zephal/DataModel/GUIWidgets/ParamKnobMouseControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/GUI/LightWidget.h"
+#include "Zephal/DataModel/GUIWidgets/ParamKnobWidgetBase.h"
 
 namespace Zephal
 {
@@ -34,7 +30,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIImageParamKnob : public GUI::CLightWidget
+class CGUIImageParamKnob : public CParamKnobWidgetBase
 {
 public:
     explicit CGUIImageParamKnob(Controls::IParamObject& param);
@@ -42,24 +38,11 @@ public:
 
     Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
     using GUI::CLightWidget::GetGraphics;
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_KeyboardControl; }
-    GUI::IMouseTarget& GetMouseController() override { return m_MouseControl; }
 
-    void SetPixelRange(int pixels);
-    void SetHorizontal(bool horizontal) { m_MouseControl.SetHorizontal(horizontal); }
-
-    Controls::CParamControl& GetControl() { return m_Control; }
-    CPushableWidgetState& GetState() { return m_State; }
     CParamKnobGraphics& GetKnobGraphics() { return m_Graphics; }
-    CParamKnobMouseControl& GetMouseControl() { return m_MouseControl; }
-    CParamKnobKeyboardControl& GetKeyboardControl() { return m_KeyboardControl; }
 
 private:
-    Controls::CParamControl m_Control;
-    CPushableWidgetState m_State;
     CParamKnobGraphics m_Graphics;
-    CParamKnobMouseControl m_MouseControl;
-    CParamKnobKeyboardControl m_KeyboardControl;
 };
 
 } // namespace GUIWidgets

@@ -16,11 +16,8 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/Core/Command.h"
-#include "Zephal/Core/Value.h"
-#include "Zephal/DataModel/Controls/ParamViewer.h"
 #include "Zephal/DataModel/GUIWidgets/InactiveWidgetState.h"
-#include "Zephal/Graphics/MultiFilmStripDrawer.h"
+#include "Zephal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
 
 namespace Zephal
 {
@@ -29,7 +26,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIImageParamMeterGraphics : public Graphics::C2DGraphicsBase
+class CGUIImageParamMeterGraphics : public TParamFilmStripGraphics<InactiveWidget::EStateValue>
 {
 public:
     CGUIImageParamMeterGraphics(Controls::IParamViewer& viewer,
@@ -37,27 +34,7 @@ public:
     ~CGUIImageParamMeterGraphics() override;
 
     void SetImagesCount(int count);
-    int GetImagesCount() const { return m_FramesCount; }
-    void SetImagesVertical(bool vertical) { m_Drawer.SetVertical(vertical); }
-    void SetStateImage(int strip, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask);
-    void SetStateImageWithAlpha(int strip, const Graphics::ISharedImage* image,
-                                const Graphics::ISharedBitmap* mask, unsigned char alpha);
-    void FitSizeToImages();
-    void Update();
-    Graphics::CMultiFilmStripDrawer& GetDrawer() { return m_Drawer; }
-
-    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty) override;
-    bool HitTest(const Core::C2DPoint& point) const override;
-    bool IsTransparent() const override;
     void SetSize(const Core::C2DSize& size) override;
-
-private:
-    Controls::IParamViewer* m_Viewer;                           // not owned
-    Core::TIConstValue<InactiveWidget::EStateValue>* m_State; // not owned
-    Graphics::CMultiFilmStripDrawer m_Drawer;
-    int32_t m_FramesCount;
-    Core::TCommand<CGUIImageParamMeterGraphics> m_UpdateCommand;
-    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&> m_RedrawForwarder;
 };
 
 } // namespace GUIWidgets

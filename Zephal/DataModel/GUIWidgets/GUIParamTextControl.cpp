@@ -10,12 +10,7 @@ namespace GUIWidgets
 {
 
 CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool transparent)
-    : m_Control(param),
-      m_TextViewer(param),
-      m_State(*this),
-      m_Graphics(m_TextViewer, m_State),
-      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_State, m_Control),
-      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_Control)
+    : CParamKnobWidgetBase(param), m_TextViewer(param), m_Graphics(m_TextViewer, m_State)
 {
     SetAutoFocus(true);
     SetMouseSensitive(true);
@@ -28,15 +23,8 @@ CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool t
 
 CGUIParamTextControl::~CGUIParamTextControl()
 {
-    m_KeyboardControl.Abandon();
-    m_MouseControl.Abandon();
+    AbandonGestures();
     DisconnectGraphics();
-}
-
-void CGUIParamTextControl::SetPixelRange(int pixels)
-{
-    m_MouseControl.SetPixelRange(pixels);
-    m_KeyboardControl.SetPixelRange(pixels);
 }
 
 } // namespace GUIWidgets

@@ -20,13 +20,9 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/Controls/ParamTextViewer.h"
-#include "Zephal/DataModel/GUIWidgets/ParamKnobKeyboardControl.h"
-#include "Zephal/DataModel/GUIWidgets/ParamKnobMouseControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
+#include "Zephal/DataModel/GUIWidgets/ParamKnobWidgetBase.h"
 #include "Zephal/DataModel/GUIWidgets/TextControlGraphics.h"
-#include "Zephal/GUI/LightWidget.h"
 
 namespace Zephal
 {
@@ -35,7 +31,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUIParamTextControl : public GUI::CLightWidget
+class CGUIParamTextControl : public CParamKnobWidgetBase
 {
 public:
     CGUIParamTextControl(Controls::IParamObject& param, bool transparent);
@@ -43,26 +39,13 @@ public:
 
     Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }
     using GUI::CLightWidget::GetGraphics;
-    GUI::IKeyboardTarget& GetKeyboardController() override { return m_KeyboardControl; }
-    GUI::IMouseTarget& GetMouseController() override { return m_MouseControl; }
 
-    void SetPixelRange(int pixels);
-    void SetHorizontal(bool horizontal) { m_MouseControl.SetHorizontal(horizontal); }
-
-    Controls::CParamControl& GetControl() { return m_Control; }
     Controls::CParamTextViewer& GetTextViewer() { return m_TextViewer; }
-    CPushableWidgetState& GetState() { return m_State; }
     CTextControlGraphics& GetTextGraphics() { return m_Graphics; }
-    CParamKnobMouseControl& GetMouseControl() { return m_MouseControl; }
-    CParamKnobKeyboardControl& GetKeyboardControl() { return m_KeyboardControl; }
 
 private:
-    Controls::CParamControl m_Control;
     Controls::CParamTextViewer m_TextViewer;
-    CPushableWidgetState m_State;
     CTextControlGraphics m_Graphics;
-    CParamKnobMouseControl m_MouseControl;
-    CParamKnobKeyboardControl m_KeyboardControl;
 };
 
 } // namespace GUIWidgets

@@ -21,11 +21,8 @@
 //
 // Threads: UI thread only.
 
-#include "Zephal/Core/Command.h"
-#include "Zephal/Core/Value.h"
-#include "Zephal/DataModel/Controls/ParamViewer.h"
+#include "Zephal/DataModel/GUIWidgets/ParamFilmStripGraphics.h"
 #include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/Graphics/MultiFilmStripDrawer.h"
 
 namespace Zephal
 {
@@ -34,7 +31,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CParamKnobGraphics : public Graphics::C2DGraphicsBase
+class CParamKnobGraphics : public TParamFilmStripGraphics<PushableWidget::EStateValue>
 {
 public:
     static const int kStripsCount = 5;
@@ -44,30 +41,7 @@ public:
     ~CParamKnobGraphics() override;
 
     void SetImagesCount(int count);
-    int GetImagesCount() const { return m_FramesCount; }
-    void SetImagesVertical(bool vertical) { m_Drawer.SetVertical(vertical); }
-    void SetStateImage(int state, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask);
-    void SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image,
-                                const Graphics::ISharedBitmap* mask, unsigned char alpha);
-    void FitSizeToImages();
-    void Update();
-    Graphics::CMultiFilmStripDrawer& GetDrawer() { return m_Drawer; }
-
-    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty) override;
-    bool HitTest(const Core::C2DPoint& point) const override;
-    bool IsTransparent() const override;
     void SetSize(const Core::C2DSize& size) override;
-
-    // The frame of a position among count frames (a count below 1 counts as 1).
-    static int FrameOf(float position, int count);
-
-private:
-    Controls::IParamViewer* m_Viewer;                          // not owned
-    Core::TIConstValue<PushableWidget::EStateValue>* m_State; // not owned
-    Graphics::CMultiFilmStripDrawer m_Drawer;
-    Core::TCommand<CParamKnobGraphics> m_UpdateCommand;
-    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&> m_RedrawForwarder;
-    int32_t m_FramesCount;
 };
 
 } // namespace GUIWidgets

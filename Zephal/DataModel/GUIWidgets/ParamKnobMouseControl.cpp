@@ -13,9 +13,8 @@ namespace GUIWidgets
 
 CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
                                                CPushableWidgetState& state, Controls::IParamControl& control)
-    : GUI::CMouseTarget(next),
+    : CParamMouseTarget(next, control),
       m_Widget(&widget),
-      m_Control(&control),
       m_State(&state),
       m_Dragging(false),
       m_PixelRange(60.0f),
@@ -35,14 +34,7 @@ float CParamKnobMouseControl::GetFineScale() const
 
 void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
-    m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
-    if (event.IsModifierPressed(GUI::Modifier::kAlt))
-    {
-        m_Control->BeginEdit();
-        m_Control->ResetToDefault();
-        m_Control->EndEdit();
-    }
-    else
+    if (!ResetOnOptionClick(event))
     {
         m_Dragging = true;
         m_Drag.Begin(event.GetPosition(), &m_Control, 1);
@@ -89,19 +81,6 @@ void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     Controls::IParamControl* control = m_Control;
     m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
     CMouseTarget::OnLeftDoubleClick(event);
-}
-
-void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
-{
-    m_Control->BeginEdit();
-    m_Control->ResetToDefault();
-    CMouseTarget::OnRightButtonDown(event);
-}
-
-void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
-{
-    m_Control->EndEdit();
-    CMouseTarget::OnRightButtonUp(event);
 }
 
 void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)

@@ -34,6 +34,7 @@
 #include "Zephal/Core/2DRectangle.h"
 #include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/ParamMouseTarget.h"
 #include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
 #include "Zephal/DataModel/GUIWidgets/SegmentDrag.h"
 #include "Zephal/GUI/MouseTarget.h"
@@ -50,7 +51,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CParamKnobMouseControl : public GUI::CMouseTarget
+class CParamKnobMouseControl : public CParamMouseTarget
 {
 public:
     CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget, CPushableWidgetState& state,
@@ -62,8 +63,6 @@ public:
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
     void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
-    void OnRightButtonDown(const GUI::IMouseEvent& event) override;
-    void OnRightButtonUp(const GUI::IMouseEvent& event) override;
     void OnMouseDrag(const GUI::IMouseEvent& event) override;
     void OnMouseWheel(const GUI::IMouseWheelEvent& event) override;
 
@@ -80,9 +79,8 @@ protected:
     // The drag's scale: 1 / fine ratio in fine mode, else 1.
     float GetFineScale() const;
 
-    GUI::CLightWidget* m_Widget;        // not owned
-    Controls::IParamControl* m_Control; // not owned
-    CPushableWidgetState* m_State;      // not owned
+    GUI::CLightWidget* m_Widget;   // not owned
+    CPushableWidgetState* m_State; // not owned
 
 private:
     bool m_Dragging;

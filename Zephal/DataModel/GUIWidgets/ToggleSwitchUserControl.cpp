@@ -12,13 +12,9 @@ namespace GUIWidgets
 CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::CLightWidget& widget, Controls::IParamControl& control,
                                                    CPushableWidgetState& state)
-    : GUI::CMouseTarget(nextMouse),
-      GUI::CKeyboardTarget(nextKeyboard),
-      m_Widget(&widget),
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, widget, state, nextMouse),
       m_Down(false),
-      m_DownOnLeave(false),
-      m_Control(&control),
-      m_State(&state)
+      m_Control(&control)
 {
 }
 
@@ -51,7 +47,7 @@ void CToggleSwitchUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 void CToggleSwitchUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     SetDown(false);
-    m_DownOnLeave = false;
+    m_HeldOnLeave = false;
     CMouseTarget::OnLeftButtonUp(event);
 }
 
@@ -60,60 +56,28 @@ void CToggleSwitchUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     SetDown(true);
     CMouseTarget::OnLeftButtonDown(event);
     SetDown(false);
-    m_DownOnLeave = false;
+    m_HeldOnLeave = false;
     CMouseTarget::OnLeftButtonUp(event);
     CMouseTarget::OnLeftDoubleClick(event);
 }
 
-void CToggleSwitchUserControl::OnMouseLeave(const GUI::IEvent& event)
-{
-    m_DownOnLeave = m_Down;
-    SetDown(false);
-    CMouseTarget::OnMouseLeave(event);
-}
-
-void CToggleSwitchUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
-{
-    SetDown(m_DownOnLeave);
-    CMouseTarget::OnMouseEnter(event);
-}
-
-bool CToggleSwitchUserControl::IsSwitchKey(const GUI::IKeyEvent& event)
-{
-    int code = event.GetKeyCode();
-    return code == GUI::KeyCode::kReturn || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown);
-}
-
-bool CToggleSwitchUserControl::WantsKey(const GUI::IKeyEvent& event)
-{
-    if (IsSwitchKey(event))
-        return true;
-    return CKeyboardTarget::WantsKey(event);
-}
-
 void CToggleSwitchUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
-    if (IsSwitchKey(event) && m_Widget->IsEnabled())
+    if (IsPushKey(event) && m_Widget->IsEnabled())
         SetDown(true);
     CKeyboardTarget::OnKeyDown(event);
 }
 
 void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (IsSwitchKey(event))
+    if (IsPushKey(event))
         SetDown(false);
     CKeyboardTarget::OnKeyUp(event);
 }
 
-void CToggleSwitchUserControl::OnFocusLost(const GUI::IEvent& event)
-{
-    Abandon();
-    CKeyboardTarget::OnFocusLost(event);
-}
-
 void CToggleSwitchUserControl::Abandon()
 {
-    m_DownOnLeave = false;
+    m_HeldOnLeave = false;
     SetDown(false);
 }
 

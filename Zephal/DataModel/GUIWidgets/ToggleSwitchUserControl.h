@@ -22,9 +22,7 @@
 // Threads: UI thread only.
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
-#include "Zephal/DataModel/GUIWidgets/PushableWidgetState.h"
-#include "Zephal/GUI/KeyboardTarget.h"
-#include "Zephal/GUI/MouseTarget.h"
+#include "Zephal/DataModel/GUIWidgets/PushUserControl.h"
 
 namespace Zephal
 {
@@ -38,7 +36,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CToggleSwitchUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget
+class CToggleSwitchUserControl : public TPushUserControl<GUI::CMouseTarget>
 {
 public:
     CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
@@ -50,26 +48,22 @@ public:
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
     void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
-    void OnMouseEnter(const GUI::IMouseEvent& event) override;
-    void OnMouseLeave(const GUI::IEvent& event) override;
 
-    bool WantsKey(const GUI::IKeyEvent& event) override;
     void OnKeyDown(const GUI::IKeyEvent& event) override;
     void OnKeyUp(const GUI::IKeyEvent& event) override;
-    void OnFocusLost(const GUI::IEvent& event) override;
 
     bool IsDown() const { return m_Down; }
     void SetDown(bool down);
-    void Abandon();
+    void Abandon() override;
+
+protected:
+    bool IsHeld() const override { return m_Down; }
+    void Hold(bool held) override { SetDown(held); }
+    bool IsWantedKey(const GUI::IKeyEvent& event) const override { return IsPushKey(event); }
 
 private:
-    static bool IsSwitchKey(const GUI::IKeyEvent& event);
-
-    GUI::CLightWidget* m_Widget; // not owned
     bool m_Down;
-    bool m_DownOnLeave;
     Controls::IParamControl* m_Control; // not owned
-    CPushableWidgetState* m_State;      // not owned
 };
 
 } // namespace GUIWidgets

@@ -386,6 +386,17 @@ TEST(CharString, ToLowerAndCopies)
     char* emptyCopy = CCharString().NewTextCopy();
     EXPECT_EQ('\0', emptyCopy[0]);
     delete[] emptyCopy;
+
+    // The copy of a plain C string: null stays null, the empty text stays the empty text.
+    const char* text = "plain";
+    char* textCopy = CCharString::NewTextCopy(text);
+    EXPECT_STREQ(text, textCopy);
+    EXPECT_NE(text, textCopy);
+    delete[] textCopy;
+    EXPECT_EQ(nullptr, CCharString::NewTextCopy(nullptr));
+    char* emptyText = CCharString::NewTextCopy("");
+    EXPECT_STREQ("", emptyText);
+    delete[] emptyText;
 }
 
 TEST(CharString, LeftMidSubString)
