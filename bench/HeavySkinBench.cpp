@@ -222,13 +222,14 @@ struct SFigures
     std::string note;
 };
 
-Platform::Kit::CNSWindow* FindWindowOfSize(int width, int height)
+// The editor's window: the Kit window with a backing store over the host's window. A window is
+// never larger than the screen, so an editor larger than the screen has a smaller window.
+Platform::Kit::CNSWindow* FindEditorWindow()
 {
     for (Platform::Kit::CNSWindow* window : Platform::Kit::CNSWindow::GetAllWindows())
     {
-        const Platform::Kit::NSSize size = window->GetContentSize();
-        if (window->GetBackingContext() != nullptr && int(size.width) == width &&
-            int(size.height) == height)
+        const Platform::Kit::CNSWindow* parent = window->GetParentWindow();
+        if (window->GetBackingContext() != nullptr && parent != nullptr && parent->IsForeign())
             return window;
     }
     return nullptr;
@@ -274,15 +275,18 @@ bool MeasureCase(const char* path, SFigures& f)
                  PlugSDK_NoError;
         }
         f.openMs = (ThreadSeconds() - t0) * 1e3;
-        Platform::Kit::CNSWindow* window = ok ? FindWindowOfSize(f.width, f.height) : nullptr;
+        Platform::Kit::CNSWindow* window = ok ? FindEditorWindow() : nullptr;
         if (window == nullptr)
         {
-            f.note = "no editor window of " + std::to_string(f.width) + " x " +
-                     std::to_string(f.height);
+            f.note = "no editor window";
             ok = false;
         }
         else
         {
+            const Platform::Kit::NSSize shown = window->GetContentSize();
+            if (int(shown.width) != f.width || int(shown.height) != f.height)
+                f.note = "window " + std::to_string(int(shown.width)) + "x" +
+                         std::to_string(int(shown.height));
             window->GetContentView()->SetNeedsDisplay(true);
             t0 = ThreadSeconds();
             window->DisplayIfNeeded();
@@ -324,7 +328,8 @@ bool MeasureCase(const char* path, SFigures& f)
             }
             f.liveMsPerSecond = cpu * 1e3 * kPeriods / periods;
             if (periods < kPeriods)
-                f.note = "live refresh cut after " + std::to_string(periods) + " periods";
+                f.note += (f.note.empty() ? "" : "; ") + std::string("live refresh cut after ") +
+                          std::to_string(periods) + " periods";
         }
         api.PlugSDK_CloseView(instance);
         api.PlugSDK_DestroyInstance(instance);

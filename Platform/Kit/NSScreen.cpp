@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/NSArray.h"
+#include "Platform/Kit/NSView.h"
 
 namespace Platform
 {
@@ -11,6 +12,8 @@ namespace
 {
 // The Kit's screen list; replaced as a whole when the frames change.
 CNSArray* g_Screens = nullptr;
+// Their frames, for the Kit's own queries (empty: the default screen).
+std::vector<NSRect> g_Frames;
 } // namespace
 
 Class CNSScreen::GetNSScreenClass()
@@ -42,6 +45,7 @@ void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
     }
     CNSArray* previous = g_Screens;
     g_Screens = screens;
+    g_Frames = list;
     Kit::Release(previous);
 }
 
@@ -57,6 +61,26 @@ CNSArray* CNSScreen::Screens()
     if (!g_Screens)
         ResetScreens();
     return g_Screens;
+}
+
+NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
+{
+    const std::vector<NSRect>& frames = g_Frames;
+    if (frames.empty())
+        return NSMakeRect(0, 0, 1920, 1080);
+    NSRect best = frames.front();
+    double bestArea = 0;
+    for (const NSRect& frame : frames)
+    {
+        const NSRect part = NSIntersectionRect(frame, rect);
+        const double area = part.size.width * part.size.height;
+        if (area > bestArea)
+        {
+            best = frame;
+            bestArea = area;
+        }
+    }
+    return best;
 }
 
 CNSScreen* CNSScreen::MainScreen()

@@ -8,6 +8,9 @@
 //   frames change). MainScreen is its first entry (never null: an empty list set by a caller is
 //   replaced by the default screen).
 // - SetScreenFrames replaces the list; ResetScreens puts the default back.
+// - FrameOfScreenHolding answers the frame of the screen that holds the largest part of a
+//   rectangle (the main screen's when it lies on none); it is the Kit's own query (neither
+//   counted nor logged as an operation).
 //
 // Threads: the UI thread's (off-thread use records a fault).
 
@@ -30,6 +33,7 @@ public:
     static CNSScreen* MainScreen();
     static void SetScreenFrames(const std::vector<NSRect>& frames);
     static void ResetScreens();
+    static NSRect FrameOfScreenHolding(NSRect rect);
 
     NSRect GetFrame() const;
 

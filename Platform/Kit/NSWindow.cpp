@@ -89,6 +89,24 @@ double MainScreenHeight()
     return CNSScreen::MainScreen()->GetFrame().size.height;
 }
 
+// A window is no larger than the screen that holds most of it, so its backing store and its
+// drawing are bounded by what a screen can show whatever size is asked for; what is cut keeps
+// the left and top edges where they were asked to be.
+NSRect ConstrainedToScreen(NSRect frame)
+{
+    const NSRect screen = CNSScreen::FrameOfScreenHolding(frame);
+    const double width = std::max(1.0, screen.size.width);
+    const double height = std::max(1.0, screen.size.height);
+    if (frame.size.width > width)
+        frame.size.width = width;
+    if (frame.size.height > height)
+    {
+        frame.origin.y += frame.size.height - height;
+        frame.size.height = height;
+    }
+    return frame;
+}
+
 } // namespace
 
 Class CNSWindow::GetNSWindowClass()
@@ -209,8 +227,12 @@ CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styl
     m_StyleMask = styleMask;
     contentRect.size.width = std::max(0.0, contentRect.size.width);
     contentRect.size.height = std::max(0.0, contentRect.size.height);
-    m_Frame = FrameRectForContentRect(contentRect, styleMask);
+    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask));
     MakeBackingStore();
+    // The content as the screen let the frame be.
+    const double titleBar = (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0;
+    contentRect.size.width = m_Frame.size.width;
+    contentRect.size.height = std::max(0.0, m_Frame.size.height - titleBar);
     CNSView* content = CNSView::New(CNSView::GetNSViewClass(),
                                     NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height));
     SetContentView(content);
@@ -334,6 +356,7 @@ void CNSWindow::ApplyFrame(NSRect frame)
         return;
     frame.size.width = std::max(0.0, frame.size.width);
     frame.size.height = std::max(0.0, frame.size.height);
+    frame = ConstrainedToScreen(frame);
     if (NSEqualRects(frame, m_Frame))
         return;
     const bool resized = !NSEqualSizes(frame.size, m_Frame.size);
@@ -380,6 +403,10 @@ void CNSWindow::ContentViewResized(CNSView* view)
         return;
     content.size = size;
     ApplyFrame(FrameRectForContentRect(content, m_StyleMask));
+    // A window the screen held smaller keeps its content view at its own content size.
+    const NSSize held = ContentRectForFrameRect(m_Frame, m_StyleMask).size;
+    if (m_ContentView == view && !NSEqualSizes(view->GetFrame().size, held))
+        view->SetFrame(NSMakeRect(0, 0, held.width, held.height));
 }
 
 void CNSWindow::NotifyPresenter()

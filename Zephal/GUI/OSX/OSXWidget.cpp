@@ -274,6 +274,23 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
     return m_View != nullptr;
 }
 
+Core::C2DSize CWidget::GetOffscreenBitmapSize() const
+{
+    return m_Bitmap ? m_Bitmap->GetSize() : Core::C2DSize(0, 0);
+}
+
+namespace
+{
+// The part of a view that its window shows, in the widget's coordinates (empty when none).
+Core::C2DRectangle VisibleAreaOf(Kit::CNSView& view)
+{
+    const Kit::NSRect visible = view.GetVisibleRect();
+    if (visible.size.width <= 0 || visible.size.height <= 0)
+        return Core::C2DRectangle(0, 0, 0, 0);
+    return OSXGUIUtils::RectFromNativeInView(&view, visible);
+}
+} // namespace
+
 struct CWidget::CPaintObjects
 {
     Graphics::CKeptDrawSurface m_Surface;       // over the view's context
@@ -341,12 +358,20 @@ void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, K
     }
     if (m_DrawingMode == 2)
     {
-        const Core::C2DSize size = GetSize();
-        if (m_Bitmap && m_Bitmap->GetSize() != size)
+        // The bitmap covers only the part of the view that its window shows, so its memory is
+        // bounded by the window's (and so the screen's) area whatever the widget's size. Only
+        // the dirty region is drawn into it and copied out; a bitmap whose part moved is made
+        // again, so that nothing of the old part shows through.
+        const Core::C2DRectangle area = VisibleAreaOf(view);
+        const Core::C2DPoint origin = area.GetPosition();
+        Core::C2DPoint back = origin;
+        back.Negate();
+        if (m_Bitmap && (m_Bitmap->GetSize() != area.GetSize() || !(m_BitmapOrigin == origin)))
             m_Bitmap.reset();
-        if (!m_Bitmap && size.width > 0 && size.height > 0)
-            m_Bitmap.reset(new Graphics::CDIBBitmap(size, 24));
-        Quartz::ContextRef pixels = m_Bitmap && m_Bitmap->GetSize() == size
+        if (!m_Bitmap && !area.IsEmpty())
+            m_Bitmap.reset(new Graphics::CDIBBitmap(area.GetSize(), 24));
+        m_BitmapOrigin = origin;
+        Quartz::ContextRef pixels = m_Bitmap && m_Bitmap->GetSize() == area.GetSize()
                                         ? Graphics::AsBitmapContext(m_Bitmap->GetContext())
                                         : nullptr;
         if (pixels)
@@ -355,11 +380,20 @@ void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, K
                 m_Bitmap->Clear();
             if (Graphics::IDrawSurface* bitmapSurface = objects.m_BitmapSurface.Lend(pixels))
             {
+                bitmapSurface->Translate(back);
                 drawer.Draw(*bitmapSurface, &region);
+                bitmapSurface->Translate(origin);
                 objects.m_BitmapSurface.GiveBack();
                 for (const Core::C2DRectangle& r : dirty)
-                    surface->DrawBitmap(*m_Bitmap, r.GetPosition(), r.GetPosition(), r.GetSize(),
+                {
+                    const Core::C2DRectangle part = Core::C2DRectangle::Intersect(r, area);
+                    if (part.IsEmpty())
+                        continue;
+                    Core::C2DPoint source = part.GetPosition();
+                    source += back;
+                    surface->DrawBitmap(*m_Bitmap, source, part.GetPosition(), part.GetSize(),
                                         255);
+                }
             }
         }
     }

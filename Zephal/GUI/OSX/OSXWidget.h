@@ -25,8 +25,9 @@
 // Painting (drawRect:): without drawer the platform class draws. Otherwise the context is
 // flipped for an unflipped view (y down, text matrix flipped), a surface is made over it, the
 // dirty region is the union of the rectangles being drawn (framework coordinates), and the
-// drawer draws. Drawing mode 2 draws into a kept 24-bit bitmap of the widget's size (cleared
-// first when the widget is transparent) and copies each dirty rectangle to the view; leaving
+// drawer draws. Drawing mode 2 draws into a kept 24-bit bitmap of the part of the widget that
+// its window shows (cleared first when the widget is transparent; made again when that part
+// moves or changes size) and copies each dirty rectangle to the view; leaving
 // mode 2 frees the bitmap at once. The surfaces (re-targeted at each paint's context and given
 // it back at the end), the region and the list of dirty rectangles are kept from one paint to
 // the next, so a steady paint allocates nothing; a paint of the widget nested in its own paint
@@ -101,6 +102,8 @@ public:
     void SetDrawingMode(int mode) override;
     int GetDrawingMode() const { return m_DrawingMode; }
     bool HasOffscreenBitmap() const { return m_Bitmap != nullptr; }
+    // The off-screen bitmap's size ((0, 0) without one).
+    Core::C2DSize GetOffscreenBitmapSize() const;
     void SetSize(const Core::C2DSize& size) override;
     void CreateClass(::Platform::Kit::Class cls) override;
 
@@ -134,6 +137,7 @@ protected:
     bool m_OtherButtonDown;
     uint32_t m_ModifierFlags;
     std::unique_ptr<Graphics::CDIBBitmap> m_Bitmap;
+    Core::C2DPoint m_BitmapOrigin; // where the bitmap lies in the widget
     int m_DrawingMode;
 
 private:

@@ -5,6 +5,7 @@
 #include "Platform/Kit/NSFont.h"
 #include "Platform/Kit/NSNotificationCenter.h"
 #include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSThread.h"
 #include "Platform/Quartz/QuartzString.h"
@@ -134,6 +135,72 @@ TEST_F(WindowTest, ResizeKeepsTheContentViewAndNotifiesOnRealChanges)
     EXPECT_TRUE(NSEqualRects(NSMakeRect(810, 465, 300, 150), window->GetFrame()));
     CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
     Release(observer);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A window is never larger than the screen that holds most of it, however it is asked to be
+// (created, framed, or grown by its content view): its backing store and what it draws stay
+// within the screen, the left and top edges stay where they were asked to be, and a view larger
+// than the window draws only the part the window shows.
+TEST_F(WindowTest, AWindowIsNoLargerThanTheScreenThatHoldsIt)
+{
+    CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 1280, 800), NSMakeRect(1280, -200, 1024, 768)});
+    struct Case
+    {
+        NSRect content;
+        unsigned long style;
+        NSRect frame;
+    } cases[] = {
+        {NSMakeRect(10, 20, 300, 200), 0, NSMakeRect(10, 20, 300, 200)},
+        {NSMakeRect(10, 20, 1280, 778), 1, NSMakeRect(10, 20, 1280, 800)},
+        {NSMakeRect(100, 100, 16384, 16384), 0, NSMakeRect(100, 16484 - 800, 1280, 800)},
+        {NSMakeRect(0, 0, 2000, 2000), 1, NSMakeRect(0, 2022 - 800, 1280, 800)},
+        // Mostly on the second screen: its size is the bound.
+        {NSMakeRect(1400, 0, 3000, 500), 0, NSMakeRect(1400, 0, 1024, 500)},
+    };
+    for (const Case& c : cases)
+    {
+        CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), c.content, c.style);
+        const NSRect frame = window->GetFrame();
+        EXPECT_TRUE(NSEqualRects(c.frame, frame))
+            << c.content.size.width << " x " << c.content.size.height << ": " << frame.origin.x
+            << ", " << frame.origin.y << ", " << frame.size.width << " x " << frame.size.height;
+        const NSSize content = window->GetContentSize();
+        EXPECT_TRUE(NSEqualSizes(content, window->GetContentView()->GetFrame().size));
+        EXPECT_EQ(size_t(content.width), Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+        EXPECT_EQ(size_t(content.height),
+                  Quartz::BitmapContextGetHeight(window->GetBackingContext()));
+        Release(window);
+    }
+
+    CNSWindow* window = MakeWindow(300, 200);
+    window->SetFrame(NSMakeRect(0, 0, 40000, 40000), true);
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 40000 - 800, 1280, 800), window->GetFrame()));
+    window->SetFrame(NSMakeRect(0, 0, 300, 200), true);
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 300, 200), window->GetFrame()));
+
+    // A content view that grows past the screen leaves the window at the screen's size and
+    // itself at the window's; its larger subview is drawn only where the window shows it.
+    CNSView* big = MakeView("big", NSMakeRect(0, 0, 16384, 16384));
+    window->GetContentView()->AddSubview(big);
+    Release(big);
+    window->GetContentView()->SetFrameSize(NSMakeSize(16384, 16384));
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 16384 - 800, 1280, 800), window->GetFrame()));
+    EXPECT_TRUE(NSEqualSizes(NSMakeSize(1280, 800), window->GetContentView()->GetFrame().size));
+    EXPECT_EQ(size_t(1280), Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+    EXPECT_EQ(size_t(800), Quartz::BitmapContextGetHeight(window->GetBackingContext()));
+    Recorder().Calls.clear();
+    big->SetNeedsDisplay(true);
+    ASSERT_TRUE(m_Driver.PumpUntilIdle());
+    EXPECT_EQ(1u, Recorder().Count("drawRect:", "big"));
+    for (const Testing::SCall& draw : Recorder().Of("drawRect:"))
+    {
+        EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 1280, 800), draw.Rect))
+            << draw.View << ": " << draw.Rect.origin.x << ", " << draw.Rect.origin.y << ", "
+            << draw.Rect.size.width
+            << " x " << draw.Rect.size.height;
+    }
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }

@@ -100,6 +100,43 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
     EXPECT_EQ(0u, wrong);
 }
 
+// A skin larger than any window opens clamped with its warning; the editor keeps its clamped
+// size (the host's view rectangle), but its window, and so every buffer it draws into, is held
+// to the screen (the headless screen is 1920 x 1080).
+TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenShowsIt)
+{
+    const std::string folder = PreferencesWithSkin("huge", "");
+    const std::string skin = folder + "/huge.xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"100000\" "
+               "height=\"100000\" background_color=\"#102030\"></SKIN>\n";
+    }
+    PreferencesWithSkin("huge", skin);
+    const std::string picture = folder + "/huge.png";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
+                                      "--seconds 0.05 --snapshot '" + picture + "'",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos,
+              output.find("size 100000 x 100000 is larger than a window can be: clamped to "
+                          "16384 x 16384"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("view rect 0,0,16384,16384")) << output;
+
+    SPicture png;
+    ASSERT_TRUE(ReadPNG(picture, png));
+    EXPECT_EQ(1920u, png.width);
+    EXPECT_EQ(1080u, png.height);
+    size_t wrong = 0;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        if (png.rgba[i] != 16 || png.rgba[i + 1] != 32 || png.rgba[i + 2] != 48 ||
+            png.rgba[i + 3] != 255)
+            ++wrong;
+    EXPECT_EQ(0u, wrong);
+}
+
 TEST(PlugHostEditorTest, SnapshotAfterABlock)
 {
     const std::string folder = PreferencesWithSkin("block", TestData() + "/Skins/solid.xml");

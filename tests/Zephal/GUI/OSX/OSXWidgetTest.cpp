@@ -291,6 +291,52 @@ TEST_F(OSXWidgetTest, PaintsThroughTheDrawerTopDown)
     widget->drawer = nullptr;
 }
 
+// Fills one pixel of the widget red.
+class CRedDot : public Graphics::C2DGraphicsBase
+{
+public:
+    explicit CRedDot(const C2DPoint& at) : m_At(at) {}
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) override
+    {
+        surface.SetFillColor(Graphics::CColor(255, 0, 0));
+        surface.FillRectangle(C2DRectangle(m_At, C2DSize(1, 1)));
+    }
+    bool HitTest(const C2DPoint&) const override { return true; }
+    bool IsTransparent() const override { return false; }
+
+private:
+    C2DPoint m_At;
+};
+
+// A buffered widget far larger than its window keeps a bitmap of the part the window shows
+// (200 x 150), wherever that part lies in the widget.
+TEST_F(OSXWidgetTest, TheOffscreenBitmapCoversOnlyTheShownPart)
+{
+    auto widget = MakeWidget(C2DRectangle(-30, -20, 16384, 16384));
+    CRedDot drawer(C2DPoint(30, 20));
+    widget->drawer = &drawer;
+    widget->SetDrawingMode(2);
+    widget->Invalidate();
+    driver.PumpUntilIdle();
+    EXPECT_EQ(C2DSize(200, 150), widget->GetOffscreenBitmapSize());
+    EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 0, 0));
+    EXPECT_NE(0xFFFF0000u, driver.PixelAt(host->window, 1, 0));
+
+    widget->SetPosition(C2DPoint(-29, -20));
+    widget->Invalidate();
+    driver.PumpUntilIdle();
+    EXPECT_EQ(C2DSize(200, 150), widget->GetOffscreenBitmapSize());
+    EXPECT_NE(0xFFFF0000u, driver.PixelAt(host->window, 0, 0));
+    EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 1, 0));
+
+    // Partly shown: the bitmap shrinks with the shown part.
+    widget->SetPosition(C2DPoint(150, 100));
+    widget->Invalidate();
+    driver.PumpUntilIdle();
+    EXPECT_EQ(C2DSize(50, 50), widget->GetOffscreenBitmapSize());
+    widget->drawer = nullptr;
+}
+
 // Records what each paint's surface holds before the drawer touches it, then sets colour, font
 // and opaque text (which a later paint must not see) and fills its whole area with `fill`.
 class CStateProbe : public Graphics::C2DGraphicsBase
