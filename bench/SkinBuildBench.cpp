@@ -2,14 +2,21 @@
 // exhaust memory, each loaded as the plug-in loads it (a model file through the model loader,
 // a skin through the skin window in a headless Kit window, its report shown through a hook
 // that only measures it), in a process of its own so that its peak memory (wait4's maximum
-// resident size) is its own. The factory skin, loaded the same way, gives the reference: every
-// case must load (or be refused) within 2 s and 2x the factory skin's peak memory.
+// resident size) is its own. The reference is the factory skin as the plug-in loads it: the
+// built stereo module, hosted as plughost hosts it, opens its editor (its data folder holds the
+// model file and the skin's pictures, made at build time; the plug-in's objects are exposed);
+// its alerts are the Kit's. Every case must load (or be refused) within 2 s and 2x the
+// reference's peak memory.
 //
 // A case that runs longer than SKIN_BUILD_TIMEOUT seconds (default 60) is stopped and shown as
 // "> timeout"; each child is held to an address space of 8 GB. SKIN_BUILD_ALERTS=1 writes the
-// alerts the loads show to the standard error.
+// alerts the loads show to the standard error; SKIN_BUILD_ONLY=<substring> runs the reference
+// and the cases whose name holds it.
 
+#include "Host/HostWindows.h"
+#include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
+#include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/System/MessageBox.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -89,7 +97,7 @@ struct SCase
 {
     const char* name;
     bool skin;        // a skin (skin window) or a model file (model loader)
-    std::string text; // the file; empty: the factory skin
+    std::string text; // the file; empty: the factory skin in the stereo module's editor
 };
 
 bool WriteText(const std::string& path, const std::string& text)
@@ -101,9 +109,56 @@ bool WriteText(const std::string& path, const std::string& text)
     return std::fclose(file) == 0 && ok;
 }
 
+// The factory skin opened in the stereo module's editor, in the child.
+SOutcome LoadFactory()
+{
+    SOutcome outcome;
+    Kit::Initialize();
+    PlugHost::CHostWindows windows;
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    services.context = &windows;
+    windows.FillServices(services.window);
+    Platform::HostSDK::CPluginModule module;
+    std::string error;
+    const double start = WallSeconds();
+    if (!module.Load(QUORVANE_STEREO_MODULE, &services, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return outcome;
+    }
+    // Kept mapped until the process ends, as a host keeps its modules.
+    dlopen(QUORVANE_STEREO_MODULE, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const auto& api = module.Api();
+    PlugSDK_InstanceSetup setup = {1, 44100, 2, 2, 1};
+    PlugSDK_Instance* instance = api.PlugSDK_CreateInstance(module.GetGroup(), 0, &setup);
+    PlugSDK_Rect rect = {0, 0, 0, 0};
+    if (instance != nullptr && api.PlugSDK_OpenView(instance, &rect) == PlugSDK_NoError)
+    {
+        PlugHost::SHostWindow& window =
+            windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
+        outcome.loaded =
+            api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) == PlugSDK_NoError;
+    }
+    outcome.seconds = WallSeconds() - start;
+    Kit::CKitDriver driver;
+    for (const Kit::SAlertRecord& alert : driver.AlertRecords())
+    {
+        ++outcome.alerts;
+        if (std::getenv("SKIN_BUILD_ALERTS") != nullptr)
+            std::fprintf(stderr, "%s\n%.2000s\n", alert.MessageText.c_str(),
+                         alert.InformativeText.c_str());
+        outcome.alertBytes +=
+            static_cast<long long>(alert.MessageText.size() + alert.InformativeText.size());
+    }
+    return outcome;
+}
+
 // Runs in the child.
 SOutcome Load(const SCase& c, const std::string& path)
 {
+    if (c.text.empty())
+        return LoadFactory();
     SOutcome outcome;
     CAlertMeter meter;
     meter.outcome = &outcome;
@@ -246,9 +301,12 @@ int main()
     setenv("XDG_CONFIG_HOME", folder, 1);
     double referenceMB = 0;
     int index = 0;
+    const char* only = std::getenv("SKIN_BUILD_ONLY");
     for (const SCase& c : Cases())
     {
-        std::string path = QUORVANE_FACTORY_SKIN;
+        if (only != nullptr && !c.text.empty() && std::string(c.name).find(only) == std::string::npos)
+            continue;
+        std::string path;
         if (!c.text.empty())
         {
             path = std::string(folder) + "/case" + std::to_string(index++) + ".xml";

@@ -12,6 +12,9 @@ namespace Core
 namespace Limits
 {
 constexpr int kMaxNesting = 256;            // formula and XML nesting
+// The text of one formula: a parse costs some hundred bytes per token, so a formula is kept
+// far below the attribute limit (hand-written formulas are a few dozen bytes).
+constexpr int kMaxFormulaLength = 16384;
 constexpr int kMaxIncludeDepth = 32;        // skin includes
 constexpr int kMaxDefineChain = 64;         // chained defines
 constexpr int64_t kMaxTemplateReplay = 1000000; // elements replayed from templates

@@ -20,6 +20,40 @@ namespace
 // The runtime's default display writes each error on the standard error stream, which belongs
 // to the host. The formula's caller reports the failure in the skin's message log instead.
 void DisplayNothing(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
+
+// True when the text opens more parentheses at once than the nesting limit lets the parser
+// enter; each one is a level. Quoted strings and #dates# hold no parenthesis. One pass over the
+// text, so a hostile formula is refused before the lexer makes a token of each character.
+bool OpensTooManyParentheses(const char* text, size_t length)
+{
+    int depth = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        switch (text[i])
+        {
+        case '(':
+            if (++depth > Core::Limits::kMaxNesting)
+                return true;
+            break;
+        case ')':
+            depth = std::max(depth - 1, 0);
+            break;
+        case '\'':
+            for (++i; i < length && text[i] != '\''; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            break;
+        case '#':
+            for (++i; i < length && text[i] != '#'; ++i)
+            {
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 } // namespace
 
 CFormulaParse::CFormulaParse(const char* formula)
@@ -28,7 +62,8 @@ CFormulaParse::CFormulaParse(const char* formula)
     if (formula == nullptr)
         return;
     const size_t length = std::strlen(formula);
-    if (length > UINT32_MAX)
+    if (length > static_cast<size_t>(Core::Limits::kMaxFormulaLength) ||
+        OpensTooManyParentheses(formula, length))
         return;
 
     // The stream reads the text in place; a line's worth of the text is the stream's name (the

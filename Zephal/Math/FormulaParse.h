@@ -21,8 +21,10 @@ public:
     // Parses formula at once. A null formula, one with a lexical or a syntax error, or one nested
     // deeper than the formula nesting limit gives no tree. Each parenthesis (of a group or a
     // call) and each prefix operator ("-", "!", "not") is one level of nesting; the parser
-    // counts them as it recurses, so no text, however hostile, runs the stack out. Errors are
-    // counted, never written anywhere: the caller reports a failed formula in its message log.
+    // counts them as it recurses, so no text, however hostile, runs the stack out. A text longer
+    // than the formula length limit, or one that opens more parentheses at once than the
+    // nesting limit, is refused before it is read into tokens. Errors are counted, never
+    // written anywhere: the caller reports a failed formula in its message log.
     explicit CFormulaParse(const char* formula);
     ~CFormulaParse();
     CFormulaParse(const CFormulaParse&) = delete;

@@ -14,6 +14,8 @@ const uint32_t kExpectedMembers = 100;
 
 CDynamicObject::CDynamicObject() : m_Members(kExpectedMembers) {}
 
+CDynamicObject::CDynamicObject(uint32_t expectedMembers) : m_Members(expectedMembers) {}
+
 CDynamicObject::~CDynamicObject()
 {
     m_Members.ForEach([](const Core::CCharString&, Core::IVoid* holder) { delete holder; });

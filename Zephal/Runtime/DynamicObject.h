@@ -44,6 +44,10 @@ class CDynamicObject : public virtual IDynamicObject
 {
 public:
     CDynamicObject();
+    // A table sized for the expected number of members (the first listed prime not below it):
+    // an object that offers a handful of interfaces, one of many thousands, needs no room for a
+    // hundred.
+    explicit CDynamicObject(uint32_t expectedMembers);
     ~CDynamicObject() override;
     CDynamicObject(const CDynamicObject&) = delete;
     CDynamicObject& operator=(const CDynamicObject&) = delete;

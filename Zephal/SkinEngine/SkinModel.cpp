@@ -83,6 +83,11 @@ enum EList
 const int kDerivedBits =
     ISkinModelExposure::kDefaultUsed | ISkinModelExposure::kMinUsed | ISkinModelExposure::kMaxUsed;
 
+// The dynamic object of a model object offers at most a handful of interfaces: its table is
+// sized for them (53 buckets) rather than for a hundred, which in a model of thousands of
+// parameters is most of what each one costs.
+const uint32_t kObjectFaces = 16;
+
 // A curve or surface item of a state that deletes the function it made when its read fails
 // as a whole (the list reader then drops the item).
 template <class F>
@@ -385,7 +390,7 @@ bool CSkinModel::AddValueObject(const char* id, Accepted* object, int mask, int 
     bool result = registered;
     if (registered && (mask & ISkinModelExposure::kUsed) != 0)
     {
-        Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+        Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject(kObjectFaces);
         dynamicObject->AddInterface(static_cast<Core::IValueChangedEventProvider*>(object),
                                     kIValueChangedEventProvider);
         dynamicObject->AddInterface(constFace, TDynamicObjectKind<Const>::GetInterfaceId());
@@ -624,7 +629,7 @@ bool CSkinModel::AddConstSurface(const char* id, TIConstCaptureSurfaceTimerProxy
 
 bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* object, int ownership)
 {
-    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject(kObjectFaces);
     dynamicObject->AddInterface(object, kIConstAction);
     return AddOtherObject(id, object, ownership, dynamicObject, nullptr);
 }
@@ -632,14 +637,14 @@ bool CSkinModel::AddAction(const char* id, DataModel::Objects::IConstAction* obj
 bool CSkinModel::AddConstCollection(const char* id, DataModel::IConstCollection* object,
                                     int ownership)
 {
-    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject(kObjectFaces);
     dynamicObject->AddInterface(object, kIConstCollection);
     return AddOtherObject(id, object, ownership, dynamicObject, object);
 }
 
 bool CSkinModel::AddCollection(const char* id, DataModel::ICollection* object, int ownership)
 {
-    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject;
+    Runtime::CDynamicObject* dynamicObject = new Runtime::CDynamicObject(kObjectFaces);
     dynamicObject->AddInterface(static_cast<DataModel::IConstCollection*>(object),
                                 kIConstCollection);
     dynamicObject->AddInterface(object, kICollection);
@@ -905,6 +910,7 @@ void CSkinModel::CaptureState(CState& state) const
     using Runtime::GetObjectAs;
     namespace Ids = Runtime::InterfaceIds;
     state.Clear();
+    state.ReserveParamStates(static_cast<size_t>(m_PersistentObjects.GetCount()));
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
         m_PersistentObjects.NewNamesIterator());
     std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject>> objects(

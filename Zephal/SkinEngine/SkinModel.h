@@ -275,6 +275,8 @@ public:
         void AddSurfaceState(const char* id, Math::IBinaryFunction* function);
         void AddStringState(const char* id, const char* text);
         void AddCollectionCountState(const char* id, int count);
+        // Room for that many parameter items, so that a large state is not copied as it grows.
+        void ReserveParamStates(size_t count) { m_ParamStates.reserve(count); }
 
         const std::vector<ParamState>& GetParamStates() const { return m_ParamStates; }
         const std::vector<CurveState>& GetCurveStates() const { return m_CurveStates; }

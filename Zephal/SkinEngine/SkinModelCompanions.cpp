@@ -32,13 +32,16 @@ Core::CEventProvider* ChangedEventOf(const IConstParamInfo& info)
     return dynamic_cast<Core::CEventProvider*>(&info.GetChangedEvent());
 }
 
+// A companion offers a few interfaces: its table is sized for them, not for a hundred.
+const uint32_t kCompanionFaces = 16;
+
 // Adds identifier + suffix as a dynamic object offering only the record (not owned).
 bool AddInfoObject(const IConstParamInfo& info, const char* id, const char* suffix,
                    ISkinDynamicObjectsDictionary& dictionary)
 {
     Core::CCharString name(id);
     name.Append(suffix);
-    Runtime::CDynamicObject* object = new Runtime::CDynamicObject;
+    Runtime::CDynamicObject* object = new Runtime::CDynamicObject(kCompanionFaces);
     // The record is only ever read through this face; the holder needs a plain pointer.
     object->AddInterface(const_cast<IConstParamInfo*>(&info),
                          Runtime::InterfaceIds::kIConstParamInfo);
@@ -99,7 +102,7 @@ template <class Wrapper>
 bool RegisterDerived(ISkinModel& model, const char* id, const char* suffix, Wrapper* wrapper,
                      bool writable)
 {
-    Runtime::CDynamicObject* object = new Runtime::CDynamicObject;
+    Runtime::CDynamicObject* object = new Runtime::CDynamicObject(kCompanionFaces);
     object->AddInterface(static_cast<Core::IValueChangedEventProvider*>(wrapper),
                          Runtime::InterfaceIds::kIValueChangedEventProvider);
     object->AddInterface(static_cast<TIConstCaptureParam*>(wrapper),

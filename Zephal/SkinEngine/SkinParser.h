@@ -249,7 +249,8 @@ private:
         kLimitDispatch = 32,
         kLimitExpansion = 64,
         kLimitIncludedFiles = 128,
-        kLimitEntity = 256
+        kLimitEntity = 256,
+        kLimitFormula = 512
     };
 
     struct CLocalVariable
@@ -282,6 +283,8 @@ private:
     bool RefuseLimit(ELimit limit, const char* what, int64_t bound);
     // The same for a limit that stops the parse.
     bool StopAtLimit(ELimit limit, const char* what, int64_t bound);
+    // A formula text longer than the formula limit stops the parse (true: it did).
+    bool StopAtLongFormula(const char* formula);
     // Takes an amount from the budget (false: the build is spent and stops).
     bool Spend(CBuildBudget::EKind kind, int64_t amount);
     // "$" expansion of every value with the variables; false when a value grows over the

@@ -8,6 +8,7 @@
 #include "Zephal/System/FilePath.h"
 
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -167,6 +168,8 @@ bool CSkinParser::OnVariable(const IConstNamedAttributes& attributes)
     if (formula != nullptr)
     {
         float value = 0.0f;
+        if (StopAtLongFormula(formula))
+            return false;
         if (!EvaluateFormula(formula, value))
         {
             CCharString text;
@@ -206,6 +209,16 @@ bool CSkinParser::OnLocalVariable(const IConstNamedAttributes& attributes)
 
 // REPEAT ---------------------------------------------------------------------------------------
 
+bool CSkinParser::StopAtLongFormula(const char* formula)
+{
+    // Reading a formula costs far more per byte than any other attribute: a hostile one stops
+    // the build at once rather than at each of its uses.
+    if (std::strlen(formula) <= static_cast<size_t>(Core::Limits::kMaxFormulaLength))
+        return false;
+    StopAtLimit(kLimitFormula, "formula length", Core::Limits::kMaxFormulaLength);
+    return true;
+}
+
 bool CSkinParser::ReadIntAttribute(const IConstNamedAttributes& attributes, const char* name,
                                    int& value)
 {
@@ -218,6 +231,8 @@ bool CSkinParser::ReadIntAttribute(const IConstNamedAttributes& attributes, cons
         value = length == 0 ? 0 : parsed;
         return true;
     }
+    if (StopAtLongFormula(text))
+        return false;
     float result = 0.0f;
     int integer = 0;
     if (EvaluateFormula(text, result) && ToInt(result, integer))

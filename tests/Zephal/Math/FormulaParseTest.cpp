@@ -258,10 +258,31 @@ TEST(FormulaParse, NestingBeyondTheLimitIsRefused)
     EXPECT_EQ(CFormulaParse(broken.c_str()).GetTree(), nullptr);
 }
 
+// The length limit and the count of open parentheses refuse a text before it is read into
+// tokens; brackets inside a string or a date are no nesting, and the last level counts.
+TEST(FormulaParse, OverlongTextsAndTooManyOpenParenthesesAreRefusedUnread)
+{
+    const size_t limit = static_cast<size_t>(Zephal::Core::Limits::kMaxFormulaLength);
+    const size_t depth = static_cast<size_t>(Zephal::Core::Limits::kMaxNesting);
+    EXPECT_NE(CFormulaParse(("1" + std::string(limit - 1, ' ')).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(("1" + std::string(limit, ' ')).c_str()).GetTree(), nullptr);
+    EXPECT_EQ(CFormulaParse(("1+" + std::string((1 << 20) - 16, '(')).c_str()).GetTree(), nullptr);
+
+    const std::string open(depth + 1, '(');
+    EXPECT_NE(CFormulaParse(("#" + open + "#").c_str()).GetTree(), nullptr);
+    EXPECT_NE(CFormulaParse(("'\\\'" + open + "'").c_str()).GetTree(), nullptr);
+    EXPECT_NE(CFormulaParse(("(1)+" + std::string(depth, '(') + "1" + std::string(depth, ')')).c_str())
+                  .GetTree(),
+              nullptr);
+    EXPECT_EQ(CFormulaParse(("x+" + open + "1" + std::string(depth + 1, ')')).c_str()).GetTree(),
+              nullptr);
+}
+
 TEST(FormulaParse, LongOperatorChainsParse)
 {
+    // As long as a formula may be: thousands of operators, far more than the nesting limit.
     std::string chain = "1";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < (Zephal::Core::Limits::kMaxFormulaLength - 1) / 2; ++i)
         chain += "+1";
     EXPECT_NE(CFormulaParse(chain.c_str()).GetTree(), nullptr);
 }

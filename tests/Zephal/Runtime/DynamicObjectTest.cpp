@@ -130,6 +130,25 @@ TEST(DynamicObject, ManyMembersStayReachableWhenTheTableGrows)
     }
 }
 
+TEST(DynamicObject, ATableSizedForAFewMembersGrowsByTheSameList)
+{
+    CCurveObject curve;
+    CDynamicObject object(16);
+    EXPECT_EQ(53, object.GetBucketCount());
+    char id[64];
+    for (int i = 0; i < 60; ++i)
+    {
+        snprintf(id, sizeof(id), "{%08X-0000-4000-8000-000000000000}", i);
+        ASSERT_TRUE(object.AddInterface<ICurve>(&curve, id));
+    }
+    EXPECT_EQ(97, object.GetBucketCount());
+    for (int i = 0; i < 60; ++i)
+    {
+        snprintf(id, sizeof(id), "{%08X-0000-4000-8000-000000000000}", i);
+        EXPECT_NE(nullptr, object.GetObject(id)) << i;
+    }
+}
+
 TEST(DynamicObject, EveryDynamicObjectSharesOneTypeInfo)
 {
     CDynamicObject a, b;

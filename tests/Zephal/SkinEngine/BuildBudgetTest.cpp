@@ -292,7 +292,7 @@ TEST_F(BuildBudgetModel, ExpandedBytesPerBuildStopTheBuild)
 TEST_F(BuildBudgetModel, MessagesQuoteALineOfAHugeValue)
 {
     // A long formula used 3 times: 3 short messages.
-    const std::string formula = "1+" + Repeated("(", 20000);
+    const std::string formula = "1+" + Repeated("(", 10000);
     EXPECT_FALSE(Build("<VARIABLE id=\"f\" value=\"" + formula + "\"/>" +
                        Repeated("<REPEAT count=\"$f$\"/>", 3)));
     const std::vector<std::string> errors = ErrorsOf(m_Log);

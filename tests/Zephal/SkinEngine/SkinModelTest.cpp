@@ -157,6 +157,21 @@ TEST_F(CSkinModelTest, CaptureParamGetsWritableDerivedValuesThatWriteItsInfo)
     EXPECT_EQ(-3.0f, gain->GetInfo().GetDefault());
 }
 
+// A model holds thousands of objects of a few interfaces each: their tables are sized for a few.
+TEST_F(CSkinModelTest, AnObjectsInterfacesLieInASmallTable)
+{
+    CCaptureParam* gain = new CCaptureParam;
+    ASSERT_TRUE(m_Model.AddParam("gain", gain, 31, 1));
+    for (const char* id : {"gain", "gain.max"})
+    {
+        const auto* object =
+            dynamic_cast<const Runtime::CDynamicObject*>(m_Model.GetAllObjects().Find(id));
+        ASSERT_NE(nullptr, object) << id;
+        EXPECT_EQ(53, object->GetBucketCount()) << id;
+        EXPECT_NE(nullptr, Param(id)) << id;
+    }
+}
+
 TEST_F(CSkinModelTest, OnlyTheCompanionsOfTheMaskAreMade)
 {
     CCaptureParam* gain = new CCaptureParam;

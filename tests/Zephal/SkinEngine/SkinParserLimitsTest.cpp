@@ -228,6 +228,28 @@ TEST_F(SkinLimits, AttributeValuesThatGrowBeyondTheLimitAreRefused)
     EXPECT_EQ((std::vector<std::string>{"Line 1: expanded value exceeds 1048576"}), Errors());
 }
 
+TEST_F(SkinLimits, AnOverlongFormulaStopsTheParseAtItsFirstUseWithOneError)
+{
+    Count("E");
+    const std::string formula = "1+" + std::string((1 << 20) - 16, '(');
+    EXPECT_FALSE(ParseText("<R><VARIABLE id=\"f\" value=\"" + formula + "\"/>\n" +
+                           Repeated("<REPEAT count=\"$f$\"><E/></REPEAT><E/>", 20) +
+                           "<VARIABLE id=\"g\" formula=\"" + formula + "\"/><E/></R>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 2: formula length exceeds 16384"}), Errors());
+    EXPECT_EQ(0, m_Starts);
+
+    // A formula variable is held to the same length; a long formula under it is read.
+    m_Log.Clear();
+    EXPECT_FALSE(ParseText("<R><VARIABLE id=\"g\" formula=\"" + formula + "\"/><E/></R>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: formula length exceeds 16384"}), Errors());
+    EXPECT_EQ(0, m_Starts);
+    m_Log.Clear();
+    EXPECT_TRUE(ParseText("<R><REPEAT count=\"2" + std::string(16000, ' ') +
+                          "\"><E/></REPEAT></R>"))
+        << Log();
+    EXPECT_EQ(2, m_Starts);
+}
+
 TEST_F(SkinLimits, DeepElementNestingStopsTheParseAtTheLimit)
 {
     // The reader stops at the first element past the limit: nothing after it is dispatched,
