@@ -42,7 +42,7 @@ constexpr int kRate = 44100;
 constexpr int kBlock = 441;        // 10 ms
 constexpr int kBlocksPerFrame = 2; // 20 ms of audio per 50 Hz frame
 constexpr int kWarmupFrames = 50;  // 1 s: curves and peak hold settle, storage grows once
-// The history skin's warm-up: its ring of captures (64 at 100 ms for a 5 s history) fills;
+// The history skin's warm-up: its ring of captures (32 at 200 ms for a 5 s history) fills;
 // until then each capture stores a new curve.
 constexpr int kHistoryWarmupFrames = 400; // 8 s
 constexpr int kCountedFrames = 40;
