@@ -71,6 +71,17 @@ bool ReadPNG(const std::string& path, SPicture& picture)
     return ok;
 }
 
+// The pixels of a picture that are not the opaque #102030 of the one-colour test skins.
+size_t PixelsOtherThanTheSolidSkin(const SPicture& png)
+{
+    size_t wrong = 0;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        if (png.rgba[i] != 16 || png.rgba[i + 1] != 32 || png.rgba[i + 2] != 48 ||
+            png.rgba[i + 3] != 255)
+            ++wrong;
+    return wrong;
+}
+
 } // namespace
 
 TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
@@ -92,12 +103,7 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
     ASSERT_TRUE(ReadPNG(picture, png));
     ASSERT_EQ(120u, png.width);
     ASSERT_EQ(80u, png.height);
-    size_t wrong = 0;
-    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
-        if (png.rgba[i] != 16 || png.rgba[i + 1] != 32 || png.rgba[i + 2] != 48 ||
-            png.rgba[i + 3] != 255)
-            ++wrong;
-    EXPECT_EQ(0u, wrong);
+    EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
 }
 
 // A skin larger than any window opens clamped with its warning; the editor keeps its clamped
@@ -129,12 +135,7 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
     ASSERT_TRUE(ReadPNG(picture, png));
     EXPECT_EQ(1920u, png.width);
     EXPECT_EQ(1080u, png.height);
-    size_t wrong = 0;
-    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
-        if (png.rgba[i] != 16 || png.rgba[i + 1] != 32 || png.rgba[i + 2] != 48 ||
-            png.rgba[i + 3] != 255)
-            ++wrong;
-    EXPECT_EQ(0u, wrong);
+    EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
 }
 
 TEST(PlugHostEditorTest, SnapshotAfterABlock)
