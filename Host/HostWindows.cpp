@@ -65,6 +65,15 @@ SHostWindow* CHostWindows::FindPort(PlugSDK_Port* port)
     return nullptr;
 }
 
+PlugSDK_HostServices CHostWindows::MakeServices()
+{
+    PlugSDK_HostServices services = {};
+    services.version = PLUGSDK_INTERFACE_VERSION;
+    services.context = this;
+    FillServices(services.window);
+    return services;
+}
+
 void CHostWindows::FillServices(PlugSDK_WindowServices& s)
 {
     s.windowFromPort = [](void* c, PlugSDK_Port* port) -> PlugSDK_Window*

@@ -62,6 +62,10 @@ public:
     // object.
     void FillServices(PlugSDK_WindowServices& services);
 
+    // A host services record of this object alone: its context, its window services, and no
+    // other host callback (what a bench or a test needs to open an editor).
+    PlugSDK_HostServices MakeServices();
+
     // Called for every key handed back (after it is logged).
     std::function<void(const SHostWindow&, const PlugSDK_KeyEvent&)> onKey;
 

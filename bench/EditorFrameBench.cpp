@@ -138,9 +138,7 @@ struct SHostedModule
 
     bool Open(const char* path, std::string& error)
     {
-        m_Services.version = PLUGSDK_INTERFACE_VERSION;
-        m_Services.context = &m_Windows;
-        m_Windows.FillServices(m_Services.window);
+        m_Services = m_Windows.MakeServices();
         if (!m_Module.Load(path, &m_Services, &error))
             return false;
         // Kept mapped until the program ends, as a host keeps its modules.

@@ -239,10 +239,7 @@ bool MeasureCase(const char* path, SFigures& f)
 {
     Platform::Kit::Initialize();
     PlugHost::CHostWindows windows;
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &windows;
-    windows.FillServices(services.window);
+    PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
     if (!module.Load(path, &services, &error))

@@ -115,10 +115,7 @@ SOutcome LoadFactory()
     SOutcome outcome;
     Kit::Initialize();
     PlugHost::CHostWindows windows;
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &windows;
-    windows.FillServices(services.window);
+    PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
     const double start = WallSeconds();

@@ -119,10 +119,7 @@ bool PrepareSettings(const SCase& c, const std::string& folder, SReport& report)
 void RunEditor(const SCase& c, SReport& report)
 {
     PlugHost::CHostWindows windows;
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = &windows;
-    windows.FillServices(services.window);
+    PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;
     std::string error;
     if (!module.Load(c.module, &services, &error))
