@@ -1,11 +1,10 @@
 #include "Platform/System/Opener.h"
 
+#include "Platform/System/ExecutableSearch.h"
+
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,41 +20,14 @@ const char kOpenerProgram[] = "xdg-open";
 
 std::atomic<IOpener*> g_opener{nullptr};
 
-// The program's path as execvp would find it: a name with a "/" as it is, else the first
-// executable file of that name in a folder of PATH. Looked up before forking, so that the
-// child runs only async-signal-safe calls.
-std::string FindProgram(const char* name)
-{
-    if (std::strchr(name, '/'))
-        return name;
-    const char* path = std::getenv("PATH");
-    std::string folders = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t begin = 0;
-    while (begin <= folders.size())
-    {
-        size_t end = folders.find(':', begin);
-        if (end == std::string::npos)
-            end = folders.size();
-        std::string folder = folders.substr(begin, end - begin);
-        if (folder.empty())
-            folder = ".";
-        const std::string candidate = folder + "/" + name;
-        struct stat info;
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        begin = end + 1;
-    }
-    return std::string();
-}
-
 // Starts the opener as a grandchild: the child forks it and exits at once, so the opener is
 // re-parented to the system and nobody in this process waits for it. No thread is left behind
 // (a module that started it may be unloaded while the opener still runs). A pipe closed on
 // exec tells whether the program started.
 bool SpawnOpener(const char* text)
 {
-    const std::string program = FindProgram(kOpenerProgram);
+    // Looked up before forking, so that the child runs only async-signal-safe calls.
+    const std::string program = FindExecutable(kOpenerProgram);
     if (program.empty())
         return false;
     const std::vector<std::string> arguments = GetOpenerArguments(text);
