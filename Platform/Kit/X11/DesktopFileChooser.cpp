@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
+#include "Platform/System/ExecutableSearch.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,26 +24,6 @@ namespace DesktopFileChooser
 {
 namespace
 {
-
-std::string OnPath(const char* program)
-{
-    const char* env = std::getenv("PATH");
-    const std::string paths = env ? env : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= paths.size())
-    {
-        const size_t end = paths.find(':', start);
-        const std::string dir =
-            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return std::string();
-}
 
 std::string BaseName(const std::string& program)
 {
@@ -88,14 +69,15 @@ std::string Find()
 {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
     const bool kde = desktop && std::string(desktop).find("KDE") != std::string::npos;
-    const std::string zenity = OnPath("zenity");
-    const std::string kdialog = OnPath("kdialog");
+    const std::string zenity = System::FindExecutable("zenity");
+    const std::string kdialog = System::FindExecutable("kdialog");
     if (kde && !kdialog.empty())
         return kdialog;
     return !zenity.empty() ? zenity : kdialog;
 }
 
-std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request)
+std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request,
+                                   unsigned long owner)
 {
     std::string start = request.Folder;
     if (!start.empty() && start.back() != '/')
@@ -113,6 +95,11 @@ std::vector<std::string> Arguments(const std::string& program, const FilePanel::
             args.push_back(patterns);
         args.push_back("--title");
         args.push_back(request.Title);
+        if (owner != 0)
+        {
+            args.push_back("--attach");
+            args.push_back(std::to_string(owner));
+        }
         return args;
     }
     args.push_back("--file-selection");
@@ -126,15 +113,17 @@ std::vector<std::string> Arguments(const std::string& program, const FilePanel::
         args.push_back("--filename=" + start);
     if (!patterns.empty())
         args.push_back("--file-filter=" + patterns);
+    if (owner != 0)
+        args.push_back("--attach=" + std::to_string(owner));
     return args;
 }
 
-bool Run(const std::string& program, const FilePanel::SRequest& request, bool* ok,
-         std::string* path)
+bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
+         bool* ok, std::string* path)
 {
     if (program.empty())
         return false;
-    std::vector<std::string> args = Arguments(program, request);
+    std::vector<std::string> args = Arguments(program, request, owner);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);

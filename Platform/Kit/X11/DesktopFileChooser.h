@@ -6,7 +6,9 @@
 // Contract:
 // - Find answers the chooser program to use ("" when there is none).
 // - Arguments builds the argument list for a request: the title, save or open, the proposed
-//   folder and name, and a filter of the allowed types.
+//   folder and name, a filter of the allowed types and, when an owner is given (an X window
+//   id, not 0), the window the chooser belongs to: the window manager keeps the chooser above
+//   it, so a click on the owner cannot bury the chooser the owner waits for.
 // - Run runs the program and answers true when it ran: ok for a path chosen (exit status 0 and
 //   a path written), false for a cancel (status 1); false (not run) when it could not start or
 //   failed otherwise, so the Kit's own panel is shown instead. While it runs, the UI thread's
@@ -26,9 +28,10 @@ namespace DesktopFileChooser
 {
 
 std::string Find();
-std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request);
-bool Run(const std::string& program, const FilePanel::SRequest& request, bool* ok,
-         std::string* path);
+std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request,
+                                   unsigned long owner = 0);
+bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
+         bool* ok, std::string* path);
 
 } // namespace DesktopFileChooser
 } // namespace Kit

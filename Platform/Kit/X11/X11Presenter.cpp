@@ -366,9 +366,31 @@ void CX11Presenter::SetUseDesktopChooser(bool use)
         FilePanel::SetDesktopChooser(nullptr);
         return;
     }
-    FilePanel::SetDesktopChooser([](const FilePanel::SRequest& request, bool* ok, std::string* path) {
-        return DesktopFileChooser::Run(DesktopFileChooser::Find(), request, ok, path);
-    });
+    // The chooser belongs to the window it was asked from (the key window, else the one in
+    // front), as the Kit's own dialogs do.
+    FilePanel::SetDesktopChooser(
+        [this](const FilePanel::SRequest& request, bool* ok, std::string* path)
+        {
+            unsigned long owner = 0;
+            auto key = m_Impl->Windows.find(CNSWindow::GetKeyWindow());
+            if (key != m_Impl->Windows.end() && key->second.Mapped && !key->second.OverrideRedirect)
+                owner = key->second.XWindow;
+            if (!owner)
+                owner = FrontManagedXWindow(nullptr);
+            return DesktopFileChooser::Run(DesktopFileChooser::Find(), request, owner, ok, path);
+        });
+}
+
+unsigned long CX11Presenter::FrontManagedXWindow(CNSWindow* except) const
+{
+    for (CNSWindow* other : CNSWindow::GetOrderedWindows())
+    {
+        auto found = m_Impl->Windows.find(other);
+        if (other != except && found != m_Impl->Windows.end() && found->second.Mapped &&
+            !found->second.OverrideRedirect)
+            return found->second.XWindow;
+    }
+    return 0;
 }
 
 void CX11Presenter::Stop()
@@ -520,18 +542,7 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
             if (parent && !parent->IsForeign())
                 owner = GetXWindow(parent);
             if (!owner && !parent && (window->GetStyleMask() & kNSTitledWindowMask))
-            {
-                for (CNSWindow* other : CNSWindow::GetOrderedWindows())
-                {
-                    auto found = m_Impl->Windows.find(other);
-                    if (other != window && found != m_Impl->Windows.end() &&
-                        found->second.Mapped && !found->second.OverrideRedirect)
-                    {
-                        owner = found->second.XWindow;
-                        break;
-                    }
-                }
-            }
+                owner = FrontManagedXWindow(window);
             if (owner)
             {
                 XSetTransientForHint(x, xw, owner);

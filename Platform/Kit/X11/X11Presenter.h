@@ -58,7 +58,9 @@ public:
     bool IsRunning() const { return m_Display != nullptr; }
     const std::string& GetError() const { return m_Error; }
     // Open and save panels ask the desktop's own file chooser (DesktopFileChooser.h) when one
-    // is installed, else the Kit's own panel shows; off at first (tests never run one).
+    // is installed, else the Kit's own panel shows; off at first (tests never run one). The
+    // chooser is attached to the key window, else to the frontmost managed window, so that it
+    // stays above the window that waits for it.
     void SetUseDesktopChooser(bool use);
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
@@ -89,6 +91,9 @@ private:
     void RepaintUncovered(int left, int top, int width, int height);
     void HandleEvent(void* xevent);
     CNSWindow* FindKitWindow(unsigned long xwindow) const;
+    // The X window of the frontmost shown Kit window that the window manager manages (not a
+    // menu or a tooltip), other than except; 0 when there is none.
+    unsigned long FrontManagedXWindow(CNSWindow* except) const;
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

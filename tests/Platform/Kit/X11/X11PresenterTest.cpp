@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -575,6 +576,83 @@ TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
     EXPECT_EQ((std::vector<std::string>{"kdialog", "--getopenfilename", "/home/a/", "--title",
                                         "Load"}),
               DesktopFileChooser::Arguments("kdialog", open));
+    // With the window it belongs to (an X window id, in decimal as both programs read it).
+    EXPECT_EQ((std::vector<std::string>{"zenity", "--file-selection", "--title=Load",
+                                        "--filename=/home/a/", "--attach=4194311"}),
+              DesktopFileChooser::Arguments("zenity", open, 0x400007));
+    EXPECT_EQ((std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", "/home/a/",
+                                        "--title", "Load", "--attach", "4194311"}),
+              DesktopFileChooser::Arguments("/usr/bin/kdialog", open, 0x400007));
+}
+
+// A stand-in for a desktop chooser in a folder of its own, put first on PATH: it writes its
+// arguments, one a line, to "args" beside it and answers a path (or cancels when
+// KIT_TEST_CHOOSER is "cancel"). PATH is put back when the object goes.
+class CChooserStub
+{
+public:
+    explicit CChooserStub(const char* program = "zenity")
+    {
+        char folder[] = "/tmp/kit_chooser_XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        m_Folder = folder;
+        const std::string script = m_Folder + "/" + program;
+        FILE* f = std::fopen(script.c_str(), "w");
+        if (!f)
+            return;
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s/args'\n"
+                        "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
+                        "echo /tmp/chosen/mine.preset\n",
+                     m_Folder.c_str());
+        std::fclose(f);
+        chmod(script.c_str(), 0755);
+        m_SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (m_Folder + ":" + m_SavedPath).c_str(), 1);
+    }
+    ~CChooserStub()
+    {
+        setenv("PATH", m_SavedPath.c_str(), 1);
+        std::error_code ignored;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, ignored);
+    }
+    const std::string& GetFolder() const { return m_Folder; }
+    // What the stand-in was started with, one argument a line.
+    std::string Arguments() const
+    {
+        std::string args;
+        FILE* f = std::fopen((m_Folder + "/args").c_str(), "r");
+        if (!f)
+            return args;
+        char buffer[1024];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            args.append(buffer, n);
+        std::fclose(f);
+        return args;
+    }
+
+private:
+    std::string m_Folder;
+    std::string m_SavedPath;
+};
+
+// Only a program counts as the chooser: a folder named like it earlier on PATH is passed over.
+TEST(DesktopFileChooserTest, AFolderNamedLikeTheChooserIsPassedOver)
+{
+    CChooserStub stub;
+    ASSERT_FALSE(stub.GetFolder().empty());
+    char folder[] = "/tmp/kit_not_a_chooser_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    ASSERT_EQ(0, mkdir((std::string(folder) + "/zenity").c_str(), 0755));
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (std::string(folder) + ":" + path).c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    EXPECT_EQ(stub.GetFolder() + "/zenity", DesktopFileChooser::Find());
+    setenv("PATH", path.c_str(), 1);
+    rmdir((std::string(folder) + "/zenity").c_str());
+    rmdir(folder);
 }
 
 // With the desktop chooser asked for, a panel runs it (here a stand-in for zenity on PATH) and
@@ -582,23 +660,8 @@ TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
 TEST_F(X11PresenterTest, FilePanelsAskTheDesktopsChooser)
 {
     START_XVFB_OR_SKIP();
-    char folder[] = "/tmp/kit_chooser_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string dir = folder;
-    const std::string script = dir + "/zenity";
-    const std::string argsFile = dir + "/args";
-    {
-        FILE* f = std::fopen(script.c_str(), "w");
-        ASSERT_NE(nullptr, f);
-        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\n"
-                        "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
-                        "echo /tmp/chosen/mine.preset\n",
-                     argsFile.c_str());
-        std::fclose(f);
-        chmod(script.c_str(), 0755);
-    }
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+    CChooserStub stub;
+    ASSERT_FALSE(stub.GetFolder().empty());
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("KIT_TEST_CHOOSER");
     m_Presenter.SetUseDesktopChooser(true);
@@ -610,31 +673,17 @@ TEST_F(X11PresenterTest, FilePanelsAskTheDesktopsChooser)
     CNSString* name = CNSString::NewWithUTF8String("default.preset");
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, name));
     EXPECT_EQ("/tmp/chosen/mine.preset", panel->GetFilenameText());
-    std::string args;
-    {
-        FILE* f = std::fopen(argsFile.c_str(), "r");
-        ASSERT_NE(nullptr, f);
-        char buffer[1024];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            args.append(buffer, n);
-        std::fclose(f);
-    }
     EXPECT_EQ("--file-selection\n--title=Save Preset As\n--save\n--confirm-overwrite\n"
               "--filename=/tmp/presets/default.preset\n",
-              args);
+              stub.Arguments());
     setenv("KIT_TEST_CHOOSER", "cancel", 1);
     EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, name));
     EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty()) << "no Kit panel instead";
     unsetenv("KIT_TEST_CHOOSER");
-    setenv("PATH", savedPath.c_str(), 1);
     m_Presenter.SetUseDesktopChooser(false);
     Release(where);
     Release(name);
     Release(panel);
-    unlink(argsFile.c_str());
-    unlink(script.c_str());
-    rmdir(dir.c_str());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
@@ -677,6 +726,40 @@ TEST_F(X11PresenterTest, ChildrenOfAForeignWindowTakeItsTitleAndCloseThroughTheH
     ASSERT_EQ(1u, closed.size());
     EXPECT_EQ(editor, closed[0]);
     EXPECT_TRUE(editor->IsVisible());
+    editor->Close();
+    Release(host);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The chooser belongs to the editor it was asked from: it is started attached to the editor's
+// X window, so the window manager keeps it above the editor that waits for it.
+TEST_F(X11PresenterTest, TheDesktopChooserIsAttachedToTheEditorsWindow)
+{
+    START_XVFB_OR_SKIP();
+    CChooserStub stub;
+    ASSERT_FALSE(stub.GetFolder().empty());
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("KIT_TEST_CHOOSER");
+    CHostWindow source;
+    CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+    CNSWindow* editor = MakeRedWindow(100, 50);
+    host->AddChildWindow(editor, kNSWindowAbove);
+    Settle();
+    const Window editorX = m_Presenter.GetXWindow(editor);
+    ASSERT_NE(0u, editorX);
+    m_Presenter.SetUseDesktopChooser(true);
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    CNSString* title = CNSString::NewWithUTF8String("Load Preset");
+    panel->SetTitle(title);
+    Release(title);
+    CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, nullptr));
+    EXPECT_EQ("--file-selection\n--title=Load Preset\n--filename=/tmp/presets/\n--attach=" +
+                  std::to_string(editorX) + "\n",
+              stub.Arguments());
+    m_Presenter.SetUseDesktopChooser(false);
+    Release(where);
+    Release(panel);
     editor->Close();
     Release(host);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
