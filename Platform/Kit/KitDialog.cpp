@@ -215,10 +215,11 @@ CNSWindow* NewModalPanel(const std::string& title, double width, double height)
     return window;
 }
 
-CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable)
+CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable,
+                      Class fieldClass)
 {
-    CNSTextField* field =
-        static_cast<CNSTextField*>(CNSView::New(CNSTextField::GetNSTextFieldClass(), frame));
+    CNSTextField* field = static_cast<CNSTextField*>(
+        CNSView::New(fieldClass ? fieldClass : CNSTextField::GetNSTextFieldClass(), frame));
     field->SetStringValueText(text);
     field->SetEditable(editable);
     field->SetBordered(editable);
@@ -320,7 +321,7 @@ long Run(SDialog& dialog)
     if (dialog.HasPathField)
         path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, width - 40, 24), true);
     CNSButton* ok =
-        AddButton(content, "OK", NSMakeRect(width - 100, 12, 80, 28), Target(), "dialogOK:");
+        AddButton(content, dialog.OKTitle, NSMakeRect(width - 100, 12, 80, 28), Target(), "dialogOK:");
     if (dialog.HasCancel)
         AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
                   "dialogCancel:");

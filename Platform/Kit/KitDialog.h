@@ -39,6 +39,8 @@ struct SDialog
     bool HasPathField = false;
     std::string Path;
     bool HasCancel = false;
+    // The title of the default button.
+    std::string OKTitle = "OK";
     // The call named in the watchdog fault.
     const char* Call = "";
 };
@@ -61,8 +63,10 @@ id NewModalTarget(const char* className, const char* okSelector, ImpVoidObject o
 // A titled, closable panel that stays alive when it closes (the caller closes and releases it);
 // nullptr when the window cannot be made.
 CNSWindow* NewModalPanel(const std::string& title, double width, double height);
-// A label (not editable: no border, no background) or an editable field, added to the view.
-CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable);
+// A label (not editable: no border, no background) or an editable field, added to the view;
+// of a text field class of the caller's when one is given.
+CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, bool editable,
+                      Class fieldClass = nullptr);
 // A push button sending `action` to `target`, added to the view.
 CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
                      const char* action);

@@ -2,6 +2,8 @@
 
 #include "Platform/Kit/KitDialog.h"
 #include "Platform/Kit/KitDrawing.h"
+#include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSButton.h"
 #include "Platform/Kit/NSEvent.h"
@@ -49,7 +51,23 @@ struct SPanel
     CNSScrollView* Scroll = nullptr;
     CNSView* List = nullptr;
     std::string Result;
+    // The selection was made in the list after the name was last typed: Return then opens a
+    // selected folder rather than taking the name.
+    bool ListChosen = false;
+    // Type-ahead in the list: the letters typed so far and when the last one came.
+    std::string Typed;
+    double TypedAt = 0;
 };
+
+// Letters typed into the list within this many seconds of each other make one prefix.
+constexpr double kTypeAheadPause = 1.0;
+
+// Keys of the Kit's key events (UTF-8 of the function-key code points).
+const char* const kUpKey = "\xef\x9c\x80";
+const char* const kDownKey = "\xef\x9c\x81";
+const char* const kHomeKey = "\xef\x9c\xa9";
+const char* const kEndKey = "\xef\x9c\xab";
+const char* const kEscapeKey = "\x1b";
 
 std::map<id, SPanel*>& Panels()
 {
@@ -102,6 +120,32 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string& LastFolder()
+{
+    static std::string s_Folder;
+    return s_Folder;
+}
+
+// The folder a panel shows first: the one proposed, or the nearest folder above it that is
+// there (a proposal may name a folder that has gone); "/" at the last.
+std::string ShownStartFolder(const std::string& proposed)
+{
+    std::string folder = proposed.empty() || proposed[0] != '/' ? "/" : proposed;
+    while (folder != "/" && !IsFolder(folder))
+        folder = ParentOf(folder);
+    return folder;
+}
+
+std::string FilterText(const std::vector<std::string>& types)
+{
+    if (types.empty())
+        return "Files of type: all";
+    std::string text = "Files of type:";
+    for (const std::string& type : types)
+        text += " *." + type;
+    return text;
+}
+
 void Show(SPanel& panel, const std::string& folder)
 {
     // The folder as it is (links resolved once, so a circle of links does not grow the path).
@@ -109,6 +153,8 @@ void Show(SPanel& panel, const std::string& folder)
     panel.Folder = realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
     panel.Readable = ReadFolder(panel.Folder, panel.Request.Types, panel.Entries);
     panel.Selected = -1;
+    panel.ListChosen = false;
+    panel.Typed.clear();
     panel.Path->SetStringValueText(panel.Readable ? panel.Folder
                                                   : panel.Folder + " (cannot be read)");
     const NSSize clip = panel.Scroll->GetContentView()->GetFrame().size;
@@ -119,8 +165,42 @@ void Show(SPanel& panel, const std::string& folder)
     panel.List->SetNeedsDisplay(true);
 }
 
+// A save panel asks before it hands back a file that is there already (under the name it is
+// saved as, with the type appended); false when the person keeps it.
+bool MayReplace(const SPanel& panel, const std::string& path)
+{
+    if (!panel.Request.Save)
+        return true;
+    const std::string saved = SavedPath(path, panel.Request.Types);
+    struct stat info;
+    if (lstat(saved.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return true;
+    const size_t slash = saved.rfind('/');
+    const std::string name = slash == std::string::npos ? saved : saved.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? panel.Folder
+                               : slash == 0             ? "/"
+                                                        : saved.substr(0, slash);
+    Dialog::SDialog question;
+    question.Title = panel.Request.Title;
+    question.Message = "\xe2\x80\x9c" + name +
+                       "\xe2\x80\x9d already exists. Do you want to replace it?";
+    question.Informative = "A file of that name is already in \xe2\x80\x9c" + folder +
+                           "\xe2\x80\x9d. Replacing it overwrites what it holds.";
+    question.HasCancel = true;
+    question.OKTitle = "Replace";
+    question.Call = panel.Request.Call;
+    // Seen and scripted as an alert is: Replace is the first button.
+    Scripts::RecordAlert(SAlertRecord{kNSWarningAlertStyle, question.Message, question.Informative});
+    long scripted = 0;
+    if (Scripts::TakeAlertScript(&scripted))
+        return scripted == kNSAlertFirstButtonReturn;
+    return Dialog::Run(question) == 1;
+}
+
 void Accept(SPanel& panel, const std::string& path)
 {
+    if (!MayReplace(panel, path))
+        return;
     panel.Result = path;
     NSApp()->StopModal();
 }
@@ -139,18 +219,97 @@ void Activate(SPanel& panel, long index)
         Accept(panel, Join(panel.Folder, entry.Name));
 }
 
+// Scrolls the list just enough to show an entry's row.
+void ScrollToEntry(SPanel& panel, long index)
+{
+    CNSClipView* clip = panel.Scroll->GetContentView();
+    const double shown = clip->GetFrame().size.height;
+    const double height = panel.List->GetFrame().size.height;
+    // The clip view's origin counts from the document's bottom; the rows from its top.
+    double top = height - shown - clip->GetBounds().origin.y;
+    const double rowTop = static_cast<double>(index) * kRow;
+    if (rowTop < top)
+        top = rowTop;
+    else if (rowTop + kRow > top + shown)
+        top = rowTop + kRow - shown;
+    clip->ScrollToPoint(NSMakePoint(0, height - shown - top));
+}
+
 void Select(SPanel& panel, long index)
 {
     if (index < -1 || index >= static_cast<long>(panel.Entries.size()))
         return;
     panel.Selected = index;
+    panel.ListChosen = index >= 0;
     if (index >= 0)
     {
         const SEntry& entry = panel.Entries[static_cast<size_t>(index)];
         if (!entry.Folder && !entry.Parent && !entry.BrokenLink)
             panel.Name->SetStringValueText(entry.Name);
+        ScrollToEntry(panel, index);
     }
     panel.List->SetNeedsDisplay(true);
+}
+
+// Up, Down, Home and End move the selection; true when the key was one of them.
+bool MoveSelection(SPanel& panel, const std::string& key)
+{
+    const long last = static_cast<long>(panel.Entries.size()) - 1;
+    if (last < 0)
+        return key == kUpKey || key == kDownKey || key == kHomeKey || key == kEndKey;
+    if (key == kUpKey)
+        Select(panel, std::max(0L, panel.Selected - 1));
+    else if (key == kDownKey)
+        Select(panel, std::min(panel.Selected + 1, last));
+    else if (key == kHomeKey)
+        Select(panel, 0);
+    else if (key == kEndKey)
+        Select(panel, last);
+    else
+        return false;
+    return true;
+}
+
+// Selects the first entry whose name begins with the letters typed in a quick run (without
+// regard to case); a pause starts a new run.
+void TypeAhead(SPanel& panel, const std::string& letters, double at)
+{
+    if (at - panel.TypedAt > kTypeAheadPause || at < panel.TypedAt)
+        panel.Typed.clear();
+    panel.TypedAt = at;
+    panel.Typed += Lower(letters);
+    for (size_t i = 0; i < panel.Entries.size(); ++i)
+    {
+        const SEntry& entry = panel.Entries[i];
+        if (!entry.Parent && Lower(entry.Name).compare(0, panel.Typed.size(), panel.Typed) == 0)
+        {
+            Select(panel, static_cast<long>(i));
+            return;
+        }
+    }
+}
+
+const CNSEvent* KeyEvent(id event)
+{
+    CNSObject* object = AsKitObject(event);
+    return object && object->IsKindOfClass(CNSEvent::GetNSEventClass())
+               ? static_cast<CNSEvent*>(object)
+               : nullptr;
+}
+
+// Text a person typed: not a control character, not a function key (the Kit's keys
+// U+F700 to U+F8FF, UTF-8 EF 9C 80 to EF A3 BF).
+bool IsTypedText(const std::string& chars)
+{
+    const unsigned char first = chars.empty() ? 0 : static_cast<unsigned char>(chars[0]);
+    const unsigned char second = chars.size() < 2 ? 0 : static_cast<unsigned char>(chars[1]);
+    return first >= 0x20 && first != 0x7F && !(first == 0xEF && second >= 0x9C && second <= 0xA3);
+}
+
+bool HasCommandModifiers(const CNSEvent* event)
+{
+    return (event->GetData().ModifierFlags &
+            (kNSCommandKeyMask | kNSControlKeyMask | kNSAlternateKeyMask)) != 0;
 }
 
 // --- the list of entries -----------------------------------------------------------------------
@@ -222,6 +381,31 @@ void ForgetView(id self, SEL selector)
     SendSuperVoid(CNSView::GetNSViewClass(), self, selector);
 }
 
+// With the list taking the keys: the arrows move the selection, letters type ahead, Tab goes
+// to the name field; Escape and the rest go on to the panel.
+void ListKeyDown(id self, SEL selector, id event)
+{
+    SPanel* panel = PanelOf(self);
+    const CNSEvent* e = KeyEvent(event);
+    if (panel && e && !HasCommandModifiers(e))
+    {
+        const std::string& chars = e->GetData().Characters;
+        if (MoveSelection(*panel, chars))
+            return;
+        if (chars == "\t" || chars == "\x19")
+        {
+            panel->Window->SelectNextKeyView(nullptr);
+            return;
+        }
+        if (IsTypedText(chars))
+        {
+            TypeAhead(*panel, chars, e->GetData().Timestamp);
+            return;
+        }
+    }
+    SendSuperVoidObject(CNSView::GetNSViewClass(), self, selector, event);
+}
+
 Class ListClass()
 {
     static Class s_Class = []
@@ -231,6 +415,8 @@ Class ListClass()
         AddMethod(cls, RegisterSelector("isOpaque"), &Yes);
         AddMethod(cls, RegisterSelector("drawRect:"), &DrawList);
         AddMethod(cls, RegisterSelector("mouseDown:"), &ListMouseDown);
+        AddMethod(cls, RegisterSelector("acceptsFirstResponder"), &Yes);
+        AddMethod(cls, RegisterSelector("keyDown:"), &ListKeyDown);
         AddMethod(cls, RegisterSelector("dealloc"), &ForgetView);
         return cls;
     }();
@@ -246,12 +432,49 @@ void PanelKeyDown(id self, SEL, id event)
     if (!panel || !object || !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
         return;
     const std::string& chars = static_cast<CNSEvent*>(object)->GetData().Characters;
-    if (chars == "\x1b")
+    if (chars == kEscapeKey)
         NSApp()->AbortModal();
-    else if (chars == "\xef\x9c\x80" && panel->Selected > 0) // up
-        Select(*panel, panel->Selected - 1);
-    else if (chars == "\xef\x9c\x81") // down
-        Select(*panel, std::min(panel->Selected + 1, static_cast<long>(panel->Entries.size()) - 1));
+    else
+        MoveSelection(*panel, chars);
+}
+
+// The name field passes Up and Down to the list (a one-line field has no use for them); what is
+// typed into it makes the name count again over the list's selection.
+void NameKeyDown(id self, SEL selector, id event)
+{
+    SPanel* panel = PanelOf(self);
+    const CNSEvent* e = KeyEvent(event);
+    if (panel && e && !HasCommandModifiers(e))
+    {
+        const std::string& chars = e->GetData().Characters;
+        if (chars == kUpKey || chars == kDownKey)
+        {
+            MoveSelection(*panel, chars);
+            return;
+        }
+        if (chars != "\t" && chars != "\x19" && chars != kEscapeKey)
+            panel->ListChosen = false;
+    }
+    SendSuperVoidObject(CNSTextField::GetNSTextFieldClass(), self, selector, event);
+}
+
+void ForgetField(id self, SEL selector)
+{
+    Panels().erase(self);
+    SendSuperVoid(CNSTextField::GetNSTextFieldClass(), self, selector);
+}
+
+Class NameFieldClass()
+{
+    static Class s_Class = []
+    {
+        Class cls = DefineBuiltInClass("KitFileNameField", CNSTextField::GetNSTextFieldClass(),
+                                       nullptr);
+        AddMethod(cls, RegisterSelector("keyDown:"), &NameKeyDown);
+        AddMethod(cls, RegisterSelector("dealloc"), &ForgetField);
+        return cls;
+    }();
+    return s_Class;
 }
 
 Class ContentClass()
@@ -282,15 +505,16 @@ void OK(id, SEL, id)
     std::string name = panel->Name->GetStringValueText();
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
-    if (name.empty())
+    // Return on a folder selected in the list (or with no name) opens it.
+    const bool folderSelected =
+        panel->Selected >= 0 && panel->Entries[static_cast<size_t>(panel->Selected)].Folder;
+    if (folderSelected && (name.empty() || panel->ListChosen))
     {
-        // Return on a selected folder opens it.
-        if (panel->Selected >= 0 && panel->Entries[static_cast<size_t>(panel->Selected)].Folder)
-            Activate(*panel, panel->Selected);
-        else if (panel->Selected >= 0 && panel->Entries[static_cast<size_t>(panel->Selected)].Parent)
-            Activate(*panel, panel->Selected);
+        Activate(*panel, panel->Selected);
         return;
     }
+    if (name.empty())
+        return;
     const std::string path = Join(panel->Folder, name);
     if (IsFolder(path))
     {
@@ -311,6 +535,35 @@ id Target()
 }
 
 } // namespace
+
+std::string SavedPath(const std::string& path, const std::vector<std::string>& types)
+{
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (types.empty() || path.find('.', start) != std::string::npos)
+        return path;
+    return path + "." + types.front();
+}
+
+std::string StartFolder(const std::string& proposed)
+{
+    if (!proposed.empty())
+        return proposed;
+    if (!LastFolder().empty() && IsFolder(LastFolder()))
+        return LastFolder();
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/' && IsFolder(home))
+        return home;
+    return "/";
+}
+
+void RememberFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash == std::string::npos)
+        return;
+    LastFolder() = slash == 0 ? "/" : path.substr(0, slash);
+}
 
 bool ReadFolder(const std::string& folder, const std::vector<std::string>& types,
                 std::vector<SEntry>& entries)
@@ -397,14 +650,17 @@ long Run(const SRequest& request, std::string& path)
     Dialog::AddText(content, request.Save ? "Save as:" : "Name:", NSMakeRect(20, 58, 70, 20),
                     false);
     panel.Name = Dialog::AddText(content, request.Save ? request.Name : std::string(),
-                                 NSMakeRect(92, 56, kWidth - 112, 24), true);
+                                 NSMakeRect(92, 56, kWidth - 112, 24), true, NameFieldClass());
+    Panels()[panel.Name] = &panel;
+    Dialog::AddText(content, FilterText(request.Types), NSMakeRect(20, 16, kWidth - 220, 20),
+                    false);
     CNSButton* ok =
         Dialog::AddButton(content, request.Save ? "Save" : "Open",
                           NSMakeRect(kWidth - 100, 12, 80, 28), Target(), "filePanelOK:");
     Dialog::AddButton(content, "Cancel", NSMakeRect(kWidth - 190, 12, 80, 28), Target(),
                       "filePanelCancel:");
     window->SetDefaultButtonCell(ok->GetCell());
-    Show(panel, request.Folder.empty() ? "/" : request.Folder);
+    Show(panel, ShownStartFolder(request.Folder));
     // An open panel starts on the proposed file when it is listed.
     if (!request.Save && !request.Name.empty())
     {
@@ -413,8 +669,10 @@ long Run(const SRequest& request, std::string& path)
                 Select(panel, static_cast<long>(i));
     }
     window->Center();
-    // The name field takes the keys with its text selected: typing replaces the proposal.
-    const long result = Dialog::RunModalPanel(window, Target(), "filePanelClosed:", panel.Name,
+    // A save panel's name field takes the keys with its text selected: typing replaces the
+    // proposal. An open panel's list takes them: the arrows and type-ahead choose a file.
+    CNSResponder* first = request.Save ? static_cast<CNSResponder*>(panel.Name) : panel.List;
+    const long result = Dialog::RunModalPanel(window, Target(), "filePanelClosed:", first,
                                               request.Call, request.Title);
     window->Close();
     // The views may outlive the window's close for a moment; they no longer know the panel.

@@ -12,11 +12,19 @@
 //   as a broken link and never followed; a folder is read one level at a time (at most
 //   kMaxEntries entries), so links that lead round in a circle cost one listing per step the
 //   person takes.
+//   The panel starts at the proposed folder, or the nearest folder above it that is there.
+//   Below the list it says which types it lists ("Files of type: *.preset", or "all").
 // - A click selects an entry (a file's name goes to the name field); a double click, or Return
-//   with a folder selected and the name field empty, opens a folder or the parent, or chooses
-//   a file. Return (the default button) with a name chooses folder/name (a name beginning
-//   with "/" stands alone; a name naming a folder opens it). Escape, Cancel or closing the
-//   window cancels.
+//   with a folder selected in the list since the name was last typed (or with the name field
+//   empty), opens a folder or the parent, or chooses a file. Return (the default button) with
+//   a name chooses folder/name (a name beginning with "/" stands alone; a name naming a folder
+//   opens it). Escape, Cancel or closing the window cancels.
+// - Keys: an open panel's list takes them first, a save panel's name field. In the list, Up,
+//   Down, Home and End move the selection (scrolled into view), letters typed in a quick run
+//   (less than a second apart) select the first entry whose name begins with them, and Tab
+//   goes to the name field (and back). Up and Down in the name field move the list's selection.
+// - A save panel asks before it chooses a file that is there already, under the name it will
+//   be saved as (SavedPath): "Replace" chooses it, Cancel stays in the panel.
 // - Run answers 1 with the chosen path in path, or 0.
 //
 // Threads: the UI thread's.
@@ -61,6 +69,17 @@ bool ReadFolder(const std::string& folder, const std::vector<std::string>& types
                 std::vector<SEntry>& entries);
 
 long Run(const SRequest& request, std::string& path);
+
+// The path a save panel hands back for a chosen one: with "." and the first allowed type
+// appended when its last component has no ".".
+std::string SavedPath(const std::string& path, const std::vector<std::string>& types);
+
+// The folder a panel (the Kit's or a desktop chooser) starts in: the proposed one; without a
+// proposal the folder of the last path chosen (RememberFolderOf) while it is there, else the
+// home folder, else "/".
+std::string StartFolder(const std::string& proposed);
+// Remembers the folder of a chosen absolute path for the next panel without a proposal.
+void RememberFolderOf(const std::string& path);
 
 // A desktop's own file chooser, put in by a presenter that has one (none at first). It answers
 // true when it ran, with ok and path set from the person's answer; false sends the request on

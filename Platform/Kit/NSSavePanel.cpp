@@ -133,8 +133,8 @@ bool CNSSavePanel::Accept(std::string path, const std::vector<std::string>& type
     const size_t dot = name.rfind('.');
     if (!types.empty())
     {
-        if (!IsOpenPanel() && dot == std::string::npos)
-            path += "." + types.front();
+        if (!IsOpenPanel())
+            path = FilePanel::SavedPath(path, types);
         else if (IsOpenPanel())
         {
             const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -191,11 +191,15 @@ long CNSSavePanel::Run(const char* call, id directory, id file, const std::vecto
             request.Folder = request.Name.substr(0, request.Name.rfind('/'));
             request.Name = request.Name.substr(request.Name.rfind('/') + 1);
         }
+        // Without a folder of the caller's the panel starts where the person chose last.
+        request.Folder = FilePanel::StartFolder(request.Folder);
         request.Types = types;
         request.Call = call;
         const FilePanel::FDesktopChooser& desktop = FilePanel::GetDesktopChooser();
         if (!desktop || !desktop(request, &ok, &path))
             ok = FilePanel::Run(request, path) == 1;
+        if (ok)
+            FilePanel::RememberFolderOf(path);
     }
     else
     {

@@ -10,9 +10,10 @@
 // - runModalForDirectory:file: (save panels; open panels too, with their allowed types) and
 //   runModalForDirectory:file:types: (open panels) record the title, folder, name and types
 //   (KitScripts.h) and answer 1 (OK) or 0 (Cancel). The answer comes from the next panel script
-//   (after one run-loop pass in the modal panel mode), else under a presenter from the Kit's
-//   browsing panel (KitFilePanel.h: the folder's entries, a name field holding the proposed
-//   name), else from a modal script that
+//   (after one run-loop pass in the modal panel mode), else under a presenter from the
+//   desktop's chooser or the Kit's browsing panel (KitFilePanel.h: the folder's entries, a name
+//   field holding the proposed name; without a folder it starts where the last path was
+//   chosen, else in the home folder), else from a modal script that
 //   stops the loop (OK with folder + name) or the watchdog (Cancel, with a fault).
 // - On OK the chosen path becomes the panel's filename. A save panel with allowed types appends
 //   "." and the first type when the path's last component has no "."; an open panel with types

@@ -14,9 +14,11 @@
 #include "Platform/Kit/NSScrollView.h"
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSTextField.h"
+#include "Platform/System/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -457,6 +459,50 @@ protected:
         for (char c : text)
             m_Driver.KeyDown(window, std::string(1, c));
     }
+    // The entry drawn in the selection's colour, as the panel shows it now (-1: none).
+    long LitEntry(CNSWindow* window)
+    {
+        CNSWindow::DisplayAllWindows();
+        long lit = -1;
+        for (size_t i = 0; i < FilePanel::ShownEntries(window).size(); ++i)
+        {
+            double x = 0, y = 0;
+            if (!FilePanel::EntryPoint(window, i, &x, &y))
+                continue;
+            // Right of the entry's text, inside its row.
+            const uint32_t p = m_Driver.PixelAt(window, static_cast<int>(x) + 300, static_cast<int>(y));
+            if ((p & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x60)
+            {
+                EXPECT_EQ(-1, lit) << "two entries lit";
+                lit = static_cast<long>(i);
+            }
+        }
+        return lit;
+    }
+    static std::vector<std::string> Labels(CNSWindow* window)
+    {
+        std::vector<std::string> texts;
+        for (CNSView* view : window->GetContentView()->GetSubviewList())
+            if (IsKindOfClass(view, CNSTextField::GetNSTextFieldClass()) &&
+                !static_cast<CNSTextField*>(view)->IsEditable())
+                texts.push_back(static_cast<CNSTextField*>(view)->GetStringValueText());
+        return texts;
+    }
+    static CNSTextField* NameField(CNSWindow* window)
+    {
+        for (CNSView* view : window->GetContentView()->GetSubviewList())
+            if (IsKindOfClass(view, CNSTextField::GetNSTextFieldClass()) &&
+                static_cast<CNSTextField*>(view)->IsEditable())
+                return static_cast<CNSTextField*>(view);
+        return nullptr;
+    }
+    CNSArray* Types(const char* type)
+    {
+        CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
+        types->AddObject(Text(type));
+        Autorelease(types);
+        return types;
+    }
 
     std::string m_Root;
 };
@@ -542,6 +588,170 @@ TEST_F(KitFilePanelTest, ASavePanelsTypedNameReplacesTheProposedOne)
     EXPECT_EQ(m_Root + "/Sub/mine.preset", panel->GetFilenameText());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(types);
+    Release(panel);
+}
+
+// The panel is worked from the keyboard alone: an open panel's list takes the arrows and
+// letters typed ahead, a quick run of letters makes one prefix and a pause starts another,
+// Return opens the selected folder and chooses the selected file, Tab reaches the name field,
+// whose Up and Down still move the list's selection.
+TEST_F(KitFilePanelTest, TheKeyboardMovesTheSelectionAndTypesAhead)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    panel->SetTitle(Text("Load Preset"));
+    // Entries: .., circle/, Locked/, Sub/, a.preset, B.preset, gone.preset (broken link).
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        EXPECT_EQ(-1, LitEntry(window));
+        m_Driver.KeyDown(window, "\xef\x9c\x81"); // down
+        EXPECT_EQ(0, LitEntry(window));
+        m_Driver.KeyDown(window, "\xef\x9c\x81");
+        m_Driver.KeyDown(window, "\xef\x9c\x81");
+        EXPECT_EQ(2, LitEntry(window));
+        m_Driver.KeyDown(window, "\xef\x9c\x80"); // up
+        EXPECT_EQ(1, LitEntry(window));
+        m_Driver.KeyDown(window, "\xef\x9c\xab"); // end
+        EXPECT_EQ(6, LitEntry(window));
+        m_Driver.KeyDown(window, "\xef\x9c\x81"); // down at the end stays
+        EXPECT_EQ(6, LitEntry(window));
+        // "b" then "a" at once: no entry begins with "ba"; after a pause "a" alone.
+        Type(window, "b");
+        EXPECT_EQ(5, LitEntry(window));
+        Type(window, "a");
+        EXPECT_EQ(5, LitEntry(window));
+        clock.AdvanceMilliseconds(1500);
+        Type(window, "a");
+        EXPECT_EQ(4, LitEntry(window));
+        clock.AdvanceMilliseconds(1500);
+        // A folder typed ahead opens with Return, though a file's name stands in the field.
+        Type(window, "su");
+        EXPECT_EQ(3, LitEntry(window));
+        m_Driver.KeyDown(window, "\r");
+        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+        EXPECT_EQ(-1, LitEntry(window));
+        // Tab: the name field; its Up and Down move the list's selection.
+        m_Driver.KeyDown(window, "\t");
+        EXPECT_EQ(NameField(window), window->GetFirstResponder());
+        m_Driver.KeyDown(window, "\xef\x9c\x81");
+        m_Driver.KeyDown(window, "\xef\x9c\x81");
+        EXPECT_EQ(1, LitEntry(window));
+        EXPECT_EQ("inner.preset", NameField(window)->GetStringValueText());
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
+    EXPECT_EQ(m_Root + "/Sub/inner.preset", panel->GetFilenameText());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(panel);
+}
+
+// Saving over a file asks first, under the name the file is saved as (the type appended):
+// Cancel stays in the panel with nothing chosen, Replace chooses the file.
+TEST_F(KitFilePanelTest, ASavePanelAsksBeforeReplacingAFile)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    panel->SetTitle(Text("Save Preset As"));
+    panel->SetAllowedFileTypes(Types("preset"));
+    const size_t alertsBefore = m_Driver.AlertRecords().size();
+    std::vector<std::string> titles;
+    auto answer = [&](const char* button) {
+        m_Driver.ScriptModal([&, button] {
+            CNSWindow* question = Front();
+            titles.push_back(question->GetTitleText());
+            CNSWindow::DisplayAllWindows();
+            EXPECT_TRUE(HasText(question, 16, 40, 20, 300)) << "the question is drawn";
+            CNSButton* chosen = FindButton(question->GetContentView(), button);
+            ASSERT_NE(nullptr, chosen) << button;
+            EXPECT_NE(nullptr, FindButton(question->GetContentView(), "Replace"));
+            const NSPoint at = MiddleOf(chosen);
+            m_Driver.Click(question, at.x, at.y);
+        });
+    };
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        // A new name is chosen without a question.
+        Type(window, "new");
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/new.preset", panel->GetFilenameText());
+    EXPECT_EQ(alertsBefore, m_Driver.AlertRecords().size());
+
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        Type(window, "a");
+        answer("Cancel");
+        m_Driver.KeyDown(window, "\r");
+        EXPECT_EQ(window, Front()) << "Cancel stays in the panel";
+        EXPECT_EQ("a", NameField(window)->GetStringValueText());
+        answer("Replace");
+        m_Driver.KeyDown(window, "\r");
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/a.preset", panel->GetFilenameText());
+    EXPECT_EQ((std::vector<std::string>{"Save Preset As", "Save Preset As"}), titles);
+    const std::vector<SAlertRecord> asked(m_Driver.AlertRecords().begin() + alertsBefore,
+                                          m_Driver.AlertRecords().end());
+    ASSERT_EQ(2u, asked.size());
+    for (const SAlertRecord& record : asked)
+    {
+        EXPECT_EQ("\xe2\x80\x9c" "a.preset\xe2\x80\x9d already exists. Do you want to replace it?",
+                  record.MessageText);
+        EXPECT_EQ("A file of that name is already in \xe2\x80\x9c" + m_Root +
+                      "\xe2\x80\x9d. Replacing it overwrites what it holds.",
+                  record.InformativeText);
+    }
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(panel);
+}
+
+// Without a folder of the caller's the panel opens where the last file was chosen (else the
+// home folder), and it names the types it lists.
+TEST_F(KitFilePanelTest, ThePanelStartsWhereTheLastFileWasChosenAndShowsItsFilter)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    panel->SetTitle(Text("Load Preset"));
+    std::vector<std::string> labels;
+    m_Driver.ScriptModal([&] {
+        CNSWindow* window = Front();
+        labels = Labels(window);
+        CNSWindow::DisplayAllWindows();
+        // The filter's words are drawn below the name field, left of the buttons.
+        EXPECT_TRUE(HasText(window, 420 - 36, 420 - 16, 20, 200));
+        DoubleClick(window, 3);
+        DoubleClick(window, 1);
+    });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
+    EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), "Files of type: *.preset"));
+    std::string shown;
+    m_Driver.ScriptModal([&] {
+        shown = FilePanel::ShownFolder(Front());
+        labels = Labels(Front());
+        m_Driver.KeyDown(Front(), "\x1b");
+    });
+    EXPECT_EQ(0, panel->RunModalForDirectoryFile(nullptr, nullptr));
+    EXPECT_EQ(m_Root + "/Sub", shown);
+    EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), "Files of type: all"));
+
+    // The start folder: the proposed one; else the last one while it is there; else home.
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", (m_Root + "/Sub").c_str(), 1);
+    EXPECT_EQ("/elsewhere", FilePanel::StartFolder("/elsewhere"));
+    EXPECT_EQ(m_Root + "/Sub", FilePanel::StartFolder(""));
+    FilePanel::RememberFolderOf(m_Root + "/B.preset");
+    EXPECT_EQ(m_Root, FilePanel::StartFolder(""));
+    FilePanel::RememberFolderOf(m_Root + "/gone/x.preset");
+    EXPECT_EQ(m_Root + "/Sub", FilePanel::StartFolder(""));
+    setenv("HOME", "relative", 1);
+    EXPECT_EQ("/", FilePanel::StartFolder(""));
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(panel);
 }
 
