@@ -195,6 +195,12 @@ private:
     void RecordHistoryStep() const;
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
+    // Hands a document or an address to the desktop's opener; when nothing opens it, an error
+    // alert headed by the menu item names what it was (subject) and where it lies (place
+    // introduces the location), so that it can be opened by hand. An empty location is not
+    // offered.
+    void OpenOrTell(const char* location, const char* item, const char* subject,
+                    const char* place) const;
     // The alert about a settings file that the global settings kept aside, once.
     void TellAboutUnreadableSettings() const;
 

@@ -317,26 +317,42 @@ void CAudioPluginSkinGUI::DisplayAbout()
     ShowMessage(body.c_str(), title.c_str(), false);
 }
 
+void CAudioPluginSkinGUI::OpenOrTell(const char* location, const char* item, const char* subject,
+                                     const char* place) const
+{
+    if (location == nullptr || location[0] == '\0')
+        return;
+    if (GUI::Platform::OpenWithDefaultApplication(location))
+        return;
+    const std::string text = std::string(subject) +
+                             " could not be opened: no application to open it was found.\n\n" +
+                             place + "\n" + location;
+    ShowMessage(text.c_str(), item, true);
+}
+
 void CAudioPluginSkinGUI::OpenManual()
 {
     IAudioPluginDataPath* paths = m_Connections.GetDataPath();
-    GUI::Platform::OpenWithDefaultApplication(paths != nullptr ? paths->GetManualFile() : "");
+    OpenOrTell(paths != nullptr ? paths->GetManualFile() : "", "User Manual", "The user manual",
+               "It is the file:");
 }
 
 void CAudioPluginSkinGUI::OpenLegalInformation()
 {
     IAudioPluginDataPath* paths = m_Connections.GetDataPath();
-    GUI::Platform::OpenWithDefaultApplication(paths != nullptr ? paths->GetLegalFolder() : "");
+    OpenOrTell(paths != nullptr ? paths->GetLegalFolder() : "", "Legal Information",
+               "The legal information", "It is in the folder:");
 }
 
 void CAudioPluginSkinGUI::OpenWebsite()
 {
-    GUI::Platform::OpenWithDefaultApplication(kWebsiteAddress);
+    OpenOrTell(kWebsiteAddress, "Check for Updates", "The product's web page",
+               "Its address is:");
 }
 
 void CAudioPluginSkinGUI::OpenSkinsPage()
 {
-    GUI::Platform::OpenWithDefaultApplication(kSkinsPageAddress);
+    OpenOrTell(kSkinsPageAddress, "Get More Skins", "The page of skins", "Its address is:");
 }
 
 void CAudioPluginSkinGUI::TellAboutUnreadableSettings() const

@@ -392,6 +392,50 @@ TEST_F(AudioPluginSkinGUIMenuTest, TheDocumentsAndPagesGoToTheOpener)
     EXPECT_EQ(expected, opener.GetRequests());
 }
 
+// Without an application to open them, the documents and pages are not lost in silence: an
+// alert headed by the menu item says what could not be opened and where it lies.
+TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
+{
+    ::Platform::System::CRecordingOpener opener;
+    opener.SetAnswer(false);
+    ::Platform::System::CScopedOpener scope(opener);
+    const size_t before = Kit::Scripts::GetAlertRecords().size();
+    m_Editor->OpenManual();
+    EXPECT_EQ(before, Kit::Scripts::GetAlertRecords().size()) << "no data path: nothing to name";
+    Connect();
+    Alerts(4);
+    m_Editor->OpenWebsite();
+    m_Editor->OpenSkinsPage();
+    m_Editor->OpenManual();
+    m_Editor->OpenLegalInformation();
+    EXPECT_EQ(4u, opener.GetRequests().size());
+    const struct
+    {
+        const char* headline;
+        std::string body;
+    } expected[] = {
+        {"Check for Updates", "The product's web page could not be opened: no application to "
+                              "open it was found.\n\nIts address is:\n"
+                              "https://velmora.example/?plugin"},
+        {"Get More Skins", "The page of skins could not be opened: no application to open it "
+                           "was found.\n\nIts address is:\nhttps://velmora.example/Skins/?plugin"},
+        {"User Manual", "The user manual could not be opened: no application to open it was "
+                        "found.\n\nIt is the file:\n" + Path("manual.pdf")},
+        {"Legal Information", "The legal information could not be opened: no application to open "
+                              "it was found.\n\nIt is in the folder:\n" + Path("Legal")},
+    };
+    const auto& records = Kit::Scripts::GetAlertRecords();
+    ASSERT_EQ(before + 4, records.size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(expected[i].headline);
+        EXPECT_EQ(expected[i].headline, records[before + i].MessageText);
+        EXPECT_EQ(expected[i].body, records[before + i].InformativeText);
+        EXPECT_EQ(Kit::kNSCriticalAlertStyle, records[before + i].Style);
+    }
+    m_Editor->SetConnections(nullptr);
+}
+
 TEST_F(AudioPluginSkinGUIMenuTest, TheSkinActionsFollowTheirConnections)
 {
     auto names = [this] {
