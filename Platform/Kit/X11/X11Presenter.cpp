@@ -568,8 +568,6 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     record.Top = top;
     record.Width = width;
     record.Height = height;
-    XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
     std::string title = window->GetTitleText();
     if (CNSWindow* parent = window->GetParentWindow())
     {
@@ -601,6 +599,12 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         }
         XSetWMNormalHints(x, record.XWindow, &hints);
     }
+    // Moved and sized only once the window manager has the new size hints: asked before them,
+    // it would hold a window that may not be resized to its old size, answer with that size,
+    // and the Kit window would follow the answer back (a smaller editor left in a larger
+    // window).
+    XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
     if (!record.Mapped)
     {
         XMapRaised(x, record.XWindow);

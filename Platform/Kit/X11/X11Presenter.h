@@ -17,7 +17,9 @@
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
 //   menu or tooltip (level at pop-up menu level or above: override-redirect). A managed window
 //   also carries _NET_WM_NAME (UTF-8), WM_CLASS, size hints (a window that is not resizable
-//   keeps its content size; a resizable one at least 120 x 60 of it) and, for a dialog (a
+//   keeps its content size; a resizable one at least 120 x 60 of it; set before the window is
+//   moved or sized, so the window manager lets it follow its content both ways) and, for a
+//   dialog (a
 //   titled window), WM_TRANSIENT_FOR its parent or else the window in front of it when it
 //   first shows. Displayed rectangles are copied with XPutImage; Expose copies again; when a
 //   window is ordered out, goes or moves, what it uncovered of the other windows is copied

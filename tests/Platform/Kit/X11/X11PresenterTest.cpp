@@ -12,6 +12,7 @@
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -394,6 +396,144 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
     EXPECT_EQ(2u, resizes);
     CNSNotificationCenter::DefaultCenter()->RemoveObserver(observer, nullptr, nullptr);
     Release(window);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The least of a window manager, on the test's own connection: it maps what asks to be mapped
+// and answers a configure request with the size the window's size hints allow, as the window
+// manager knows them: the hints it read last, updated when their PropertyNotify arrives (so in
+// the order the requests came).
+class CSizeHintsManager
+{
+public:
+    explicit CSizeHintsManager(Display* display) : m_Display(display)
+    {
+        XSelectInput(m_Display, DefaultRootWindow(m_Display),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_Display, False);
+    }
+    // Handles every request and hint change that has arrived.
+    void Serve()
+    {
+        XSync(m_Display, False);
+        while (XPending(m_Display) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_Display, &event);
+            if (event.type == MapRequest)
+            {
+                const Window w = event.xmaprequest.window;
+                XSelectInput(m_Display, w, PropertyChangeMask);
+                ReadHints(w);
+                XMapWindow(m_Display, w);
+            }
+            else if (event.type == ConfigureRequest)
+            {
+                const XConfigureRequestEvent& r = event.xconfigurerequest;
+                XWindowAttributes now;
+                XGetWindowAttributes(m_Display, r.window, &now);
+                Place(r.window, (r.value_mask & CWX) ? r.x : now.x, (r.value_mask & CWY) ? r.y : now.y,
+                      (r.value_mask & CWWidth) ? r.width : now.width,
+                      (r.value_mask & CWHeight) ? r.height : now.height);
+            }
+            else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NORMAL_HINTS)
+                ReadHints(event.xproperty.window);
+        }
+        XSync(m_Display, False);
+    }
+
+private:
+    void ReadHints(Window w)
+    {
+        XSizeHints hints = {};
+        long supplied = 0;
+        if (XGetWMNormalHints(m_Display, w, &hints, &supplied))
+            m_Hints[w] = hints;
+    }
+    // Configures the window within its hints and tells it so, as a window manager does.
+    void Place(Window w, int x, int y, int width, int height)
+    {
+        const XSizeHints& h = m_Hints[w];
+        if (h.flags & PMinSize)
+        {
+            width = std::max(width, h.min_width);
+            height = std::max(height, h.min_height);
+        }
+        if (h.flags & PMaxSize)
+        {
+            width = std::min(width, h.max_width);
+            height = std::min(height, h.max_height);
+        }
+        XMoveResizeWindow(m_Display, w, x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        XEvent notify = {};
+        notify.type = ConfigureNotify;
+        notify.xconfigure.event = w;
+        notify.xconfigure.window = w;
+        notify.xconfigure.x = x;
+        notify.xconfigure.y = y;
+        notify.xconfigure.width = width;
+        notify.xconfigure.height = height;
+        XSendEvent(m_Display, w, False, StructureNotifyMask, &notify);
+    }
+
+    Display* m_Display;
+    std::map<Window, XSizeHints> m_Hints;
+};
+
+// A window the person may not resize follows its content's size both ways under a window
+// manager: the window manager learns the new size before it is asked for it, so it never holds
+// the window to the old size, and the Kit window is not sent back to that size.
+TEST_F(X11PresenterTest, AWindowFollowsItsContentsSizeBothWaysUnderAWindowManager)
+{
+    START_XVFB_OR_SKIP();
+    CSizeHintsManager manager(m_Peer);
+    CNSWindow* window = MakeRedWindow(300, 200);
+    window->OrderFront(nullptr);
+    // Rounds of the window manager and the presenter until neither the Kit window nor the X
+    // window changes any more; false when they go on changing (each sending the other back).
+    auto settle = [&](Window xw) {
+        std::string last;
+        for (int round = 0; round < 12; ++round)
+        {
+            manager.Serve();
+            Settle();
+            XWindowAttributes attributes = {};
+            if (xw)
+                XGetWindowAttributes(m_Peer, xw, &attributes);
+            const NSSize kit = window->GetContentSize();
+            const std::string now = std::to_string(kit.width) + "x" + std::to_string(kit.height) +
+                                    " " + std::to_string(attributes.width) + "x" +
+                                    std::to_string(attributes.height);
+            if (now == last)
+                return true;
+            last = now;
+        }
+        return false;
+    };
+    settle(0);
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    const struct
+    {
+        double width, height;
+    } sizes[] = {{500, 350}, {200, 120}, {500, 350}, {380, 235}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        window->SetContentSize(NSMakeSize(size.width, size.height));
+        EXPECT_TRUE(settle(xw)) << "the window manager and the Kit do not agree on a size";
+        EXPECT_EQ(size.width, window->GetContentSize().width);
+        EXPECT_EQ(size.height, window->GetContentSize().height);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(m_Peer, xw, &attributes));
+        EXPECT_EQ(size.width, attributes.width);
+        EXPECT_EQ(size.height, attributes.height);
+        // The window shows its content to its far corner, and nothing beyond it.
+        EXPECT_EQ(0xFF0000u, PixelAt(xw, static_cast<int>(size.width) - 1,
+                                     static_cast<int>(size.height) - 1));
+    }
+    window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
