@@ -119,7 +119,7 @@ std::vector<std::string> Arguments(const std::string& program, const FilePanel::
 }
 
 bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
-         bool* ok, std::string* path)
+         bool* ok, std::string* path, const std::function<void(int pid)>& started)
 {
     if (program.empty())
         return false;
@@ -144,6 +144,8 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
         close(fds[0]);
         return false;
     }
+    if (started)
+        started(static_cast<int>(pid));
     fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     SChild child;
     child.Fd = fds[0];

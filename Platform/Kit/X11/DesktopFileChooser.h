@@ -13,10 +13,12 @@
 //   a path written), false for a cancel (status 1); false (not run) when it could not start or
 //   failed otherwise, so the Kit's own panel is shown instead. While it runs, the UI thread's
 //   run loop turns in a modal session without a window (windows repaint, take no input).
+//   Once it started, started (when given) is told its process id, before the session begins.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/KitFilePanel.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ std::string Find();
 std::vector<std::string> Arguments(const std::string& program, const FilePanel::SRequest& request,
                                    unsigned long owner = 0);
 bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
-         bool* ok, std::string* path);
+         bool* ok, std::string* path, const std::function<void(int pid)>& started = nullptr);
 
 } // namespace DesktopFileChooser
 } // namespace Kit

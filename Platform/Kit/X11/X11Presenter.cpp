@@ -259,8 +259,13 @@ struct CX11Presenter::SImpl
     Atom UTF8String = 0;
     Atom NetWMWindowType = 0;
     Atom NetWMWindowTypeDialog = 0;
+    Atom NetClientList = 0;
+    Atom NetWMPid = 0;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
+    // The desktop chooser running (its process) and the window it belongs to.
+    int ChooserPid = 0;
+    Window ChooserOwner = 0;
     std::map<CNSWindow*, SWindow> Windows;
     std::map<unsigned, Cursor> Cursors;
     Cursor Current = 0;
@@ -331,6 +336,8 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->UTF8String = XInternAtom(x, "UTF8_STRING", False);
     m_Impl->NetWMWindowType = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
     m_Impl->NetWMWindowTypeDialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    m_Impl->NetClientList = XInternAtom(x, "_NET_CLIENT_LIST", False);
+    m_Impl->NetWMPid = XInternAtom(x, "_NET_WM_PID", False);
 
     CNSScreen::SetScreenFrames(
         {NSMakeRect(0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen))});
@@ -377,8 +384,63 @@ void CX11Presenter::SetUseDesktopChooser(bool use)
                 owner = key->second.XWindow;
             if (!owner)
                 owner = FrontManagedXWindow(nullptr);
-            return DesktopFileChooser::Run(DesktopFileChooser::Find(), request, owner, ok, path);
+            const bool ran = DesktopFileChooser::Run(DesktopFileChooser::Find(), request, owner,
+                                                     ok, path, [this, owner](int pid)
+                                                     { WatchChooser(pid, owner); });
+            WatchChooser(0, 0);
+            return ran;
         });
+}
+
+void CX11Presenter::WatchChooser(int pid, unsigned long owner)
+{
+    if (!m_Impl->X)
+        return;
+    m_Impl->ChooserPid = owner ? pid : 0;
+    m_Impl->ChooserOwner = owner;
+    // The window manager's list of its clients changes on the root window.
+    XSelectInput(m_Impl->X, RootWindow(m_Impl->X, m_Impl->XScreen),
+                 m_Impl->ChooserPid ? PropertyChangeMask : NoEventMask);
+    AttachChooser();
+    XFlush(m_Impl->X);
+}
+
+void CX11Presenter::AttachChooser()
+{
+    Display* x = m_Impl->X;
+    if (!x || !m_Impl->ChooserPid)
+        return;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, RootWindow(x, m_Impl->XScreen), m_Impl->NetClientList, 0, 4096,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return;
+    // Xlib hands 32-bit items as longs.
+    const Window* clients = format == 32 ? reinterpret_cast<const Window*>(data) : nullptr;
+    for (unsigned long i = 0; clients && i < count; ++i)
+    {
+        Atom pidType = 0;
+        int pidFormat = 0;
+        unsigned long pidCount = 0, pidAfter = 0;
+        unsigned char* pid = nullptr;
+        if (XGetWindowProperty(x, clients[i], m_Impl->NetWMPid, 0, 1, False, XA_CARDINAL,
+                               &pidType, &pidFormat, &pidCount, &pidAfter, &pid) == Success &&
+            pid && pidFormat == 32 && pidCount == 1 &&
+            *reinterpret_cast<const unsigned long*>(pid) ==
+                static_cast<unsigned long>(m_Impl->ChooserPid))
+        {
+            Window existing = 0;
+            if (!XGetTransientForHint(x, clients[i], &existing) || existing == 0)
+                XSetTransientForHint(x, clients[i], m_Impl->ChooserOwner);
+        }
+        if (pid)
+            XFree(pid);
+    }
+    XFree(data);
+    XFlush(x);
 }
 
 unsigned long CX11Presenter::FrontManagedXWindow(CNSWindow* except) const
@@ -759,6 +821,13 @@ void CX11Presenter::ProcessEvents()
 void CX11Presenter::HandleEvent(void* xevent)
 {
     XEvent& event = *static_cast<XEvent*>(xevent);
+    if (event.type == PropertyNotify &&
+        event.xproperty.window == RootWindow(m_Impl->X, m_Impl->XScreen))
+    {
+        if (event.xproperty.atom == m_Impl->NetClientList)
+            AttachChooser();
+        return;
+    }
     CNSWindow* window = FindKitWindow(event.xany.window);
     if (!window)
         return;

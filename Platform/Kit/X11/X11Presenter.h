@@ -62,7 +62,9 @@ public:
     // Open and save panels ask the desktop's own file chooser (DesktopFileChooser.h) when one
     // is installed, else the Kit's own panel shows; off at first (tests never run one). The
     // chooser is attached to the key window, else to the frontmost managed window, so that it
-    // stays above the window that waits for it.
+    // stays above the window that waits for it: it is told so, and a window of its process
+    // that the window manager lists (_NET_CLIENT_LIST, _NET_WM_PID) without an owner of its
+    // own is made transient for that window.
     void SetUseDesktopChooser(bool use);
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
@@ -96,6 +98,10 @@ private:
     // The X window of the frontmost shown Kit window that the window manager manages (not a
     // menu or a tooltip), other than except; 0 when there is none.
     unsigned long FrontManagedXWindow(CNSWindow* except) const;
+    // While a desktop chooser runs (pid not 0): its windows are made transient for the owner
+    // as the window manager lists them, for a chooser that does not honour its attach option.
+    void WatchChooser(int pid, unsigned long owner);
+    void AttachChooser();
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -731,7 +732,9 @@ TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
 class CChooserStub
 {
 public:
-    explicit CChooserStub(const char* program = "zenity")
+    // With waits: the stand-in writes its process id to "pid" and answers only once "go" is
+    // there (so the test can act as the chooser's windows meanwhile).
+    explicit CChooserStub(const char* program = "zenity", bool waits = false)
     {
         char folder[] = "/tmp/kit_chooser_XXXXXX";
         if (!mkdtemp(folder))
@@ -741,10 +744,13 @@ public:
         FILE* f = std::fopen(script.c_str(), "w");
         if (!f)
             return;
-        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s/args'\n"
-                        "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
-                        "echo /tmp/chosen/mine.preset\n",
-                     m_Folder.c_str());
+        std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s/args'\n", m_Folder.c_str());
+        if (waits)
+            std::fprintf(f, "echo $$ > '%s/pid'\n"
+                            "while [ ! -e '%s/go' ]; do sleep 0.05; done\n",
+                         m_Folder.c_str(), m_Folder.c_str());
+        std::fprintf(f, "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
+                        "echo /tmp/chosen/mine.preset\n");
         std::fclose(f);
         chmod(script.c_str(), 0755);
         m_SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -872,11 +878,13 @@ TEST_F(X11PresenterTest, ChildrenOfAForeignWindowTakeItsTitleAndCloseThroughTheH
 }
 
 // The chooser belongs to the editor it was asked from: it is started attached to the editor's
-// X window, so the window manager keeps it above the editor that waits for it.
+// X window, so the window manager keeps it above the editor that waits for it; and a window of
+// its process that the window manager lists without an owner (a chooser that does not honour
+// the option) is made transient for the editor.
 TEST_F(X11PresenterTest, TheDesktopChooserIsAttachedToTheEditorsWindow)
 {
     START_XVFB_OR_SKIP();
-    CChooserStub stub;
+    CChooserStub stub("zenity", true);
     ASSERT_FALSE(stub.GetFolder().empty());
     unsetenv("XDG_CURRENT_DESKTOP");
     unsetenv("KIT_TEST_CHOOSER");
@@ -893,7 +901,48 @@ TEST_F(X11PresenterTest, TheDesktopChooserIsAttachedToTheEditorsWindow)
     panel->SetTitle(title);
     Release(title);
     CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
+    Window owner = 0;
+    Window other = 0;
+    m_Driver.ScriptModal([&] {
+        // The chooser's window as the window manager lists it, with its process id, beside a
+        // window of another process.
+        std::string pidText;
+        for (int i = 0; i < 200 && pidText.empty(); ++i)
+        {
+            std::ifstream in(stub.GetFolder() + "/pid");
+            std::getline(in, pidText);
+            if (pidText.empty())
+                usleep(20000);
+        }
+        const unsigned long pid = std::strtoul(pidText.c_str(), nullptr, 10);
+        ASSERT_NE(0ul, pid);
+        const Window root = DefaultRootWindow(m_Peer);
+        const Window chooser = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
+        other = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
+        const unsigned long pids[] = {pid, pid + 1};
+        const Atom wmPid = XInternAtom(m_Peer, "_NET_WM_PID", False);
+        XChangeProperty(m_Peer, chooser, wmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pids[0]), 1);
+        XChangeProperty(m_Peer, other, wmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pids[1]), 1);
+        const Window clients[] = {other, chooser};
+        XChangeProperty(m_Peer, root, XInternAtom(m_Peer, "_NET_CLIENT_LIST", False), XA_WINDOW,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(clients), 2);
+        XSync(m_Peer, False);
+        for (int i = 0; i < 100 && !owner; ++i)
+        {
+            m_Presenter.Sync();
+            m_Presenter.ProcessEvents();
+            XSync(m_Peer, False);
+            if (!XGetTransientForHint(m_Peer, chooser, &owner))
+                usleep(10000);
+        }
+        std::fclose(std::fopen((stub.GetFolder() + "/go").c_str(), "w"));
+    });
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, nullptr));
+    EXPECT_EQ(editorX, owner);
+    Window none = 0;
+    EXPECT_FALSE(XGetTransientForHint(m_Peer, other, &none)) << "another process's window";
     EXPECT_EQ("--file-selection\n--title=Load Preset\n--filename=/tmp/presets/\n--attach=" +
                   std::to_string(editorX) + "\n",
               stub.Arguments());
