@@ -320,8 +320,8 @@ long Run(SDialog& dialog)
     CNSTextField* path = nullptr;
     if (dialog.HasPathField)
         path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, width - 40, 24), true);
-    CNSButton* ok =
-        AddButton(content, dialog.OKTitle, NSMakeRect(width - 100, 12, 80, 28), Target(), "dialogOK:");
+    CNSButton* ok = AddButton(content, dialog.OKTitle, NSMakeRect(width - 100, 12, 80, 28),
+                              Target(), "dialogOK:");
     if (dialog.HasCancel)
         AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
                   "dialogCancel:");

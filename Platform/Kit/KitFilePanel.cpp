@@ -178,19 +178,20 @@ bool MayReplace(const SPanel& panel, const std::string& path)
     const size_t slash = saved.rfind('/');
     const std::string name = slash == std::string::npos ? saved : saved.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? panel.Folder
-                               : slash == 0             ? "/"
-                                                        : saved.substr(0, slash);
+                               : slash == 0               ? "/"
+                                                          : saved.substr(0, slash);
     Dialog::SDialog question;
     question.Title = panel.Request.Title;
-    question.Message = "\xe2\x80\x9c" + name +
-                       "\xe2\x80\x9d already exists. Do you want to replace it?";
+    question.Message =
+        "\xe2\x80\x9c" + name + "\xe2\x80\x9d already exists. Do you want to replace it?";
     question.Informative = "A file of that name is already in \xe2\x80\x9c" + folder +
                            "\xe2\x80\x9d. Replacing it overwrites what it holds.";
     question.HasCancel = true;
     question.OKTitle = "Replace";
     question.Call = panel.Request.Call;
     // Seen and scripted as an alert is: Replace is the first button.
-    Scripts::RecordAlert(SAlertRecord{kNSWarningAlertStyle, question.Message, question.Informative});
+    Scripts::RecordAlert(
+        SAlertRecord{kNSWarningAlertStyle, question.Message, question.Informative});
     long scripted = 0;
     if (Scripts::TakeAlertScript(&scripted))
         return scripted == kNSAlertFirstButtonReturn;
@@ -468,8 +469,8 @@ Class NameFieldClass()
 {
     static Class s_Class = []
     {
-        Class cls = DefineBuiltInClass("KitFileNameField", CNSTextField::GetNSTextFieldClass(),
-                                       nullptr);
+        Class cls =
+            DefineBuiltInClass("KitFileNameField", CNSTextField::GetNSTextFieldClass(), nullptr);
         AddMethod(cls, RegisterSelector("keyDown:"), &NameKeyDown);
         AddMethod(cls, RegisterSelector("dealloc"), &ForgetField);
         return cls;

@@ -384,9 +384,9 @@ void CX11Presenter::SetUseDesktopChooser(bool use)
                 owner = key->second.XWindow;
             if (!owner)
                 owner = FrontManagedXWindow(nullptr);
-            const bool ran = DesktopFileChooser::Run(DesktopFileChooser::Find(), request, owner,
-                                                     ok, path, [this, owner](int pid)
-                                                     { WatchChooser(pid, owner); });
+            const bool ran =
+                DesktopFileChooser::Run(DesktopFileChooser::Find(), request, owner, ok, path,
+                                        [this, owner](int pid) { WatchChooser(pid, owner); });
             WatchChooser(0, 0);
             return ran;
         });
@@ -414,8 +414,8 @@ void CX11Presenter::AttachChooser()
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, RootWindow(x, m_Impl->XScreen), m_Impl->NetClientList, 0, 4096,
-                           False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+    if (XGetWindowProperty(x, RootWindow(x, m_Impl->XScreen), m_Impl->NetClientList, 0, 4096, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
         !data)
         return;
     // Xlib hands 32-bit items as longs.
@@ -426,8 +426,8 @@ void CX11Presenter::AttachChooser()
         int pidFormat = 0;
         unsigned long pidCount = 0, pidAfter = 0;
         unsigned char* pid = nullptr;
-        if (XGetWindowProperty(x, clients[i], m_Impl->NetWMPid, 0, 1, False, XA_CARDINAL,
-                               &pidType, &pidFormat, &pidCount, &pidAfter, &pid) == Success &&
+        if (XGetWindowProperty(x, clients[i], m_Impl->NetWMPid, 0, 1, False, XA_CARDINAL, &pidType,
+                               &pidFormat, &pidCount, &pidAfter, &pid) == Success &&
             pid && pidFormat == 32 && pidCount == 1 &&
             *reinterpret_cast<const unsigned long*>(pid) ==
                 static_cast<unsigned long>(m_Impl->ChooserPid))

@@ -346,8 +346,7 @@ void CAudioPluginSkinGUI::OpenLegalInformation()
 
 void CAudioPluginSkinGUI::OpenWebsite()
 {
-    OpenOrTell(kWebsiteAddress, "Check for Updates", "The product's web page",
-               "Its address is:");
+    OpenOrTell(kWebsiteAddress, "Check for Updates", "The product's web page", "Its address is:");
 }
 
 void CAudioPluginSkinGUI::OpenSkinsPage()

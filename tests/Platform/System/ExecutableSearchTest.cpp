@@ -85,8 +85,8 @@ TEST_F(ExecutableSearchTest, EmptyFoldersMeanTheCurrentOneAndNoPathTheUsualOnes)
     char previous[4096];
     ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
     ASSERT_EQ(0, ::chdir(Path("second").c_str()));
-    for (const std::string& searchPath : {Path("first") + ":", ":" + Path("first"),
-                                          Path("first") + "::" + Path("first")})
+    for (const std::string& searchPath :
+         {Path("first") + ":", ":" + Path("first"), Path("first") + "::" + Path("first")})
     {
         SCOPED_TRACE(searchPath);
         EXPECT_EQ("./tool", FindExecutable("tool", searchPath.c_str()));
