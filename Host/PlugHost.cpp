@@ -8,6 +8,7 @@
 // its plug-in asks ('SETV'), writes PNG snapshots of the editors and, with an X display, shows
 // them live.
 
+#include "Platform/HostSDK/ControlConversion.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/HostInterface.h"
 #include "Platform/HostSDK/PluginModule.h"
@@ -65,7 +66,9 @@ const char* const kUsage =
     "  --block N              block size in samples (default 512)\n"
     "  --output FILE          write the first instance's output as a WAV file\n"
     "  --set INDEX=TEXT       set control INDEX (from 1) as the host does; TEXT is read by the\n"
-    "                         control (\"raw:N\" gives the 32-bit control value N)\n"
+    "                         control: a number or one of its value names, as --list shows\n"
+    "                         them (\"raw:N\" gives the 32-bit control value N); a text it\n"
+    "                         cannot read leaves it as it is and the exit status is 1\n"
     "  --cc CH:NUM:VAL        queue a MIDI control change (channel 1-16, number and value\n"
     "                         0-127) before rendering; repeatable\n"
     "  --cc-count N           queue each --cc N times (default 1)\n"
@@ -498,6 +501,41 @@ void PrintControls(const SInstance& s)
         api.PlugSDK_GetChunkInfo(s.instance, c, &id, name, sizeof(name));
         std::printf("  chunk '%s' \"%s\"\n", CodeText(id).c_str(), name);
     }
+}
+
+// "control N" and its name, for messages.
+std::string ControlName(const SInstance& s, int32_t index)
+{
+    PlugSDK_ControlInfo info;
+    std::string name = "control " + std::to_string(index);
+    if (s.module->Api().PlugSDK_GetControlInfo(s.instance, index, &info) == PlugSDK_NoError)
+        name += " \"" + OneLine(info.name) + "\"";
+    return name;
+}
+
+// What a control reads from a typed text, for the message when it cannot read one: a number,
+// and the names of a stepped control's positions (the first 16 of them).
+std::string AcceptedTexts(const SInstance& s, int32_t index)
+{
+    const auto& api = s.module->Api();
+    PlugSDK_ControlInfo info;
+    std::string accepted = "a number";
+    if (api.PlugSDK_GetControlInfo(s.instance, index, &info) != PlugSDK_NoError ||
+        info.numSteps < 2)
+        return accepted;
+    const int32_t listed = std::min<int32_t>(info.numSteps, 16);
+    accepted += " or one of ";
+    for (int32_t step = 0; step < listed; ++step)
+    {
+        char name[64] = "";
+        api.PlugSDK_GetControlValueText(s.instance, index,
+                                        Platform::HostSDK::StepToControl(step, info.numSteps), name,
+                                        sizeof(name));
+        accepted += (step > 0 ? ", \"" : "\"") + OneLine(name) + "\"";
+    }
+    if (listed < info.numSteps)
+        accepted += " (and " + std::to_string(info.numSteps - listed) + " more)";
+    return accepted;
 }
 
 std::string OutputControlsLine(const SInstance& s, long block)
@@ -971,8 +1009,19 @@ int RunHost(const SOptions& o)
                 value = static_cast<int32_t>(raw);
             }
             else
+            {
                 status = api.PlugSDK_GetControlValueFromText(s.instance, set.first,
                                                              set.second.c_str(), &value);
+                // A text the control cannot read leaves it as it is.
+                if (status == PlugSDK_ErrBadArgument)
+                {
+                    std::fprintf(stderr, "plughost: [%d] %s cannot read \"%s\": it reads %s\n",
+                                 s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
+                                 AcceptedTexts(s, set.first).c_str());
+                    exitCode = 1;
+                    continue;
+                }
+            }
             if (status == PlugSDK_NoError)
                 status = api.PlugSDK_SetControlValue(s.instance, set.first, value);
             if (status != PlugSDK_NoError)
