@@ -340,12 +340,8 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
 {
     const std::string left = WriteToneFile(m_Folder, "left.wav", true, false);
     const std::string both = WriteToneFile(m_Folder, "both.wav", true, true);
-    // A control the host sets before the first block still ramps over that block, as every
-    // change does: for a block the second channel turns from right into side, and the side's
-    // peak hold keeps what an analysis frame reaching back over that block saw of the right
-    // channel (about -50 dB, or nothing: the analyzer's frames start at a random phase). The
-    // Mid-Side tone therefore starts after 50 ms of silence, longer than any block plughost
-    // renders here, so that the side is silent throughout.
+    // The Mid-Side tone starts after 50 ms of silence (a restored Mid-Side state with a tone
+    // from the first sample is the test below).
     const std::string centred =
         WriteToneFile(m_Folder, "centred.wav", true, true, 44100, 0.55, 0.05);
     const SPicture leftOnly = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + left + "'");
@@ -370,6 +366,31 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
     // In stereo mode the right curve of the centred tone is drawn under the left one.
     const double rightOfBoth = ToneLevel(twoChannels, &IsSecondChannel);
     EXPECT_TRUE(std::isnan(rightOfBoth) || rightOfBoth > -20.0) << rightOfBoth;
+}
+
+// A Mid-Side state restored before any audio holds from the first sample: a centred tone from
+// the first sample on leaves the side's curves, its peak hold among them, on the floor, also in
+// blocks long enough for an analysis frame to see the whole first block.
+TEST_F(FactorySkinTest, ARestoredMidSideStateShowsNoSideTheAudioNeverHad)
+{
+    const std::string chunk = m_Folder + "/midside.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_STEREO_MODULE "' --signal silence --seconds "
+                                      "0.01 --print-every 0 --set 22=Mid-Side --save-chunk '" +
+                                          chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    const std::string centred = WriteToneFile(m_Folder, "centred.wav", true, true);
+    for (const char* block : {"512", "4096"})
+    {
+        SCOPED_TRACE(block);
+        const SPicture png =
+            Snapshot(QUORVANE_STEREO_MODULE, "--input '" + centred + "' --block " + block +
+                                                 " --load-chunk '" + chunk + "'");
+        EXPECT_NEAR(-13.0, ToneLevel(png), 1.5); // all mid
+        const double side = ToneLevel(png, &IsSecondChannel);
+        EXPECT_TRUE(std::isnan(side) || side < -110.0) << side;
+    }
 }
 #endif
 
