@@ -108,7 +108,8 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
 
 // A skin larger than any window opens clamped with its warning; the editor keeps its clamped
 // size (the host's view rectangle), but its window, and so every buffer it draws into, is held
-// to the screen (the headless screen is 1920 x 1080).
+// to the screen. Without a display the screen grows to hold it, but no further than a picture
+// may be (64 M pixels): the window is cut to 16384 x 4096, and the editor says so once.
 TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenShowsIt)
 {
     const std::string folder = PreferencesWithSkin("huge", "");
@@ -130,11 +131,43 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
                           "16384 x 16384"))
         << output;
     EXPECT_NE(std::string::npos, output.find("view rect 0,0,16384,16384")) << output;
+    const size_t cut = output.find("alert: Editor Cut to the Screen: The editor is 16384 x 16384 "
+                                   "pixels");
+    EXPECT_NE(std::string::npos, cut) << output;
+    EXPECT_EQ(std::string::npos, output.find("Editor Cut", cut + 20)) << output;
 
     SPicture png;
     ASSERT_TRUE(ReadPNG(picture, png));
-    EXPECT_EQ(1920u, png.width);
-    EXPECT_EQ(1080u, png.height);
+    EXPECT_EQ(16384u, png.width);
+    EXPECT_EQ(4096u, png.height);
+    EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
+}
+
+// Without a display the screen is as large as the editor asks for: the snapshot of an editor
+// larger than a common screen holds all of it, and nothing is said about a cut.
+TEST(PlugHostEditorTest, WithoutADisplayTheSnapshotHoldsTheWholeEditor)
+{
+    const std::string folder = PreferencesWithSkin("large", "");
+    const std::string skin = folder + "/large.xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
+               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
+    }
+    PreferencesWithSkin("large", skin);
+    const std::string picture = folder + "/large.png";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
+                                      "--seconds 0.05 --snapshot '" + picture + "'",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("(host window 2400x1300)")) << output;
+    EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
+
+    SPicture png;
+    ASSERT_TRUE(ReadPNG(picture, png));
+    EXPECT_EQ(2400u, png.width);
+    EXPECT_EQ(1300u, png.height);
     EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
 }
 
