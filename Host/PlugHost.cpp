@@ -8,6 +8,7 @@
 // its plug-in asks ('SETV'), writes PNG snapshots of the editors and, with an X display, shows
 // them live.
 
+#include "Platform/HostSDK/ControlConversion.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/HostInterface.h"
 #include "Platform/HostSDK/PluginModule.h"
@@ -65,7 +66,9 @@ const char* const kUsage =
     "  --block N              block size in samples (default 512)\n"
     "  --output FILE          write the first instance's output as a WAV file\n"
     "  --set INDEX=TEXT       set control INDEX (from 1) as the host does; TEXT is read by the\n"
-    "                         control (\"raw:N\" gives the 32-bit control value N)\n"
+    "                         control: a number or one of its value names, as --list shows\n"
+    "                         them (\"raw:N\" gives the 32-bit control value N); a text it\n"
+    "                         cannot read leaves it as it is and the exit status is 1\n"
     "  --cc CH:NUM:VAL        queue a MIDI control change (channel 1-16, number and value\n"
     "                         0-127) before rendering; repeatable\n"
     "  --cc-count N           queue each --cc N times (default 1)\n"
@@ -143,7 +146,6 @@ struct SHost : PlugHost::CHostWindows
     std::atomic<long> changes{0};
     // Main (UI) thread only.
     std::thread::id mainThread;
-    PlugHost::CHostWindows& windows = *this;
     std::function<void(int32_t token)> onResize;
 
     void Print(std::string line)
@@ -500,6 +502,41 @@ void PrintControls(const SInstance& s)
     }
 }
 
+// "control N" and its name, for messages.
+std::string ControlName(const SInstance& s, int32_t index)
+{
+    PlugSDK_ControlInfo info;
+    std::string name = "control " + std::to_string(index);
+    if (s.module->Api().PlugSDK_GetControlInfo(s.instance, index, &info) == PlugSDK_NoError)
+        name += " \"" + OneLine(info.name) + "\"";
+    return name;
+}
+
+// What a control reads from a typed text, for the message when it cannot read one: a number,
+// and the names of a stepped control's positions (the first 16 of them).
+std::string AcceptedTexts(const SInstance& s, int32_t index)
+{
+    const auto& api = s.module->Api();
+    PlugSDK_ControlInfo info;
+    std::string accepted = "a number";
+    if (api.PlugSDK_GetControlInfo(s.instance, index, &info) != PlugSDK_NoError ||
+        info.numSteps < 2)
+        return accepted;
+    const int32_t listed = std::min<int32_t>(info.numSteps, 16);
+    accepted += " or one of ";
+    for (int32_t step = 0; step < listed; ++step)
+    {
+        char name[64] = "";
+        api.PlugSDK_GetControlValueText(s.instance, index,
+                                        Platform::HostSDK::StepToControl(step, info.numSteps), name,
+                                        sizeof(name));
+        accepted += (step > 0 ? ", \"" : "\"") + OneLine(name) + "\"";
+    }
+    if (listed < info.numSteps)
+        accepted += " (and " + std::to_string(info.numSteps - listed) + " more)";
+    return accepted;
+}
+
 std::string OutputControlsLine(const SInstance& s, long block)
 {
     const auto& api = s.module->Api();
@@ -800,8 +837,8 @@ bool OpenEditor(SHost& host, SInstance& s, int index)
         return false;
     }
     PlugHost::SHostWindow& window =
-        host.windows.Add(ModuleName(s.module->GetPath()), 100.0 + 40 * index, 100.0 + 40 * index,
-                         rect.right - rect.left, rect.bottom - rect.top, s.token);
+        host.Add(ModuleName(s.module->GetPath()), 100.0 + 40 * index, 100.0 + 40 * index,
+                 rect.right - rect.left, rect.bottom - rect.top, s.token);
     status = api.PlugSDK_AttachView(s.instance, PlugHost::CHostWindows::PortOf(window));
     if (status != PlugSDK_NoError)
     {
@@ -829,35 +866,75 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
                      s.token, path.c_str(), status);
         return false;
     }
-    const PlugHost::SHostWindow* window = host.windows.FindByToken(s.token);
+    const PlugHost::SHostWindow* window = host.FindByToken(s.token);
     std::printf("[%d] wrote snapshot %s (host window %dx%d)\n", s.token, path.c_str(),
                 window != nullptr ? window->width : 0, window != nullptr ? window->height : 0);
     return true;
 }
 
-int RunHost(const SOptions& o)
+// One run of the host: what its phases share, made in this order and so gone in the reverse
+// one (the presenter before the output, the input and the instances; the modules before the
+// host state their callbacks reach).
+struct SRun
 {
+    explicit SRun(const SOptions& options) : o(options) {}
+    SRun(const SRun&) = delete;
+    SRun& operator=(const SRun&) = delete;
+
+    const SOptions& o;
     SHost host;
+    PlugSDK_HostServices services = {};
+    std::vector<std::unique_ptr<CPluginModule>> modules;
+    std::vector<SInstance> instances;
+    int32_t maxInputs = 0;
+    int exitCode = 0;
+    CInput input;
+    COutputFile output;
+    std::unique_ptr<Platform::Kit::CX11Presenter> presenter;
+    std::atomic<bool> stop{false};
+    bool realtime = false;
+    bool endless = false; // the input goes on until an editor's window is closed
+    bool editors = false; // an editor is open
+    bool snapshotWanted = false;
+    bool snapshotTaken = false;
+    // The editors' alerts and file panels printed and scripted so far.
+    size_t alertsSeen = 0;
+    size_t alertsScripted = 0;
+    size_t panelsSeen = 0;
+    size_t panelsScripted = 0;
+};
+
+// The host state and its services record: the window services of its host windows, and the
+// callbacks that count and print what the plug-ins tell.
+void SetUpHost(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    PlugSDK_HostServices& services = run.services;
     host.verbose = o.verbose;
     host.mainThread = std::this_thread::get_id();
-    PlugSDK_HostServices services = {};
-    services.version = PLUGSDK_INTERFACE_VERSION;
-    services.context = static_cast<PlugHost::CHostWindows*>(&host);
+    services = host.MakeServices();
     services.controlTouched = OnTouched;
     services.controlChanged = OnChanged;
     services.controlReleased = OnReleased;
     services.postMessage = OnMessage;
     services.logMessage = OnLog;
-    host.windows.FillServices(services.window);
-    host.windows.onKey = [&host](const PlugHost::SHostWindow& window, const PlugSDK_KeyEvent& key)
+    host.onKey = [&host](const PlugHost::SHostWindow& window, const PlugSDK_KeyEvent& key)
     {
         if (host.verbose)
             host.Print("host window " + std::to_string(window.number) + ": key " +
                        (key.type == 10 ? "down" : key.type == 11 ? "up" : "flags") + " code " +
                        std::to_string(key.keyCode) + " \"" + key.characters + "\"");
     };
+}
 
-    std::vector<std::unique_ptr<CPluginModule>> modules;
+// Modules: each loaded with the host's services, named, and kept mapped. False when one cannot
+// be loaded.
+bool LoadModules(SRun& run)
+{
+    const SOptions& o = run.o;
+    const PlugSDK_HostServices& services = run.services;
+    std::vector<std::unique_ptr<CPluginModule>>& modules = run.modules;
     for (const std::string& path : o.modules)
     {
         auto module = std::make_unique<CPluginModule>();
@@ -865,7 +942,7 @@ int RunHost(const SOptions& o)
         if (!module->Load(path.c_str(), &services, &error))
         {
             std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
-            return 1;
+            return false;
         }
         // A module stays mapped until the process ends, as hosts keep them: what it caches
         // for the whole process (fonts, classes) is released with the process, not at unload.
@@ -873,14 +950,20 @@ int RunHost(const SOptions& o)
         PrintModule(*module);
         modules.push_back(std::move(module));
     }
+    return true;
+}
 
-    // Instances: the channel counts come from the type's formats, else from the input.
-    std::vector<SInstance> instances;
+// Instances: the channel counts come from the type's formats, else from the input.
+// False when a module has no such effect type; an instance that cannot be made sets the exit
+// status.
+bool CreateInstances(SRun& run)
+{
+    const SOptions& o = run.o;
+    std::vector<SInstance>& instances = run.instances;
+    int32_t& maxInputs = run.maxInputs;
+    int& exitCode = run.exitCode;
     int32_t token = 0;
-    int32_t maxInputs = 0;
-    int exitCode = 0;
-    CInput input;
-    for (auto& module : modules)
+    for (auto& module : run.modules)
     {
         PlugSDK_EffectTypeInfo type;
         if (module->Api().PlugSDK_GetEffectTypeInfo(module->GetGroup(), o.type, &type) !=
@@ -888,7 +971,7 @@ int RunHost(const SOptions& o)
         {
             std::fprintf(stderr, "plughost: %s has no effect type %d\n", module->GetPath().c_str(),
                          o.type);
-            return 1;
+            return false;
         }
         for (int i = 0; i < o.instances; ++i)
         {
@@ -927,30 +1010,31 @@ int RunHost(const SOptions& o)
             instances.push_back(std::move(s));
         }
     }
+    return true;
+}
 
-    auto destroyAll = [&]()
+// Every instance closes its editor and goes, then the host windows.
+void DestroyInstances(SRun& run)
+{
+    std::vector<SInstance>& instances = run.instances;
+    SHost& host = run.host;
+    for (SInstance& s : instances)
     {
-        for (SInstance& s : instances)
-        {
-            s.module->Api().PlugSDK_CloseView(s.instance);
-            s.module->Api().PlugSDK_DestroyInstance(s.instance);
-        }
-        instances.clear();
-        host.windows.Clear();
-    };
-    if (exitCode != 0 || o.list)
-    {
-        destroyAll();
-        return exitCode;
+        s.module->Api().PlugSDK_CloseView(s.instance);
+        s.module->Api().PlugSDK_DestroyInstance(s.instance);
     }
+    instances.clear();
+    host.Clear();
+}
 
-    if (!input.Open(o, maxInputs))
-    {
-        destroyAll();
-        return 1;
-    }
-
-    // Main-thread set-up: sample rate, chunk, controls, MIDI.
+// Main-thread set-up: sample rate, chunk, controls, MIDI. Then the output file.
+void SetUpInstances(SRun& run)
+{
+    const SOptions& o = run.o;
+    CInput& input = run.input;
+    COutputFile& output = run.output;
+    std::vector<SInstance>& instances = run.instances;
+    int& exitCode = run.exitCode;
     for (SInstance& s : instances)
     {
         const auto& api = s.module->Api();
@@ -971,8 +1055,19 @@ int RunHost(const SOptions& o)
                 value = static_cast<int32_t>(raw);
             }
             else
+            {
                 status = api.PlugSDK_GetControlValueFromText(s.instance, set.first,
                                                              set.second.c_str(), &value);
+                // A text the control cannot read leaves it as it is.
+                if (status == PlugSDK_ErrBadArgument)
+                {
+                    std::fprintf(stderr, "plughost: [%d] %s cannot read \"%s\": it reads %s\n",
+                                 s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
+                                 AcceptedTexts(s, set.first).c_str());
+                    exitCode = 1;
+                    continue;
+                }
+            }
             if (status == PlugSDK_NoError)
                 status = api.PlugSDK_SetControlValue(s.instance, set.first, value);
             if (status != PlugSDK_NoError)
@@ -995,15 +1090,59 @@ int RunHost(const SOptions& o)
         s.outBuffers.assign(static_cast<size_t>(s.outputs),
                             std::vector<float>(static_cast<size_t>(o.block), 0.0f));
     }
-    COutputFile output;
     if (!o.output.empty() && !instances.empty() &&
         !output.Open(o.output, input.Rate(), instances.front().outputs))
         exitCode = 1;
+}
 
-    // Editors: one host window per instance; the X display when asked for and reachable.
-    std::unique_ptr<Platform::Kit::CX11Presenter> presenter;
-    std::atomic<bool> stop{false};
-    bool realtime = o.realtime;
+// Alerts of the editors (skin reports among them) are answered with their default button
+// and file panels cancelled when nobody is at a display; both are printed with --verbose.
+void ServeAlerts(SRun& run)
+{
+    const SOptions& o = run.o;
+    const std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
+    size_t& alertsSeen = run.alertsSeen;
+    size_t& alertsScripted = run.alertsScripted;
+    size_t& panelsSeen = run.panelsSeen;
+    size_t& panelsScripted = run.panelsScripted;
+    Platform::Kit::CKitDriver driver;
+    const auto& panels = driver.PanelRecords();
+    for (; panelsSeen < panels.size(); ++panelsSeen)
+        if (o.verbose)
+            std::printf("file panel: %s%s\n", OneLine(panels[panelsSeen].Title).c_str(),
+                        presenter ? "" : " (cancelled)");
+    const auto& records = driver.AlertRecords();
+    for (; alertsSeen < records.size(); ++alertsSeen)
+        if (o.verbose)
+        {
+            const auto& alert = records[alertsSeen];
+            std::printf("alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
+                        alert.InformativeText.empty() ? "" : ": ",
+                        OneLine(alert.InformativeText).c_str());
+        }
+    if (presenter)
+        return;
+    for (; alertsScripted < records.size() + 16; ++alertsScripted)
+        driver.ScriptAlert(1000);
+    for (; panelsScripted < panels.size() + 16; ++panelsScripted)
+        driver.ScriptPanel(false);
+}
+
+// Editors: one host window per instance; the X display when asked for and reachable.
+void OpenEditors(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    CInput& input = run.input;
+    int& exitCode = run.exitCode;
+    std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
+    std::atomic<bool>& stop = run.stop;
+    bool& realtime = run.realtime;
+    bool& endless = run.endless;
+    bool& editors = run.editors;
+    bool& snapshotWanted = run.snapshotWanted;
+    realtime = o.realtime;
     if (o.show)
     {
         presenter = std::make_unique<Platform::Kit::CX11Presenter>();
@@ -1023,7 +1162,7 @@ int RunHost(const SOptions& o)
     }
     // With the editors live the input may go on until their window is closed (or the user
     // interrupts); without a display nobody could close it, so the input ends as it is.
-    const bool endless = presenter && (o.loop || o.hold);
+    endless = presenter && (o.loop || o.hold);
     if (endless)
     {
         input.SetAtEnd(o.loop ? CInput::kLoop : CInput::kHold);
@@ -1034,40 +1173,9 @@ int RunHost(const SOptions& o)
     else if (o.loop || o.hold)
         std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
                      o.loop ? "--loop" : "--hold");
-    // Alerts of the editors (skin reports among them) are answered with their default button
-    // and file panels cancelled when nobody is at a display; both are printed with --verbose.
-    size_t alertsSeen = 0;
-    size_t alertsScripted = 0;
-    size_t panelsSeen = 0;
-    size_t panelsScripted = 0;
-    auto serveAlerts = [&]()
-    {
-        Platform::Kit::CKitDriver driver;
-        const auto& panels = driver.PanelRecords();
-        for (; panelsSeen < panels.size(); ++panelsSeen)
-            if (o.verbose)
-                std::printf("file panel: %s%s\n", OneLine(panels[panelsSeen].Title).c_str(),
-                            presenter ? "" : " (cancelled)");
-        const auto& records = driver.AlertRecords();
-        for (; alertsSeen < records.size(); ++alertsSeen)
-            if (o.verbose)
-            {
-                const auto& alert = records[alertsSeen];
-                std::printf("alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
-                            alert.InformativeText.empty() ? "" : ": ",
-                            OneLine(alert.InformativeText).c_str());
-            }
-        if (presenter)
-            return;
-        for (; alertsScripted < records.size() + 16; ++alertsScripted)
-            driver.ScriptAlert(1000);
-        for (; panelsScripted < panels.size() + 16; ++panelsScripted)
-            driver.ScriptPanel(false);
-    };
-    bool editors = false;
     host.onResize = [&host, &instances](int32_t token)
     {
-        PlugHost::SHostWindow* window = host.windows.FindByToken(token);
+        PlugHost::SHostWindow* window = host.FindByToken(token);
         for (SInstance& s : instances)
         {
             PlugSDK_Rect view;
@@ -1083,11 +1191,11 @@ int RunHost(const SOptions& o)
     };
     if (o.editor)
     {
-        serveAlerts();
+        ServeAlerts(run);
         for (size_t i = 0; i < instances.size(); ++i)
         {
             editors = OpenEditor(host, instances[i], static_cast<int>(i)) || editors;
-            serveAlerts();
+            ServeAlerts(run);
         }
     }
     if (endless && !editors)
@@ -1096,17 +1204,30 @@ int RunHost(const SOptions& o)
                      o.loop ? "--loop" : "--hold");
         input.SetAtEnd(CInput::kEnd);
     }
-    const bool snapshotWanted = !o.snapshot.empty() && !instances.empty();
-    bool snapshotTaken = false;
+    snapshotWanted = !o.snapshot.empty() && !instances.empty();
     if (snapshotWanted && !editors)
     {
         std::fprintf(stderr, "plughost: no editor to take a snapshot of\n");
         exitCode = 1;
     }
+}
 
-    // The audio thread renders every instance block by block; the main thread prints and runs
-    // the user interface. For a snapshot the audio thread waits after the block named until
-    // the picture is written.
+// The audio thread renders every instance block by block; the main thread prints and runs
+// the user interface. For a snapshot the audio thread waits after the block named until
+// the picture is written.
+void Render(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    CInput& input = run.input;
+    COutputFile& output = run.output;
+    int& exitCode = run.exitCode;
+    std::atomic<bool>& stop = run.stop;
+    const bool realtime = run.realtime;
+    const bool editors = run.editors;
+    const bool snapshotWanted = run.snapshotWanted;
+    bool& snapshotTaken = run.snapshotTaken;
     std::atomic<bool> done{false};
     bool pausedForSnapshot = false; // under host.lock
     bool resume = false;            // under host.lock
@@ -1192,18 +1313,32 @@ int RunHost(const SOptions& o)
         if (editors)
         {
             Platform::Kit::CKitDriver().PumpFor(10);
-            serveAlerts();
+            ServeAlerts(run);
         }
     }
     audio.join();
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
+}
+
+// Pictures: the snapshot when the run did not take it, and what the display shows of the
+// first editor.
+void TakePictures(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    int& exitCode = run.exitCode;
+    const std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
+    const bool editors = run.editors;
+    const bool snapshotWanted = run.snapshotWanted;
+    const bool snapshotTaken = run.snapshotTaken;
     if (snapshotWanted && editors && !snapshotTaken &&
         !TakeSnapshot(host, instances.front(), o.snapshot))
         exitCode = 1;
     if (editors)
-        serveAlerts();
+        ServeAlerts(run);
     for (const std::string& line : host.lines)
         std::printf("%s\n", line.c_str());
     host.lines.clear();
@@ -1231,7 +1366,17 @@ int RunHost(const SOptions& o)
             exitCode = 1;
         }
     }
+}
 
+// The end of the run: the plug-ins' MIDI output and gestures, the output file, and the state
+// chunk.
+void Finish(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    COutputFile& output = run.output;
+    int& exitCode = run.exitCode;
     for (SInstance& s : instances)
     {
         PlugSDK_MIDIEventRecord events[256];
@@ -1262,12 +1407,34 @@ int RunHost(const SOptions& o)
     if (!o.saveChunk.empty() && !instances.empty() &&
         !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
         exitCode = 1;
+}
 
-    destroyAll();
-    modules.clear();
-    if (presenter)
-        presenter->Stop();
-    return exitCode;
+int RunHost(const SOptions& o)
+{
+    SRun run(o);
+    SetUpHost(run);
+    if (!LoadModules(run) || !CreateInstances(run))
+        return 1;
+    if (run.exitCode != 0 || o.list)
+    {
+        DestroyInstances(run);
+        return run.exitCode;
+    }
+    if (!run.input.Open(o, run.maxInputs))
+    {
+        DestroyInstances(run);
+        return 1;
+    }
+    SetUpInstances(run);
+    OpenEditors(run);
+    Render(run);
+    TakePictures(run);
+    Finish(run);
+    DestroyInstances(run);
+    run.modules.clear();
+    if (run.presenter)
+        run.presenter->Stop();
+    return run.exitCode;
 }
 
 } // namespace

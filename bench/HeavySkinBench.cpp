@@ -1,7 +1,8 @@
 // Heavy skins: skins whose single attribute values (counts, rates, sizes, pictures) once made one
 // draw take seconds or gigabytes, each opened in the mono module's editor as plughost opens it
-// (a headless Kit window, a 1 kHz sine fed between the frames so that a live curve over the
-// heavy element refreshes 50 times a second), against the factory skin.
+// (a headless Kit window on a 1920 x 1080 screen, as a display bounds it, a 1 kHz sine fed
+// between the frames so that a live curve over the heavy element refreshes 50 times a second),
+// against the factory skin.
 //
 // Each case runs in a process of its own (this program run again with "heavy-case <n>"), so
 // that its peak memory is its own; the parent reads the child's figures from its standard
@@ -24,6 +25,7 @@
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/System/Clock.h"
@@ -238,6 +240,9 @@ Platform::Kit::CNSWindow* FindEditorWindow()
 bool MeasureCase(const char* path, SFigures& f)
 {
     Platform::Kit::Initialize();
+    // A person sees the editor on a display, whose screen bounds its window: a common one here
+    // (without a display the Kit's screen would grow to hold the whole editor for a snapshot).
+    Platform::Kit::CNSScreen::SetScreenFrames({Platform::Kit::NSMakeRect(0, 0, 1920, 1080)});
     PlugHost::CHostWindows windows;
     PlugSDK_HostServices services = windows.MakeServices();
     Platform::HostSDK::CPluginModule module;

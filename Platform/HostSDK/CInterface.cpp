@@ -176,8 +176,8 @@ extern "C"
         CPluginControl* control = p->GetControl(index);
         if (control == nullptr)
             return PlugSDK_ErrUnknownControl;
-        *value = control->ConvertStringToValue(text);
-        return PlugSDK_NoError;
+        // Text the control cannot read is refused rather than taken as some value.
+        return control->ReadValueText(text, value) ? PlugSDK_NoError : PlugSDK_ErrBadArgument;
     }
 
     int32_t PlugSDK_SetSampleRate(PlugSDK_Instance* instance, int32_t rate)

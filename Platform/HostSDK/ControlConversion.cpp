@@ -49,5 +49,12 @@ double ControlToParamValue(int32_t control, double minimum, double maximum)
     return minimum + (maximum - minimum) * t;
 }
 
+int32_t StepToControl(int32_t step, int32_t steps)
+{
+    if (steps < 2 || step < 0 || step >= steps)
+        return INT32_MIN;
+    return ParamValueToControl(step, 0.0, steps - 1.0);
+}
+
 } // namespace HostSDK
 } // namespace Platform

@@ -10,6 +10,9 @@
 //   value back to the minimum;
 // - a range with a non-finite bound is treated as empty: to control INT32_MIN, back to the
 //   minimum when finite, else the maximum when finite, else 0.
+//
+// The positions of a stepped control spread the same way: position k of n is the value k of
+// the range 0 .. n - 1 (StepToControl; INT32_MIN when n is below 2 or k outside 0 .. n - 1).
 
 #include <cstdint>
 
@@ -20,6 +23,7 @@ namespace HostSDK
 
 int32_t ParamValueToControl(double value, double minimum, double maximum);
 double ControlToParamValue(int32_t control, double minimum, double maximum);
+int32_t StepToControl(int32_t step, int32_t steps);
 
 } // namespace HostSDK
 } // namespace Platform

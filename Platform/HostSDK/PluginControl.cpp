@@ -1,5 +1,7 @@
 #include "Platform/HostSDK/PluginControl.h"
 
+#include "Platform/HostSDK/ControlConversion.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,61 @@ char* CopyOf(const char* text)
     return copy;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char LowerASCII(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringASCIICase(const char* a, const char* b)
+{
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (LowerASCII(*a) != LowerASCII(*b))
+            return false;
+    return *a == *b;
+}
+
 } // namespace
+
+int32_t LeadingNumberLength(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    int32_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t')
+        ++i;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    int32_t digits = 0;
+    while (IsDigit(text[i]))
+        ++i, ++digits;
+    if (text[i] == '.')
+    {
+        ++i;
+        while (IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    // An exponent counts only when it has digits.
+    if (text[i] == 'e' || text[i] == 'E')
+    {
+        int32_t j = i + 1;
+        if (text[j] == '+' || text[j] == '-')
+            ++j;
+        if (IsDigit(text[j]))
+        {
+            while (IsDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
 
 void CPluginControl::CopyText(const char* text, char* buffer, int32_t length)
 {
@@ -119,6 +175,39 @@ void CPluginControl::GetValueString(char* buffer, int32_t length, int32_t value)
 
 bool CPluginControl::IsAutomatable() const
 {
+    return true;
+}
+
+int32_t CPluginControl::GetStepValue(int32_t step) const
+{
+    return StepToControl(step, GetNumSteps());
+}
+
+bool CPluginControl::ReadValueText(const char* text, int32_t* value) const
+{
+    if (text == nullptr || value == nullptr)
+        return false;
+    // Names first: a name may begin with a digit ("2x") and still mean its own position.
+    const int32_t steps = GetNumSteps();
+    if (*text != '\0' && steps >= 2 && steps <= kMaxNamedSteps)
+    {
+        char name[256];
+        for (int32_t step = 0; step < steps; ++step)
+        {
+            const int32_t position = GetStepValue(step);
+            name[0] = '\0';
+            GetValueString(name, static_cast<int32_t>(sizeof(name)), position);
+            name[sizeof(name) - 1] = '\0';
+            if (EqualIgnoringASCIICase(text, name))
+            {
+                *value = position;
+                return true;
+            }
+        }
+    }
+    if (LeadingNumberLength(text) == 0)
+        return false;
+    *value = ConvertStringToValue(text);
     return true;
 }
 

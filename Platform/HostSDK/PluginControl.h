@@ -27,7 +27,7 @@ public:
     virtual void SetDefaultValue(int32_t value);
     // Number of distinct positions; -1 for a continuous control.
     virtual int32_t GetNumSteps() const;
-    // A typed text as a control value.
+    // A typed text as a control value (whatever the text: see ReadValueText for the check).
     virtual int32_t ConvertStringToValue(const char* text) const;
     // Whether a character may be typed into a value field.
     virtual bool IsCharAccepted(char c) const;
@@ -39,6 +39,19 @@ public:
     // The value as text, copied into buffer like the name.
     virtual void GetValueString(char* buffer, int32_t length, int32_t value) const;
     virtual bool IsAutomatable() const;
+    // The control value of position step (0 .. GetNumSteps() - 1) of a stepped control; by
+    // default the positions spread evenly over the control range (StepToControl).
+    virtual int32_t GetStepValue(int32_t step) const;
+
+    // A text a host got from its user, read as the control reads it: one of the control's value
+    // names (the texts its positions show, compared without regard to ASCII case; stepped
+    // controls of at most kMaxNamedSteps positions) or a text that begins with a number
+    // (converted by ConvertStringToValue). Anything else, and a null text, answers false and
+    // leaves value alone.
+    bool ReadValueText(const char* text, int32_t* value) const;
+    // Stepped controls with more positions are read as numbers only: the names are not looked
+    // through, so a host's call stays cheap.
+    static constexpr int32_t kMaxNamedSteps = 65536;
 
     // The current value in control units.
     int32_t GetValue() const { return m_Value.load(std::memory_order_acquire); }
@@ -73,6 +86,7 @@ public:
     bool IsContinuous() const override { return false; }
     void GetValueString(char* buffer, int32_t length, int32_t value) const override;
     bool IsAutomatable() const override { return m_Automatable; }
+    int32_t GetStepValue(int32_t step) const override { return step > 0 ? 1 : 0; }
 
 private:
     uint32_t m_Id;
@@ -86,6 +100,10 @@ private:
 // Picks, from names given as lines, the first line that fits in length - 1 characters (the
 // last line cut when none fits) and copies it like CopyText.
 void CopyNameOfLength(const char* names, char* buffer, int32_t length);
+
+// The length of the decimal number at the start of text (optional spaces and sign, digits
+// with an optional fraction and exponent); 0 when the text does not begin with one.
+int32_t LeadingNumberLength(const char* text);
 
 } // namespace HostSDK
 } // namespace Platform

@@ -4,6 +4,9 @@
 #include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSView.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform
 {
 namespace Kit
@@ -14,6 +17,11 @@ namespace
 CNSArray* g_Screens = nullptr;
 // Their frames, for the Kit's own queries (empty: the default screen).
 std::vector<NSRect> g_Frames;
+// Whether the frames are the default screen's (nobody set any), which may grow.
+bool g_DefaultScreen = true;
+
+const NSRect kDefaultScreen = NSMakeRect(0, 0, 1920, 1080);
+
 } // namespace
 
 Class CNSScreen::GetNSScreenClass()
@@ -30,9 +38,12 @@ CNSObject* CNSScreen::Create(Class cls)
 
 void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
 {
-    std::vector<NSRect> list = frames;
-    if (list.empty())
-        list.push_back(NSMakeRect(0, 0, 1920, 1080));
+    g_DefaultScreen = frames.empty();
+    ReplaceScreens(frames.empty() ? std::vector<NSRect>{kDefaultScreen} : frames);
+}
+
+void CNSScreen::ReplaceScreens(const std::vector<NSRect>& list)
+{
     CNSArray* screens = CNSArray::NewWithCapacity(CNSArray::GetNSArrayClass(), list.size());
     screens->MarkKitOwned();
     for (const NSRect& frame : list)
@@ -47,6 +58,23 @@ void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
     g_Screens = screens;
     g_Frames = list;
     Kit::Release(previous);
+}
+
+void CNSScreen::GrowDefaultScreenToHold(NSSize size)
+{
+    if (!g_DefaultScreen)
+        return;
+    const NSRect current = g_Frames.empty() ? kDefaultScreen : g_Frames.front();
+    // Each edge within its bound and the area within the pixel budget; the width first, so
+    // that the height keeps at least what it had.
+    const double width = std::min({std::max(current.size.width, size.width), kMaxGrownScreenEdge,
+                                   std::floor(kMaxGrownScreenPixels / current.size.height)});
+    const double height = std::min({std::max(current.size.height, size.height), kMaxGrownScreenEdge,
+                                    std::floor(kMaxGrownScreenPixels / width)});
+    if (!(width > current.size.width || height > current.size.height))
+        return;
+    ReplaceScreens({NSMakeRect(0, 0, std::max(width, current.size.width),
+                               std::max(height, current.size.height))});
 }
 
 void CNSScreen::ResetScreens()
@@ -67,7 +95,7 @@ NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
 {
     const std::vector<NSRect>& frames = g_Frames;
     if (frames.empty())
-        return NSMakeRect(0, 0, 1920, 1080);
+        return kDefaultScreen;
     NSRect best = frames.front();
     double bestArea = 0;
     for (const NSRect& frame : frames)

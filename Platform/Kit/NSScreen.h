@@ -11,6 +11,12 @@
 // - FrameOfScreenHolding answers the frame of the screen that holds the largest part of a
 //   rectangle (the main screen's when it lies on none); it is the Kit's own query (neither
 //   counted nor logged as an operation).
+// - Without a display nobody sets the frames: the default screen then grows to hold the largest
+//   window asked for (GrowDefaultScreenToHold, called by the windows before they are held to
+//   their screen), so that a window drawn off screen (an editor's snapshot) is whole. It grows
+//   to at most kMaxGrownScreenEdge on each edge and kMaxGrownScreenPixels in all (the bounds of
+//   a picture), never shrinks, and is back at its default size when the screens are reset.
+//   Frames set by a presenter (a display's screen) or a test are kept as they are.
 //
 // Threads: the UI thread's (off-thread use records a fault).
 
@@ -34,12 +40,18 @@ public:
     static void SetScreenFrames(const std::vector<NSRect>& frames);
     static void ResetScreens();
     static NSRect FrameOfScreenHolding(NSRect rect);
+    static void GrowDefaultScreenToHold(NSSize size);
+    static constexpr double kMaxGrownScreenEdge = 16384;
+    static constexpr double kMaxGrownScreenPixels = 64.0 * 1024 * 1024;
 
     NSRect GetFrame() const;
 
     static CNSObject* Create(Class cls);
 
 private:
+    // Replaces the list and the frames the Kit's queries use.
+    static void ReplaceScreens(const std::vector<NSRect>& frames);
+
     explicit CNSScreen(Class cls) : CNSObject(cls), m_Frame(NSMakeRect(0, 0, 1920, 1080)) {}
 
     NSRect m_Frame;

@@ -91,9 +91,11 @@ double MainScreenHeight()
 
 // A window is no larger than the screen that holds most of it, so its backing store and its
 // drawing are bounded by what a screen can show whatever size is asked for; what is cut keeps
-// the left and top edges where they were asked to be.
+// the left and top edges where they were asked to be. Without a display the screen first grows
+// to hold it, within its bounds.
 NSRect ConstrainedToScreen(NSRect frame)
 {
+    CNSScreen::GrowDefaultScreenToHold(frame.size);
     const NSRect screen = CNSScreen::FrameOfScreenHolding(frame);
     const double width = std::max(1.0, screen.size.width);
     const double height = std::max(1.0, screen.size.height);

@@ -11,7 +11,9 @@
 // - A window lies on a screen: its frame is never larger than the screen that holds most of it
 //   (CNSScreen::FrameOfScreenHolding). A larger frame, asked for at creation or later, is cut to
 //   the screen's size keeping its left and top edges; the content view then follows the smaller
-//   content size and what lies beyond it is not shown (nor drawn).
+//   content size and what lies beyond it is not shown (nor drawn). Without a display the
+//   default screen grows to hold the frame first (CNSScreen::GrowDefaultScreenToHold), so only
+//   a frame beyond its bounds is cut there.
 // - A window has a backing store (32-bit ARGB, the content size, cleared to (237, 237, 237))
 //   and a display context over it (Platform::Quartz); the foreign window has neither.
 // - Display (DisplayIfNeeded, after each run-loop pass and on a view's display): each dirty

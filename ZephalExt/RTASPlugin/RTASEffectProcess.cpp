@@ -266,6 +266,16 @@ private:
 void CRTASEffectProcess::UpdateRamps(int32_t frames)
 {
     const CHostValues current(m_InputAdapters);
+    // Before any audio nothing has been heard at the old values: what was set by then (a
+    // restored state, a host's set-up) holds from the first sample, as the bypass does, and
+    // a matrix or meter never shows a blend of two settings the audio never had.
+    if (!m_AudioStarted)
+        for (int i = 0; i < m_Values.GetCount() && i < current.GetCount(); ++i)
+        {
+            const float value = current.Get(i);
+            if (!std::isnan(value))
+                m_Values.SetValue(i, value);
+        }
     m_Ramp = Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames,
                                                       m_Ramp);
 }

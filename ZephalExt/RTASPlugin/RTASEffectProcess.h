@@ -13,6 +13,8 @@
 // crossfades. The instance's first block is the exception: nothing has been heard yet, so a
 // bypass set before it (a restored state) holds from the first sample without a fade. A fade
 // would run the filter on that block's input, and an analyzer restored bypassed would show it.
+// Parameters likewise: a change ramps over the block that first sees it, except that the
+// values set before the first block hold from its first sample.
 //
 // Editor: whenever the core has an editor the process keeps a view helper that places the
 // editor's window in the host's plug-in window (RTASPluginViewHelper.h); it goes first when the

@@ -11,52 +11,6 @@ namespace ZephalExt
 namespace RTASPlugin
 {
 
-namespace
-{
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
-int32_t LeadingNumberLength(const char* text)
-{
-    if (text == nullptr)
-        return 0;
-    int32_t i = 0;
-    while (text[i] == ' ' || text[i] == '\t')
-        ++i;
-    if (text[i] == '+' || text[i] == '-')
-        ++i;
-    int32_t digits = 0;
-    while (IsDigit(text[i]))
-        ++i, ++digits;
-    if (text[i] == '.')
-    {
-        ++i;
-        while (IsDigit(text[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    // An exponent counts only when it has digits.
-    if (text[i] == 'e' || text[i] == 'E')
-    {
-        int32_t j = i + 1;
-        if (text[j] == '+' || text[j] == '-')
-            ++j;
-        if (IsDigit(text[j]))
-        {
-            while (IsDigit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
-}
-
 CRTASPluginControl::CRTASPluginControl(const Zephal::DataModel::Objects::IConstParamInfo* info,
                                        int32_t controlNumber, bool output)
     : m_Info(info), m_ControlNumber(controlNumber), m_Output(output)

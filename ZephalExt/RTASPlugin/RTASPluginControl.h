@@ -45,9 +45,8 @@ private:
     bool m_Output;
 };
 
-// The length of the decimal number at the start of text (optional spaces and sign, digits
-// with an optional fraction and exponent); 0 when the text does not begin with one.
-int32_t LeadingNumberLength(const char* text);
+// The number at the start of a typed text, as the SDK's controls find it.
+using Platform::HostSDK::LeadingNumberLength;
 
 } // namespace RTASPlugin
 } // namespace ZephalExt

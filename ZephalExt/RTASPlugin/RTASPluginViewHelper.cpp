@@ -7,11 +7,13 @@
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
+#include "Zephal/GUI/PlatformServices.h"
 #include "Zephal/GUI/Widget.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace ZephalExt
 {
@@ -80,7 +82,7 @@ CRTASPluginViewHelper::CRTASPluginViewHelper(Zephal::Audio::Plugin::IPluginGUI* 
     : m_ResizeCommand(this, &CRTASPluginViewHelper::OnEditorResized), m_Editor(editor),
       m_Process(process), m_OwnView(nullptr), m_Window(nullptr), m_HostWindow(nullptr),
       m_LastSize(0, 0), m_OpacityCommand(this, &CRTASPluginViewHelper::OnEditorOpacityChanged),
-      m_Attached(false), m_CarbonWindow(nullptr), m_EditorOpened(false)
+      m_Attached(false), m_CarbonWindow(nullptr), m_EditorOpened(false), m_ToldCut(false)
 {
     Carbon::SetActivationHandler(MakeForeignWindowKey);
     {
@@ -192,6 +194,7 @@ void CRTASPluginViewHelper::Attach(Carbon::CGrafPtr port)
         m_HostWindow->SetAlphaValue(0.0);
         m_HostWindow->SetAlphaValue(m_Editor->GetOpacity());
     }
+    TellWhenCut(m_LastSize); // last: the alert runs the user interface
 }
 
 void CRTASPluginViewHelper::GetViewSize(SViewRect* rect)
@@ -219,6 +222,25 @@ void CRTASPluginViewHelper::OnEditorResized()
     unsigned char record[kResizeRecordLength];
     MakeResizeRecord(m_Process->GetHostReference(), record);
     m_Process->SendHostMessage(record, kResizeRecordLength);
+    TellWhenCut(size); // last: the alert runs the user interface
+}
+
+void CRTASPluginViewHelper::TellWhenCut(const C2DSize& size)
+{
+    IWidget* content = m_ToldCut ? nullptr : m_Window->GetContent();
+    if (content == nullptr)
+        return;
+    const C2DSize shown = content->GetSize();
+    if (shown.width >= size.width && shown.height >= size.height)
+        return;
+    m_ToldCut = true;
+    const std::string text =
+        "The editor is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+        " pixels, larger than the screen lets its window be: only its top-left " +
+        std::to_string(std::min(shown.width, size.width)) + " x " +
+        std::to_string(std::min(shown.height, size.height)) + " pixels are shown.";
+    Zephal::GUI::Platform::ShowWarningMessage(m_Window->GetSystemHandle(), text.c_str(),
+                                              "Editor Cut to the Screen");
 }
 
 void CRTASPluginViewHelper::OnEditorOpacityChanged()

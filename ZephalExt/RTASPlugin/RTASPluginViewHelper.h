@@ -15,6 +15,9 @@
 //   screen position (moved by (-left, -top) when the port's bounds start at or before 0 on
 //   both axes), sized to the editor and shown; the host window's alpha is set to 0, then to
 //   the editor's opacity (so that the host redraws with it).
+// - A window smaller than the editor (a screen bounds it: see CNSWindow) is told once in the
+//   helper's life, in a warning alert "Editor Cut to the Screen" at the end of the Attach or
+//   OnEditorResized that found it.
 // - GetViewSize: the editor's size as (0, 0, height, width); before a host window exists the
 //   editor is first opened in the helper's own view, so that it is built and knows its size.
 // - OnEditorResized: a size other than the last one told updates the SDK view's rectangle and
@@ -84,6 +87,9 @@ public:
 
 private:
     void ReleaseHostWindow();
+    // The first time the window shows less than the editor's size (the screen bounds it), a
+    // warning alert says so; later cuts say nothing.
+    void TellWhenCut(const Zephal::Core::C2DSize& size);
 
     Zephal::Core::TCommand<CRTASPluginViewHelper> m_ResizeCommand;
     Zephal::Audio::Plugin::IPluginGUI* m_Editor;
@@ -98,6 +104,8 @@ private:
     Platform::Carbon::WindowRef m_CarbonWindow;
     // The editor was opened in one of the helper's views and not closed since.
     bool m_EditorOpened;
+    // The user was told that the window is smaller than the editor.
+    bool m_ToldCut;
 };
 
 } // namespace RTASPlugin

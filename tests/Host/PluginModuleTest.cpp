@@ -135,6 +135,38 @@ TEST_F(PluginModuleTest, PluginSideSetTellsTouchValueReleaseAndIsEchoed)
     EXPECT_EQ(1u, recorder.Matching("release 3").size());
 }
 
+// The C interface reads a text as the control does: its value names (in any case) or a
+// number. Other text is refused and the value given is left alone.
+TEST_F(PluginModuleTest, ControlTextIsAValueNameOrANumber)
+{
+    const auto& api = module.Api();
+    const int32_t untouched = 777;
+    int32_t half = 0;
+    ASSERT_EQ(PlugSDK_NoError, api.PlugSDK_GetControlValueFromText(instance, 2, "50", &half));
+    struct SCase
+    {
+        int32_t index;
+        const char* text;
+        int32_t status;
+        int32_t value;
+    } cases[] = {
+        {1, "ON", PlugSDK_NoError, 1},
+        {1, "Off", PlugSDK_NoError, 0},
+        {1, "maybe", PlugSDK_ErrBadArgument, untouched},
+        {2, "50 %", PlugSDK_NoError, half},
+        {2, "abc", PlugSDK_ErrBadArgument, untouched},
+        {2, "", PlugSDK_ErrBadArgument, untouched},
+        {9, "1", PlugSDK_ErrUnknownControl, untouched},
+    };
+    for (const SCase& c : cases)
+    {
+        int32_t value = untouched;
+        EXPECT_EQ(c.status, api.PlugSDK_GetControlValueFromText(instance, c.index, c.text, &value))
+            << c.index << " " << c.text;
+        EXPECT_EQ(c.value, value) << c.index << " " << c.text;
+    }
+}
+
 TEST_F(PluginModuleTest, QueuedMIDIArrivesAtMostABufferFullPerBlock)
 {
     std::vector<PlugSDK_MIDIEventRecord> events(2000, CC(1, 64));

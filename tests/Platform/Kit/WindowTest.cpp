@@ -205,6 +205,50 @@ TEST_F(WindowTest, AWindowIsNoLargerThanTheScreenThatHoldsIt)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Without a display (nobody set the screens) the default screen grows to hold the largest
+// window asked for, within a picture's bounds (16384 on an edge, 64 M pixels in all), and never
+// shrinks; a reset puts the default back, and screens that were set keep their size.
+TEST_F(WindowTest, WithoutADisplayTheScreenGrowsToHoldTheWindow)
+{
+    struct Case
+    {
+        NSSize content;
+        NSSize frame;
+        NSSize screen;
+    } cases[] = {
+        {NSMakeSize(800, 600), NSMakeSize(800, 600), NSMakeSize(1920, 1080)},
+        {NSMakeSize(2400, 1300), NSMakeSize(2400, 1300), NSMakeSize(2400, 1300)},
+        {NSMakeSize(300, 2000), NSMakeSize(300, 2000), NSMakeSize(2400, 2000)},
+        {NSMakeSize(20000, 20000), NSMakeSize(16384, 4096), NSMakeSize(16384, 4096)},
+        {NSMakeSize(100, 100), NSMakeSize(100, 100), NSMakeSize(16384, 4096)},
+    };
+    for (const Case& c : cases)
+    {
+        CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                                           NSMakeRect(0, 0, c.content.width, c.content.height), 0);
+        EXPECT_TRUE(NSEqualSizes(c.frame, window->GetFrame().size))
+            << c.content.width << " x " << c.content.height << ": " << window->GetFrame().size.width
+            << " x " << window->GetFrame().size.height;
+        EXPECT_EQ(size_t(c.frame.width), Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+        const NSSize screen = CNSScreen::MainScreen()->GetFrame().size;
+        EXPECT_TRUE(NSEqualSizes(c.screen, screen))
+            << c.content.width << " x " << c.content.height << ": screen " << screen.width << " x "
+            << screen.height;
+        Release(window);
+    }
+    CNSScreen::ResetScreens();
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 1920, 1080), CNSScreen::MainScreen()->GetFrame()));
+
+    // A display's screen keeps its size: the window is cut to it.
+    CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 800, 600)});
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(0, 0, 2400, 1300), 0);
+    EXPECT_TRUE(NSEqualSizes(NSMakeSize(800, 600), window->GetFrame().size));
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 800, 600), CNSScreen::MainScreen()->GetFrame()));
+    Release(window);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(WindowTest, KeyWindowChangesTellBothWindows)
 {
     CNSWindow* a = MakeWindow(10, 10, 1);

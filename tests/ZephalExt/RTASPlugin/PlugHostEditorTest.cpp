@@ -108,7 +108,8 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
 
 // A skin larger than any window opens clamped with its warning; the editor keeps its clamped
 // size (the host's view rectangle), but its window, and so every buffer it draws into, is held
-// to the screen (the headless screen is 1920 x 1080).
+// to the screen. Without a display the screen grows to hold it, but no further than a picture
+// may be (64 M pixels): the window is cut to 16384 x 4096, and the editor says so once.
 TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenShowsIt)
 {
     const std::string folder = PreferencesWithSkin("huge", "");
@@ -130,11 +131,43 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
                           "16384 x 16384"))
         << output;
     EXPECT_NE(std::string::npos, output.find("view rect 0,0,16384,16384")) << output;
+    const size_t cut = output.find("alert: Editor Cut to the Screen: The editor is 16384 x 16384 "
+                                   "pixels");
+    EXPECT_NE(std::string::npos, cut) << output;
+    EXPECT_EQ(std::string::npos, output.find("Editor Cut", cut + 20)) << output;
 
     SPicture png;
     ASSERT_TRUE(ReadPNG(picture, png));
-    EXPECT_EQ(1920u, png.width);
-    EXPECT_EQ(1080u, png.height);
+    EXPECT_EQ(16384u, png.width);
+    EXPECT_EQ(4096u, png.height);
+    EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
+}
+
+// Without a display the screen is as large as the editor asks for: the snapshot of an editor
+// larger than a common screen holds all of it, and nothing is said about a cut.
+TEST(PlugHostEditorTest, WithoutADisplayTheSnapshotHoldsTheWholeEditor)
+{
+    const std::string folder = PreferencesWithSkin("large", "");
+    const std::string skin = folder + "/large.xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
+               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
+    }
+    PreferencesWithSkin("large", skin);
+    const std::string picture = folder + "/large.png";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
+                                      "--seconds 0.05 --snapshot '" + picture + "'",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_NE(std::string::npos, output.find("(host window 2400x1300)")) << output;
+    EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
+
+    SPicture png;
+    ASSERT_TRUE(ReadPNG(picture, png));
+    EXPECT_EQ(2400u, png.width);
+    EXPECT_EQ(1300u, png.height);
     EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
 }
 
@@ -340,12 +373,8 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
 {
     const std::string left = WriteToneFile(m_Folder, "left.wav", true, false);
     const std::string both = WriteToneFile(m_Folder, "both.wav", true, true);
-    // A control the host sets before the first block still ramps over that block, as every
-    // change does: for a block the second channel turns from right into side, and the side's
-    // peak hold keeps what an analysis frame reaching back over that block saw of the right
-    // channel (about -50 dB, or nothing: the analyzer's frames start at a random phase). The
-    // Mid-Side tone therefore starts after 50 ms of silence, longer than any block plughost
-    // renders here, so that the side is silent throughout.
+    // The Mid-Side tone starts after 50 ms of silence (a restored Mid-Side state with a tone
+    // from the first sample is the test below).
     const std::string centred =
         WriteToneFile(m_Folder, "centred.wav", true, true, 44100, 0.55, 0.05);
     const SPicture leftOnly = Snapshot(QUORVANE_STEREO_MODULE, "--input '" + left + "'");
@@ -370,6 +399,31 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
     // In stereo mode the right curve of the centred tone is drawn under the left one.
     const double rightOfBoth = ToneLevel(twoChannels, &IsSecondChannel);
     EXPECT_TRUE(std::isnan(rightOfBoth) || rightOfBoth > -20.0) << rightOfBoth;
+}
+
+// A Mid-Side state restored before any audio holds from the first sample: a centred tone from
+// the first sample on leaves the side's curves, its peak hold among them, on the floor, also in
+// blocks long enough for an analysis frame to see the whole first block.
+TEST_F(FactorySkinTest, ARestoredMidSideStateShowsNoSideTheAudioNeverHad)
+{
+    const std::string chunk = m_Folder + "/midside.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_STEREO_MODULE "' --signal silence --seconds "
+                                      "0.01 --print-every 0 --set 22=Mid-Side --save-chunk '" +
+                                          chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    const std::string centred = WriteToneFile(m_Folder, "centred.wav", true, true);
+    for (const char* block : {"512", "4096"})
+    {
+        SCOPED_TRACE(block);
+        const SPicture png =
+            Snapshot(QUORVANE_STEREO_MODULE, "--input '" + centred + "' --block " + block +
+                                                 " --load-chunk '" + chunk + "'");
+        EXPECT_NEAR(-13.0, ToneLevel(png), 1.5); // all mid
+        const double side = ToneLevel(png, &IsSecondChannel);
+        EXPECT_TRUE(std::isnan(side) || side < -110.0) << side;
+    }
 }
 #endif
 

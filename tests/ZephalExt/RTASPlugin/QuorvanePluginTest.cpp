@@ -384,6 +384,53 @@ TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
     }
 }
 
+// plughost --set reads a text as the control does: a stepped control's value names as its value
+// text shows them (in any case) or a number. Any other text leaves the control as it was (in
+// the saved state too), and the run ends with a message naming the control and what it reads.
+TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
+{
+    const struct
+    {
+        const char* set;
+        int exitStatus;
+        const char* stored;
+        const char* message;
+    } cases[] = {
+        {"22=Mid-Side", 0, "<param20>1</param20>", nullptr},
+        {"22=mid-side", 0, "<param20>1</param20>", nullptr},
+        {"22=1", 0, "<param20>1</param20>", nullptr},
+        {"22=Mid", 1, "<param20>0</param20>",
+         "control 22 \"Stereo Mode\" cannot read \"Mid\": it reads a number or one of "
+         "\"Stereo\", \"Mid-Side\""},
+        {"2=abc", 1, "<param0>7</param0>",
+         "control 2 \"Precision\" cannot read \"abc\": it reads a number or one of \"1\""},
+        {"3=fast", 1, "<param1>100</param1>",
+         "control 3 \"Speed\" cannot read \"fast\": it reads a number"},
+        {"2=3", 0, "<param0>3</param0>", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        const std::string chunk =
+            testing::TempDir() + "quorvane_set_" + std::to_string(getpid()) + ".chunk";
+        std::remove(chunk.c_str());
+        std::string out;
+        EXPECT_EQ(
+            c.exitStatus,
+            RunPlugHost(std::string("--signal silence --seconds 0.02 --print-every 0 --set ") +
+                            c.set + " --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
+                        out))
+            << out;
+        const std::string text = ChunkText(ReadFile(chunk));
+        std::remove(chunk.c_str());
+        EXPECT_NE(std::string::npos, text.find(c.stored)) << text;
+        if (c.message != nullptr)
+            EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+        else
+            EXPECT_EQ(std::string::npos, out.find("cannot read")) << out;
+    }
+}
+
 // Model files in the data folder beside the module: each instance loads the instance model
 // (which sees the shared model's objects) and its state rides in the state chunk; a model
 // file that does not parse leaves the instance without a model, and all else runs as before.

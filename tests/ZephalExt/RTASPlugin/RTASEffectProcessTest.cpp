@@ -283,6 +283,24 @@ TEST_F(RTASEffectProcessTest, ParameterChangesRampOverOneBlock)
     EXPECT_EQ(0, process->GetVariations().GetCount());
 }
 
+// Nothing was heard at the values before the first block: what was set by then holds from its
+// first sample instead of ramping from the defaults over it.
+TEST_F(RTASEffectProcessTest, ValuesSetBeforeTheFirstBlockHoldFromItsFirstSample)
+{
+    auto process = NewInstance();
+    const int index = PluginsFilters::CQuorvanePro::kRelease;
+    CRTASParamAdapter& adapter = process->GetInputAdapters().GetAdapter(index + 1);
+    const float after = adapter.GetValue() + 100.0f;
+    adapter.SetValue(after);
+    std::vector<float> in(256, 0.0f), out(256);
+    Render(*process, in, out);
+    ASSERT_EQ(1, process->GetVariations().GetCount());
+    EXPECT_EQ(after, process->GetVariations().Get(0).Get(index));
+    EXPECT_EQ(after, process->GetValues().Get(index));
+    Render(*process, in, out);
+    EXPECT_EQ(0, process->GetVariations().GetCount());
+}
+
 TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
 {
     struct SCase

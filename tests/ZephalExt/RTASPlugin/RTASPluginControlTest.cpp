@@ -1,6 +1,7 @@
 #include "ZephalExt/RTASPlugin/RTASPluginControl.h"
 
 #include "Zephal/DataModel/Objects/ParamInfo.h"
+#include "Zephal/DataModel/Objects/ParamValueToText.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,39 @@ TEST(RTASPluginControlTest, TypedTextsReadTheLeadingNumber)
                  {"nan", 0},   {"inf", 0},     {"+", 0},  {" 7", 2}};
     for (const SCase& c : cases)
         EXPECT_EQ(c.length, LeadingNumberLength(c.text)) << c.text;
+}
+
+// A host's typed text is a value name of a stepped control (as its value text shows it, in any
+// case) or a number; anything else is refused and the value given is left alone.
+TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
+{
+    CParamInfo mode(IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, "Stereo Mode", "", "",
+                    new Zephal::DataModel::Objects::CEnumToText("Stereo;Mid-Side", 0), true);
+    CParamInfo level = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 0.0f, "Level");
+    CRTASPluginControl stepped(&mode, 22, false);
+    CRTASPluginControl continuous(&level, 2, false);
+    const int32_t twelve = continuous.ConvertStringToValue("12");
+    const int32_t untouched = 12345;
+    struct SCase
+    {
+        const CRTASPluginControl* control;
+        const char* text;
+        bool read;
+        int32_t value;
+    } cases[] = {
+        {&stepped, "Mid-Side", true, INT32_MAX}, {&stepped, "mid-side", true, INT32_MAX},
+        {&stepped, "STEREO", true, INT32_MIN},   {&stepped, "1", true, INT32_MAX},
+        {&stepped, "abc", false, untouched},     {&stepped, "Mid", false, untouched},
+        {&stepped, "", false, untouched},        {&stepped, nullptr, false, untouched},
+        {&continuous, "12 dB", true, twelve},    {&continuous, "abc", false, untouched},
+        {&continuous, "nan", false, untouched},  {&continuous, "-", false, untouched},
+    };
+    for (const SCase& c : cases)
+    {
+        int32_t value = untouched;
+        EXPECT_EQ(c.read, c.control->ReadValueText(c.text, &value)) << (c.text ? c.text : "null");
+        EXPECT_EQ(c.value, value) << (c.text ? c.text : "null");
+    }
 }
 
 TEST(RTASPluginControlTest, ValueTextUsesTheInfo)

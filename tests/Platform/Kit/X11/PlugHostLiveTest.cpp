@@ -30,8 +30,9 @@
 namespace
 {
 
-// A preferences folder of its own whose global settings name the one-colour test skin.
-std::string PreferencesWithSolidSkin(const std::string& name)
+// A preferences folder of its own whose global settings name the skin given (by default the
+// one-colour test skin).
+std::string PreferencesWithSolidSkin(const std::string& name, std::string skin = std::string())
 {
     const std::string folder =
         testing::TempDir() + "plughost_live_" + name + "_" + std::to_string(getpid());
@@ -39,9 +40,12 @@ std::string PreferencesWithSolidSkin(const std::string& name)
     mkdir(folder.c_str(), 0700);
     mkdir((folder + "/Velmora Audio").c_str(), 0700);
     mkdir(plugin.c_str(), 0700);
-    char skin[PATH_MAX];
-    if (!realpath((TestSupport::TestDataFolder() + "/Skins/solid.xml").c_str(), skin))
-        skin[0] = '\0';
+    if (skin.empty())
+    {
+        char path[PATH_MAX];
+        if (realpath((TestSupport::TestDataFolder() + "/Skins/solid.xml").c_str(), path))
+            skin = path;
+    }
     std::ofstream pref(plugin + "/global.pref");
     pref << "<GlobalSettings><version>3</version><skinFile>" << skin
          << "</skinFile></GlobalSettings>";
@@ -204,6 +208,86 @@ TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
     EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
     // What the screen showed of the editor at the end, as a PNG picture.
     EXPECT_EQ(std::string("\x89PNG"), ReadFile(screenshot).substr(0, 4)) << text;
+}
+
+// Waits (real time, at most the seconds given) for a managed window of that title.
+std::vector<Window> WaitForWindows(Display* display, const char* title, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<Window> windows = ManagedWindows(display, title);
+    while (windows.empty() && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        windows = ManagedWindows(display, title);
+    }
+    return windows;
+}
+
+void AskToClose(Display* display, Window window)
+{
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XSync(display, False);
+}
+
+// On a display the screen's size stays the bound: an editor larger than the screen is shown
+// cut to it, and the editor says so once, in an alert.
+class PlugHostLiveScreenTest : public PlugHostLiveTest
+{
+};
+
+TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
+{
+    std::string xvfb;
+    if (!::Testing::FindXvfb(&xvfb))
+        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
+    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
+    const std::string skin = base + ".xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
+               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
+    }
+    const std::string preferences = PreferencesWithSolidSkin("cut", skin);
+    const std::string output = base + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--verbose", "--signal", "silence",
+            "--seconds", "0.1"},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+
+    // The alert comes as the editor opens (the program starts under the sanitizers: a
+    // generous wait); it is closed as a person closes it.
+    std::vector<Window> alerts = WaitForWindows(m_Peer, "Alert", 30);
+    ASSERT_EQ(1u, alerts.size()) << ReadFile(output);
+    AskToClose(m_Peer, alerts[0]);
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, editors[0], &attributes));
+    EXPECT_EQ(800, attributes.width);
+    EXPECT_EQ(600, attributes.height);
+    // Nothing more is said while it runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(ManagedWindows(m_Peer, "Alert").empty());
+
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    const std::string text = ReadFile(output);
+    const size_t told = text.find("alert: Editor Cut to the Screen: The editor is 2400 x 1300 "
+                                  "pixels, larger than the screen lets its window be: only its "
+                                  "top-left 800 x 600 pixels are shown.");
+    EXPECT_NE(std::string::npos, told) << text;
+    EXPECT_EQ(std::string::npos, text.find("Editor Cut", told + 20)) << text;
+    std::remove(skin.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
