@@ -1156,7 +1156,11 @@ void CNSWindow::DispatchKey(CNSEvent* event)
     const CNSResponder::SSelectors& s = CNSResponder::Selectors();
     if (data.Type == kNSKeyDown)
     {
-        if ((data.ModifierFlags & kNSCommandKeyMask) && m_ContentView &&
+        // Command keys are key equivalents, and so is Escape: it clicks the button that
+        // takes it (a panel's Cancel) wherever the keyboard is in the window.
+        const bool equivalent =
+            (data.ModifierFlags & kNSCommandKeyMask) || data.Characters == "\x1b";
+        if (equivalent && m_ContentView &&
             SendBOOLObject(m_ContentView, s.PerformKeyEquivalent, event))
             return;
         if (data.Characters == "\r" && m_DefaultButtonCell)
