@@ -322,9 +322,12 @@ long Run(SDialog& dialog)
         path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, width - 40, 24), true);
     CNSButton* ok = AddButton(content, dialog.OKTitle, NSMakeRect(width - 100, 12, 80, 28),
                               Target(), "dialogOK:");
+    // Escape answers as Cancel, or as the only button.
+    CNSButton* escape = ok;
     if (dialog.HasCancel)
-        AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
-                  "dialogCancel:");
+        escape = AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
+                           "dialogCancel:");
+    escape->SetKeyEquivalentText("\x1b");
     window->SetDefaultButtonCell(ok->GetCell());
     const long result =
         RunModalPanel(window, Target(), "dialogClosed:", path, dialog.Call, dialog.Title);

@@ -8,7 +8,8 @@
 // with the buttons in view.
 //
 // Contract: Run answers 1 for OK (the OK button, or Return through the default button) and 0
-// for Cancel (the Cancel button, closing the window, or the session's watchdog); the path
+// for Cancel (the Cancel button, closing the window, or the session's watchdog); Escape
+// answers as the Cancel button, or as the OK button when that is the only one; the path
 // field's text is handed back. The dialog's objects are released before Run returns.
 //
 // Threads: the UI thread's.

@@ -93,6 +93,11 @@ void CKitDriver::MouseMoved(CNSWindow* window, double x, double y, unsigned long
     Mouse(window, kNSMouseMoved, x, y, modifiers, 0);
 }
 
+void CKitDriver::MouseExited(CNSWindow* window, double x, double y, unsigned long modifiers)
+{
+    Mouse(window, kNSMouseExited, x, y, modifiers, 0);
+}
+
 void CKitDriver::ScrollWheel(CNSWindow* window, double x, double y, double deltaX, double deltaY,
                              unsigned long modifiers)
 {

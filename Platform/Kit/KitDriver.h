@@ -65,6 +65,8 @@ public:
     void Click(CNSWindow* window, double x, double y, int button = 0, unsigned long modifiers = 0,
                long clickCount = 1);
     void MouseMoved(CNSWindow* window, double x, double y, unsigned long modifiers = 0);
+    // The pointer left the window at that content point (the window's tracking areas hear of it).
+    void MouseExited(CNSWindow* window, double x, double y, unsigned long modifiers = 0);
     void ScrollWheel(CNSWindow* window, double x, double y, double deltaX, double deltaY,
                      unsigned long modifiers = 0);
     void KeyDown(CNSWindow* window, const std::string& characters, unsigned long modifiers = 0,

@@ -6,9 +6,9 @@
 //   informational, 2 critical (others are kept as given).
 // - runModal records the style and texts (KitScripts.h) and answers 1000 (the first button)
 //   when answered: by the next alert script (its response, after one run-loop pass in the modal
-//   panel mode), else under a presenter by the Kit's alert panel (its OK button or Return), else
-//   by a modal script that stops the loop (NSApplication AddModalScript). Without any of them the
-//   modal watchdog ends it: -1001 and a fault "Kit: modal loop watchdog expired (runModal
+//   panel mode), else under a presenter by the Kit's alert panel (its OK button, Return or Escape),
+//   else by a modal script that stops the loop (NSApplication AddModalScript). Without any of them
+//   the modal watchdog ends it: -1001 and a fault "Kit: modal loop watchdog expired (runModal
 //   \"<message>\")".
 //
 // Threads: the UI thread's.

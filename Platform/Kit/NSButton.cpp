@@ -3,6 +3,7 @@
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/KitDrawing.h"
 #include "Platform/Kit/KitInternal.h"
+#include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 
 #include <cmath>
@@ -36,6 +37,8 @@ Class CNSButton::GetNSButtonClass()
                                      &CNSButton::Create);
         AddMethod(c, RegisterSelector("performClick:"), &CNSButton::PerformClickMethod);
         AddMethod(c, RegisterSelector("drawRect:"), &CNSButton::DrawRectMethod);
+        AddMethod(c, CNSResponder::Selectors().PerformKeyEquivalent,
+                  &CNSButton::PerformKeyEquivalentMethod);
         return c;
     }();
     return cls;
@@ -144,6 +147,23 @@ void CNSButton::PerformClickMethod(id self, SEL, id)
     if (!button || !button->IsEnabled())
         return;
     button->Click();
+}
+
+BOOL CNSButton::PerformKeyEquivalentMethod(id self, SEL, id eventObject)
+{
+    CNSButton* button = AsButton(self);
+    CNSObject* object = AsKitObject(eventObject);
+    if (!button || button->m_KeyEquivalent.empty() || !object ||
+        !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
+        return NO;
+    const SEventData& data = static_cast<CNSEvent*>(object)->GetData();
+    const unsigned long held = kNSCommandKeyMask | kNSControlKeyMask | kNSAlternateKeyMask;
+    if (data.Type != kNSKeyDown || (data.ModifierFlags & held) != 0 ||
+        data.Characters != button->m_KeyEquivalent || !button->IsEnabled() ||
+        button->IsHiddenOrHasHiddenAncestor())
+        return NO;
+    button->Click();
+    return YES;
 }
 
 void CNSButton::Click()

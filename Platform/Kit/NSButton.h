@@ -56,6 +56,11 @@ public:
     void SetState(long state);
     long GetState() const;
     bool IsHighlighted() const { return m_Highlighted; }
+    // The key that clicks the button from anywhere in its window (performKeyEquivalent:), as
+    // Escape answers a panel's Cancel; "" (the default) for none. It matches a key down of
+    // exactly these characters with neither Command, Control nor Option held.
+    void SetKeyEquivalentText(const std::string& key) { m_KeyEquivalent = key; }
+    const std::string& GetKeyEquivalentText() const { return m_KeyEquivalent; }
 
 protected:
     explicit CNSButton(Class cls);
@@ -69,6 +74,7 @@ protected:
 
 private:
     static void PerformClickMethod(id self, SEL selector, id sender);
+    static BOOL PerformKeyEquivalentMethod(id self, SEL selector, id event);
     static void DrawRectMethod(id self, SEL selector, NSRect rect);
     void Draw();
 
@@ -78,6 +84,7 @@ private:
     long m_BezelStyle;
     long m_State;
     bool m_Highlighted;
+    std::string m_KeyEquivalent;
 };
 
 } // namespace Kit

@@ -1158,7 +1158,11 @@ void CNSWindow::DispatchKey(CNSEvent* event)
     const CNSResponder::SSelectors& s = CNSResponder::Selectors();
     if (data.Type == kNSKeyDown)
     {
-        if ((data.ModifierFlags & kNSCommandKeyMask) && m_ContentView &&
+        // Command keys are key equivalents, and so is Escape: it clicks the button that
+        // takes it (a panel's Cancel) wherever the keyboard is in the window.
+        const bool equivalent =
+            (data.ModifierFlags & kNSCommandKeyMask) || data.Characters == "\x1b";
+        if (equivalent && m_ContentView &&
             SendBOOLObject(m_ContentView, s.PerformKeyEquivalent, event))
             return;
         if (data.Characters == "\r" && m_DefaultButtonCell)
@@ -1196,6 +1200,10 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
     case kNSOtherMouseDragged: selector = s.OtherMouseDragged; drag = true; break;
     case kNSScrollWheel: selector = s.ScrollWheel; break;
     case kNSMouseMoved: break;
+    case kNSMouseExited:
+        // The pointer left the window: the areas it was in hear of it, nothing else does.
+        UpdateTracking(event, false);
+        return;
     default: return;
     }
     if (down)
@@ -1279,74 +1287,93 @@ void CNSWindow::UpdateTracking(CNSEvent* event, bool move)
                                     : area->GetRect();
             inside = NSPointInRect(data.Location, view->ConvertRectToBase(rect));
         }
-        int type = 0;
-        SEL selector = nullptr;
-        if (inside && !area->m_Inside)
+        // The pointer leaving the window leaves every area.
+        if (data.Type == kNSMouseExited)
+            inside = false;
+        const bool entering = inside && !area->m_Inside;
+        const bool leaving = !inside && area->m_Inside;
+        area->m_Inside = inside;
+        const bool enterExit = (area->GetOptions() & kNSTrackingMouseEnteredAndExited) != 0;
+        auto send = [&](int type, SEL selector)
         {
-            area->m_Inside = true;
-            if (area->GetOptions() & kNSTrackingMouseEnteredAndExited)
-            {
-                type = kNSMouseEntered;
-                selector = s.MouseEntered;
-            }
-        }
-        else if (!inside && area->m_Inside)
-        {
-            area->m_Inside = false;
-            if (area->GetOptions() & kNSTrackingMouseEnteredAndExited)
-            {
-                type = kNSMouseExited;
-                selector = s.MouseExited;
-            }
-        }
-        else if (inside && move && (area->GetOptions() & kNSTrackingMouseMoved))
-        {
-            type = kNSMouseMoved;
-            selector = s.MouseMoved;
-        }
-        if (selector && area->GetOwner())
-        {
+            if (!area->GetOwner())
+                return;
             SEventData tracking = data;
             tracking.Type = type;
             tracking.ClickCount = 0;
             CNSEvent* trackingEvent = CNSEvent::New(tracking, this);
             SendVoidObject(area->GetOwner(), selector, trackingEvent);
             Kit::Release(trackingEvent);
-        }
+        };
+        if (entering && enterExit)
+            send(kNSMouseEntered, s.MouseEntered);
+        else if (leaving && enterExit)
+            send(kNSMouseExited, s.MouseExited);
+        // The move that enters an area is a move inside it too: its owner hears where the
+        // pointer came in, not only at the next move.
+        if (inside && move && (area->GetOptions() & kNSTrackingMouseMoved) && area->GetView() &&
+            area->GetView()->GetWindow() == this)
+            send(kNSMouseMoved, s.MouseMoved);
     }
     for (CNSTrackingArea* a : areas)
         Kit::Release(a);
 }
 
-std::string CNSWindow::ToolTipAt(NSPoint base)
+namespace
 {
-    if (!m_ContentView)
-        return "";
-    for (CNSView* view = m_ContentView->HitTest(base); view; view = view->GetSuperview())
+
+// The tooltip of the frontmost view under a base point that has one there, found by the views'
+// frames: a view that answers no hit (a disabled control, a transparent part) still shows the
+// tips its rectangles carry, as a pointer resting there would. A rectangle whose owner answers
+// nil passes the point on to the rectangles and views beneath.
+bool FindToolTip(CNSView* view, NSPoint base, SEL viewForToolTip, std::string* found)
+{
+    if (view->IsHidden())
+        return false;
+    const NSPoint local = view->ConvertFromBase(base);
+    if (!NSPointInRect(local, view->GetBounds()))
+        return false;
+    // A copy: an owner's answer may change the subviews.
+    std::vector<CNSView*> subviews = view->GetSubviewList();
+    for (CNSView* sub : subviews)
+        Kit::Retain(sub);
+    bool done = false;
+    for (auto it = subviews.rbegin(); it != subviews.rend() && !done; ++it)
+        done = FindToolTip(*it, base, viewForToolTip, found);
+    for (CNSView* sub : subviews)
+        Kit::Release(sub);
+    if (done)
+        return true;
+    const std::vector<SToolTip> tips = view->GetToolTips();
+    for (auto it = tips.rbegin(); it != tips.rend(); ++it)
     {
-        const NSPoint local = view->ConvertFromBase(base);
-        const std::vector<SToolTip>& tips = view->GetToolTips();
-        for (auto it = tips.rbegin(); it != tips.rend(); ++it)
+        if (!NSPointInRect(local, it->Rect))
+            continue;
+        id owner = it->Owner;
+        if (Internal::GetStringText(owner, found))
+            return true;
+        if (owner && Kit::RespondsToSelector(owner, viewForToolTip))
         {
-            if (!NSPointInRect(local, it->Rect))
-                continue;
-            std::string text;
-            id owner = it->Owner;
-            if (Internal::GetStringText(owner, &text))
-                return text;
-            if (owner && Kit::RespondsToSelector(owner, Sel().ViewForToolTip))
-            {
-                CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-                id answer = SendObjectObjectIntPointPointer(owner, Sel().ViewForToolTip, view,
-                                                            it->Tag, local, it->UserData);
-                Internal::GetStringText(answer, &text);
-                Kit::Release(pool);
-                return text;
-            }
-            return "";
+            CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+            id answer = SendObjectObjectIntPointPointer(owner, viewForToolTip, view, it->Tag, local,
+                                                        it->UserData);
+            const bool answered = Internal::GetStringText(answer, found);
+            Kit::Release(pool);
+            if (answered)
+                return true;
         }
     }
-    return "";
+    return false;
+}
+
+} // namespace
+
+std::string CNSWindow::ToolTipAt(NSPoint base)
+{
+    std::string text;
+    if (!m_ContentView || !FindToolTip(m_ContentView, base, Sel().ViewForToolTip, &text))
+        return "";
+    return text;
 }
 
 // --- window list -----------------------------------------------------------------------------

@@ -40,11 +40,13 @@
 //   answers acceptsFirstMouse: YES (a window that cannot become key passes its clicks); a
 //   view that acceptsFirstResponder becomes first responder; drags and the up go to the view
 //   of the down; wheel → the view under the pointer; key down
-//   with Command → performKeyEquivalent: of the content view (depth first), then the first
-//   responder's keyDown:; Return with a default button cell → its performClick:; key up and
-//   flags changed → the first responder. Every tracking area under the pointer, covered or not,
-//   gets mouseEntered:/mouseMoved:/mouseExited: (types 8/5/9). A key event at a foreign window
-//   that is key goes to its source.
+//   with Command, and Escape → performKeyEquivalent: of the content view (depth first), then
+//   the first responder's keyDown:; Return with a default button cell → its performClick:; key up
+//   and flags changed → the first responder. Every tracking area under the pointer, covered or not,
+//   gets mouseEntered:/mouseMoved:/mouseExited: (types 8/5/9); the move that enters an area
+//   gives it mouseEntered: and then mouseMoved:. A mouse-exited event at the window (the
+//   pointer left it) gives every area the pointer was in its mouseExited: and nothing else. A key
+//   event at a foreign window that is key goes to its source.
 // - Gesture tracking: a control's mouseDown: may take the rest of its gesture (TrackGesture):
 //   the drags and the up of that gesture go to its handler, not to the view's mouseDragged:/
 //   mouseUp:, as the platform's tracking loop in mouseDown: would have taken them. The view is
@@ -183,7 +185,9 @@ public:
     // Takes the rest of the current mouse gesture for a view (see the contract above).
     typedef void (*FGestureHandler)(CNSView* view, CNSEvent* event);
     void TrackGesture(CNSView* view, FGestureHandler handler);
-    // The tooltip text under a content point (base coordinates), "" when none.
+    // The tooltip text under a content point (base coordinates), "" when none: the frontmost
+    // shown view under the point (by frames, whatever hitTest: answers) with a tooltip
+    // rectangle there whose owner answers a text.
     std::string ToolTipAt(NSPoint base);
 
     // --- the foreign window ---

@@ -27,6 +27,7 @@ CLightWidget::CLightWidget()
       m_Shown(true),
       m_Enabled(true),
       m_MouseSensitive(true),
+      m_UsesRightButton(false),
       m_Opacity(1.0f),
       m_State(eNormal),
       m_Cursor(CCursor::CreateSystemCursor(0)),

@@ -90,6 +90,10 @@ public:
     virtual Core::TIValue<EWidgetState>& GetStateValue() = 0;
     virtual void SetBuffered(bool buffered) = 0;
     virtual bool IsBuffered() const = 0;
+    // Whether the widget does something with the right button. A right press on a widget that
+    // does not goes past it to the host's own view and on to what lies under it (the editor's
+    // menu), as if the widget were not there.
+    virtual bool UsesRightButton() const = 0;
 };
 
 class CLightWidget : public virtual ILightWidget
@@ -270,8 +274,11 @@ public:
     Core::TIValue<EWidgetState>& GetStateValue() override;
     void SetBuffered(bool buffered) override;
     bool IsBuffered() const override;
+    bool UsesRightButton() const override { return m_UsesRightButton; }
 
     // Added here
+    // Set by the widgets whose controllers take the right button (false at first).
+    void SetUsesRightButton(bool uses) { m_UsesRightButton = uses; }
     virtual Core::C2DPoint GetScreenPosition() const;
     virtual Core::IEventProvider& GetRedrawEvents();
     virtual Core::TIArgEventProvider<const Core::C2DRectangle&>& GetRedrawRectEvents();
@@ -323,6 +330,7 @@ private:
     bool m_Shown;
     bool m_Enabled;
     bool m_MouseSensitive;
+    bool m_UsesRightButton;
     Core::C2DPoint m_Position;
     float m_Opacity;
     Core::TValue<EWidgetState> m_State;

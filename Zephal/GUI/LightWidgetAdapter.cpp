@@ -106,7 +106,8 @@ void CLightWidgetAdapter::CInputManager::Forget(ILightWidget* widget, bool dying
 
 CLightWidgetAdapter::CMouseTarget::CMouseTarget(CLightWidgetAdapter& adapter,
                                                 CInputManager& inputManager)
-    : m_Adapter(adapter), m_InputManager(inputManager), m_Hovered(nullptr), m_Routed(nullptr)
+    : m_Adapter(adapter), m_InputManager(inputManager), m_Hovered(nullptr), m_Routed(nullptr),
+      m_RightPassedOn(false)
 {
 }
 
@@ -188,11 +189,29 @@ void CLightWidgetAdapter::CMouseTarget::Route(MouseCall call, const IMouseEvent&
 
 void CLightWidgetAdapter::CMouseTarget::OnRightButtonDown(const IMouseEvent& event)
 {
+    ILightWidget* target = TargetAt(event);
+    m_RightPassedOn = target != nullptr && !target->UsesRightButton();
+    if (m_RightPassedOn)
+    {
+        // Nothing here takes the right button: the press is the view's beneath, as if this
+        // widget were not there (the editor's menu opens over a pad, a label or an action
+        // button).
+        m_Adapter.CallNativeDefault(event.GetNativeEvent());
+        return;
+    }
     ButtonDown(&IMouseTarget::OnRightButtonDown, event);
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnRightButtonUp(const IMouseEvent& event)
 {
+    if (m_RightPassedOn)
+    {
+        m_RightPassedOn = false;
+        if (!event.IsAnyButtonPressed())
+            m_InputManager.SetCapture(nullptr);
+        m_Adapter.CallNativeDefault(event.GetNativeEvent());
+        return;
+    }
     ButtonUp(&IMouseTarget::OnRightButtonUp, &IMouseTarget::OnRightClick, event);
 }
 
@@ -416,7 +435,9 @@ ILightWidget* CLightWidgetAdapter::Search(ILightWidget& widget, const C2DPoint& 
             continue;
         const C2DPoint position = child.GetPosition();
         const Core::C2DSize size = child.GetGraphics().GetSize();
-        if (point.x > position.x && point.x < position.x + size.width && point.y > position.y &&
+        // A child owns its first row and column and not the ones past its size, so that every
+        // pixel of it answers (a graph's top row is its highest level).
+        if (point.x >= position.x && point.x < position.x + size.width && point.y >= position.y &&
             point.y < position.y + size.height)
         {
             if (ILightWidget* found = Search(child, Minus(point, position)))

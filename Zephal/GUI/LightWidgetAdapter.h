@@ -11,19 +11,24 @@
 // and the native widget's size and enable notifications to the root; the setters on both sides
 // do nothing for an unchanged value, which ends each exchange.
 //
-// Hit search (FindWidgetAt, a point in view coordinates): topmost visible child first; a point
-// on a child's left or top edge stays with the parent (strictly inside on those edges); a widget
-// answers for itself only when enabled, mouse-sensitive and its HitTest is true. The root's own
+// Hit search (FindWidgetAt, a point in view coordinates): topmost visible child first; a child
+// covers the points from its position up to, not including, its position plus its size (its
+// left column and top row are its own); a widget answers for itself only when enabled,
+// mouse-sensitive and its HitTest is true. The root's own
 // position is not applied.
 //
 // Mouse routing: the target of a button is the captured widget, else the one under the mouse.
 // A button down captures its target (null too); a button up reaches its target, plus the click
 // when that is the captured widget, and releases the capture once no button is down. Native
-// clicks are ignored. Enter, move, leave and drag keep the hovered widget (the one that last got
-// mouse enter): a move onto another widget gives the old one mouse leave with a plain event and
-// the new one mouse enter; a captured widget gets moves and drags also outside itself, with
-// mouse leave once when the mouse goes out and mouse enter when it comes back. The wheel goes to
-// the focused widget. Widgets see positions in their own coordinates (translated events).
+// clicks are ignored. A right press whose target does not use the right button
+// (ILightWidget::UsesRightButton) reaches no light widget and captures nothing: it goes to the
+// view's native default, which hands it to the view beneath (the skin window, whose right click
+// opens the editor's menu), and so does its release. Enter, move, leave and drag keep the hovered
+// widget (the one that last got mouse enter): a move onto another widget gives the old one mouse
+// leave with a plain event and the new one mouse enter; a captured widget gets moves and drags also
+// outside itself, with mouse leave once when the mouse goes out and mouse enter when it comes back.
+// The wheel goes to the focused widget. Widgets see positions in their own coordinates (translated
+// events).
 //
 // Focus (CInputManager::SetFocus): the old focus gets focus lost; when the view's native focus
 // differs from "a widget is focused" the view takes or gives up the native focus, and the widget
@@ -115,6 +120,8 @@ public:
         CInputManager& m_InputManager;
         ILightWidget* m_Hovered; // not owned
         ILightWidget* m_Routed;  // the widget being called; cleared when it leaves the tree
+        // The right press went on past the light widgets: so does its release.
+        bool m_RightPassedOn;
     };
 
     // Key and focus events go to the focused widget; losing the focus clears it.

@@ -280,6 +280,8 @@ struct CX11Presenter::SImpl
     CNSWindow* HoverWindow = nullptr;
     int PointerX = 0, PointerY = 0;
     CNSWindow* ToolTipWindow = nullptr;
+    // Set while the presenter orders its own tooltip window in.
+    bool ShowingToolTip = false;
     bool InHook = false;
 };
 
@@ -460,13 +462,7 @@ void CX11Presenter::Stop()
     if (!m_Display)
         return;
     FilePanel::SetDesktopChooser(nullptr);
-    HideToolTip();
-    if (m_Impl->ToolTipTimer)
-    {
-        CFRunLoopTimerInvalidate(m_Impl->ToolTipTimer);
-        CFRelease(m_Impl->ToolTipTimer);
-        m_Impl->ToolTipTimer = nullptr;
-    }
+    CancelToolTip();
     if (GetPresenter() == this)
         SetPresenter(nullptr);
     if (m_Impl->SourceId)
@@ -550,6 +546,19 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     if (!x || !window || window->IsForeign())
         return;
     const bool shown = window->IsVisible() && window->GetBackingContext();
+    if (shown && window != m_Impl->ToolTipWindow && !m_Impl->ShowingToolTip)
+    {
+        // A window coming up (a menu, a dialog, a panel) takes the tooltip away, and one on its
+        // way never shows over it. The click that brought it up is done: the next press starts
+        // counting anew (a right click soon after a menu closed opens it again, it is no
+        // double click).
+        auto known = m_Impl->Windows.find(window);
+        if (known == m_Impl->Windows.end() || !known->second.Mapped)
+        {
+            CancelToolTip();
+            m_Impl->LastButton = -1;
+        }
+    }
     auto it = m_Impl->Windows.find(window);
     if (!shown)
     {
@@ -880,7 +889,9 @@ void CX11Presenter::HandleEvent(void* xevent)
     case ButtonPress:
     case ButtonRelease:
     {
-        HideToolTip();
+        // A click ends the tooltip, also one still waiting to show (the click may open a dialog
+        // that the tooltip must not cover).
+        CancelToolTip();
         const XButtonEvent& b = event.xbutton;
         const unsigned long flags = FlagsOfState(b.state);
         if (b.button >= 4 && b.button <= 7)
@@ -937,13 +948,24 @@ void CX11Presenter::HandleEvent(void* xevent)
         break;
     }
     case LeaveNotify:
-        if (m_Impl->HoverWindow == window)
+    {
+        // The pointer left the window: its tooltip goes, and the window's tracking areas hear
+        // of it (not during a drag, which goes on outside).
+        if (m_Impl->HoverWindow == window || !m_Impl->HoverWindow)
+        {
+            CancelToolTip();
             m_Impl->HoverWindow = nullptr;
+        }
+        const XCrossingEvent& c = event.xcrossing;
+        // A grab (the window manager's, around a click) moves no pointer.
+        if (!m_Impl->HeldButtons && c.mode == NotifyNormal && c.detail != NotifyInferior)
+            m_Driver.MouseExited(window, c.x, c.y, FlagsOfState(c.state));
         break;
+    }
     case KeyPress:
     case KeyRelease:
     {
-        HideToolTip();
+        CancelToolTip();
         XKeyEvent key = event.xkey;
         char buffer[32] = {};
         KeySym sym = 0;
@@ -1017,12 +1039,29 @@ void CX11Presenter::ArmToolTipTimer()
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_Impl->ToolTipTimer, kCFRunLoopCommonModes);
 }
 
+void CX11Presenter::CancelToolTip()
+{
+    if (CFRunLoopTimerRef timer = m_Impl->ToolTipTimer)
+    {
+        m_Impl->ToolTipTimer = nullptr;
+        CFRunLoopTimerInvalidate(timer);
+        CFRelease(timer);
+    }
+    HideToolTip();
+}
+
 void CX11Presenter::ShowToolTip()
 {
     HideToolTip();
     CNSWindow* window = m_Impl->HoverWindow;
-    if (!window)
+    // Not over a window that a dialog or a menu keeps from its input, nor over an open menu.
+    if (!window || !NSApp()->AcceptsEventsFor(window))
         return;
+    for (const auto& entry : m_Impl->Windows)
+    {
+        if (entry.first != window && entry.second.Mapped && entry.second.OverrideRedirect)
+            return;
+    }
     const std::string text = m_Driver.ToolTipAt(window, m_Impl->PointerX, m_Impl->PointerY);
     if (text.empty())
         return;
@@ -1038,7 +1077,9 @@ void CX11Presenter::ShowToolTip()
     ToolTipTexts()[view].Text = text;
     tip->SetContentView(view);
     Release(view);
+    m_Impl->ShowingToolTip = true;
     tip->OrderFront(nullptr);
+    m_Impl->ShowingToolTip = false;
     m_Impl->ToolTipWindow = tip;
 }
 

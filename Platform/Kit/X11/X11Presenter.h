@@ -27,11 +27,16 @@
 //   keeping its top-left corner; WM_DELETE_WINDOW sends performClose:, or for a child of a
 //   foreign window (not running modal) calls the close handler.
 // - Input goes through the driver (synthetic events are accepted): buttons 1/2/3 → left, other,
-//   right (click count: the same button within 500 ms and 4 pixels counts on), 4/5 → deltaY
+//   right (click count: the same button within 500 ms and 4 pixels counts on, unless a window
+//   came up in between), 4/5 → deltaY
 //   +1/−1, 6/7 → deltaX +1/−1; keys by XLookupString (Return "\r", BackSpace 0x7F, Delete
 //   0xF728, arrows 0xF700–0xF703, Prior/Next 0xF72C/0xF72D, Home/End 0xF729/0xF72B, F1… 0xF704…);
 //   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Cursors become
-//   X cursors. A tooltip shows after the pointer rests 1 s over a tooltip rectangle.
+//   X cursors. The pointer leaving a window is a mouse-exited event there (unless a button is
+//   held). A tooltip shows after the pointer rests 1 s over a tooltip rectangle of a window
+//   that takes input (no dialog or menu keeps it from it) while no menu is open; it goes, and
+//   one still waiting never shows, when the pointer moves or leaves the window, on a click or
+//   a key, and when another window (a menu, a dialog, a panel) comes up.
 //
 // Threads: the UI thread's (Start, Stop and every hook).
 #include "Platform/Kit/KitDriver.h"
@@ -105,6 +110,8 @@ private:
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();
+    // Hides the tooltip and drops the one waiting to show.
+    void CancelToolTip();
 
     void* m_Display;
     std::string m_Error;

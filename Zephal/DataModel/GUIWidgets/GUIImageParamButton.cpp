@@ -12,6 +12,8 @@ CGUIImageParamButton::CGUIImageParamButton(Controls::IParamObject& param)
           param, [](Controls::CParamControl& control, CPushableWidgetState& state)
           { return CParamKnobGraphics(control, state); })
 {
+    // The right button resets the parameter.
+    SetUsesRightButton(true);
 }
 
 CGUIImageParamButton::~CGUIImageParamButton() {}

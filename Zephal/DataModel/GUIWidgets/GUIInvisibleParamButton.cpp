@@ -12,6 +12,8 @@ CGUIInvisibleParamButton::CGUIInvisibleParamButton(Controls::IParamObject& param
           param, [](Controls::CParamControl&, CPushableWidgetState&)
           { return Graphics::C2DEmptyGraphics(Core::C2DSize(0, 0), true, true); })
 {
+    // The right button resets the parameter.
+    SetUsesRightButton(true);
 }
 
 CGUIInvisibleParamButton::~CGUIInvisibleParamButton() {}

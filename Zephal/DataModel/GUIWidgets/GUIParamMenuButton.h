@@ -44,6 +44,8 @@ public:
                            m_Held.GetControl())
     {
         m_Held.SetWidget(this);
+        // A right click resets the parameter.
+        this->SetUsesRightButton(true);
     }
     ~TGUIParamMenuButton() override {}
 

@@ -40,6 +40,8 @@ CGUIStringEditableViewer::CGUIStringEditableViewer(Controls::IStringObject& stri
 {
     m_TextDrawer.SetTransparent(transparent);
     SetMouseSensitive(true);
+    // A right click restores the default text.
+    SetUsesRightButton(true);
     ConnectGraphics();
 }
 

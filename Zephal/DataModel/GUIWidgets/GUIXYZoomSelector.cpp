@@ -18,6 +18,8 @@ CGUIXYZoomSelector::CGUIXYZoomSelector(Controls::IParamObject& x, Controls::IPar
       m_YOffsetControl(yOffset),
       m_MouseControl(&CLightWidget::GetMouseController(), *this)
 {
+    // A right click resets the zoom.
+    SetUsesRightButton(true);
     ConnectGraphics();
 }
 

@@ -20,6 +20,8 @@ CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLi
       m_PixelRange(60.0f),
       m_Horizontal(false)
 {
+    // The right button resets the value.
+    widget.SetUsesRightButton(true);
 }
 
 CParamKnobMouseControl::~CParamKnobMouseControl() {}

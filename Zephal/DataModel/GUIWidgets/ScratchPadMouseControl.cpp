@@ -21,6 +21,8 @@ CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::C
       m_XPixelRange(40.0f), m_YPixelRange(40.0f), m_ZPixelRange(40.0f), m_FineEditEnabled(true),
       m_RightEditing(false)
 {
+    // The right button resets the three values.
+    widget.SetUsesRightButton(true);
 }
 
 void CScratchPadMouseControl::SetXYFineMode(bool fine)

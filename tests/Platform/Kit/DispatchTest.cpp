@@ -182,18 +182,30 @@ TEST_F(DispatchTest, EveryTrackingAreaUnderThePointerIsEnteredMovedAndExited)
     upper->AddTrackingArea(b);
 
     // (30, 70) top-left is base (30, 29): inside both, the upper view covering the lower one.
+    // The move that enters an area is a move in it too.
     m_Driver.MouseMoved(window, 30, 70);
     EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerLower"));
     EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerUpper"));
-    EXPECT_EQ(0u, Recorder().Count("mouseMoved:"));
-    m_Driver.MouseMoved(window, 31, 70);
     EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerLower"));
     EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerUpper"));
+    m_Driver.MouseMoved(window, 31, 70);
+    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerLower"));
+    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerUpper"));
     // Out of the lower view only.
     m_Driver.MouseMoved(window, 70, 30);
     EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerLower"));
     EXPECT_EQ(0u, Recorder().Count("mouseExited:", "ownerUpper"));
-    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerUpper"));
+    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerLower"));
+    EXPECT_EQ(3u, Recorder().Count("mouseMoved:", "ownerUpper"));
+    // Out of the window: the areas the pointer was in are exited, and nothing moves; coming
+    // back enters them again.
+    m_Driver.MouseExited(window, 99, 30);
+    EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerUpper"));
+    EXPECT_EQ(1u, Recorder().Count("mouseExited:", "ownerLower"));
+    EXPECT_EQ(3u, Recorder().Count("mouseMoved:", "ownerUpper"));
+    m_Driver.MouseMoved(window, 70, 30);
+    EXPECT_EQ(2u, Recorder().Count("mouseEntered:", "ownerUpper"));
+    EXPECT_EQ(4u, Recorder().Count("mouseMoved:", "ownerUpper"));
 
     // Option 0x200 follows the visible rectangle; without it the area keeps its rectangle.
     CNSView* growing = MakeView("growing", NSMakeRect(0, 90, 40, 10));
@@ -208,9 +220,11 @@ TEST_F(DispatchTest, EveryTrackingAreaUnderThePointerIsEnteredMovedAndExited)
     m_Driver.MouseMoved(window, 90, 5);
     EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerVisible"));
     EXPECT_EQ(0u, Recorder().Count("mouseEntered:", "ownerFixed"));
-    m_Driver.MouseMoved(window, 10, 5);
     EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerVisible"));
+    m_Driver.MouseMoved(window, 10, 5);
+    EXPECT_EQ(2u, Recorder().Count("mouseMoved:", "ownerVisible"));
     EXPECT_EQ(1u, Recorder().Count("mouseEntered:", "ownerFixed"));
+    EXPECT_EQ(1u, Recorder().Count("mouseMoved:", "ownerFixed"));
     // Hidden views track nothing.
     growing->SetHidden(true);
     m_Driver.MouseMoved(window, 11, 5);

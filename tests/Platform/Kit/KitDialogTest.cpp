@@ -775,6 +775,52 @@ TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
     Release(alert);
 }
 
+// Escape answers a panel as its Cancel button, or as its only button: an alert closes with
+// the first button's answer; a dialog with Cancel answers Cancel, also from its path field.
+TEST_F(KitDialogTest, EscapeAnswersAsTheCancelButtonOrTheOnlyOne)
+{
+    CNSAlert* alert = CNSAlert::New();
+    alert->SetMessageText(Text("Preset not found"));
+    m_Driver.ScriptModal([&] { m_Driver.KeyDown(Front(), "\x1b"); });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    Release(alert);
+
+    // A held Control makes Escape no answer: the Return after it then answers OK.
+    const struct
+    {
+        bool cancel;
+        bool path;
+        unsigned long modifiers;
+        long answer;
+    } cases[] = {
+        {true, false, 0, 0},                 // Cancel, not OK
+        {true, true, 0, 0},                  // from the path field too
+        {false, true, 0, 1},                 // the only button
+        {true, false, kNSControlKeyMask, 1}, // Control-Escape, then Return
+    };
+    for (const auto& c : cases)
+    {
+        Dialog::SDialog dialog;
+        dialog.Title = "Ask";
+        dialog.Message = "Replace the file?";
+        dialog.HasCancel = c.cancel;
+        dialog.HasPathField = c.path;
+        dialog.Call = "test";
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* panel = Front();
+                m_Driver.KeyDown(panel, "\x1b", c.modifiers);
+                if (c.modifiers)
+                    m_Driver.KeyDown(panel, "\r");
+            });
+        EXPECT_EQ(c.answer, Dialog::Run(dialog)) << "cancel " << c.cancel << " path " << c.path;
+        EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
 {
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());

@@ -126,6 +126,8 @@ public:
     {
         mouse.prefix = std::string(name) + ":";
         keys.prefix = mouse.prefix;
+        // It records every button, the right one too.
+        SetUsesRightButton(true);
     }
     IMouseTarget& GetMouseController() override { return mouse; }
     IKeyboardTarget& GetKeyboardController() override { return keys; }
@@ -177,12 +179,19 @@ protected:
     Kit::CKitDriver driver;
 };
 
-TEST_F(LightWidgetAdapterTest, TheHitSearchKeepsLeftAndTopEdgesWithTheParent)
+// Every pixel of a widget is its own, the first row and column too, and none past its size.
+TEST_F(LightWidgetAdapterTest, TheHitSearchGivesAChildItsFirstRowAndColumn)
 {
-    EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(10, 10)));
+    EXPECT_EQ(a, adapter->FindWidgetAt(C2DPoint(10, 10))) << "A's top-left pixel";
+    EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(9, 10)));
+    EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(10, 9)));
     EXPECT_EQ(a, adapter->FindWidgetAt(C2DPoint(11, 11)));
+    EXPECT_EQ(a, adapter->FindWidgetAt(C2DPoint(29, 29))) << "A's last pixel below B";
     EXPECT_EQ(b, adapter->FindWidgetAt(C2DPoint(35, 25))) << "the topmost child first";
-    EXPECT_EQ(a, adapter->FindWidgetAt(C2DPoint(30, 25))) << "B's left edge";
+    EXPECT_EQ(b, adapter->FindWidgetAt(C2DPoint(30, 25))) << "B's left column";
+    EXPECT_EQ(b, adapter->FindWidgetAt(C2DPoint(35, 20))) << "B's top row";
+    EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(60, 25))) << "past B's width";
+    EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(35, 40))) << "past B's height";
     EXPECT_EQ(nullptr, adapter->FindWidgetAt(C2DPoint(80, 50))) << "the root hits nowhere";
 
     // Disabled, insensitive or hidden widgets are passed over.
@@ -259,6 +268,34 @@ TEST_F(LightWidgetAdapterTest, ButtonsCaptureAndClicksAreSynthesized)
     Mouse().OnRightButtonUp(CMouseAt(90, 50, true));
     EXPECT_EQ(b, Input().GetCapture());
     Mouse().OnLeftButtonUp(CMouseAt(90, 50, false));
+    EXPECT_EQ(nullptr, Input().GetCapture());
+}
+
+// A right press on a widget that does not use the right button reaches no light widget and
+// captures nothing (it goes on to the view beneath); its release follows it there.
+TEST_F(LightWidgetAdapterTest, ARightPressPassesOverAWidgetThatDoesNotUseTheRightButton)
+{
+    b->SetUsesRightButton(false);
+    Mouse().OnRightButtonDown(CMouseAt(35, 25, true));
+    EXPECT_EQ(nullptr, Input().GetCapture());
+    Mouse().OnRightButtonUp(CMouseAt(35, 25, false));
+    EXPECT_EQ(Log{}, log);
+
+    // A beside it still takes it; a left press that captured B stays through a right press
+    // that goes on.
+    Mouse().OnRightButtonDown(CMouseAt(15, 15, true));
+    Mouse().OnRightButtonUp(CMouseAt(15, 15, false));
+    EXPECT_EQ((Log{"A:rdown", "A:rup", "A:rclick"}), log);
+    log.clear();
+    Mouse().OnLeftButtonDown(CMouseAt(35, 25, true));
+    EXPECT_EQ((Log{"B:down", "A:lost"}), log) << "B takes the focus from A";
+    log.clear();
+    Mouse().OnRightButtonDown(CMouseAt(35, 25, true));
+    EXPECT_EQ(Log{}, log) << "B does not use it: the press went on";
+    EXPECT_EQ(b, Input().GetCapture()) << "the left button's capture stays";
+    Mouse().OnRightButtonUp(CMouseAt(35, 25, true));
+    Mouse().OnLeftButtonUp(CMouseAt(35, 25, false));
+    EXPECT_EQ((Log{"B:up", "B:click"}), log);
     EXPECT_EQ(nullptr, Input().GetCapture());
 }
 

@@ -77,6 +77,8 @@ public:
           m_InputCommand(this, &CSelfDeletingWidget::OnInput)
     {
         this->destroyed = &destroyed;
+        // Its handlers take the right button too.
+        SetUsesRightButton(true);
     }
     ~CSelfDeletingWidget() override { Unlisten(); }
 

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -993,6 +994,213 @@ TEST_F(X11PresenterTest, ATooltipShowsAfterThepointerRestsASecond)
     EXPECT_EQ(1u, CNSWindow::GetOrderedWindows().size());
     window->Close();
     Release(text);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A tooltip goes, and one still waiting to show never shows, when the pointer leaves the
+// window, on a click or a key, and when another window (a dialog, a menu) comes up. The
+// pointer leaving is a mouse-exited event for the window's tracking areas.
+TEST_F(X11PresenterTest, ATooltipGoesOnLeaveClickKeyAndANewWindow)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    CNSString* text = CNSString::NewWithUTF8String("Gain");
+    window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 200, 100), text, nullptr);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    auto tipShown = []
+    {
+        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+            if (w->GetLevel() >= 101)
+                return true;
+        return false;
+    };
+    auto rest = [&]
+    {
+        XEvent motion = {};
+        motion.type = MotionNotify;
+        motion.xmotion.root = DefaultRootWindow(m_Peer);
+        motion.xmotion.x = 50;
+        motion.xmotion.y = 50;
+        motion.xmotion.same_screen = True;
+        Send(xw, motion, PointerMotionMask);
+    };
+    CNSWindow* dialog = nullptr;
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"leave",
+         [&]
+         {
+             XEvent leave = {};
+             leave.type = LeaveNotify;
+             leave.xcrossing.root = DefaultRootWindow(m_Peer);
+             leave.xcrossing.x = 199;
+             leave.xcrossing.y = 50;
+             leave.xcrossing.mode = NotifyNormal;
+             leave.xcrossing.detail = NotifyAncestor;
+             leave.xcrossing.same_screen = True;
+             Send(xw, leave, LeaveWindowMask);
+         }},
+        {"click",
+         [&]
+         {
+             XEvent press = Button(ButtonPress, xw, 1, 50, 50);
+             Send(xw, press, ButtonPressMask);
+             XEvent release = Button(ButtonRelease, xw, 1, 50, 50);
+             Send(xw, release, ButtonReleaseMask);
+         }},
+        {"key",
+         [&]
+         {
+             XEvent key = {};
+             key.type = KeyPress;
+             key.xkey.root = DefaultRootWindow(m_Peer);
+             key.xkey.keycode = XKeysymToKeycode(m_Peer, XK_a);
+             key.xkey.same_screen = True;
+             Send(xw, key, KeyPressMask);
+         }},
+        {"dialog",
+         [&]
+         {
+             dialog = MakeRedWindow(120, 60);
+             dialog->OrderFront(nullptr);
+             Settle();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Shown, then gone.
+        rest();
+        m_Driver.PumpFor(1100);
+        ASSERT_TRUE(tipShown());
+        c.act();
+        EXPECT_FALSE(tipShown());
+        if (dialog)
+        {
+            dialog->Close();
+            dialog = nullptr;
+            Settle();
+        }
+        // Waiting, then never shown.
+        rest();
+        m_Driver.PumpFor(500);
+        c.act();
+        m_Driver.PumpFor(1500);
+        EXPECT_FALSE(tipShown());
+        if (dialog)
+        {
+            dialog->Close();
+            dialog = nullptr;
+            Settle();
+        }
+    }
+    window->Close();
+    Release(text);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Quick presses of one button count on as a double click, but not across a window that came
+// up in between: the right click after a menu closed is a click of its own.
+TEST_F(X11PresenterTest, AWindowComingUpStartsTheClickCountAnew)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    auto rightClick = [&](Time time)
+    {
+        XEvent press = Button(ButtonPress, xw, 3, 50, 50);
+        press.xbutton.time = time;
+        Send(xw, press, ButtonPressMask);
+        XEvent release = Button(ButtonRelease, xw, 3, 50, 50);
+        release.xbutton.time = time + 20;
+        Send(xw, release, ButtonReleaseMask);
+    };
+    auto lastCount = []
+    {
+        long count = -1;
+        for (const SSeen& seen : Seen())
+            if (seen.Selector == "rightMouseDown:")
+                count = seen.ClickCount;
+        return count;
+    };
+    rightClick(1000);
+    EXPECT_EQ(1, lastCount());
+    rightClick(1200);
+    EXPECT_EQ(2, lastCount()) << "a double click";
+    CNSWindow* menu = MakeRedWindow(80, 40);
+    menu->OrderFront(nullptr);
+    Settle();
+    menu->Close();
+    Settle();
+    rightClick(1400);
+    EXPECT_EQ(1, lastCount()) << "a click of its own";
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The pointer leaving the window tells the window's tracking areas (the Kit has no pointer of
+// its own to see it go).
+TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    CNSView* view = window->GetContentView();
+    Class ownerClass = LookUpClass("G2X11TrackingOwner");
+    if (!ownerClass)
+    {
+        ownerClass = AllocateClassPair(CNSObject::GetNSObjectClass(), "G2X11TrackingOwner");
+        AddMethod(ownerClass, RegisterSelector("mouseEntered:"), &RecordEvent);
+        AddMethod(ownerClass, RegisterSelector("mouseExited:"), &RecordEvent);
+        RegisterClassPair(ownerClass);
+    }
+    CNSObject* owner = CNSObject::Alloc(ownerClass);
+    CNSTrackingArea* area = CNSTrackingArea::New(NSMakeRect(0, 0, 200, 100),
+                                                 kNSTrackingMouseEnteredAndExited, owner, nullptr);
+    view->AddTrackingArea(area);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    XEvent motion = {};
+    motion.type = MotionNotify;
+    motion.xmotion.root = DefaultRootWindow(m_Peer);
+    motion.xmotion.x = 50;
+    motion.xmotion.y = 50;
+    motion.xmotion.same_screen = True;
+    Send(xw, motion, PointerMotionMask);
+    EXPECT_EQ(1u, CountSeen("mouseEntered:"));
+    XEvent leave = {};
+    leave.type = LeaveNotify;
+    leave.xcrossing.root = DefaultRootWindow(m_Peer);
+    leave.xcrossing.x = 199;
+    leave.xcrossing.y = 50;
+    leave.xcrossing.mode = NotifyNormal;
+    leave.xcrossing.detail = NotifyAncestor;
+    leave.xcrossing.same_screen = True;
+    Send(xw, leave, LeaveWindowMask);
+    EXPECT_EQ(1u, CountSeen("mouseExited:"));
+    // A leave of the window manager's grab (around a click) moves no pointer.
+    Send(xw, motion, PointerMotionMask);
+    EXPECT_EQ(2u, CountSeen("mouseEntered:"));
+    leave.xcrossing.mode = NotifyGrab;
+    Send(xw, leave, LeaveWindowMask);
+    EXPECT_EQ(1u, CountSeen("mouseExited:"));
+    view->RemoveTrackingArea(area);
+    Release(area);
+    Release(owner);
+    window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

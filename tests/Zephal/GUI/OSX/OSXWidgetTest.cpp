@@ -193,11 +193,13 @@ TEST_F(OSXWidgetTest, HoverEntersMovesAndLeavesWhenAViewCoversTheWidget)
     host->AddView(C2DRectangle(20, 0, 30, 40)); // on top of the widget's right part
     GUITest::CCounter mouseOver;
     widget->GetMouseOverEvents().AddListener(mouseOver);
-    driver.MouseMoved(host->window, 10, 10); // entered: only the cursor
-    EXPECT_FALSE(widget->IsMouseOver());
-    driver.MouseMoved(host->window, 12, 10);
+    driver.MouseMoved(host->window, 10, 10); // the move that enters is a move too
     EXPECT_EQ((std::vector<std::string>{"enter", "move"}), widget->mouse.log);
     EXPECT_TRUE(widget->IsMouseOver());
+    EXPECT_EQ(1, mouseOver.count);
+    widget->mouse.log.clear();
+    driver.MouseMoved(host->window, 12, 10);
+    EXPECT_EQ((std::vector<std::string>{"move"}), widget->mouse.log);
     EXPECT_EQ(1, mouseOver.count);
     widget->mouse.log.clear();
     driver.MouseMoved(host->window, 30, 10);

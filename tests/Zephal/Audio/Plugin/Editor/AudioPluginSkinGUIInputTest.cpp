@@ -1,0 +1,144 @@
+// The editor's pointer input through a skin in a real Kit window: which right clicks open the
+// plug-in menu, where a mouse-coordinates pad reads the pointer, and the tooltips of buttons
+// whose action is off.
+#include "EditorTestObjects.h"
+
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+
+namespace EditorTest
+{
+namespace
+{
+
+// Counts the menus the editor opens instead of showing them.
+class CMenuCountingEditor : public CAudioPluginSkinGUI
+{
+public:
+    explicit CMenuCountingEditor(const char* folder) : CAudioPluginSkinGUI(folder) {}
+    void OpenMenu() override { ++menus; }
+    int menus = 0;
+};
+
+// A pad over the left 100 x 100 pixels (as the factory skins lay one over their graph), and
+// right of it, from the top: a parameter button (the right button resets it), a momentary
+// switch, the Undo action (off: nothing to undo) with its tooltip and a text label.
+const char* const kSkin =
+    "<SKIN width=\"160\" height=\"120\" layout_type=\"layer_stack\">"
+    "<PARAM id=\"mouse_x\" min=\"0\" max=\"1\" default=\"0.25\"/>"
+    "<PARAM id=\"mouse_y\" min=\"0\" max=\"1\" default=\"0.25\"/>"
+    "<PARAM id=\"show\" type=\"boolean\" default=\"1\" persistent=\"true\"/>"
+    "<PARAM id=\"restart\" type=\"boolean\" default=\"0\"/>"
+    "<XY_PARAM_PAD x_param_id=\"mouse_x\" y_param_id=\"mouse_y\" h_position=\"0\""
+    " v_position=\"0\" width=\"100\" height=\"100\"/>"
+    "<INVISIBLE_PARAM_BUTTON param_id=\"show\" h_position=\"110\" v_position=\"0\" width=\"40\""
+    " height=\"20\"/>"
+    "<INVISIBLE_PARAM_TOGGLE_SWITCH param_id=\"restart\" h_position=\"110\" v_position=\"30\""
+    " width=\"40\" height=\"20\"/>"
+    "<INVISIBLE_ACTION_BUTTON action_id=\"Undo\" h_position=\"110\" v_position=\"60\" width=\"40\""
+    " height=\"20\"><TOOLTIP text=\"Undo the last change\"/></INVISIBLE_ACTION_BUTTON>"
+    "<TEXT value=\"Label\" h_position=\"110\" v_position=\"90\" width=\"40\" height=\"14\"/>"
+    "</SKIN>";
+
+class AudioPluginSkinGUIInputTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        EXPECT_TRUE(m_Folder.WriteFile("Skins/default.xml", kSkin));
+        m_Counting.reset(new CMenuCountingEditor(m_DataFolder.c_str()));
+        m_Counting->GetSkinWindow().SetShowReport(false);
+        m_Counting->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Counting->Open(Parent()));
+        ASSERT_TRUE(m_Counting->GetSkinWindow().IsLoaded());
+        m_Counting->Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+    }
+    void TearDown() override
+    {
+        m_Counting.reset();
+        EditorFixture::TearDown();
+    }
+    SkinEngine::TICaptureParam* Param(const char* id)
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Counting->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), id, false);
+    }
+    float Value(const char* id) { return Param(id) ? Param(id)->GetValue() : -1.0f; }
+
+    std::unique_ptr<CMenuCountingEditor> m_Counting;
+};
+
+// A right click opens the plug-in menu wherever no control takes the right button: over the
+// pad, an action button, a momentary switch, a label or the bare skin. A parameter button
+// keeps its right-button reset and opens no menu.
+TEST_F(AudioPluginSkinGUIInputTest, ARightClickOpensTheMenuWhereNoControlTakesTheRightButton)
+{
+    ASSERT_NE(nullptr, Param("show"));
+    const struct
+    {
+        const char* where;
+        int x, y;
+        int menus;
+    } cases[] = {
+        {"pad, middle", 50, 50, 1},   {"pad, corner", 0, 0, 1},
+        {"action button", 130, 70, 1}, {"momentary switch", 130, 40, 1},
+        {"label", 130, 95, 1},         {"bare skin", 155, 115, 1},
+        {"parameter button", 130, 10, 0},
+    };
+    for (const auto& c : cases)
+    {
+        Param("show")->SetValue(0.0f);
+        const int before = m_Counting->menus;
+        m_Driver.Click(m_Host->window, c.x, c.y, 1);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(c.menus, m_Counting->menus - before) << c.where;
+        if (c.menus == 0)
+            EXPECT_EQ(1.0f, Value("show")) << c.where << ": reset to its default";
+        else
+            EXPECT_EQ(0.0f, Value("show")) << c.where << ": no parameter touched";
+    }
+    EXPECT_EQ(0.0f, Value("restart")) << "the switch was not pressed";
+}
+
+// The pad reads the pointer from the very move that enters it, every row and column of it
+// (the top row is its highest value), and again after the pointer left the window.
+TEST_F(AudioPluginSkinGUIInputTest, ThePadReadsThePointerFromItsFirstEntryOnEveryRow)
+{
+    const struct
+    {
+        const char* move;
+        int x, y;
+        float mouseX, mouseY;
+    } moves[] = {
+        {"outside the pad", 130, 110, 0.25f, 0.25f},
+        {"entering at the top row", 50, 0, 50.0f / 99.0f, 1.0f},
+        {"the left column", 0, 40, 0.0f, 59.0f / 99.0f},
+        {"the last pixel", 99, 99, 1.0f, 0.0f},
+    };
+    for (const auto& m : moves)
+    {
+        m_Driver.MouseMoved(m_Host->window, m.x, m.y);
+        m_Driver.PumpUntilIdle();
+        EXPECT_NEAR(m.mouseX, Value("mouse_x"), 1e-5) << m.move;
+        EXPECT_NEAR(m.mouseY, Value("mouse_y"), 1e-5) << m.move;
+    }
+    // Out of the window over the pad's edge, and back in somewhere else.
+    m_Driver.MouseExited(m_Host->window, 99, 99);
+    m_Driver.MouseMoved(m_Host->window, 20, 80);
+    m_Driver.PumpUntilIdle();
+    EXPECT_NEAR(20.0f / 99.0f, Value("mouse_x"), 1e-5);
+    EXPECT_NEAR(19.0f / 99.0f, Value("mouse_y"), 1e-5);
+}
+
+// A button whose action is off (Undo with nothing to undo) still shows its tooltip.
+TEST_F(AudioPluginSkinGUIInputTest, AnActionButtonThatIsOffShowsItsTooltip)
+{
+    ASSERT_FALSE(m_History.CanUndo());
+    EXPECT_EQ("Undo the last change", m_Driver.ToolTipAt(m_Host->window, 130, 70));
+    EXPECT_EQ("", m_Driver.ToolTipAt(m_Host->window, 130, 10)) << "no tooltip there";
+}
+
+} // namespace
+} // namespace EditorTest
