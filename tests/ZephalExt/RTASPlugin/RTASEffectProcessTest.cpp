@@ -287,8 +287,8 @@ TEST_F(RTASEffectProcessTest, AClickShorterThanABlockReachesTheAnalyzer)
 {
     // Reset Peak and Reset Average pressed and released between two blocks, as a quick click
     // on the editor's button does: the analyzer sees the button down, then up again.
-    for (int index : {PluginsFilters::CQuorvanePro::kResetPeak,
-                      PluginsFilters::CQuorvanePro::kResetAverage})
+    for (int index :
+         {PluginsFilters::CQuorvanePro::kResetPeak, PluginsFilters::CQuorvanePro::kResetAverage})
     {
         SCOPED_TRACE(index);
         auto process = NewInstance();

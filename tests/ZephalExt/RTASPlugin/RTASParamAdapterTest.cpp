@@ -184,22 +184,30 @@ TEST(RTASParamAdapterTest, AMomentaryPressIsTakenByTheNextBlockHoweverShort)
         std::vector<float> blocks;
     };
     const SCase cases[] = {
-        {"a click inside one block", IConstParamInfo::kButton,
-         [](CRTASParamAdapter& a) {
+        {"a click inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
              a.SetValue(1.0f);
              a.SetValue(0.0f);
          },
          {1.0f, 0.0f, 0.0f}},
-        {"a click from the host inside one block", IConstParamInfo::kButton,
-         [](CRTASParamAdapter& a) {
+        {"a click from the host inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
              a.SetFromHost(INT32_MAX);
              a.SetFromHost(INT32_MIN);
          },
          {1.0f, 0.0f}},
-        {"a press held over blocks", IConstParamInfo::kButton,
-         [](CRTASParamAdapter& a) { a.SetValue(1.0f); }, {1.0f, 1.0f}},
-        {"two clicks inside one block", IConstParamInfo::kButton,
-         [](CRTASParamAdapter& a) {
+        {"a press held over blocks",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a) { a.SetValue(1.0f); },
+         {1.0f, 1.0f}},
+        {"two clicks inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
              for (int i = 0; i < 2; ++i)
              {
                  a.SetValue(1.0f);
@@ -207,17 +215,23 @@ TEST(RTASParamAdapterTest, AMomentaryPressIsTakenByTheNextBlockHoweverShort)
              }
          },
          {1.0f, 0.0f}},
-        {"a release alone", IConstParamInfo::kButton,
-         [](CRTASParamAdapter& a) { a.SetValue(0.0f); }, {0.0f}},
+        {"a release alone",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a) { a.SetValue(0.0f); },
+         {0.0f}},
         // Other parameters take the value the block finds.
-        {"an on/off parameter", IConstParamInfo::kBoolean,
-         [](CRTASParamAdapter& a) {
+        {"an on/off parameter",
+         IConstParamInfo::kBoolean,
+         [](CRTASParamAdapter& a)
+         {
              a.SetValue(1.0f);
              a.SetValue(0.0f);
          },
          {0.0f}},
-        {"a real parameter", IConstParamInfo::kReal,
-         [](CRTASParamAdapter& a) {
+        {"a real parameter",
+         IConstParamInfo::kReal,
+         [](CRTASParamAdapter& a)
+         {
              a.SetValue(0.75f);
              a.SetValue(0.25f);
          },

@@ -331,9 +331,18 @@ Kit::CNSView* ViewOf(CWidget* widget)
 {
     return OSXGUIUtils::AsNSView(static_cast<Kit::id>(widget->GetSystemHandle()));
 }
-void Resize(CWidget* w) { ViewOf(w)->SetFrameSize(Kit::NSMakeSize(50, 36)); }
-void Move(CWidget* w) { ViewOf(w)->SetFrameOrigin(Kit::NSMakePoint(24, 10)); }
-void ReleaseView(CWidget* w) { ViewOf(w)->RemoveFromSuperview(); }
+void Resize(CWidget* w)
+{
+    ViewOf(w)->SetFrameSize(Kit::NSMakeSize(50, 36));
+}
+void Move(CWidget* w)
+{
+    ViewOf(w)->SetFrameOrigin(Kit::NSMakePoint(24, 10));
+}
+void ReleaseView(CWidget* w)
+{
+    ViewOf(w)->RemoveFromSuperview();
+}
 
 TEST_F(OSXWidgetDispatchTest, ASizeOrDestroyHandlerDeletingItsOwnWidgetEndsTheDispatch)
 {

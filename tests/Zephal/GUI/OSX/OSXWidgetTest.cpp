@@ -339,20 +339,23 @@ TEST_F(OSXWidgetTest, TimersAndRedrawsGoOnBehindModalLoopsAndMenus)
     } cases[] = {
         {"modal window", [&] { Kit::NSApp()->RunModalForWindow(dialogHost.window); }},
         {"alert",
-         [] {
+         []
+         {
              Kit::CNSAlert* alert = Kit::CNSAlert::New();
              alert->RunModal();
              Kit::Release(alert);
          }},
         {"menu",
-         [] {
+         []
+         {
              Kit::CNSMenu* menu = Kit::CNSMenu::New();
              menu->AddItemWithTitleText("Reset", nullptr, "");
              menu->Track(Kit::NSMakeRect(10, 10, 1, 1), -1, "popUpMenu");
              Kit::Release(menu);
          }},
         {"file panel",
-         [] {
+         []
+         {
              Kit::CNSSavePanel* panel =
                  Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
              panel->RunModalForDirectoryFileTypes(nullptr, nullptr, nullptr);
@@ -367,19 +370,21 @@ TEST_F(OSXWidgetTest, TimersAndRedrawsGoOnBehindModalLoopsAndMenus)
         driver.PumpFor(100);
         int ticksInside = 0;
         bool changed = false;
-        driver.ScriptModal([&] {
-            const int before = blinker.ticks;
-            const uint32_t first = driver.PixelAt(host->window, 0, 0);
-            bool seen = false;
-            for (int step = 0; step < 5; ++step)
+        driver.ScriptModal(
+            [&]
             {
-                driver.PumpFor(50);
-                seen = seen || driver.PixelAt(host->window, 0, 0) != first;
-            }
-            ticksInside = blinker.ticks - before;
-            changed = seen;
-            Kit::NSApp()->AbortModal();
-        });
+                const int before = blinker.ticks;
+                const uint32_t first = driver.PixelAt(host->window, 0, 0);
+                bool seen = false;
+                for (int step = 0; step < 5; ++step)
+                {
+                    driver.PumpFor(50);
+                    seen = seen || driver.PixelAt(host->window, 0, 0) != first;
+                }
+                ticksInside = blinker.ticks - before;
+                changed = seen;
+                Kit::NSApp()->AbortModal();
+            });
         c.open();
         EXPECT_GE(ticksInside, 4) << "the timer fires inside the loop";
         EXPECT_TRUE(changed) << "the window is redrawn inside the loop";
