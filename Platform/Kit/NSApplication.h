@@ -6,13 +6,13 @@
 // - NSApplicationLoad() makes the shared application (idempotent) and answers true.
 //   SharedApplication answers it too; it is the Kit's own and lives until the process ends.
 // - RunModalForWindow: orders the window in and makes it key, then runs passes of the run loop
-//   in NSModalPanelRunLoopMode (default-mode timers wait, performs run), the queued events and a
-//   display of every window, until stopModal (answer -1000) or abortModal (-1001) ends the
-//   innermost session. A script queued with AddModalScript runs once inside the next modal
-//   loop, at its first pass. Every modal loop has a watchdog (2 s of real time by default,
-//   SetModalWatchdogSeconds; 0 turns it off for a presenter with a person at the screen): when
-//   it expires the loop answers -1001 and records "Kit: modal loop watchdog expired
-//   (runModalForWindow: "<title>")".
+//   in NSModalPanelRunLoopMode (default-mode timers wait; common-mode timers and performs run),
+//   the queued events and a display of every window, until stopModal (answer -1000) or
+//   abortModal (-1001) ends the innermost session. A script queued with AddModalScript runs
+//   once inside the next modal loop, at its first pass. Every modal loop has a watchdog (2 s of
+//   real time by default, SetModalWatchdogSeconds; 0 turns it off for a presenter with a person
+//   at the screen): when it expires the loop answers -1001 and records "Kit: modal loop
+//   watchdog expired (runModalForWindow: "<title>")".
 // - While a modal session runs, events reach only its window, that window's child windows and
 //   menus (windows at pop-up menu level or above); others are dropped.
 // - sendAction:to:from: sends the action ("v@:@", the sender as argument) to the target; with a

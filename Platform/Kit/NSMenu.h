@@ -19,15 +19,15 @@
 // - Track (pop-up button clicks, NSPopUpButtonCell performClickWithFrame:inView:) shows the
 //   menu at a screen rectangle and answers the chosen item, or nil when the menu is dismissed.
 //   The answer comes from the next menu script (KitScripts.h; the tracking first runs one pass
-//   of the run loop in NSEventTrackingRunLoopMode, so default-mode timers wait), else from a
-//   Kit menu window under a presenter (a modal session in NSEventTrackingRunLoopMode until a
-//   click on an item, a click elsewhere or Escape; the pointer resting on an item with a
-//   sub-menu cascades the sub-menu in a window beside the item; the press that opened the menu
-//   may drag onto an item and choose it by its release, or dismiss by a release outside the
-//   menus), else from the modal watchdog (a fault; dismissed). Every tracking
-//   is recorded (titles, enabled, state, position). Track does not send the action:
-//   SendItemAction does (with the item as sender, to its own target, so an item of a sub-menu
-//   reports to its own target).
+//   of the run loop in NSEventTrackingRunLoopMode, so default-mode timers wait and common-mode
+//   ones fire), else from a Kit menu window under a presenter (a modal session in
+//   NSEventTrackingRunLoopMode until a click on an item, a click elsewhere or Escape; the
+//   pointer resting on an item with a sub-menu cascades the sub-menu in a window beside the
+//   item; the press that opened the menu may drag onto an item and choose it by its release, or
+//   dismiss by a release outside the menus), else from the modal watchdog (a fault; dismissed).
+//   Every tracking is recorded (titles, enabled, state, position). Track does not send the
+//   action: SendItemAction does (with the item as sender, to its own target, so an item of a
+//   sub-menu reports to its own target).
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/KitScripts.h"

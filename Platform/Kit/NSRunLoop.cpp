@@ -421,7 +421,7 @@ bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
             {
                 if (entry.Timer == timer)
                 {
-                    fire = EntryInMode(entry, mode) &&
+                    fire = EntryInMode(entry, mode) && !timer->m_Firing &&
                            timer->m_Valid.load(std::memory_order_acquire) &&
                            timer->m_NextNs.load(std::memory_order_acquire) <= now;
                     break;
@@ -444,7 +444,9 @@ bool CNSRunLoop::FireTimers(CFRunLoopMode mode)
         if (fire && timer->m_Callout)
         {
             CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+            timer->m_Firing = true;
             timer->m_Callout(timer, timer->m_Context.info);
+            timer->m_Firing = false;
             Kit::Release(pool);
         }
         fired = fired || fire;
@@ -601,17 +603,18 @@ bool CNSRunLoop::ServeSources(CFRunLoopMode mode, int timeoutMs)
     const bool polled = !fds.empty() && poll(fds.data(), fds.size(), timeoutMs) > 0;
     for (size_t i = 0; i < sources.size(); ++i)
     {
-        const bool pending = sources[i].Pending && sources[i].Pending(sources[i].Info);
-        if (!pending && (!polled || !fds[i].revents))
-            continue;
         bool stillThere = false;
         {
-            // An earlier callback may have removed this source.
+            // An earlier callback may have removed this source and freed what its pending
+            // check reads: a source is asked nothing unless it is still registered.
             std::lock_guard<std::mutex> guard(m_Lock);
             for (const SSource& source : m_Sources)
                 stillThere = stillThere || source.Id == sources[i].Id;
         }
         if (!stillThere)
+            continue;
+        const bool pending = sources[i].Pending && sources[i].Pending(sources[i].Info);
+        if (!pending && (!polled || !fds[i].revents))
             continue;
         short revents = polled ? fds[i].revents : 0;
         if (served)

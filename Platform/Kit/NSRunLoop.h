@@ -16,11 +16,14 @@
 //    next date becomes first + k * interval, the smallest such date after now (missed fires are
 //    skipped, never made up); a timer whose interval is <= 0 fires once and leaves the loop. A
 //    callout may remove any timer, its own included, and may run a pass of its own (a modal
-//    session): a timer that pass fired is not fired again by the outer one;
+//    session): a timer that pass fired is not fired again by the outer one, and a timer whose
+//    callout is running is not fired by the nested passes (a common-mode timer that opens an
+//    alert does not open another from inside it); it fires at a later pass after its callout;
 // 3. runs the performs that were queued when the pass began, first posted first;
 // 4. serves the readable file-descriptor sources of the mode, in the order they were added. A
 //    callback may read any descriptor, remove sources and run a pass of its own (which serves
-//    the same sources): a source removed meanwhile is not called, and each source after the
+//    the same sources): a source removed meanwhile is neither called nor asked for pending
+//    input (its info may be gone with it), and each source after the
 //    first one served is polled again (no waiting) and called only if it is still ready, with
 //    the events found then.
 // Each callout and perform runs inside an autorelease pool of its own. A steady pass (the same
@@ -137,6 +140,8 @@ private:
     std::atomic<int64_t> m_NextNs;
     std::atomic<bool> m_Valid;
     std::atomic<CNSRunLoop*> m_RunLoop;
+    // Set while the callout runs (the loop's thread only): a nested pass does not enter it.
+    bool m_Firing = false;
 };
 
 class CNSRunLoop

@@ -250,32 +250,47 @@ int32_t CRTASEffectProcess::QueryLatency(int32_t* samples)
 
 // --- Render path -----------------------------------------------------------------------
 
-// The filter's input parameters as the host controls hold them now: the input adapters
-// after the bypass (adapter i + 1 is filter parameter i).
+// The filter's input parameters as the host controls hold them for this block: the input
+// adapters after the bypass (adapter i + 1 is filter parameter i). A block with samples takes
+// the presses of momentary controls made since the last one; a block without applies nothing
+// and leaves them for the next.
 class CRTASEffectProcess::CHostValues : public Zephal::Audio::DSP::IConstParamsValues
 {
 public:
-    explicit CHostValues(const CRTASParamsAdapter& adapters) : m_Adapters(adapters) {}
+    CHostValues(CRTASParamsAdapter& adapters, bool takePresses)
+        : m_Adapters(adapters), m_TakePresses(takePresses)
+    {
+    }
     int GetCount() const override { return std::max(0, m_Adapters.GetCount() - 1); }
-    float Get(int index) const override { return m_Adapters.GetAdapter(index + 1).GetValue(); }
+    float Get(int index) const override
+    {
+        CRTASParamAdapter& adapter = m_Adapters.GetAdapter(index + 1);
+        return m_TakePresses ? adapter.TakeBlockValue() : adapter.GetValue();
+    }
 
 private:
-    const CRTASParamsAdapter& m_Adapters;
+    CRTASParamsAdapter& m_Adapters;
+    const bool m_TakePresses;
 };
 
 void CRTASEffectProcess::UpdateRamps(int32_t frames)
 {
-    const CHostValues current(m_InputAdapters);
     // Before any audio nothing has been heard at the old values: what was set by then (a
     // restored state, a host's set-up) holds from the first sample, as the bypass does, and
-    // a matrix or meter never shows a blend of two settings the audio never had.
+    // a matrix or meter never shows a blend of two settings the audio never had. Read without
+    // taking the presses of momentary controls, which the block below still has to see.
     if (!m_AudioStarted)
-        for (int i = 0; i < m_Values.GetCount() && i < current.GetCount(); ++i)
+    {
+        const CHostValues settled(m_InputAdapters, false);
+        for (int i = 0; i < m_Values.GetCount() && i < settled.GetCount(); ++i)
         {
-            const float value = current.Get(i);
+            const float value = settled.Get(i);
             if (!std::isnan(value))
                 m_Values.SetValue(i, value);
         }
+    }
+    // FillParamsVariations reads each value once.
+    const CHostValues current(m_InputAdapters, frames > 0);
     m_Ramp = Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames,
                                                       m_Ramp);
 }

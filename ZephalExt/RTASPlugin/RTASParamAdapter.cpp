@@ -3,6 +3,7 @@
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ZephalExt
 {
@@ -23,7 +24,7 @@ const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
 
 CRTASParamAdapter::CRTASParamAdapter()
     : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
-      m_Value(0.0f), m_OnOff(false)
+      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false)
 {
 }
 
@@ -37,6 +38,7 @@ void CRTASParamAdapter::Bind(Platform::HostSDK::CEffectProcess* process,
     m_ParamIndex = index;
     m_ControlNumber = controlNumber;
     m_Value.store(GetInfo().GetDefault(), std::memory_order_release);
+    m_HeldPress.store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_release);
 }
 
 const IConstParamInfo& CRTASParamAdapter::GetInfo() const
@@ -107,7 +109,7 @@ void CRTASParamAdapter::Change(float value, ESend send)
     value = Representable(value);
     if (value == cached)
         return;
-    m_Value.store(value, std::memory_order_release);
+    Store(value);
     if (m_Process != nullptr)
     {
         int32_t control = GetControlValue();
@@ -117,6 +119,22 @@ void CRTASParamAdapter::Change(float value, ESend send)
             m_Process->UpdateControlValue(m_ControlNumber, control);
     }
     m_ValueChangedEvent.Notify();
+}
+
+void CRTASParamAdapter::Store(float value)
+{
+    // The press first: a block that reads between the two stores sees the press either way.
+    const IConstParamInfo& info = GetInfo();
+    if (info.GetType() == IConstParamInfo::kButton && value != info.GetDefault())
+        m_HeldPress.store(value, std::memory_order_release);
+    m_Value.store(value, std::memory_order_release);
+}
+
+float CRTASParamAdapter::TakeBlockValue()
+{
+    const float held =
+        m_HeldPress.exchange(std::numeric_limits<float>::quiet_NaN(), std::memory_order_acq_rel);
+    return std::isnan(held) ? GetValue() : held;
 }
 
 void CRTASParamAdapter::SetValue(float value)
@@ -135,7 +153,7 @@ void CRTASParamAdapter::SetFromHost(int32_t controlValue)
         controlValue = controlValue > 0 ? 1 : 0;
     if (controlValue == GetControlValue())
         return;
-    m_Value.store(FromControlUnits(controlValue), std::memory_order_release);
+    Store(FromControlUnits(controlValue));
     m_ValueChangedEvent.Notify();
 }
 

@@ -6,7 +6,8 @@
 // made by the host come back through SetFromHost.
 //
 // Threads: SetValue runs on the main thread and on the audio thread (MIDI input, output step);
-// SetFromHost on the main thread. The cached value and the capturing flag are atomics; the
+// SetFromHost on the main thread; TakeBlockValue on the audio thread. The cached value, the held
+// press and the capturing flag are atomics; the
 // three events take their own locks and listeners run on the thread that made the change.
 
 #include "Platform/HostSDK/EffectProcess.h"
@@ -43,6 +44,11 @@ public:
               int32_t index, int32_t controlNumber);
 
     float GetValue() const override { return m_Value.load(std::memory_order_acquire); }
+    // The value a block of audio applies (the audio thread, once per block): the value now,
+    // except after a momentary control (a button parameter) was pressed since the last block,
+    // when it is the pressed value even if the button is up again already. A click shorter than
+    // a block is seen by the audio side as a press in this block and a release in the next.
+    float TakeBlockValue();
     // The change made on the plug-in side: cached, sent to the host as an edit (touch, value,
     // release), then announced. An unchanged value (or a NaN) does nothing.
     void SetValue(float value) override;
@@ -86,6 +92,9 @@ private:
         kSendAsUpdate
     };
     void Change(float value, ESend send);
+    // Stores a new value; a momentary control away from its rest value keeps it for the next
+    // block too.
+    void Store(float value);
     // A value as the control can hold it: snapped to the range's ends for an on/off control,
     // unchanged otherwise.
     float Representable(float value) const;
@@ -101,6 +110,8 @@ private:
     Zephal::System::CMTEventProvider m_EndCaptureEvent;
     std::atomic<bool> m_Capturing;
     std::atomic<float> m_Value;
+    // The last press of a momentary control not yet taken by a block; NaN when none.
+    std::atomic<float> m_HeldPress;
     bool m_OnOff; // set once, before the host sees the control
 };
 

@@ -85,7 +85,7 @@ void CAudioPluginSkinGUI::EditPresetSettings()
     IOutputParams* outputParams = m_Connections.GetOutputParams();
     if (!outputParams)
         outputParams = &none;
-    CSettingsLearnSource learn(midi->GetLastMessage(), m_SkinWindow.GetThreadInvoker());
+    CSettingsLearnSource learn(midi->GetLastMessage(), m_SkinWindow.GetTimerProvider());
 
     bool ok = false;
     {
@@ -165,7 +165,7 @@ void CAudioPluginSkinGUI::EditGlobalSettings()
     CMIDICCMessage silent;
     IConstMIDICCMessage& lastMessage =
         midi ? static_cast<IConstMIDICCMessage&>(midi->GetLastMessage()) : silent;
-    CSettingsLearnSource learn(lastMessage, m_SkinWindow.GetThreadInvoker());
+    CSettingsLearnSource learn(lastMessage, m_SkinWindow.GetTimerProvider());
 
     bool ok = false;
     {

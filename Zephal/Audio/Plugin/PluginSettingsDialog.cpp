@@ -184,14 +184,18 @@ void CPluginSettingsDialog::OnCancel()
 }
 
 CSettingsLearnSource::CSettingsLearnSource(IConstMIDICCMessage& lastMessage,
-                                           System::IThreadInvoker& invoker)
-    : m_Timer(&invoker, true), m_Proxy(lastMessage, m_Timer)
+                                           System::ITimerProvider& timers)
+    : m_Proxy(lastMessage, timers)
 {
 }
 
 CSettingsLearnSource::~CSettingsLearnSource() { Stop(); }
 
-void CSettingsLearnSource::Stop() { m_Timer.Enable(false); }
+void CSettingsLearnSource::CProxy::OnTimer()
+{
+    if (!m_Stopped)
+        CConstMIDICCMessageTimerProxy::OnTimer();
+}
 
 } // namespace Plugin
 } // namespace Audio

@@ -8,10 +8,9 @@
 // Remembered state (ISerializable): "v" (0) and "tab" (the selected tab, -1 before any);
 // restoring selects that tab when it exists.
 //
-// Also here: the opener's learn source. The MIDI Learn proxy must tick while the dialog runs
-// modally, when the skin window's run-loop timers do not fire; CSettingsLearnSource drives it
-// from a threaded timer whose ticks reach the UI thread through the skin window's invoker
-// (performs run inside the modal loop). Stop it before the dialog goes.
+// Also here: the opener's learn source. The MIDI Learn proxy ticks on the skin window's timers,
+// which go on firing inside the dialog's modal loop, so a controller moved while the dialog is
+// open is learned. Stop it before the dialog goes.
 //
 // Ownership: every value given to the constructor is borrowed and must outlive the dialog; the
 // dialog owns its pages, tab view and buttons.
@@ -29,7 +28,7 @@
 #include "Zephal/GUI/Widgets/Button.h"
 #include "Zephal/GUI/Widgets/TabWidget.h"
 #include "Zephal/Serialization/Serialize.h"
-#include "Zephal/System/ThreadedTimer.h"
+#include "Zephal/System/TimerProvider.h"
 
 namespace Zephal
 {
@@ -103,20 +102,25 @@ private:
 };
 
 // The MIDI Learn source of a settings dialog: the last message seen through a timer proxy that
-// ticks every 50 ms on a threaded timer handing its ticks to the invoker's thread.
+// ticks every 50 ms on the given timers (the skin window's, on the UI thread).
 class CSettingsLearnSource
 {
 public:
-    CSettingsLearnSource(IConstMIDICCMessage& lastMessage, System::IThreadInvoker& invoker);
-    // Stops the timer first.
+    CSettingsLearnSource(IConstMIDICCMessage& lastMessage, System::ITimerProvider& timers);
     ~CSettingsLearnSource();
-    // No tick reaches the proxy afterwards.
-    void Stop();
+    // No tick reaches the proxy's listeners afterwards.
+    void Stop() { m_Proxy.m_Stopped = true; }
     CConstMIDICCMessageTimerProxy& GetProxy() { return m_Proxy; }
 
 private:
-    System::CThreadedTimer m_Timer;
-    CConstMIDICCMessageTimerProxy m_Proxy;
+    class CProxy : public CConstMIDICCMessageTimerProxy
+    {
+    public:
+        using CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy;
+        void OnTimer() override;
+        bool m_Stopped = false;
+    };
+    CProxy m_Proxy;
 };
 
 } // namespace Plugin

@@ -16,7 +16,7 @@ COSXTimerProvider::~COSXTimerProvider()
     for (auto& entry : m_Timers)
     {
         if (m_RunLoop)
-            Kit::CFRunLoopRemoveTimer(m_RunLoop, entry.second, Kit::kCFRunLoopDefaultMode);
+            Kit::CFRunLoopRemoveTimer(m_RunLoop, entry.second, Kit::kCFRunLoopCommonModes);
         Kit::CFRelease(entry.second);
     }
     m_Timers.clear();
@@ -34,7 +34,7 @@ void COSXTimerProvider::AddTimer(int periodMs, Core::ICommand* command)
                                   interval, 0, 0, &COSXTimerProvider::Callout, &context);
     if (!timer)
         return;
-    Kit::CFRunLoopAddTimer(m_RunLoop, timer, Kit::kCFRunLoopDefaultMode);
+    Kit::CFRunLoopAddTimer(m_RunLoop, timer, Kit::kCFRunLoopCommonModes);
     m_Timers.reserve(m_Timers.size() + 1);
     m_Timers[command] = timer;
 }
@@ -47,7 +47,7 @@ void COSXTimerProvider::RemoveTimer(Core::ICommand*& command, bool deleteIt)
         if (found != m_Timers.end())
         {
             Kit::CFRunLoopTimerRef timer = found->second;
-            Kit::CFRunLoopRemoveTimer(m_RunLoop, timer, Kit::kCFRunLoopDefaultMode);
+            Kit::CFRunLoopRemoveTimer(m_RunLoop, timer, Kit::kCFRunLoopCommonModes);
             m_Timers.erase(found);
             Kit::CFRelease(timer);
         }

@@ -2,11 +2,13 @@
 // COSXTimerProvider: the framework's timer interface over run-loop timers of one thread (every
 // native widget and window owns one, on the run loop of the thread that made it).
 //
-// - AddTimer(period, command): one repeating timer per command, in the run loop's default mode
-//   only (it does not fire while the loop runs a modal panel or tracks a menu). The first fire
-//   comes one period after the call; adding a command that has a timer replaces it (new period,
-//   new phase). A null command or a null run loop: nothing. The period is not checked: 0 or less
-//   gives a timer that fires once, at the next default-mode pass, and then stays registered and
+// - AddTimer(period, command): one repeating timer per command, in the run loop's common modes:
+//   it goes on firing while the loop runs a modal panel, an alert, a file chooser or tracks a
+//   menu, so an editor keeps drawing and polling behind them. A timer is never fired from
+//   inside its own command (a command that opens a modal loop is not entered again). The first
+//   fire comes one period after the call; adding a command that has a timer replaces it (new
+//   period, new phase). A null command or a null run loop: nothing. The period is not checked:
+//   0 or less gives a timer that fires once, at the next pass, and then stays registered and
 //   inert until removed.
 // - RemoveTimer(command, deleteIt): stops and releases the command's timer if it has one; with
 //   deleteIt a non-null command is deleted and the caller's pointer cleared, whether or not it

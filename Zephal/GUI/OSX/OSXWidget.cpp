@@ -267,7 +267,12 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
     {
         StartObservingView();
         m_LastSize = GetSize();
-        HandleFrameChanged();
+        if (!HandleFrameChanged())
+        {
+            // A handler deleted the widget while it was being created.
+            Kit::Release(view);
+            return false;
+        }
         m_SizeEvents.Notify();
     }
     Kit::Release(view);
@@ -585,14 +590,19 @@ void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
 
 void CWidget::OnNativeDestroy(COSXNativeEvent& event)
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     GetEventsTarget().OnDestroy(event);
-    CWidgetBase::OnNativeDestroy(event);
+    if (alive->IsAlive())
+        CWidgetBase::OnNativeDestroy(event);
 }
 
 void CWidget::OnFrameChanged()
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     Private::COSXSizeEvent size(GetSize());
     GetEventsTarget().OnSize(size);
+    if (!alive->IsAlive())
+        return;
     Private::COSXPositionEvent position(GetPositionInParent());
     GetEventsTarget().OnMove(position);
 }

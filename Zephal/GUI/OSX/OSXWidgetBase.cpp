@@ -467,15 +467,25 @@ void CWidgetBase::NotifyEvents(const IEvent& event)
 
 void CWidgetBase::OnViewDealloc(COSXNativeEvent& event)
 {
-    m_SystemEvents.Notify();
-    OnNativeDestroy(event);
-    StopObservingView();
-    NotifyEvents(event);
+    // A destroy handler or listener may delete this widget; the view still reaches its
+    // superclass's dealloc, and nothing of the widget is touched once it is gone.
+    const System::LivenessTokenPtr alive = m_Liveness;
     Class superclass = m_Superclass;
-    id view = static_cast<id>(m_View);
-    // Nothing reaches this widget from the view once its own dealloc runs.
-    UnbindView(view);
-    ForgetView();
+    m_SystemEvents.Notify();
+    if (alive->IsAlive())
+        OnNativeDestroy(event);
+    if (alive->IsAlive())
+    {
+        StopObservingView();
+        NotifyEvents(event);
+    }
+    if (alive->IsAlive())
+    {
+        superclass = m_Superclass;
+        // Nothing reaches this widget from the view once its own dealloc runs.
+        UnbindView(static_cast<id>(m_View));
+        ForgetView();
+    }
     if (superclass)
         event.CallSuper(superclass);
 }
@@ -524,8 +534,11 @@ void CWidgetBase::OnResignFirstResponder(COSXNativeBoolReturnEvent& event)
 
 void CWidgetBase::OnEnableChanged(COSXNativeBoolEvent&) {}
 
-void CWidgetBase::HandleFrameChanged()
+bool CWidgetBase::HandleFrameChanged()
 {
+    // Every step below calls out (a subview's own frame handling, the size and move targets,
+    // the listeners), and any of them may delete this widget.
+    const System::LivenessTokenPtr alive = m_Liveness;
     const Core::C2DSize size = GetSize();
     const bool changed = size != m_LastSize;
     const int newTop = size.height - 1 > 0 ? size.height - 1 : 0;
@@ -534,19 +547,35 @@ void CWidgetBase::HandleFrameChanged()
     Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View));
     if (delta != 0 && view && !view->IsFlipped())
     {
+        // Held over the moves: a handler that removes a sibling does not free it under us.
         const std::vector<Kit::CNSView*> subviews = view->GetSubviewList();
         for (Kit::CNSView* subview : subviews)
+            Kit::Retain(subview);
+        for (Kit::CNSView* subview : subviews)
         {
+            if (!alive->IsAlive())
+                break;
             const Kit::NSRect frame = subview->GetFrame();
             subview->SetFrameOrigin(Kit::NSMakePoint(frame.origin.x, frame.origin.y + delta));
         }
+        for (Kit::CNSView* subview : subviews)
+            Kit::Release(subview);
+        if (!alive->IsAlive())
+            return false;
     }
     m_LastSize = GetSize();
     OnFrameChanged();
+    if (!alive->IsAlive())
+        return false;
     if (changed)
+    {
         m_SizeEvents.Notify();
+        if (!alive->IsAlive())
+            return false;
+    }
     Private::CDummyEvent dummy;
     NotifyEvents(dummy);
+    return alive->IsAlive();
 }
 
 void CWidgetBase::Invalidate()
@@ -611,9 +640,13 @@ void CWidgetBase::DestroySystemObject()
     m_DeletionWatch = outerWatch;
     if (!m_View)
         return; // the view's dealloc ran and let go of it
+    const System::LivenessTokenPtr alive = m_Liveness;
     m_SystemEvents.Notify();
     COSXNativeEvent event(nullptr, nullptr);
-    OnNativeDestroy(event);
+    if (alive->IsAlive())
+        OnNativeDestroy(event);
+    if (!alive->IsAlive())
+        return;
     if (m_View)
     {
         UnbindView(static_cast<id>(m_View));

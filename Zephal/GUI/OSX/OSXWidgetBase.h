@@ -35,7 +35,10 @@
 // - Dispatch survives its handlers: every target, handler or listener a view method calls may
 //   delete the widget (a click that reloads the skin). The view methods and the event
 //   translation hold the widget's liveness token across each such call and touch nothing of
-//   the widget once it is dead. Derived widgets that do more after calling out check the same
+//   the widget once it is dead. The same holds for the frame change (size and move targets,
+//   size listeners, general events) and the view's dealloc (system listeners, the destroy
+//   target, general events); a dealloc whose widget died on the way still reaches the view's
+//   superclass. Derived widgets that do more after calling out check the same
 //   token (GetLiveness).
 //
 // Registries (module-wide, each with a recursive lock): adopted views (view → widget) and the
@@ -123,8 +126,9 @@ public:
 protected:
     // Clears the view's binding variables; derived classes clear their own too.
     virtual void UnbindView(::Platform::Kit::id view);
-    // The frame-change handling (also run once by a creation).
-    void HandleFrameChanged();
+    // The frame-change handling (also run once by a creation); false when a handler deleted
+    // the widget.
+    bool HandleFrameChanged();
     // Forgets the view after a release or a dealloc.
     void ForgetView();
     void NotifyEvents(const IEvent& event);

@@ -122,8 +122,9 @@ void COpenGLWidgetBase::ClearCurrentContext()
 
 void COpenGLWidgetBase::OnFrameChanged()
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     CWidget::OnFrameChanged();
-    if (!m_Context)
+    if (!alive->IsAlive() || !m_Context)
         return;
     m_Context->Update();
     if (MakeCurrent())

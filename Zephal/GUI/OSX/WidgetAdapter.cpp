@@ -58,7 +58,10 @@ void CWidgetAdapter::OnViewDealloc(Private::COSXNativeEvent& event)
     if (OSXGUIUtils::AsNSView(view) && m_Superclass)
         Private::SetObjectClass(view, m_Superclass);
     EraseAdoptedView(view);
+    const System::LivenessTokenPtr alive = GetLiveness();
     CWidgetBase::OnViewDealloc(event);
+    if (!alive->IsAlive())
+        return; // a listener deleted the adapter already
     m_View = nullptr;
     CObjectAdapterList::GetInstance().Remove(this);
     delete this;

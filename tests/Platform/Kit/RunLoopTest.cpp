@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <poll.h>
@@ -243,6 +244,48 @@ TEST_F(RunLoopTest, ATimerFiredByANestedPassIsNotFiredAgainByTheOuterOne)
         CFRunLoopTimerInvalidate(timer);
         CFRelease(timer);
     }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+struct SReentry
+{
+    CFakeClock* Clock;
+    int Fires = 0;
+    int Depth = 0;
+    int MaxDepth = 0;
+};
+
+void FireAndRunModalPasses(CFRunLoopTimerRef, void* info)
+{
+    SReentry* state = static_cast<SReentry*>(info);
+    ++state->Fires;
+    state->MaxDepth = std::max(state->MaxDepth, ++state->Depth);
+    // A modal loop that lasts several periods of the timer.
+    for (int i = 0; i < 3; ++i)
+    {
+        state->Clock->AdvanceMilliseconds(150);
+        CNSRunLoop::GetCurrent()->RunPass(NSModalPanelRunLoopMode);
+    }
+    --state->Depth;
+}
+
+TEST_F(RunLoopTest, ACommonModeTimerIsNotFiredAgainFromInsideItsOwnCallout)
+{
+    // Its callout runs a modal loop, as a timer that opens an alert does; the timer stays due in
+    // every mode meanwhile, yet fires again only once its callout has returned.
+    SReentry state{&m_Clock};
+    CFRunLoopTimerRef timer =
+        AddTimer(0.1, 0.1, kCFRunLoopCommonModes, &FireAndRunModalPasses, &state);
+    m_Clock.AdvanceMilliseconds(100);
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(1, state.Fires);
+    EXPECT_EQ(1, state.MaxDepth);
+    m_Clock.AdvanceMilliseconds(100);
+    EXPECT_TRUE(Pass(NSModalPanelRunLoopMode)) << "due again after its callout";
+    EXPECT_EQ(2, state.Fires);
+    EXPECT_EQ(1, state.MaxDepth);
+    CFRunLoopTimerInvalidate(timer);
+    CFRelease(timer);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
@@ -656,6 +699,77 @@ TEST_F(RunLoopTest, ASourceIsCalledOnlyWhileItIsStillReadyAfterEarlierCallbacks)
         EXPECT_FALSE(Pass()) << "all read";
         EXPECT_TRUE(loop->RemoveFdSource(idA));
         EXPECT_EQ(!c.RemoveB, loop->RemoveFdSource(idB));
+        for (auto& p : pipes)
+        {
+            close(p[0]);
+            close(p[1]);
+        }
+    }
+}
+
+// A source whose state lives on the heap and goes with it: the callback of the first one
+// removes the second and frees that one's state in the same pass.
+struct SOwnedSource
+{
+    int Fd = -1;
+    int Calls = 0;
+    int Id = 0;
+    SOwnedSource* Victim = nullptr;
+};
+
+bool OwnedSourcePending(void* info)
+{
+    // Reads the state: under AddressSanitizer a freed one fails the program.
+    return static_cast<SOwnedSource*>(info)->Calls < 0;
+}
+
+void RemoveAndFreeVictim(int fd, short, void* info)
+{
+    SOwnedSource* state = static_cast<SOwnedSource*>(info);
+    ++state->Calls;
+    char buffer[16];
+    EXPECT_GT(read(fd, buffer, sizeof buffer), 0);
+    if (SOwnedSource* victim = state->Victim)
+    {
+        EXPECT_TRUE(CNSRunLoop::GetCurrent()->RemoveFdSource(victim->Id));
+        delete victim;
+        state->Victim = nullptr;
+    }
+}
+
+TEST_F(RunLoopTest, ASourceRemovedAndFreedByAnEarlierCallbackIsNotAskedForPendingInput)
+{
+    // The second source is silent or readable when the pass polls; either way the pass must not
+    // reach its freed state after the first callback.
+    for (bool victimReadable : {false, true})
+    {
+        SCOPED_TRACE(victimReadable ? "victim readable" : "victim silent");
+        int pipes[2][2];
+        for (auto& p : pipes)
+            ASSERT_EQ(0, pipe(p));
+        CNSRunLoop* loop = CNSRunLoop::GetCurrent();
+        SOwnedSource* first = new SOwnedSource;
+        SOwnedSource* second = new SOwnedSource;
+        first->Fd = pipes[0][0];
+        second->Fd = pipes[1][0];
+        first->Victim = second;
+        first->Id = loop->AddFdSource(first->Fd, POLLIN, &RemoveAndFreeVictim, first,
+                                      kCFRunLoopDefaultMode, &OwnedSourcePending);
+        second->Id = loop->AddFdSource(second->Fd, POLLIN, &RemoveAndFreeVictim, second,
+                                       kCFRunLoopDefaultMode, &OwnedSourcePending);
+        ASSERT_GT(first->Id, 0);
+        ASSERT_GT(second->Id, 0);
+        ASSERT_EQ(1, write(pipes[0][1], "x", 1));
+        if (victimReadable)
+        {
+            ASSERT_EQ(1, write(pipes[1][1], "y", 1));
+        }
+        EXPECT_TRUE(Pass());
+        EXPECT_EQ(1, first->Calls);
+        EXPECT_EQ(nullptr, first->Victim) << "the victim was removed and freed";
+        EXPECT_FALSE(Pass()) << "nothing left to serve";
+        EXPECT_TRUE(loop->RemoveFdSource(first->Id));
+        delete first;
         for (auto& p : pipes)
         {
             close(p[0]);

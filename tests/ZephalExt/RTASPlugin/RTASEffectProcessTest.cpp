@@ -301,6 +301,38 @@ TEST_F(RTASEffectProcessTest, ValuesSetBeforeTheFirstBlockHoldFromItsFirstSample
     EXPECT_EQ(0, process->GetVariations().GetCount());
 }
 
+TEST_F(RTASEffectProcessTest, AClickShorterThanABlockReachesTheAnalyzer)
+{
+    // Reset Peak and Reset Average pressed and released between two blocks, as a quick click
+    // on the editor's button does: the analyzer sees the button down, then up again.
+    for (int index :
+         {PluginsFilters::CQuorvanePro::kResetPeak, PluginsFilters::CQuorvanePro::kResetAverage})
+    {
+        SCOPED_TRACE(index);
+        auto process = NewInstance();
+        std::vector<float> in(256, 0.0f), out(256);
+        Render(*process, in, out);
+        Render(*process, in, out);
+        CRTASParamAdapter& button = process->GetInputAdapters().GetAdapter(index + 1);
+        button.BeginCapture();
+        button.SetValue(1.0f);
+        button.SetValue(0.0f);
+        button.EndCapture();
+        // What the analyzer reads per block: the value at the block's first sample.
+        std::vector<float> seen;
+        float current = 0.0f;
+        for (int block = 0; block < 4; ++block)
+        {
+            Render(*process, in, out);
+            if (process->GetVariations().GetCount() > 0)
+                current = process->GetVariations().Get(0).Get(index);
+            seen.push_back(current);
+        }
+        EXPECT_EQ((std::vector<float>{0.0f, 1.0f, 0.0f, 0.0f}), seen);
+        EXPECT_EQ(0.0f, process->GetValues().Get(index));
+    }
+}
+
 TEST_F(RTASEffectProcessTest, MIDIInputSetsParameters)
 {
     struct SCase

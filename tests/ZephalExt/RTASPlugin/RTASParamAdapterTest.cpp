@@ -172,3 +172,86 @@ TEST(RTASParamAdapterTest, CaptureTouchesOnTransitionsOnly)
     adapter.GetBeginCaptureEvent().RemoveListener(&begun);
     adapter.GetEndCaptureEvent().RemoveListener(&ended);
 }
+
+TEST(RTASParamAdapterTest, AMomentaryPressIsTakenByTheNextBlockHoweverShort)
+{
+    // What happens between two blocks, and the values the next blocks take.
+    struct SCase
+    {
+        const char* name;
+        int type;
+        std::function<void(CRTASParamAdapter&)> between;
+        std::vector<float> blocks;
+    };
+    const SCase cases[] = {
+        {"a click inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
+             a.SetValue(1.0f);
+             a.SetValue(0.0f);
+         },
+         {1.0f, 0.0f, 0.0f}},
+        {"a click from the host inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
+             a.SetFromHost(INT32_MAX);
+             a.SetFromHost(INT32_MIN);
+         },
+         {1.0f, 0.0f}},
+        {"a press held over blocks",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a) { a.SetValue(1.0f); },
+         {1.0f, 1.0f}},
+        {"two clicks inside one block",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a)
+         {
+             for (int i = 0; i < 2; ++i)
+             {
+                 a.SetValue(1.0f);
+                 a.SetValue(0.0f);
+             }
+         },
+         {1.0f, 0.0f}},
+        {"a release alone",
+         IConstParamInfo::kButton,
+         [](CRTASParamAdapter& a) { a.SetValue(0.0f); },
+         {0.0f}},
+        // Other parameters take the value the block finds.
+        {"an on/off parameter",
+         IConstParamInfo::kBoolean,
+         [](CRTASParamAdapter& a)
+         {
+             a.SetValue(1.0f);
+             a.SetValue(0.0f);
+         },
+         {0.0f}},
+        {"a real parameter",
+         IConstParamInfo::kReal,
+         [](CRTASParamAdapter& a)
+         {
+             a.SetValue(0.75f);
+             a.SetValue(0.25f);
+         },
+         {0.25f, 0.25f}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        info.SetType(c.type);
+        SetRange(info, 0.0f, 1.0f, 0.0f);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(nullptr, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        EXPECT_EQ(0.0f, adapter.TakeBlockValue());
+        c.between(adapter);
+        std::vector<float> taken;
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+            taken.push_back(adapter.TakeBlockValue());
+        EXPECT_EQ(c.blocks, taken);
+    }
+}

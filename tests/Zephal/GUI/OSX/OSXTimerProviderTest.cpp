@@ -163,15 +163,20 @@ TEST_F(OSXTimerProviderTest, ADestroyedProviderStopsEverythingAndDeletesNothing)
     EXPECT_FALSE(deleted);
 }
 
-TEST_F(OSXTimerProviderTest, TimersWaitWhileTheLoopRunsAModalPanel)
+TEST_F(OSXTimerProviderTest, TimersGoOnWhileTheLoopRunsAModalPanelOrTracksAMenu)
 {
     CCountCommand command;
     m_Provider->AddTimer(100, &command);
     Advance(100, Kit::NSModalPanelRunLoopMode);
+    EXPECT_EQ(1, command.count) << "a modal panel's loop fires it";
     Advance(100, Kit::NSEventTrackingRunLoopMode);
-    EXPECT_EQ(0, command.count);
-    Advance(0);
-    EXPECT_EQ(1, command.count) << "the default mode fires it";
+    EXPECT_EQ(2, command.count) << "menu tracking fires it";
+    Advance(100);
+    EXPECT_EQ(3, command.count) << "and so does the default mode";
+    ICommand* pointer = &command;
+    m_Provider->RemoveTimer(pointer, false);
+    Advance(100, Kit::NSModalPanelRunLoopMode);
+    EXPECT_EQ(3, command.count) << "removed from every mode";
 }
 
 TEST_F(OSXTimerProviderTest, APeriodOfZeroFiresOnceThenStaysInert)
@@ -179,7 +184,7 @@ TEST_F(OSXTimerProviderTest, APeriodOfZeroFiresOnceThenStaysInert)
     CCountCommand command;
     m_Provider->AddTimer(0, &command);
     Advance(0);
-    EXPECT_EQ(1, command.count) << "at the next default-mode pass";
+    EXPECT_EQ(1, command.count) << "at the next pass";
     Advance(1000);
     Advance(1000);
     EXPECT_EQ(1, command.count);

@@ -1,13 +1,17 @@
 // Handlers that delete their own native widget while its view methods are still dispatching
-// the event: the widget's mouse or keyboard target, or a listener of its general, focus or
-// mouse-over events. Events come from a Kit window; under AddressSanitizer any touch of the
-// dead widget fails the program.
+// the event: the widget's mouse, keyboard or events target, or a listener of its general,
+// focus, mouse-over, size or system events. Events come from a Kit window, frame changes and
+// releases from the view itself; under AddressSanitizer any touch of the dead widget fails the
+// program.
 #include "../KitHost.h"
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSView.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/GUI/WidgetEventsTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,39 @@ private:
     CSelfDeletingNativeWidget& m_Widget;
 };
 
+// The widget's life-cycle target: deletes the widget at the call named by `armed`, else passes
+// the call on to the widget's own target.
+class CDeletingEventsTarget : public CWidgetEventsTarget
+{
+public:
+    CDeletingEventsTarget(CSelfDeletingNativeWidget& widget, IWidgetEventsTarget& wrapped)
+        : CWidgetEventsTarget(wrapped), m_Widget(widget)
+    {
+    }
+
+    void OnSize(const ISizeEvent& event) override
+    {
+        if (!Check("size"))
+            CWidgetEventsTarget::OnSize(event);
+    }
+    void OnMove(const IPositionEvent& event) override
+    {
+        if (!Check("move"))
+            CWidgetEventsTarget::OnMove(event);
+    }
+    void OnDestroy(const IEvent& event) override
+    {
+        if (!Check("destroy"))
+            CWidgetEventsTarget::OnDestroy(event);
+    }
+
+    std::string armed;
+
+private:
+    bool Check(const char* call);
+    CSelfDeletingNativeWidget& m_Widget;
+};
+
 // Who deletes the widget: one of its targets, or a listener of one of its event providers.
 enum class EDeleter
 {
@@ -67,13 +104,16 @@ enum class EDeleter
     kEventsListener,
     kFocusListener,
     kMouseOverListener,
+    kEventsTarget,
+    kSizeListener,
+    kSystemListener,
 };
 
 class CSelfDeletingNativeWidget : public CWidget
 {
 public:
     explicit CSelfDeletingNativeWidget(bool& destroyed)
-        : targets(*this), m_Destroyed(destroyed),
+        : targets(*this), eventsTarget(*this, CWidget::GetEventsTarget()), m_Destroyed(destroyed),
           m_DeleteCommand(this, &CSelfDeletingNativeWidget::DeleteByListener),
           m_EventsCommand(this, &CSelfDeletingNativeWidget::OnEvent)
     {
@@ -88,6 +128,7 @@ public:
     bool CreateSystemObject(IWidget& parent) override { return CreateNSViewInParent(parent); }
     IMouseTarget& GetMouseTarget() override { return targets; }
     IKeyboardTarget& GetKeyboardTarget() override { return targets; }
+    IWidgetEventsTarget& GetEventsTarget() override { return eventsTarget; }
 
     void Arm(EDeleter deleter, const std::string& call)
     {
@@ -106,10 +147,20 @@ public:
         case EDeleter::kMouseOverListener:
             GetMouseOverEvents().AddListener(m_DeleteCommand);
             break;
+        case EDeleter::kEventsTarget:
+            eventsTarget.armed = call;
+            break;
+        case EDeleter::kSizeListener:
+            GetSizeEvents().AddListener(m_DeleteCommand);
+            break;
+        case EDeleter::kSystemListener:
+            GetSystemEvents().AddListener(m_DeleteCommand);
+            break;
         }
     }
 
     CDeletingTargets targets;
+    CDeletingEventsTarget eventsTarget;
 
 private:
     void Unlisten()
@@ -117,6 +168,8 @@ private:
         GetEvents().RemoveListener(&m_EventsCommand);
         GetFocusEvents().RemoveListener(&m_DeleteCommand);
         GetMouseOverEvents().RemoveListener(&m_DeleteCommand);
+        GetSizeEvents().RemoveListener(&m_DeleteCommand);
+        GetSystemEvents().RemoveListener(&m_DeleteCommand);
     }
     void DeleteByListener() { delete this; }
     // The first general event after arming is the one the case delivers.
@@ -128,6 +181,14 @@ private:
 };
 
 bool CDeletingTargets::Check(const char* call)
+{
+    if (armed != call)
+        return false;
+    delete &m_Widget;
+    return true;
+}
+
+bool CDeletingEventsTarget::Check(const char* call)
 {
     if (armed != call)
         return false;
@@ -259,6 +320,61 @@ TEST_F(OSXWidgetDispatchTest, AHandlerDeletingItsOwnWidgetEndsTheDispatch)
         // The window goes on working where the widget was.
         driver.Click(host->window, 30, 30);
         driver.KeyDown(host->window, "x");
+        driver.MouseMoved(host->window, 35, 35);
+        driver.PumpUntilIdle();
+    }
+}
+
+// What happens to the widget's view from outside: its frame changes, or its superview lets go
+// of it (the last reference, so the view's dealloc runs).
+Kit::CNSView* ViewOf(CWidget* widget)
+{
+    return OSXGUIUtils::AsNSView(static_cast<Kit::id>(widget->GetSystemHandle()));
+}
+void Resize(CWidget* w)
+{
+    ViewOf(w)->SetFrameSize(Kit::NSMakeSize(50, 36));
+}
+void Move(CWidget* w)
+{
+    ViewOf(w)->SetFrameOrigin(Kit::NSMakePoint(24, 10));
+}
+void ReleaseView(CWidget* w)
+{
+    ViewOf(w)->RemoveFromSuperview();
+}
+
+TEST_F(OSXWidgetDispatchTest, ASizeOrDestroyHandlerDeletingItsOwnWidgetEndsTheDispatch)
+{
+    struct SCase
+    {
+        const char* call; // the events target call that deletes (events-target cases)
+        EDeleter deleter;
+        void (*act)(CWidget*);
+    };
+    const SCase cases[] = {
+        {"size", EDeleter::kEventsTarget, Resize},
+        {"move", EDeleter::kEventsTarget, Resize},
+        {"move", EDeleter::kEventsTarget, Move},
+        {"size", EDeleter::kSizeListener, Resize},
+        {"frame", EDeleter::kEventsListener, Resize},
+        {"destroy", EDeleter::kEventsTarget, ReleaseView},
+        {"dealloc", EDeleter::kSystemListener, ReleaseView},
+        {"dealloc", EDeleter::kEventsListener, ReleaseView},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " by deleter " + std::to_string(int(c.deleter)));
+        TearDown();
+        SetUp();
+        driver.PumpUntilIdle();
+        ASSERT_FALSE(destroyed) << "deleted too early";
+        widget->Arm(c.deleter, c.call);
+        c.act(widget);
+        driver.PumpUntilIdle();
+        EXPECT_TRUE(destroyed);
+        // The window goes on working where the widget was.
+        driver.Click(host->window, 30, 30);
         driver.MouseMoved(host->window, 35, 35);
         driver.PumpUntilIdle();
     }

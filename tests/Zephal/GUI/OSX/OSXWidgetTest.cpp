@@ -2,7 +2,12 @@
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSAlert.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSMenu.h"
+#include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSScreen.h"
+#include "Platform/System/Clock.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/OSXWindow.h"
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +297,104 @@ TEST_F(OSXWidgetTest, PaintsThroughTheDrawerTopDown)
     EXPECT_TRUE(NativeView::HitTest(widget->GetSystemHandle(), C2DPoint(2, 2)));
     EXPECT_FALSE(NativeView::HitTest(widget->GetSystemHandle(), C2DPoint(8, 2)));
     widget->drawer = nullptr;
+}
+
+// Fills the widget's corner pixel in one of two colours, flipped by every tick of a timer on
+// the widget's own timers (what an editor's display does with its model's changes).
+class CBlinker : public Graphics::C2DGraphicsBase, public Core::ICommand
+{
+public:
+    explicit CBlinker(CWidget& widget) : m_Widget(widget) {}
+    void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*) override
+    {
+        surface.SetFillColor(ticks % 2 ? Graphics::CColor(255, 0, 0) : Graphics::CColor(0, 0, 255));
+        surface.FillRectangle(C2DRectangle(0, 0, 1, 1));
+    }
+    bool HitTest(const C2DPoint&) const override { return true; }
+    bool IsTransparent() const override { return false; }
+    void Execute() override
+    {
+        ++ticks;
+        m_Widget.Invalidate();
+    }
+    int ticks = 0;
+
+private:
+    CWidget& m_Widget;
+};
+
+TEST_F(OSXWidgetTest, TimersAndRedrawsGoOnBehindModalLoopsAndMenus)
+{
+    ::Platform::System::CFakeClock clock(0);
+    ::Platform::System::CScopedClock scopedClock(clock);
+    driver.SetFakeClock(&clock);
+    auto widget = MakeWidget(C2DRectangle(0, 0, 20, 10));
+    CBlinker blinker(*widget);
+    widget->drawer = &blinker;
+    widget->GetTimerProvider().AddTimer(50, &blinker);
+    GUITest::CKitHost dialogHost(C2DSize(80, 60));
+    // Each opens a modal loop of its kind; the script inside watches the widget's window.
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"modal window", [&] { Kit::NSApp()->RunModalForWindow(dialogHost.window); }},
+        {"alert",
+         []
+         {
+             Kit::CNSAlert* alert = Kit::CNSAlert::New();
+             alert->RunModal();
+             Kit::Release(alert);
+         }},
+        {"menu",
+         []
+         {
+             Kit::CNSMenu* menu = Kit::CNSMenu::New();
+             menu->AddItemWithTitleText("Reset", nullptr, "");
+             menu->Track(Kit::NSMakeRect(10, 10, 1, 1), -1, "popUpMenu");
+             Kit::Release(menu);
+         }},
+        {"file panel",
+         []
+         {
+             Kit::CNSSavePanel* panel =
+                 Kit::CNSSavePanel::New(Kit::CNSSavePanel::GetNSOpenPanelClass());
+             panel->RunModalForDirectoryFileTypes(nullptr, nullptr, nullptr);
+             Kit::Release(panel);
+         }},
+        {"waiting for a chooser process",
+         [] { Kit::NSApp()->RunModalSession(nullptr, "desktop file chooser", "Open"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        driver.PumpFor(100);
+        int ticksInside = 0;
+        bool changed = false;
+        driver.ScriptModal(
+            [&]
+            {
+                const int before = blinker.ticks;
+                const uint32_t first = driver.PixelAt(host->window, 0, 0);
+                bool seen = false;
+                for (int step = 0; step < 5; ++step)
+                {
+                    driver.PumpFor(50);
+                    seen = seen || driver.PixelAt(host->window, 0, 0) != first;
+                }
+                ticksInside = blinker.ticks - before;
+                changed = seen;
+                Kit::NSApp()->AbortModal();
+            });
+        c.open();
+        EXPECT_GE(ticksInside, 4) << "the timer fires inside the loop";
+        EXPECT_TRUE(changed) << "the window is redrawn inside the loop";
+    }
+    Core::ICommand* command = &blinker;
+    widget->GetTimerProvider().RemoveTimer(command, false);
+    widget->drawer = nullptr;
+    driver.SetFakeClock(nullptr);
 }
 
 // Fills one pixel of the widget red.

@@ -1,6 +1,7 @@
 // The settings commands of the editor with the dialog run modally in the Kit: tabs per
 // configuration, Ok and Cancel, the remembered tab per command, and MIDI Learn while the
-// dialog's modal loop runs. Every run of a command starts the learn source's timer thread.
+// dialog's modal loop runs (the learn source ticks on the skin window's timers, which fire
+// inside that loop).
 
 #include "EditorTestObjects.h"
 
