@@ -51,7 +51,8 @@ std::string FindProgram(const char* name)
     while (start <= all.size())
     {
         const size_t end = all.find(':', start);
-        const std::string folder = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string folder =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!folder.empty())
         {
             const std::string candidate = folder + "/" + name;
@@ -76,7 +77,8 @@ bool WriteLoopedVoice(const std::string& path, double seconds, std::string& erro
         error = std::string(kVoice) + " is missing or not a WAV file";
         return false;
     }
-    auto u32 = [&file](size_t at) {
+    auto u32 = [&file](size_t at)
+    {
         uint32_t v;
         std::memcpy(&v, &file[at], 4);
         return v;
@@ -147,8 +149,8 @@ struct SDisplay
             dup2(null, 1);
             dup2(null, 2);
             const std::string fd = std::to_string(channel[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                  "1600x1200x24", static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
+                  "0", "1600x1200x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(channel[1]);
@@ -240,7 +242,8 @@ SLiveResult MeasureRun(const std::vector<std::string>& arguments, const std::str
         return r;
     }
     auto running = [child]() { return waitpid(child, nullptr, WNOHANG) == 0; };
-    auto sleepFor = [&](double s) {
+    auto sleepFor = [&](double s)
+    {
         const double end = WallSeconds() + s;
         while (WallSeconds() < end && running())
             usleep(50000);
@@ -292,10 +295,14 @@ void RunLiveEditorBenchmarks(CTable& table)
     if (reason.empty() && !(made = mkdtemp(folder) != nullptr))
         reason = "skipped: no temporary folder";
     // The voice, the settings and whatever the runs saved there go at the end.
-    auto cleanup = [&folder, made]() {
+    auto cleanup = [&folder, made]()
+    {
         if (made)
-            nftw(folder, [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); },
-                 16, FTW_DEPTH | FTW_PHYS);
+            nftw(
+                folder,
+                [](const char* path, const struct stat*, int, struct FTW*)
+                { return std::remove(path); },
+                16, FTW_DEPTH | FTW_PHYS);
     };
     const std::string voice = std::string(folder) + "/voice.wav";
     if (reason.empty() && !WriteLoopedVoice(voice, kWarmupSeconds + seconds + 10.0, reason))

@@ -179,7 +179,8 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, int count, float 
     const float* xValues = XValues(count, step, last);
     const Math::IFunction& curve = m_Viewer.GetCurve().GetValue();
     const Controls::IParamViewerConfig& yConfig = m_Viewer.GetYConfig();
-    auto position = [&](int i) { return yConfig.ValueToPosition(curve.Evaluate(xValues[i]), false); };
+    auto position = [&](int i)
+    { return yConfig.ValueToPosition(curve.Evaluate(xValues[i]), false); };
     if (m_AntiAlias)
     {
         if (m_FloatPoints.size() < static_cast<size_t>(count))

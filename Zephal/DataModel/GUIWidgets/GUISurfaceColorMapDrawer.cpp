@@ -134,7 +134,8 @@ bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny
         const float x = xConfig.PositionToValue(px);
         for (int j = 0; j < ny; ++j)
         {
-            const float z = zConfig.ValueToPosition(values.Evaluate(x, m_RowValues[size_t(j)]), true);
+            const float z =
+                zConfig.ValueToPosition(values.Evaluate(x, m_RowValues[size_t(j)]), true);
             Graphics::CColor color;
             m_ColorRange.GetColorAt(z, color);
             uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(ny - 1 - j) * rowBytes);

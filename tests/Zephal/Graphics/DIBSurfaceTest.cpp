@@ -205,8 +205,8 @@ TEST_F(SoftwareSurfaces, SolidPolylinesLightTheirSegmentsPixels)
     for (bool clipped : {false, true})
         for (const std::vector<C2DPoint>& points : cases)
         {
-            SCOPED_TRACE(::testing::Message() << "case of " << points.size() << " points, clip "
-                                              << clipped);
+            SCOPED_TRACE(::testing::Message()
+                         << "case of " << points.size() << " points, clip " << clipped);
             CGuardedBitmap one(10, 10, 32), many(10, 10, 32);
             for (CGuardedBitmap* b : {&one, &many})
             {

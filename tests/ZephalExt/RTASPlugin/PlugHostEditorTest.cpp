@@ -588,7 +588,10 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
         // an end of the axis.
         const int middle = (rows.first + rows.second) / 2;
         if (f > 10.0 && f < 20000.0)
-            EXPECT_NEAR(row, middle, 3.0) << f << " Hz label rows " << rows.first << ".." << rows.second;
+        {
+            EXPECT_NEAR(row, middle, 3.0)
+                << f << " Hz label rows " << rows.first << ".." << rows.second;
+        }
     }
     // The time axis: a label under each second of the map (columns 50..449, -5 s to 0 s).
     for (int second = 0; second <= 5; ++second)
