@@ -76,6 +76,8 @@ void RunAnalyzerBenchmarks(CTable& table, bool accuracy = true);
 void RunPresetBankBenchmarks(CTable& table);
 void RunCurveGraphBenchmarks(CTable& table);
 void RunEditorFrameBenchmarks(CTable& table);
+// plughost --show on an Xvfb of its own with a voice looping, with and without the editor.
+void RunLiveEditorBenchmarks(CTable& table);
 // The heavy skins, each case in a process of its own: RunHeavySkinCase is what such a process
 // runs (this program with the arguments "heavy-case <n>").
 void RunHeavySkinBenchmarks(CTable& table);

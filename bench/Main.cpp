@@ -259,7 +259,8 @@ void CTable::Print() const
 } // namespace Bench
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
-// analyzer's speed rows), "presets", "graph", "editor", "heavy" or "skinstate"
+// analyzer's speed rows), "presets", "graph", "editor", "live" (the live editor
+// on an Xvfb), "heavy" or "skinstate"
 // ("heavy-case <n>" is one heavy skin case, run by the heavy group in a process of its own).
 int main(int argc, char** argv)
 {
@@ -278,6 +279,8 @@ int main(int argc, char** argv)
         Bench::RunCurveGraphBenchmarks(table);
     if (only.empty() || only == "editor")
         Bench::RunEditorFrameBenchmarks(table);
+    if (only.empty() || only == "live")
+        Bench::RunLiveEditorBenchmarks(table);
     if (only.empty() || only == "heavy")
         Bench::RunHeavySkinBenchmarks(table);
     if (only.empty() || only == "skinstate")

@@ -103,7 +103,9 @@ C2DRectangle CLightWidget::CRecursiveGraphics::GetVisibleArea(const C2DSize& siz
 void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface,
                                             const Graphics::ISimple2DRegion* dirty)
 {
-    if (!m_Widget.IsShown())
+    // A hidden widget, or one of no opacity (a curve switched off by its opacity), shows
+    // nothing: its content is not drawn, not even into its off-screen copy.
+    if (!m_Widget.IsShown() || OpacityToAlpha(m_Widget.GetOpacity()) == 0)
         return;
     const C2DSize size = GetSize();
     const Graphics::ISimple2DRegion* working = dirty;

@@ -252,10 +252,38 @@ void TDIBSurface<Iterator>::DrawPolyline(const Core::C2DPoint* points, int count
 {
     if (!points || count < 2 || !Refresh())
         return;
-    for (int i = 0; i + 1 < count; ++i)
-        DrawClippedLine(int64_t(points[i].x) + m_Origin.x, int64_t(points[i].y) + m_Origin.y,
-                        int64_t(points[i + 1].x) + m_Origin.x,
-                        int64_t(points[i + 1].y) + m_Origin.y);
+    // Segments are solid and hold both their ends, so a run of points along one row (or one
+    // column) going one way draws the same pixels as one segment from its first point to its
+    // last: a curve sampled several times per pixel, flat over much of its width, is walked
+    // once per run instead of once per sample.
+    auto sign = [](int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    int i = 0;
+    while (i + 1 < count)
+    {
+        const Core::C2DPoint& from = points[i];
+        int j = i + 1;
+        const bool row = points[j].y == from.y;
+        const bool column = points[j].x == from.x;
+        if (row || column)
+        {
+            int direction = row ? sign(points[j].x - from.x) : sign(points[j].y - from.y);
+            while (j + 1 < count)
+            {
+                const Core::C2DPoint& next = points[j + 1];
+                if (row ? next.y != from.y : next.x != from.x)
+                    break;
+                const int step = row ? sign(next.x - points[j].x) : sign(next.y - points[j].y);
+                if (step != 0 && direction != 0 && step != direction)
+                    break;
+                if (direction == 0)
+                    direction = step;
+                ++j;
+            }
+        }
+        DrawClippedLine(int64_t(from.x) + m_Origin.x, int64_t(from.y) + m_Origin.y,
+                        int64_t(points[j].x) + m_Origin.x, int64_t(points[j].y) + m_Origin.y);
+        i = j;
+    }
 }
 
 template <class Iterator>

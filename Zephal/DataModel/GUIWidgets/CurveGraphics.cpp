@@ -57,11 +57,14 @@ private:
 CCurveGraphics::CCurveGraphics(Controls::ICurveViewer& viewer)
     : m_Viewer(viewer), m_PenStyle(0), m_GraphStyle(0), m_SampleRate(1.0f), m_AntiAlias(false),
       m_OnExtentChanged(this, &CCurveGraphics::OnExtentChanged),
-      m_OnViewChanged(this, &CCurveGraphics::OnViewChanged)
+      m_OnViewChanged(this, &CCurveGraphics::OnViewChanged),
+      m_OnConfigChanged(this, &CCurveGraphics::OnConfigChanged)
 {
     m_Viewer.GetZoomChangedEvent().AddListener(m_OnExtentChanged);
     GetSizeEvents().AddListener(m_OnExtentChanged);
     m_Viewer.GetCurveChangedEvent().AddListener(m_OnViewChanged);
+    m_Viewer.GetConfigChangedEvent().AddListener(m_OnConfigChanged);
+    m_Viewer.GetZoomChangedEvent().AddListener(m_OnConfigChanged);
 }
 
 CCurveGraphics::~CCurveGraphics()
@@ -69,6 +72,42 @@ CCurveGraphics::~CCurveGraphics()
     m_Viewer.GetZoomChangedEvent().RemoveListener(&m_OnExtentChanged);
     GetSizeEvents().RemoveListener(&m_OnExtentChanged);
     m_Viewer.GetCurveChangedEvent().RemoveListener(&m_OnViewChanged);
+    m_Viewer.GetConfigChangedEvent().RemoveListener(&m_OnConfigChanged);
+    m_Viewer.GetZoomChangedEvent().RemoveListener(&m_OnConfigChanged);
+}
+
+void CCurveGraphics::OnConfigChanged()
+{
+    m_XValuesStale = true;
+}
+
+const float* CCurveGraphics::XValues(int count, float step, float last)
+{
+    const Controls::IParamViewerConfig& x = m_Viewer.GetXConfig();
+    // The ends of the axis also catch a change of the axis range that no event tells (the
+    // curve's own record changing under the viewer). A NaN end never compares equal: such an
+    // axis is mapped again on every draw.
+    const float low = x.PositionToValue(0.0f);
+    const float high = x.PositionToValue(1.0f);
+    if (m_XValuesStale || count != m_XValuesCount || step != m_XValuesStep ||
+        last != m_XValuesLast || !(low == m_XValuesLow) || !(high == m_XValuesHigh))
+    {
+        if (m_XValues.size() < static_cast<size_t>(count))
+            m_XValues.resize(static_cast<size_t>(count));
+        float a = 0.0f;
+        for (int i = 0; i < count; ++i)
+        {
+            m_XValues[size_t(i)] = x.PositionToValue(a / last);
+            a += step;
+        }
+        m_XValuesStale = false;
+        m_XValuesCount = count;
+        m_XValuesStep = step;
+        m_XValuesLast = last;
+        m_XValuesLow = low;
+        m_XValuesHigh = high;
+    }
+    return m_XValues.data();
 }
 
 void CCurveGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*)
@@ -135,6 +174,13 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, int count, float 
     const float last = float((vertical ? height : width) - 1);
     float a = 0.0f;
     float lastA = 0.0f;
+    // A sample's Y position: the curve at the sample's kept X value, as the viewer's
+    // GetPositionValue reads it.
+    const float* xValues = XValues(count, step, last);
+    const Math::IFunction& curve = m_Viewer.GetCurve().GetValue();
+    const Controls::IParamViewerConfig& yConfig = m_Viewer.GetYConfig();
+    auto position = [&](int i)
+    { return yConfig.ValueToPosition(curve.Evaluate(xValues[i]), false); };
     if (m_AntiAlias)
     {
         if (m_FloatPoints.size() < static_cast<size_t>(count))
@@ -142,7 +188,7 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, int count, float 
         Graphics::C2DFloatPoint* points = m_FloatPoints.data();
         for (int i = 0; i < count; ++i)
         {
-            points[i] = mapper.FloatPoint(a, m_Viewer.GetPositionValue(a / last, false));
+            points[i] = mapper.FloatPoint(a, position(i));
             lastA = a;
             a += step;
         }
@@ -157,7 +203,7 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, int count, float 
     Core::C2DPoint* points = m_IntPoints.data();
     for (int i = 0; i < count; ++i)
     {
-        points[i] = mapper.IntPoint(a, m_Viewer.GetPositionValue(a / last, false));
+        points[i] = mapper.IntPoint(a, position(i));
         lastA = a;
         a += step;
     }

@@ -82,6 +82,11 @@ private:
     void OnExtentChanged();
     void OnViewChanged();
 
+    void OnConfigChanged();
+    // The X values of a line graph's samples, made again only when the sampling, the X axis
+    // settings or the axis range changed since the last draw.
+    const float* XValues(int count, float step, float last);
+
     void DrawLine(Graphics::IDrawSurface& surface, int count, float step, int width, int height);
     void DrawBars(Graphics::IDrawSurface& surface, int count, float step, int width, int height);
 
@@ -97,6 +102,17 @@ private:
     // The line graph's points (anti-aliased, whole pixels), kept from draw to draw.
     std::vector<Graphics::C2DFloatPoint> m_FloatPoints;
     std::vector<Core::C2DPoint> m_IntPoints;
+    // The X value of each sample of the line graph and what they were made for: the X axis
+    // mapping (a power per sample on a logarithmic axis) costs as much as the rest of a sample
+    // and stays the same from frame to frame while the curve's values change.
+    Core::TCommand<CCurveGraphics> m_OnConfigChanged;
+    std::vector<float> m_XValues;
+    bool m_XValuesStale = true;
+    int m_XValuesCount = 0;
+    float m_XValuesStep = 0.0f;
+    float m_XValuesLast = 0.0f;
+    float m_XValuesLow = 0.0f;
+    float m_XValuesHigh = 0.0f;
 };
 
 } // namespace GUIWidgets

@@ -45,80 +45,131 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     surface.SetTransparentText(true);
     const float visible = m_Config.GetVisiblePositionsCount();
     const double count = visible == -1.0f ? double(width) : double(visible);
+    m_LabelsDrawn = 0;
+    m_WalkSteps = 0;
     if (!(count > 1.0))
     {
         surface.RestoreState();
         return;
     }
-    m_LabelsDrawn = 0;
-    m_WalkSteps = 0;
     m_LabelParam.GetInfo().CopyFrom(m_Config.GetParamInfo());
     const float step = 1.0f / (float(count) - 1.0f);
     const float half = step / 2.0f;
     const float origin = m_Config.GetDefaultPosition(false);
-    SetLabel(origin);
-    m_TextViewer.Update();
 
-    // The label's top-left corner at position p, for the current label size.
     const bool vertical = m_Vertical != 0;
     const double margin = m_Margin;
-    const float length = float((vertical ? double(height) : double(width)) - 1.0 - 2.0 * margin);
-    auto place = [&](float p) {
+    const int extent = vertical ? height : width;
+    const double length = double(extent) - 1.0 - 2.0 * margin;
+    // A position's pixel along the axis (0 at its low end, length at its high end) and the
+    // same pixel on the ruler (x, or y counted downwards).
+    auto axisPixel = [&](float p) { return GC::Round(double(p) * length); };
+    auto rulerPixel = [&](double a) { return vertical ? double(extent) - margin - a : a + margin; };
+    auto axisFromRuler = [&](double r) { return vertical ? double(extent) - margin - r : r - margin; };
+
+    // A label's span along the ruler: centred on its pixel or starting there, and kept inside the
+    // ruler, so that a label at either end is pulled in whole rather than cut by the clip.
+    struct SSpan
+    {
+        int low;
+        int high;
+    };
+    auto span = [&](double r, int labelExtent) {
+        const double offset = m_Center ? double(labelExtent / 2) : 0.0;
+        const double room = std::max(0, extent - labelExtent);
+        const double low = std::min(std::max(r - offset, 0.0), room);
+        const int l = GC::ToPixel(low, extent);
+        return SSpan{l, l + labelExtent};
+    };
+    Core::C2DPoint at(0, 0);
+    auto draw = [&](const SSpan& s) {
         const Core::C2DSize label = m_TextDrawer.GetSize();
-        if (vertical)
-            return Core::C2DPoint(width - 1 - label.width,
-                                  GC::ToPixel(double(height) - margin - GC::Round(double(p * length)),
-                                              height));
-        const double shift = m_Center ? double(label.width / 2) : 0.0;
-        return Core::C2DPoint(GC::ToPixel(GC::Round(double(p * length)) + margin - shift, width), 0);
+        const Core::C2DPoint target = vertical ? Core::C2DPoint(width - 1 - label.width, s.low)
+                                               : Core::C2DPoint(s.low, 0);
+        surface.Translate(Core::C2DPoint(target.x - at.x, target.y - at.y));
+        at = target;
+        m_TextDrawer.Draw(surface, nullptr);
+        ++m_LabelsDrawn;
     };
 
-    if (vertical && m_Center)
-        surface.Translate(Core::C2DPoint(0, -(m_TextDrawer.GetSize().height / 2)));
-    Core::C2DPoint at = place(origin);
-    surface.Translate(at);
-    m_TextDrawer.Draw(surface, nullptr);
-    ++m_LabelsDrawn;
-    const Core::C2DSize first = m_TextDrawer.GetSize();
+    SetLabel(origin);
+    m_TextViewer.Update();
+    // Only positions on the axis get a label: a label beyond either end names a value the graph
+    // does not show.
+    bool first = false;
+    SSpan firstSpan = {0, 0};
+    const double originPixel = axisPixel(origin);
+    if (originPixel >= 0.0 && originPixel <= length)
+    {
+        const Core::C2DSize label = m_TextDrawer.GetSize();
+        firstSpan = span(rulerPixel(originPixel), vertical ? label.height : label.width);
+        draw(firstSpan);
+        first = true;
+    }
 
-    // Each walk skips the labels that would overlap the one drawn before them by half its
-    // extent or more: a label is only set (formatted) once its position lies at least half that
-    // label's width (height when vertical), and one pixel, away along the ruler. Labels that only
-    // touch are still drawn, as they always were. Steps that fall short are jumped over in one
-    // go, so a positions count far above the pixel count costs about one step per label drawn.
+    // Each walk draws a label only where it clears the one drawn before it (labels never
+    // overlap). A label whose pixel still lies within the previous label is skipped before it is
+    // formatted, and the steps up to the first one that can clear it are jumped over at once: a
+    // draw sets at most about two labels per label drawn, whatever the positions count.
     auto walk = [&](bool forward) {
         const double sign = forward ? 1.0 : -1.0;
-        float drawnAt = origin;
-        int extent = vertical ? first.height : first.width;
-        double pixels = GC::Round(double(origin * length));
-        float p = GC::WalkStart(origin, step, forward,
-                                forward ? -double(half) : 1.0 + double(half));
+        // Along the ruler a forward walk goes right, or up (to lower y) when vertical.
+        const bool downRuler = forward != vertical;
+        bool have = first;
+        SSpan last = firstSpan;
+        float p = GC::WalkStart(origin, step, forward, forward ? -double(half) : 1.0 + double(half));
         while (forward ? p <= 1.0f + half : p >= -half)
         {
             ++m_WalkSteps;
-            const double gap = std::max(extent / 2, 1);
-            float next;
-            if (std::fabs(GC::Round(double(p * length)) - pixels) >= gap)
+            const double a = axisPixel(p);
+            // The axis pixel the walk must reach before it can draw, when this step cannot.
+            double need = 0.0;
+            bool skip = true;
+            if (a < 0.0 || a > length)
             {
-                SetLabel(p);
-                const Core::C2DPoint label = place(p);
-                surface.Translate(Core::C2DPoint(label.x - at.x, label.y - at.y));
-                at = label;
-                m_TextDrawer.Draw(surface, nullptr);
-                ++m_LabelsDrawn;
-                const Core::C2DSize size = m_TextDrawer.GetSize();
-                extent = vertical ? size.height : size.width;
-                pixels = GC::Round(double(p * length));
-                drawnAt = p;
-                next = forward ? p + step : p - step;
+                if ((a < 0.0) != forward) // past the end the walk goes to: nothing more to draw
+                    break;
+                need = forward ? 0.0 : length;
             }
             else
             {
-                // The first step far enough from the label just drawn; one pixel more than
-                // the gap covers the rounding of both positions.
-                const double target = double(drawnAt) + sign * (gap + 1.0) / std::fabs(double(length));
+                const double r = rulerPixel(a);
+                if (have && (downRuler ? r < last.high : r > last.low - 1))
+                    need = axisFromRuler(downRuler ? last.high : last.low - 1);
+                else
+                {
+                    SetLabel(p);
+                    const Core::C2DSize label = m_TextDrawer.GetSize();
+                    const int labelExtent = vertical ? label.height : label.width;
+                    const SSpan s = span(r, labelExtent);
+                    if (have && (downRuler ? s.low < last.high : s.high > last.low))
+                    {
+                        const int offset = m_Center ? labelExtent / 2 : 0;
+                        // Pulled in at the end of the ruler onto the previous label: every
+                        // label further on would be pulled to the same place.
+                        if (double(s.low) != r - double(offset))
+                            break;
+                        // Its own extent takes it onto the previous label: the next candidate
+                        // must clear that by the label's size.
+                        need = axisFromRuler(downRuler ? last.high + offset
+                                                       : last.low - labelExtent + offset);
+                    }
+                    else
+                    {
+                        draw(s);
+                        last = s;
+                        have = true;
+                        skip = false;
+                    }
+                }
+            }
+            float next = forward ? p + step : p - step;
+            if (skip)
+            {
+                // The first step at or past the pixel needed (a thousandth of a step of slack
+                // keeps float rounding from jumping over it).
                 const double steps =
-                    std::max(1.0, std::ceil((target - double(p)) * sign / double(step)));
+                    std::max(1.0, std::ceil((need / length - double(p)) * sign / double(step) - 1e-3));
                 if (!(steps < 1e9)) // a ruler of no length has room for no second label
                     break;
                 next = static_cast<float>(double(p) + sign * steps * double(step));

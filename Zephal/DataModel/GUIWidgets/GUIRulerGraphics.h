@@ -10,17 +10,21 @@
 //   value texts follow the axis on every draw), then walks the positions one step d = 1 / (n - 1)
 //   apart (n the visible positions count, or the drawer width when continuous, in both
 //   orientations) from the position of the parameter's default value: first that label, then
-//   upwards while p <= 1 + d / 2, then downwards while p >= -d / 2. Each label value is clamped
-//   to the parameter's range by the label parameter. n <= 1 draws no label.
-// - Within each walk a label that would overlap the one drawn before it by half or more (its
-//   pixel position closer than half that label's width, or height when vertical, and at least
-//   one pixel) is skipped before it is formatted, and the steps up to the first one far enough
-//   are jumped over at once: a draw sets and draws at most one label per pixel and about two
-//   per label extent, whatever the positions count.
+//   upwards, then downwards. Each label value is clamped to the parameter's range by the label
+//   parameter. n <= 1 draws no label.
+// - Only positions on the axis are labelled: the pixel R(p x L) lies in [0, L]. A label half a
+//   step beyond either end would name a value the graph does not show.
+// - Labels stay inside the ruler: a label that would cross either end (a centred one at an end,
+//   or one longer than the room left) is pulled in until it fits whole.
+// - Labels never overlap: within each walk a label is drawn only when its extent along the ruler
+//   clears the one drawn before it (touching is allowed). A step whose pixel still lies within
+//   that label is skipped before it is formatted, and the steps up to the first one that can
+//   clear it are jumped over at once: a draw sets at most about two labels per label drawn and
+//   takes about one step per label, whatever the positions count.
 // - Horizontal: L = (W - 1) - 2 x margin; a label's left edge is R(p x L) + margin, minus half
 //   its own width when centred; its top is y = 0.
-// - Vertical: L = (H - 1) - 2 x margin; a label's top is (H - margin) - R(p x L), its right edge
-//   the drawer's last column; centred, everything moves up once by half the first label's height.
+// - Vertical: L = (H - 1) - 2 x margin; a label's top is (H - margin) - R(p x L), minus half its
+//   own height when centred; its right edge is the drawer's last column.
 // - The surface origin moves from label to label with relative Translate calls; the whole draw
 //   sits between SaveState and RestoreState, so whatever is drawn after the ruler is not
 //   shifted. Walks from a default far outside the axis skip the steps that cannot be drawn, a

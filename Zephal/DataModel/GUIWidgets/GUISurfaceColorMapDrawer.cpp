@@ -117,13 +117,25 @@ bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny
 
     const float stepX = 1.0f / float(nx - 1);
     const float stepY = 1.0f / float(ny - 1);
+    // Each sample is the viewer's GetPositionValue; the axis mappings (a power per value on a
+    // logarithmic axis) are made once per column and once per row instead of once per sample.
+    const Controls::IParamViewerConfig& xConfig = m_Viewer.GetXConfig();
+    const Controls::IParamViewerConfig& yConfig = m_Viewer.GetYConfig();
+    const Controls::IParamViewerConfig& zConfig = m_Viewer.GetZConfig();
+    const Math::IBinaryFunction& values = m_Viewer.GetSurface().GetValue();
+    if (m_RowValues.size() < static_cast<size_t>(ny))
+        m_RowValues.resize(static_cast<size_t>(ny));
+    float py = 0.0f;
+    for (int j = 0; j < ny; ++j, py += stepY)
+        m_RowValues[size_t(j)] = yConfig.PositionToValue(py);
     float px = 0.0f;
     for (int i = 0; i < nx; ++i, px += stepX)
     {
-        float py = 0.0f;
-        for (int j = 0; j < ny; ++j, py += stepY)
+        const float x = xConfig.PositionToValue(px);
+        for (int j = 0; j < ny; ++j)
         {
-            const float z = m_Viewer.GetPositionValue(px, py, true);
+            const float z =
+                zConfig.ValueToPosition(values.Evaluate(x, m_RowValues[size_t(j)]), true);
             Graphics::CColor color;
             m_ColorRange.GetColorAt(z, color);
             uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(ny - 1 - j) * rowBytes);

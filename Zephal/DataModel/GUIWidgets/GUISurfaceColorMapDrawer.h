@@ -41,6 +41,7 @@
 #include "Zephal/Graphics/HSVColorRange.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zephal
 {
@@ -104,6 +105,8 @@ private:
     Graphics::CHSVColorRange m_ColorRange;
     Core::TCommand<CGUISurfaceColorMapDrawer> m_OnExtentChanged;
     Core::TCommand<CGUISurfaceColorMapDrawer> m_OnViewChanged;
+    // The Y value of each row of samples, made once per map (kept between maps).
+    std::vector<float> m_RowValues;
 };
 
 } // namespace GUIWidgets

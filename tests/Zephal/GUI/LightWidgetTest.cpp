@@ -483,6 +483,35 @@ TEST_F(LightWidgetTest, OpacityOutsideTheRangeDrawsWithoutUndefinedConversions)
     ExpectNear(CColor(0, 0, 255), PixelAt(target, 15, 15));
 }
 
+// A widget of no opacity (a curve switched off by its opacity) shows nothing: neither it nor
+// its children are drawn, not even into an off-screen copy, and what lies under it shows.
+// Back at full opacity it draws again.
+TEST_F(LightWidgetTest, AWidgetOfNoOpacityIsNotDrawnAtAll)
+{
+    CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));
+    CTestLightWidget* inner = new CTestLightWidget(5, 5, 10, 10, CColor(0, 255, 0));
+    root->InsertChild(a, 1);
+    a->InsertChild(inner, 1);
+    Graphics::CDIBBitmap target(C2DSize(100, 60), 32);
+    for (float opacity : {0.0f, -2.0f, 0.001f})
+    {
+        SCOPED_TRACE(opacity);
+        a->SetOpacity(opacity);
+        a->graphics.draws = inner->graphics.draws = 0;
+        Paint(*root, target, nullptr);
+        EXPECT_EQ(0, a->graphics.draws);
+        EXPECT_EQ(0, inner->graphics.draws);
+        ExpectNear(CColor(0, 0, 255), PixelAt(target, 15, 15));
+        ExpectNear(CColor(0, 0, 255), PixelAt(target, 17, 17));
+    }
+    a->SetOpacity(1.0f);
+    Paint(*root, target, nullptr);
+    EXPECT_EQ(1, a->graphics.draws);
+    EXPECT_EQ(1, inner->graphics.draws);
+    ExpectNear(CColor(255, 0, 0), PixelAt(target, 12, 12));
+    ExpectNear(CColor(0, 255, 0), PixelAt(target, 17, 17));
+}
+
 TEST_F(LightWidgetTest, ABufferedParentRedrawsOnlyAfterAnInvalidation)
 {
     CTestLightWidget* a = new CTestLightWidget(10, 10, 30, 20, CColor(255, 0, 0));

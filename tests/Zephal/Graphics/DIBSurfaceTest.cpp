@@ -188,6 +188,41 @@ TEST_F(SoftwareSurfaces, BresenhamAndOutcodeClippingPixelForPixel)
     }
 }
 
+// A solid polyline lights exactly the pixels of its segments drawn one by one, whatever runs
+// along a row or a column it holds (the runs are walked as one segment): flat stretches sampled
+// several times per pixel, repeated points, runs that turn back, runs crossing the clip and
+// reaching far outside the bitmap.
+TEST_F(SoftwareSurfaces, SolidPolylinesLightTheirSegmentsPixels)
+{
+    const std::vector<std::vector<C2DPoint>> cases = {
+        {{0, 5}, {1, 5}, {1, 5}, {2, 5}, {3, 5}, {3, 2}, {3, 1}, {4, 1}, {5, 1}, {5, 1}, {9, 1}},
+        {{2, 2}, {6, 2}, {4, 2}, {8, 2}, {8, 7}, {8, 3}, {8, 9}},
+        {{-20, 4}, {-5, 4}, {3, 4}, {30, 4}, {30, 6}, {12, 6}, {5, 6}, {5, -40}, {5, 40}},
+        {{3, 3}, {3, 3}, {3, 3}},
+        {{2, 2}, {8, 2}, {5, 2}, {5, 9}, {5, 4}, {1, 4}},
+        {{0, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 3}, {3, 3}, {4, 3}, {9, 8}},
+    };
+    for (bool clipped : {false, true})
+        for (const std::vector<C2DPoint>& points : cases)
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << "case of " << points.size() << " points, clip " << clipped);
+            CGuardedBitmap one(10, 10, 32), many(10, 10, 32);
+            for (CGuardedBitmap* b : {&one, &many})
+            {
+                b->Surface().SetColor(CColor(1, 2, 3));
+                if (clipped)
+                    b->Surface().ClipToRect(C2DRectangle(2, 1, 5, 6));
+            }
+            one.Surface().DrawPolyline(points.data(), int(points.size()));
+            for (size_t i = 0; i + 1 < points.size(); ++i)
+                many.Surface().DrawLine(points[i], points[i + 1]);
+            EXPECT_FALSE(many.Touched().empty());
+            EXPECT_EQ(many.Touched(), one.Touched());
+            EXPECT_TRUE(one.OutsideIntact());
+        }
+}
+
 TEST_F(SoftwareSurfaces, SolidPointsFollowClipAndSolidValues)
 {
     struct Case

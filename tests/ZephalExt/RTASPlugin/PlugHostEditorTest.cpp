@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(QUORVANE_MONO_MODULE) && defined(PLUGHOST_PROGRAM)
@@ -547,6 +548,149 @@ TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
         EXPECT_GT(brightest, 300);
         EXPECT_LT(brightness(440, 30 + 200 - 60), 200);
     }
+}
+
+// Text of the skins' labels: brighter than any grid line or the background.
+bool IsText(const unsigned char* p)
+{
+    return p[0] + p[1] + p[2] > 3 * 0x60;
+}
+
+// The first and last rows holding text within a block of the picture (-1 when none).
+std::pair<int, int> TextRows(const SPicture& png, int x0, int x1, int y0, int y1)
+{
+    int first = -1, last = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (IsText(Pixel(png, x, y)))
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// The level labels left of the graph and the frequency labels under it never meet in the
+// corner: the lowest level label ("-120 dB") ends rows above the first frequency label
+// ("10Hz"), which starts under the graph's left end. And at a level range that does not end on
+// a 10 dB step (118 dB) no label is drawn for a level below the graph's bottom (-120 dB would
+// sit half cut under it).
+TEST_F(FactorySkinTest, TheLevelAndFrequencyLabelsKeepApart)
+{
+    const SPicture png = Snapshot(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.1");
+    ASSERT_FALSE(png.rgba.empty());
+    // Columns 0..36 hold level labels only, columns 47..60 under the graph the "10Hz" only.
+    const int levelBottom = TextRows(png, 0, 36, 300, 360).second;
+    const int frequencyTop = TextRows(png, 47, 60, kGraphTop + kGraphHeight + 1, 360).first;
+    ASSERT_GT(levelBottom, 0);
+    ASSERT_GT(frequencyTop, 0);
+    EXPECT_GE(frequencyTop - levelBottom, 3) << "level label ends on row " << levelBottom
+                                             << ", frequency label starts on row " << frequencyTop;
+
+    const std::string chunk = m_Folder + "/state.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
+                                      "--print-every 0 --save-chunk '" + chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    std::ifstream in(chunk, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string range = "<name>db_range</name><value>120</value>";
+    const size_t at = record.find(range);
+    ASSERT_NE(std::string::npos, at) << "no level range in the chunk";
+    record.replace(at, range.size(), "<name>db_range</name><value>118</value>");
+    const std::string odd = m_Folder + "/odd.chunk";
+    std::ofstream(odd, std::ios::binary) << record;
+    const SPicture narrow =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.1 --load-chunk '" + odd + "'");
+    ASSERT_FALSE(narrow.rgba.empty());
+    // -110 dB is the lowest level shown with a label: 8 dB above the bottom, 20 rows up.
+    const std::pair<int, int> lowest = TextRows(narrow, 0, 36, 300, 345);
+    EXPECT_LT(lowest.second, kGraphTop + kGraphHeight - 10)
+        << "a level label reaches row " << lowest.second;
+}
+
+// The history skin, read as a person reads it: the colour map has a label at each round
+// frequency (centred on its row) and a time axis under it from -5 s to now, a colour legend
+// runs from the map's low colour to its high colour, the spectrum under it has level labels
+// on its left and frequency labels under it, and the landscape lies whole inside its view
+// (nothing drawn on the view's edges).
+TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
+{
+    const std::string path(QUORVANE_MONO_MODULE);
+    const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
+    mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
+    mkdir((m_Folder + "/Velmora Audio/QuorvaneMono").c_str(), 0700);
+    std::ofstream(m_Folder + "/Velmora Audio/QuorvaneMono/global.pref")
+        << "<GlobalSettings><version>3</version><skinFile>" << skin
+        << "</skinFile></GlobalSettings>";
+    const SPicture png =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --frequency 1000 --amplitude 1 --seconds 2");
+    ASSERT_FALSE(png.rgba.empty());
+
+    // The map spans rows 30..229 from 22 kHz down to 10 Hz on a logarithmic axis; its labels
+    // are right of column 0 and left of the map.
+    for (double f : {10.0, 100.0, 1000.0, 10000.0, 20.0, 200.0, 2000.0, 20000.0, 50.0, 5000.0})
+    {
+        const int row = 229 - static_cast<int>(std::lround(199.0 * std::log10(f / 10.0) /
+                                                           std::log10(2200.0)));
+        const std::pair<int, int> rows = TextRows(png, 0, 46, row - 9, row + 9);
+        ASSERT_GE(rows.first, 0) << f << " Hz: no label near row " << row;
+        // The label around the row: its text runs on both sides of it, or it is pulled in at
+        // an end of the axis.
+        const int middle = (rows.first + rows.second) / 2;
+        if (f > 10.0 && f < 20000.0)
+        {
+            EXPECT_NEAR(row, middle, 3.0)
+                << f << " Hz label rows " << rows.first << ".." << rows.second;
+        }
+    }
+    // The time axis: a label under each second of the map (columns 50..449, -5 s to 0 s).
+    for (int second = 0; second <= 5; ++second)
+    {
+        const int column = 50 + static_cast<int>(std::lround(399.0 * second / 5.0));
+        const std::pair<int, int> rows = TextRows(png, std::max(0, column - 6), column + 6, 236, 250);
+        EXPECT_GE(rows.first, 0) << "no time label at column " << column;
+    }
+    // The legend: a bar from the low colour to the high colour, brighter to the right.
+    auto brightness = [&png](int x, int y) {
+        const unsigned char* p = Pixel(png, x, y);
+        return p[0] + p[1] + p[2];
+    };
+    const unsigned char* low = Pixel(png, 531, 231);
+    const unsigned char* high = Pixel(png, 738, 231);
+    EXPECT_NEAR(0x10, low[0], 12);
+    EXPECT_NEAR(0x28, low[2], 12);
+    EXPECT_NEAR(0xF0, high[0], 12);
+    EXPECT_NEAR(0xE0, high[1], 12);
+    for (int x = 540; x + 20 < 739; x += 20)
+        EXPECT_LE(brightness(x, 231), brightness(x + 20, 231) + 6) << "legend column " << x;
+    EXPECT_GE(TextRows(png, 514, 755, 238, 252).first, 0) << "the legend has no levels";
+    // The spectrum (rows 260..347): level labels left of it, frequency labels under it.
+    EXPECT_GE(TextRows(png, 0, 46, 254, 354).first, 0) << "no level labels";
+    for (double f : {100.0, 1000.0, 10000.0})
+    {
+        const int column = 50 + static_cast<int>(std::lround(699.0 * std::log10(f / 10.0) /
+                                                              std::log10(2200.0)));
+        EXPECT_GE(TextRows(png, column - 2, column + 2, 354, 368).first, 0)
+            << f << " Hz: no label at column " << column;
+    }
+    // The landscape (280 x 190 at 470, 30): drawn inside, never on the view's edges.
+    auto drawn = [&png](int x, int y) {
+        const unsigned char* p = Pixel(png, x, y);
+        return p[0] + p[1] + p[2] > 40;
+    };
+    int inside = 0, edge = 0;
+    for (int y = 30; y < 220; ++y)
+        for (int x = 470; x < 750; ++x)
+        {
+            const bool onEdge = y < 32 || y > 217 || x < 472 || x > 747;
+            (onEdge ? edge : inside) += drawn(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(0, edge);
 }
 
 // The display settings of the shipped model ride in the state chunk: a saved chunk holds the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Zephal;
@@ -159,6 +160,55 @@ TEST(CCurveGraphicsTest, TheKeptPointArraysHoldOnlyTheDrawnSamples)
                 EXPECT_EQ(freshSurface.m_Points[i].y, keptSurface.m_Points[i].y) << i;
             }
         }
+    }
+}
+
+// The drawer keeps the X value of each sample between draws; every change of the X axis is
+// followed at the next draw exactly as by a drawer that never drew before: zoom and offset, a
+// logarithmic scale, a new range of the curve's own X record (no event tells that one) and
+// a new sample rate.
+TEST(CCurveGraphicsTest, TheKeptXValuesFollowEveryChangeOfTheAxis)
+{
+    struct SStep
+    {
+        const char* name;
+        std::function<void(CCurveGraphFixture&)> change;
+    };
+    const SStep steps[] = {
+        {"zoom", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetZoom(4.0f); }},
+        {"offset", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetOffset(0.5f); }},
+        {"log", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetLogScale(true); }},
+        {"range", [](CCurveGraphFixture& g) {
+             g.curve.GetInfo().SetXInfo(CParamInfo(2, 0.5f, 8, 1, "x", "", ""));
+         }},
+        {"rate", [](CCurveGraphFixture& g) { g.Graphics().SetSampleRate(2.0f); }},
+    };
+    auto points = [](CCurveGraphFixture& g) {
+        CGraphRecordingSurface surface;
+        g.Graphics().Draw(surface, nullptr);
+        std::vector<std::pair<double, double>> drawn;
+        for (const auto& p : surface.m_Points)
+            drawn.emplace_back(p.x, p.y);
+        return drawn;
+    };
+    auto wave = [](float x) { return 0.5f + 0.5f * std::sin(7.0f * x); };
+    CCurveGraphFixture kept(wave, 200, 100);
+    points(kept);
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change(kept);
+        // A fresh drawer with every change so far.
+        CCurveGraphFixture fresh(wave, 200, 100);
+        for (const SStep& earlier : steps)
+        {
+            earlier.change(fresh);
+            if (&earlier == &step)
+                break;
+        }
+        const auto expected = points(fresh);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected, points(kept));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Zephal;
@@ -60,12 +61,15 @@ struct CRulerFixture
 
 TEST(CGUIRulerGraphicsTest, HorizontalLabelsStepFromTheDefault)
 {
-    CRulerFixture fixture(201, 20);
+    CRulerFixture fixture(501, 20);
     fixture.Graphics().SetCenter(false);
     fixture.Draw();
     EXPECT_EQ((std::vector<std::string>{"0.0 Hz", "25.0 Hz", "50.0 Hz", "75.0 Hz", "100.0 Hz"}),
               fixture.surface.m_Texts);
-    EXPECT_EQ((std::vector<int>{0, 50, 100, 150, 200}), fixture.Lefts());
+    // The last label, which would run off the right end, is pulled in whole.
+    ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
+    EXPECT_EQ((std::vector<int>{0, 125, 250, 375, 501 - fixture.surface.m_TextSizes[4].width}),
+              fixture.Lefts());
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0}), fixture.Tops());
     // The surface state is given back: whatever comes after the ruler is not shifted.
     EXPECT_EQ("save", fixture.surface.m_Calls.front());
@@ -75,25 +79,31 @@ TEST(CGUIRulerGraphicsTest, HorizontalLabelsStepFromTheDefault)
 
 TEST(CGUIRulerGraphicsTest, CentredLabelsUseTheirOwnWidth)
 {
-    CRulerFixture fixture(201, 20);
+    CRulerFixture fixture(401, 20);
     fixture.Draw();
     ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
-    const int centres[] = {0, 50, 100, 150, 200};
+    const int centres[] = {0, 100, 200, 300, 400};
     for (int i = 0; i < 5; ++i)
     {
         const int width = fixture.surface.m_TextSizes[i].width;
         EXPECT_GT(width, 0) << i;
-        EXPECT_EQ(centres[i] - width / 2, fixture.surface.m_TextOrigins[i].x) << i;
+        // The labels at the ends are pulled in whole: the first starts at 0, the last ends at
+        // the ruler's width.
+        const int left = i == 0 ? 0 : i == 4 ? 401 - width : centres[i] - width / 2;
+        EXPECT_EQ(left, fixture.surface.m_TextOrigins[i].x) << i;
     }
 }
 
 TEST(CGUIRulerGraphicsTest, MarginShrinksTheRuler)
 {
-    CRulerFixture fixture(201, 20);
+    CRulerFixture fixture(401, 20);
     fixture.Graphics().SetCenter(false);
     fixture.Graphics().SetMargin(10);
     fixture.Draw();
-    EXPECT_EQ((std::vector<int>{10, 55, 100, 145, 190}), fixture.Lefts());
+    ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
+    EXPECT_EQ((std::vector<int>{10, 105, 200, 295,
+                                std::min(390, 401 - fixture.surface.m_TextSizes[4].width)}),
+              fixture.Lefts());
 }
 
 TEST(CGUIRulerGraphicsTest, VerticalLabelsAreRightAligned)
@@ -103,31 +113,35 @@ TEST(CGUIRulerGraphicsTest, VerticalLabelsAreRightAligned)
         fixture.Graphics().SetVertical(1);
         fixture.Graphics().SetCenter(false);
         fixture.Draw();
-        EXPECT_EQ((std::vector<int>{101, 51, 1}), fixture.Tops());
         ASSERT_EQ(3u, fixture.surface.m_TextSizes.size());
+        // The lowest label would lie below the ruler: it is pulled up whole.
+        EXPECT_EQ((std::vector<int>{101 - fixture.surface.m_TextSizes[0].height, 51, 1}),
+                  fixture.Tops());
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(59 - fixture.surface.m_TextSizes[i].width, fixture.surface.m_TextOrigins[i].x);
         EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
     }
     {
-        // Centred: one shift up by half the first label's height.
+        // Centred: each label up by half its height; those at the ends pulled in whole.
         CRulerFixture fixture(60, 101, 0.0f, 3);
         fixture.Graphics().SetVertical(1);
         fixture.Draw();
         ASSERT_EQ(3u, fixture.surface.m_TextSizes.size());
-        const int half = fixture.surface.m_TextSizes[0].height / 2;
-        EXPECT_EQ((std::vector<int>{101 - half, 51 - half, 1 - half}), fixture.Tops());
+        const int height = fixture.surface.m_TextSizes[0].height;
+        EXPECT_EQ((std::vector<int>{101 - height, 51 - height / 2, 0}), fixture.Tops());
     }
 }
 
 TEST(CGUIRulerGraphicsTest, LabelsGoUpThenDownFromTheDefault)
 {
-    CRulerFixture fixture(201, 20, 50.0f);
+    CRulerFixture fixture(501, 20, 50.0f);
     fixture.Graphics().SetCenter(false);
     fixture.Draw();
     EXPECT_EQ((std::vector<std::string>{"50.0 Hz", "75.0 Hz", "100.0 Hz", "25.0 Hz", "0.0 Hz"}),
               fixture.surface.m_Texts);
-    EXPECT_EQ((std::vector<int>{100, 150, 200, 50, 0}), fixture.Lefts());
+    ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
+    EXPECT_EQ((std::vector<int>{250, 375, 501 - fixture.surface.m_TextSizes[2].width, 125, 0}),
+              fixture.Lefts());
 }
 
 TEST(CGUIRulerGraphicsTest, FewPositionsAndFarDefaults)
@@ -218,11 +232,13 @@ TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
             previous = i;
         }
     }
-    // Labels that fit are all drawn: 5 positions 100 pixels apart.
-    CRulerFixture fixture(401, 20);
+    // Labels that fit are all drawn: 5 positions 125 pixels apart (the last pulled in whole).
+    CRulerFixture fixture(501, 20);
     fixture.Graphics().SetCenter(false);
     fixture.Draw();
-    EXPECT_EQ((std::vector<int>{0, 100, 200, 300, 400}), fixture.Lefts());
+    ASSERT_EQ(5u, fixture.surface.m_TextSizes.size());
+    EXPECT_EQ((std::vector<int>{0, 125, 250, 375, 501 - fixture.surface.m_TextSizes[4].width}),
+              fixture.Lefts());
 }
 
 TEST(CGUIRulerGraphicsTest, SettersAndFitHeight)
@@ -259,7 +275,7 @@ TEST(CGUICurveRulersTest, FollowTheirCurveAxis)
     CGUIYCurveRuler yRuler(curve);
     EXPECT_EQ(0, xRuler.GetRulerGraphics().GetVertical());
     EXPECT_EQ(1, yRuler.GetRulerGraphics().GetVertical());
-    xRuler.GetRulerGraphics().SetSize(Core::C2DSize(101, 20));
+    xRuler.GetRulerGraphics().SetSize(Core::C2DSize(201, 20));
     yRuler.GetRulerGraphics().SetSize(Core::C2DSize(40, 101));
     xRuler.GetViewer().GetXConfig().SetPositionsCount(3);
     yRuler.GetViewer().GetYConfig().SetPositionsCount(3);
@@ -272,4 +288,70 @@ TEST(CGUICurveRulersTest, FollowTheirCurveAxis)
     EXPECT_EQ((std::vector<std::string>{"0.00 V", "1.00 V", "-1.00 V"}), ySurface.m_Texts);
     EXPECT_FALSE(xRuler.IsMouseSensitive());
     EXPECT_FALSE(yRuler.IsMouseSensitive());
+}
+
+TEST(CGUIRulerGraphicsTest, LabelsStayOnTheRulerAndNeverOverlap)
+{
+    // (orientation, centred, margin, positions count, default, zoom, offset) on a ruler of
+    // 201 x 101 pixels (vertical: 60 x 101): every label lies whole inside the ruler, no two
+    // labels share a pixel along it, and no label names a value beyond the visible range.
+    struct SCase
+    {
+        bool vertical;
+        bool center;
+        int margin;
+        int count;
+        float defaultValue;
+        float zoom;
+        float offset;
+    };
+    const SCase cases[] = {
+        {false, true, 0, 5, 0.0f, 1.0f, 0.0f},      // centred end labels half outside
+        {false, false, 0, 5, 0.0f, 1.0f, 0.0f},     // the last label runs off the right end
+        {false, false, 0, 21, 0.0f, 1.0f, 0.0f},    // labels wider than their step
+        {false, true, 0, 11, 100.0f, 100.0f / 95.0f, 1.0f}, // 5..100 shown: no label for 0
+        {true, false, 0, 3, 0.0f, 1.0f, 0.0f},      // the lowest label below the ruler
+        {true, true, 0, 3, 0.0f, 1.0f, 0.0f},       // centred end labels half outside
+        {true, true, 2, 41, 0.0f, 1.0f, 0.0f},      // labels taller than their step
+        {true, true, 6, 11, 100.0f, 100.0f / 96.0f, 1.0f},  // 4..100 shown: no label for 0
+        {true, true, 6, 11, 0.0f, 100.0f / 96.0f, 0.0f},    // 0..96 shown: no label for 100
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "vertical " << c.vertical << " centred " << c.center
+                                          << " count " << c.count << " zoom " << c.zoom);
+        const int width = c.vertical ? 60 : 201;
+        const int height = c.vertical ? 101 : 20;
+        CRulerFixture fixture(width, height, c.defaultValue, c.count);
+        fixture.Graphics().SetVertical(c.vertical ? 1 : 0);
+        fixture.Graphics().SetCenter(c.center);
+        fixture.Graphics().SetMargin(c.margin);
+        fixture.ruler.GetConfig().SetZoom(c.zoom);
+        fixture.ruler.GetConfig().SetOffset(c.offset);
+        fixture.Draw();
+        const std::vector<Core::C2DSize>& sizes = fixture.surface.m_TextSizes;
+        const std::vector<Core::C2DPoint>& origins = fixture.surface.m_TextOrigins;
+        ASSERT_GE(sizes.size(), 2u);
+        const float low = fixture.ruler.GetConfig().PositionToValue(0.0f);
+        const float high = fixture.ruler.GetConfig().PositionToValue(1.0f);
+        for (size_t i = 0; i < sizes.size(); ++i)
+        {
+            EXPECT_GE(origins[i].x, 0) << fixture.surface.m_Texts[i];
+            EXPECT_GE(origins[i].y, 0) << fixture.surface.m_Texts[i];
+            EXPECT_LE(origins[i].x + sizes[i].width, width) << fixture.surface.m_Texts[i];
+            EXPECT_LE(origins[i].y + sizes[i].height, height) << fixture.surface.m_Texts[i];
+            const float value = std::strtof(fixture.surface.m_Texts[i].c_str(), nullptr);
+            EXPECT_GE(value, std::min(low, high) - 0.01f) << fixture.surface.m_Texts[i];
+            EXPECT_LE(value, std::max(low, high) + 0.01f) << fixture.surface.m_Texts[i];
+            for (size_t j = 0; j < i; ++j)
+            {
+                const int a0 = c.vertical ? origins[i].y : origins[i].x;
+                const int a1 = a0 + (c.vertical ? sizes[i].height : sizes[i].width);
+                const int b0 = c.vertical ? origins[j].y : origins[j].x;
+                const int b1 = b0 + (c.vertical ? sizes[j].height : sizes[j].width);
+                EXPECT_TRUE(a1 <= b0 || b1 <= a0)
+                    << fixture.surface.m_Texts[i] << " over " << fixture.surface.m_Texts[j];
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "Zephal/DataModel/Objects/CaptureSurface.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/Graphics/DrawerEvents.h"
+#include "Zephal/Graphics/HSVColorRange.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,42 @@ TEST(CGUISurfaceColorMapDrawerTest, DiscretePositionsAndRowOrder)
     fixture.Drawer().Draw(canvas.Surface(), nullptr);
     EXPECT_EQ(CColor(255, 255, 255), canvas.At(20, 2));
     EXPECT_EQ(CColor(0, 0, 0), canvas.At(20, 27));
+}
+
+// Every sample of the map is the viewer's value at its position, on logarithmic, zoomed and
+// offset axes and a surface that depends on both coordinates (the axis mappings are made once
+// per column and row, kept rows included when a second map has fewer of them).
+TEST(CGUISurfaceColorMapDrawerTest, EverySampleIsTheViewersValueAtItsPosition)
+{
+    CMapFixture fixture([](float x, float y) { return 0.5f + 0.5f * std::sin(9.0f * x * y + 3.0f * y); },
+                        60, 40);
+    fixture.surface.GetInfo().SetYInfo(CParamInfo(2, 10, 22000, 10, "y", "Hz", ""));
+    auto& viewer = fixture.map->GetViewer();
+    viewer.GetYConfig().SetLogScale(true);
+    viewer.GetXConfig().SetZoom(2.0f);
+    viewer.GetXConfig().SetOffset(0.25f);
+    for (int rows : {40, 17})
+    {
+        SCOPED_TRACE(rows);
+        viewer.GetYConfig().SetPositionsCount(rows);
+        fixture.Record();
+        Graphics::CHSVColorRange range;
+        range.SetLowColor(CColor(0, 0, 0));
+        range.SetHighColor(CColor(255, 255, 255));
+        const int nx = 60;
+        for (int i = 0; i < nx; i += 7)
+            for (int j = 0; j < rows; j += 3)
+            {
+                float px = 0.0f, py = 0.0f;
+                for (int k = 0; k < i; ++k)
+                    px += 1.0f / float(nx - 1);
+                for (int k = 0; k < j; ++k)
+                    py += 1.0f / float(rows - 1);
+                CColor color;
+                range.GetColorAt(viewer.GetPositionValue(px, py, true), color);
+                EXPECT_EQ(color.ToOpaquePixel(), fixture.Word(i, rows - 1 - j)) << i << "," << j;
+            }
+    }
 }
 
 TEST(CGUISurfaceColorMapDrawerTest, BitmapGrowsToHoldEverySample)
