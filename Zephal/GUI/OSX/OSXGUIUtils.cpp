@@ -36,7 +36,7 @@ namespace
 {
 using Core::TruncateToInt;
 // Sizes coming from the platform are rounded.
-using Core::RoundToInt;
+using Core::AddHalfAndTruncateToInt;
 
 // The frame height of a view, window or screen; false for anything else.
 bool GetContainerHeight(id container, double* height)
@@ -126,16 +126,16 @@ C2DRectangle RectFromNative(double height, const NSRect& rect)
 {
     const double top =
         TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
-    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), RoundToInt(rect.size.width),
-                        RoundToInt(rect.size.height));
+    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), AddHalfAndTruncateToInt(rect.size.width),
+                        AddHalfAndTruncateToInt(rect.size.height));
 }
 
 C2DRectangle RectFromNativeInView(id view, const NSRect& rect)
 {
     Kit::CNSView* nsView = AsNSView(view);
     if (!nsView || nsView->IsFlipped())
-        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), RoundToInt(rect.size.width),
-                            RoundToInt(rect.size.height));
+        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), AddHalfAndTruncateToInt(rect.size.width),
+                            AddHalfAndTruncateToInt(rect.size.height));
     return RectFromNative(nsView->GetFrame().size.height, rect);
 }
 
