@@ -36,7 +36,7 @@ TEST(Utf8, DecodesWellFormedCharactersAndRefusesTheRest)
         {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
         {"a lead byte no character starts with", "\xF8\x88\x80\x80\x80", 0, 0},
         {"cut short by the NUL", "\xE2\x82", 0, 0},
-        {"cut short by ASCII", "\xE2" "A", 0, 0},
+        {"cut short by ASCII", "\xE2\x41", 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -52,7 +52,7 @@ TEST(Utf8, DecodesWellFormedCharactersAndRefusesTheRest)
 TEST(Utf8, CutsNeverSplitACharacter)
 {
     // "a" then a euro sign (3 bytes) then "b".
-    const char text[] = "a\xE2\x82\xAC" "b";
+    const char text[] = "a\xE2\x82\xAC\x62";
     const std::size_t expected[] = {0, 1, 1, 1, 4, 5};
     for (std::size_t at = 0; at < sizeof(expected) / sizeof(expected[0]); ++at)
         EXPECT_EQ(expected[at], Utf8CutBefore(text, at)) << "at " << at;
