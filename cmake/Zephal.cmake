@@ -1,4 +1,4 @@
-# Build helpers shared by every subsystem.
+# Build helpers shared by every library.
 
 # zephal_library(<name> DIRS <folders...> [SOURCES <files...>] [DEPS <targets...>])
 # A static library made of every .cpp/.c file directly in the folders. The libraries
@@ -12,7 +12,7 @@ function(zephal_library name)
     list(APPEND srcs ${found})
   endforeach()
   if(NOT srcs)
-    # A subsystem made of headers only so far still gets a library of its own.
+    # A library made of headers only so far still gets a library of its own.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
     if(NOT EXISTS ${stub})
       file(WRITE ${stub} "// no sources yet\n")
@@ -42,7 +42,7 @@ endfunction()
 
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
 # DIRS are searched recursively, FLAT_DIRS only at their top level.
-# Test programs of a subsystem: <name> from every *Test.cpp, and <name>_mt from the
+# Test programs of a library: <name> from every *Test.cpp, and <name>_mt from the
 # threaded *MTTest.cpp files, labelled "threads" (the ThreadSanitizer build runs only those).
 function(zephal_tests name)
   cmake_parse_arguments(ARG "" "" "DIRS;FLAT_DIRS;LIBS" ${ARGN})

@@ -1,5 +1,5 @@
 // PNG files as skins name them: the input is written to a file and read with the graphics
-// subsystem's loader. Whatever the bytes, the loader answers null or a top-down 32-bit picture
+// library's loader. Whatever the bytes, the loader answers null or a top-down 32-bit picture
 // within the edge limit whose colours never exceed their premultiplied alpha, and whose
 // transparency flag says whether any alpha is below 255.
 

@@ -48,6 +48,34 @@ enum ENSEventType : int
     kNSOtherMouseDragged = 27,
 };
 
+// The characters of keys without text of their own, as key events carry them (UTF-8 of code
+// points in the private-use area). The F keys follow F1 in order.
+enum ENSFunctionKey : unsigned
+{
+    kNSUpArrowFunctionKey = 0xF700,
+    kNSDownArrowFunctionKey = 0xF701,
+    kNSLeftArrowFunctionKey = 0xF702,
+    kNSRightArrowFunctionKey = 0xF703,
+    kNSF1FunctionKey = 0xF704,
+    kNSDeleteFunctionKey = 0xF728,
+    kNSHomeFunctionKey = 0xF729,
+    kNSEndFunctionKey = 0xF72B,
+    kNSPageUpFunctionKey = 0xF72C,
+    kNSPageDownFunctionKey = 0xF72D,
+    kNSMenuFunctionKey = 0xF735,
+};
+// The range kept for function keys' characters.
+constexpr unsigned kNSFirstFunctionKey = 0xF700;
+constexpr unsigned kNSLastFunctionKey = 0xF8FF;
+
+// True when a key event's characters are the function key's character and nothing else.
+inline bool IsFunctionKeyText(const std::string& characters, unsigned key)
+{
+    return characters.size() == 3 && characters[0] == static_cast<char>(0xE0 | (key >> 12)) &&
+           characters[1] == static_cast<char>(0x80 | ((key >> 6) & 0x3F)) &&
+           characters[2] == static_cast<char>(0x80 | (key & 0x3F));
+}
+
 constexpr unsigned long kNSShiftKeyMask = 0x20000;
 constexpr unsigned long kNSControlKeyMask = 0x40000;
 constexpr unsigned long kNSAlternateKeyMask = 0x80000;

@@ -346,10 +346,12 @@ private:
             }
             view->Choose(view->m_Highlighted);
         }
-        else if ((chars == "\xef\x9c\x80" || chars == "\xef\x9c\x81") && count > 0)
+        else if ((IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ||
+                  IsFunctionKeyText(chars, kNSDownArrowFunctionKey)) &&
+                 count > 0)
         {
-            // Up (0xF700) and down (0xF701) arrows move over the items that can be chosen.
-            const long step = chars == "\xef\x9c\x80" ? -1 : 1;
+            // The up and down arrows move over the items that can be chosen.
+            const long step = IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ? -1 : 1;
             long row = view->m_Highlighted;
             for (long n = 0; n < count; ++n)
             {

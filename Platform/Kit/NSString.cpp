@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSString.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/System/Utf8.h"
 
 namespace Platform
 {
@@ -25,47 +26,13 @@ bool CNSString::DecodeUTF8(const char* text, std::vector<unichar>* utf16)
 {
     if (!text)
         return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p)
+    while (*text)
     {
-        uint32_t c = *p;
-        int extra = 0;
-        uint32_t minimum = 0;
-        if (c < 0x80)
-        {
-            extra = 0;
-        }
-        else if ((c & 0xE0) == 0xC0)
-        {
-            extra = 1;
-            c &= 0x1F;
-            minimum = 0x80;
-        }
-        else if ((c & 0xF0) == 0xE0)
-        {
-            extra = 2;
-            c &= 0x0F;
-            minimum = 0x800;
-        }
-        else if ((c & 0xF8) == 0xF0)
-        {
-            extra = 3;
-            c &= 0x07;
-            minimum = 0x10000;
-        }
-        else
-        {
+        uint32_t c = 0;
+        const int length = System::DecodeUtf8Character(text, c);
+        if (length == 0)
             return false;
-        }
-        ++p;
-        for (int i = 0; i < extra; ++i, ++p)
-        {
-            if ((*p & 0xC0) != 0x80) // also stops at the terminating NUL
-                return false;
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
+        text += length;
         if (utf16)
         {
             if (c >= 0x10000)

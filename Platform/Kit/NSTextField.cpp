@@ -400,7 +400,7 @@ void CNSTextField::HandleKey(CNSEvent* event)
         ReplaceSelection("");
         NoteChange();
         return;
-    case 0xF728:
+    case kNSDeleteFunctionKey:
         if (!m_Editable)
             return;
         if (GetSelectionStart() == GetSelectionEnd())
@@ -410,31 +410,31 @@ void CNSTextField::HandleKey(CNSEvent* event)
         ReplaceSelection("");
         NoteChange();
         return;
-    case 0xF702:
+    case kNSLeftArrowFunctionKey:
         if (!shift && GetSelectionStart() != GetSelectionEnd())
             SetCaret(GetSelectionStart(), false);
         else
             SetCaret(PreviousBoundary(m_EditorText, m_Caret), shift);
         return;
-    case 0xF703:
+    case kNSRightArrowFunctionKey:
         if (!shift && GetSelectionStart() != GetSelectionEnd())
             SetCaret(GetSelectionEnd(), false);
         else
             SetCaret(NextBoundary(m_EditorText, m_Caret), shift);
         return;
-    case 0xF700:
-    case 0xF729:
+    case kNSUpArrowFunctionKey:
+    case kNSHomeFunctionKey:
         SetCaret(0, shift);
         return;
-    case 0xF701:
-    case 0xF72B:
+    case kNSDownArrowFunctionKey:
+    case kNSEndFunctionKey:
         SetCaret(m_EditorText.size(), shift);
         return;
     default:
         break;
     }
     // Other function keys and control characters are swallowed; text is typed.
-    if (key < 0x20 || (key >= 0xF700 && key <= 0xF8FF) || !m_Editable)
+    if (key < 0x20 || (key >= kNSFirstFunctionKey && key <= kNSLastFunctionKey) || !m_Editable)
         return;
     ReplaceSelection(data.Characters);
     NoteChange();

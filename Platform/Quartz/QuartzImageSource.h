@@ -1,7 +1,7 @@
 #pragma once
 // Image sources: the reader of image files other than PNG. This layer decodes no format itself:
 // without a decoder installed every source answers null (PNG files are read by the graphics
-// subsystem's own loader). Tests install a decoder to stand for the system's readers.
+// library's own loader). Tests install a decoder to stand for the system's readers.
 //
 // Contract:
 // - ImageSourceCreateWithURL: null without a decoder or without a URL; otherwise a source for

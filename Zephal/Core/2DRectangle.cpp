@@ -1,5 +1,7 @@
 #include "Zephal/Core/2DRectangle.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -8,30 +10,19 @@ namespace Zephal
 namespace Core
 {
 
-namespace
-{
 // Edges are computed in 64 bits so that rectangles near the int limits do not overflow;
-// results are brought back into the int range.
-int ToInt(long long value)
-{
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-} // namespace
+// results are brought back into the int range (ClampToInt).
 
 C2DRectangle::C2DRectangle(const C2DPoint& first, const C2DPoint& last)
-    : x(first.x), y(first.y), width(ToInt(static_cast<long long>(last.x) - first.x + 1)),
-      height(ToInt(static_cast<long long>(last.y) - first.y + 1))
+    : x(first.x), y(first.y), width(ClampToInt(static_cast<long long>(last.x) - first.x + 1)),
+      height(ClampToInt(static_cast<long long>(last.y) - first.y + 1))
 {
 }
 
 C2DRectangle& C2DRectangle::Offset(const C2DPoint& delta)
 {
-    x = ToInt(static_cast<long long>(x) + delta.x);
-    y = ToInt(static_cast<long long>(y) + delta.y);
+    x = ClampToInt(static_cast<long long>(x) + delta.x);
+    y = ClampToInt(static_cast<long long>(y) + delta.y);
     return *this;
 }
 
@@ -39,13 +30,13 @@ C2DRectangle& C2DRectangle::Normalize()
 {
     if (width < 0)
     {
-        x = ToInt(static_cast<long long>(x) + width);
-        width = ToInt(-static_cast<long long>(width));
+        x = ClampToInt(static_cast<long long>(x) + width);
+        width = ClampToInt(-static_cast<long long>(width));
     }
     if (height < 0)
     {
-        y = ToInt(static_cast<long long>(y) + height);
-        height = ToInt(-static_cast<long long>(height));
+        y = ClampToInt(static_cast<long long>(y) + height);
+        height = ClampToInt(-static_cast<long long>(height));
     }
     return *this;
 }
@@ -68,7 +59,7 @@ C2DRectangle C2DRectangle::Intersect(const C2DRectangle& a, const C2DRectangle& 
         std::min(static_cast<long long>(a.y) + a.height, static_cast<long long>(b.y) + b.height);
     long long width = right - left;
     long long height = bottom - top;
-    return C2DRectangle(left, top, width < 0 ? 0 : ToInt(width), height < 0 ? 0 : ToInt(height));
+    return C2DRectangle(left, top, width < 0 ? 0 : ClampToInt(width), height < 0 ? 0 : ClampToInt(height));
 }
 
 C2DRectangle& C2DRectangle::Subtract(const C2DRectangle& other)
@@ -94,15 +85,15 @@ C2DRectangle& C2DRectangle::Subtract(const C2DRectangle& other)
                 return *this; // inside the width: removing it would split this rectangle
             long long overlap = right - otherLeft;
             if (overlap > 0)
-                width = ToInt(width - overlap);
+                width = ClampToInt(width - overlap);
         }
         else
         {
             long long overlap = otherRight - left;
             if (overlap > 0)
             {
-                x = ToInt(otherRight);
-                width = ToInt(width - overlap);
+                x = ClampToInt(otherRight);
+                width = ClampToInt(width - overlap);
             }
         }
         return *this;
@@ -115,15 +106,15 @@ C2DRectangle& C2DRectangle::Subtract(const C2DRectangle& other)
             return *this;
         long long overlap = bottom - otherTop;
         if (overlap > 0)
-            height = ToInt(height - overlap);
+            height = ClampToInt(height - overlap);
     }
     else
     {
         long long overlap = otherBottom - top;
         if (overlap > 0)
         {
-            y = ToInt(otherBottom);
-            height = ToInt(height - overlap);
+            y = ClampToInt(otherBottom);
+            height = ClampToInt(height - overlap);
         }
     }
     return *this;

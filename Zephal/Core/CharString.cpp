@@ -1,5 +1,7 @@
 #include "Zephal/Core/CharString.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include <cstdint>
 #include <climits>
 #include <cstdio>
@@ -619,12 +621,8 @@ int CCharString::ParseInt(const char* text, int* value, int base)
     long result = strtol_l(text, &end, base, CLocale());
     if (end == nullptr)
         end = const_cast<char*>(text);
-    if (result > INT_MAX)
-        result = INT_MAX;
-    else if (result < INT_MIN)
-        result = INT_MIN;
     if (value != nullptr)
-        *value = static_cast<int>(result);
+        *value = ClampToInt(result);
     return static_cast<int>(end - text);
 }
 

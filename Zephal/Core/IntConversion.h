@@ -5,8 +5,9 @@
 //
 // TruncateToInt: truncation toward zero, held inside the int range; NaN reads 0.
 // ClampToInt: a 64-bit integer held inside the int range.
-// RoundToInt: TruncateToInt(value + 0.5), the nearest int for sizes and other non-negative
-// values (halves up); below zero it truncates after the shift.
+// AddHalfAndTruncateToInt: TruncateToInt(value + 0.5). For sizes and other non-negative values
+// that is the nearest int (halves up); below zero it is not: the shifted value is truncated
+// toward zero, so -0.7 and -1.2 give 0 and -1.7 gives -1.
 
 #include <climits>
 #include <cmath>
@@ -33,7 +34,7 @@ inline int ClampToInt(int64_t value)
     return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
 }
 
-inline int RoundToInt(double value)
+inline int AddHalfAndTruncateToInt(double value)
 {
     return TruncateToInt(value + 0.5);
 }

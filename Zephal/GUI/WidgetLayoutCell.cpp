@@ -1,5 +1,7 @@
 #include "Zephal/GUI/WidgetLayoutCell.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include <cstdint>
 
 namespace Zephal
@@ -98,11 +100,11 @@ void CWidgetLayoutCell::Layout()
     const C2DSize widget = m_Widget->GetSize();
     const C2DRectangle client = m_Widget->GetClientRect();
     const int width =
-        IsAutoWidth() ? ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
+        IsAutoWidth() ? Core::ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
                       : preferred.width;
     const int height =
         IsAutoHeight()
-            ? ClampToInt(int64_t(content.height) + widget.height - client.height - client.y)
+            ? Core::ClampToInt(int64_t(content.height) + widget.height - client.height - client.y)
             : preferred.height;
     SetSize(C2DSize(width, height));
     ClearDirty();
@@ -125,7 +127,7 @@ void CWidgetLayoutCell::Place(const C2DPoint& position)
         x -= parentClient.x;
         y -= parentClient.y;
     }
-    m_Widget->SetPosition(C2DPoint(ClampToInt(x), ClampToInt(y)));
+    m_Widget->SetPosition(C2DPoint(Core::ClampToInt(x), Core::ClampToInt(y)));
     m_Widget->SetSize(GetSize());
     m_ContentCell.SetSize(m_Widget->GetClientSize());
     // The content cell lies at the client origin, the children inside it.

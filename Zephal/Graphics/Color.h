@@ -1,6 +1,6 @@
 #pragma once
 // CColor: an opaque colour as three bytes R, G, B, the colour of every drawer, skin attribute
-// and widget of the graphics subsystem. A plain value; skins write it as "#RRGGBB".
+// and widget of the graphics library. A plain value; skins write it as "#RRGGBB".
 //
 // Threads: a value; no shared state.
 

@@ -1,5 +1,6 @@
 #include "Zephal/Graphics/MultiFilmStripDrawer.h"
 
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/Graphics/MultiImageDrawer.h"
 
 #include <climits>
@@ -8,17 +9,6 @@ namespace Zephal
 {
 namespace Graphics
 {
-
-namespace
-{
-
-// Beyond the int range a point lies far outside any picture: hold it at the range's ends.
-int Hold(int64_t v)
-{
-    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
-}
-
-} // namespace
 
 CMultiFilmStripDrawer::CMultiFilmStripDrawer()
     : m_FrameCount(1), m_Vertical(true), m_Catalog(0), m_StripIndex(0), m_FrameIndex(0)
@@ -70,8 +60,8 @@ void CMultiFilmStripDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* d
     int64_t ox, oy;
     GetFrameOffset(ox, oy);
     int64_t sx = a.x + ox, sy = a.y + oy;
-    if (sx != Hold(sx) || sy != Hold(sy))
-        return; // outside any picture
+    if (sx != Core::ClampToInt(sx) || sy != Core::ClampToInt(sy))
+        return; // beyond the int range: outside any picture
     m_Catalog.DrawImage(m_StripIndex, surface, Core::C2DRectangle(static_cast<int>(sx), static_cast<int>(sy), a.width, a.height),
                         a.GetPosition());
 }
@@ -81,7 +71,7 @@ bool CMultiFilmStripDrawer::HitTest(const Core::C2DPoint& q) const
     int64_t ox, oy;
     GetFrameOffset(ox, oy);
     int64_t x = q.x + ox, y = q.y + oy;
-    if (x != Hold(x) || y != Hold(y))
+    if (x != Core::ClampToInt(x) || y != Core::ClampToInt(y))
         return false;
     return m_Catalog.HitTest(m_StripIndex, Core::C2DPoint(static_cast<int>(x), static_cast<int>(y)), 0.2f,
                              Core::C2DPoint(0, 0));

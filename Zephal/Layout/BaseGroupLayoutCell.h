@@ -59,10 +59,6 @@ public:
     Core::C2DSize GetPreferredSize() const { return m_PreferredSize; }
     Core::C2DSize GetContentSize() const { return m_ContentSize; }
 
-    // Truncates toward zero into the int range: NaN gives 0, values beyond either end the end.
-    static int SaturateToInt(double value) { return Core::TruncateToInt(value); }
-    static int ClampToInt(int64_t value) { return Core::ClampToInt(value); }
-
 protected:
     // Where a child of width w (height h) sits when aligned in a group of width W (height H) at
     // px (py) with margin hm (vm); 0 for an alignment outside the enumeration.
@@ -78,7 +74,7 @@ protected:
     void SetContentSize(const Core::C2DSize& size) { m_ContentSize = size; }
     void SetContentSize(int64_t width, int64_t height)
     {
-        m_ContentSize = Core::C2DSize(ClampToInt(width), ClampToInt(height));
+        m_ContentSize = Core::C2DSize(Core::ClampToInt(width), Core::ClampToInt(height));
     }
     // Subscribed to the changed events of every stored child options object.
     Core::ICommand& GetOptionsListener() { return m_OptionsListener; }

@@ -293,11 +293,11 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
         C2DSize wanted = size;
         if (options.GetWidth() >= 0)
         {
-            wanted.width = SaturateToInt(static_cast<float>(W - 2 * hm) * options.GetWidth());
+            wanted.width = Core::TruncateToInt(static_cast<float>(W - 2 * hm) * options.GetWidth());
         }
         if (options.GetHeight() >= 0)
         {
-            wanted.height = SaturateToInt(static_cast<float>(H - 2 * vm) * options.GetHeight());
+            wanted.height = Core::TruncateToInt(static_cast<float>(H - 2 * vm) * options.GetHeight());
         }
         if (wanted != size)
         {
@@ -332,17 +332,17 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
                 const float share = ratio * flex + carry;
                 const double rounded = share >= 0 ? static_cast<double>(share) + 0.5
                                                   : static_cast<double>(share) - 0.5;
-                const int grow = SaturateToInt(rounded);
+                const int grow = Core::TruncateToInt(rounded);
                 carry = share - static_cast<float>(grow);
                 const C2DSize size = entry.child->GetSize();
                 C2DSize wanted = size;
                 if (row)
                 {
-                    wanted.width = ClampToInt(int64_t(size.width) + grow);
+                    wanted.width = Core::ClampToInt(int64_t(size.width) + grow);
                 }
                 else
                 {
-                    wanted.height = ClampToInt(int64_t(size.height) + grow);
+                    wanted.height = Core::ClampToInt(int64_t(size.height) + grow);
                 }
                 if (wanted != size)
                 {
@@ -389,7 +389,7 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
             const C2DSize size = entry.child->GetSize();
             const int64_t x = placedX(options, size, vertical ? nullptr : &running);
             const int64_t y = placedY(options, size, vertical ? &running : nullptr);
-            entry.child->Place(C2DPoint(ClampToInt(x), ClampToInt(y)));
+            entry.child->Place(C2DPoint(Core::ClampToInt(x), Core::ClampToInt(y)));
             running = vertical ? y + size.height + sp : x + size.width + sp;
         }
         break;
@@ -402,7 +402,7 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
             const C2DSize size = entry.child->GetSize();
             const int64_t x = placedX(options, size, nullptr);
             const int64_t y = placedY(options, size, nullptr);
-            entry.child->Place(C2DPoint(ClampToInt(x), ClampToInt(y)));
+            entry.child->Place(C2DPoint(Core::ClampToInt(x), Core::ClampToInt(y)));
         }
         break;
     default:

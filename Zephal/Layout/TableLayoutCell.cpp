@@ -399,7 +399,7 @@ void CTableLayoutCell::Place(const C2DPoint& position)
     {
         if (row->IsRelative())
         {
-            m_RowHeights[i] = SaturateToInt(static_cast<float>(H - 2 * vm) * row->m_RelativeHeight);
+            m_RowHeights[i] = Core::TruncateToInt(static_cast<float>(H - 2 * vm) * row->m_RelativeHeight);
             relativeRows = true;
         }
         for (CCellEntry& entry : row->m_Cells)
@@ -412,11 +412,11 @@ void CTableLayoutCell::Place(const C2DPoint& position)
             C2DSize wanted = size;
             if (entry.options->GetWidth() >= 0)
             {
-                wanted.width = SaturateToInt(static_cast<float>(W - 2 * hm) * entry.options->GetWidth());
+                wanted.width = Core::TruncateToInt(static_cast<float>(W - 2 * hm) * entry.options->GetWidth());
             }
             if (entry.options->GetHeight() >= 0)
             {
-                wanted.height = SaturateToInt(static_cast<float>(m_RowHeights[i]) * entry.options->GetHeight());
+                wanted.height = Core::TruncateToInt(static_cast<float>(m_RowHeights[i]) * entry.options->GetHeight());
             }
             if (wanted != size)
             {
@@ -453,7 +453,7 @@ void CTableLayoutCell::Place(const C2DPoint& position)
             const C2DSize size = entry.child->GetSize();
             const int64_t cellX = AlignedX(entry.options->GetHAlign(), x, slotWidth, 0, size.width);
             const int64_t cellY = AlignedY(entry.options->GetVAlign(), y, slotHeight, 0, size.height);
-            entry.child->Place(C2DPoint(ClampToInt(cellX), ClampToInt(cellY)));
+            entry.child->Place(C2DPoint(Core::ClampToInt(cellX), Core::ClampToInt(cellY)));
             x += slotWidth + m_HSpacing;
             ++k;
         }

@@ -105,8 +105,8 @@ CSweptCurvesFunction::CSweptCurvesFunction()
 }
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& other)
-    : IBinaryFunction(other), Detail::CSweptRing(other),
-      m_DefaultValue(other.m_DefaultValue->Clone()), m_Values(other.m_Values)
+    : IBinaryFunction(other), m_DefaultValue(other.m_DefaultValue->Clone()),
+      m_Values(other.m_Values), m_Ring(other.m_Ring)
 {
     for (int i = 0; i < m_Values.GetSize(); ++i)
     {
@@ -129,22 +129,19 @@ void CSweptCurvesFunction::ReleaseCurves()
         m_Values[i] = nullptr;
     }
     m_Values.SetSize(0, true);
-    m_Times.SetSize(0, true);
 }
 
 void CSweptCurvesFunction::MakeEmpty()
 {
     ReleaseCurves();
-    m_Mask = 0;
-    m_CurrentIndex = -1;
-    m_PointsCount = 0;
+    m_Ring.Clear();
 }
 
 bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) const
 {
     bool result = stream.WriteInt("version", 1);
     result = stream.WriteObject("values", CCurvesSerializer(m_Values)) && result;
-    result = SerializeRing(stream) && result;
+    result = m_Ring.Serialize(stream) && result;
     result = WriteMember(stream, "defaultValue", m_DefaultValue) && result;
     return result;
 }
@@ -161,15 +158,15 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     bool result = stream.ReadObject("values", curves);
     if (result)
         curves.GiveTo(m_Values);
-    result = DeSerializeRing(stream, kMaxCapacity) && result;
+    result = m_Ring.DeSerialize(stream, kMaxCapacity) && result;
     IFunction* defaultCurve = nullptr;
     result = TMemberReader<IFunction>::Read(stream, "defaultValue", defaultCurve) && result;
     m_DefaultValue = defaultCurve != nullptr ? defaultCurve : new CConstantFunction(0.0f);
 
-    bool valid = IsValidRing(m_Values.GetSize(), kMaxCapacity);
-    for (int k = 0; valid && k < m_PointsCount; ++k)
+    bool valid = m_Ring.IsValid(m_Values.GetSize(), kMaxCapacity);
+    for (int k = 0; valid && k < m_Ring.GetPointsCount(); ++k)
     {
-        if (m_Values[(m_CurrentIndex - k) & m_Mask] == nullptr)
+        if (m_Values[m_Ring.GetSlot(k)] == nullptr)
             valid = false;
     }
     if (!valid)
@@ -185,24 +182,17 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
 void CSweptCurvesFunction::SetCapacity(int n)
 {
     ReleaseCurves();
-    const int capacity = Detail::SweptCapacity(n, kMaxCapacity);
+    const int capacity = Detail::CSweptRing::CapacityFor(n, kMaxCapacity);
     m_Values.SetSize(capacity, true);
-    m_Times.SetSize(capacity, true);
     for (int i = 0; i < capacity; ++i)
-    {
         m_Values[i] = nullptr;
-        m_Times[i] = 0.0f;
-    }
-    m_Mask = capacity - 1;
-    m_CurrentIndex = -1;
-    m_PointsCount = 0;
+    m_Ring.Reset(capacity);
 }
 
 bool CSweptCurvesFunction::AddCurve(float time, const IFunction& curve)
 {
     int slot = 0;
-    if (!Detail::AdvanceSweptRing(m_Times.GetData(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
-                                  m_PointsCount, m_PointsPerSecond, time, slot))
+    if (!m_Ring.Advance(time, slot))
         return false;
     // The slot's old curve takes the new one in place when it can (a curve of the same class
     // and size), so that a history fed at a steady rate stops allocating once its ring is full.
@@ -225,20 +215,15 @@ void CSweptCurvesFunction::SetDefaultCurve(const IFunction& curve)
 
 float CSweptCurvesFunction::Evaluate(float t, float x) const
 {
-    if (m_PointsCount == 0)
+    if (m_Ring.GetPointsCount() == 0)
         return m_DefaultValue->Evaluate(x);
     if (t >= 0.0f)
-        return m_Values[m_CurrentIndex]->Evaluate(x);
-    if (m_PointsCount == 1)
+        return m_Values[m_Ring.GetCurrentIndex()]->Evaluate(x);
+    int a = 0;
+    int b = 0;
+    float ratio = 0.0f;
+    if (!m_Ring.FindInterval(t, a, b, ratio))
         return m_DefaultValue->Evaluate(x);
-    int j = 0;
-    if (!Detail::FindSweptInterval(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount,
-                                   m_PointsPerSecond, t, j))
-        return m_DefaultValue->Evaluate(x);
-    const int a = j & m_Mask;
-    const int b = (j + 1) & m_Mask;
-    const float target = m_Times[m_CurrentIndex] + t;
-    const float ratio = (target - m_Times[a]) / (m_Times[b] - m_Times[a]);
     const float valueB = m_Values[b]->Evaluate(x);
     const float valueA = m_Values[a]->Evaluate(x);
     return (valueB - valueA) * ratio + valueA;

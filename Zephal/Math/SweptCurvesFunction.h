@@ -34,7 +34,7 @@ namespace Zephal
 {
 namespace Math
 {
-class CSweptCurvesFunction : public virtual IBinaryFunction, public Detail::CSweptRing
+class CSweptCurvesFunction : public virtual IBinaryFunction
 {
 public:
     typedef Core::TDynamicVector<IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
@@ -78,13 +78,19 @@ public:
     void SetDefaultCurve(const IFunction& curve);
     const IFunction& GetDefaultCurve() const { return *m_DefaultValue; }
 
+    void SetDuration(float seconds) { m_Ring.SetDuration(seconds); }
+    float GetDuration() const { return m_Ring.GetDuration(); }
+    int GetCapacity() const { return m_Ring.GetCapacity(); }
+    int GetPointsCount() const { return m_Ring.GetPointsCount(); }
+
 private:
-    // Deletes every curve of the ring and empties both vectors.
+    // Deletes every curve of the ring and empties the curve vector.
     void ReleaseCurves();
     void MakeEmpty();
 
     IFunction* m_DefaultValue;
     CurvesVector m_Values;
+    Detail::CSweptRing m_Ring; // the times and the bookkeeping of m_Values' slots
 };
 
 } // namespace Math

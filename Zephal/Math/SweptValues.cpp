@@ -11,100 +11,6 @@ namespace Math
 {
 namespace Detail
 {
-bool FindSweptInterval(const float* times, int mask, int currentIndex, int pointsCount,
-                       float pointsPerSecond, float x, int& position)
-{
-    const int newest = currentIndex;
-    const int oldest = newest - pointsCount + 1;
-    const float target = times[newest & mask] + x;
-
-    // The guess comes from the mean rate, which a stored history may hold as anything: it is
-    // bounded to the valid window while still a double, so no conversion can overflow.
-    double offset = std::trunc(static_cast<double>(x * pointsPerSecond) + 0.5);
-    if (!(offset >= static_cast<double>(oldest - newest)))
-        offset = static_cast<double>(oldest - newest);
-    if (offset > 0.0)
-        offset = 0.0;
-    int j = newest + static_cast<int>(offset);
-    if (j < oldest)
-        j = oldest;
-
-    while (j < newest - 1 && target > times[j & mask])
-        ++j;
-    if (!(target > times[j & mask]))
-    {
-        do
-        {
-            --j;
-            if (j < oldest)
-                return false;
-        } while (!(target > times[j & mask]));
-    }
-    position = j;
-    return true;
-}
-
-int SweptCapacity(int n, int limit)
-{
-    if (n <= 0)
-        return 1;
-    if (n >= limit)
-        return limit;
-    if (n >= 2 && (n & (n - 1)) == 0)
-        return n;
-    int capacity = 1;
-    while (capacity <= n)
-        capacity <<= 1;
-    return capacity;
-}
-
-bool IsValidSweptCapacity(int capacity, int limit)
-{
-    return capacity >= 2 && capacity <= limit && (capacity & (capacity - 1)) == 0;
-}
-
-bool IsValidSweptRing(int valuesCount, int capacity, int mask, int currentIndex, int pointsCount,
-                      int limit)
-{
-    if (valuesCount != capacity || !IsValidSweptCapacity(capacity, limit) || mask != capacity - 1)
-        return false;
-    if (pointsCount == 0)
-        return currentIndex >= -1 && currentIndex <= mask;
-    return pointsCount > 0 && pointsCount <= capacity && currentIndex >= 0 && currentIndex <= mask;
-}
-
-bool AreSweptTimesIncreasing(const float* times, int mask, int currentIndex, int pointsCount)
-{
-    for (int k = 1; k < pointsCount; ++k)
-    {
-        const int older = (currentIndex - k) & mask;
-        const int newer = (currentIndex - k + 1) & mask;
-        if (!(times[newer] > times[older]))
-            return false;
-    }
-    return true;
-}
-
-bool AdvanceSweptRing(float* times, int capacity, int mask, int& currentIndex, int& pointsCount,
-                      float& pointsPerSecond, float time, int& slot)
-{
-    if (capacity == 0)
-        return false;
-    if (currentIndex != -1 && !(time > times[currentIndex & mask]))
-        return false;
-    currentIndex = (currentIndex + 1) & mask;
-    if (pointsCount < capacity)
-        ++pointsCount;
-    times[currentIndex] = time;
-    if (pointsCount > 1)
-    {
-        const float oldestTime = times[(currentIndex + 1 - pointsCount) & mask];
-        pointsPerSecond = static_cast<float>(pointsCount - 1) / (times[currentIndex] - oldestTime);
-    }
-    slot = currentIndex;
-    return true;
-}
-
 CSweptFloatsSerializer::CSweptFloatsSerializer(const SweptFloatVector& values, const char* itemName)
     : m_Values(values), m_ItemName(itemName)
 {
@@ -154,7 +60,97 @@ CSweptRing::CSweptRing()
 {
 }
 
-bool CSweptRing::SerializeRing(Serialization::IWriteDataStream& stream) const
+int CSweptRing::CapacityFor(int n, int limit)
+{
+    if (n <= 0)
+        return 1;
+    if (n >= limit)
+        return limit;
+    if (n >= 2 && (n & (n - 1)) == 0)
+        return n;
+    int capacity = 1;
+    while (capacity <= n)
+        capacity <<= 1;
+    return capacity;
+}
+
+void CSweptRing::Reset(int capacity)
+{
+    m_Times.SetSize(0, true);
+    m_Times.SetSize(capacity, true);
+    for (int i = 0; i < capacity; ++i)
+        m_Times[i] = 0.0f;
+    m_Mask = capacity - 1;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
+}
+
+void CSweptRing::Clear()
+{
+    m_Times.SetSize(0, true);
+    m_Mask = 0;
+    m_CurrentIndex = -1;
+    m_PointsCount = 0;
+}
+
+bool CSweptRing::Advance(float time, int& slot)
+{
+    const int capacity = m_Times.GetSize();
+    if (capacity == 0)
+        return false;
+    if (m_CurrentIndex != -1 && !(time > m_Times[m_CurrentIndex & m_Mask]))
+        return false;
+    m_CurrentIndex = (m_CurrentIndex + 1) & m_Mask;
+    if (m_PointsCount < capacity)
+        ++m_PointsCount;
+    m_Times[m_CurrentIndex] = time;
+    if (m_PointsCount > 1)
+    {
+        const float oldestTime = m_Times[(m_CurrentIndex + 1 - m_PointsCount) & m_Mask];
+        m_PointsPerSecond =
+            static_cast<float>(m_PointsCount - 1) / (m_Times[m_CurrentIndex] - oldestTime);
+    }
+    slot = m_CurrentIndex;
+    return true;
+}
+
+bool CSweptRing::FindInterval(float x, int& a, int& b, float& ratio) const
+{
+    if (m_PointsCount < 2)
+        return false;
+    const int newest = m_CurrentIndex;
+    const int oldest = newest - m_PointsCount + 1;
+    const float target = m_Times[newest & m_Mask] + x;
+
+    // The guess comes from the mean rate, which a stored history may hold as anything: it is
+    // bounded to the valid window while still a double, so no conversion can overflow.
+    double offset = std::trunc(static_cast<double>(x * m_PointsPerSecond) + 0.5);
+    if (!(offset >= static_cast<double>(oldest - newest)))
+        offset = static_cast<double>(oldest - newest);
+    if (offset > 0.0)
+        offset = 0.0;
+    int j = newest + static_cast<int>(offset);
+    if (j < oldest)
+        j = oldest;
+
+    while (j < newest - 1 && target > m_Times[j & m_Mask])
+        ++j;
+    if (!(target > m_Times[j & m_Mask]))
+    {
+        do
+        {
+            --j;
+            if (j < oldest)
+                return false;
+        } while (!(target > m_Times[j & m_Mask]));
+    }
+    a = j & m_Mask;
+    b = (j + 1) & m_Mask;
+    ratio = (target - m_Times[a]) / (m_Times[b] - m_Times[a]);
+    return true;
+}
+
+bool CSweptRing::Serialize(Serialization::IWriteDataStream& stream) const
 {
     bool result = stream.WriteObject("times", CSweptFloatsSerializer(m_Times, "time"));
     result = stream.WriteInt("currentIndex", m_CurrentIndex) && result;
@@ -165,8 +161,9 @@ bool CSweptRing::SerializeRing(Serialization::IWriteDataStream& stream) const
     return result;
 }
 
-bool CSweptRing::DeSerializeRing(const Serialization::IReadDataStream& stream, int limit)
+bool CSweptRing::DeSerialize(const Serialization::IReadDataStream& stream, int limit)
 {
+    m_Times.SetSize(0, true);
     CSweptFloatsDeSerializer times(m_Times, "time", limit);
     bool result = stream.ReadObject("times", times);
     result = stream.ReadInt("currentIndex", m_CurrentIndex) && result;
@@ -177,11 +174,23 @@ bool CSweptRing::DeSerializeRing(const Serialization::IReadDataStream& stream, i
     return result;
 }
 
-bool CSweptRing::IsValidRing(int valuesCount, int limit) const
+bool CSweptRing::IsValid(int valuesCount, int limit) const
 {
-    return IsValidSweptRing(valuesCount, m_Times.GetSize(), m_Mask, m_CurrentIndex, m_PointsCount,
-                            limit) &&
-           AreSweptTimesIncreasing(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
+    const int capacity = m_Times.GetSize();
+    if (valuesCount != capacity || capacity < 2 || capacity > limit ||
+        (capacity & (capacity - 1)) != 0 || m_Mask != capacity - 1)
+        return false;
+    if (m_PointsCount == 0)
+        return m_CurrentIndex >= -1 && m_CurrentIndex <= m_Mask;
+    if (m_PointsCount < 0 || m_PointsCount > capacity || m_CurrentIndex < 0 ||
+        m_CurrentIndex > m_Mask)
+        return false;
+    for (int k = 1; k < m_PointsCount; ++k)
+    {
+        if (!(m_Times[GetSlot(k - 1)] > m_Times[GetSlot(k)]))
+            return false;
+    }
+    return true;
 }
 } // namespace Detail
 
@@ -197,8 +206,8 @@ CSweptValues::CSweptValues()
 }
 
 CSweptValues::CSweptValues(const CSweptValues& other)
-    : IFunction(other), Detail::CSweptRing(other), m_DefaultValue(other.m_DefaultValue),
-      m_Values(other.m_Values)
+    : IFunction(other), m_DefaultValue(other.m_DefaultValue), m_Values(other.m_Values),
+      m_Ring(other.m_Ring)
 {
 }
 
@@ -206,9 +215,9 @@ CSweptValues& CSweptValues::operator=(const CSweptValues& other)
 {
     if (this != &other)
     {
-        Detail::CSweptRing::operator=(other);
         m_DefaultValue = other.m_DefaultValue;
         m_Values = other.m_Values;
+        m_Ring = other.m_Ring;
     }
     return *this;
 }
@@ -220,7 +229,7 @@ bool CSweptValues::Serialize(Serialization::IWriteDataStream& stream) const
     bool result = stream.WriteInt("version", 1);
     result =
         stream.WriteObject("values", Detail::CSweptFloatsSerializer(m_Values, "value")) && result;
-    result = SerializeRing(stream) && result;
+    result = m_Ring.Serialize(stream) && result;
     result = stream.WriteFloat("defaultValue", m_DefaultValue) && result;
     return result;
 }
@@ -228,16 +237,15 @@ bool CSweptValues::Serialize(Serialization::IWriteDataStream& stream) const
 bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     m_Values.SetSize(0, true);
-    m_Times.SetSize(0, true);
 
     int version = 0;
     bool result = stream.ReadInt("version", version);
     Detail::CSweptFloatsDeSerializer values(m_Values, "value", kMaxCapacity);
     result = stream.ReadObject("values", values) && result;
-    result = DeSerializeRing(stream, kMaxCapacity) && result;
+    result = m_Ring.DeSerialize(stream, kMaxCapacity) && result;
     result = stream.ReadFloat("defaultValue", m_DefaultValue) && result;
 
-    if (!IsValidRing(m_Values.GetSize(), kMaxCapacity))
+    if (!m_Ring.IsValid(m_Values.GetSize(), kMaxCapacity))
     {
         MakeEmpty();
         m_DefaultValue = 0.0f;
@@ -249,34 +257,23 @@ bool CSweptValues::DeSerialize(const Serialization::IReadDataStream& stream)
 void CSweptValues::MakeEmpty()
 {
     m_Values.SetSize(0, true);
-    m_Times.SetSize(0, true);
-    m_Mask = 0;
-    m_CurrentIndex = -1;
-    m_PointsCount = 0;
+    m_Ring.Clear();
 }
 
 void CSweptValues::SetCapacity(int n)
 {
+    const int capacity = Detail::CSweptRing::CapacityFor(n, kMaxCapacity);
     m_Values.SetSize(0, true);
-    m_Times.SetSize(0, true);
-    const int capacity = Detail::SweptCapacity(n, kMaxCapacity);
     m_Values.SetSize(capacity, true);
-    m_Times.SetSize(capacity, true);
     for (int i = 0; i < capacity; ++i)
-    {
         m_Values[i] = 0.0f;
-        m_Times[i] = 0.0f;
-    }
-    m_Mask = capacity - 1;
-    m_CurrentIndex = -1;
-    m_PointsCount = 0;
+    m_Ring.Reset(capacity);
 }
 
 bool CSweptValues::AddValue(float time, float value)
 {
     int slot = 0;
-    if (!Detail::AdvanceSweptRing(m_Times.GetData(), m_Times.GetSize(), m_Mask, m_CurrentIndex,
-                                  m_PointsCount, m_PointsPerSecond, time, slot))
+    if (!m_Ring.Advance(time, slot))
         return false;
     m_Values[slot] = value;
     return true;
@@ -284,21 +281,16 @@ bool CSweptValues::AddValue(float time, float value)
 
 float CSweptValues::Evaluate(float x) const
 {
-    if (m_PointsCount == 0)
+    if (m_Ring.GetPointsCount() == 0)
         return m_DefaultValue;
     if (x >= 0.0f)
-        return m_Values[m_CurrentIndex];
-    if (m_PointsCount == 1)
+        return m_Values[m_Ring.GetCurrentIndex()];
+    int a = 0;
+    int b = 0;
+    float ratio = 0.0f;
+    if (!m_Ring.FindInterval(x, a, b, ratio))
         return m_DefaultValue;
-    int j = 0;
-    if (!Detail::FindSweptInterval(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount,
-                                   m_PointsPerSecond, x, j))
-        return m_DefaultValue;
-    const int a = j & m_Mask;
-    const int b = (j + 1) & m_Mask;
-    const float target = m_Times[m_CurrentIndex] + x;
-    return (target - m_Times[a]) / (m_Times[b] - m_Times[a]) * (m_Values[b] - m_Values[a]) +
-           m_Values[a];
+    return ratio * (m_Values[b] - m_Values[a]) + m_Values[a];
 }
 
 float CSweptValues::GetSlotValue(int slot) const

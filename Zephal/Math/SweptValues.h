@@ -35,37 +35,6 @@ namespace Math
 {
 namespace Detail
 {
-// The search shared by the swept histories. times is the ring (mask + 1 entries), currentIndex
-// the newest slot, pointsCount >= 2 valid points with strictly increasing times. Finds the
-// unreduced position j of the point just before newest time + x (x < 0), starting where the mean
-// rate predicts. False when the target lies at or before the oldest point (or is not a number).
-bool FindSweptInterval(const float* times, int mask, int currentIndex, int pointsCount,
-                       float pointsPerSecond, float x, int& position);
-
-// The capacity for a requested size: n itself when it is a power of two of at least 2, 1 for 0
-// and negative n, otherwise the next power of two above n; never more than limit (a power of
-// two).
-int SweptCapacity(int n, int limit);
-
-// True when capacity is a power of two, at least 2 and at most limit.
-bool IsValidSweptCapacity(int capacity, int limit);
-
-// True when a ring read back from storage keeps its rules: valuesCount values for capacity
-// times, a valid capacity (IsValidSweptCapacity), mask = capacity - 1, and the newest slot and
-// point count inside the ring (currentIndex -1 or any slot when the ring is empty).
-bool IsValidSweptRing(int valuesCount, int capacity, int mask, int currentIndex, int pointsCount,
-                      int limit);
-
-// True when the pointsCount valid points ending at currentIndex have strictly increasing times.
-bool AreSweptTimesIncreasing(const float* times, int mask, int currentIndex, int pointsCount);
-
-// Appends a point at time to the ring of capacity times: moves currentIndex to the next slot
-// (given in slot, whose value the caller then stores), counts the point up to capacity, stores
-// time and updates the mean rate. False, and nothing changes, when the ring has no storage or
-// time is not strictly later than the newest point's (NaN included).
-bool AdvanceSweptRing(float* times, int capacity, int mask, int& currentIndex, int& pointsCount,
-                      float& pointsPerSecond, float time, int& slot);
-
 typedef Core::TDynamicVector<float, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
     SweptFloatVector;
 
@@ -95,13 +64,22 @@ private:
     int m_MaxCount;
 };
 
-// The ring bookkeeping that both swept histories keep beside their values: the times, the
-// newest slot (-1 when empty), the mask, the count of valid points, the owner's display span
-// and the mean rate of the stored points. Stored after the values as "times", "currentIndex",
-// "mask", "pointsCount", "duration" and "pointsPerSecond".
+// The ring bookkeeping that a swept history keeps beside its values: the times, the newest slot
+// (-1 when empty), the mask, the count of valid points, the owner's display span and the mean
+// rate of the stored points. The history keeps its values in a vector of the same capacity and
+// stores a value in the slot the ring hands out. Stored after the values as "times",
+// "currentIndex", "mask", "pointsCount", "duration" and "pointsPerSecond".
 class CSweptRing
 {
 public:
+    // Empty and without storage.
+    CSweptRing();
+
+    // The capacity for a requested size: n itself when it is a power of two of at least 2, 1
+    // for 0 and negative n, otherwise the next power of two above n; never more than limit (a
+    // power of two).
+    static int CapacityFor(int n, int limit);
+
     void SetDuration(float seconds) { m_Duration = seconds; }
     float GetDuration() const { return m_Duration; }
 
@@ -109,20 +87,37 @@ public:
     int GetPointsCount() const { return m_PointsCount; }
     int GetCurrentIndex() const { return m_CurrentIndex; }
     float GetPointsPerSecond() const { return m_PointsPerSecond; }
+    // The slot of the point age steps older than the newest (0: the newest).
+    int GetSlot(int age) const { return (m_CurrentIndex - age) & m_Mask; }
 
-protected:
-    // Empty and without storage.
-    CSweptRing();
+    // Sizes the ring to capacity slots, every time 0, and empties it. Duration and rate stay.
+    void Reset(int capacity);
+    // Drops the storage and empties the ring. Duration and rate stay.
+    void Clear();
+
+    // Appends a point at time: moves to the next slot (given in slot, whose value the caller
+    // then stores), counts the point up to the capacity and updates the mean rate. False, and
+    // nothing changes, when the ring has no storage or time is not strictly later than the
+    // newest point's (NaN included).
+    bool Advance(float time, int& slot);
+
+    // For x < 0: the slots a and b of the two points around newest time + x and how far
+    // between them it lies (0 at a, 1 at b). False when fewer than two points are stored or the
+    // target lies at or before the oldest point (or is not a number).
+    bool FindInterval(float x, int& a, int& b, float& ratio) const;
 
     // Writes every entry even after a failure; true only when every write succeeded.
-    bool SerializeRing(Serialization::IWriteDataStream& stream) const;
-    // Reads every entry (at most limit times) even after a failure; true only when every read
-    // succeeded. The rules are not checked here: see IsValidRing.
-    bool DeSerializeRing(const Serialization::IReadDataStream& stream, int limit);
-    // True when the ring read back keeps its rules (IsValidSweptRing with valuesCount values,
-    // AreSweptTimesIncreasing).
-    bool IsValidRing(int valuesCount, int limit) const;
+    bool Serialize(Serialization::IWriteDataStream& stream) const;
+    // Drops the times, then reads every entry (at most limit times) even after a failure; true
+    // only when every read succeeded. The rules are not checked here: see IsValid.
+    bool DeSerialize(const Serialization::IReadDataStream& stream, int limit);
+    // True when a ring read back keeps its rules: valuesCount values for as many times, a
+    // capacity that is a power of two of at least 2 and at most limit, mask = capacity - 1, the
+    // newest slot and point count inside the ring (currentIndex -1 or any slot when the ring is
+    // empty), and valid points in strictly increasing time order.
+    bool IsValid(int valuesCount, int limit) const;
 
+private:
     SweptFloatVector m_Times;
     int32_t m_CurrentIndex;
     int32_t m_Mask;
@@ -132,7 +127,7 @@ protected:
 };
 } // namespace Detail
 
-class CSweptValues : public virtual IFunction, public Detail::CSweptRing
+class CSweptValues : public virtual IFunction
 {
 public:
     typedef Detail::SweptFloatVector FloatVector;
@@ -158,8 +153,8 @@ public:
     // points are not in strictly increasing time order.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    // Sizes the ring (see Detail::SweptCapacity, capped at kMaxCapacity) and empties it; every
-    // value entry becomes 0. Duration, rate and default are kept.
+    // Sizes the ring (see Detail::CSweptRing::CapacityFor, capped at kMaxCapacity) and empties
+    // it; every value entry becomes 0. Duration, rate and default are kept.
     void SetCapacity(int n);
 
     // Appends a point. False, and nothing changes, when the time is not strictly later than the
@@ -172,11 +167,19 @@ public:
     // The value stored in a ring slot (0 outside the ring).
     float GetSlotValue(int slot) const;
 
+    void SetDuration(float seconds) { m_Ring.SetDuration(seconds); }
+    float GetDuration() const { return m_Ring.GetDuration(); }
+    int GetCapacity() const { return m_Ring.GetCapacity(); }
+    int GetPointsCount() const { return m_Ring.GetPointsCount(); }
+    int GetCurrentIndex() const { return m_Ring.GetCurrentIndex(); }
+    float GetPointsPerSecond() const { return m_Ring.GetPointsPerSecond(); }
+
 private:
     void MakeEmpty();
 
     float m_DefaultValue;
     FloatVector m_Values;
+    Detail::CSweptRing m_Ring; // the times and the bookkeeping of m_Values' slots
 };
 
 } // namespace Math

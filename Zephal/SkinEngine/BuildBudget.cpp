@@ -1,5 +1,6 @@
 #include "Zephal/SkinEngine/BuildBudget.h"
 
+#include "Platform/System/Utf8.h"
 #include "Zephal/Core/Limits.h"
 
 #include <algorithm>
@@ -20,10 +21,7 @@ void AppendQuotedValue(Core::CCharString& text, const char* value)
         text.Append(value);
         return;
     }
-    size_t cut = limit;
-    // Back to the start of a UTF-8 character.
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;
+    const size_t cut = Platform::System::Utf8CutBefore(value, limit);
     text.AppendChars(value, static_cast<int>(cut));
     text.Append("\xE2\x80\xA6"); // …
 }

@@ -2,6 +2,7 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 
 #include "Platform/System/MessageBox.h"
+#include "Platform/System/Utf8.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/Widget.h"
 
@@ -46,10 +47,8 @@ public:
             m_Body.AppendString(text);
             return;
         }
-        int cut = kMaxLineBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text.GetString()[cut]) & 0xC0) == 0x80)
-            --cut;
-        m_Body.AppendChars(text.GetString(), cut);
+        const size_t cut = Platform::System::Utf8CutBefore(text.GetString(), kMaxLineBytes);
+        m_Body.AppendChars(text.GetString(), static_cast<int>(cut));
         m_Body.Append("\xE2\x80\xA6");
     }
 

@@ -1,5 +1,5 @@
 // The value bindings and open commands the stereo plug-in module holds: every class listed in
-// tests/Data/Bindings-12.102.txt must have its vtable in QuorvaneStereo.so, as nm -C names it.
+// tests/Data/ModuleBindings.txt must have its vtable in QuorvaneStereo.so, as nm -C names it.
 //
 // A read-only wrapper that only serves as the read-only level of a mutable one has no complete
 // vtable of its own in the module: its table is the construction vtable of its class inside the
@@ -23,7 +23,7 @@ const char kConstruction[] = "construction vtable for ";
 
 std::string ListPath()
 {
-    return TestSupport::TestDataFolder() + "/Bindings-12.102.txt";
+    return TestSupport::TestDataFolder() + "/ModuleBindings.txt";
 }
 
 // The listed lines, without blank lines and "#" comments.

@@ -5,6 +5,7 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
@@ -71,36 +72,36 @@ unsigned FunctionKeyCharacter(KeySym sym)
         return 0x7F;
     case XK_Delete:
     case XK_KP_Delete:
-        return 0xF728;
+        return kNSDeleteFunctionKey;
     case XK_Up:
     case XK_KP_Up:
-        return 0xF700;
+        return kNSUpArrowFunctionKey;
     case XK_Down:
     case XK_KP_Down:
-        return 0xF701;
+        return kNSDownArrowFunctionKey;
     case XK_Left:
     case XK_KP_Left:
-        return 0xF702;
+        return kNSLeftArrowFunctionKey;
     case XK_Right:
     case XK_KP_Right:
-        return 0xF703;
+        return kNSRightArrowFunctionKey;
     case XK_Prior:
     case XK_KP_Prior:
-        return 0xF72C;
+        return kNSPageUpFunctionKey;
     case XK_Next:
     case XK_KP_Next:
-        return 0xF72D;
+        return kNSPageDownFunctionKey;
     case XK_Home:
     case XK_KP_Home:
-        return 0xF729;
+        return kNSHomeFunctionKey;
     case XK_End:
     case XK_KP_End:
-        return 0xF72B;
+        return kNSEndFunctionKey;
     default:
         break;
     }
     if (sym >= XK_F1 && sym <= XK_F35)
-        return 0xF704 + static_cast<unsigned>(sym - XK_F1);
+        return kNSF1FunctionKey + static_cast<unsigned>(sym - XK_F1);
     return 0;
 }
 

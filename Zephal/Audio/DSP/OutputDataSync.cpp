@@ -1,6 +1,7 @@
 #include "Zephal/Audio/DSP/OutputDataSync.h"
 
 #include "Zephal/Audio/DSP/Filter.h"
+#include "Zephal/Core/IntConversion.h"
 
 #include <climits>
 #include <cmath>
@@ -27,15 +28,7 @@ void COutputDataSync::UpdatePeriod()
     int period = 0;
     if (refreshRate != 0.0 && sampleRate > 0.0 && std::isfinite(sampleRate))
     {
-        const double p = std::trunc(sampleRate / refreshRate);
-        if (std::isnan(p))
-            period = 0;
-        else if (p >= static_cast<double>(INT_MAX))
-            period = INT_MAX;
-        else if (p <= static_cast<double>(INT_MIN))
-            period = INT_MIN;
-        else
-            period = static_cast<int>(p);
+        period = Core::TruncateToInt(sampleRate / refreshRate);
     }
     m_Period.store(period, std::memory_order_release);
 }

@@ -12,7 +12,9 @@ namespace GUIWidgets
 CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::CLightWidget& widget, CActionSlot& action,
                                                    CPushableWidgetState& state)
-    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, widget, state, nextMouse),
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse),
+      m_Widget(&widget),
+      m_State(&state),
       m_Action(&action)
 {
 }
@@ -34,7 +36,7 @@ void CActionButtonUserControl::Release()
 {
     bool over = m_Widget->IsMouseOver();
     // Cleared first: the action may delete this control.
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     if (IsPushed())
     {
         m_State->SetPushed(false);
@@ -107,7 +109,7 @@ void CActionButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 void CActionButtonUserControl::Abandon()
 {
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     if (m_State->IsPushed())
         m_State->SetPushed(false);
 }

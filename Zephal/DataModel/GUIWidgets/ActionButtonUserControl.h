@@ -66,7 +66,9 @@ private:
     void Press();
     void Release();
 
-    CActionSlot* m_Action; // not owned
+    GUI::CLightWidget* m_Widget;   // not owned
+    CPushableWidgetState* m_State; // not owned
+    CActionSlot* m_Action;         // not owned
 };
 
 } // namespace GUIWidgets

@@ -14,7 +14,9 @@ namespace GUIWidgets
 CButtonUserControl::CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                        GUI::CLightWidget& widget, Controls::IParamControl& control,
                                        CPushableWidgetState& state)
-    : TPushUserControl<CParamMouseTarget>(nextKeyboard, widget, state, nextMouse, control),
+    : TPushUserControl<CParamMouseTarget>(nextKeyboard, nextMouse, control),
+      m_Widget(&widget),
+      m_State(&state),
       m_Loop(true)
 {
 }
@@ -61,7 +63,7 @@ void CButtonUserControl::Release(const GUI::IMouseEvent& event)
 {
     m_Control->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
     SetDown(false, m_Widget->IsMouseOver());
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
 }
 
 void CButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
@@ -110,7 +112,7 @@ void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 void CButtonUserControl::Abandon()
 {
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     if (m_State->IsPushed())
         m_State->SetPushed(false);
     // The gesture is ended whatever the state shows (a press held while the widget was

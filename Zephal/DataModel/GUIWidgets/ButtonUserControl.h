@@ -70,6 +70,8 @@ private:
     void Press(const GUI::IMouseEvent& event);
     void Release(const GUI::IMouseEvent& event);
 
+    GUI::CLightWidget* m_Widget;   // not owned
+    CPushableWidgetState* m_State; // not owned
     bool m_Loop;
 };
 

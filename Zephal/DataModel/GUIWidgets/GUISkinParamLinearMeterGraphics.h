@@ -37,6 +37,7 @@
 // Threads: UI thread only.
 
 #include "Zephal/Core/Command.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/Core/Value.h"
 #include "Zephal/DataModel/Controls/ParamViewer.h"
 #include "Zephal/DataModel/GUIWidgets/MultiBitmapLinearDrawer.h"
@@ -249,13 +250,7 @@ private:
     // (int)((double)(length · p in single precision) + 0.5).
     static int64_t Travel(int64_t length, float p)
     {
-        float product = static_cast<float>(length) * p;
-        double v = static_cast<double>(product) + 0.5;
-        if (!(v > INT_MIN))
-            return v == v ? INT_MIN : 0;
-        if (v >= static_cast<double>(INT_MAX))
-            return INT_MAX;
-        return static_cast<int64_t>(v);
+        return Core::AddHalfAndTruncateToInt(static_cast<float>(length) * p);
     }
 
     CMultiBitmapLinearDrawer m_Track;

@@ -1,5 +1,6 @@
 #include "Zephal/DataModel/GUIWidgets/MultiBitmapLinearDrawer.h"
 
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/Graphics/MultiImageDrawer.h"
 
 #include <climits>
@@ -21,18 +22,7 @@ namespace
 // position gives 0).
 int Split(int length, float position)
 {
-    float product = static_cast<float>(length) * position;
-    double v = static_cast<double>(product) + 0.5;
-    if (!(v > INT_MIN))
-        return v == v ? INT_MIN : 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-
-int Hold(int64_t v)
-{
-    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
+    return Core::AddHalfAndTruncateToInt(static_cast<float>(length) * position);
 }
 
 } // namespace
@@ -111,7 +101,7 @@ void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graph
     const int64_t mb = m_MarginBefore;
     const int64_t ma = m_MarginAfter;
     const float p = m_Position;
-    const int64_t travel = Hold((m_Horizontal ? w : h) - mb - ma);
+    const int64_t travel = Core::ClampToInt((m_Horizontal ? w : h) - mb - ma);
     const int64_t b = Split(static_cast<int>(travel), p);
     const Graphics::CImageCatalog& s = m_Reverse ? m_Unselected : m_Selected;
     const Graphics::CImageCatalog& u = m_Reverse ? m_Selected : m_Unselected;
@@ -120,7 +110,7 @@ void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graph
     const Graphics::CImageCatalog& after = p == 1.0f ? s : u;
 
     auto piece = [&](const Graphics::CImageCatalog& catalog, int64_t x, int64_t y, int64_t pw, int64_t ph) {
-        C2DRectangle rect(Hold(x), Hold(y), Hold(pw), Hold(ph));
+        C2DRectangle rect(Core::ClampToInt(x), Core::ClampToInt(y), Core::ClampToInt(pw), Core::ClampToInt(ph));
         catalog.DrawImage(k, surface, rect, rect.GetPosition());
     };
     if (m_Horizontal)

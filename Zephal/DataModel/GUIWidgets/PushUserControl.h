@@ -6,9 +6,10 @@
 // - The keys the derived class names (IsWantedKey) are wanted; other keys go on.
 // - Focus lost: Abandon (a press whose release goes elsewhere is let go), then passed on.
 // The derived class says whether it is held (IsHeld) and how to hold or let go without effect
-// (Hold); it clears "held on leave" where a press ends.
+// (Hold); it forgets "held on leave" where a press ends (ForgetHeldOnLeave). It keeps its widget
+// and state itself.
 //
-// Ownership: widget and state are borrowed; next targets are not owned.
+// Ownership: next targets are not owned.
 //
 // Threads: UI thread only.
 
@@ -20,11 +21,6 @@
 
 namespace Zephal
 {
-namespace GUI
-{
-class CLightWidget;
-} // namespace GUI
-
 namespace DataModel
 {
 namespace GUIWidgets
@@ -69,13 +65,8 @@ public:
 
 protected:
     template <class... A>
-    TPushUserControl(GUI::IKeyboardTarget* nextKeyboard, GUI::CLightWidget& widget,
-                     CPushableWidgetState& state, A&&... mouseArguments)
-        : MouseBase(std::forward<A>(mouseArguments)...),
-          GUI::CKeyboardTarget(nextKeyboard),
-          m_Widget(&widget),
-          m_HeldOnLeave(false),
-          m_State(&state)
+    TPushUserControl(GUI::IKeyboardTarget* nextKeyboard, A&&... mouseArguments)
+        : MouseBase(std::forward<A>(mouseArguments)...), GUI::CKeyboardTarget(nextKeyboard)
     {
     }
 
@@ -91,9 +82,11 @@ protected:
     virtual void Hold(bool held) = 0;
     virtual bool IsWantedKey(const GUI::IKeyEvent& event) const = 0;
 
-    GUI::CLightWidget* m_Widget; // not owned
-    bool m_HeldOnLeave;
-    CPushableWidgetState* m_State; // not owned
+    // A press ended: coming back over the widget does not hold again.
+    void ForgetHeldOnLeave() { m_HeldOnLeave = false; }
+
+private:
+    bool m_HeldOnLeave = false;
 };
 
 } // namespace GUIWidgets

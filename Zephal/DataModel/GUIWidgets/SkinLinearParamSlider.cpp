@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 
+#include "Zephal/Core/IntConversion.h"
+
 #include <climits>
 
 namespace Zephal
@@ -51,7 +53,7 @@ void CSkinLinearParamSlider::UpdatePixelRange()
     int64_t range = (track.IsHorizontal() ? int64_t(size.width) : int64_t(size.height)) - track.GetMarginBefore() -
                     track.GetMarginAfter();
     // Margins longer than the track leave no travel: the drag is inert rather than reversed.
-    SetPixelRange(range < 0 ? 0 : (range > INT_MAX ? INT_MAX : static_cast<int>(range)));
+    SetPixelRange(range < 0 ? 0 : Core::ClampToInt(range));
 }
 
 void CSkinLinearParamSlider::OnTrackSizeChanged()

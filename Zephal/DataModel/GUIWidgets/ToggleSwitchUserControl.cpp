@@ -12,7 +12,9 @@ namespace GUIWidgets
 CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::CLightWidget& widget, Controls::IParamControl& control,
                                                    CPushableWidgetState& state)
-    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, widget, state, nextMouse),
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse),
+      m_Widget(&widget),
+      m_State(&state),
       m_Down(false),
       m_Control(&control)
 {
@@ -47,7 +49,7 @@ void CToggleSwitchUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 void CToggleSwitchUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     SetDown(false);
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     CMouseTarget::OnLeftButtonUp(event);
 }
 
@@ -56,7 +58,7 @@ void CToggleSwitchUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
     SetDown(true);
     CMouseTarget::OnLeftButtonDown(event);
     SetDown(false);
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     CMouseTarget::OnLeftButtonUp(event);
     CMouseTarget::OnLeftDoubleClick(event);
 }
@@ -77,7 +79,7 @@ void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 void CToggleSwitchUserControl::Abandon()
 {
-    m_HeldOnLeave = false;
+    ForgetHeldOnLeave();
     SetDown(false);
 }
 

@@ -62,6 +62,8 @@ protected:
     bool IsWantedKey(const GUI::IKeyEvent& event) const override { return IsPushKey(event); }
 
 private:
+    GUI::CLightWidget* m_Widget;   // not owned
+    CPushableWidgetState* m_State; // not owned
     bool m_Down;
     Controls::IParamControl* m_Control; // not owned
 };

@@ -10,25 +10,23 @@ namespace Objects
 {
 CCaptureSurfaceFromCurveOverTime::CCaptureSurfaceFromCurveOverTime(
     SourceType* curve, System::ITimerProvider& timerProvider)
-    : TCaptureOverTime(timerProvider, 100.0f)
+    : TCaptureOverTime(timerProvider, 100)
 {
     SetSource(curve);
-    SetRefreshTime(100);
     SetDuration(10000);
-    m_Clock.Start();
 }
 
 CCaptureSurfaceFromCurveOverTime::~CCaptureSurfaceFromCurveOverTime()
 {
     Disconnect();
-    StopTimer();
+    GetSampler().Stop();
 }
 
 void CCaptureSurfaceFromCurveOverTime::Disconnect()
 {
-    m_Source = nullptr;
-    m_History.SetDefaultCurve(Math::CConstantFunction(0.0f));
-    m_ValueChangedEvent.Notify();
+    GetSampler().SetSource(nullptr);
+    GetSampler().GetHistory().SetDefaultCurve(Math::CConstantFunction(0.0f));
+    NotifyValueChanged();
 }
 
 void CCaptureSurfaceFromCurveOverTime::SetSource(SourceType* curve)
@@ -36,17 +34,18 @@ void CCaptureSurfaceFromCurveOverTime::SetSource(SourceType* curve)
     Disconnect();
     if (curve == nullptr)
         return;
-    m_Source = curve;
+    GetSampler().SetSource(curve);
     const IConstCurveInfo& info = curve->GetInfo();
-    m_History.SetDefaultCurve(Math::CConstantFunction(info.GetYInfo().GetDefault()));
-    m_Info.SetYInfo(info.GetXInfo());
-    m_Info.SetZInfo(info.GetYInfo());
+    GetSampler().GetHistory().SetDefaultCurve(
+        Math::CConstantFunction(info.GetYInfo().GetDefault()));
+    GetInfo().SetYInfo(info.GetXInfo());
+    GetInfo().SetZInfo(info.GetYInfo());
 }
 
 void CCaptureSurfaceFromCurveOverTime::SetDuration(int milliseconds)
 {
     SetSpan(milliseconds);
-    m_ValueChangedEvent.Notify();
+    NotifyValueChanged();
 }
 
 } // namespace Objects

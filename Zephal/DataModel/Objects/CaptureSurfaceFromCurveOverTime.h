@@ -24,9 +24,10 @@ namespace Objects
 {
 
 class CCaptureSurfaceFromCurveOverTime
-    : public TCaptureOverTime<const Math::IBinaryFunction&, IConstSurfaceInfo, CSurfaceInfo,
-                              Math::CSweptCurvesFunction,
-                              TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>>
+    : public TCaptureOverTime<
+          TIConstCaptureObjectWrapper<const Math::IBinaryFunction&, IConstSurfaceInfo>,
+          CSurfaceInfo, Math::CSweptCurvesFunction,
+          TIConstCaptureObject<const Math::IFunction&, IConstCurveInfo>>
 {
 public:
     // Samples curve (may be null: nothing is sampled until SetSource) every 100 ms over a span

@@ -9,18 +9,16 @@ namespace Objects
 
 CCurveFromParamOverTime::CCurveFromParamOverTime(SourceType* source,
                                                  System::ITimerProvider& timerProvider)
-    : TCaptureOverTime(timerProvider, 50.0f)
+    : TCaptureOverTime(timerProvider, 50)
 {
     SetSource(source);
-    SetRefreshTime(50);
     SetDuration(10000);
-    m_Clock.Start();
 }
 
 void CCurveFromParamOverTime::Disconnect()
 {
-    m_Source = nullptr;
-    m_History.SetDefaultValue(0.0f);
+    GetSampler().SetSource(nullptr);
+    GetSampler().GetHistory().SetDefaultValue(0.0f);
 }
 
 void CCurveFromParamOverTime::SetSource(SourceType* source)
@@ -30,11 +28,11 @@ void CCurveFromParamOverTime::SetSource(SourceType* source)
         Disconnect();
         return;
     }
-    m_Source = source;
+    GetSampler().SetSource(source);
     const IConstParamInfo& info = source->GetInfo();
-    m_History.SetDefaultValue(info.GetDefault());
+    GetSampler().GetHistory().SetDefaultValue(info.GetDefault());
     CParamInfo yInfo(info);
-    m_Info.SetYInfo(yInfo);
+    GetInfo().SetYInfo(yInfo);
 }
 
 } // namespace Objects

@@ -21,8 +21,9 @@ namespace Objects
 {
 
 class CCurveFromParamOverTime
-    : public TCaptureOverTime<const Math::IFunction&, IConstCurveInfo, CCurveInfo,
-                              Math::CSweptValues, TIConstCaptureObject<float, IConstParamInfo>>
+    : public TCaptureOverTime<TIConstCaptureObjectWrapper<const Math::IFunction&, IConstCurveInfo>,
+                              CCurveInfo, Math::CSweptValues,
+                              TIConstCaptureObject<float, IConstParamInfo>>
 {
 public:
     // Samples source (may be null: nothing is sampled until SetSource) every 50 ms over a span

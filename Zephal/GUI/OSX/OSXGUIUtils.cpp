@@ -11,6 +11,7 @@
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Platform/System/Utf8.h"
 #include "Zephal/Core/IntConversion.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
@@ -35,7 +36,7 @@ namespace
 {
 using Core::TruncateToInt;
 // Sizes coming from the platform are rounded.
-using Core::RoundToInt;
+using Core::AddHalfAndTruncateToInt;
 
 // The frame height of a view, window or screen; false for anything else.
 bool GetContainerHeight(id container, double* height)
@@ -125,16 +126,16 @@ C2DRectangle RectFromNative(double height, const NSRect& rect)
 {
     const double top =
         TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
-    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), RoundToInt(rect.size.width),
-                        RoundToInt(rect.size.height));
+    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), AddHalfAndTruncateToInt(rect.size.width),
+                        AddHalfAndTruncateToInt(rect.size.height));
 }
 
 C2DRectangle RectFromNativeInView(id view, const NSRect& rect)
 {
     Kit::CNSView* nsView = AsNSView(view);
     if (!nsView || nsView->IsFlipped())
-        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), RoundToInt(rect.size.width),
-                            RoundToInt(rect.size.height));
+        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), AddHalfAndTruncateToInt(rect.size.width),
+                            AddHalfAndTruncateToInt(rect.size.height));
     return RectFromNative(nsView->GetFrame().size.height, rect);
 }
 
@@ -197,35 +198,14 @@ void SanitizeUTF8(const char* text, Core::CCharString& result)
     result.Clear();
     if (!text)
         return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const char* p = text;
     while (*p)
     {
-        const unsigned char lead = *p;
-        int length = 0;
-        uint32_t minimum = 0;
         uint32_t code = 0;
-        if (lead < 0x80)
-            length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, minimum = 0x80, code = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, minimum = 0x800, code = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, minimum = 0x10000, code = lead & 0x07;
-        bool valid = length > 0;
-        for (int i = 1; valid && i < length; ++i)
+        const int length = Platform::System::DecodeUtf8Character(p, code);
+        if (length > 0)
         {
-            if ((p[i] & 0xC0) != 0x80)
-                valid = false; // also stops at the terminating NUL
-            else
-                code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (valid && length > 1 &&
-            (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
-        if (valid)
-        {
-            result.AppendChars(reinterpret_cast<const char*>(p), length);
+            result.AppendChars(p, length);
             p += length;
         }
         else

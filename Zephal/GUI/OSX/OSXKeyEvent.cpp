@@ -38,19 +38,19 @@ int KeyCodeOfCharacter(long character)
         return KeyCode::kSpace;
     case 27:
         return KeyCode::kEscape;
-    case 0xF700:
+    case Kit::kNSUpArrowFunctionKey:
         return KeyCode::kUp;
-    case 0xF701:
+    case Kit::kNSDownArrowFunctionKey:
         return KeyCode::kDown;
-    case 0xF702:
+    case Kit::kNSLeftArrowFunctionKey:
         return KeyCode::kLeft;
-    case 0xF703:
+    case Kit::kNSRightArrowFunctionKey:
         return KeyCode::kRight;
-    case 0xF72C:
+    case Kit::kNSPageUpFunctionKey:
         return KeyCode::kPageUp;
-    case 0xF72D:
+    case Kit::kNSPageDownFunctionKey:
         return KeyCode::kPageDown;
-    case 0xF735:
+    case Kit::kNSMenuFunctionKey:
         return KeyCode::kAlt; // the menu key
     default:
         // Function keys, Home, End and every character the one-byte character cannot carry

@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/NSEvent.h"
 #include "Platform/Kit/NSView.h"
+#include "Zephal/Core/IntConversion.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 
 #include <climits>
@@ -97,14 +98,7 @@ int COSXMouseWheelEvent::GetDelta() const
     Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(m_Native->GetNSEvent());
     if (!event)
         return 0;
-    const double delta = std::trunc(event->GetDeltaY());
-    if (std::isnan(delta))
-        return 0;
-    if (delta >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (delta <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(delta);
+    return Core::TruncateToInt(event->GetDeltaY());
 }
 
 bool COSXMouseWheelEvent::IsModifierPressed(int modifier) const

@@ -174,7 +174,7 @@ void SetPosition(NativeViewHandle handle, const Core::C2DPoint& position)
         return;
     const NSRect frame = view->GetFrame();
     const Core::C2DRectangle rect(position,
-                                  Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height)));
+                                  Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height)));
     view->SetFrame(OSXGUIUtils::RectToNativeInView(view->GetSuperview(), rect));
     view->SetNeedsDisplay(true);
 }
@@ -198,7 +198,7 @@ Core::C2DSize GetSize(NativeViewHandle handle)
     if (!view)
         return Core::C2DSize(0, 0);
     const NSRect frame = view->GetFrame();
-    return Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height));
+    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeViewHandle handle)
@@ -226,9 +226,9 @@ void SetSize(NativeViewHandle handle, const Core::C2DSize& size)
         Kit::CNSWindow* window = view->GetWindow();
         const NSRect windowFrame = window->GetFrame();
         NativeWindow::SetSize(
-            window, Core::C2DSize(size.width + Core::RoundToInt(windowFrame.size.width) - Core::RoundToInt(frame.size.width),
-                                  size.height + Core::RoundToInt(windowFrame.size.height) -
-                                      Core::RoundToInt(frame.size.height)));
+            window, Core::C2DSize(size.width + Core::AddHalfAndTruncateToInt(windowFrame.size.width) - Core::AddHalfAndTruncateToInt(frame.size.width),
+                                  size.height + Core::AddHalfAndTruncateToInt(windowFrame.size.height) -
+                                      Core::AddHalfAndTruncateToInt(frame.size.height)));
     }
     else
     {
@@ -440,7 +440,7 @@ Core::C2DSize GetSize(NativeWindowHandle handle)
     if (!window)
         return Core::C2DSize(0, 0);
     const NSRect frame = window->GetFrame();
-    return Core::C2DSize(Core::RoundToInt(frame.size.width), Core::RoundToInt(frame.size.height));
+    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height));
 }
 
 void SetSize(NativeWindowHandle handle, const Core::C2DSize& size)
@@ -459,8 +459,8 @@ void SetPosition(NativeWindowHandle handle, const Core::C2DPoint& position)
     if (!window)
         return;
     const NSRect frame = window->GetFrame();
-    const int width = Core::RoundToInt(frame.size.width);
-    const int height = Core::RoundToInt(frame.size.height);
+    const int width = Core::AddHalfAndTruncateToInt(frame.size.width);
+    const int height = Core::AddHalfAndTruncateToInt(frame.size.height);
     const double y = OSXGUIUtils::TopRow(ScreenHeight()) - position.y - OSXGUIUtils::TopRow(height);
     window->SetFrame(Kit::NSMakeRect(position.x, y, width, height), true);
 }
@@ -508,7 +508,7 @@ Core::C2DRectangle GetClientRect(NativeWindowHandle handle)
         return Core::C2DRectangle();
     const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
     return Core::C2DRectangle(Core::TruncateToInt(content.origin.x), Core::TruncateToInt(content.origin.y),
-                              Core::RoundToInt(content.size.width), Core::RoundToInt(content.size.height));
+                              Core::AddHalfAndTruncateToInt(content.size.width), Core::AddHalfAndTruncateToInt(content.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeWindowHandle handle)

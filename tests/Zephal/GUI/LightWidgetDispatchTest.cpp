@@ -9,6 +9,7 @@
 #include "Platform/Kit/KitTestFixture.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -135,38 +136,32 @@ bool CDeletingController::Check(const char* call)
 }
 
 // Root 100x80 hitting nowhere, the widget at (20,20) 40x30 in a Kit window.
-class LightWidgetDispatchTest : public Kit::Testing::CKitTest
+class LightWidgetDispatchTest : public GUITest::CKitHostTest
 {
 protected:
+    LightWidgetDispatchTest() : CKitHostTest(C2DSize(100, 80)) {}
     void SetUp() override
     {
-        CKitTest::SetUp();
+        CKitHostTest::SetUp();
         root = new GUITest::CTestLightWidget(0, 0, 100, 80, CColor(0, 0, 255));
         root->graphics.hit = false;
         widget = new CSelfDeletingWidget(destroyed);
         root->InsertChild(widget, 1);
         adapter.reset(new CLightWidgetAdapter(root, 1));
-        host.reset(new GUITest::CKitHost(C2DSize(100, 80)));
-        parent.reset(new CWidgetAdapter(host->contentView));
         ASSERT_TRUE(adapter->Create(*parent));
         host->window->MakeKeyAndOrderFront(nullptr);
     }
     void TearDown() override
     {
         adapter.reset();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
     IInputManager& Input() { return adapter->GetInputManager(); }
 
     bool destroyed = false;
     GUITest::CTestLightWidget* root = nullptr;
     CSelfDeletingWidget* widget = nullptr;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
     std::unique_ptr<CLightWidgetAdapter> adapter;
-    Kit::CKitDriver driver;
 };
 
 struct SDispatchCase

@@ -1,6 +1,8 @@
 #include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/SharedNativeRef.h"
 
+#include "LiveObjectsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,12 +21,8 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 
-class Bitmaps : public ::testing::Test
+class Bitmaps : public Testing::CLiveObjectsTest
 {
-protected:
-    void SetUp() override { m_Live = Quartz::GetLiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount()); }
-    size_t m_Live = 0;
 };
 
 uint32_t Word(const IBitmap& bitmap, int x, int y)

@@ -1,6 +1,8 @@
 #include "Zephal/Graphics/Bitmap.h"
 #include "Zephal/Graphics/DIBSurface.h"
 
+#include "LiveObjectsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -105,12 +107,8 @@ private:
     std::unique_ptr<IDrawSurface> m_Surface;
 };
 
-class SoftwareSurfaces : public ::testing::Test
+class SoftwareSurfaces : public Testing::CLiveObjectsTest
 {
-protected:
-    void SetUp() override { m_Live = Quartz::GetLiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount()); }
-    size_t m_Live = 0;
 };
 
 TEST_F(SoftwareSurfaces, FactoryPicksTheInstanceByDepth)

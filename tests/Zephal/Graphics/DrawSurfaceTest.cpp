@@ -4,6 +4,7 @@
 
 #include "RecordingSurface.h"
 #include "TestFont.h"
+#include "LiveObjectsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ using Testing::CTestFont;
 
 typedef std::vector<std::string> Calls;
 
-class DrawSurfaces : public ::testing::Test
+class DrawSurfaces : public Testing::CLiveObjectsTest
 {
 protected:
     void SetUp() override
@@ -37,14 +38,13 @@ protected:
         const char* const files[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
         Quartz::SetFontFilesForTesting(files, 2);
-        m_Live = Quartz::GetLiveObjectCount();
+        CLiveObjectsTest::SetUp();
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount());
+        CLiveObjectsTest::TearDown();
         Quartz::SetFontFilesForTesting(nullptr, 0);
     }
-    size_t m_Live = 0;
 };
 
 uint32_t Word(const IBitmap& bitmap, int x, int y)

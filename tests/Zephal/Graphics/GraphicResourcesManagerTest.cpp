@@ -3,6 +3,7 @@
 
 #include "PngFixture.h"
 #include "Support/TempFolder.h"
+#include "LiveObjectsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,13 @@ using Core::CCharString;
 using Testing::RgbaPicture;
 using Testing::WritePng;
 
-class GraphicResources : public ::testing::Test
+class GraphicResources : public Testing::CLiveObjectsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        m_Live = Quartz::GetLiveObjectCount();
+        CLiveObjectsTest::SetUp();
         ASSERT_TRUE(WritePng(Path("opaque.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF808080))));
         ASSERT_TRUE(WritePng(Path("holes.png"), RgbaPicture(2, 1, {0xFFFFFFFF, 0x00000000})));
         ASSERT_TRUE(WritePng(Path("mask.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF333333))));
@@ -36,13 +37,12 @@ protected:
     void TearDown() override
     {
         m_Cache.reset();
-        EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount());
+        CLiveObjectsTest::TearDown();
     }
     std::string Path(const char* name) const { return m_Folder.Join(name); }
     CCharString Name(const char* name) const { return CCharString(Path(name).c_str()); }
 
     Testing::CTempFolder m_Folder{"graphic-resources"};
-    size_t m_Live = 0;
     std::unique_ptr<CGraphicResourcesManager> m_Cache{new CGraphicResourcesManager()};
 };
 

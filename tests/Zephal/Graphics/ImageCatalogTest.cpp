@@ -6,6 +6,7 @@
 
 #include "ImageRecordingSurface.h"
 #include "DrawerEvents.h"
+#include "LiveObjectsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,8 @@ CDIBBitmap* MakeMask(C2DSize size, unsigned char grey)
     return mask;
 }
 
-class ImageCatalog : public ::testing::Test
+class ImageCatalog : public Testing::CLiveObjectsTest
 {
-protected:
-    void SetUp() override { m_Live = Quartz::GetLiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount()); }
-    size_t m_Live = 0;
 };
 
 TEST_F(ImageCatalog, SlotsHoldClonesAndAnswerForEmptyAndOutsideIndices)

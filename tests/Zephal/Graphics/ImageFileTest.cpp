@@ -9,6 +9,7 @@
 #include "PngFixture.h"
 #include "Support/FifoUnblocker.h"
 #include "Support/TempFolder.h"
+#include "LiveObjectsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,18 @@ using Testing::FreeContext;
 using Testing::RgbaPicture;
 using Testing::WritePng;
 
-class ImageFile : public ::testing::Test
+class ImageFile : public Testing::CLiveObjectsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Folder.IsValid());
-        m_Live = Quartz::GetLiveObjectCount();
+        CLiveObjectsTest::SetUp();
     }
     void TearDown() override
     {
         Quartz::SetImageDecoder(nullptr);
-        EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount());
+        CLiveObjectsTest::TearDown();
     }
 
     // Decodes the fixture; the words, the flag and whether a context came out.
@@ -60,7 +61,6 @@ protected:
     }
 
     Testing::CTempFolder m_Folder{"image-file"};
-    size_t m_Live = 0;
 };
 
 TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)

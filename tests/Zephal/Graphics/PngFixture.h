@@ -1,7 +1,7 @@
 #pragma once
 // PNG fixtures written by the tests themselves with libpng: any colour type, depth and
 // interlacing, with an optional palette and transparency chunk, plus readers of the decoded
-// contexts of the graphics subsystem.
+// contexts of the graphics library.
 
 #include "Zephal/Graphics/BitmapContext.h"
 

@@ -4,6 +4,7 @@
 #include "Zephal/Graphics/TextFormat.h"
 
 #include "Support/FunctionCommand.h"
+#include "LiveObjectsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,8 @@ Quartz::ImageRef MakeNativeImage(int* releases)
     return image;
 }
 
-class GraphicsInterfaces : public ::testing::Test
+class GraphicsInterfaces : public Testing::CLiveObjectsTest
 {
-protected:
-    void SetUp() override { m_Live = Quartz::GetLiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(m_Live, Quartz::GetLiveObjectCount()); }
-    size_t m_Live = 0;
 };
 
 TEST_F(GraphicsInterfaces, ShareRecordCountsNotifiesAndReleasesItsNativeAtZero)

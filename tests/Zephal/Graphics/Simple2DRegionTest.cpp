@@ -1,5 +1,7 @@
 #include "Zephal/Graphics/Simple2DRegion.h"
 
+#include "LiveObjectsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,12 +17,8 @@ namespace
 using Core::C2DPoint;
 using Core::C2DRectangle;
 
-class Simple2DRegion : public ::testing::Test
+class Simple2DRegion : public Testing::CLiveObjectsTest
 {
-protected:
-    void SetUp() override { m_Live = Platform::Quartz::GetLiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(m_Live, Platform::Quartz::GetLiveObjectCount()); }
-    size_t m_Live = 0;
 };
 
 TEST_F(Simple2DRegion, DirtyRegionsGrowFromTheEmptyRectangle)

@@ -108,7 +108,7 @@ TEST(Function, EveryMathClassIsCreatedByIdentifierAndEvaluates)
     {
         auto found = expected.find(row.classId);
         if (found == expected.end())
-            continue; // built with other subsystems (data buffer, lookup tables, ...)
+            continue; // built with other libraries (data buffer, lookup tables, ...)
         ++tested;
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(CObjectsFactory::GetInstance().IsRegistered(row.classId, row.classId));

@@ -19,6 +19,7 @@
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +54,16 @@ Kit::CNSTextField* FieldOf(GUI::IWidget& box)
 }
 
 // A Kit window hosting light widgets through an adapter, and the driver.
-class CDialogTest : public Kit::Testing::CKitTest
+class CDialogTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(300, 200)));
-        parent.reset(new GUI::CWidgetAdapter(host->contentView));
-    }
+    CDialogTest() : CKitHostTest(C2DSize(300, 200)) {}
     void TearDown() override
     {
         adapter.reset();
         // Closes posted to panels that are gone meanwhile still sit in the run loop.
         driver.PumpUntilIdle();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
     // Hosts the widget (deleted with the adapter) at (10, 10) of the window, 80 x 20.
     template <class W> W* Host(W* widget)
@@ -102,10 +96,7 @@ protected:
                                               [this](Kit::CNSWindow* w) { return w != host->window; }));
     }
 
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<GUI::CWidgetAdapter> parent;
     std::unique_ptr<GUI::CLightWidgetAdapter> adapter;
-    Kit::CKitDriver driver;
 };
 
 // --- Parameter panel --------------------------------------------------------------------------

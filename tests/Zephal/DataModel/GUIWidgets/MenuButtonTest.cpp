@@ -17,6 +17,7 @@
 #include "Zephal/GUI/KitHost.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -94,17 +95,16 @@ private:
 
 // A 200 x 100 window whose content view hosts the light-widget tree; the button under test
 // sits at (10, 20), 40 x 20.
-class MenuButtonTest : public Kit::Testing::CKitTest
+class MenuButtonTest : public GUITest::CKitHostTest
 {
 protected:
+    MenuButtonTest() : CKitHostTest(C2DSize(200, 100)) {}
     void SetUp() override
     {
-        CKitTest::SetUp();
+        CKitHostTest::SetUp();
         root = new GUITest::CTestLightWidget(0, 0, 200, 100, CColor(0, 0, 0));
         root->graphics.hit = false;
         adapter.reset(new CLightWidgetAdapter(root, 1));
-        host.reset(new GUITest::CKitHost(C2DSize(200, 100)));
-        parent.reset(new CWidgetAdapter(host->contentView));
         ASSERT_TRUE(adapter->Create(*parent));
         host->window->MakeKeyAndOrderFront(nullptr);
         // The pointer comes into the view (which only sets its cursor): from here on a move
@@ -114,9 +114,7 @@ protected:
     void TearDown() override
     {
         adapter.reset();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
 
     // The parameter as an enumeration Off/Low/High (0..2), at value.
@@ -166,9 +164,6 @@ protected:
     CCaptureParam param;
     GUITest::CTestLightWidget* root = nullptr;
     std::unique_ptr<CLightWidgetAdapter> adapter;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(MenuButtonTest, AnEnumerationListsItsValueNamesWithTheCurrentOneChecked)

@@ -19,6 +19,7 @@
 #include "Zephal/DataModel/Objects/CaptureString.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,13 @@ public:
     bool CreateSystemObject(GUI::IWidget& parent) override { return CreateNSViewInParent(parent); }
 };
 
-class SysParamWidgetsTest : public Kit::Testing::CKitTest
+class SysParamWidgetsTest : public GUITest::CKitHostTest
 {
 protected:
+    SysParamWidgetsTest() : CKitHostTest(C2DSize(300, 200)) {}
     void SetUp() override
     {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(300, 200)));
-        parent.reset(new GUI::CWidgetAdapter(host->contentView));
+        CKitHostTest::SetUp();
         // A field that takes the focus away from the box under test.
         other.reset(new GUI::Widgets::CTextEditBoxBase(&otherText));
         other->SetPosition(C2DPoint(10, 150));
@@ -76,9 +76,7 @@ protected:
     void TearDown() override
     {
         other.reset();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
 
     template <class W> W* Place(W* widget, int x, int y)
@@ -115,10 +113,7 @@ protected:
 
     CCaptureParam param;
     CCaptureString otherText;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<GUI::CWidgetAdapter> parent;
     std::unique_ptr<GUI::Widgets::CTextEditBoxBase> other;
-    Kit::CKitDriver driver;
 };
 
 // --- Parameter edit box -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Zephal/GUI/OSX/MenuItemTarget.h"
 #include "Zephal/GUI/OSX/PopupMenu.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -55,25 +56,10 @@ Kit::CNSMenu* Native(const IMenu& menu)
         Kit::AsKitObject(static_cast<Kit::id>(menu.GetSystemHandle())));
 }
 
-class MenuBaseTest : public Kit::Testing::CKitTest
+class MenuBaseTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(Core::C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
     std::vector<std::string> log;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(MenuBaseTest, ShowAnswersTheChosenIndexAfterTheItemRan)

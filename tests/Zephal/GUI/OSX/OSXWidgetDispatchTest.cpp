@@ -12,6 +12,7 @@
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/WidgetEventsTarget.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -197,14 +198,13 @@ bool CDeletingEventsTarget::Check(const char* call)
 }
 
 // The widget at (20,20) 40x30 in a 100x80 Kit window.
-class OSXWidgetDispatchTest : public Kit::Testing::CKitTest
+class OSXWidgetDispatchTest : public GUITest::CKitHostTest
 {
 protected:
+    OSXWidgetDispatchTest() : CKitHostTest(C2DSize(100, 80)) {}
     void SetUp() override
     {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(100, 80)));
-        parent.reset(new CWidgetAdapter(host->contentView));
+        CKitHostTest::SetUp();
         destroyed = false;
         widget = new CSelfDeletingNativeWidget(destroyed);
         widget->SetPosition(C2DPoint(20, 20));
@@ -216,16 +216,11 @@ protected:
     {
         if (!destroyed)
             delete widget;
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
 
     bool destroyed = false;
     CSelfDeletingNativeWidget* widget = nullptr;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 struct SDispatchCase

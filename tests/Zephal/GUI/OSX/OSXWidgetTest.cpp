@@ -16,6 +16,7 @@
 #include "Zephal/Graphics/DrawSurface.h"
 #include "Zephal/Graphics/Font.h"
 #include "Zephal/Graphics/Simple2DRegion.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -104,21 +105,9 @@ public:
     int creates = 0;
 };
 
-class OSXWidgetTest : public Kit::Testing::CKitTest
+class OSXWidgetTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
     std::unique_ptr<CTestNativeWidget> MakeWidget(const C2DRectangle& rect)
     {
         std::unique_ptr<CTestNativeWidget> widget(new CTestNativeWidget);
@@ -127,9 +116,6 @@ protected:
         EXPECT_TRUE(widget->Create(*parent));
         return widget;
     }
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(OSXWidgetTest, ClicksAreTranslatedWithTheirCounts)

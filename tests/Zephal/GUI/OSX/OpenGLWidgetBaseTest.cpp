@@ -6,6 +6,7 @@
 #include "Platform/Kit/KitTestFixture.h"
 #include "Zephal/GUI/OSX/OpenGLWidgetBase.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -43,20 +44,13 @@ public:
     bool currentInSetup = false;
 };
 
-class OpenGLWidgetBaseTest : public Kit::Testing::CKitTest
+class OpenGLWidgetBaseTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
     void TearDown() override
     {
         widget.reset();
-        parent.reset();
-        host.reset();
+        ReleaseHost();
         Kit::CNSOpenGLContext::ClearCurrentContext();
         CKitTest::TearDown();
     }
@@ -69,10 +63,7 @@ protected:
     }
     Kit::CNSView* View() const { return static_cast<Kit::CNSView*>(widget->GetSystemHandle()); }
 
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
     std::unique_ptr<CBlueGLWidget> widget;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(OpenGLWidgetBaseTest, PixelFormatFollowsWhatTheMachineOffers)

@@ -6,6 +6,7 @@
 #include "Support/FunctionCommand.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/OpenGL/OpenGLWidget.h"
+#include "Support/KitHostTest.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -79,21 +80,15 @@ private:
 
 typedef std::vector<std::string> Log;
 
-class OpenGLWidgetTest : public Kit::Testing::CKitTest
+class OpenGLWidgetTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 200)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
+    OpenGLWidgetTest() : CKitHostTest(C2DSize(200, 200)) {}
     void TearDown() override
     {
         log.reset();
         widget.reset();
-        parent.reset();
-        host.reset();
+        ReleaseHost();
         Kit::CNSOpenGLContext::ClearCurrentContext();
         driver.RefuseAllPixelFormats(false);
         CKitTest::TearDown();
@@ -121,11 +116,8 @@ protected:
         return static_cast<COpenGLWidget::CMouseTarget&>(widget->GetMouseTarget());
     }
 
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
     std::unique_ptr<COpenGLTestWidget> widget;
     std::unique_ptr<CViewLog> log;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(OpenGLWidgetTest, WheelMovesTheSceneBetweenItsLimits)

@@ -6,6 +6,7 @@
 #include "Platform/Kit/NSWindow.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/Widgets/Button.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -61,24 +62,8 @@ public:
     int count = 0;
 };
 
-class ButtonTest : public Kit::Testing::CKitTest
+class ButtonTest : public GUITest::CKitHostTest
 {
-protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(ButtonTest, CaptionIsShownOnlyWhenSetAfterCreation)

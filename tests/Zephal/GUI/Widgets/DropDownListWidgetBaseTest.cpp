@@ -7,6 +7,7 @@
 #include "Zephal/GUI/Widgets/DropDownListWidgetBase.h"
 #include "Zephal/Graphics/Font.h"
 #include "Zephal/Graphics/FontDescription.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +41,8 @@ public:
     std::vector<std::string> log;
 };
 
-class DropDownListTest : public Kit::Testing::CKitTest
+class DropDownListTest : public GUITest::CKitHostTest
 {
-protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(DropDownListTest, ItemsKeepTheirIndexesAndSelectingReportsNothing)

@@ -8,6 +8,7 @@
 #include "Platform/Kit/KitTestFixture.h"
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Support/KitHostTest.h"
 
 #include <memory>
 
@@ -33,25 +34,10 @@ private:
     bool* m_Deleted;
 };
 
-class CNativeWidgetTest : public ::Platform::Kit::Testing::CKitTest
+class CNativeWidgetTest : public CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new CKitHost(Zephal::Core::C2DSize(400, 400)));
-        parent.reset(new Zephal::GUI::CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
-
-    std::unique_ptr<CKitHost> host;
-    std::unique_ptr<Zephal::GUI::CWidgetAdapter> parent;
-    ::Platform::Kit::CKitDriver driver;
+    CNativeWidgetTest() : CKitHostTest(Zephal::Core::C2DSize(400, 400)) {}
 };
 
 } // namespace GUITest

@@ -7,6 +7,7 @@
 #include "Zephal/DataModel/Objects/CaptureString.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/Widgets/TextEditBoxBase.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +54,14 @@ public:
     int count = 0;
 };
 
-class TextEditBoxTest : public Kit::Testing::CKitTest
+class TextEditBoxTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 150)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
     void TearDown() override
     {
         box.reset();
         other.reset();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
     void Make()
     {
@@ -97,11 +90,8 @@ protected:
 
     CLoggedString value;
     CLoggedString otherValue;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
     std::unique_ptr<CTextEditBoxBase> box;
     std::unique_ptr<CTextEditBoxBase> other;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(TextEditBoxTest, TypingWritesBetweenOneCaptureOrOnceAtTheEnd)

@@ -8,6 +8,7 @@
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/Widgets/TooltipBase.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +41,10 @@ public:
     bool CreateSystemObject(IWidget& parent) override { return CreateNSViewInParent(parent); }
 };
 
-class TooltipTest : public Kit::Testing::CKitTest
+class TooltipTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(300, 200)));
-        parent.reset(new CWidgetAdapter(host->contentView));
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
-    }
+    TooltipTest() : CKitHostTest(C2DSize(300, 200)) {}
     std::unique_ptr<CPlainWidget> MakeWidget(const C2DRectangle& rect)
     {
         std::unique_ptr<CPlainWidget> widget(new CPlainWidget);
@@ -68,9 +58,6 @@ protected:
         return static_cast<Kit::CNSView*>(widget.GetSystemHandle())->GetToolTips();
     }
     CText text;
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(TooltipTest, TheRectangleFollowsTheWidgetsSizeAndMovesWithTheTooltip)

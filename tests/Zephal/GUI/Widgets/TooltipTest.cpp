@@ -6,6 +6,7 @@
 #include "Zephal/GUI/OSX/OSXWidget.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/Widgets/Tooltip.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,13 @@ public:
     int count = 0;
 };
 
-class TextTooltipTest : public Kit::Testing::CKitTest
+class TextTooltipTest : public GUITest::CKitHostTest
 {
 protected:
+    TextTooltipTest() : CKitHostTest(C2DSize(200, 100)) {}
     void SetUp() override
     {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(C2DSize(200, 100)));
-        parent.reset(new CWidgetAdapter(host->contentView));
+        CKitHostTest::SetUp();
         widget.reset(new CPlainWidget);
         widget->SetPosition(Core::C2DPoint(10, 10));
         widget->SetSize(C2DSize(100, 20));
@@ -53,14 +53,9 @@ protected:
     void TearDown() override
     {
         widget.reset();
-        parent.reset();
-        host.reset();
-        CKitTest::TearDown();
+        CKitHostTest::TearDown();
     }
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<CWidgetAdapter> parent;
     std::unique_ptr<CPlainWidget> widget;
-    Kit::CKitDriver driver;
 };
 
 TEST_F(TextTooltipTest, ShowsAnEmptyTextUntilSetThenTheWholeTextOfACopyFreedAtOnce)

@@ -19,6 +19,7 @@
 #include "Zephal/GUI/KitHost.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Support/KitHostTest.h"
 
 #include <gtest/gtest.h>
 
@@ -64,20 +65,14 @@ inline Kit::CNSView* View(GUI::IWidget& widget)
     return dynamic_cast<Kit::CNSView*>(Kit::AsKitObject(static_cast<Kit::id>(widget.GetSystemHandle())));
 }
 
-class PaneTest : public Kit::Testing::CKitTest
+class PaneTest : public GUITest::CKitHostTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-        host.reset(new GUITest::CKitHost(Core::C2DSize(800, 600)));
-        parent.reset(new GUI::CWidgetAdapter(host->contentView));
-    }
+    PaneTest() : CKitHostTest(Core::C2DSize(800, 600)) {}
     void TearDown() override
     {
         EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
-        parent.reset();
-        host.reset();
+        ReleaseHost();
         driver.PumpUntilIdle();
         CKitTest::TearDown();
     }
@@ -101,10 +96,6 @@ protected:
         driver.PumpUntilIdle();
     }
     static bool Enabled(GUI::IWidget& widget) { return widget.IsEnabled(); }
-
-    std::unique_ptr<GUITest::CKitHost> host;
-    std::unique_ptr<GUI::CWidgetAdapter> parent;
-    Kit::CKitDriver driver;
 };
 
 // --- General ------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "Zephal/DataModel/Objects/CaptureOverTime.h"
+#include "Zephal/DataModel/Objects/HistorySampler.h"
 
 #include "Zephal/Math/SweptCurvesFunction.h"
 #include "Zephal/Math/SweptValues.h"
@@ -27,6 +27,11 @@ void AddToHistory(Math::CSweptValues& history, float seconds, float value)
 void AddToHistory(Math::CSweptCurvesFunction& history, float seconds, const Math::IFunction& curve)
 {
     history.AddCurve(seconds, curve);
+}
+
+CParamInfo TimeAxisInfo(float seconds)
+{
+    return CParamInfo(2, -seconds, 0.0f, 0.0f, "time", "s", "");
 }
 
 } // namespace Objects
