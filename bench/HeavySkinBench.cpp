@@ -20,6 +20,7 @@
 // HEAVY_SKINS_KEEP=1 keeps that folder; HEAVY_SKINS_ONLY=<substring> runs the matching cases.
 
 #include "Bench.h"
+#include "WorstSkin.h"
 
 #include "Host/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
@@ -83,6 +84,10 @@ struct SCase
     "<LAYER_STACK h_position=\"50\" v_position=\"10\" width=\"640\" height=\"300\">" element        \
         LIVE_CURVE "</LAYER_STACK>"
 
+// The worst skin within every per-kind limit, its model part apart.
+std::string g_WorstModel;
+const std::string g_WorstContent = WorstSkinContent(g_WorstModel) + OVER("");
+
 const SCase kCases[] = {
     {"factory skin", nullptr, nullptr, nullptr},
     {"surface colour map 300x300, sample_rate 1e6",
@@ -119,6 +124,8 @@ const SCase kCases[] = {
      nullptr, nullptr},
     {"PNG 16384x16384", "<IMAGE image=\"huge.png\"/>" OVER(""), nullptr, nullptr},
     {"SKIN size 100000", OVER(""), "width=\"100000\" height=\"100000\"", nullptr},
+    {"worst file within every per-kind limit", g_WorstContent.c_str(), nullptr,
+     g_WorstModel.c_str()},
     {"GRID_3D, positions count 1000",
      "<VIEW_3D width=\"300\" height=\"300\"><GRID_3D x_positions_count=\"1000\" "
      "y_positions_count=\"1000\" z_positions_count=\"1000\"/></VIEW_3D>" OVER(""),

@@ -6,12 +6,15 @@
 // built stereo module, hosted as plughost hosts it, opens its editor (its data folder holds the
 // model file and the skin's pictures, made at build time; the plug-in's objects are exposed);
 // its alerts are the Kit's. Every case must load (or be refused) within 2 s and 2x the
-// reference's peak memory.
+// reference's peak memory; the worst file within every per-kind limit, which loads, within
+// 2 s and 500 MB.
 //
 // A case that runs longer than SKIN_BUILD_TIMEOUT seconds (default 60) is stopped and shown as
 // "> timeout"; each child is held to an address space of 8 GB. SKIN_BUILD_ALERTS=1 writes the
 // alerts the loads show to the standard error; SKIN_BUILD_ONLY=<substring> runs the reference
 // and the cases whose name holds it.
+
+#include "WorstSkin.h"
 
 #include "Host/HostWindows.h"
 #include "Platform/HostSDK/PluginModule.h"
@@ -98,6 +101,8 @@ struct SCase
     const char* name;
     bool skin;        // a skin (skin window) or a model file (model loader)
     std::string text; // the file; empty: the factory skin in the stereo module's editor
+    // The case's memory target in MB; 0: 2x the reference's peak.
+    double memoryMB = 0;
 };
 
 bool WriteText(const std::string& path, const std::string& text)
@@ -282,6 +287,11 @@ std::vector<SCase> Cases()
                      "<SKIN>" + Repeated("<ROW>", 300000) + Repeated("</ROW>", 300000) + "</SKIN>"});
     cases.push_back({"skin: billion laughs", true, laughs});
     cases.push_back({"skin: 800 uses of two entities (loads)", true, entities});
+    std::string model;
+    const std::string worst = Bench::WorstSkinContent(model);
+    // Every kind of the build spent at once: held to the heavy-skin bounds, 2 s and 500 MB.
+    cases.push_back({"skin: worst file within every per-kind limit (loads)", true,
+                     "<SKIN layout_type=\"layer_stack\">" + model + worst + "</SKIN>", 500});
     return cases;
 }
 
@@ -319,14 +329,19 @@ int main()
         std::string what = m.finished ? (m.outcome.loaded ? "loaded" : "refused") : "";
         if (m.finished && m.outcome.alerts > 0)
             what += Format(", %d alert(s) of %lld bytes", m.outcome.alerts, m.outcome.alertBytes);
-        const bool met = m.finished && m.outcome.seconds <= 2.0 &&
-                         (reference || m.peakMB <= 2.0 * referenceMB);
+        const bool met =
+            m.finished && m.outcome.seconds <= 2.0 &&
+            (reference || m.peakMB <= (c.memoryMB > 0 ? c.memoryMB : 2.0 * referenceMB));
         const std::string item = std::string(c.name) + (what.empty() ? "" : ": " + what);
         const std::string ours = time + Format(", %.0f MB peak", m.peakMB);
         const std::string ratio =
             reference ? "" : Format("%.2fx memory", referenceMB > 0 ? m.peakMB / referenceMB : 0.0);
-        std::printf("| Skin and model builds | %s | %s | %s | %s | %s |\n", item.c_str(), ours.c_str(),
-                    ratio.c_str(), reference ? "<= 2 s" : "<= 2 s, <= 2x memory", met ? "yes" : "no");
+        std::printf("| Skin and model builds | %s | %s | %s | %s | %s |\n", item.c_str(),
+                    ours.c_str(), ratio.c_str(),
+                    reference        ? "<= 2 s"
+                    : c.memoryMB > 0 ? Format("<= 2 s, <= %.0f MB", c.memoryMB).c_str()
+                                     : "<= 2 s, <= 2x memory",
+                    met ? "yes" : "no");
         std::fflush(stdout);
     }
     for (int i = 0; i < index; ++i)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Platform
 {
@@ -85,6 +86,35 @@ bool ReadRegularFile(const char* path, std::size_t limit, std::string& content)
     }
     ::close(fd);
     return ok;
+}
+
+std::string FollowLinks(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return std::string();
+    std::string current = path;
+    // The kernel's own bound on the links of one look-up.
+    for (int hop = 0; hop <= 40; ++hop)
+    {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        if (hop == 40)
+            break;
+        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 4096);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
+            break;
+        std::string target(buffer.data(), static_cast<std::size_t>(n));
+        if (target[0] != '/')
+        {
+            const std::string::size_type slash = current.rfind('/');
+            if (slash != std::string::npos)
+                target = current.substr(0, slash + 1) + target;
+        }
+        current = target;
+    }
+    return std::string();
 }
 
 } // namespace System

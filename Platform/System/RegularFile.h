@@ -29,5 +29,11 @@ bool IsRegularFile(const char* path);
 // or holds more than limit bytes (content is then unspecified).
 bool ReadRegularFile(const char* path, std::size_t limit, std::string& content);
 
+// The path a file written at path really lands on: each symbolic link is followed (a relative
+// target is taken from the link's folder), also to a target that does not exist yet, so that a
+// writer that replaces the file there leaves the links in place. A path that is no link answers
+// itself; a chain of more than 40 links (a loop) or a link that cannot be read answers "".
+std::string FollowLinks(const char* path);
+
 } // namespace System
 } // namespace Platform

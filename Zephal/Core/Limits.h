@@ -2,6 +2,12 @@
 // Bounds applied to everything read from outside the process (presets, host chunks, skins,
 // model files, images, formulas, global settings). A count or size beyond a limit, a negative
 // one, or a non-finite range is refused: the reader answers false and keeps a valid default.
+//
+// The limits are one set: what a file may hold of each kind (a count, a size, widgets placed,
+// items built) is what one build of it may make, so a file within every per-kind limit loads,
+// and even the worst such file (each kind spent at once) loads within 2 s and half a gigabyte
+// and draws within 4 x the factory skin (the heavy-skin and build benches hold it to that).
+// Each line says what it bounds and why that number.
 
 #include <cstdint>
 
@@ -11,39 +17,74 @@ namespace Core
 {
 namespace Limits
 {
-constexpr int kMaxNesting = 256;            // formula and XML nesting
+// --- Text read as a tree --------------------------------------------------------------------
+// Formula and XML nesting: each level is a frame of a recursive reader, and hand-written
+// files nest a few dozen deep.
+constexpr int kMaxNesting = 256;
 // The text of one formula: a parse costs some hundred bytes per token, so a formula is kept
 // far below the attribute limit (hand-written formulas are a few dozen bytes).
 constexpr int kMaxFormulaLength = 16384;
-constexpr int kMaxIncludeDepth = 32;        // skin includes
-constexpr int kMaxDefineChain = 64;         // chained defines
-constexpr int64_t kMaxTemplateReplay = 1000000; // elements replayed from templates
-constexpr int kMaxRepeatCount = 100000;     // REPEAT count
-// Skin and model files: elements open at once through the dispatch (replays included), the
-// length of an attribute value after "$" expansion, and entity expansions per XML document.
+// Skin includes nested in one another, and files included by one skin or model parse (a
+// skin is a handful of files; an include loop stops at the depth).
+constexpr int kMaxIncludeDepth = 32;
+constexpr int kMaxIncludedFiles = 1024;
+// Chained defines (a define built on another): a cycle stops here.
+constexpr int kMaxDefineChain = 64;
+// Elements open at once through the dispatch (replays included): each is a frame of the
+// parser.
 constexpr int kMaxDispatchDepth = 1024;
-constexpr int kMaxIncludedFiles = 1024; // files included by one skin or model parse
+// The length of an attribute value after "$" expansion: the longest a formula, a list or a
+// text of a skin needs, by far.
 constexpr int kMaxExpandedValue = 1 << 20;
-constexpr int kMaxStoredItems = 65536;      // stored item counts
-constexpr int kMaxStoredFunctions = 4096;   // stored function lists
-constexpr int kMaxLookupTableValues = 1 << 20; // lookup-table values
-constexpr int kMaxImageEdge = 16384;        // bitmap and PNG edge
-constexpr int64_t kMaxImagePixels = int64_t(64) << 20; // pixels of one picture
-constexpr int kMaxSkinWidgets = 65536;      // light widgets placed by one skin
-constexpr int kMax3DSamplesPerAxis = 1024;  // 3D samples per axis
-constexpr int kMax3DGridLines = 256;        // 3D grid lines
-constexpr int kMinTimerPeriodMs = 1;        // timer periods
+
+// --- Counts stored and made -----------------------------------------------------------------
+// Stored item counts (list sizes in presets, states and settings, a collection's count): a
+// bank of presets, a skin's collection or a graph's samples never needs more.
+constexpr int kMaxStoredItems = 65536;
+// Stored function lists (curves and surfaces of one state).
+constexpr int kMaxStoredFunctions = 4096;
+// Lookup-table values: a table of 2^20 floats is 4 MB.
+constexpr int kMaxLookupTableValues = 1 << 20;
+// REPEAT count: a repeat body is replayed that many times, within the build's replay budget.
+constexpr int kMaxRepeatCount = 100000;
+// Light widgets one skin places: a widget costs some kilobytes and some tens of microseconds
+// to build, and every one may be drawn each frame; 16,384 of them load in well under a second.
+constexpr int kMaxSkinWidgets = 16384;
+// 3D samples per axis and grid lines: a surface of 1,024 x 1,024 samples is a few megabytes.
+constexpr int kMax3DSamplesPerAxis = 1024;
+constexpr int kMax3DGridLines = 256;
+// Timer periods: a timer faster than the clock tick only burns CPU.
+constexpr int kMinTimerPeriodMs = 1;
+
+// --- One build ------------------------------------------------------------------------------
 // One build of a skin or model (the parse and every collection item built from it, nested
 // items included) draws from one budget; the first kind spent stops the build with one error.
-// A build at its limits costs about what a few factory skins cost (an item of a skin collection
-// holds a skin data of its own, some kilobytes; a persistent parameter some more).
 // Objects are the elements handed to element commands; objects and items are live totals
-// (an item that goes gives its share back), replays and expanded bytes count the work of one
-// build (the parse, or a later count change of a collection).
-constexpr int64_t kMaxBuildReplayedElements = kMaxTemplateReplay;
-constexpr int64_t kMaxBuildExpandedBytes = int64_t(1) << 25; // attribute text after expansion
-constexpr int64_t kMaxBuildObjects = 12288;
-constexpr int64_t kMaxBuildItems = 4096;
+// (an item that goes gives its share back); replays, expanded bytes and formula text count
+// the work of one build (the parse, or a later count change of a collection).
+// Elements replayed from templates and repeats: a replayed element costs about a microsecond
+// in each of the two parses of a load (the pre-parse and the parse), so 2^17 of them stay
+// within a third of a second, and a full REPEAT fits.
+constexpr int64_t kMaxBuildReplayedElements = int64_t(1) << 17;
+constexpr int64_t kMaxTemplateReplay = kMaxBuildReplayedElements;
+// Attribute text after expansion: 32 MB, a few seconds of copying at worst.
+constexpr int64_t kMaxBuildExpandedBytes = int64_t(1) << 25;
+// Formula text read: a formula costs far more per byte than other text (tokens, a tree, a
+// function built; about half a second per megabyte over the two parses of a load), so
+// formulas share a budget of their own: 512 KB is 32 formulas at the length limit, or ten
+// thousand hand-written ones.
+constexpr int64_t kMaxBuildFormulaBytes = int64_t(1) << 19;
+// Objects made: every widget a skin may place plus as many other elements (model objects,
+// links, layout cells, collection items' contents), so a skin at the widget limit still has
+// its model.
+constexpr int64_t kMaxBuildObjects = 2 * int64_t(kMaxSkinWidgets);
+// Collection items made: an item holds a skin data, a parser and an element handler of its
+// own (some kilobytes, some tens of microseconds), so 8,192 of them load in about half a
+// second. A stored count above it (stored counts go up to kMaxStoredItems) is refused whole
+// and kept for the next save.
+constexpr int64_t kMaxBuildItems = 8192;
+
+// --- XML documents --------------------------------------------------------------------------
 // Entities of a skin or model file: expansions in one document, references nested inside one
 // another, and the text one entity expands to; expansions x entity text stays within the
 // expanded-bytes budget, so thousands of uses of a small entity load and a nested bomb is
@@ -51,24 +92,30 @@ constexpr int64_t kMaxBuildItems = 4096;
 constexpr int kMaxXmlEntityExpansions = 4096;
 constexpr int kMaxXmlEntityDepth = 16;
 constexpr int kMaxXmlEntityBytes = 8192;
-// A value quoted in a message: at most this many bytes of it, then an ellipsis.
-constexpr int kMaxQuotedValue = 100;
 // XML texts (state chunks, presets, preset banks, global settings): a bank of kMaxStoredItems
 // full state documents fits, and the size stays below what a memory load can be handed.
 constexpr int64_t kMaxXmlDocumentBytes = int64_t(1) << 30;
 
-// True when a stored count may be accepted under the given limit.
-constexpr bool IsValidCount(int64_t count, int64_t limit = kMaxStoredItems)
-{
-    return count >= 0 && count <= limit;
-}
-
+// --- Pictures and drawing -------------------------------------------------------------------
+// Bitmap and PNG edge, and the pixels of one picture (64 M pixels is 256 MB of RGBA).
+constexpr int kMaxImageEdge = 16384;
+constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
 // Drawing cost, whatever counts, rates and sizes a skin gives: a sampled map takes at most
 // kMaxMapSamplesPerPixel samples per pixel of its drawer (along each axis and in all), and a
 // small picture repeated over an area is first repeated into a tile of at least
 // kMinRepeatTileEdge pixels each way.
 constexpr int kMaxMapSamplesPerPixel = 4;
 constexpr int kMinRepeatTileEdge = 64;
+
+// --- Messages -------------------------------------------------------------------------------
+// A value quoted in a message: at most this many bytes of it, then an ellipsis.
+constexpr int kMaxQuotedValue = 100;
+
+// True when a stored count may be accepted under the given limit.
+constexpr bool IsValidCount(int64_t count, int64_t limit = kMaxStoredItems)
+{
+    return count >= 0 && count <= limit;
+}
 } // namespace Limits
 } // namespace Core
 } // namespace Zephal

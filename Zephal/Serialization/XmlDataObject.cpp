@@ -445,17 +445,12 @@ bool ReplaceFile(const char* path, const std::string& content)
     if (!path || !*path)
         return false;
 
-    std::string target = path;
+    // Replace what a symbolic link points to (also a target not made yet), not the link: the
+    // temporary file goes beside the target, so the rename leaves the link a link.
+    const std::string target = ::Platform::System::FollowLinks(path);
+    if (target.empty())
+        return false;
     struct stat info;
-    // Replace what a symbolic link points to, not the link.
-    if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode))
-    {
-        if (char* resolved = ::realpath(path, nullptr))
-        {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
     bool exists = false;
     mode_t mode = 0;
     if (::stat(target.c_str(), &info) == 0)

@@ -61,6 +61,7 @@ CBuildBudget::CBuildBudget()
 {
     m_Limits[kReplayedElements] = Core::Limits::kMaxBuildReplayedElements;
     m_Limits[kExpandedBytes] = Core::Limits::kMaxBuildExpandedBytes;
+    m_Limits[kFormulaBytes] = Core::Limits::kMaxBuildFormulaBytes;
     m_Limits[kObjects] = Core::Limits::kMaxBuildObjects;
     m_Limits[kItems] = Core::Limits::kMaxBuildItems;
 }
@@ -71,6 +72,7 @@ void CBuildBudget::BeginBuild(Core::IMessageLog* log)
     {
         m_Spent[kReplayedElements] = 0;
         m_Spent[kExpandedBytes] = 0;
+        m_Spent[kFormulaBytes] = 0;
         m_Stopped = false;
         m_Reported = false;
         m_CutReported = false;
@@ -104,8 +106,8 @@ bool CBuildBudget::Spend(EKind kind, int64_t amount, int line, Core::IMessageLog
     if (!m_Reported)
     {
         m_Reported = true;
-        static const char* const s_What[kKindCount] = {"element replay", "expanded bytes",
-                                                        "objects", "collection items"};
+        static const char* const s_What[kKindCount] = {
+            "element replay", "expanded bytes", "formula text", "objects", "collection items"};
         Core::CCharString text;
         text.Format("Line %d: %s exceeds %lld", line, s_What[kind],
                     static_cast<long long>(m_Limits[kind]));

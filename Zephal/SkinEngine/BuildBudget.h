@@ -1,10 +1,11 @@
 #pragma once
 // The budget of one build of a skin or model file: the parse and every collection item built
 // from what it recorded, nested items included, draw from one budget of elements replayed,
-// attribute bytes expanded, objects made (elements handed to element commands) and collection
-// items made (limits in Core/Limits.h).
+// attribute bytes expanded, formula text read, objects made (elements handed to element
+// commands) and collection items made (limits in Core/Limits.h).
 //
-// Work and live totals: replayed elements and expanded bytes count the work of one build and
+// Work and live totals: replayed elements, expanded bytes and formula text count the work of
+// one build and
 // start from zero when an outermost build begins (BeginBuild with no build running: the parse,
 // or a count change of a collection made later, outside any parse). Objects and items are live
 // totals: an item keeps a share (CShare) of what its build made and gives it back when it goes,
@@ -45,6 +46,7 @@ public:
     {
         kReplayedElements = 0,
         kExpandedBytes,
+        kFormulaBytes,
         kObjects,
         kItems,
         kKindCount
@@ -122,7 +124,7 @@ private:
     void Report(const char* text, Core::IMessageLog* log);
 
     int64_t m_Limits[kKindCount];
-    int64_t m_Spent[kKindCount] = {0, 0, 0, 0};
+    int64_t m_Spent[kKindCount] = {};
     int m_Builds = 0;
     bool m_Stopped = false;
     bool m_Reported = false;

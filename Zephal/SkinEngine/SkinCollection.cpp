@@ -68,6 +68,7 @@ void CSkinCollectionBase::ChangeCount(int count)
         return;
     }
     m_Count = count;
+    m_LastCountShort = false;
     // A change asked for while items are being made or removed runs when that change ends.
     if (!m_Applying)
     {
@@ -103,6 +104,7 @@ void CSkinCollectionBase::ApplyCount()
             const int granted =
                 m_ItemFactory->GrantItems(newCount - oldCount, m_Identifier.GetString());
             newCount = oldCount + std::max(0, std::min(granted, newCount - oldCount));
+            m_LastCountShort = m_LastCountShort || newCount < m_Count;
             m_Count = newCount;
         }
         if (oldCount == newCount)
@@ -132,6 +134,7 @@ void CSkinCollectionBase::ApplyCount()
             }
         }
         m_ItemFactory->EndCountChange(delta);
+        m_LastCountShort = m_LastCountShort || (delta > 0 && m_ItemFactory->IsLastChangeSpent());
         m_CountChangedEvent.Notify();
     }
     m_Applying = false;

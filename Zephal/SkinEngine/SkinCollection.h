@@ -11,11 +11,12 @@
 // another is deleted), then EndCountChange and the count-changed event. Without a factory the
 // count is stored and nothing is built or fired; SetItemFactory applies it.
 //
-// Limits: counts are clamped into 0..kMaxCount (65,536) by SetCount, so a bad file or a skin
-// writing -1 to ".count" cannot address item slots below 0 or exhaust memory. A growing count
-// is cut to what the factory grants (GrantItems); the cut count becomes the collection's. A SetCount that
-// arrives while ApplyCount runs (an item or listener writing the count) is kept and applied
-// right after the running change, never inside it.
+// Limits: counts are clamped into 0..kMaxCount (the items one build may make) by SetCount, so
+// a bad file or a skin writing -1 to ".count" cannot address item slots below 0 or exhaust
+// memory. A growing count is cut to what the factory grants (GrantItems); the cut count becomes
+// the collection's (IsLastCountShort tells it). A SetCount that arrives while ApplyCount runs
+// (an item or listener writing the count) is kept and applied right after the running change,
+// never inside it.
 //
 // Ownership: a collection owns its item factory, the factory its items. FOREACH sources are
 // not owned; their events hold the FOREACH's listeners until Disconnect (also run by the
@@ -31,6 +32,7 @@
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/Command.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/SkinEngine/ConstCollection.h"
 
 #include <memory>
@@ -61,12 +63,16 @@ public:
     // How many of wanted new items may be made (a factory drawing from a build's budget may
     // grant fewer); asked before a count grows, with the collection's identifier.
     virtual int GrantItems(int wanted, const char* /*collection*/) { return wanted; }
+    // True when the last count change ran out of its build's budget before every new item was
+    // built (the slots left stay empty).
+    virtual bool IsLastChangeSpent() const { return false; }
 };
 
 class CSkinCollectionBase : public virtual DataModel::IConstCollection
 {
 public:
-    static constexpr int kMaxCount = 65536;
+    // A collection holds at most the items one build may make.
+    static constexpr int kMaxCount = static_cast<int>(Core::Limits::kMaxBuildItems);
 
     explicit CSkinCollectionBase(const char* identifier);
     CSkinCollectionBase(const CSkinCollectionBase&) = delete;
@@ -87,6 +93,10 @@ public:
     // Takes the factory (null: none) and applies the count.
     void SetItemFactory(ISkinCollectionItemFactory* factory);
     ISkinCollectionItemFactory* GetItemFactory() const { return m_ItemFactory.get(); }
+    // True when the last count the collection was given could not be built whole: the factory
+    // granted fewer items (the count was cut) or its build ran out of budget on the way. A
+    // restored state refuses such a count rather than keep what was cut.
+    bool IsLastCountShort() const { return m_LastCountShort; }
 
 protected:
     // Stores the count (clamped) and applies it; during a running change the count is applied
@@ -103,6 +113,7 @@ private:
     Core::TArgEventProvider<int> m_CountChangingEvent;
     Core::CEventProvider m_CountChangedEvent;
     bool m_Applying;
+    bool m_LastCountShort = false;
 };
 
 class CSkinCollection : public CSkinCollectionBase, public virtual DataModel::ICollection

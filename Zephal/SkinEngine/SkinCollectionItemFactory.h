@@ -98,8 +98,11 @@ public:
         }
     }
 
+    bool IsLastChangeSpent() const override { return m_LastChangeSpent; }
+
     void EndCountChange(int delta) override
     {
+        m_LastChangeSpent = m_Budget->IsSpent();
         OnEndCountChange(delta);
         if (delta < 0)
         {
@@ -199,6 +202,7 @@ private:
     Serialization::CMemDataObject m_ParserState;
     std::shared_ptr<CBuildBudget> m_Budget;
     std::vector<std::unique_ptr<Item>> m_Items;
+    bool m_LastChangeSpent = false;
 };
 
 } // namespace SkinEngine

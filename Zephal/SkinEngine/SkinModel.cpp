@@ -6,10 +6,13 @@
 #include "Zephal/CoreUtilities/CharStringHash.h"
 #include "Zephal/CoreUtilities/DestroyAdapter.h"
 #include "Zephal/Serialization/VectorSerializer.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinModelCompanions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -858,6 +861,8 @@ void CSkinModel::ForgetObjectLinks(const ISkinModel* owner)
 void CSkinModel::Clear()
 {
     m_ObjectLinks.clear();
+    m_HeldCounts.clear();
+    m_HeldValues.Clear();
     Disconnect();
     m_ExposedObjects.Clear();
     m_PersistentObjects.Clear();
@@ -905,6 +910,109 @@ void CSkinModel::OnPersistentObjectNotify()
     m_PersistentObjectNotifyEvent.Notify();
 }
 
+namespace
+{
+// Whether the identifier names an object of an item of the collection ("<collection>[...").
+bool IsItemObjectOf(const char* id, const std::string& collection)
+{
+    return std::strncmp(id, collection.c_str(), collection.size()) == 0 &&
+           id[collection.size()] == '[';
+}
+} // namespace
+
+void CSkinModel::HoldItemValues(const CState& state)
+{
+    auto held = [this](const char* id)
+    {
+        if (m_PersistentObjects.Find(id) != nullptr)
+        {
+            return false;
+        }
+        for (const SHeldCount& count : m_HeldCounts)
+        {
+            if (IsItemObjectOf(id, count.id))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const CState::ParamState& item : state.GetParamStates())
+    {
+        if (held(item.GetName()))
+        {
+            m_HeldValues.AddParamState(item.GetName(), item.GetValue());
+        }
+    }
+    for (const CState::CurveState& item : state.GetCurveStates())
+    {
+        if (item.GetObject() != nullptr && held(item.GetName()))
+        {
+            m_HeldValues.AddCurveState(item.GetName(), item.GetObject()->Clone());
+        }
+    }
+    for (const CState::SurfaceState& item : state.GetSurfaceStates())
+    {
+        if (item.GetObject() != nullptr && held(item.GetName()))
+        {
+            m_HeldValues.AddSurfaceState(item.GetName(), item.GetObject()->Clone());
+        }
+    }
+    for (const CState::StringState& item : state.GetStringStates())
+    {
+        if (held(item.GetName()))
+        {
+            m_HeldValues.AddStringState(item.GetName(), item.GetValue().GetString());
+        }
+    }
+    for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
+    {
+        if (held(item.GetName()))
+        {
+            m_HeldValues.AddCollectionCountState(item.GetName(), item.GetValue());
+        }
+    }
+}
+
+void CSkinModel::AppendHeldValues(CState& state, const std::string& collection) const
+{
+    for (const CState::ParamState& item : m_HeldValues.GetParamStates())
+    {
+        if (IsItemObjectOf(item.GetName(), collection))
+        {
+            state.AddParamState(item.GetName(), item.GetValue());
+        }
+    }
+    for (const CState::CurveState& item : m_HeldValues.GetCurveStates())
+    {
+        if (IsItemObjectOf(item.GetName(), collection))
+        {
+            state.AddCurveState(item.GetName(), item.GetObject()->Clone());
+        }
+    }
+    for (const CState::SurfaceState& item : m_HeldValues.GetSurfaceStates())
+    {
+        if (IsItemObjectOf(item.GetName(), collection))
+        {
+            state.AddSurfaceState(item.GetName(), item.GetObject()->Clone());
+        }
+    }
+    for (const CState::StringState& item : m_HeldValues.GetStringStates())
+    {
+        if (IsItemObjectOf(item.GetName(), collection))
+        {
+            state.AddStringState(item.GetName(), item.GetValue().GetString());
+        }
+    }
+    for (const CState::CollectionCountState& item : m_HeldValues.GetCollectionCountStates())
+    {
+        if (IsItemObjectOf(item.GetName(), collection))
+        {
+            state.AddCollectionCountState(item.GetName(), item.GetValue());
+        }
+    }
+}
+
 void CSkinModel::CaptureState(CState& state) const
 {
     using Runtime::GetObjectAs;
@@ -922,8 +1030,17 @@ void CSkinModel::CaptureState(CState& state) const
                 GetObjectAs<DataModel::ICollection>(objects->Get(), kICollection))
         {
             Core::CCharString id(names->Get());
+            int count = collection->GetCount();
+            for (const SHeldCount& held : m_HeldCounts)
+            {
+                if (held.id == id.GetString() && held.kept == count)
+                {
+                    count = held.stored;
+                    AppendHeldValues(state, held.id);
+                }
+            }
             id.Append(".count");
-            state.AddCollectionCountState(id.GetString(), collection->GetCount());
+            state.AddCollectionCountState(id.GetString(), count);
         }
     }
     for (names->First(), objects->First(); !names->IsDone(); names->Next(), objects->Next())
@@ -971,6 +1088,8 @@ void CSkinModel::ApplyState(const CState& state)
     }
 
     // Counts first, so that the objects of re-created items exist when their values are set.
+    m_HeldCounts.clear();
+    m_HeldValues.Clear();
     for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
     {
         Core::CCharString id(item.GetName());
@@ -982,8 +1101,44 @@ void CSkinModel::ApplyState(const CState& state)
         if (collection != nullptr && Core::Limits::IsValidCount(count) &&
             collection->GetCount() != count)
         {
-            collection->SetCount(count);
+            // A count within the collection's own range but beyond what one build makes is
+            // refused before anything is built.
+            CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
+            bool refused = built != nullptr && count > CSkinCollectionBase::kMaxCount &&
+                           built->GetMaxCount() >= count;
+            if (!refused)
+            {
+                const int before = collection->GetCount();
+                collection->SetCount(count);
+                // Part of a stored count would show items the user never had in that order
+                // and save a count they never set: the whole count is refused.
+                refused = built != nullptr && built->IsLastCountShort();
+                if (refused)
+                {
+                    collection->SetCount(before);
+                }
+            }
+            if (refused)
+            {
+                m_HeldCounts.push_back(SHeldCount{id.GetString(), count, collection->GetCount()});
+                if (Core::IMessageLog* log = m_AllObjects.GetMessageLog())
+                {
+                    Core::CCharString text("Collection '");
+                    AppendQuotedValue(text, id.GetString());
+                    Core::CCharString rest;
+                    rest.Format("': the stored count %d is more than one build of the skin can "
+                                "make (refused; it keeps %d items, and the stored count is "
+                                "saved again)",
+                                count, collection->GetCount());
+                    text.AppendString(rest);
+                    log->AddMessage(Core::IMessageLog::kError, text.GetString(), 0);
+                }
+            }
         }
+    }
+    if (!m_HeldCounts.empty())
+    {
+        HoldItemValues(state);
     }
 
     // Defaults for the persistent objects that the state does not mention.

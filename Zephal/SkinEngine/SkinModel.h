@@ -412,13 +412,19 @@ public:
     // The log of the all-objects dictionary; returns the previous one.
     Core::IMessageLog* SetMessageLog(Core::IMessageLog* log);
 
-    // Fills the state (cleared first) from the persistent objects.
+    // Fills the state (cleared first) from the persistent objects, and with what the last
+    // applied state held for counts that could not be built (see ApplyState).
     void CaptureState(CState& state) const;
     // Applies a state: switches the model off, pauses the links, updates the proxies, sets the
     // collection counts, resets the persistent writable params, curves and strings the state
     // does not mention to their defaults, sets the stored values (unknown identifiers, objects
     // of another kind, non-finite param values and out-of-range counts are skipped), resumes
     // the links and switches the model on.
+    // A stored count that the skin's build cannot afford (its budget grants fewer items, or
+    // runs out while building them) is refused whole: the collection keeps the count it had,
+    // an error goes to the model's log, and as long as the collection keeps that count the
+    // captured state holds the stored count and the stored values of the items not built, so
+    // that saving again loses nothing of what was stored.
     void ApplyState(const CState& state);
 
 private:
@@ -430,6 +436,19 @@ private:
         const ISkinModel* owner;
     };
     std::vector<SObjectLink> m_ObjectLinks;
+    // A refused stored count: the collection's identifier, the count stored and the count the
+    // collection kept.
+    struct SHeldCount
+    {
+        std::string id;
+        int stored;
+        int kept;
+    };
+    std::vector<SHeldCount> m_HeldCounts;
+    // The stored values of the items that refused counts did not build.
+    CState m_HeldValues;
+    void HoldItemValues(const CState& state);
+    void AppendHeldValues(CState& state, const std::string& collection) const;
 
     template <class Kind, class Accepted>
     bool AddValueObject(const char* id, Accepted* object, int mask, int ownership);

@@ -930,6 +930,10 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
     {
         if (!Spend(CBuildBudget::kObjects, 1))
             return FinishStart(ERoute::kRefused, name, nullptr, false);
+        // The element's formula is read by its command: its text is charged first.
+        const char* formula = expanded.GetValue("formula");
+        if (formula != nullptr && !ChargeFormula(formula))
+            return FinishStart(ERoute::kRefused, name, nullptr, false);
         ++m_ObjectsMade;
     }
     ++m_Depth;

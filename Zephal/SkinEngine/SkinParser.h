@@ -28,6 +28,7 @@
 // more, open elements are discarded without their end commands): element nesting in files,
 // elements open at once through the dispatch, entity text, and the build's budget
 // (CBuildBudget: elements replayed from templates and repeats, attribute bytes expanded,
+// formula text read (an element's "formula" attribute, formulas of VARIABLE and of counts),
 // objects made by element commands other than the directives). Each Parse makes a budget of
 // its own unless one was handed in (SetBudget: the parser of a collection item draws from the
 // budget of the build that recorded the item). The reader loads no external DTD or entity
@@ -283,8 +284,13 @@ private:
     bool RefuseLimit(ELimit limit, const char* what, int64_t bound);
     // The same for a limit that stops the parse.
     bool StopAtLimit(ELimit limit, const char* what, int64_t bound);
-    // A formula text longer than the formula limit stops the parse (true: it did).
+    // A formula text longer than the formula limit, or one the build's formula text budget
+    // cannot take, stops the parse (true: it did).
     bool StopAtLongFormula(const char* formula);
+    // Charges the text of a formula about to be read to the build's budget (false: the build
+    // is spent and stops). A text over the formula length limit costs nothing here: the
+    // reader refuses it unread.
+    bool ChargeFormula(const char* formula);
     // Takes an amount from the budget (false: the build is spent and stops).
     bool Spend(CBuildBudget::EKind kind, int64_t amount);
     // "$" expansion of every value with the variables; false when a value grows over the

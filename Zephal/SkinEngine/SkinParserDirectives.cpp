@@ -214,9 +214,20 @@ bool CSkinParser::StopAtLongFormula(const char* formula)
     // Reading a formula costs far more per byte than any other attribute: a hostile one stops
     // the build at once rather than at each of its uses.
     if (std::strlen(formula) <= static_cast<size_t>(Core::Limits::kMaxFormulaLength))
-        return false;
+        return !ChargeFormula(formula);
     StopAtLimit(kLimitFormula, "formula length", Core::Limits::kMaxFormulaLength);
     return true;
+}
+
+bool CSkinParser::ChargeFormula(const char* formula)
+{
+    // A text over the length limit is refused before it is read: only what a read costs is
+    // charged.
+    const size_t length = strnlen(formula != nullptr ? formula : "",
+                                  static_cast<size_t>(Core::Limits::kMaxFormulaLength) + 1);
+    if (length > static_cast<size_t>(Core::Limits::kMaxFormulaLength))
+        return true;
+    return Spend(CBuildBudget::kFormulaBytes, static_cast<int64_t>(length));
 }
 
 bool CSkinParser::ReadIntAttribute(const IConstNamedAttributes& attributes, const char* name,

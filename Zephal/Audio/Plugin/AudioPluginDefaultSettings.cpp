@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Platform/System/RegularFile.h"
 #include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 #include "Zephal/Serialization/XmlDataObject.h"
@@ -292,48 +294,114 @@ bool CAudioPluginDefaultSettings::Load()
     return true;
 }
 
+namespace
+{
+// Writes a copy of the regular file source to target, a name that must still be free. A copy
+// that cannot be made whole (a read-only folder, a full disk) leaves nothing behind.
+bool CopyToNewFile(const std::string& source, const std::string& target)
+{
+    const int in = ::Platform::System::OpenRegularFile(source.c_str());
+    if (in < 0)
+        return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+    {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[16384];
+    for (;;)
+    {
+        const ssize_t n = ::read(in, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;)
+        {
+            const ssize_t written = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            ok = written > 0;
+            done += written > 0 ? written : 0;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (!ok)
+        ::unlink(target.c_str());
+    return ok;
+}
+} // namespace
+
 void CAudioPluginDefaultSettings::KeepUnreadableFile(const char* file)
 {
+    // The file the user's settings really are in: behind a link (as dot-file managers make
+    // them) the copy goes beside the link's target, and the link itself stays as it is.
+    struct stat info;
+    if (::lstat(file, &info) != 0)
+        return;
+    const bool link = S_ISLNK(info.st_mode);
+    const std::string real = link ? ::Platform::System::FollowLinks(file) : std::string(file);
     // Only a regular file holds the user's settings; anything else is left where it is (and
     // saving refuses to replace it).
-    struct stat info;
-    if (::lstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+    if (real.empty() || ::lstat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
-    const std::string base = std::string(file) + ".unreadable";
+    const std::string base = real + ".unreadable";
     for (int attempt = 1; attempt <= 1000; ++attempt)
     {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        // A hard link never replaces what is there; the original name goes once it is made.
-        if (::link(file, target.c_str()) == 0)
-        {
-            ::unlink(file);
-        }
-        else if (errno == EEXIST)
-        {
+        // A hard link never replaces what is there. Without a link the original name goes
+        // once the copy is made; behind a link the file stays, and the save that follows
+        // gives its name a new file while the kept name holds the old content.
+        bool kept = ::link(real.c_str(), target.c_str()) == 0;
+        if (kept && !link)
+            ::unlink(real.c_str());
+        if (!kept && errno == EEXIST)
             continue;
-        }
-        else
+        if (!kept)
         {
-            // A file system without hard links: move it, but only to a name still free.
+            // A file system without hard links: a copy (behind a link) or a move (without),
+            // but only to a name still free.
             struct stat existing;
             if (::lstat(target.c_str(), &existing) == 0)
                 continue;
-            if (::rename(file, target.c_str()) != 0)
-                return;
+            kept = link ? CopyToNewFile(real, target) : ::rename(real.c_str(), target.c_str()) == 0;
         }
         Core::CAutoLock guard(m_SkinLock);
-        m_UnreadableFile = target.c_str();
-        return;
+        if (kept)
+        {
+            m_UnreadableFile = target.c_str();
+            return;
+        }
+        break;
     }
+    // No copy could be made (a read-only folder, a full disk, every name taken): the file is
+    // the only place the user's settings are, so nothing overwrites it in this session.
+    Core::CAutoLock guard(m_SkinLock);
+    m_UnreadableFile = real.c_str();
+    m_UnreadableFileKept = false;
+    m_SaveRefused = true;
 }
 
-bool CAudioPluginDefaultSettings::TakeUnreadableFileNotice(Core::CCharString& keptAs)
+bool CAudioPluginDefaultSettings::TakeUnreadableFileNotice(Core::CCharString& keptAs,
+                                                           bool* keptAside)
 {
     Core::CAutoLock guard(m_SkinLock);
     if (m_UnreadableFile.GetString()[0] == '\0')
         return false;
     keptAs = m_UnreadableFile;
+    if (keptAside != nullptr)
+        *keptAside = m_UnreadableFileKept;
     m_UnreadableFile = "";
+    m_UnreadableFileKept = true;
     return true;
 }
 
@@ -342,6 +410,11 @@ bool CAudioPluginDefaultSettings::Save()
     const char* file = m_FilePaths->GetGlobalSettingsFile();
     if (file == nullptr || file[0] == '\0')
         return false;
+    {
+        Core::CAutoLock guard(m_SkinLock);
+        if (m_SaveRefused)
+            return false;
+    }
     Serialization::CXmlDataObject document("GlobalSettings", 0);
     if (!Serialize(document))
         return false;

@@ -16,7 +16,11 @@
 // (say one byte that is no UTF-8) still resets everything, but it is not lost: Load moves it
 // beside itself as "global.pref.unreadable" (or "global.pref.unreadable-2", -3, ... : an
 // earlier kept file is never overwritten) before anything can save the defaults over it, and
-// the editor tells the user once where it went (TakeUnreadableFileNotice).
+// the editor tells the user once where it went (TakeUnreadableFileNotice). When "global.pref"
+// is a symbolic link, the link stays and a copy is kept beside the file it points to. When no
+// copy can be made (a read-only folder, a full disk), Save refuses to write for the rest of
+// the session, so the unreadable file stays the one copy of the user's settings, and the
+// notice says so.
 
 #include <atomic>
 
@@ -49,7 +53,8 @@ public:
     // Resets everything to the defaults, then reads "global.pref" when it exists. Fires
     // nothing. False when no file was read.
     virtual bool Load() = 0;
-    // Writes "global.pref"; false when there is no settings file or the write failed.
+    // Writes "global.pref"; false when there is no settings file, the write failed, or an
+    // unreadable file that could not be kept aside must not be overwritten.
     virtual bool Save() = 0;
     // Replaces the global skin file path; fires no event.
     virtual void SetSkinFile(const char* path) = 0;
@@ -146,9 +151,11 @@ public:
 
     const char* GetDataFolder() const { return m_DataFolder.GetString(); }
 
-    // True once after a Load that kept an unreadable settings file: keptAs becomes the path it
-    // was moved to. Later calls answer false until another Load keeps one.
-    bool TakeUnreadableFileNotice(Core::CCharString& keptAs);
+    // True once after a Load that found an unreadable settings file: keptAs becomes the path
+    // it was kept as and *keptAside (when given) true; when no copy could be made, keptAs is
+    // the unreadable file itself (left as it is, never saved over) and *keptAside false. Later
+    // calls answer false until another Load finds one.
+    bool TakeUnreadableFileNotice(Core::CCharString& keptAs, bool* keptAside = nullptr);
 
 private:
     static bool IsValidRate(double rate);
@@ -174,6 +181,9 @@ private:
     // Where Load kept an unreadable settings file, until the editor has told the user (under
     // the skin lock).
     Core::CCharString m_UnreadableFile;
+    bool m_UnreadableFileKept = true;
+    // Set when an unreadable settings file could not be kept aside: Save writes nothing more.
+    bool m_SaveRefused = false;
     std::atomic<double> m_OutputRefreshRate;
     std::atomic<double> m_DefaultOutputRefreshRate;
 };

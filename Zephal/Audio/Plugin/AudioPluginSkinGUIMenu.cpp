@@ -359,12 +359,17 @@ void CAudioPluginSkinGUI::TellAboutUnreadableSettings() const
     CAudioPluginDefaultSettings* settings =
         dynamic_cast<CAudioPluginDefaultSettings*>(m_Connections.GetDefaultSettings());
     Core::CCharString keptAs;
-    if (settings == nullptr || !settings->TakeUnreadableFileNotice(keptAs))
+    bool keptAside = true;
+    if (settings == nullptr || !settings->TakeUnreadableFileNotice(keptAs, &keptAside))
         return;
     const std::string text =
         std::string("The global settings file could not be read, so the global settings "
                     "(skin, MIDI mappings, automation and refresh rate) were reset to their "
-                    "defaults. The unreadable file was kept as:\n") +
+                    "defaults. ") +
+        (keptAside ? "The unreadable file was kept as:\n"
+                   : "No copy of the unreadable file could be made beside it, so it is left "
+                     "as it is and the global settings will not be saved until the next "
+                     "session. The unreadable file is:\n") +
         keptAs.GetString();
     ShowMessage(text.c_str(), "Global Settings Reset", true);
 }

@@ -188,6 +188,13 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
 
         const bool parsed = m_Factory.Parse(m_SkinFile.GetString());
         const int errors = m_Log.GetMessagesCount(kErrorType);
+        // The saved state goes in before the report, which then also tells what of it the
+        // skin could not take.
+        if (errors == 0 && parsed)
+        {
+            GUI::CResourcesManager::GetInstance().Reset(false);
+            model.ApplyState(m_SavedState);
+        }
         if (m_ShowReport)
             CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
                                     m_ShowInfo);
@@ -197,8 +204,6 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
 
         if (errors == 0 && parsed)
         {
-            GUI::CResourcesManager::GetInstance().Reset(false);
-            model.ApplyState(m_SavedState);
             model.GetPersistentObjectChangedEvent().AddListener(m_ModelChangedCommand);
             model.GetPersistentObjectNotifyEvent().AddListener(m_ModelModifiedCommand);
             ClearLog();
@@ -283,7 +288,17 @@ bool CGUISkinWindow::DeSerialize(const Serialization::IReadDataStream& stream)
     history.RemoveListener(&m_ModelModifiedCommand);
     model.ApplyState(m_SavedState);
     if (m_Loaded)
+    {
         history.AddListener(m_ModelModifiedCommand);
+        // What the loaded skin could not take of the state (a count it cannot build).
+        if (m_Log.GetMessagesCount(kErrorType) > 0)
+        {
+            if (m_ShowReport)
+                CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
+                                        m_ShowInfo);
+            ClearLog();
+        }
+    }
     return ok;
 }
 

@@ -5,18 +5,22 @@
 //
 // Load (OnCreate): opacity 1 (stored only); the default creation handling (a refusal skips the
 // load); auto focus off; "model_thread" (the hand-over queue's refresh time) is published to
-// the skin model; the factory parses; the report is shown when asked; a window left at a zero
-// width or height gets 20 x 20. Without error messages and with a successful parse: the shared
-// resource cache is purged, the saved state applied, the model's change and history events
-// heard, the log cleared, the hand-over queue started, the model thread enabled for refresh
-// priority 1 or 2, and the window is loaded (loaded event). Otherwise the log is cleared and the
-// answer is false (the partial skin stays until the view goes). Parser and handler state are
-// reset after every attempt. GetLastReport keeps the log as it was just before each clear.
+// the skin model; the factory parses; without error messages and with a successful parse, the
+// shared resource cache is purged and the saved state applied (before the report, so that it
+// tells what of the state the skin refused); the report is shown when asked; a window left at
+// a zero width or height gets 20 x 20. Without error messages and with a successful parse: the
+// model's change and history events heard, the log cleared, the hand-over queue started, the
+// model thread enabled for refresh priority 1 or 2, and the window is loaded (loaded event).
+// Otherwise the log is cleared and the answer is false (the partial skin stays until the view
+// goes). Parser and handler state are reset after every attempt. GetLastReport keeps the log as
+// it was just before each clear.
 //
 // State: Serialize writes "version" 2 and "state" (the saved state, refreshed from the model
 // first while a skin is loaded and its view exists). DeSerialize reads the older flat layout
 // for a version up to 1 (or none); a version 2 document without readable "state" empties the
-// saved state. The state is applied to the model at once without recording an undo step.
+// saved state. The state is applied to the model at once without recording an undo step;
+// while a skin is loaded, errors of applying it (a stored count the skin cannot build) are
+// shown as a report when asked.
 // A failed load is never captured: its model holds defaults, not the user's values.
 //
 // Undo: the skin data merges the edit gestures of every control into one; at the end of a
@@ -145,6 +149,8 @@ public:
     const Report& GetLastReport() const { return m_LastReport; }
     CGUISkinData& GetSkinData() { return m_SkinData; }
     CSkinUIFactory& GetFactory() { return m_Factory; }
+    // The parser of every load (tests hand it a budget of lower limits).
+    CSkinParser& GetParser() { return m_Parser; }
     System::CThreadedTimer& GetModelThread() { return m_ModelThread; }
     System::CTimerSerializer& GetTimerSerializer() { return m_TimerSerializer; }
     System::CThreadInvokerSerializer& GetHandOverQueue() { return m_HandOverQueue; }

@@ -346,7 +346,10 @@ void CSkinUIElementsHandler::SetOpenList(ISkinWidgetOpenList* list)
 bool CSkinUIElementsHandler::BuildWidgets()
 {
     bool ok = m_ModelFactory.OnModelEnd();
-    if (m_State.m_RootCell != nullptr)
+    // An item's build finds the cell it adds to switched off for the whole count change: going
+    // over every cell already there again, for each item, would cost items x cells.
+    if (m_State.m_RootCell != nullptr &&
+        (m_EnableLayoutAtBuild || m_State.m_RootCell->IsLayoutEnabled()))
     {
         m_State.m_RootCell->SetLayoutEnabled(m_EnableLayoutAtBuild);
     }

@@ -89,3 +89,31 @@ TEST_F(RegularFileTest, AFileOverTheLimitIsNotRead)
     EXPECT_TRUE(ReadRegularFile(Path("file.xml").c_str(), 4, content));
     EXPECT_FALSE(ReadRegularFile(Path("file.xml").c_str(), 3, content));
 }
+
+// Where a write lands: links are followed to their end (relative targets from the link's
+// folder, targets not made yet included); a loop answers nothing.
+TEST_F(RegularFileTest, FollowLinksEndsWhereAWriteLands)
+{
+    std::filesystem::create_directories(Path("dots"));
+    std::filesystem::create_symlink("dots/target", Path("relative"));
+    std::filesystem::create_symlink(Path("relative"), Path("chain"));
+    std::filesystem::create_symlink(Path("loop-a"), Path("loop-b"));
+    std::filesystem::create_symlink(Path("loop-b"), Path("loop-a"));
+    const struct
+    {
+        std::string path;
+        std::string lands;
+    } cases[] = {
+        {Path("file.xml"), Path("file.xml")}, {Path("link.xml"), Path("file.xml")},
+        {Path("relative"), m_Folder.GetPath() + "/dots/target"},
+        {Path("chain"), m_Folder.GetPath() + "/dots/target"},
+        {Path("missing"), Path("missing")},   {Path("loop-a"), ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.lands, FollowLinks(c.path.c_str()));
+    }
+    EXPECT_EQ("", FollowLinks(nullptr));
+}

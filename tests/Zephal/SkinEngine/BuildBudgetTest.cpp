@@ -8,6 +8,7 @@
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelFactory.h"
 #include "Zephal/SkinEngine/SkinParser.h"
@@ -219,8 +220,9 @@ TEST_F(BuildBudgetModel, HugeCountsAreCutToTheItemsOfTheBuild)
     EXPECT_EQ(1000, Count("a"));
     EXPECT_EQ(0, Count("b"));
     EXPECT_EQ(0, Count("c"));
-    EXPECT_EQ((std::vector<std::string>{"Collection 'a': 65536 items cut to 1000 (collection "
-                                        "items exceeds 1000)"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "Collection 'a': " + std::to_string(SkinEngine::CSkinCollection::kMaxCount) +
+                  " items cut to 1000 (collection items exceeds 1000)"}),
               ErrorsOf(m_Log))
         << "one message for the build";
     EXPECT_TRUE(Has("a[999].p"));
@@ -286,6 +288,108 @@ TEST_F(BuildBudgetModel, ExpandedBytesPerBuildStopTheBuild)
               ErrorsOf(m_Log));
     EXPECT_TRUE(Has("p5"));
     EXPECT_FALSE(Has("p7"));
+    EXPECT_FALSE(Has("after"));
+}
+
+// A stored count the build cannot afford is refused whole, with an error; while the collection
+// keeps the count it had, a captured state holds what was stored (the count and the values of
+// the items not built), so that saving again loses nothing. A count that fits comes back whole.
+TEST_F(BuildBudgetModel, ARestoredCountTheBuildCannotAffordIsRefusedAndSavedAsStored)
+{
+    m_Budget->SetLimit(CBuildBudget::kItems, 1000);
+    ASSERT_TRUE(Build("<COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
+                      "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+                      "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
+                      "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"));
+    m_Log.Clear();
+    CSkinModel::CState stored;
+    stored.AddCollectionCountState("a.count", 900);
+    stored.AddCollectionCountState("b.count", 500);
+    stored.AddParamState("a[899].p", 0.75f);
+    stored.AddParamState("b[1].p", 0.5f);
+    stored.AddParamState("b[400].p", 0.25f);
+    m_Model.ApplyState(stored);
+    EXPECT_EQ(900, Count("a"));
+    ASSERT_NE(nullptr, Param("a[899].p"));
+    EXPECT_EQ(0.75f, Param("a[899].p")->GetValue());
+    EXPECT_EQ(2, Count("b")) << "refused whole, not cut";
+    ASSERT_NE(nullptr, Param("b[1].p"));
+    EXPECT_EQ(0.5f, Param("b[1].p")->GetValue());
+    EXPECT_FALSE(Has("b[2].p"));
+    EXPECT_EQ((std::vector<std::string>{"Collection 'b': the stored count 500 is more than one "
+                                        "build of the skin can make (refused; it keeps 2 items, "
+                                        "and the stored count is saved again)"}),
+              ErrorsOf(m_Log));
+
+    auto countOf = [](const CSkinModel::CState& state, const std::string& id)
+    {
+        for (const auto& item : state.GetCollectionCountStates())
+            if (id == item.GetName())
+                return item.GetValue();
+        return -1;
+    };
+    auto paramOf = [](const CSkinModel::CState& state, const std::string& id)
+    {
+        for (const auto& item : state.GetParamStates())
+            if (id == item.GetName())
+                return item.GetValue();
+        return -1.0f;
+    };
+    CSkinModel::CState saved;
+    m_Model.CaptureState(saved);
+    EXPECT_EQ(900, countOf(saved, "a.count"));
+    EXPECT_EQ(500, countOf(saved, "b.count"));
+    EXPECT_EQ(0.5f, paramOf(saved, "b[1].p"));
+    EXPECT_EQ(0.25f, paramOf(saved, "b[400].p"));
+
+    // Once the user gives the collection a count of their own, that count is saved.
+    Param("b.count")->SetValue(3.0f);
+    m_Model.CaptureState(saved);
+    EXPECT_EQ(3, countOf(saved, "b.count"));
+    EXPECT_EQ(-1.0f, paramOf(saved, "b[400].p"));
+
+    // A stored count beyond what any build makes (yet one a state may store) is refused before
+    // anything is built.
+    m_Log.Clear();
+    CSkinModel::CState huge;
+    huge.AddCollectionCountState("a.count", 900);
+    huge.AddCollectionCountState("b.count", SkinEngine::CSkinCollection::kMaxCount + 1);
+    m_Model.ApplyState(huge);
+    EXPECT_EQ(3, Count("b"));
+    EXPECT_EQ(1u, ErrorsOf(m_Log).size());
+    m_Model.CaptureState(saved);
+    EXPECT_EQ(SkinEngine::CSkinCollection::kMaxCount + 1, countOf(saved, "b.count"));
+}
+
+// Formula text costs more per byte than any other text: a build reads at most its budget of
+// it, so thousands of long formulas (each under the length limit) stop the build early.
+TEST_F(BuildBudgetModel, FormulaTextPerBuildStopsTheBuild)
+{
+    m_Budget->SetLimit(CBuildBudget::kFormulaBytes, 10000);
+    const std::string formula = "1" + Repeated("+1", 499); // 999 bytes
+    EXPECT_FALSE(Build("<REPEAT count=\"1000\"><FORMULA_PARAM id=\"p$index$\" formula=\"" +
+                       formula + "\"/></REPEAT><PARAM id=\"after\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: formula text exceeds 10000",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
+    EXPECT_TRUE(Has("p9"));
+    EXPECT_FALSE(Has("p10"));
+    EXPECT_FALSE(Has("after"));
+}
+
+TEST_F(BuildBudgetModel, FormulasOfVariablesAndCountsDrawFromTheSameBudget)
+{
+    m_Budget->SetLimit(CBuildBudget::kFormulaBytes, 2500);
+    const std::string formula = "1" + Repeated("+1", 499); // 999 bytes
+    EXPECT_FALSE(Build("<VARIABLE id=\"v\" formula=\"" + formula +
+                       "\"/>"
+                       "<REPEAT count=\"" +
+                       formula + "\"/><REPEAT count=\"" + formula +
+                       "\"/>"
+                       "<PARAM id=\"after\"/>"));
+    EXPECT_EQ((std::vector<std::string>{"Line 1: formula text exceeds 2500",
+                                        "Fatal error: model parsing failed"}),
+              ErrorsOf(m_Log));
     EXPECT_FALSE(Has("after"));
 }
 

@@ -92,9 +92,11 @@ TEST_F(SkinLimits, ATemplateBombStopsAtTheReplayBoundWithOneError)
                 Repeated("<T" + std::to_string(level - 1) + "/>", 10) + "</TEMPLATE>";
     text += "<T6/><E/></R>";
     EXPECT_FALSE(ParseText(text));
-    EXPECT_EQ((std::vector<std::string>{"Line 1: element replay exceeds 1000000"}), Errors());
-    EXPECT_LT(m_Starts, 1000000);
-    EXPECT_GT(m_Starts, 800000);
+    const int64_t bound = Zephal::Core::Limits::kMaxBuildReplayedElements;
+    EXPECT_EQ((std::vector<std::string>{"Line 1: element replay exceeds " + std::to_string(bound)}),
+              Errors());
+    EXPECT_LT(m_Starts, bound);
+    EXPECT_GT(m_Starts, bound * 8 / 10);
     EXPECT_EQ(m_Starts, m_Ends);
 }
 
@@ -104,7 +106,10 @@ TEST_F(SkinLimits, NestedRepeatsStopAtTheReplayBound)
     Count("E");
     EXPECT_FALSE(ParseText("<R><REPEAT count=\"100000\"><REPEAT count=\"100000\" index_name=\"j\">"
                            "<E/></REPEAT></REPEAT></R>"));
-    EXPECT_EQ((std::vector<std::string>{"Line 1: element replay exceeds 1000000"}), Errors());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Line 1: element replay exceeds " +
+                                  std::to_string(Zephal::Core::Limits::kMaxBuildReplayedElements)}),
+        Errors());
     EXPECT_EQ(m_Starts, m_Ends);
 }
 

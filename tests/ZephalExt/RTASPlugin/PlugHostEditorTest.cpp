@@ -207,6 +207,71 @@ TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
     EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
 }
 
+// "global.pref" as dot-file managers make it: a link into a folder of dot files, whose target
+// holds one byte that is no UTF-8. The editor resets the settings and says where the user's
+// file is; the link stays a link. When the folder lets a copy be made, the old content is kept
+// beside the target and the defaults are saved through the link; when it is read-only, the
+// file is left exactly as it was and the alert says that nothing is saved this session.
+TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
+{
+    const std::string content =
+        "<GlobalSettings><!-- my mappings, caf\xe9 --><version>3</version>"
+        "<inputCCSettings><item><channel>3</channel><number>74</number><enabled>1</enabled>"
+        "</item></inputCCSettings></GlobalSettings>";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const bool readOnly : {false, true})
+    {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
+        const std::string folder = testing::TempDir() + "plughost_editor_link" +
+                                   (readOnly ? "_ro_" : "_") + std::to_string(getpid());
+        const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+        const std::string dots = folder + "/dots";
+        for (const std::string& made : {folder, folder + "/Velmora Audio", plugin, dots})
+            ASSERT_EQ(0, mkdir(made.c_str(), 0755)) << made;
+        std::ofstream(dots + "/global.pref", std::ios::binary) << content;
+        ASSERT_EQ(0, symlink((dots + "/global.pref").c_str(), (plugin + "/global.pref").c_str()));
+        std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
+        if (readOnly)
+        {
+            ASSERT_EQ(0, chmod(dots.c_str(), 0555));
+            // Folder permissions bind only users other than root.
+            if (geteuid() == 0)
+                environment += " setpriv --reuid=65534 --regid=65534 --clear-groups";
+        }
+        std::string output;
+        ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose --signal "
+                                          "silence --seconds 0.05",
+                                          output, environment))
+            << output;
+        struct stat info;
+        ASSERT_EQ(0, lstat((plugin + "/global.pref").c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced";
+        EXPECT_NE(std::string::npos, output.find("alert: Global Settings Reset: ")) << output;
+        if (!readOnly)
+        {
+            EXPECT_NE(std::string::npos, output.find("kept as:|" + dots + "/global.pref.unreadable"))
+                << output;
+            EXPECT_EQ(content, read(dots + "/global.pref.unreadable"));
+            const std::string saved = read(dots + "/global.pref");
+            EXPECT_NE(content, saved);
+            EXPECT_NE(std::string::npos, saved.find("<GlobalSettings>")) << saved;
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, output.find("will not be saved until the next session. "
+                                                     "The unreadable file is:|" +
+                                                     dots + "/global.pref"))
+                << output;
+            EXPECT_EQ(content, read(dots + "/global.pref"));
+            EXPECT_NE(0, access((dots + "/global.pref.unreadable").c_str(), F_OK));
+            chmod(dots.c_str(), 0755);
+        }
+    }
+}
+
 namespace
 {
 

@@ -322,6 +322,46 @@ TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileIsKeptAsideAndReportedOnc
     EXPECT_FALSE(std::filesystem::exists(pref + ".unreadable-3"));
 }
 
+// "global.pref" as a dot-file manager makes it: a link into a folder of its own. The unreadable
+// content is kept beside the file the link points to, the link stays a link, and the defaults
+// saved afterwards go through it (also when it points nowhere yet).
+TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileBehindALinkIsKeptBesideItsTarget)
+{
+    const std::string content = "<GlobalSettings><!-- caf\xe9 --><version>3</version>"
+                                "<outputRefreshRate>10</outputRefreshRate></GlobalSettings>";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string pref = m_Folder + "/global.pref";
+    const std::string dots = m_Folder + "/dots";
+    std::filesystem::create_directories(dots);
+    std::ofstream(dots + "/global.pref", std::ios::binary) << content;
+    std::filesystem::create_symlink("dots/global.pref", pref);
+
+    EXPECT_FALSE(m_Settings->Load());
+    Core::CCharString keptAs;
+    bool keptAside = false;
+    ASSERT_TRUE(m_Settings->TakeUnreadableFileNotice(keptAs, &keptAside));
+    EXPECT_TRUE(keptAside);
+    EXPECT_EQ(dots + "/global.pref.unreadable", std::string(keptAs.GetString()));
+    EXPECT_EQ(content, read(dots + "/global.pref.unreadable"));
+    EXPECT_TRUE(std::filesystem::is_symlink(pref));
+
+    ASSERT_TRUE(m_Settings->Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(pref)) << "the save wrote through the link";
+    EXPECT_EQ(content, read(dots + "/global.pref.unreadable"));
+    EXPECT_TRUE(m_Settings->Load());
+    EXPECT_EQ(50.0, m_Settings->GetOutputRefreshRate());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/global.pref.unreadable"));
+
+    // A link whose target is gone: the settings are saved where it points.
+    std::filesystem::remove(dots + "/global.pref");
+    ASSERT_TRUE(m_Settings->Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(pref));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dots + "/global.pref"));
+}
+
 TEST_F(AudioPluginDefaultSettingsTest, EventsFireOnlyFromTheirSetters)
 {
     int rate = 0;

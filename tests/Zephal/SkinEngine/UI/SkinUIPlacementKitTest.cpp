@@ -159,3 +159,34 @@ TEST_F(SkinUIPlacementKitTest, AskinPlacesABoundedNumberOfLightWidgets)
 }
 
 } // namespace
+
+namespace
+{
+
+typedef SkinUITest::SkinKitTest SkinUILimitsKitTest;
+
+// The limits are one set: a skin within each per-kind limit (widgets placed, items a state may
+// store) is within what one build may make, and loads.
+TEST_F(SkinUILimitsKitTest, ASkinWithinEveryPerKindLimitLoads)
+{
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"13,000 1 x 1 TEXT, far below the widget limit",
+         "<REPEAT count=\"13000\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></REPEAT>"},
+        {"a collection of 5,000 items, far below the stored-item limit",
+         "<COLLECTION id=\"c\" count=\"5000\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"},
+    };
+    static_assert(13000 < Core::Limits::kMaxSkinWidgets && 5000 < Core::Limits::kMaxStoredItems,
+                  "the cases stay within the per-kind limits");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Create(WriteSkin(c.content, "layout_type=\"layer_stack\""))) << Report();
+        Unload();
+    }
+}
+
+} // namespace

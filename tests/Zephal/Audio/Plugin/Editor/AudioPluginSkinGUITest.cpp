@@ -3,8 +3,11 @@
 #include "EditorTestObjects.h"
 
 #include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
 
 #include <cstring>
+#include <map>
 
 namespace EditorTest
 {
@@ -291,6 +294,82 @@ TEST_F(AudioPluginSkinGUITest, RestoringWhileOpenReloadsOnlyAChangedSkin)
     m_Editor->Deserialize(other);
     EXPECT_EQ(2, loads.count);
     m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+}
+
+// The counts of a skin's collections are part of the editor's state. A stored count comes back
+// and is saved again as it was; one that the skin's build cannot afford (its budget, lowered
+// here to 1,000 items, grants fewer) is refused with an error in the load's report: the
+// collection keeps the count it had, and the next save stores the count the user saved and the
+// values of the items that were not built.
+TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSavedAsStored)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
+        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+        "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
+        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>"));
+    auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+    budget->SetLimit(SkinEngine::CBuildBudget::kItems, 1000);
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.GetParser().SetBudget(budget);
+    m_Editor->SetConnections(&m_Connections);
+
+    // The state a host hands back before the editor opens.
+    SkinEngine::CSkinModel::CState stored;
+    stored.AddCollectionCountState("a.count", 900);
+    stored.AddCollectionCountState("b.count", 500);
+    stored.AddParamState("a[899].p", 0.75f);
+    stored.AddParamState("b[1].p", 0.5f);
+    stored.AddParamState("b[400].p", 0.25f);
+    Serialization::CMemDataObject chunk;
+    chunk.WriteBool("useDefault", true);
+    chunk.WriteInt("version", 2);
+    chunk.WriteObject("state", stored);
+    ASSERT_TRUE(m_Editor->Deserialize(chunk));
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    // The load's report (shown as an alert where the skin's reports reach the user) says so.
+    std::vector<std::string> errors;
+    for (const auto& entry : window.GetLastReport())
+        if (entry.first == Core::IMessageLog::kError)
+            errors.push_back(entry.second);
+    EXPECT_EQ((std::vector<std::string>{"Collection 'b': the stored count 500 is more than one "
+                                        "build of the skin can make (refused; it keeps 2 items, "
+                                        "and the stored count is saved again)"}),
+              errors);
+
+    auto& objects = window.GetSkinData().GetModel().GetAllObjects();
+    auto valueOf = [&objects](const char* id)
+    {
+        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, id, false);
+        return param != nullptr ? param->GetValue() : -1.0f;
+    };
+    auto countOf = [&objects](const char* id)
+    {
+        auto* collection =
+            SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, id, false);
+        return collection != nullptr ? collection->GetCount() : -1;
+    };
+    EXPECT_EQ(900, countOf("a"));
+    EXPECT_EQ(0.75f, valueOf("a[899].p"));
+    EXPECT_EQ(2, countOf("b")) << "refused whole, not cut";
+    EXPECT_EQ(0.5f, valueOf("b[1].p"));
+
+    Serialization::CMemDataObject saved;
+    ASSERT_TRUE(m_Editor->Serialize(saved));
+    SkinEngine::CSkinModel::CState again;
+    ASSERT_TRUE(saved.ReadObject("state", again));
+    std::map<std::string, int> counts;
+    for (const auto& item : again.GetCollectionCountStates())
+        counts[item.GetName()] = item.GetValue();
+    std::map<std::string, float> values;
+    for (const auto& item : again.GetParamStates())
+        values[item.GetName()] = item.GetValue();
+    EXPECT_EQ((std::map<std::string, int>{{"a.count", 900}, {"b.count", 500}}), counts);
+    EXPECT_EQ(0.75f, values["a[899].p"]);
+    EXPECT_EQ(0.5f, values["b[1].p"]);
+    EXPECT_EQ(0.25f, values["b[400].p"]);
+    m_Editor->Close();
 }
 
 // --- Fallbacks --------------------------------------------------------------------------------
