@@ -3,6 +3,7 @@
 #include "EditorTestObjects.h"
 
 #include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
 
 #include <cstring>
 
@@ -559,6 +560,54 @@ TEST_F(AudioPluginSkinGUITest, AnUnreadableGlobalSettingsFileIsReportedOnceWithI
     EXPECT_EQ(1u, AlertTexts().size()) << "told once";
     second.Close();
     second.SetConnections(nullptr);
+}
+
+
+// --- Collections in the user's skin -----------------------------------------------------------
+
+// A collection item's 3D objects bound to model objects: the editor closes, and the count drops
+// and grows again, without anything of the item touching an object that went (ASan). Each kind
+// of 3D object, at the top of the item and nested in another.
+TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
+{
+    const char* const kObjects[] = {
+        "<GRID_3D x_param_info_id=\"p.info\" y_param_info_id=\"p.info\" "
+        "z_param_info_id=\"p.info\"/>",
+        "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\"/>",
+        "<COLOR_SURFACE_3D surface_id=\"s\"/>",
+        "<GRID_3D id=\"$item_id$.g\"><COLOR_SURFACE_3D surface_id=\"s\"/>"
+        "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\"/></GRID_3D>",
+    };
+    for (const char* object : kObjects)
+    {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(m_Folder.WriteFile(
+            "Skins/default.xml",
+            std::string("<SKIN width=\"100\" height=\"100\"><MODEL><PARAM id=\"p\" min=\"0\" "
+                        "max=\"1\"/><FORMULA_CURVE id=\"c\" formula=\"x\"/>"
+                        "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
+                        "<VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
+                        "<COLLECTION id=\"col\" count=\"2\">") +
+                object +
+                "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        m_Driver.PumpUntilIdle();
+        auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count",
+            false);
+        ASSERT_NE(nullptr, count);
+        count->SetValue(1.0f);
+        m_Driver.PumpUntilIdle();
+        count->SetValue(0.0f);
+        count->SetValue(3.0f);
+        m_Driver.PumpUntilIdle();
+        m_Editor->Close();
+        EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_TRUE(AlertTexts().empty());
+        m_Editor->SetConnections(nullptr);
+    }
 }
 
 } // namespace
