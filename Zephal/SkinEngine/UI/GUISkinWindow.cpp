@@ -187,7 +187,7 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
         model.GetAllObjects().Add("model_thread", modelThread, 1);
 
         const bool parsed = m_Factory.Parse(m_SkinFile.GetString());
-        const int errors = m_Log.GetMessagesCount(kErrorType);
+        const int errors = m_Factory.GetSkinErrorsCount();
         if (m_ShowReport)
             CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
                                     m_ShowInfo);

@@ -112,6 +112,12 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
                                                 CoreUtilities::CMemMessageLog& log,
                                                 CSkinParser& parser)
 {
+    // The creating handler learns which errors of its log are the item's.
+    CSkinUIElementsHandler* pending = m_PendingHandler;
+    if (pending != nullptr)
+    {
+        pending->BeginItemBuild();
+    }
     int64_t objects = 0;
     {
         CSkinUIElementsHandler handler(&log, &parser, item.GetSkinData(), m_ResourcesManager,
@@ -130,6 +136,10 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
         objects = parser.GetObjectsMade();
     }
     ForwardItemMessages(log);
+    if (pending != nullptr)
+    {
+        pending->EndItemBuild();
+    }
     return objects;
 }
 

@@ -610,5 +610,50 @@ TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
     }
 }
 
+// Errors of collection items are shown in the skin's one report, and the user's skin stays:
+// no fallback, no choice of another skin. The second skin's item binds its GRID_3D to an object
+// of the wrong kind; closing the editor then takes the item apart (ASan).
+TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
+{
+    const struct
+    {
+        const char* content;
+        const char* error;
+        size_t times;
+    } cases[] = {
+        {"<COLLECTION id=\"c\" count=\"2\"><LOAD_FONT/></COLLECTION>",
+         "Cannot load font. \"file\" attribute missing.", 2},
+        {"<PARAM id=\"p\" min=\"0\" max=\"1\"/><VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
+         "<COLLECTION id=\"col\" count=\"1\"><GRID_3D x_param_info_id=\"p\"/></COLLECTION>"
+         "</VIEW_3D>",
+         "p: Unknown parameter info identifier (wrong object type).", 1},
+    };
+    m_Editor->GetSkinWindow().SetShowReport(true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
+                                       std::string("<SKIN width=\"100\" height=\"100\">") +
+                                           c.content + "</SKIN>"));
+        const size_t before = m_Boxes.GetBoxes().size();
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+        EXPECT_TRUE(AlertTexts().empty());
+        EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no other skin is asked for";
+        ASSERT_EQ(before + 1, m_Boxes.GetBoxes().size()) << "one report";
+        EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[before].style);
+        const std::string& text = m_Boxes.GetBoxes()[before].text;
+        size_t found = 0;
+        for (size_t at = text.find(c.error); at != std::string::npos; at = text.find(c.error, at + 1))
+            ++found;
+        EXPECT_EQ(c.times, found) << text;
+        m_Editor->Close();
+        EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+        m_Editor->SetConnections(nullptr);
+    }
+}
+
 } // namespace
 } // namespace EditorTest
