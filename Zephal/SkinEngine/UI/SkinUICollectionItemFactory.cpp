@@ -118,6 +118,10 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
     {
         pending->BeginItemBuild();
     }
+    // The item's lookups in the skin's model report into the item's log: so they reach the
+    // item's report, and never stay behind in the skin's log to refuse its next load.
+    ISkinDynamicObjectsDictionary& lookups = GetParent().GetModel().GetAllObjects();
+    Core::IMessageLog* previousLog = lookups.SetMessageLog(&log);
     int64_t objects = 0;
     {
         CSkinUIElementsHandler handler(&log, &parser, item.GetSkinData(), m_ResourcesManager,
@@ -135,6 +139,7 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
         }
         objects = parser.GetObjectsMade();
     }
+    lookups.SetMessageLog(previousLog);
     ForwardItemMessages(log);
     if (pending != nullptr)
     {

@@ -21,8 +21,9 @@
 // off; BeginItem; the content replayed; BuildWidgets; state i + 1 taken when there is a next
 // state; the item's errors and warnings forwarded; the item stored.
 //
-// Reports: items built while the creating handler builds put their errors and warnings into
-// that handler's log, so that they reach the skin window's one report of the load, and count
+// Reports: an item's lookups in the parent model report into the item's log while it builds.
+// Items built while the creating handler builds put their errors and warnings into that
+// handler's log, so that they reach the skin window's one report of the load, and count
 // them as item errors there: an item's error is shown but does not refuse the skin, whose
 // items are all kept. Items built later (a count change after the load) collect theirs over
 // the whole change; EndCountChange shows them as one report when they hold an error.

@@ -655,5 +655,38 @@ TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
     }
 }
 
+// Items made by a count change after the load report their errors in one box of their own,
+// lookups in the skin's model included; nothing of them is left for the next load, which keeps
+// the skin.
+TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheNextLoadAlone)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"100\" height=\"100\"><COLLECTION id=\"col\" count=\"0\">"
+        "<PARAM_TEXT param_id=\"nothing\"/></COLLECTION><PARAM_TEXT param_id=\"col.count\"/>"
+        "</SKIN>"));
+    m_Editor->GetSkinWindow().SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_TRUE(m_Boxes.GetBoxes().empty());
+    auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count", false);
+    ASSERT_NE(nullptr, count);
+    count->SetValue(2.0f);
+    ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
+    const std::string missing = "nothing: Unknown identifier (object does not exist).";
+    const std::string& text = m_Boxes.GetBoxes()[0].text;
+    EXPECT_NE(std::string::npos, text.find(missing)) << text;
+    EXPECT_NE(std::string::npos, text.find(missing, text.find(missing) + 1)) << text;
+
+    m_Editor->Close();
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+    EXPECT_TRUE(AlertTexts().empty());
+    EXPECT_EQ(1u, m_Boxes.GetBoxes().size()) << "the second load reports nothing";
+}
+
 } // namespace
 } // namespace EditorTest
