@@ -5,9 +5,9 @@
 #include "Zephal/SkinEngine/SkinModelFactory.h"
 
 #include "Zephal/CoreUtilities/DestroyAdapter.h"
-#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/DataModel/Objects/Action.h"
 #include "Zephal/DataModel/Objects/CaptureString.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/ConnectCommand.h"
 #include "Zephal/SkinEngine/OpenUrlFunctionWrapperCommand.h"
 #include "Zephal/SkinEngine/PropertyParams.h"

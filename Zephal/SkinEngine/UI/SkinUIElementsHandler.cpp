@@ -501,7 +501,8 @@ void CSkinUIElementsHandler::BeginItemBuild()
 {
     if (m_ItemBuilds++ == 0)
     {
-        m_ErrorsBeforeItems = m_Log != nullptr ? m_Log->GetMessagesCount(Core::IMessageLog::kError) : 0;
+        m_ErrorsBeforeItems =
+            m_Log != nullptr ? m_Log->GetMessagesCount(Core::IMessageLog::kError) : 0;
     }
 }
 

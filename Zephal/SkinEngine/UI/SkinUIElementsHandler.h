@@ -619,7 +619,7 @@ private:
     // Light widgets placed by this parse; past m_MaxLightWidgets they are refused.
     int m_LightWidgetCount = 0;
     int m_ItemErrors = 0;
-    int m_ItemBuilds = 0;      // item builds running
+    int m_ItemBuilds = 0;        // item builds running
     int m_ErrorsBeforeItems = 0; // errors of the log when the outermost began
     int m_MaxLightWidgets = Core::Limits::kMaxSkinWidgets;
 };

@@ -132,9 +132,8 @@ TEST_F(GUISkinDataTest, UnloadDetachesBackwardsRunsUnloadCommandsOnceAndDeletesN
 TEST_F(GUISkinDataTest, DeleteCommandsRunAfterTheUnloadCommandsLastFirst)
 {
     std::vector<std::string> runs;
-    auto record = [&runs](const char* name) {
-        return new Testing::CFunctionCommand([&runs, name]() { runs.push_back(name); });
-    };
+    auto record = [&runs](const char* name)
+    { return new Testing::CFunctionCommand([&runs, name]() { runs.push_back(name); }); };
     Core::ICommand* first = record("delete 1");
     m_Data.AddDeleteCommand(first);
     m_Data.AddUnloadCommand(record("unload 1"));

@@ -265,7 +265,8 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
             n += entry.type == kError && entry.text == text ? 1 : 0;
         return n;
     };
-    EXPECT_TRUE(m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"c\" count=\"3\"><LOAD_FONT/></COLLECTION>")));
+    EXPECT_TRUE(
+        m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"c\" count=\"3\"><LOAD_FONT/></COLLECTION>")));
     EXPECT_EQ(0u, hook.GetBoxes().size());
     EXPECT_EQ(3, count(missing)) << m_Window.ReportText();
     m_Window.UnloadSkin();
@@ -310,8 +311,12 @@ TEST_F(SkinUIFactoryTest, OnlyTheSkinsOwnErrorsRefuseIt)
         std::string content;
         bool loads;
     } cases[] = {
-        {font, true},           {lookup, true},         {nested, true},
-        {font + own, false},    {own + lookup, false},  {nested + own, false},
+        {font, true},
+        {lookup, true},
+        {nested, true},
+        {font + own, false},
+        {own + lookup, false},
+        {nested + own, false},
         {"<PARAM_TEXT param_id=\"nothing\"/>" + nested, false},
     };
     for (const auto& c : cases)

@@ -562,7 +562,6 @@ TEST_F(AudioPluginSkinGUITest, AnUnreadableGlobalSettingsFileIsReportedOnceWithI
     second.SetConnections(nullptr);
 }
 
-
 // --- Collections in the user's skin -----------------------------------------------------------
 
 // A collection item's 3D objects bound to model objects: the editor closes, and the count drops
@@ -588,15 +587,13 @@ TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
                         "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
                         "<VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
                         "<COLLECTION id=\"col\" count=\"2\">") +
-                object +
-                "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+                object + "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
         m_Editor->SetConnections(&m_Connections);
         ASSERT_TRUE(m_Editor->Open(Parent()));
         ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
         m_Driver.PumpUntilIdle();
         auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
-            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count",
-            false);
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count", false);
         ASSERT_NE(nullptr, count);
         count->SetValue(1.0f);
         m_Driver.PumpUntilIdle();
@@ -646,7 +643,8 @@ TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
         EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[before].style);
         const std::string& text = m_Boxes.GetBoxes()[before].text;
         size_t found = 0;
-        for (size_t at = text.find(c.error); at != std::string::npos; at = text.find(c.error, at + 1))
+        for (size_t at = text.find(c.error); at != std::string::npos;
+             at = text.find(c.error, at + 1))
             ++found;
         EXPECT_EQ(c.times, found) << text;
         m_Editor->Close();
