@@ -207,6 +207,11 @@ protected:
     void AddMessage(int32_t type, const char* text);
     // The current element's name + text (an error of an element).
     void AddElementMessage(int32_t type, const char* text);
+    // An integer attribute that must be a whole decimal number (blanks around it allowed):
+    // absent leaves value; any other text is an error with the line and value, value stays
+    // and the answer is false.
+    bool ReadWholeNumberAttribute(const Containers::IConstNamedAttributes& attributes,
+                                  const char* name, int& value);
 
     // Pre-parse handlers.
     bool PreParseSingleLink(const Containers::IConstNamedAttributes& attributes);

@@ -7,12 +7,14 @@
 #include "Zephal/CoreUtilities/DestroyAdapter.h"
 #include "Zephal/DataModel/Objects/Action.h"
 #include "Zephal/DataModel/Objects/CaptureString.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/ConnectCommand.h"
 #include "Zephal/SkinEngine/OpenUrlFunctionWrapperCommand.h"
 #include "Zephal/SkinEngine/PropertyParams.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -131,6 +133,36 @@ bool CSkinModelFactory::CreateFunctionInvokeAction(const IConstNamedAttributes& 
 // ---------------------------------------------------------------------------------------------
 // COLLECTION and FOREACH.
 
+bool CSkinModelFactory::ReadWholeNumberAttribute(const IConstNamedAttributes& attributes,
+                                                 const char* name, int& value)
+{
+    const char* text = attributes.GetValue(name);
+    if (text == nullptr)
+    {
+        return true;
+    }
+    // A reader that stops at the first character it cannot take would read "1e6" as 1.
+    int parsed = 0;
+    const int used = Core::CCharString::ParseInt(text, &parsed, 10);
+    const char* rest = text + used;
+    while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest)))
+    {
+        ++rest;
+    }
+    if (used > 0 && *rest == '\0')
+    {
+        value = parsed;
+        return true;
+    }
+    Core::CCharString message;
+    message.Format("Line %d: %s: %s '", m_Parser != nullptr ? m_Parser->GetCurrentLineNumber() : 0,
+                   m_Parser != nullptr ? m_Parser->GetCurrentElementName() : "", name);
+    AppendQuotedValue(message, text);
+    message.Append("' is not a whole number.");
+    AddMessage(IMessageLog::kError, message.GetString());
+    return false;
+}
+
 bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attributes)
 {
     m_Parser->StartContentRecording(nullptr);
@@ -155,12 +187,13 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
     {
         m_Model->Own(new CoreUtilities::TDestroyAdapter<CSkinCollection>(collection));
     }
+    // A count that is not a whole number keeps its default and fails the element.
     int count = 0;
     int minCount = 0;
     int maxCount = 2147483647;
-    count = Containers::GetIntAttribute(attributes, "count", count);
-    minCount = Containers::GetIntAttribute(attributes, "min_count", minCount);
-    maxCount = Containers::GetIntAttribute(attributes, "max_count", maxCount);
+    bool numbers = ReadWholeNumberAttribute(attributes, "count", count);
+    numbers = ReadWholeNumberAttribute(attributes, "min_count", minCount) && numbers;
+    numbers = ReadWholeNumberAttribute(attributes, "max_count", maxCount) && numbers;
     // Every later write of the count (a restored state too) stays in the element's range.
     collection->SetCountRange(minCount, maxCount);
     if (count < minCount)
@@ -178,7 +211,7 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
                        maxCount, count));
     DeclareObjectFlags(id, attributes);
     AddCountCommand(new CSetCountCommand(collection, count));
-    return result;
+    return result && numbers;
 }
 
 bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)

@@ -78,6 +78,14 @@ void CGUISkinData::AddUnloadCommand(Core::ICommand* command)
     }
 }
 
+void CGUISkinData::AddDeleteCommand(Core::ICommand* command)
+{
+    if (Register(command))
+    {
+        m_DeleteCommands.push_back(command);
+    }
+}
+
 void CGUISkinData::AddCaptureSource(Core::IConstCapture* source)
 {
     if (source == nullptr ||
@@ -151,6 +159,16 @@ void CGUISkinData::Unload()
         command->Execute();
         m_Registered.erase(command);
         delete command;
+    }
+    // The unload commands above let go of what the delete commands take away; objects
+    // registered later may lie inside earlier ones, so they go first.
+    commands.clear();
+    commands.swap(m_DeleteCommands);
+    for (auto command = commands.rbegin(); command != commands.rend(); ++command)
+    {
+        (*command)->Execute();
+        m_Registered.erase(*command);
+        delete *command;
     }
 }
 

@@ -12,8 +12,11 @@
 // layout switched off (so that the items a model disconnect removes from a collection's cell
 // do not lay out their siblings one removal at a time); 2. the model disconnects; 3. every
 // root cell, last first, leaves its parent; 4. every light widget, last first, leaves its
-// parent; 5. every unload command, first to last, runs and is deleted. Nothing else is
-// deleted: a second Unload finds no commands and detaches nothing more.
+// parent; 5. every unload command, first to last, runs and is deleted; 6. every delete
+// command, last first, runs and is deleted: the objects those delete (the 3D objects a
+// collection item put into a view outside it) are still the targets of unload commands that
+// let their bindings go. Nothing else is deleted: a second Unload finds no commands and
+// detaches nothing more.
 //
 // Clear (the skin window's unload, and the destructor): 1. the capture sources are unsubscribed
 // and forgotten, the gesture count becomes 0 without end event; 2. Unload; 3. the model is
@@ -25,13 +28,13 @@
 // ForEachWidget(list): RemoveOpenWidget of every registered widget, in registration order, so
 // that a handler forgets the deferred creation of widgets that are going.
 //
-// Registering the same object twice (a widget, light widget, root cell, unload command or
-// capture source) is ignored: the object would otherwise be deleted (or counted) twice. Null
+// Registering the same object twice (a widget, light widget, root cell, unload or delete command
+// or capture source) is ignored: the object would otherwise be deleted (or counted) twice. Null
 // registrations are ignored.
 //
-// Ownership: widgets, light widgets, root cells (from Clear on) and unload commands are owned;
-// clear commands and capture sources are not. The timer provider, thread invoker and message
-// log given to the model are not owned.
+// Ownership: widgets, light widgets, root cells (from Clear on), unload and delete commands are
+// owned; clear commands and capture sources are not. The timer provider, thread invoker and
+// message log given to the model are not owned.
 //
 // Threads: the UI thread only; the source commands run on the thread that notifies the
 // sources' capture events (the UI thread for the skin's controls).
@@ -80,6 +83,7 @@ public:
     void AddRootCell(Layout::ILayoutCell* cell) override;
     void AddClearCommand(Core::ICommand* command) override;
     void AddUnloadCommand(Core::ICommand* command) override;
+    void AddDeleteCommand(Core::ICommand* command) override;
     void AddCaptureSource(Core::IConstCapture* source) override;
     void RemoveCaptureSource(Core::IConstCapture* source) override;
     int GetRefreshPriority() const override { return m_RefreshPriority; }
@@ -116,6 +120,7 @@ private:
     std::vector<Core::CCharString> m_FontFiles;
     std::vector<Core::IConstCapture*> m_CaptureSources; // not owned
     std::vector<Core::ICommand*> m_UnloadCommands;     // owned
+    std::vector<Core::ICommand*> m_DeleteCommands;     // owned
     std::unordered_set<const void*> m_Registered;      // the owned objects above
     int m_OpenGestures;
     Core::CEventProvider m_BeginCaptureEvent;

@@ -187,7 +187,8 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
         model.GetAllObjects().Add("model_thread", modelThread, 1);
 
         const bool parsed = m_Factory.Parse(m_SkinFile.GetString());
-        const int errors = m_Log.GetMessagesCount(kErrorType);
+        // Errors of collection items are reported but keep the skin.
+        const int errors = m_Factory.GetSkinErrorsCount();
         // The saved state goes in before the report, which then also tells what of it the
         // skin could not take.
         if (errors == 0 && parsed)

@@ -5,10 +5,11 @@
 //
 // Load (OnCreate): opacity 1 (stored only); the default creation handling (a refusal skips the
 // load); auto focus off; "model_thread" (the hand-over queue's refresh time) is published to
-// the skin model; the factory parses; without error messages and with a successful parse, the
-// shared resource cache is purged and the saved state applied (before the report, so that it
-// tells what of the state the skin refused); the report is shown when asked; a window left at
-// a zero width or height gets 20 x 20. Without error messages and with a successful parse: the
+// the skin model; the factory parses; without error messages (those of collection items aside:
+// the report shows them and the skin keeps its items) and with a successful parse, the shared
+// resource cache is purged and the saved state applied (before the report, so that it tells
+// what of the state the skin refused); the report is shown when asked; a window left at a zero
+// width or height gets 20 x 20. Without error messages and with a successful parse: the
 // model's change and history events heard, the log cleared, the hand-over queue started, the
 // model thread enabled for refresh priority 1 or 2, and the window is loaded (loaded event).
 // Otherwise the log is cleared and the answer is false (the partial skin stays until the view

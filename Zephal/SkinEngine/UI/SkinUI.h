@@ -10,7 +10,9 @@
 //   open one ends; IsCaptured is true in between.
 // - Add... registrations keep registration order. Widgets, light widgets and root cells stay
 //   in place (their parents use them) until the owner's Clear deletes them; unload commands
-//   are owned and run once by Unload (the IDisconnect face).
+//   are owned and run once by Unload (the IDisconnect face); delete commands are owned and run
+//   once by Unload after every unload command, so that an object they delete is never reached
+//   by an unload command that still points at it.
 // - RemoveCaptureSource also unsubscribes from a source that was never added.
 // - GetRefreshPriority / SetRefreshPriority only store the value (0 UI thread timers, 1
 //   normal, 2 high); the skin window acts on it.
@@ -54,6 +56,8 @@ public:
     virtual void AddClearCommand(Core::ICommand* command) = 0;
     // Owned; run and deleted by Unload.
     virtual void AddUnloadCommand(Core::ICommand* command) = 0;
+    // Owned; run and deleted by Unload once every unload command ran, last registered first.
+    virtual void AddDeleteCommand(Core::ICommand* command) = 0;
     virtual void AddCaptureSource(Core::IConstCapture* source) = 0;
     virtual void RemoveCaptureSource(Core::IConstCapture* source) = 0;
     virtual int GetRefreshPriority() const = 0;

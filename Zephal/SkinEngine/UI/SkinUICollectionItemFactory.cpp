@@ -112,6 +112,16 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
                                                 CoreUtilities::CMemMessageLog& log,
                                                 CSkinParser& parser)
 {
+    // The creating handler learns which errors of its log are the item's.
+    CSkinUIElementsHandler* pending = m_PendingHandler;
+    if (pending != nullptr)
+    {
+        pending->BeginItemBuild();
+    }
+    // The item's lookups in the skin's model report into the item's log: so they reach the
+    // item's report, and never stay behind in the skin's log to refuse its next load.
+    ISkinDynamicObjectsDictionary& lookups = GetParent().GetModel().GetAllObjects();
+    Core::IMessageLog* previousLog = lookups.SetMessageLog(&log);
     int64_t objects = 0;
     {
         CSkinUIElementsHandler handler(&log, &parser, item.GetSkinData(), m_ResourcesManager,
@@ -129,7 +139,12 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
         }
         objects = parser.GetObjectsMade();
     }
+    lookups.SetMessageLog(previousLog);
     ForwardItemMessages(log);
+    if (pending != nullptr)
+    {
+        pending->EndItemBuild();
+    }
     return objects;
 }
 

@@ -21,11 +21,12 @@
 // off; BeginItem; the content replayed; BuildWidgets; state i + 1 taken when there is a next
 // state; the item's errors and warnings forwarded; the item stored.
 //
-// Reports: items built while the creating handler builds put their errors and warnings into
-// that handler's log, so that they reach the skin window's one report of the load (an item's
-// error fails the load like any other error of the skin). Items built later (a count change
-// after the load) collect theirs over the whole change; EndCountChange shows them as one
-// report when they hold an error.
+// Reports: an item's lookups in the parent model report into the item's log while it builds.
+// Items built while the creating handler builds put their errors and warnings into that
+// handler's log, so that they reach the skin window's one report of the load, and count
+// them as item errors there: an item's error is shown but does not refuse the skin, whose
+// items are all kept. Items built later (a count change after the load) collect theirs over
+// the whole change; EndCountChange shows them as one report when they hold an error.
 //
 // Budget: items are granted by the budget of the build that recorded the content (the item
 // parsers draw from it too); a count change is a build of its own (nested in the parse when the

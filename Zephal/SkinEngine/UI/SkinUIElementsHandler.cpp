@@ -500,6 +500,27 @@ void CSkinUIElementsHandler::ForgetItemFactory(CSkinUICollectionItemFactory* fac
         m_PendingItemFactories.end());
 }
 
+void CSkinUIElementsHandler::BeginItemBuild()
+{
+    if (m_ItemBuilds++ == 0)
+    {
+        m_ErrorsBeforeItems =
+            m_Log != nullptr ? m_Log->GetMessagesCount(Core::IMessageLog::kError) : 0;
+    }
+}
+
+void CSkinUIElementsHandler::EndItemBuild()
+{
+    if (m_ItemBuilds > 0 && --m_ItemBuilds == 0 && m_Log != nullptr)
+    {
+        const int errors = m_Log->GetMessagesCount(Core::IMessageLog::kError);
+        if (errors > m_ErrorsBeforeItems)
+        {
+            m_ItemErrors += errors - m_ErrorsBeforeItems;
+        }
+    }
+}
+
 bool CSkinUIElementsHandler::BeginItem(const IConstNamedAttributes& attributes)
 {
     bool ok = m_ModelFactory.OnModelBegin(attributes);

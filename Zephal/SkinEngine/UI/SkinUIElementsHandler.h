@@ -554,6 +554,14 @@ public:
     void SetLastWidget(const CWidgetPair& pair) { m_LastWidget = pair; }
     // A pending item factory that is going away.
     void ForgetItemFactory(CSkinUICollectionItemFactory* factory);
+    // Errors that the collection items of this handler's build put into its log, forwarded or
+    // logged there directly (lookups in the parent model): the report shows them, but they do
+    // not refuse the skin (the items are kept). Item builds nest (BeginItemBuild and
+    // EndItemBuild pair up); the errors the log receives while the outermost runs count.
+    void BeginItemBuild();
+    void EndItemBuild();
+    int GetItemErrorsCount() const { return m_ItemErrors; }
+    void ResetItemErrors() { m_ItemErrors = 0; }
 
     CSkinModelFactory& GetModelFactory() { return m_ModelFactory; }
     ISkinUI& GetSkinData() const { return *m_SkinData; }
@@ -610,6 +618,9 @@ private:
     std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
     // Light widgets placed by this parse; past m_MaxLightWidgets they are refused.
     int m_LightWidgetCount = 0;
+    int m_ItemErrors = 0;
+    int m_ItemBuilds = 0;        // item builds running
+    int m_ErrorsBeforeItems = 0; // errors of the log when the outermost began
     int m_MaxLightWidgets = Core::Limits::kMaxSkinWidgets;
 };
 

@@ -13,7 +13,8 @@
 // that nested 3D objects become its children. An object that a collection item adds to the
 // state's 3D root (a parent outside the item) is bound to the item's model: the item's unload
 // takes it out of that parent and deletes it (with its children), so it never outlives the
-// item.
+// item. It goes as a delete command, after the item's unload commands: those let the bindings
+// of the object and of its children go, and still reach the object.
 //
 // A VIEW_3D refused inside another one pushes copies of the current 3D parent, host and cell,
 // so that its end handler leaves the enclosing view's entries in place.
@@ -50,7 +51,7 @@ namespace
 const float kMaxPositionsRange = 2147483648.0f; // 2^31, the published upper bound
 const int kMax3DPositions = 1024;
 
-// An item's unload command: the item's object leaves the parent outside the item and goes.
+// An item's delete command: the item's object leaves the parent outside the item and goes.
 class CDelete3DObjectCommand : public Core::ICommand
 {
 public:
@@ -303,7 +304,7 @@ bool CSkinUIElementsHandler::Add3DObject(I3DObject* object)
     {
         if (auto* base = dynamic_cast<GUI::OpenGL::C3DObjectBase*>(parent))
         {
-            m_SkinData->AddUnloadCommand(new CDelete3DObjectCommand(base, object));
+            m_SkinData->AddDeleteCommand(new CDelete3DObjectCommand(base, object));
         }
     }
     Push3DObject(object);

@@ -86,6 +86,7 @@ bool CSkinUIFactory::PreParse(const char* path)
 
 bool CSkinUIFactory::Parse(const char* path)
 {
+    m_ElementsHandler.ResetItemErrors();
     bool ok = m_PreParsed || PreParse(path);
     if (ok && m_Parser != nullptr)
     {
@@ -105,6 +106,16 @@ bool CSkinUIFactory::Parse(const char* path)
     return false;
 }
 
+int CSkinUIFactory::GetSkinErrorsCount() const
+{
+    if (m_Log == nullptr)
+    {
+        return 0;
+    }
+    const int errors = m_Log->GetMessagesCount(Core::IMessageLog::kError);
+    const int items = m_ElementsHandler.GetItemErrorsCount();
+    return errors > items ? errors - items : 0;
+}
 
 Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAttributes& attributes,
                                                             Core::C2DSize& defaultSize, bool& tiling)

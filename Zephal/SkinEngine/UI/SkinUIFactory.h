@@ -9,6 +9,8 @@
 // fatal); logs "Parsing the skin...", resets the parser's handlers, requires "SKIN", registers
 // SKIN and the element table, passes the defines and parses. Success clears the flag and
 // answers true; otherwise "Fatal error: skin parsing failed" (error), flag cleared, false.
+// GetSkinErrorsCount: the errors of the log that refuse the skin, that is every error but those
+// the collection items of the last Parse reported (shown in the report, items kept).
 // ResetHandlerState: a fresh handler state, applied, then the handler's stacks cleared; the
 // window calls it after every load attempt (and the constructor and destructor do).
 //
@@ -71,6 +73,7 @@ public:
     bool BuildSkin(const Containers::IConstNamedAttributes& attributes);
     bool EndSkin();
 
+    int GetSkinErrorsCount() const;
     bool IsPreParsed() const { return m_PreParsed; }
     bool IsRootAdapter() const { return m_RootAdapter; }
     CSkinUIElementsHandler& GetElementsHandler() { return m_ElementsHandler; }

@@ -215,7 +215,7 @@ TEST_F(BuildBudgetModel, HugeCountsAreCutToTheItemsOfTheBuild)
     m_Budget->SetLimit(CBuildBudget::kItems, 1000);
     EXPECT_TRUE(Build("<COLLECTION id=\"a\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
                       "<COLLECTION id=\"b\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
-                      "<COLLECTION id=\"c\" count=\"1e6\"><PARAM id=\"$item_id$.p\"/>"
+                      "<COLLECTION id=\"c\" count=\"1000000\"><PARAM id=\"$item_id$.p\"/>"
                       "</COLLECTION>"));
     EXPECT_EQ(1000, Count("a"));
     EXPECT_EQ(0, Count("b"));

@@ -234,6 +234,52 @@ TEST_F(CModelElementsTest, ARestoredCountStaysInsideTheCollectionsRange)
     EXPECT_EQ(9, free->GetCount());
 }
 
+// A count, min_count or max_count that is not a whole decimal number is refused with its
+// message; the collection keeps the documented default (no item) and the build fails. A whole
+// number, signs and surrounding blanks included, is read as before.
+TEST_F(CModelElementsTest, ACollectionCountThatIsNotAWholeNumberIsRefused)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* error; // null: read without error
+        int count;
+    } cases[] = {
+        {"count=\"1e6\"", "Line 1: COLLECTION: count '1e6' is not a whole number.", 0},
+        {"count=\"2.5\"", "Line 1: COLLECTION: count '2.5' is not a whole number.", 0},
+        {"count=\"two\"", "Line 1: COLLECTION: count 'two' is not a whole number.", 0},
+        {"count=\"\"", "Line 1: COLLECTION: count '' is not a whole number.", 0},
+        {"count=\"0x10\"", "Line 1: COLLECTION: count '0x10' is not a whole number.", 0},
+        {"count=\"3\" min_count=\"1e2\"",
+         "Line 1: COLLECTION: min_count '1e2' is not a whole number.", 3},
+        {"count=\"3\" max_count=\"2,5\"",
+         "Line 1: COLLECTION: max_count '2,5' is not a whole number.", 3},
+        {"count=\"3\"", nullptr, 3},
+        {"count=\" +2 \"", nullptr, 2},
+        {"count=\"-4\"", nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        m_Factory.reset(new CSkinModelFactory(&m_Log, &m_Parser, &m_Model));
+        m_Model.Clear();
+        m_Log.Clear();
+        const bool built = Build(std::string("<COLLECTION id=\"c\" ") + c.attributes +
+                                 "><PARAM id=\"$item_id$.p\"/></COLLECTION>");
+        EXPECT_EQ(c.error == nullptr, built);
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(Logged(c.error)) << (Errors().empty() ? std::string() : Errors()[0]);
+        }
+        auto* collection =
+            FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "c", false);
+        ASSERT_NE(nullptr, collection);
+        EXPECT_EQ(c.count, collection->GetCount());
+    }
+    m_Factory.reset();
+    m_Model.Clear();
+}
+
 TEST_F(CModelElementsTest, CollectionErrors)
 {
     EXPECT_FALSE(Build("<COLLECTION count=\"2\"><PARAM id=\"p\"/></COLLECTION>"));

@@ -127,6 +127,26 @@ TEST_F(GUISkinDataTest, UnloadDetachesBackwardsRunsUnloadCommandsOnceAndDeletesN
     EXPECT_EQ((std::vector<std::string>{"delete cell2", "delete cell1"}), m_Log);
 }
 
+// Delete commands run after every unload command, registered before them or after, last
+// registered first; each runs once, also when registered twice.
+TEST_F(GUISkinDataTest, DeleteCommandsRunAfterTheUnloadCommandsLastFirst)
+{
+    std::vector<std::string> runs;
+    auto record = [&runs](const char* name)
+    { return new Testing::CFunctionCommand([&runs, name]() { runs.push_back(name); }); };
+    Core::ICommand* first = record("delete 1");
+    m_Data.AddDeleteCommand(first);
+    m_Data.AddUnloadCommand(record("unload 1"));
+    m_Data.AddDeleteCommand(record("delete 2"));
+    m_Data.AddDeleteCommand(first);
+    m_Data.AddUnloadCommand(record("unload 2"));
+
+    m_Data.Unload();
+    EXPECT_EQ((std::vector<std::string>{"unload 1", "unload 2", "delete 2", "delete 1"}), runs);
+    m_Data.Clear();
+    EXPECT_EQ(4u, runs.size());
+}
+
 // A cell that counts its layout passes.
 class CCountingCell : public Layout::CGroupLayoutCell
 {

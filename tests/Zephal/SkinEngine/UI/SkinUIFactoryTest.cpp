@@ -251,8 +251,9 @@ TEST_F(SkinUIFactoryTest, ItemsMadeAfterTheBuildComeAndGoWithTheCount)
     EXPECT_EQ(nullptr, data.GetModel().GetAllObjects().Find("voices[2].gain"));
 }
 
-// Items built with the skin put their errors into the load's one report (no box of their own);
-// items built later by a count change share one box for the whole change.
+// Items built with the skin put their errors into the load's one report (no box of their own)
+// and the skin loads with its items; items built later by a count change share one box for the
+// whole change.
 TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
 {
     Platform::CRecordingMessageBoxHook hook;
@@ -264,7 +265,8 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
             n += entry.type == kError && entry.text == text ? 1 : 0;
         return n;
     };
-    EXPECT_FALSE(m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"c\" count=\"3\"><LOAD_FONT/></COLLECTION>")));
+    EXPECT_TRUE(
+        m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"c\" count=\"3\"><LOAD_FONT/></COLLECTION>")));
     EXPECT_EQ(0u, hook.GetBoxes().size());
     EXPECT_EQ(3, count(missing)) << m_Window.ReportText();
     m_Window.UnloadSkin();
@@ -288,6 +290,42 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
     EXPECT_EQ(1u, hook.GetBoxes().size()) << "removing items reports nothing";
     items->SetValue(2.0f);
     EXPECT_EQ(2u, hook.GetBoxes().size());
+}
+
+// Errors of items, forwarded from their own log or logged by their lookups in the skin's model,
+// at any depth of nested collections, never refuse the skin; an error of the skin's own
+// elements still does, wherever it stands among the items' errors.
+TEST_F(SkinUIFactoryTest, OnlyTheSkinsOwnErrorsRefuseIt)
+{
+    Platform::CRecordingMessageBoxHook hook;
+    Platform::CScopedMessageBoxHook scope(hook);
+    const std::string font = "<COLLECTION id=\"c\" count=\"2\"><LOAD_FONT/></COLLECTION>";
+    const std::string lookup =
+        "<COLLECTION id=\"l\" count=\"2\"><PARAM_TEXT param_id=\"nothing\"/></COLLECTION>";
+    const std::string nested = "<COLLECTION id=\"a\" count=\"2\"><COLLECTION id=\"$item_id$.b\" "
+                               "count=\"2\"><LOAD_FONT/><PARAM_TEXT param_id=\"none\"/>"
+                               "</COLLECTION></COLLECTION>";
+    const std::string own = "<LOAD_FONT/>";
+    const struct
+    {
+        std::string content;
+        bool loads;
+    } cases[] = {
+        {font, true},
+        {lookup, true},
+        {nested, true},
+        {font + own, false},
+        {own + lookup, false},
+        {nested + own, false},
+        {"<PARAM_TEXT param_id=\"nothing\"/>" + nested, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(c.loads, m_Window.LoadSkin(WriteSkin(c.content))) << m_Window.ReportText();
+        m_Window.UnloadSkin();
+    }
+    EXPECT_EQ(0u, hook.GetBoxes().size());
 }
 
 TEST_F(SkinUIFactoryTest, AResetAfterAFailedParseForgetsThePendingItemFactory)

@@ -209,7 +209,7 @@ public:
     bool LoadSkin(const std::string& path)
     {
         bool parsed = m_Factory.Parse(path.c_str());
-        int errors = m_Log.GetMessagesCount(Zephal::Core::IMessageLog::kError);
+        int errors = m_Factory.GetSkinErrorsCount();
         TakeReport();
         loaded = errors == 0 && parsed;
         m_Parser.ResetElementHandlers();

@@ -640,5 +640,129 @@ TEST_F(AudioPluginSkinGUITest, AnUnreadableGlobalSettingsFileIsReportedOnceWithI
     second.SetConnections(nullptr);
 }
 
+// --- Collections in the user's skin -----------------------------------------------------------
+
+// A collection item's 3D objects bound to model objects: the editor closes, and the count drops
+// and grows again, without anything of the item touching an object that went (ASan). Each kind
+// of 3D object, at the top of the item and nested in another.
+TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
+{
+    const char* const kObjects[] = {
+        "<GRID_3D x_param_info_id=\"p.info\" y_param_info_id=\"p.info\" "
+        "z_param_info_id=\"p.info\"/>",
+        "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\"/>",
+        "<COLOR_SURFACE_3D surface_id=\"s\"/>",
+        "<GRID_3D id=\"$item_id$.g\"><COLOR_SURFACE_3D surface_id=\"s\"/>"
+        "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\"/></GRID_3D>",
+    };
+    for (const char* object : kObjects)
+    {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(m_Folder.WriteFile(
+            "Skins/default.xml",
+            std::string("<SKIN width=\"100\" height=\"100\"><MODEL><PARAM id=\"p\" min=\"0\" "
+                        "max=\"1\"/><FORMULA_CURVE id=\"c\" formula=\"x\"/>"
+                        "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
+                        "<VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
+                        "<COLLECTION id=\"col\" count=\"2\">") +
+                object + "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        m_Driver.PumpUntilIdle();
+        auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count", false);
+        ASSERT_NE(nullptr, count);
+        count->SetValue(1.0f);
+        m_Driver.PumpUntilIdle();
+        count->SetValue(0.0f);
+        count->SetValue(3.0f);
+        m_Driver.PumpUntilIdle();
+        m_Editor->Close();
+        EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_TRUE(AlertTexts().empty());
+        m_Editor->SetConnections(nullptr);
+    }
+}
+
+// Errors of collection items are shown in the skin's one report, and the user's skin stays:
+// no fallback, no choice of another skin. The second skin's item binds its GRID_3D to an object
+// of the wrong kind; closing the editor then takes the item apart (ASan).
+TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
+{
+    const struct
+    {
+        const char* content;
+        const char* error;
+        size_t times;
+    } cases[] = {
+        {"<COLLECTION id=\"c\" count=\"2\"><LOAD_FONT/></COLLECTION>",
+         "Cannot load font. \"file\" attribute missing.", 2},
+        {"<PARAM id=\"p\" min=\"0\" max=\"1\"/><VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
+         "<COLLECTION id=\"col\" count=\"1\"><GRID_3D x_param_info_id=\"p\"/></COLLECTION>"
+         "</VIEW_3D>",
+         "p: Unknown parameter info identifier (wrong object type).", 1},
+    };
+    m_Editor->GetSkinWindow().SetShowReport(true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
+                                       std::string("<SKIN width=\"100\" height=\"100\">") +
+                                           c.content + "</SKIN>"));
+        const size_t before = m_Boxes.GetBoxes().size();
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+        EXPECT_TRUE(AlertTexts().empty());
+        EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no other skin is asked for";
+        ASSERT_EQ(before + 1, m_Boxes.GetBoxes().size()) << "one report";
+        EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[before].style);
+        const std::string& text = m_Boxes.GetBoxes()[before].text;
+        size_t found = 0;
+        for (size_t at = text.find(c.error); at != std::string::npos;
+             at = text.find(c.error, at + 1))
+            ++found;
+        EXPECT_EQ(c.times, found) << text;
+        m_Editor->Close();
+        EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+        m_Editor->SetConnections(nullptr);
+    }
+}
+
+// Items made by a count change after the load report their errors in one box of their own,
+// lookups in the skin's model included; nothing of them is left for the next load, which keeps
+// the skin.
+TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheNextLoadAlone)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"100\" height=\"100\"><COLLECTION id=\"col\" count=\"0\">"
+        "<PARAM_TEXT param_id=\"nothing\"/></COLLECTION><PARAM_TEXT param_id=\"col.count\"/>"
+        "</SKIN>"));
+    m_Editor->GetSkinWindow().SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_TRUE(m_Boxes.GetBoxes().empty());
+    auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count", false);
+    ASSERT_NE(nullptr, count);
+    count->SetValue(2.0f);
+    ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
+    const std::string missing = "nothing: Unknown identifier (object does not exist).";
+    const std::string& text = m_Boxes.GetBoxes()[0].text;
+    EXPECT_NE(std::string::npos, text.find(missing)) << text;
+    EXPECT_NE(std::string::npos, text.find(missing, text.find(missing) + 1)) << text;
+
+    m_Editor->Close();
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    EXPECT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+    EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+    EXPECT_TRUE(AlertTexts().empty());
+    EXPECT_EQ(1u, m_Boxes.GetBoxes().size()) << "the second load reports nothing";
+}
+
 } // namespace
 } // namespace EditorTest
