@@ -21,8 +21,8 @@ PlugSDK_Window* HandleOf(SHostWindow* window)
 
 } // namespace
 
-SHostWindow& CHostWindows::Add(const std::string& title, double x, double y, int width,
-                               int height, int32_t hostToken)
+SHostWindow& CHostWindows::Add(const std::string& title, double x, double y, int width, int height,
+                               int32_t hostToken)
 {
     auto window = std::make_unique<SHostWindow>();
     window->number = m_NextNumber++;
@@ -83,8 +83,8 @@ void CHostWindows::FillServices(PlugSDK_WindowServices& s)
         SHostWindow* w = Self(c)->FindPort(port);
         if (w == nullptr || bounds == nullptr)
             return PlugSDK_ErrBadArgument;
-        *bounds = PlugSDK_Rect{0, 0, static_cast<int16_t>(w->height),
-                               static_cast<int16_t>(w->width)};
+        *bounds =
+            PlugSDK_Rect{0, 0, static_cast<int16_t>(w->height), static_cast<int16_t>(w->width)};
         return PlugSDK_NoError;
     };
     s.frontNonFloatingWindow = [](void* c) -> PlugSDK_Window*

@@ -657,8 +657,7 @@ public:
                              sf_strerror(nullptr));
                 return false;
             }
-            if (info.channels < 1 || info.channels > 64 || info.frames < 0 ||
-                info.samplerate <= 0)
+            if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.samplerate <= 0)
             {
                 std::fprintf(stderr, "plughost: %s has an unusable format\n", o.input.c_str());
                 return false;
@@ -923,8 +922,10 @@ void SetUpHost(SRun& run)
     {
         if (host.verbose)
             host.Print("host window " + std::to_string(window.number) + ": key " +
-                       (key.type == 10 ? "down" : key.type == 11 ? "up" : "flags") + " code " +
-                       std::to_string(key.keyCode) + " \"" + key.characters + "\"");
+                       (key.type == 10   ? "down"
+                        : key.type == 11 ? "up"
+                                         : "flags") +
+                       " code " + std::to_string(key.keyCode) + " \"" + key.characters + "\"");
     };
 }
 
@@ -1362,7 +1363,8 @@ void TakePictures(SRun& run)
             std::printf("wrote screenshot %s\n", o.screenshot.c_str());
         else
         {
-            std::fprintf(stderr, "plughost: cannot write a screenshot to %s\n", o.screenshot.c_str());
+            std::fprintf(stderr, "plughost: cannot write a screenshot to %s\n",
+                         o.screenshot.c_str());
             exitCode = 1;
         }
     }

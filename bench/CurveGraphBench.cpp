@@ -89,8 +89,9 @@ void RunCurveGraphBenchmarks(CTable& table)
         const uint64_t before = AllocationCount();
         graphics.Draw(*surface, nullptr);
         const uint64_t allocations = AllocationCount() - before;
-        table.Add({"Heap allocations / draw", c.name, Format("%llu", (unsigned long long)allocations),
-                   "", "", "0", allocations == 0 ? "yes" : "no"});
+        table.Add({"Heap allocations / draw", c.name,
+                   Format("%llu", (unsigned long long)allocations), "", "", "0",
+                   allocations == 0 ? "yes" : "no"});
     }
 }
 

@@ -56,9 +56,9 @@ namespace
 {
 
 constexpr int kRate = 44100;
-constexpr int kBlock = 441;         // 10 ms
-constexpr int kBlocksPerFrame = 2;  // 20 ms of audio per 50 Hz frame
-constexpr int kWarmupFrames = 50;   // 1 s: curves and peak hold settle, caches fill
+constexpr int kBlock = 441;        // 10 ms
+constexpr int kBlocksPerFrame = 2; // 20 ms of audio per 50 Hz frame
+constexpr int kWarmupFrames = 50;  // 1 s: curves and peak hold settle, caches fill
 // The history skin's warm-up: its ring of captures (32 at 200 ms for a 5 s history) fills;
 // until then each capture stores a new curve.
 constexpr int kHistoryWarmupFrames = 400; // 8 s
@@ -107,7 +107,8 @@ public:
     {
         for (int i = 0; i < kBlock; ++i)
         {
-            const float v = float(0.5 * std::sin(2.0 * M_PI * 1000.0 * double(m_Position + i) / kRate));
+            const float v =
+                float(0.5 * std::sin(2.0 * M_PI * 1000.0 * double(m_Position + i) / kRate));
             for (auto& channel : m_In)
                 channel[size_t(i)] = v;
         }
@@ -199,7 +200,8 @@ SResult Measure(const char* path, int warmupFrames)
     else
     {
         CInstance audio(module, instance, inputs, inputs);
-        auto frame = [&]() {
+        auto frame = [&]()
+        {
             for (int b = 0; b < kBlocksPerFrame; ++b)
                 audio.RenderBlock();
         };
@@ -253,7 +255,8 @@ SResult Measure(const char* path, int warmupFrames)
         }
         r.displaysPerPeriod = drawnAll / (batches * periods);
         if (trace != nullptr)
-            WriteAllocationTrace((std::string(trace) + "-" + std::to_string(inputs) + ".txt").c_str());
+            WriteAllocationTrace(
+                (std::string(trace) + "-" + std::to_string(inputs) + ".txt").c_str());
 
         // Audio stopped: the outputs keep their last values, the user interface settles.
         driver.PumpFor(200);
@@ -267,7 +270,8 @@ SResult Measure(const char* path, int warmupFrames)
         }
         r.fullRedrawMs = redraw * 1e3 / kFullRedraws;
         if (const char* snapshot = std::getenv("EDITOR_FRAME_SNAPSHOT"))
-            driver.Snapshot(window, (std::string(snapshot) + "-" + std::to_string(inputs) + ".png").c_str());
+            driver.Snapshot(
+                window, (std::string(snapshot) + "-" + std::to_string(inputs) + ".png").c_str());
     }
     api.PlugSDK_CloseView(instance);
     api.PlugSDK_DestroyInstance(instance);
@@ -366,9 +370,9 @@ void MeasureInChild(const char* path, int warmupFrames, SResult& editor, SResult
     size_t got = 0;
     if (child > 0)
     {
-        for (ssize_t n; got < sizeof records &&
-                        (n = read(channel[0], reinterpret_cast<char*>(records) + got,
-                                  sizeof records - got)) > 0;)
+        for (ssize_t n;
+             got < sizeof records && (n = read(channel[0], reinterpret_cast<char*>(records) + got,
+                                               sizeof records - got)) > 0;)
             got += size_t(n);
         waitpid(child, nullptr, 0);
     }
@@ -410,7 +414,7 @@ void RunEditorFrameBenchmarks(CTable& table)
         const std::string settings =
             std::string(folder) + "/Velmora Audio/" +
             (std::string(c.path).find("Stereo") != std::string::npos ? "QuorvaneStereo"
-                                                                      : "QuorvaneMono");
+                                                                     : "QuorvaneMono");
         const std::string pref = settings + "/global.pref";
         if (c.skin != nullptr)
         {
@@ -420,8 +424,9 @@ void RunEditorFrameBenchmarks(CTable& table)
             mkdir(settings.c_str(), 0700);
             if (FILE* file = std::fopen(pref.c_str(), "w"))
             {
-                std::fprintf(file, "<GlobalSettings><version>3</version><skinFile>%s</skinFile>"
-                                   "</GlobalSettings>",
+                std::fprintf(file,
+                             "<GlobalSettings><version>3</version><skinFile>%s</skinFile>"
+                             "</GlobalSettings>",
                              data.c_str());
                 std::fclose(file);
             }
@@ -437,15 +442,16 @@ void RunEditorFrameBenchmarks(CTable& table)
         }
         table.Add({"Editor frame CPU", std::string(c.name) + ", steady frame (50 Hz audio)",
                    Format("%.3f ms", r.frameMs), "",
-                   Format("%.2f frames / 20 ms", r.displaysPerPeriod),
-                   "<= 2 ms", r.frameMs <= 2.0 ? "yes" : "no"});
+                   Format("%.2f frames / 20 ms", r.displaysPerPeriod), "<= 2 ms",
+                   r.frameMs <= 2.0 ? "yes" : "no"});
         table.Add({"Editor frame CPU", std::string(c.name) + ", full redraw",
                    Format("%.3f ms", r.fullRedrawMs), "", "", "<= 8 ms",
                    r.fullRedrawMs <= 8.0 ? "yes" : "no"});
         table.Add({"Heap allocations / frame", std::string(c.name) + ", steady state",
                    Format("%.3g", r.allocationsPerFrame), "", "", "0",
                    r.allocationsPerFrame == 0.0 ? "yes" : "no"});
-        table.Add({"Heap allocations / block", std::string(c.name) + ", plug-in render, editor open",
+        table.Add({"Heap allocations / block",
+                   std::string(c.name) + ", plug-in render, editor open",
                    Format("%.3g", r.allocationsPerBlock), "", "", "0",
                    r.allocationsPerBlock == 0.0 ? "yes" : "no"});
         if (!blocks.ok)

@@ -58,11 +58,11 @@ namespace
 {
 
 constexpr int kRate = 44100;
-constexpr int kBlock = 441;        // 10 ms
-constexpr int kPeriods = 50;       // one second of audio, 20 ms per period
+constexpr int kBlock = 441;  // 10 ms
+constexpr int kPeriods = 50; // one second of audio, 20 ms per period
 constexpr int kSteadyDraws = 10;
 constexpr double kCutSeconds = 5; // CPU after which a measurement stops early
-constexpr int kCaseSeconds = 150;  // wall time after which a case is stopped
+constexpr int kCaseSeconds = 150; // wall time after which a case is stopped
 constexpr rlim_t kMemoryLimit = rlim_t(8) << 30;
 
 struct SCase
@@ -78,10 +78,10 @@ struct SCase
 
 // The live curve drawn over each heavy element.
 #define LIVE_CURVE                                                                                 \
-    "<CURVE_GRAPH curve_id=\"dsp.output_curve0\" width=\"640\" height=\"300\" x_scale=\"log\" "   \
+    "<CURVE_GRAPH curve_id=\"dsp.output_curve0\" width=\"640\" height=\"300\" x_scale=\"log\" "    \
     "color=\"#7EE07A\"/>"
 #define OVER(element)                                                                              \
-    "<LAYER_STACK h_position=\"50\" v_position=\"10\" width=\"640\" height=\"300\">" element        \
+    "<LAYER_STACK h_position=\"50\" v_position=\"10\" width=\"640\" height=\"300\">" element       \
         LIVE_CURVE "</LAYER_STACK>"
 
 // The worst skin within every per-kind limit, its model part apart.
@@ -109,8 +109,8 @@ const SCase kCases[] = {
      nullptr, nullptr},
     {"ruler, positions count 1e6",
      "<ROW h_position=\"0\" v_position=\"4\"><CURVE_YSCALE curve_id=\"dsp.output_curve0\" "
-     "width=\"46\" height=\"312\" y_positions_count=\"1000000\" content=\"{value} dB\"/>" OVER("")
-     "</ROW>",
+     "width=\"46\" height=\"312\" y_positions_count=\"1000000\" content=\"{value} dB\"/>" OVER(
+         "") "</ROW>",
      nullptr, nullptr},
     {"TEXT 16000x16000, opacity 0.5",
      OVER("<TEXT value=\"Spectrum\" width=\"16000\" height=\"16000\" opacity=\"0.5\"/>"), nullptr,
@@ -147,7 +147,8 @@ void PutChunk(std::string& out, const char* type, const std::string& data)
     std::string body(type, 4);
     body += data;
     out += body;
-    PutBE32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    PutBE32(out,
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
 // A grey 8-bit PNG of the given size, every pixel 128; the rows are compressed one at a time so
@@ -325,8 +326,8 @@ bool MeasureCase(const char* path, SFigures& f)
                 for (int b = 0; b < 2; ++b)
                 {
                     for (int i = 0; i < kBlock; ++i)
-                        in[size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * 1000.0 *
-                                                             double(position + i) / kRate));
+                        in[size_t(i)] = float(
+                            0.5 * std::sin(2.0 * M_PI * 1000.0 * double(position + i) / kRate));
                     position += kBlock;
                     api.PlugSDK_Render(instance, inputs, outputs, kBlock);
                 }
@@ -419,9 +420,9 @@ SResult RunChild(int index, const std::string& config)
     const size_t line = output.rfind("heavy-result ");
     if (line == std::string::npos)
     {
-        r.f.note = WIFSIGNALED(status) ? "child killed by signal " + std::to_string(WTERMSIG(status))
-                                       : "child failed (status " +
-                                             std::to_string(WEXITSTATUS(status)) + ")";
+        r.f.note = WIFSIGNALED(status)
+                       ? "child killed by signal " + std::to_string(WTERMSIG(status))
+                       : "child failed (status " + std::to_string(WEXITSTATUS(status)) + ")";
         return r;
     }
     int ok = 0;

@@ -185,8 +185,10 @@ void WriteAllocationTrace(const char* path)
         {
             Dl_info info;
             if (dladdr(frame, &info) != 0 && info.dli_fname != nullptr)
-                std::fprintf(out, "  %s+0x%zx\n", info.dli_fname,
-                             std::size_t(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)) - 1);
+                std::fprintf(
+                    out, "  %s+0x%zx\n", info.dli_fname,
+                    std::size_t(static_cast<char*>(frame) - static_cast<char*>(info.dli_fbase)) -
+                        1);
             else
                 std::fprintf(out, "  ?%p\n", frame);
         }

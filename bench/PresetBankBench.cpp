@@ -100,8 +100,8 @@ void RunPresetBankBenchmarks(CTable& table)
                    withFile < 1.0 && whole ? "yes" : "no"});
         table.Add({"Preset bank", item + ", bank built over the loaded file",
                    Format("%.3f s", build), "", "", "< 1 s", build < 1.0 && whole ? "yes" : "no"});
-        table.Add({"Preset bank", item + ", every name read", Format("%.3f s", names), "", "", "",
-                   ""});
+        table.Add(
+            {"Preset bank", item + ", every name read", Format("%.3f s", names), "", "", "", ""});
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -139,8 +139,8 @@ SOutcome LoadFactory()
     {
         PlugHost::SHostWindow& window =
             windows.Add("Quorvane", 100, 100, rect.right - rect.left, rect.bottom - rect.top, 1);
-        outcome.loaded =
-            api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) == PlugSDK_NoError;
+        outcome.loaded = api.PlugSDK_AttachView(instance, PlugHost::CHostWindows::PortOf(window)) ==
+                         PlugSDK_NoError;
     }
     outcome.seconds = WallSeconds() - start;
     Kit::CKitDriver driver;
@@ -169,9 +169,9 @@ SOutcome Load(const SCase& c, const std::string& path)
     if (c.skin)
     {
         Kit::Initialize();
-        Kit::CNSWindow* window = Kit::CNSWindow::New(Kit::CNSWindow::GetNSWindowClass(),
-                                                     Kit::NSMakeRect(100, 100, 720, 430),
-                                                     Kit::kNSTitledWindowMask);
+        Kit::CNSWindow* window =
+            Kit::CNSWindow::New(Kit::CNSWindow::GetNSWindowClass(),
+                                Kit::NSMakeRect(100, 100, 720, 430), Kit::kNSTitledWindowMask);
         window->SetReleasedWhenClosed(false);
         Zephal::GUI::CWidgetAdapter parent(window->GetContentView());
         Zephal::SkinEngine::CGUISkinWindow skin;
@@ -227,7 +227,8 @@ SMeasure Measure(const SCase& c, const std::string& path, int timeout)
         return m;
     }
     SOutcome outcome;
-    const bool read = ::read(fds[0], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+    const bool read =
+        ::read(fds[0], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
     close(fds[0]);
     int status = 0;
     struct rusage usage = {};
@@ -248,7 +249,8 @@ std::vector<SCase> Cases()
         laughs += std::string("<!ENTITY ") + names[i] + " \"" +
                   Repeated(std::string("&") + names[i - 1] + ";", 10) + "\">";
     laughs += "]><SKIN><TEXT text=\"&j;\"/></SKIN>";
-    std::string entities = "<!DOCTYPE SKIN [<!ENTITY fg \"#FF8800\"><!ENTITY bg \"#202020\">]><SKIN>";
+    std::string entities =
+        "<!DOCTYPE SKIN [<!ENTITY fg \"#FF8800\"><!ENTITY bg \"#202020\">]><SKIN>";
     for (int i = 0; i < 400; ++i)
         entities += "<TEXT text=\"label\" text_color=\"&fg;\" background_color=\"&bg;\"/>";
     entities += "</SKIN>";
@@ -273,18 +275,21 @@ std::vector<SCase> Cases()
     cases.push_back({"skin: a collection of 4,000 PARAM items (under the limit)", true,
                      "<SKIN><COLLECTION id=\"a\" count=\"4000\"><PARAM id=\"$item_id$.p\"/>"
                      "</COLLECTION></SKIN>"});
-    cases.push_back({"model: 10^6 replays of a 512 KB attribute", false,
-                     "<MODEL><VARIABLE id=\"a\" value=\"" + kilo +
-                         "\"/><VARIABLE id=\"b\" value=\"" + Repeated("$a$", 512) +
-                         "\"/><REPEAT count=\"1000\"><REPEAT count=\"1000\" index_name=\"j\">"
-                         "<STRING id=\"s$index$_$j$\" default=\"$b$\"/></REPEAT></REPEAT></MODEL>"});
+    cases.push_back(
+        {"model: 10^6 replays of a 512 KB attribute", false,
+         "<MODEL><VARIABLE id=\"a\" value=\"" + kilo + "\"/><VARIABLE id=\"b\" value=\"" +
+             Repeated("$a$", 512) +
+             "\"/><REPEAT count=\"1000\"><REPEAT count=\"1000\" index_name=\"j\">"
+             "<STRING id=\"s$index$_$j$\" default=\"$b$\"/></REPEAT></REPEAT></MODEL>"});
     cases.push_back({"model: a 1 MB formula repeated 20 times", false,
-                     "<MODEL><VARIABLE id=\"f\" value=\"1+" + Repeated("(", (1 << 20) - 16) + "\"/>" +
-                         Repeated("<REPEAT count=\"$f$\"/>", 20) + "</MODEL>"});
-    cases.push_back({"skin: 100,000 nested elements", true,
-                     "<SKIN>" + Repeated("<ROW>", 100000) + Repeated("</ROW>", 100000) + "</SKIN>"});
-    cases.push_back({"skin: 300,000 nested elements", true,
-                     "<SKIN>" + Repeated("<ROW>", 300000) + Repeated("</ROW>", 300000) + "</SKIN>"});
+                     "<MODEL><VARIABLE id=\"f\" value=\"1+" + Repeated("(", (1 << 20) - 16) +
+                         "\"/>" + Repeated("<REPEAT count=\"$f$\"/>", 20) + "</MODEL>"});
+    cases.push_back(
+        {"skin: 100,000 nested elements", true,
+         "<SKIN>" + Repeated("<ROW>", 100000) + Repeated("</ROW>", 100000) + "</SKIN>"});
+    cases.push_back(
+        {"skin: 300,000 nested elements", true,
+         "<SKIN>" + Repeated("<ROW>", 300000) + Repeated("</ROW>", 300000) + "</SKIN>"});
     cases.push_back({"skin: billion laughs", true, laughs});
     cases.push_back({"skin: 800 uses of two entities (loads)", true, entities});
     std::string model;
@@ -300,7 +305,8 @@ std::vector<SCase> Cases()
 int main()
 {
     const char* timeoutText = std::getenv("SKIN_BUILD_TIMEOUT");
-    const int timeout = timeoutText != nullptr && std::atoi(timeoutText) > 0 ? std::atoi(timeoutText) : 60;
+    const int timeout =
+        timeoutText != nullptr && std::atoi(timeoutText) > 0 ? std::atoi(timeoutText) : 60;
     char folder[] = "/tmp/quorvane_skin_build_XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return 1;
@@ -311,7 +317,8 @@ int main()
     const char* only = std::getenv("SKIN_BUILD_ONLY");
     for (const SCase& c : Cases())
     {
-        if (only != nullptr && !c.text.empty() && std::string(c.name).find(only) == std::string::npos)
+        if (only != nullptr && !c.text.empty() &&
+            std::string(c.name).find(only) == std::string::npos)
             continue;
         std::string path;
         if (!c.text.empty())
@@ -324,8 +331,8 @@ int main()
         const bool reference = c.text.empty();
         if (reference)
             referenceMB = m.peakMB;
-        std::string time = m.finished ? Format("%.3f s", m.outcome.seconds)
-                                      : Format("> %d s (stopped)", timeout);
+        std::string time =
+            m.finished ? Format("%.3f s", m.outcome.seconds) : Format("> %d s (stopped)", timeout);
         std::string what = m.finished ? (m.outcome.loaded ? "loaded" : "refused") : "";
         if (m.finished && m.outcome.alerts > 0)
             what += Format(", %d alert(s) of %lld bytes", m.outcome.alerts, m.outcome.alertBytes);

@@ -100,8 +100,7 @@ public:
     }
 
 private:
-    CFuzzEditor()
-        : m_Preferences(CTempFolder::Get().c_str()), m_BoxScope(m_Boxes)
+    CFuzzEditor() : m_Preferences(CTempFolder::Get().c_str()), m_BoxScope(m_Boxes)
     {
         const std::string folder = CTempFolder::Get();
         std::filesystem::create_directories(folder + "/data/Skins");

@@ -289,8 +289,7 @@ void WriteSkins()
     for (int folderIndex = 0; folderIndex < 2; ++folderIndex)
     {
         std::error_code error;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(folders[folderIndex], error))
+        for (const auto& entry : std::filesystem::directory_iterator(folders[folderIndex], error))
         {
             if (entry.path().extension() != ".xml")
                 continue;

@@ -58,8 +58,9 @@ CNSObject* CNSOpenGLContext::Create(Class cls)
 }
 
 CNSOpenGLContext::CNSOpenGLContext(Class cls)
-    : CNSObject(cls), m_Context(nullptr), m_View(nullptr), m_Width(0), m_Height(0),
-      m_Scratch{0, 0, 0, 0}, m_External(nullptr), m_ExternalWidth(0), m_ExternalHeight(0)
+    : CNSObject(cls), m_Context(nullptr), m_View(nullptr), m_Width(0),
+      m_Height(0), m_Scratch{0, 0, 0, 0}, m_External(nullptr), m_ExternalWidth(0),
+      m_ExternalHeight(0)
 {
 }
 

@@ -84,8 +84,12 @@ bool CNSOpenGLPixelFormat::Read(const NSOpenGLPixelFormatAttribute* attributes)
             break;
         switch (attribute)
         {
-        case kNSOpenGLPFADoubleBuffer: m_DoubleBuffer = true; break;
-        case kNSOpenGLPFAAccelerated: m_Accelerated = true; break;
+        case kNSOpenGLPFADoubleBuffer:
+            m_DoubleBuffer = true;
+            break;
+        case kNSOpenGLPFAAccelerated:
+            m_Accelerated = true;
+            break;
         case kNSOpenGLPFAAllRenderers:
         case kNSOpenGLPFAMultisample:
         case kNSOpenGLPFASupersample:
@@ -120,18 +124,35 @@ bool CNSOpenGLPixelFormat::Read(const NSOpenGLPixelFormatAttribute* attributes)
             const int number = value > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(value);
             switch (attribute)
             {
-            case kNSOpenGLPFAAuxBuffers: auxBuffers = number; break;
-            case kNSOpenGLPFAColorSize: colorSize = number; break;
-            case kNSOpenGLPFAAlphaSize: alphaSize = number; break;
-            case kNSOpenGLPFADepthSize: m_DepthSize = number; break;
-            case kNSOpenGLPFAStencilSize: m_StencilSize = number; break;
-            case kNSOpenGLPFAAccumSize: m_AccumSize = number; break;
-            case kNSOpenGLPFASampleBuffers: m_SampleBuffers = number; break;
-            case kNSOpenGLPFASamples: m_Samples = number; break;
+            case kNSOpenGLPFAAuxBuffers:
+                auxBuffers = number;
+                break;
+            case kNSOpenGLPFAColorSize:
+                colorSize = number;
+                break;
+            case kNSOpenGLPFAAlphaSize:
+                alphaSize = number;
+                break;
+            case kNSOpenGLPFADepthSize:
+                m_DepthSize = number;
+                break;
+            case kNSOpenGLPFAStencilSize:
+                m_StencilSize = number;
+                break;
+            case kNSOpenGLPFAAccumSize:
+                m_AccumSize = number;
+                break;
+            case kNSOpenGLPFASampleBuffers:
+                m_SampleBuffers = number;
+                break;
+            case kNSOpenGLPFASamples:
+                m_Samples = number;
+                break;
             case kNSOpenGLPFAOpenGLProfile:
                 refused = refused || value != kNSOpenGLProfileVersionLegacy;
                 break;
-            default: break;
+            default:
+                break;
             }
             break;
         }

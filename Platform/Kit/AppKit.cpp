@@ -38,7 +38,7 @@ void DisplayAfterPass()
 {
     CNSWindow::DisplayAllWindows();
 }
-}
+} // namespace
 
 namespace Internal
 {

@@ -103,8 +103,8 @@ size_t CaretIndexAt(const std::string& text, Q::FontRef font, double x)
     return best;
 }
 
-void DrawText(Q::ContextRef port, const std::string& text, Q::FontRef font, SColor color,
-              double x, double baseline, bool flipped)
+void DrawText(Q::ContextRef port, const std::string& text, Q::FontRef font, SColor color, double x,
+              double baseline, bool flipped)
 {
     if (!port || text.empty())
         return;
@@ -134,8 +134,8 @@ void FillRect(Q::ContextRef port, NSRect rect, SColor color)
     if (!port)
         return;
     Q::ContextSetRGBFillColor(port, color.Red, color.Green, color.Blue, color.Alpha);
-    Q::ContextFillRect(port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width,
-                                         rect.size.height));
+    Q::ContextFillRect(
+        port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
 }
 
 void FrameRect(Q::ContextRef port, NSRect rect, SColor color)

@@ -75,8 +75,8 @@ void CKitDriver::MouseDragged(CNSWindow* window, double x, double y, int button,
     Mouse(window, kDragTypes[ButtonIndex(button)], x, y, modifiers, 0);
 }
 
-void CKitDriver::MouseUp(CNSWindow* window, double x, double y, int button,
-                         unsigned long modifiers, long clickCount)
+void CKitDriver::MouseUp(CNSWindow* window, double x, double y, int button, unsigned long modifiers,
+                         long clickCount)
 {
     Mouse(window, kUpTypes[ButtonIndex(button)], x, y, modifiers, clickCount);
 }
@@ -130,9 +130,8 @@ void CKitDriver::Key(CNSWindow* window, int type, const std::string& characters,
     Inject(window, data);
 }
 
-void CKitDriver::KeyDown(CNSWindow* window, const std::string& characters,
-                         unsigned long modifiers, unsigned short keyCode,
-                         const char* charactersIgnoringModifiers)
+void CKitDriver::KeyDown(CNSWindow* window, const std::string& characters, unsigned long modifiers,
+                         unsigned short keyCode, const char* charactersIgnoringModifiers)
 {
     Key(window, kNSKeyDown, characters, modifiers, keyCode, charactersIgnoringModifiers);
 }
@@ -198,7 +197,8 @@ void CKitDriver::PumpFor(int milliseconds)
         milliseconds = 0;
     if (m_FakeClock)
     {
-        const uint64_t end = m_FakeClock->GetTicks() + static_cast<uint64_t>(milliseconds) * 1000000ull;
+        const uint64_t end =
+            m_FakeClock->GetTicks() + static_cast<uint64_t>(milliseconds) * 1000000ull;
         PumpUntilIdle();
         for (;;)
         {

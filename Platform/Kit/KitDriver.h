@@ -60,8 +60,8 @@ public:
                    unsigned long modifiers = 0, long clickCount = 1);
     void MouseDragged(CNSWindow* window, double x, double y, int button = 0,
                       unsigned long modifiers = 0);
-    void MouseUp(CNSWindow* window, double x, double y, int button = 0,
-                 unsigned long modifiers = 0, long clickCount = 1);
+    void MouseUp(CNSWindow* window, double x, double y, int button = 0, unsigned long modifiers = 0,
+                 long clickCount = 1);
     void Click(CNSWindow* window, double x, double y, int button = 0, unsigned long modifiers = 0,
                long clickCount = 1);
     void MouseMoved(CNSWindow* window, double x, double y, unsigned long modifiers = 0);

@@ -605,7 +605,8 @@ bool ReadFolder(const std::string& folder, const std::vector<std::string>& types
         if (!entry.Folder && !types.empty())
         {
             const size_t dot = name.rfind('.');
-            const std::string extension = dot == std::string::npos ? "" : Lower(name.substr(dot + 1));
+            const std::string extension =
+                dot == std::string::npos ? "" : Lower(name.substr(dot + 1));
             bool allowed = false;
             for (const std::string& type : types)
                 allowed = allowed || Lower(type) == extension;
@@ -635,8 +636,7 @@ long Run(const SRequest& request, std::string& path)
     window->SetContentView(content);
     Kit::Release(content);
     Panels()[content] = &panel;
-    panel.Path =
-        Dialog::AddText(content, "", NSMakeRect(20, kHeight - 32, kWidth - 40, 20), false);
+    panel.Path = Dialog::AddText(content, "", NSMakeRect(20, kHeight - 32, kWidth - 40, 20), false);
     panel.Scroll = static_cast<CNSScrollView*>(CNSView::New(
         CNSScrollView::GetNSScrollViewClass(), NSMakeRect(20, 92, kWidth - 40, kHeight - 40 - 92)));
     panel.Scroll->SetHasVerticalScroller(true);

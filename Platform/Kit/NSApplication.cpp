@@ -48,8 +48,8 @@ struct CNSApplication::SImpl
 
 Class CNSApplication::GetNSApplicationClass()
 {
-    static const Class cls = DefineBuiltInClass("NSApplication", CNSResponder::GetNSResponderClass(),
-                                                &CNSApplication::Create);
+    static const Class cls = DefineBuiltInClass(
+        "NSApplication", CNSResponder::GetNSResponderClass(), &CNSApplication::Create);
     return cls;
 }
 
@@ -58,9 +58,7 @@ CNSObject* CNSApplication::Create(Class cls)
     return new CNSApplication(cls);
 }
 
-CNSApplication::CNSApplication(Class cls) : CNSResponder(cls), m_Impl(new SImpl)
-{
-}
+CNSApplication::CNSApplication(Class cls) : CNSResponder(cls), m_Impl(new SImpl) {}
 
 CNSApplication::~CNSApplication()
 {
@@ -124,8 +122,8 @@ bool CNSApplication::AcceptsEventsFor(CNSWindow* window) const
         if (w == modal)
             return true;
     }
-    return window->GetLevel() >= Platform::Quartz::WindowLevelForKey(
-                                     Platform::Quartz::kPopUpMenuWindowLevelKey);
+    return window->GetLevel() >=
+           Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey);
 }
 
 void CNSApplication::AddModalScript(std::function<void()> script)
@@ -181,7 +179,8 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
         window->MakeKeyAndOrderFront(nullptr);
     m_Impl->Sessions.push_back(SSession{window, 0, true, mode ? mode : NSModalPanelRunLoopMode});
     const size_t depth = m_Impl->Sessions.size();
-    auto running = [this, depth] { return m_Impl->Sessions.size() >= depth && m_Impl->Sessions[depth - 1].Running; };
+    auto running = [this, depth]
+    { return m_Impl->Sessions.size() >= depth && m_Impl->Sessions[depth - 1].Running; };
     const double watchdog = m_Impl->WatchdogSeconds;
     const auto start = std::chrono::steady_clock::now();
     bool scripted = false;
@@ -329,8 +328,8 @@ void CNSApplication::SendEvent(CNSEvent* event)
         return;
     CNSWindow* window = event->GetWindow();
     const int type = event->GetData().Type;
-    const bool tracking = !m_Impl->Sessions.empty() &&
-                          std::strcmp(m_Impl->Sessions.back().Mode, NSEventTrackingRunLoopMode) == 0;
+    const bool tracking = !m_Impl->Sessions.empty() && std::strcmp(m_Impl->Sessions.back().Mode,
+                                                                   NSEventTrackingRunLoopMode) == 0;
     if (type == kNSKeyDown || type == kNSKeyUp || type == kNSFlagsChanged)
     {
         // Keys go to the key window, wherever the event was made; while a menu is tracked, to
@@ -388,8 +387,8 @@ void CNSApplication::SendEvent(CNSEvent* event)
     if (!window || !AcceptsEventsFor(window))
     {
         // A click beside a tracked menu dismisses it.
-        if (tracking && (type == kNSLeftMouseDown || type == kNSRightMouseDown ||
-                         type == kNSOtherMouseDown))
+        if (tracking &&
+            (type == kNSLeftMouseDown || type == kNSRightMouseDown || type == kNSOtherMouseDown))
             AbortModal();
         return;
     }

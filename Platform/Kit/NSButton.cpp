@@ -33,8 +33,8 @@ Class CNSButton::GetNSButtonClass()
 {
     static const Class cls = []
     {
-        Class c = DefineBuiltInClass("NSButton", CNSControl::GetNSControlClass(),
-                                     &CNSButton::Create);
+        Class c =
+            DefineBuiltInClass("NSButton", CNSControl::GetNSControlClass(), &CNSButton::Create);
         AddMethod(c, RegisterSelector("performClick:"), &CNSButton::PerformClickMethod);
         AddMethod(c, RegisterSelector("drawRect:"), &CNSButton::DrawRectMethod);
         AddMethod(c, CNSResponder::Selectors().PerformKeyEquivalent,
@@ -242,9 +242,9 @@ void CNSButton::Draw()
         face = Drawing::kFacePressed;
     else if (m_Type == kNSPushOnPushOffButton && m_State == kNSOnState)
         face = Drawing::kFaceOn;
-    const NSRect inner = NSMakeRect(bounds.origin.x + 1, bounds.origin.y + 1,
-                                    std::max(0.0, bounds.size.width - 2),
-                                    std::max(0.0, bounds.size.height - 2));
+    const NSRect inner =
+        NSMakeRect(bounds.origin.x + 1, bounds.origin.y + 1, std::max(0.0, bounds.size.width - 2),
+                   std::max(0.0, bounds.size.height - 2));
     Drawing::FillRect(port, inner, face);
     Drawing::FrameRect(port, inner, Drawing::kFrameGrey);
     const double width = Drawing::TextWidth(m_Title, font);

@@ -97,9 +97,9 @@ CNSColor* CNSColor::ColorUsingColorSpaceName(const char* name)
         return nullptr;
     if (m_Space == name)
         return this;
-    return Make(m_Red, m_Green, m_Blue, m_Alpha, std::strcmp(name, NSCalibratedRGBColorSpace) == 0
-                                                     ? NSCalibratedRGBColorSpace
-                                                     : NSDeviceRGBColorSpace,
+    return Make(m_Red, m_Green, m_Blue, m_Alpha,
+                std::strcmp(name, NSCalibratedRGBColorSpace) == 0 ? NSCalibratedRGBColorSpace
+                                                                  : NSDeviceRGBColorSpace,
                 false);
 }
 
@@ -114,10 +114,22 @@ double CNSColor::Component(double value, const char* selector) const
     return value;
 }
 
-double CNSColor::RedComponent() const { return Component(m_Red, "redComponent"); }
-double CNSColor::GreenComponent() const { return Component(m_Green, "greenComponent"); }
-double CNSColor::BlueComponent() const { return Component(m_Blue, "blueComponent"); }
-double CNSColor::AlphaComponent() const { return Component(m_Alpha, "alphaComponent"); }
+double CNSColor::RedComponent() const
+{
+    return Component(m_Red, "redComponent");
+}
+double CNSColor::GreenComponent() const
+{
+    return Component(m_Green, "greenComponent");
+}
+double CNSColor::BlueComponent() const
+{
+    return Component(m_Blue, "blueComponent");
+}
+double CNSColor::AlphaComponent() const
+{
+    return Component(m_Alpha, "alphaComponent");
+}
 
 } // namespace Kit
 } // namespace Platform

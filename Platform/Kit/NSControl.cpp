@@ -279,17 +279,11 @@ void CNSControl::GestureHandler(CNSView* view, CNSEvent* event)
         control->TrackingMoved(event, inside);
 }
 
-void CNSControl::TrackingBegan(CNSEvent*)
-{
-}
+void CNSControl::TrackingBegan(CNSEvent*) {}
 
-void CNSControl::TrackingMoved(CNSEvent*, bool)
-{
-}
+void CNSControl::TrackingMoved(CNSEvent*, bool) {}
 
-void CNSControl::TrackingEnded(CNSEvent*, bool)
-{
-}
+void CNSControl::TrackingEnded(CNSEvent*, bool) {}
 
 } // namespace Kit
 } // namespace Platform

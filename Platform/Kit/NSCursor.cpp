@@ -39,21 +39,42 @@ CNSCursor* CNSCursor::Get(ECursorKind kind, const char* selector)
     return s_Cursors[kind];
 }
 
-CNSCursor* CNSCursor::ArrowCursor() { return Get(kCursorArrow, "arrowCursor"); }
-CNSCursor* CNSCursor::PointingHandCursor() { return Get(kCursorPointingHand, "pointingHandCursor"); }
-CNSCursor* CNSCursor::CrosshairCursor() { return Get(kCursorCrosshair, "crosshairCursor"); }
-CNSCursor* CNSCursor::ResizeUpCursor() { return Get(kCursorResizeUp, "resizeUpCursor"); }
+CNSCursor* CNSCursor::ArrowCursor()
+{
+    return Get(kCursorArrow, "arrowCursor");
+}
+CNSCursor* CNSCursor::PointingHandCursor()
+{
+    return Get(kCursorPointingHand, "pointingHandCursor");
+}
+CNSCursor* CNSCursor::CrosshairCursor()
+{
+    return Get(kCursorCrosshair, "crosshairCursor");
+}
+CNSCursor* CNSCursor::ResizeUpCursor()
+{
+    return Get(kCursorResizeUp, "resizeUpCursor");
+}
 CNSCursor* CNSCursor::ResizeLeftRightCursor()
 {
     return Get(kCursorResizeLeftRight, "resizeLeftRightCursor");
 }
-CNSCursor* CNSCursor::ResizeUpDownCursor() { return Get(kCursorResizeUpDown, "resizeUpDownCursor"); }
+CNSCursor* CNSCursor::ResizeUpDownCursor()
+{
+    return Get(kCursorResizeUpDown, "resizeUpDownCursor");
+}
 CNSCursor* CNSCursor::OperationNotAllowedCursor()
 {
     return Get(kCursorOperationNotAllowed, "operationNotAllowedCursor");
 }
-CNSCursor* CNSCursor::IBeamCursor() { return Get(kCursorIBeam, "IBeamCursor"); }
-CNSCursor* CNSCursor::OpenHandCursor() { return Get(kCursorOpenHand, "openHandCursor"); }
+CNSCursor* CNSCursor::IBeamCursor()
+{
+    return Get(kCursorIBeam, "IBeamCursor");
+}
+CNSCursor* CNSCursor::OpenHandCursor()
+{
+    return Get(kCursorOpenHand, "openHandCursor");
+}
 
 CNSCursor* CNSCursor::CurrentCursor()
 {

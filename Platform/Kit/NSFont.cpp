@@ -21,8 +21,8 @@ Class CNSFont::GetNSFontClass()
 Platform::Quartz::FontRef CNSFont::SystemFontOfSize(double size)
 {
     NoteOperation(GetNSFontClass(), RegisterSelector("systemFontOfSize:"), true);
-    Platform::Quartz::FontRef font =
-        Platform::Quartz::FontCreateUIFontForLanguage(Platform::Quartz::kUIFontSystem, size, nullptr);
+    Platform::Quartz::FontRef font = Platform::Quartz::FontCreateUIFontForLanguage(
+        Platform::Quartz::kUIFontSystem, size, nullptr);
     Autorelease(font);
     return font;
 }

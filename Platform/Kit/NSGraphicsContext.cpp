@@ -26,8 +26,8 @@ void Note(const char* selector)
 
 Class CNSGraphicsContext::GetNSGraphicsContextClass()
 {
-    static const Class cls = DefineBuiltInClass(
-        "NSGraphicsContext", CNSObject::GetNSObjectClass(), &CNSGraphicsContext::Create);
+    static const Class cls = DefineBuiltInClass("NSGraphicsContext", CNSObject::GetNSObjectClass(),
+                                                &CNSGraphicsContext::Create);
     return cls;
 }
 

@@ -71,8 +71,8 @@ public:
     {
         static const Class cls = []
         {
-            Class c = DefineBuiltInClass("KitMenuView", CNSView::GetNSViewClass(),
-                                         &CKitMenuView::Make);
+            Class c =
+                DefineBuiltInClass("KitMenuView", CNSView::GetNSViewClass(), &CKitMenuView::Make);
             const CNSResponder::SSelectors& s = CNSResponder::Selectors();
             AddMethod(c, RegisterSelector("isFlipped"), &CKitMenuView::Yes);
             AddMethod(c, RegisterSelector("isOpaque"), &CKitMenuView::Yes);
@@ -82,9 +82,9 @@ public:
             AddMethod(c, s.MouseDragged, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseMoved, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseUp, &CKitMenuView::MouseMethod);
-            for (const char* name : {"mouseEntered:", "rightMouseDown:", "rightMouseDragged:",
-                                     "rightMouseUp:",
-                                     "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:"})
+            for (const char* name :
+                 {"mouseEntered:", "rightMouseDown:", "rightMouseDragged:", "rightMouseUp:",
+                  "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:"})
                 AddMethod(c, RegisterSelector(name), &CKitMenuView::MouseMethod);
             AddMethod(c, s.KeyDown, &CKitMenuView::KeyMethod);
             return c;
@@ -109,7 +109,7 @@ public:
         double y = 2;
         for (long i = 0; i < index && i < menu->NumberOfItems(); ++i)
             y += menu->GetItems()[static_cast<size_t>(i)]->IsSeparatorItem() ? kSeparatorHeight
-                                                                            : kRowHeight;
+                                                                             : kRowHeight;
         return y;
     }
 
@@ -202,8 +202,8 @@ private:
         double top = frame.origin.y + frame.size.height - RowTop(m_Menu, row) + 2;
         top = std::min(top, screen.origin.y + screen.size.height);
         const double y = std::max(screen.origin.y, top - size.height);
-        CNSWindow* child = OpenMenuWindow(sub, NSMakeRect(x, y, size.width, size.height),
-                                          m_Tracking, m_Level + 1);
+        CNSWindow* child =
+            OpenMenuWindow(sub, NSMakeRect(x, y, size.width, size.height), m_Tracking, m_Level + 1);
         if (child)
             m_Tracking->Windows.push_back(child);
         return child != nullptr;
@@ -266,10 +266,10 @@ private:
     void Handle(int type, NSPoint point)
     {
         const long row = RowAt(point);
-        const bool down = type == kNSLeftMouseDown || type == kNSRightMouseDown ||
-                          type == kNSOtherMouseDown;
-        const bool up = type == kNSLeftMouseUp || type == kNSRightMouseUp ||
-                        type == kNSOtherMouseUp;
+        const bool down =
+            type == kNSLeftMouseDown || type == kNSRightMouseDown || type == kNSOtherMouseDown;
+        const bool up =
+            type == kNSLeftMouseUp || type == kNSRightMouseUp || type == kNSOtherMouseUp;
         const bool dragged = type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
                              type == kNSOtherMouseDragged;
         if (m_Tracking && dragged && row >= 0)
@@ -301,7 +301,8 @@ private:
     {
         CKitMenuView* view = From(self);
         CNSObject* object = AsKitObject(event);
-        if (!view || !view->m_Menu || !object || !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
+        if (!view || !view->m_Menu || !object ||
+            !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
             return;
         const CNSEvent* e = static_cast<CNSEvent*>(object);
         const NSPoint base = e->GetData().Location;
@@ -329,7 +330,8 @@ private:
     {
         CKitMenuView* view = From(self);
         CNSObject* object = AsKitObject(event);
-        if (!view || !view->m_Menu || !object || !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
+        if (!view || !view->m_Menu || !object ||
+            !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
             return;
         const std::string& chars = static_cast<CNSEvent*>(object)->GetData().Characters;
         const long count = view->m_Menu->NumberOfItems();
@@ -392,15 +394,17 @@ private:
             if (lit)
                 Drawing::FillRect(port, NSMakeRect(1, y, bounds.size.width - 2, kRowHeight),
                                   Drawing::kHighlight);
-            const Drawing::SColor text =
-                lit ? Drawing::kWhite : enabled ? Drawing::kTextBlack : Drawing::kDisabledText;
-            const double baseline =
-                Drawing::CenteredBaseline(NSMakeRect(0, y, bounds.size.width, kRowHeight), nullptr, true);
+            const Drawing::SColor text = lit       ? Drawing::kWhite
+                                         : enabled ? Drawing::kTextBlack
+                                                   : Drawing::kDisabledText;
+            const double baseline = Drawing::CenteredBaseline(
+                NSMakeRect(0, y, bounds.size.width, kRowHeight), nullptr, true);
             if (item->GetState() == 1)
                 Drawing::DrawText(port, "\xe2\x9c\x93", nullptr, text, 4, baseline, true);
             else if (item->GetState() == -1)
                 Drawing::DrawText(port, "-", nullptr, text, 6, baseline, true);
-            Drawing::DrawText(port, item->GetTitleText(), nullptr, text, kSideMargin, baseline, true);
+            Drawing::DrawText(port, item->GetTitleText(), nullptr, text, kSideMargin, baseline,
+                              true);
             if (item->GetSubmenu())
                 Drawing::DrawText(port, "\xe2\x96\xb8", nullptr, text, bounds.size.width - 14,
                                   baseline, true);
@@ -429,7 +433,8 @@ CNSWindow* CKitMenuView::OpenMenuWindow(CNSMenu* menu, NSRect frame, SMenuTracki
     if (!window)
         return nullptr;
     window->SetReleasedWhenClosed(false);
-    window->SetLevel(Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey));
+    window->SetLevel(
+        Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey));
     CKitMenuView* view = static_cast<CKitMenuView*>(
         CNSView::New(GetClass(), NSMakeRect(0, 0, frame.size.width, frame.size.height)));
     view->SetMenu(menu);
@@ -479,7 +484,8 @@ CNSMenuItem::~CNSMenuItem()
     }
 }
 
-CNSMenuItem* CNSMenuItem::New(const std::string& title, SEL action, const std::string& keyEquivalent)
+CNSMenuItem* CNSMenuItem::New(const std::string& title, SEL action,
+                              const std::string& keyEquivalent)
 {
     NoteItem("initWithTitle:action:keyEquivalent:");
     CNSMenuItem* item = static_cast<CNSMenuItem*>(CNSObject::Alloc(GetNSMenuItemClass()));
@@ -565,9 +571,7 @@ CNSObject* CNSMenu::Create(Class cls)
     return new CNSMenu(cls);
 }
 
-CNSMenu::CNSMenu(Class cls) : CNSObject(cls), m_Autoenables(true), m_SupermenuItem(nullptr)
-{
-}
+CNSMenu::CNSMenu(Class cls) : CNSObject(cls), m_Autoenables(true), m_SupermenuItem(nullptr) {}
 
 CNSMenu::~CNSMenu()
 {
@@ -704,7 +708,8 @@ void CNSMenu::SetSubmenuForItem(CNSMenu* submenu, CNSMenuItem* item)
         RecordFault("Kit: setSubmenu:forItem: nil item");
         return;
     }
-    if (submenu == this || (submenu && submenu->m_SupermenuItem && submenu->m_SupermenuItem != item))
+    if (submenu == this ||
+        (submenu && submenu->m_SupermenuItem && submenu->m_SupermenuItem != item))
     {
         RecordFault("Kit: setSubmenu:forItem: the menu already has a supermenu");
         return;
@@ -791,10 +796,9 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
 {
     const NSSize size = CKitMenuView::SizeFor(this);
     // The selected item lies over the rectangle; without one the menu hangs below it.
-    const double top = selectedIndex >= 0
-                           ? screenRect.origin.y + screenRect.size.height +
-                                 CKitMenuView::RowTop(this, selectedIndex)
-                           : screenRect.origin.y;
+    const double top = selectedIndex >= 0 ? screenRect.origin.y + screenRect.size.height +
+                                                CKitMenuView::RowTop(this, selectedIndex)
+                                          : screenRect.origin.y;
     SMenuTracking tracking;
     CNSWindow* window = CKitMenuView::OpenMenuWindow(
         this, NSMakeRect(screenRect.origin.x, top - size.height, size.width, size.height),

@@ -237,9 +237,7 @@ CNSObject* CNSPopUpButton::Create(Class cls)
     return new CNSPopUpButton(cls);
 }
 
-CNSPopUpButton::CNSPopUpButton(Class cls) : CNSButton(cls)
-{
-}
+CNSPopUpButton::CNSPopUpButton(Class cls) : CNSButton(cls) {}
 
 Class CNSPopUpButton::GetCellClass() const
 {
@@ -389,11 +387,11 @@ void CNSPopUpButton::DrawRectMethod(id self, SEL, NSRect)
     Platform::Quartz::ContextRef port = context->GetGraphicsPort();
     const NSRect bounds = button->GetBounds();
     const bool flipped = button->IsFlipped();
-    const NSRect inner = NSMakeRect(bounds.origin.x + 1, bounds.origin.y + 1,
-                                    std::max(0.0, bounds.size.width - 2),
-                                    std::max(0.0, bounds.size.height - 2));
-    Drawing::FillRect(port, inner, button->IsHighlighted() ? Drawing::kFacePressed
-                                                           : Drawing::kFaceLight);
+    const NSRect inner =
+        NSMakeRect(bounds.origin.x + 1, bounds.origin.y + 1, std::max(0.0, bounds.size.width - 2),
+                   std::max(0.0, bounds.size.height - 2));
+    Drawing::FillRect(port, inner,
+                      button->IsHighlighted() ? Drawing::kFacePressed : Drawing::kFaceLight);
     Drawing::FrameRect(port, inner, Drawing::kFrameGrey);
     const Drawing::SColor text = button->IsEnabled() ? Drawing::kTextBlack : Drawing::kDisabledText;
     Platform::Quartz::FontRef font = button->GetFont();

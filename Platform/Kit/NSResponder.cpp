@@ -37,16 +37,26 @@ BOOL AnswerNOObject(id, SEL, id)
 const CNSResponder::SSelectors& CNSResponder::Selectors()
 {
     static const SSelectors s = {
-        RegisterSelector("mouseDown:"),         RegisterSelector("mouseUp:"),
-        RegisterSelector("mouseDragged:"),      RegisterSelector("mouseMoved:"),
-        RegisterSelector("mouseEntered:"),      RegisterSelector("mouseExited:"),
-        RegisterSelector("rightMouseDown:"),    RegisterSelector("rightMouseUp:"),
-        RegisterSelector("rightMouseDragged:"), RegisterSelector("otherMouseDown:"),
-        RegisterSelector("otherMouseUp:"),      RegisterSelector("otherMouseDragged:"),
-        RegisterSelector("scrollWheel:"),       RegisterSelector("keyDown:"),
-        RegisterSelector("keyUp:"),             RegisterSelector("flagsChanged:"),
-        RegisterSelector("cursorUpdate:"),      RegisterSelector("acceptsFirstResponder"),
-        RegisterSelector("becomeFirstResponder"), RegisterSelector("resignFirstResponder"),
+        RegisterSelector("mouseDown:"),
+        RegisterSelector("mouseUp:"),
+        RegisterSelector("mouseDragged:"),
+        RegisterSelector("mouseMoved:"),
+        RegisterSelector("mouseEntered:"),
+        RegisterSelector("mouseExited:"),
+        RegisterSelector("rightMouseDown:"),
+        RegisterSelector("rightMouseUp:"),
+        RegisterSelector("rightMouseDragged:"),
+        RegisterSelector("otherMouseDown:"),
+        RegisterSelector("otherMouseUp:"),
+        RegisterSelector("otherMouseDragged:"),
+        RegisterSelector("scrollWheel:"),
+        RegisterSelector("keyDown:"),
+        RegisterSelector("keyUp:"),
+        RegisterSelector("flagsChanged:"),
+        RegisterSelector("cursorUpdate:"),
+        RegisterSelector("acceptsFirstResponder"),
+        RegisterSelector("becomeFirstResponder"),
+        RegisterSelector("resignFirstResponder"),
         RegisterSelector("performKeyEquivalent:"),
     };
     return s;
@@ -55,12 +65,11 @@ const CNSResponder::SSelectors& CNSResponder::Selectors()
 void CNSResponder::AddResponderMethods(Class cls)
 {
     const SSelectors& s = Selectors();
-    const SEL events[] = {s.MouseDown,       s.MouseUp,          s.MouseDragged,
-                          s.MouseMoved,      s.MouseEntered,     s.MouseExited,
-                          s.RightMouseDown,  s.RightMouseUp,     s.RightMouseDragged,
-                          s.OtherMouseDown,  s.OtherMouseUp,     s.OtherMouseDragged,
-                          s.ScrollWheel,     s.KeyDown,          s.KeyUp,
-                          s.FlagsChanged,    s.CursorUpdate};
+    const SEL events[] = {
+        s.MouseDown,    s.MouseUp,           s.MouseDragged, s.MouseMoved,        s.MouseEntered,
+        s.MouseExited,  s.RightMouseDown,    s.RightMouseUp, s.RightMouseDragged, s.OtherMouseDown,
+        s.OtherMouseUp, s.OtherMouseDragged, s.ScrollWheel,  s.KeyDown,           s.KeyUp,
+        s.FlagsChanged, s.CursorUpdate};
     for (SEL selector : events)
         AddMethod(cls, selector, &PassToNext);
     AddMethod(cls, s.AcceptsFirstResponder, &AnswerNO);
@@ -73,8 +82,8 @@ Class CNSResponder::GetNSResponderClass()
 {
     static const Class cls = []
     {
-        Class c = DefineBuiltInClass("NSResponder", CNSObject::GetNSObjectClass(),
-                                     &CNSResponder::Create);
+        Class c =
+            DefineBuiltInClass("NSResponder", CNSObject::GetNSObjectClass(), &CNSResponder::Create);
         AddResponderMethods(c);
         return c;
     }();

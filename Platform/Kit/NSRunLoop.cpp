@@ -30,7 +30,6 @@ void Internal::SetAfterPassHook(FAfterPassHook hook)
     g_AfterPassHook.store(hook, std::memory_order_release);
 }
 
-
 const char* const kCFRunLoopDefaultMode = "kCFRunLoopDefaultMode";
 const char* const kCFRunLoopCommonModes = "kCFRunLoopCommonModes";
 const char* const NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";

@@ -68,7 +68,8 @@ CNSSavePanel* CNSSavePanel::New(Class cls)
 {
     if (!cls || !IsSubclassOfClass(cls, GetNSSavePanelClass()))
     {
-        RecordFault(std::string("Kit: init of a panel sent to an instance of ") + GetClassName(cls));
+        RecordFault(std::string("Kit: init of a panel sent to an instance of ") +
+                    GetClassName(cls));
         return nullptr;
     }
     NoteOperation(cls, RegisterSelector("init"), true);
@@ -154,7 +155,8 @@ bool CNSSavePanel::Accept(std::string path, const std::vector<std::string>& type
     return true;
 }
 
-long CNSSavePanel::Run(const char* call, id directory, id file, const std::vector<std::string>& types)
+long CNSSavePanel::Run(const char* call, id directory, id file,
+                       const std::vector<std::string>& types)
 {
     SPanelRecord record;
     record.Save = !IsOpenPanel();

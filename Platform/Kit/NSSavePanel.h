@@ -64,7 +64,9 @@ public:
     bool HasFilename() const { return m_HasFilename; }
 
 private:
-    explicit CNSSavePanel(Class cls) : CNSObject(cls), m_TreatsPackages(false), m_HasFilename(false) {}
+    explicit CNSSavePanel(Class cls) : CNSObject(cls), m_TreatsPackages(false), m_HasFilename(false)
+    {
+    }
     long Run(const char* call, id directory, id file, const std::vector<std::string>& types);
     // The path as the panel gives it back (extension rules above); false when refused.
     bool Accept(std::string path, const std::vector<std::string>& types, const char* call);

@@ -145,8 +145,8 @@ Class CNSScrollView::GetNSScrollViewClass()
 {
     static const Class cls = []
     {
-        Class c = DefineBuiltInClass("NSScrollView", CNSView::GetNSViewClass(),
-                                     &CNSScrollView::Create);
+        Class c =
+            DefineBuiltInClass("NSScrollView", CNSView::GetNSViewClass(), &CNSScrollView::Create);
         AddMethod(c, CNSResponder::Selectors().ScrollWheel, &CNSScrollView::ScrollWheelMethod);
         AddMethod(c, CNSResponder::Selectors().MouseDown, &CNSScrollView::MouseDownMethod);
         AddMethod(c, CNSResponder::Selectors().MouseDragged, &CNSScrollView::MouseDraggedMethod);
@@ -164,8 +164,7 @@ CNSObject* CNSScrollView::Create(Class cls)
 CNSScrollView::CNSScrollView(Class cls)
     : CNSView(cls), m_ClipView(nullptr), m_Autohides(false), m_HasHorizontal(false),
       m_HasVertical(false), m_HorizontalLine(10), m_VerticalLine(10), m_HorizontalShown(false),
-      m_VerticalShown(false), m_Tiling(false), m_DragAxis(0), m_DragStart{0, 0},
-      m_DragOrigin{0, 0}
+      m_VerticalShown(false), m_Tiling(false), m_DragAxis(0), m_DragStart{0, 0}, m_DragOrigin{0, 0}
 {
     CNSView* clip = CNSView::New(CNSClipView::GetNSClipViewClass(), NSMakeRect(0, 0, 0, 0));
     m_ClipView = static_cast<CNSClipView*>(clip);
@@ -266,9 +265,7 @@ void CNSScrollView::FrameDidChange()
     Tile();
 }
 
-void CNSScrollView::SubviewFrameDidChange(CNSView* /*subview*/)
-{
-}
+void CNSScrollView::SubviewFrameDidChange(CNSView* /*subview*/) {}
 
 void CNSScrollView::Tile()
 {
@@ -298,8 +295,8 @@ void CNSScrollView::Tile()
     const double y = IsFlipped() || !horizontal ? 0 : kScrollerWidth;
     if (m_ClipView)
         m_ClipView->SetFrame(NSMakeRect(0, y, width, height));
-    for (const NSRect& r : {oldVertical, oldHorizontal, GetVerticalScrollerRect(),
-                            GetHorizontalScrollerRect()})
+    for (const NSRect& r :
+         {oldVertical, oldHorizontal, GetVerticalScrollerRect(), GetHorizontalScrollerRect()})
         SetNeedsDisplayInRect(r);
     Kit::Release(this);
     m_Tiling = false;
@@ -335,14 +332,14 @@ NSRect CNSScrollView::GetVerticalKnobRect()
     const NSRect doc = document ? document->GetFrame() : NSMakeRect(0, 0, 0, 0);
     if (doc.size.height <= clip.size.height)
         return track;
-    const double length = std::min(track.size.height,
-                                   std::max(kMinKnobLength, track.size.height * clip.size.height /
-                                                                doc.size.height));
+    const double length =
+        std::min(track.size.height,
+                 std::max(kMinKnobLength, track.size.height * clip.size.height / doc.size.height));
     const double range = doc.size.height - clip.size.height;
     const double fraction = std::min(1.0, std::max(0.0, (clip.origin.y - doc.origin.y) / range));
     // How far the knob is from the top of its track.
-    const double fromTop = (m_ClipView->IsFlipped() ? fraction : 1 - fraction) *
-                           (track.size.height - length);
+    const double fromTop =
+        (m_ClipView->IsFlipped() ? fraction : 1 - fraction) * (track.size.height - length);
     const double y = IsFlipped() ? track.origin.y + fromTop
                                  : track.origin.y + track.size.height - fromTop - length;
     return NSMakeRect(track.origin.x, y, track.size.width, length);
@@ -358,9 +355,9 @@ NSRect CNSScrollView::GetHorizontalKnobRect()
     const NSRect doc = document ? document->GetFrame() : NSMakeRect(0, 0, 0, 0);
     if (doc.size.width <= clip.size.width)
         return track;
-    const double length = std::min(track.size.width,
-                                   std::max(kMinKnobLength, track.size.width * clip.size.width /
-                                                                doc.size.width));
+    const double length =
+        std::min(track.size.width,
+                 std::max(kMinKnobLength, track.size.width * clip.size.width / doc.size.width));
     const double range = doc.size.width - clip.size.width;
     const double fraction = std::min(1.0, std::max(0.0, (clip.origin.x - doc.origin.x) / range));
     return NSMakeRect(track.origin.x + fraction * (track.size.width - length), track.origin.y,
@@ -404,8 +401,8 @@ void CNSScrollView::MouseDownAt(NSPoint point)
             m_DragOrigin = clip.origin;
             return;
         }
-        const bool above = IsFlipped() ? point.y < knob.origin.y
-                                       : point.y >= knob.origin.y + knob.size.height;
+        const bool above =
+            IsFlipped() ? point.y < knob.origin.y : point.y >= knob.origin.y + knob.size.height;
         const double page = std::max(clip.size.height - m_VerticalLine, m_VerticalLine);
         Scroll(0, above ? -page : page);
     }

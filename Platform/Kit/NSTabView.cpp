@@ -55,7 +55,8 @@ Q::LineRef MakeLabelLine(const std::string& text)
     const Q::CObject* keys[] = {Q::kFontAttributeName};
     const Q::CObject* values[] = {font};
     Q::DictionaryRef attributes = font ? Q::DictionaryCreate(keys, values, 1, true) : nullptr;
-    Q::AttributedStringRef attributed = string ? Q::AttributedStringCreate(string, attributes) : nullptr;
+    Q::AttributedStringRef attributed =
+        string ? Q::AttributedStringCreate(string, attributes) : nullptr;
     Q::LineRef line = attributed ? Q::LineCreateWithAttributedString(attributed) : nullptr;
     Q::Release(attributed);
     Q::Release(attributes);
@@ -76,8 +77,8 @@ Drawing::SColor Grey(double grey)
 
 Class CNSTabViewItem::GetNSTabViewItemClass()
 {
-    static const Class cls = DefineBuiltInClass("NSTabViewItem", CNSObject::GetNSObjectClass(),
-                                                &CNSTabViewItem::Create);
+    static const Class cls =
+        DefineBuiltInClass("NSTabViewItem", CNSObject::GetNSObjectClass(), &CNSTabViewItem::Create);
     return cls;
 }
 
@@ -95,8 +96,7 @@ CNSTabViewItem::~CNSTabViewItem()
 CNSTabViewItem* CNSTabViewItem::New(id identifier)
 {
     NoteItem("initWithIdentifier:");
-    CNSTabViewItem* item =
-        static_cast<CNSTabViewItem*>(CNSObject::Alloc(GetNSTabViewItemClass()));
+    CNSTabViewItem* item = static_cast<CNSTabViewItem*>(CNSObject::Alloc(GetNSTabViewItemClass()));
     if (!item)
         return nullptr;
     item->m_Identifier = Kit::Retain(identifier);
@@ -325,8 +325,7 @@ NSRect CNSTabView::GetStripRect()
 {
     const NSRect bounds = GetBounds();
     const double height = std::min(kTabStripHeight, bounds.size.height);
-    const double y = IsFlipped() ? bounds.origin.y
-                                 : bounds.origin.y + bounds.size.height - height;
+    const double y = IsFlipped() ? bounds.origin.y : bounds.origin.y + bounds.size.height - height;
     return NSMakeRect(bounds.origin.x, y, bounds.size.width, height);
 }
 
@@ -399,7 +398,8 @@ void CNSTabView::DrawRectMethod(id self, SEL, NSRect)
             const double edge = flipped ? label.origin.y + label.size.height - 1 : label.origin.y;
             Drawing::FillRect(port, NSMakeRect(label.origin.x + 1, edge, label.size.width - 2, 1),
                               Grey(pane));
-            const double outer = flipped ? label.origin.y + 1 : label.origin.y + label.size.height - 3;
+            const double outer =
+                flipped ? label.origin.y + 1 : label.origin.y + label.size.height - 3;
             Drawing::FillRect(port, NSMakeRect(label.origin.x + 1, outer, label.size.width - 2, 2),
                               Drawing::kHighlight);
         }

@@ -358,7 +358,8 @@ void CNSTextField::KeyDownMethod(id self, SEL selector, id event)
     CNSEvent* keyEvent = static_cast<CNSEvent*>(object);
     const SEventData& data = keyEvent->GetData();
     const uint32_t key = FirstCodePoint(data.Characters);
-    const bool passUp = !field->m_Editing || (data.ModifierFlags & (kNSCommandKeyMask | kNSControlKeyMask)) ||
+    const bool passUp = !field->m_Editing ||
+                        (data.ModifierFlags & (kNSCommandKeyMask | kNSControlKeyMask)) ||
                         key == 0x1B || key == 0;
     if (passUp)
     {
@@ -459,7 +460,8 @@ void CNSTextField::MouseDownMethod(id self, SEL, id event)
     const NSPoint point = field->LocationOf(static_cast<CNSEvent*>(object));
     const size_t at = Drawing::CaretIndexAt(field->m_EditorText, field->GetFont(),
                                             point.x - kInset + field->m_ScrollX);
-    const bool extend = (static_cast<CNSEvent*>(object)->GetData().ModifierFlags & kNSShiftKeyMask) != 0;
+    const bool extend =
+        (static_cast<CNSEvent*>(object)->GetData().ModifierFlags & kNSShiftKeyMask) != 0;
     if (static_cast<CNSEvent*>(object)->GetData().ClickCount >= 2)
     {
         field->m_Anchor = 0;
@@ -490,9 +492,7 @@ void CNSTextField::TextDidEndEditingMethod(id self, SEL, id)
         field->m_StringValue = field->m_EditorText;
 }
 
-void CNSTextField::NothingMethod(id, SEL, id)
-{
-}
+void CNSTextField::NothingMethod(id, SEL, id) {}
 
 void CNSTextField::CopyMethod(id self, SEL, id)
 {
@@ -571,8 +571,8 @@ void CNSTextField::Draw()
     }
     const double x0 = inner.origin.x - m_ScrollX;
     Q::ContextSaveGState(port);
-    Q::ContextClipToRect(port, Q::RectMake(inner.origin.x, inner.origin.y, inner.size.width,
-                                           inner.size.height));
+    Q::ContextClipToRect(
+        port, Q::RectMake(inner.origin.x, inner.origin.y, inner.size.width, inner.size.height));
     const double ascent = Drawing::FontAscent(font);
     const double descent = Drawing::FontDescent(font);
     const double baseline = Drawing::CenteredBaseline(bounds, font, flipped);
@@ -589,7 +589,8 @@ void CNSTextField::Draw()
     Drawing::DrawText(port, text, font, color, x0, baseline, flipped);
     if (m_Editing && GetSelectionStart() == GetSelectionEnd())
     {
-        const double c = std::floor(x0 + Drawing::TextWidth(m_EditorText.substr(0, m_Caret), font)) + 0.5;
+        const double c =
+            std::floor(x0 + Drawing::TextWidth(m_EditorText.substr(0, m_Caret), font)) + 0.5;
         Drawing::StrokeLine(port, c, lineBottom, c, lineBottom + ascent + descent, color);
     }
     Q::ContextRestoreGState(port);

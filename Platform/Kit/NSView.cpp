@@ -51,12 +51,8 @@ BOOL AnswerNOObject(id, SEL, id)
 {
     return NO;
 }
-void Nothing(id, SEL)
-{
-}
-void NothingRect(id, SEL, NSRect)
-{
-}
+void Nothing(id, SEL) {}
+void NothingRect(id, SEL, NSRect) {}
 
 CNSView* AsView(id object)
 {
@@ -112,8 +108,8 @@ CNSObject* CNSTrackingArea::Create(Class cls)
 
 CNSTrackingArea* CNSTrackingArea::New(NSRect rect, unsigned long options, id owner, id userInfo)
 {
-    NoteOperation(GetNSTrackingAreaClass(), RegisterSelector("initWithRect:options:owner:userInfo:"),
-                  true);
+    NoteOperation(GetNSTrackingAreaClass(),
+                  RegisterSelector("initWithRect:options:owner:userInfo:"), true);
     CNSTrackingArea* area =
         static_cast<CNSTrackingArea*>(CNSObject::Alloc(GetNSTrackingAreaClass()));
     if (!area)
@@ -131,8 +127,8 @@ Class CNSView::GetNSViewClass()
 {
     static const Class cls = []
     {
-        Class c = DefineBuiltInClass("NSView", CNSResponder::GetNSResponderClass(),
-                                     &CNSView::Create);
+        Class c =
+            DefineBuiltInClass("NSView", CNSResponder::GetNSResponderClass(), &CNSView::Create);
         const SViewSelectors& s = Sel();
         AddMethod(c, s.IsFlipped, &AnswerNO);
         AddMethod(c, s.IsOpaque, &AnswerNO);

@@ -65,9 +65,7 @@ void Note(const char* selector)
     NoteOperation(CNSWindow::GetNSWindowClass(), RegisterSelector(selector), true);
 }
 
-void Nothing(id, SEL)
-{
-}
+void Nothing(id, SEL) {}
 
 BOOL AnswerYES(id, SEL)
 {
@@ -115,8 +113,8 @@ Class CNSWindow::GetNSWindowClass()
 {
     static const Class cls = []
     {
-        Class c = DefineBuiltInClass("NSWindow", CNSResponder::GetNSResponderClass(),
-                                     &CNSWindow::Create);
+        Class c =
+            DefineBuiltInClass("NSWindow", CNSResponder::GetNSResponderClass(), &CNSWindow::Create);
         AddMethod(c, Sel().CanBecomeKeyWindow, &CNSWindow::CanBecomeKeyWindowMethod);
         AddMethod(c, Sel().BecomeKeyWindow, &Nothing);
         AddMethod(c, Sel().ResignKeyWindow, &Nothing);
@@ -142,9 +140,10 @@ CNSWindow::CNSWindow(Class cls)
       m_Alpha(1.0), m_Level(0), m_Visible(false), m_Closed(false), m_FirstResponder(nullptr),
       m_Parent(nullptr), m_ReleasedWhenClosed(true), m_Backing(nullptr), m_Display(nullptr),
       m_Number(g_NextWindowNumber++), m_DefaultButtonCell(nullptr),
-      m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false), m_HasShadow(true),
-      m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr), m_MouseDownView(nullptr),
-      m_SwallowGesture(false), m_GestureView(nullptr), m_GestureHandler(nullptr)
+      m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false),
+      m_HasShadow(true), m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr),
+      m_MouseDownView(nullptr), m_SwallowGesture(false), m_GestureView(nullptr),
+      m_GestureHandler(nullptr)
 {
     AllWindows().push_back(this);
 }
@@ -235,8 +234,9 @@ CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styl
     const double titleBar = (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0;
     contentRect.size.width = m_Frame.size.width;
     contentRect.size.height = std::max(0.0, m_Frame.size.height - titleBar);
-    CNSView* content = CNSView::New(CNSView::GetNSViewClass(),
-                                    NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height));
+    CNSView* content =
+        CNSView::New(CNSView::GetNSViewClass(),
+                     NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height));
     SetContentView(content);
     Kit::Release(content);
     return this;
@@ -277,13 +277,15 @@ void CNSWindow::MakeBackingStore()
     if (w == 0 || h == 0)
         return;
     Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
-    m_Backing = Q::BitmapContextCreate(nullptr, w, h, 8, w * 4, space,
-                                       Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
+    m_Backing =
+        Q::BitmapContextCreate(nullptr, w, h, 8, w * 4, space,
+                               Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
     Q::Release(space);
     if (!m_Backing)
         return;
     Q::ContextSetRGBFillColor(m_Backing, 237 / 255.0, 237 / 255.0, 237 / 255.0, 1);
-    Q::ContextFillRect(m_Backing, Q::RectMake(0, 0, static_cast<double>(w), static_cast<double>(h)));
+    Q::ContextFillRect(m_Backing,
+                       Q::RectMake(0, 0, static_cast<double>(w), static_cast<double>(h)));
     m_Display = Q::DisplayContextCreate(m_Backing);
 }
 
@@ -930,10 +932,12 @@ bool CNSWindow::DisplayIfNeeded()
     CPlacedRectPool::CLease placed(CPlacedRectPool::ForThread());
     CRectPool::CLease drawn(CRectPool::ForThread());
     CViewPool::CLease dirty(CViewPool::ForThread());
-    WalkViews(m_ContentView, [&dirty](CNSView* v) {
-        if (v->GetNeedsDisplay())
-            dirty->push_back(v);
-    });
+    WalkViews(m_ContentView,
+              [&dirty](CNSView* v)
+              {
+                  if (v->GetNeedsDisplay())
+                      dirty->push_back(v);
+              });
     CRectPool::CLease rects(CRectPool::ForThread());
     for (CNSView* view : *dirty)
     {
@@ -951,7 +955,8 @@ bool CNSWindow::DisplayIfNeeded()
         }
         for (const NSRect& r : *rects)
         {
-            NSRect base = NSIntersectionRect(view->ConvertRectToBase(r), view->ConvertRectToBase(view->GetVisibleRect()));
+            NSRect base = NSIntersectionRect(view->ConvertRectToBase(r),
+                                             view->ConvertRectToBase(view->GetVisibleRect()));
             if (NSIsEmptyRect(base))
                 continue;
             placed->push_back(std::make_pair(start, base));
@@ -1011,8 +1016,7 @@ void CNSWindow::DisplayViewRect(CNSView* view, NSRect rect)
     Kit::Release(this);
 }
 
-void CNSWindow::DrawGroup(CNSView* start, const std::vector<NSRect>& baseRects,
-                          bool fillBackground)
+void CNSWindow::DrawGroup(CNSView* start, const std::vector<NSRect>& baseRects, bool fillBackground)
 {
     if (fillBackground)
     {
@@ -1189,22 +1193,53 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
     bool down = false, up = false, drag = false;
     switch (data.Type)
     {
-    case kNSLeftMouseDown: selector = s.MouseDown; down = true; break;
-    case kNSRightMouseDown: selector = s.RightMouseDown; down = true; break;
-    case kNSOtherMouseDown: selector = s.OtherMouseDown; down = true; break;
-    case kNSLeftMouseUp: selector = s.MouseUp; up = true; break;
-    case kNSRightMouseUp: selector = s.RightMouseUp; up = true; break;
-    case kNSOtherMouseUp: selector = s.OtherMouseUp; up = true; break;
-    case kNSLeftMouseDragged: selector = s.MouseDragged; drag = true; break;
-    case kNSRightMouseDragged: selector = s.RightMouseDragged; drag = true; break;
-    case kNSOtherMouseDragged: selector = s.OtherMouseDragged; drag = true; break;
-    case kNSScrollWheel: selector = s.ScrollWheel; break;
-    case kNSMouseMoved: break;
+    case kNSLeftMouseDown:
+        selector = s.MouseDown;
+        down = true;
+        break;
+    case kNSRightMouseDown:
+        selector = s.RightMouseDown;
+        down = true;
+        break;
+    case kNSOtherMouseDown:
+        selector = s.OtherMouseDown;
+        down = true;
+        break;
+    case kNSLeftMouseUp:
+        selector = s.MouseUp;
+        up = true;
+        break;
+    case kNSRightMouseUp:
+        selector = s.RightMouseUp;
+        up = true;
+        break;
+    case kNSOtherMouseUp:
+        selector = s.OtherMouseUp;
+        up = true;
+        break;
+    case kNSLeftMouseDragged:
+        selector = s.MouseDragged;
+        drag = true;
+        break;
+    case kNSRightMouseDragged:
+        selector = s.RightMouseDragged;
+        drag = true;
+        break;
+    case kNSOtherMouseDragged:
+        selector = s.OtherMouseDragged;
+        drag = true;
+        break;
+    case kNSScrollWheel:
+        selector = s.ScrollWheel;
+        break;
+    case kNSMouseMoved:
+        break;
     case kNSMouseExited:
         // The pointer left the window: the areas it was in hear of it, nothing else does.
         UpdateTracking(event, false);
         return;
-    default: return;
+    default:
+        return;
     }
     if (down)
     {
@@ -1242,7 +1277,8 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
         }
         else if (!m_SwallowGesture)
         {
-            CNSView* target = m_MouseDownView ? m_MouseDownView : m_ContentView->HitTest(data.Location);
+            CNSView* target =
+                m_MouseDownView ? m_MouseDownView : m_ContentView->HitTest(data.Location);
             Kit::Retain(target);
             if (target)
                 SendVoidObject(target, selector, event);
@@ -1270,10 +1306,12 @@ void CNSWindow::UpdateTracking(CNSEvent* event, bool move)
     const SEventData& data = event->GetData();
     const CNSResponder::SSelectors& s = CNSResponder::Selectors();
     std::vector<CNSTrackingArea*> areas;
-    WalkViews(m_ContentView, [&areas](CNSView* v) {
-        for (CNSTrackingArea* a : v->GetTrackingAreas())
-            areas.push_back(a);
-    });
+    WalkViews(m_ContentView,
+              [&areas](CNSView* v)
+              {
+                  for (CNSTrackingArea* a : v->GetTrackingAreas())
+                      areas.push_back(a);
+              });
     for (CNSTrackingArea* a : areas)
         Kit::Retain(a);
     for (CNSTrackingArea* area : areas)

@@ -9,7 +9,8 @@
 // BeginDrawing marks the memory dirty (the program may have written it since the last call),
 // refreshes a grey context's colour shadow, resets cairo's clip to ours and sets the
 // antialiasing; EndDrawing flushes and destroys the surface (nothing of cairo holds program
-// memory between calls) and folds a grey shadow back into the grey bytes. cairo's own save/restore is never used across calls, so no input can unbalance it.
+// memory between calls) and folds a grey shadow back into the grey bytes. cairo's own save/restore
+// is never used across calls, so no input can unbalance it.
 //
 // Threads: as the context.
 
@@ -70,7 +71,7 @@ struct CQuartzContext::CState
     size_t bitsPerPixel = 0;
     uint32_t bitmapInfo = 0;
     CQuartzContext* target = nullptr; // display contexts: the bitmap context drawn into (retained)
-    std::vector<uint32_t> shadow; // grey contexts: the colour pixels cairo draws into
+    std::vector<uint32_t> shadow;     // grey contexts: the colour pixels cairo draws into
     // Only between BeginDrawing and EndDrawing: the surface over the pixels and its cairo_t.
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
@@ -102,7 +103,8 @@ cairo_matrix_t MakeCairoMatrix(const AffineTransform& t);
 // the image's top-left corner, inside the image) when one is given: no copy where cairo can
 // read the layout directly; null for a layout that is not drawn. The caller destroys it before
 // the call returns.
-cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vector<uint32_t>* scratch);
+cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part,
+                                    std::vector<uint32_t>* scratch);
 
 // Paints a surface of width × height pixels (top row first) into rect with the context's
 // alpha: bilinear or nearest sampling, edges padded.

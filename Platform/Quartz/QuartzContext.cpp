@@ -18,11 +18,20 @@ namespace
 {
 constexpr size_t kMaxContextEdge = 32767;
 
-bool IsFinite(double v) { return std::isfinite(v); }
+bool IsFinite(double v)
+{
+    return std::isfinite(v);
+}
 
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+double Clamp01(double v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
-CQuartzContext::CState* StateOf(ContextRef context) { return context ? context->GetState() : nullptr; }
+CQuartzContext::CState* StateOf(ContextRef context)
+{
+    return context ? context->GetState() : nullptr;
+}
 
 bool IsBitmap(ContextRef context)
 {
@@ -58,8 +67,9 @@ void FoldShadow(CQuartzContext::CState& state)
     }
 }
 
-CQuartzContext::CState* NewBitmapState(void* data, size_t width, size_t height, size_t bitsPerComponent,
-                                       size_t bytesPerRow, ColorSpaceRef space, uint32_t bitmapInfo)
+CQuartzContext::CState* NewBitmapState(void* data, size_t width, size_t height,
+                                       size_t bitsPerComponent, size_t bytesPerRow,
+                                       ColorSpaceRef space, uint32_t bitmapInfo)
 {
     if (!space || width == 0 || height == 0 || width > kMaxContextEdge || height > kMaxContextEdge)
         return nullptr;
@@ -156,12 +166,13 @@ cairo_surface_t* CreatePixelSurface(CQuartzContext::CState& owner)
 {
     cairo_surface_t* surface = nullptr;
     if (owner.layout == PixelLayout::ARGB32)
-        surface = cairo_image_surface_create_for_data(owner.data, CAIRO_FORMAT_ARGB32, int(owner.width),
-                                                      int(owner.height), int(owner.bytesPerRow));
+        surface =
+            cairo_image_surface_create_for_data(owner.data, CAIRO_FORMAT_ARGB32, int(owner.width),
+                                                int(owner.height), int(owner.bytesPerRow));
     else if (owner.layout == PixelLayout::Grey8)
-        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(owner.shadow.data()),
-                                                      CAIRO_FORMAT_ARGB32, int(owner.width), int(owner.height),
-                                                      int(owner.width * 4));
+        surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(owner.shadow.data()), CAIRO_FORMAT_ARGB32,
+            int(owner.width), int(owner.height), int(owner.width * 4));
     if (surface && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(surface);
@@ -201,12 +212,14 @@ cairo_t* BeginDrawing(ContextRef context)
             continue;
         cairo_set_matrix(cr, &m);
         cairo_set_antialias(cr, clip.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width, clip.rect.size.height);
+        cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width,
+                        clip.rect.size.height);
         cairo_clip(cr);
     }
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_set_antialias(cr, state->current.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(cr,
+                        state->current.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     return cr;
 }
 
@@ -237,9 +250,18 @@ ContextRef BitmapContextCreate(void* data, size_t width, size_t height, size_t b
     return state ? new CQuartzContext(state) : nullptr;
 }
 
-void* BitmapContextGetData(ContextRef context) { return IsBitmap(context) ? StateOf(context)->data : nullptr; }
-size_t BitmapContextGetWidth(ContextRef context) { return IsBitmap(context) ? StateOf(context)->width : 0; }
-size_t BitmapContextGetHeight(ContextRef context) { return IsBitmap(context) ? StateOf(context)->height : 0; }
+void* BitmapContextGetData(ContextRef context)
+{
+    return IsBitmap(context) ? StateOf(context)->data : nullptr;
+}
+size_t BitmapContextGetWidth(ContextRef context)
+{
+    return IsBitmap(context) ? StateOf(context)->width : 0;
+}
+size_t BitmapContextGetHeight(ContextRef context)
+{
+    return IsBitmap(context) ? StateOf(context)->height : 0;
+}
 size_t BitmapContextGetBitsPerPixel(ContextRef context)
 {
     return IsBitmap(context) ? StateOf(context)->bitsPerPixel : 0;
@@ -259,7 +281,10 @@ uint32_t BitmapContextGetBitmapInfo(ContextRef context)
 
 namespace
 {
-void FreeCopiedPixels(void*, const void* data, size_t) { std::free(const_cast<void*>(data)); }
+void FreeCopiedPixels(void*, const void* data, size_t)
+{
+    std::free(const_cast<void*>(data));
+}
 } // namespace
 
 ImageRef BitmapContextCreateImage(ContextRef context)
@@ -273,11 +298,11 @@ ImageRef BitmapContextCreateImage(ContextRef context)
         return nullptr;
     std::memcpy(copy, state->data, size);
     DataProviderRef provider = DataProviderCreateWithData(nullptr, copy, size, FreeCopiedPixels);
-    ColorSpaceRef space =
-        state->layout == PixelLayout::Grey8 ? ColorSpaceCreateDeviceGray() : ColorSpaceCreateDeviceRGB();
-    ImageRef image = ImageCreate(state->width, state->height, state->bitsPerComponent, state->bitsPerPixel,
-                                 state->bytesPerRow, space, state->bitmapInfo, provider, nullptr, true,
-                                 kRenderingIntentDefault);
+    ColorSpaceRef space = state->layout == PixelLayout::Grey8 ? ColorSpaceCreateDeviceGray()
+                                                              : ColorSpaceCreateDeviceRGB();
+    ImageRef image = ImageCreate(state->width, state->height, state->bitsPerComponent,
+                                 state->bitsPerPixel, state->bytesPerRow, space, state->bitmapInfo,
+                                 provider, nullptr, true, kRenderingIntentDefault);
     Platform::Quartz::Release(space);
     Platform::Quartz::Release(provider); // frees the copy when no image took it
     return image;
@@ -388,7 +413,8 @@ Rect ContextGetClipBoundingBox(ContextRef context)
     CQuartzContext::CState* state = StateOf(context);
     if (!state || RectIsEmpty(state->current.deviceClip))
         return kRectZero;
-    return RectApplyAffineTransform(state->current.deviceClip, AffineTransformInvert(state->current.ctm));
+    return RectApplyAffineTransform(state->current.deviceClip,
+                                    AffineTransformInvert(state->current.ctm));
 }
 
 void ContextSetAlpha(ContextRef context, double alpha)
@@ -417,7 +443,8 @@ void SetColor(double* target, double red, double green, double blue, double alph
 }
 } // namespace
 
-void ContextSetRGBStrokeColor(ContextRef context, double red, double green, double blue, double alpha)
+void ContextSetRGBStrokeColor(ContextRef context, double red, double green, double blue,
+                              double alpha)
 {
     if (CQuartzContext::CState* state = StateOf(context))
         SetColor(state->current.stroke, red, green, blue, alpha);
@@ -572,7 +599,8 @@ void ContextFillRect(ContextRef context, Rect rect)
 // ---------------------------------------------------------------------------------------------
 // Images and layers
 
-cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vector<uint32_t>* scratch)
+cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part,
+                                    std::vector<uint32_t>* scratch)
 {
     const unsigned char* pixels = image->GetPixels();
     size_t width = image->GetWidth();
@@ -595,8 +623,9 @@ cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vecto
     {
         // Read only: cairo never writes a source surface.
         surface = cairo_image_surface_create_for_data(
-            const_cast<unsigned char*>(pixels), layout == PixelLayout::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-            int(width), int(height), int(stride));
+            const_cast<unsigned char*>(pixels),
+            layout == PixelLayout::ARGB32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, int(width),
+            int(height), int(stride));
     }
     else
     {
@@ -618,8 +647,8 @@ cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vecto
                     break;
                 }
                 case PixelLayout::RGB24:
-                    out[x] = 0xFF000000u | (uint32_t(row[3 * x]) << 16) | (uint32_t(row[3 * x + 1]) << 8) |
-                             row[3 * x + 2];
+                    out[x] = 0xFF000000u | (uint32_t(row[3 * x]) << 16) |
+                             (uint32_t(row[3 * x + 1]) << 8) | row[3 * x + 2];
                     break;
                 case PixelLayout::Grey8:
                     out[x] = 0xFF000000u | (uint32_t(row[x]) * 0x010101u);
@@ -630,8 +659,9 @@ cairo_surface_t* CreateImageSurface(ImageRef image, const Rect* part, std::vecto
                 }
             }
         }
-        surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch->data()),
-                                                      CAIRO_FORMAT_ARGB32, int(width), int(height), int(width * 4));
+        surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(scratch->data()), CAIRO_FORMAT_ARGB32, int(width),
+            int(height), int(width * 4));
     }
     if (surface && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     {
@@ -658,7 +688,8 @@ void PaintSurfaceInRect(ContextRef context, cairo_surface_t* surface, size_t wid
         return;
     // Only the part that can show is handed over, so that huge rectangles stay in cairo's range.
     Rect visible = ContextGetClipBoundingBox(context);
-    visible = RectMake(visible.origin.x - 1, visible.origin.y - 1, visible.size.width + 2, visible.size.height + 2);
+    visible = RectMake(visible.origin.x - 1, visible.origin.y - 1, visible.size.width + 2,
+                       visible.size.height + 2);
     Rect paint = RectIntersection(r, visible);
     if (RectIsEmpty(paint))
         return;
@@ -735,14 +766,15 @@ TypeID LayerGetTypeID()
 
 LayerRef LayerCreateWithContext(ContextRef context, Size size, CQuartzDictionary*)
 {
-    if (!context || !IsFinite(size.width) || !IsFinite(size.height) || size.width < 1 || size.height < 1 ||
-        size.width > kMaxContextEdge || size.height > kMaxContextEdge)
+    if (!context || !IsFinite(size.width) || !IsFinite(size.height) || size.width < 1 ||
+        size.height < 1 || size.width > kMaxContextEdge || size.height > kMaxContextEdge)
         return nullptr;
     size_t width = size_t(std::ceil(size.width));
     size_t height = size_t(std::ceil(size.height));
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
     CQuartzContext::CState* state =
-        NewBitmapState(nullptr, width, height, 8, 0, space, kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little);
+        NewBitmapState(nullptr, width, height, 8, 0, space,
+                       kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little);
     Platform::Quartz::Release(space);
     if (!state)
         return nullptr;

@@ -120,8 +120,10 @@ void ContextClipToRect(ContextRef context, Rect rect);
 Rect ContextGetClipBoundingBox(ContextRef context);
 void ContextSetAlpha(ContextRef context, double alpha);
 void ContextSetShouldAntialias(ContextRef context, bool antialias);
-void ContextSetRGBStrokeColor(ContextRef context, double red, double green, double blue, double alpha);
-void ContextSetRGBFillColor(ContextRef context, double red, double green, double blue, double alpha);
+void ContextSetRGBStrokeColor(ContextRef context, double red, double green, double blue,
+                              double alpha);
+void ContextSetRGBFillColor(ContextRef context, double red, double green, double blue,
+                            double alpha);
 void ContextBeginPath(ContextRef context);
 void ContextMoveToPoint(ContextRef context, double x, double y);
 void ContextAddLineToPoint(ContextRef context, double x, double y);

@@ -188,9 +188,11 @@ bool NumberGetValue(NumberRef number, NumberType type, void* value)
         if (number->IsInteger())
         {
             int64_t i = number->GetInteger();
-            exact = i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
+            exact = i >= std::numeric_limits<int32_t>::min() &&
+                    i <= std::numeric_limits<int32_t>::max();
             v = exact ? static_cast<int32_t>(i)
-                      : (i < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max());
+                      : (i < 0 ? std::numeric_limits<int32_t>::min()
+                               : std::numeric_limits<int32_t>::max());
         }
         else
             v = ToInteger<int32_t>(number->GetDouble(), &exact);
@@ -200,7 +202,8 @@ bool NumberGetValue(NumberRef number, NumberType type, void* value)
     case kNumberSInt64Type:
     case kNumberLongType:
     {
-        int64_t v = number->IsInteger() ? number->GetInteger() : ToInteger<int64_t>(number->GetDouble(), &exact);
+        int64_t v = number->IsInteger() ? number->GetInteger()
+                                        : ToInteger<int64_t>(number->GetDouble(), &exact);
         std::memcpy(value, &v, sizeof v);
         return exact;
     }

@@ -26,7 +26,8 @@ constexpr double kMaxSize = 16384.0;
 
 // Font matching and the making and unmaking of faces run under one lock: fontconfig's and
 // cairo-ft's shared tables are then used by one thread at a time, whatever their own locking.
-std::recursive_mutex g_FontLock; // recursive: a face given up while being made unmakes itself under it
+std::recursive_mutex
+    g_FontLock; // recursive: a face given up while being made unmakes itself under it
 FcConfig* g_TestConfig = nullptr; // owned; null: the system configuration
 
 double SanitizeSize(double size)
@@ -98,7 +99,8 @@ CQuartzFont::CFace* MakeFace(const char* family, bool wantBold, bool wantItalic,
     FcPatternDestroy(match);
     if (!face->face || cairo_font_face_status(face->face) != CAIRO_STATUS_SUCCESS)
         return nullptr;
-    unsigned int synth = (synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+    unsigned int synth = (synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
+                         (synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
     if (synth)
         cairo_ft_font_face_set_synthesize(face->face, synth);
 
@@ -144,7 +146,8 @@ cairo_font_options_t* CreateFontOptions(bool antialias)
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_antialias(options,
+                                     antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     return options;
 }
@@ -158,7 +161,10 @@ CQuartzFont::CFace::~CFace()
         cairo_font_face_destroy(face);
 }
 
-CQuartzFont::CQuartzFont(CFace* face, double size) : CObject(FontGetTypeID()), m_Face(face), m_Size(size) {}
+CQuartzFont::CQuartzFont(CFace* face, double size)
+    : CObject(FontGetTypeID()), m_Face(face), m_Size(size)
+{
+}
 
 CQuartzFont::~CQuartzFont()
 {
@@ -204,23 +210,43 @@ FontRef FontCreateUIFontForLanguage(int type, double size, StringRef)
 
 StringRef FontCopyFamilyName(FontRef font)
 {
-    return font ? StringCreateWithCString(font->GetFace()->family.c_str(), kStringEncodingUTF8) : nullptr;
+    return font ? StringCreateWithCString(font->GetFace()->family.c_str(), kStringEncodingUTF8)
+                : nullptr;
 }
 
-double FontGetSize(FontRef font) { return font ? font->GetSize() : 0; }
+double FontGetSize(FontRef font)
+{
+    return font ? font->GetSize() : 0;
+}
 
 uint32_t FontGetSymbolicTraits(FontRef font)
 {
     if (!font)
         return 0;
-    return (font->GetFace()->bold ? uint32_t(kFontBoldTrait) : 0u) | (font->GetFace()->italic ? uint32_t(kFontItalicTrait) : 0u);
+    return (font->GetFace()->bold ? uint32_t(kFontBoldTrait) : 0u) |
+           (font->GetFace()->italic ? uint32_t(kFontItalicTrait) : 0u);
 }
 
-double FontGetAscent(FontRef font) { return font ? font->GetFace()->ascent : 0; }
-double FontGetDescent(FontRef font) { return font ? font->GetFace()->descent : 0; }
-double FontGetLeading(FontRef font) { return font ? font->GetFace()->leading : 0; }
-double FontGetUnderlinePosition(FontRef font) { return font ? font->GetFace()->underlinePosition : 0; }
-double FontGetUnderlineThickness(FontRef font) { return font ? font->GetFace()->underlineThickness : 0; }
+double FontGetAscent(FontRef font)
+{
+    return font ? font->GetFace()->ascent : 0;
+}
+double FontGetDescent(FontRef font)
+{
+    return font ? font->GetFace()->descent : 0;
+}
+double FontGetLeading(FontRef font)
+{
+    return font ? font->GetFace()->leading : 0;
+}
+double FontGetUnderlinePosition(FontRef font)
+{
+    return font ? font->GetFace()->underlinePosition : 0;
+}
+double FontGetUnderlineThickness(FontRef font)
+{
+    return font ? font->GetFace()->underlineThickness : 0;
+}
 
 bool SetFontFilesForTesting(const char* const* files, size_t count)
 {
@@ -230,7 +256,8 @@ bool SetFontFilesForTesting(const char* const* files, size_t count)
         config = FcConfigCreate();
         for (size_t i = 0; i < count; ++i)
         {
-            if (!files[i] || !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(files[i])))
+            if (!files[i] ||
+                !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(files[i])))
             {
                 FcConfigDestroy(config);
                 return false;

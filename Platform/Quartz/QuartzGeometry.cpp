@@ -12,12 +12,10 @@ const Rect kRectZero = {{0, 0}, {0, 0}};
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
 {
-    return AffineTransform{t1.a * t2.a + t1.b * t2.c,
-                           t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c,
-                           t1.c * t2.b + t1.d * t2.d,
-                           t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-                           t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return AffineTransform{
+        t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+        t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+        t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 AffineTransform AffineTransformTranslate(const AffineTransform& t, double tx, double ty)
@@ -102,8 +100,14 @@ bool RectIsEmpty(const Rect& r)
     return !RectIsFinite(r) || r.size.width == 0 || r.size.height == 0;
 }
 
-double RectGetMinX(const Rect& r) { return RectStandardize(r).origin.x; }
-double RectGetMinY(const Rect& r) { return RectStandardize(r).origin.y; }
+double RectGetMinX(const Rect& r)
+{
+    return RectStandardize(r).origin.x;
+}
+double RectGetMinY(const Rect& r)
+{
+    return RectStandardize(r).origin.y;
+}
 double RectGetMaxX(const Rect& r)
 {
     Rect s = RectStandardize(r);
@@ -114,8 +118,14 @@ double RectGetMaxY(const Rect& r)
     Rect s = RectStandardize(r);
     return s.origin.y + s.size.height;
 }
-double RectGetWidth(const Rect& r) { return std::fabs(r.size.width); }
-double RectGetHeight(const Rect& r) { return std::fabs(r.size.height); }
+double RectGetWidth(const Rect& r)
+{
+    return std::fabs(r.size.width);
+}
+double RectGetHeight(const Rect& r)
+{
+    return std::fabs(r.size.height);
+}
 
 Rect RectIntersection(const Rect& r1, const Rect& r2)
 {

@@ -44,13 +44,20 @@ struct AffineTransform
     double ty;
 };
 
-inline Point PointMake(double x, double y) { return Point{x, y}; }
-inline Size SizeMake(double width, double height) { return Size{width, height}; }
+inline Point PointMake(double x, double y)
+{
+    return Point{x, y};
+}
+inline Size SizeMake(double width, double height)
+{
+    return Size{width, height};
+}
 inline Rect RectMake(double x, double y, double width, double height)
 {
     return Rect{Point{x, y}, Size{width, height}};
 }
-inline AffineTransform AffineTransformMake(double a, double b, double c, double d, double tx, double ty)
+inline AffineTransform AffineTransformMake(double a, double b, double c, double d, double tx,
+                                           double ty)
 {
     return AffineTransform{a, b, c, d, tx, ty};
 }

@@ -9,7 +9,10 @@ namespace Platform
 namespace Quartz
 {
 
-CQuartzColorSpace::CQuartzColorSpace(ColorSpaceModel model) : CObject(ColorSpaceGetTypeID()), m_Model(model) {}
+CQuartzColorSpace::CQuartzColorSpace(ColorSpaceModel model)
+    : CObject(ColorSpaceGetTypeID()), m_Model(model)
+{
+}
 
 TypeID ColorSpaceGetTypeID()
 {
@@ -129,7 +132,8 @@ double ColorGetAlpha(ColorRef color)
 
 CQuartzDataProvider::CQuartzDataProvider(void* info, const void* data, size_t size,
                                          DataProviderReleaseDataCallback release)
-    : CObject(DataProviderGetTypeID()), m_Info(info), m_Data(data), m_Size(size), m_ReleaseCallback(release)
+    : CObject(DataProviderGetTypeID()), m_Info(info), m_Data(data), m_Size(size),
+      m_ReleaseCallback(release)
 {
 }
 
@@ -209,13 +213,14 @@ size_t GetMinimumBytesPerRow(PixelLayout layout, size_t width)
     return 0;
 }
 
-CQuartzImage::CQuartzImage(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel,
-                           size_t bytesPerRow, CQuartzColorSpace* space, uint32_t bitmapInfo,
-                           PixelLayout layout, CQuartzDataProvider* provider, size_t offset,
-                           bool shouldInterpolate)
-    : CObject(ImageGetTypeID()), m_Width(width), m_Height(height), m_BitsPerComponent(bitsPerComponent),
-      m_BitsPerPixel(bitsPerPixel), m_BytesPerRow(bytesPerRow), m_Space(space), m_BitmapInfo(bitmapInfo),
-      m_Layout(layout), m_Provider(provider), m_Offset(offset), m_ShouldInterpolate(shouldInterpolate)
+CQuartzImage::CQuartzImage(size_t width, size_t height, size_t bitsPerComponent,
+                           size_t bitsPerPixel, size_t bytesPerRow, CQuartzColorSpace* space,
+                           uint32_t bitmapInfo, PixelLayout layout, CQuartzDataProvider* provider,
+                           size_t offset, bool shouldInterpolate)
+    : CObject(ImageGetTypeID()), m_Width(width), m_Height(height),
+      m_BitsPerComponent(bitsPerComponent), m_BitsPerPixel(bitsPerPixel),
+      m_BytesPerRow(bytesPerRow), m_Space(space), m_BitmapInfo(bitmapInfo), m_Layout(layout),
+      m_Provider(provider), m_Offset(offset), m_ShouldInterpolate(shouldInterpolate)
 {
     Platform::Quartz::Retain(m_Space);
     Platform::Quartz::Retain(m_Provider);
@@ -263,7 +268,8 @@ ImageRef ImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_
                      ColorRenderingIntent intent)
 {
     (void)intent;
-    if (!provider || decode || width == 0 || height == 0 || width > kMaxImageEdge || height > kMaxImageEdge)
+    if (!provider || decode || width == 0 || height == 0 || width > kMaxImageEdge ||
+        height > kMaxImageEdge)
         return nullptr;
     PixelLayout layout = GetPixelLayout(bitsPerComponent, bitsPerPixel, space, bitmapInfo, false);
     if (layout == PixelLayout::None || !provider->GetData())
@@ -281,8 +287,10 @@ bool ImageGetPartInRect(ImageRef image, Rect rect, Rect* part)
     Rect r = RectStandardize(rect);
     double x0 = std::max(0.0, std::floor(r.origin.x));
     double y0 = std::max(0.0, std::floor(r.origin.y));
-    double x1 = std::min(static_cast<double>(image->GetWidth()), std::ceil(r.origin.x + r.size.width));
-    double y1 = std::min(static_cast<double>(image->GetHeight()), std::ceil(r.origin.y + r.size.height));
+    double x1 =
+        std::min(static_cast<double>(image->GetWidth()), std::ceil(r.origin.x + r.size.width));
+    double y1 =
+        std::min(static_cast<double>(image->GetHeight()), std::ceil(r.origin.y + r.size.height));
     if (!(x1 > x0) || !(y1 > y0))
         return false;
     *part = RectMake(x0, y0, x1 - x0, y1 - y0);
@@ -298,20 +306,42 @@ ImageRef ImageCreateWithImageInRect(ImageRef image, Rect rect)
     size_t top = static_cast<size_t>(part.origin.y);
     size_t width = static_cast<size_t>(part.size.width);
     size_t height = static_cast<size_t>(part.size.height);
-    size_t offset = image->GetOffset() + top * image->GetBytesPerRow() + left * (image->GetBitsPerPixel() / 8);
+    size_t offset =
+        image->GetOffset() + top * image->GetBytesPerRow() + left * (image->GetBitsPerPixel() / 8);
     return new CQuartzImage(width, height, image->GetBitsPerComponent(), image->GetBitsPerPixel(),
                             image->GetBytesPerRow(), image->GetColorSpace(), image->GetBitmapInfo(),
                             image->GetLayout(), image->GetDataProvider(), offset,
                             image->GetShouldInterpolate());
 }
 
-size_t ImageGetWidth(ImageRef image) { return image ? image->GetWidth() : 0; }
-size_t ImageGetHeight(ImageRef image) { return image ? image->GetHeight() : 0; }
-size_t ImageGetBitsPerPixel(ImageRef image) { return image ? image->GetBitsPerPixel() : 0; }
-size_t ImageGetBitsPerComponent(ImageRef image) { return image ? image->GetBitsPerComponent() : 0; }
-size_t ImageGetBytesPerRow(ImageRef image) { return image ? image->GetBytesPerRow() : 0; }
-uint32_t ImageGetBitmapInfo(ImageRef image) { return image ? image->GetBitmapInfo() : 0; }
-DataProviderRef ImageGetDataProvider(ImageRef image) { return image ? image->GetDataProvider() : nullptr; }
+size_t ImageGetWidth(ImageRef image)
+{
+    return image ? image->GetWidth() : 0;
+}
+size_t ImageGetHeight(ImageRef image)
+{
+    return image ? image->GetHeight() : 0;
+}
+size_t ImageGetBitsPerPixel(ImageRef image)
+{
+    return image ? image->GetBitsPerPixel() : 0;
+}
+size_t ImageGetBitsPerComponent(ImageRef image)
+{
+    return image ? image->GetBitsPerComponent() : 0;
+}
+size_t ImageGetBytesPerRow(ImageRef image)
+{
+    return image ? image->GetBytesPerRow() : 0;
+}
+uint32_t ImageGetBitmapInfo(ImageRef image)
+{
+    return image ? image->GetBitmapInfo() : 0;
+}
+DataProviderRef ImageGetDataProvider(ImageRef image)
+{
+    return image ? image->GetDataProvider() : nullptr;
+}
 
 } // namespace Quartz
 } // namespace Platform

@@ -123,7 +123,8 @@ typedef void (*DataProviderReleaseDataCallback)(void* info, const void* data, si
 class CQuartzDataProvider : public CObject
 {
 public:
-    CQuartzDataProvider(void* info, const void* data, size_t size, DataProviderReleaseDataCallback release);
+    CQuartzDataProvider(void* info, const void* data, size_t size,
+                        DataProviderReleaseDataCallback release);
 
     const void* GetData() const { return m_Data; }
     size_t GetSize() const { return m_Size; }
@@ -142,8 +143,9 @@ class CQuartzImage : public CObject
 {
 public:
     CQuartzImage(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel,
-                 size_t bytesPerRow, CQuartzColorSpace* space, uint32_t bitmapInfo, PixelLayout layout,
-                 CQuartzDataProvider* provider, size_t offset, bool shouldInterpolate);
+                 size_t bytesPerRow, CQuartzColorSpace* space, uint32_t bitmapInfo,
+                 PixelLayout layout, CQuartzDataProvider* provider, size_t offset,
+                 bool shouldInterpolate);
 
     size_t GetWidth() const { return m_Width; }
     size_t GetHeight() const { return m_Height; }

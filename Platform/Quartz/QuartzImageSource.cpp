@@ -25,7 +25,10 @@ std::atomic<ImageDecoder> g_Decoder{nullptr};
 StringRef const kImageSourceShouldPreferRGB32 = new CConstantKey("ImageSourceShouldPreferRGB32");
 StringRef const kImageSourceShouldCache = new CConstantKey("ImageSourceShouldCache");
 
-CQuartzImageSource::CQuartzImageSource(const std::string& path) : CObject(ImageSourceGetTypeID()), m_Path(path) {}
+CQuartzImageSource::CQuartzImageSource(const std::string& path)
+    : CObject(ImageSourceGetTypeID()), m_Path(path)
+{
+}
 
 TypeID ImageSourceGetTypeID()
 {

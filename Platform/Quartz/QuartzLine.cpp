@@ -16,7 +16,10 @@ namespace
 class CConstantString : public CQuartzString
 {
 public:
-    explicit CConstantString(const char* text) : CQuartzString(text, std::char_traits<char>::length(text)) {}
+    explicit CConstantString(const char* text)
+        : CQuartzString(text, std::char_traits<char>::length(text))
+    {
+    }
 
 protected:
     void OnLastRelease() override {}
@@ -27,9 +30,10 @@ StringRef const kFontAttributeName = new CConstantString("Font");
 StringRef const kForegroundColorAttributeName = new CConstantString("ForegroundColor");
 StringRef const kUnderlineStyleAttributeName = new CConstantString("UnderlineStyle");
 
-CQuartzLine::CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs, double width)
-    : CObject(LineGetTypeID()), m_Font(font), m_Color(color), m_Underline(underline), m_Glyphs(std::move(glyphs)),
-      m_Width(width)
+CQuartzLine::CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs,
+                         double width)
+    : CObject(LineGetTypeID()), m_Font(font), m_Color(color), m_Underline(underline),
+      m_Glyphs(std::move(glyphs)), m_Width(width)
 {
     Platform::Quartz::Retain(m_Font);
     Platform::Quartz::Retain(m_Color);
@@ -101,8 +105,9 @@ LineRef LineCreateWithAttributedString(AttributedStringRef string)
         if (!font)
             return nullptr;
     }
-    ColorRef color = colorValue && colorValue->GetTypeID() == ColorGetTypeID() ? static_cast<ColorRef>(colorValue)
-                                                                                 : nullptr;
+    ColorRef color = colorValue && colorValue->GetTypeID() == ColorGetTypeID()
+                         ? static_cast<ColorRef>(colorValue)
+                         : nullptr;
     bool underline = false;
     if (underlineValue && underlineValue->GetTypeID() == NumberGetTypeID())
     {
@@ -167,7 +172,8 @@ Rect LineGetImageBounds(LineRef line, ContextRef)
         return kRectZero;
     const std::vector<cairo_glyph_t>& glyphs = ToCairoGlyphs(line);
     cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(line->GetFont()->GetFace()->metrics, glyphs.data(), int(glyphs.size()), &e);
+    cairo_scaled_font_glyph_extents(line->GetFont()->GetFace()->metrics, glyphs.data(),
+                                    int(glyphs.size()), &e);
     if (e.width <= 0 || e.height <= 0)
         return kRectZero;
     // The scaled font measures y downwards; text space has y up.
@@ -190,7 +196,8 @@ void LineDraw(LineRef line, ContextRef context)
     const double size = line->GetFont()->GetSize();
     // Advance the pen whatever is drawn, as the text position moves with every line drawn.
     Point advance = PointApplyAffineTransform(PointMake(line->GetWidth(), 0), linear);
-    auto moveOn = [&]() {
+    auto moveOn = [&]()
+    {
         if (std::isfinite(origin.x + advance.x) && std::isfinite(origin.y + advance.y))
         {
             state->textMatrix.tx = origin.x + advance.x;
@@ -200,7 +207,8 @@ void LineDraw(LineRef line, ContextRef context)
     if (line->GetGlyphs().empty())
         return;
     // Glyph outlines are y-down in cairo's font space; text space is y-up.
-    AffineTransform fontToUser = AffineTransformConcat(AffineTransform{size, 0, 0, -size, 0, 0}, linear);
+    AffineTransform fontToUser =
+        AffineTransformConcat(AffineTransform{size, 0, 0, -size, 0, 0}, linear);
     cairo_matrix_t toPixels;
     if (!AffineTransformIsInvertible(fontToUser) || !AffineTransformIsInvertible(linear) ||
         !ToCairo(*state, state->current.ctm, &toPixels))
@@ -249,7 +257,8 @@ void LineDraw(LineRef line, ContextRef context)
         double centre = FontGetUnderlinePosition(font);
         double half = FontGetUnderlineThickness(font) / 2;
         Point corners[4] = {PointMake(0, centre - half), PointMake(line->GetWidth(), centre - half),
-                            PointMake(line->GetWidth(), centre + half), PointMake(0, centre + half)};
+                            PointMake(line->GetWidth(), centre + half),
+                            PointMake(0, centre + half)};
         for (int i = 0; i < 4; ++i)
         {
             Point p = PointApplyAffineTransform(corners[i], tm);

@@ -50,7 +50,8 @@ public:
         double x; // pen position along the baseline, in points
     };
 
-    CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs, double width);
+    CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs,
+                double width);
 
     FontRef GetFont() const { return m_Font; }
     ColorRef GetColor() const { return m_Color; }

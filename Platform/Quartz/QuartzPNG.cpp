@@ -59,7 +59,8 @@ bool WritePNG(ContextRef context, const char* path)
                 unsigned v = unsigned(row[2 * x]) | (unsigned(row[2 * x + 1]) << 8);
                 unsigned fields[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
                 for (int c = 0; c < 3; ++c)
-                    out[3 * x + c] = static_cast<unsigned char>((fields[c] << 3) | (fields[c] >> 2));
+                    out[3 * x + c] =
+                        static_cast<unsigned char>((fields[c] << 3) | (fields[c] >> 2));
             }
             else
             {
@@ -89,7 +90,8 @@ bool WritePNG(ContextRef context, const char* path)
         unlink(name.data());
         return false;
     }
-    bool ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), png_int_32(width * channels), nullptr) != 0;
+    bool ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), png_int_32(width * channels),
+                                       nullptr) != 0;
     png_image_free(&image);
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;

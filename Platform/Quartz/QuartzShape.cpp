@@ -162,8 +162,8 @@ bool ShapeContainsPoint(ShapeRef shape, const Point* point)
     if (!shape || !point)
         return false;
     for (const Rect& r : shape->GetRectangles())
-        if (point->x >= r.origin.x && point->x < r.origin.x + r.size.width && point->y >= r.origin.y &&
-            point->y < r.origin.y + r.size.height)
+        if (point->x >= r.origin.x && point->x < r.origin.x + r.size.width &&
+            point->y >= r.origin.y && point->y < r.origin.y + r.size.height)
             return true;
     return false;
 }

@@ -188,7 +188,8 @@ bool StringEqual(StringRef a, StringRef b)
 
 // ---------------------------------------------------------------------------------------------
 
-CQuartzAttributedString::CQuartzAttributedString(CQuartzString* string, CQuartzDictionary* attributes)
+CQuartzAttributedString::CQuartzAttributedString(CQuartzString* string,
+                                                 CQuartzDictionary* attributes)
     : CObject(AttributedStringGetTypeID()), m_String(string), m_Attributes(attributes)
 {
     Platform::Quartz::Retain(m_String);

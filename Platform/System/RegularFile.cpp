@@ -57,8 +57,7 @@ std::FILE* OpenRegularFileStream(const char* path)
 bool IsRegularFile(const char* path)
 {
     struct stat info;
-    return path != nullptr && path[0] != '\0' && ::stat(path, &info) == 0 &&
-           S_ISREG(info.st_mode);
+    return path != nullptr && path[0] != '\0' && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool ReadRegularFile(const char* path, std::size_t limit, std::string& content)
@@ -101,7 +100,8 @@ std::string FollowLinks(const char* path)
             return current;
         if (hop == 40)
             break;
-        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 4096);
+        std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) +
+                                 4096);
         const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size())
             break;

@@ -90,7 +90,8 @@ class CScratchFolder
 public:
     CScratchFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-presets-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorvane-presets-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data()) != nullptr)
@@ -124,9 +125,8 @@ int WriteBank(bool stereo, const char* file)
     else
         filter = new PluginsFilters::CQuorvanePro();
     std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
-        new Audio::Plugin::CAudioPluginInternalsBase(filter, 50.0,
-                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
-                                                     &config));
+        new Audio::Plugin::CAudioPluginInternalsBase(
+            filter, 50.0, new Audio::Plugin::CNullPluginGUI(), nullptr, &config));
     TParams<Audio::Plugin::IInputParam> inputs(core->GetInputParamInfos().GetCount());
     TParams<Audio::Plugin::IOutputParam> outputs(core->GetOutputParamInfos().GetCount());
     for (int i = 0; i < inputs.GetCount(); ++i)

@@ -118,7 +118,8 @@ void DrawKnobFrame(CImage& image, int top, double angle)
             const double r = (level + markCount * 250.0 / covered);
             const double g = (level + markCount * 190.0 / covered);
             const double b = (level + markCount * 60.0 / covered);
-            auto clamp = [](double v) { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(std::lround(v))); };
+            auto clamp = [](double v)
+            { return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(std::lround(v))); };
             image.Set(x, top + y, clamp(r), clamp(g), clamp(b), covered * 255 / total);
         }
 }

@@ -59,7 +59,8 @@ C2DRectangle C2DRectangle::Intersect(const C2DRectangle& a, const C2DRectangle& 
         std::min(static_cast<long long>(a.y) + a.height, static_cast<long long>(b.y) + b.height);
     long long width = right - left;
     long long height = bottom - top;
-    return C2DRectangle(left, top, width < 0 ? 0 : ClampToInt(width), height < 0 ? 0 : ClampToInt(height));
+    return C2DRectangle(left, top, width < 0 ? 0 : ClampToInt(width),
+                        height < 0 ? 0 : ClampToInt(height));
 }
 
 C2DRectangle& C2DRectangle::Subtract(const C2DRectangle& other)

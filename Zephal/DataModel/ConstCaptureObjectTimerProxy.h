@@ -16,8 +16,9 @@
 // Source: the read side of a value factory over (Value, IInfo), TIConstCaptureObjectFactory:
 // GetValue answers an owned copy (Function* for `F const&` values, char* for texts), GetInfo
 // the record by pointer; GetValueInto refreshes the kept copy in place where it can (no
-// allocation for a curve of the same class), and the proxy takes a new copy otherwise. The events may be notified on any thread; they must then be
-// thread-safe providers (the proxy adds and removes its listeners from its own thread).
+// allocation for a curve of the same class), and the proxy takes a new copy otherwise. The events
+// may be notified on any thread; they must then be thread-safe providers (the proxy adds and
+// removes its listeners from its own thread).
 //
 // Owners hold and delete a proxy through its face, TIConstCaptureObjectTimerProxy.
 //

@@ -31,20 +31,20 @@ namespace GUI
 
 namespace SystemCursor
 {
-constexpr int kNormal = 0;       // "normal"
-constexpr int kHand = 1;         // "hand"
-constexpr int kCross = 2;        // "cross"
-constexpr int kWait = 3;         // "wait"
-constexpr int kUp = 4;           // "up"
-constexpr int kSize = 5;         // "size"
-constexpr int kSizeH = 6;        // "size_h"
-constexpr int kSizeV = 7;        // "size_v"
-constexpr int kSizeUpLeft = 8;   // "size_up_left"
-constexpr int kSizeUpRight = 9;  // "size_up_right"
-constexpr int kNo = 10;          // "no"
-constexpr int kWorking = 11;     // "working"
-constexpr int kIBeam = 12;       // "Ibeam"
-constexpr int kOpenHand = 13;    // "open_hand"
+constexpr int kNormal = 0;      // "normal"
+constexpr int kHand = 1;        // "hand"
+constexpr int kCross = 2;       // "cross"
+constexpr int kWait = 3;        // "wait"
+constexpr int kUp = 4;          // "up"
+constexpr int kSize = 5;        // "size"
+constexpr int kSizeH = 6;       // "size_h"
+constexpr int kSizeV = 7;       // "size_v"
+constexpr int kSizeUpLeft = 8;  // "size_up_left"
+constexpr int kSizeUpRight = 9; // "size_up_right"
+constexpr int kNo = 10;         // "no"
+constexpr int kWorking = 11;    // "working"
+constexpr int kIBeam = 12;      // "Ibeam"
+constexpr int kOpenHand = 13;   // "open_hand"
 } // namespace SystemCursor
 
 class ICursor

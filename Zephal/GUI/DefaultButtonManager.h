@@ -72,14 +72,14 @@ private:
         // Held by address so that unsubscribing never calls the button: it may be half
         // destroyed when its destroy events run.
         Core::IEventProvider* focusEvents;
-        Core::ICommand* focusListener;        // owned
-        Core::IEventProvider* destroyEvents;  // null for buttons that are no widget roots
-        Core::ICommand* destroyListener;      // owned, null with destroyEvents
+        Core::ICommand* focusListener;       // owned
+        Core::IEventProvider* destroyEvents; // null for buttons that are no widget roots
+        Core::ICommand* destroyListener;     // owned, null with destroyEvents
     };
 
     static void Unsubscribe(CEntry& entry);
 
-    IButton* m_Current;            // not owned
+    IButton* m_Current; // not owned
     std::vector<CEntry> m_Registered;
 };
 

@@ -20,24 +20,17 @@ namespace
 uint64_t g_SiblingVisits = 0; // UI thread only
 } // namespace
 
-uint64_t CLightWidget::GetSiblingVisitCount() { return g_SiblingVisits; }
+uint64_t CLightWidget::GetSiblingVisitCount()
+{
+    return g_SiblingVisits;
+}
 
 CLightWidget::CLightWidget()
-    : m_Liveness(std::make_shared<System::CLivenessToken>()),
-      m_Shown(true),
-      m_Enabled(true),
-      m_MouseSensitive(true),
-      m_UsesRightButton(false),
-      m_Opacity(1.0f),
-      m_State(eNormal),
-      m_Cursor(CCursor::CreateSystemCursor(0)),
-      m_Parent(nullptr),
-      m_Host(nullptr),
-      m_InputManager(nullptr),
-      m_LightMouseTarget(*this),
-      m_LightKeyboardTarget(*this),
-      m_RecursiveGraphics(*this),
-      m_GraphicsRedrawListener(this, &IWidgetBase::InvalidateRect),
+    : m_Liveness(std::make_shared<System::CLivenessToken>()), m_Shown(true), m_Enabled(true),
+      m_MouseSensitive(true), m_UsesRightButton(false), m_Opacity(1.0f), m_State(eNormal),
+      m_Cursor(CCursor::CreateSystemCursor(0)), m_Parent(nullptr), m_Host(nullptr),
+      m_InputManager(nullptr), m_LightMouseTarget(*this), m_LightKeyboardTarget(*this),
+      m_RecursiveGraphics(*this), m_GraphicsRedrawListener(this, &IWidgetBase::InvalidateRect),
       m_GraphicsSizeListener(this, &CLightWidget::OnGraphicsSize)
 {
 }
@@ -79,9 +72,15 @@ void CLightWidget::DetachFromParentOnDeath()
 
 // ---- IEnable ----
 
-bool CLightWidget::IsEnabled() const { return m_Enabled; }
+bool CLightWidget::IsEnabled() const
+{
+    return m_Enabled;
+}
 
-Core::IEventProvider& CLightWidget::GetEnableChangedEvent() { return m_EnableEvents; }
+Core::IEventProvider& CLightWidget::GetEnableChangedEvent()
+{
+    return m_EnableEvents;
+}
 
 void CLightWidget::Enable(bool enable)
 {
@@ -117,7 +116,10 @@ void CLightWidget::Show(bool show)
     m_ShowEvents.Notify();
 }
 
-bool CLightWidget::IsShown() const { return m_Shown; }
+bool CLightWidget::IsShown() const
+{
+    return m_Shown;
+}
 
 bool CLightWidget::IsVisible() const
 {
@@ -127,7 +129,10 @@ bool CLightWidget::IsVisible() const
     return host != nullptr && host->IsVisible();
 }
 
-Core::IEventProvider& CLightWidget::GetShowEvents() { return m_ShowEvents; }
+Core::IEventProvider& CLightWidget::GetShowEvents()
+{
+    return m_ShowEvents;
+}
 
 void CLightWidget::SetPosition(const C2DPoint& position)
 {
@@ -155,7 +160,10 @@ void CLightWidget::MoveBy(const C2DPoint& offset)
     SetPosition(position);
 }
 
-C2DPoint CLightWidget::GetPosition() const { return m_Position; }
+C2DPoint CLightWidget::GetPosition() const
+{
+    return m_Position;
+}
 
 void CLightWidget::BringToFront()
 {
@@ -205,7 +213,10 @@ bool CLightWidget::HasFocus() const
     return inputManager != nullptr && inputManager->GetFocus() == this;
 }
 
-Core::IEventProvider& CLightWidget::GetFocusEvents() { return m_FocusEvents; }
+Core::IEventProvider& CLightWidget::GetFocusEvents()
+{
+    return m_FocusEvents;
+}
 
 void CLightWidget::SetOpacity(float opacity)
 {
@@ -217,11 +228,20 @@ void CLightWidget::SetOpacity(float opacity)
     m_OpacityEvents.Notify();
 }
 
-float CLightWidget::GetOpacity() const { return m_Opacity; }
+float CLightWidget::GetOpacity() const
+{
+    return m_Opacity;
+}
 
-Core::IEventProvider& CLightWidget::GetOpacityEvents() { return m_OpacityEvents; }
+Core::IEventProvider& CLightWidget::GetOpacityEvents()
+{
+    return m_OpacityEvents;
+}
 
-Core::TIArgEventProvider<const IEvent&>& CLightWidget::GetEvents() { return m_InputEvents; }
+Core::TIArgEventProvider<const IEvent&>& CLightWidget::GetEvents()
+{
+    return m_InputEvents;
+}
 
 // ---- IWidgetBase ----
 
@@ -234,9 +254,15 @@ void CLightWidget::SetAutoFocus(bool autoFocus)
         SetFocus(true);
 }
 
-bool CLightWidget::IsAutoFocus() const { return m_LightMouseTarget.m_AutoFocus; }
+bool CLightWidget::IsAutoFocus() const
+{
+    return m_LightMouseTarget.m_AutoFocus;
+}
 
-bool CLightWidget::IsMouseOver() const { return m_LightMouseTarget.m_MouseOver; }
+bool CLightWidget::IsMouseOver() const
+{
+    return m_LightMouseTarget.m_MouseOver;
+}
 
 bool CLightWidget::HitTest(const C2DPoint& point) const
 {
@@ -248,11 +274,20 @@ Core::TIArgEventProvider<const C2DPoint&>& CLightWidget::GetMousePositionEvents(
     return m_MousePositionEvents;
 }
 
-Core::IEventProvider& CLightWidget::GetMouseOverEvents() { return m_MouseOverEvents; }
+Core::IEventProvider& CLightWidget::GetMouseOverEvents()
+{
+    return m_MouseOverEvents;
+}
 
-void CLightWidget::SetMouseSensitive(bool sensitive) { m_MouseSensitive = sensitive; }
+void CLightWidget::SetMouseSensitive(bool sensitive)
+{
+    m_MouseSensitive = sensitive;
+}
 
-bool CLightWidget::IsMouseSensitive() const { return m_MouseSensitive; }
+bool CLightWidget::IsMouseSensitive() const
+{
+    return m_MouseSensitive;
+}
 
 C2DRectangle CLightWidget::GetRectInParent(ILightWidget& child) const
 {
@@ -267,8 +302,8 @@ void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
     {
         C2DRectangle rect = rectangle;
         rect.Offset(m_Position);
-        rect = C2DRectangle::Intersect(
-            rect, C2DRectangle(C2DPoint(), m_Parent->GetGraphics().GetSize()));
+        rect = C2DRectangle::Intersect(rect,
+                                       C2DRectangle(C2DPoint(), m_Parent->GetGraphics().GetSize()));
         // Siblings listed after this widget are drawn above it: the shown, opaque ones hide
         // what they cover. Only the next kOcclusionWalk of them are looked at: this runs for
         // every invalidation of every frame and for every move of a layout, and a walk over all
@@ -276,7 +311,8 @@ void CLightWidget::InvalidateRect(const C2DRectangle& rectangle)
         // walked in place from the widget's own entry; another kind of parent hands out an
         // iterator.
         int walked = 0;
-        auto hide = [&](ILightWidget& sibling) {
+        auto hide = [&](ILightWidget& sibling)
+        {
             ++walked;
             ++g_SiblingVisits;
             if (sibling.IsShown() && !sibling.IsTransparent())
@@ -328,7 +364,10 @@ void CLightWidget::SetCursor(const ICursor* cursor)
     m_Cursor = copy;
 }
 
-ICursor* CLightWidget::GetCursor() const { return m_Cursor; }
+ICursor* CLightWidget::GetCursor() const
+{
+    return m_Cursor;
+}
 
 C2DPoint CLightWidget::GetPositionInSystemParent() const
 {
@@ -362,7 +401,10 @@ void CLightWidget::SetHost(IWidget* host, IInputManager* inputManager)
     m_InputManager = inputManager;
 }
 
-ILightWidget* CLightWidget::GetParent() const { return m_Parent; }
+ILightWidget* CLightWidget::GetParent() const
+{
+    return m_Parent;
+}
 
 bool CLightWidget::IsSelfOrAncestor(const ILightWidget* widget) const
 {
@@ -452,7 +494,10 @@ int CLightWidget::RemoveChild(ILightWidget* child)
     return ownership;
 }
 
-void CLightWidget::RemoveAllChildren() { RemoveAllChildren(false); }
+void CLightWidget::RemoveAllChildren()
+{
+    RemoveAllChildren(false);
+}
 
 void CLightWidget::RemoveAllChildren(bool dying)
 {
@@ -493,7 +538,7 @@ void CLightWidget::RemoveAllChildren(bool dying)
 Containers::I2WaysIterator<ILightWidget>* CLightWidget::CreateChildIterator()
 {
     return new Containers::TStd2WaysIterator<ILightWidget, CChildren,
-                                              Containers::TOwnershipToRefConverter<ILightWidget>>(
+                                             Containers::TOwnershipToRefConverter<ILightWidget>>(
         m_Children);
 }
 
@@ -502,17 +547,35 @@ const Graphics::I2DGraphics& CLightWidget::GetGraphics() const
     return const_cast<CLightWidget*>(this)->GetGraphics();
 }
 
-Graphics::I2DGraphics& CLightWidget::GetRecursiveGraphics() { return m_RecursiveGraphics; }
+Graphics::I2DGraphics& CLightWidget::GetRecursiveGraphics()
+{
+    return m_RecursiveGraphics;
+}
 
-IKeyboardTarget& CLightWidget::GetKeyboardTarget() { return m_LightKeyboardTarget; }
+IKeyboardTarget& CLightWidget::GetKeyboardTarget()
+{
+    return m_LightKeyboardTarget;
+}
 
-IMouseTarget& CLightWidget::GetMouseTarget() { return m_LightMouseTarget; }
+IMouseTarget& CLightWidget::GetMouseTarget()
+{
+    return m_LightMouseTarget;
+}
 
-Core::TIValue<IWidgetBase::EWidgetState>& CLightWidget::GetStateValue() { return m_State; }
+Core::TIValue<IWidgetBase::EWidgetState>& CLightWidget::GetStateValue()
+{
+    return m_State;
+}
 
-void CLightWidget::SetBuffered(bool buffered) { m_RecursiveGraphics.SetBuffered(buffered); }
+void CLightWidget::SetBuffered(bool buffered)
+{
+    m_RecursiveGraphics.SetBuffered(buffered);
+}
 
-bool CLightWidget::IsBuffered() const { return m_RecursiveGraphics.IsBuffered(); }
+bool CLightWidget::IsBuffered() const
+{
+    return m_RecursiveGraphics.IsBuffered();
+}
 
 // ---- added by CLightWidget ----
 
@@ -523,22 +586,40 @@ C2DPoint CLightWidget::GetScreenPosition() const
     return point;
 }
 
-Core::IEventProvider& CLightWidget::GetRedrawEvents() { return m_RedrawEvents; }
+Core::IEventProvider& CLightWidget::GetRedrawEvents()
+{
+    return m_RedrawEvents;
+}
 
 Core::TIArgEventProvider<const C2DRectangle&>& CLightWidget::GetRedrawRectEvents()
 {
     return m_RedrawRectEvents;
 }
 
-void CLightWidget::SetSize(const C2DSize& size) { GetGraphics().SetSize(size); }
+void CLightWidget::SetSize(const C2DSize& size)
+{
+    GetGraphics().SetSize(size);
+}
 
-C2DSize CLightWidget::GetSize() const { return GetGraphics().GetSize(); }
+C2DSize CLightWidget::GetSize() const
+{
+    return GetGraphics().GetSize();
+}
 
-Core::IEventProvider& CLightWidget::GetSizeEvents() { return m_SizeEvents; }
+Core::IEventProvider& CLightWidget::GetSizeEvents()
+{
+    return m_SizeEvents;
+}
 
-IKeyboardTarget& CLightWidget::GetKeyboardController() { return m_KeyboardController; }
+IKeyboardTarget& CLightWidget::GetKeyboardController()
+{
+    return m_KeyboardController;
+}
 
-IMouseTarget& CLightWidget::GetMouseController() { return m_MouseController; }
+IMouseTarget& CLightWidget::GetMouseController()
+{
+    return m_MouseController;
+}
 
 void CLightWidget::ConnectGraphics()
 {
@@ -564,11 +645,10 @@ C2DRectangle CLightWidget::GetVisibleRectInHost() const
     C2DRectangle rect(m_Parent != nullptr ? m_Position : C2DPoint(), GetGraphics().GetSize());
     for (ILightWidget* ancestor = m_Parent; ancestor != nullptr; ancestor = ancestor->GetParent())
     {
-        C2DPoint position =
-            ancestor->GetParent() != nullptr ? ancestor->GetPosition() : C2DPoint();
+        C2DPoint position = ancestor->GetParent() != nullptr ? ancestor->GetPosition() : C2DPoint();
         rect.Offset(position);
-        rect = C2DRectangle::Intersect(
-            rect, C2DRectangle(position, ancestor->GetGraphics().GetSize()));
+        rect = C2DRectangle::Intersect(rect,
+                                       C2DRectangle(position, ancestor->GetGraphics().GetSize()));
     }
     return rect;
 }

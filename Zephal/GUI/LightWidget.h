@@ -18,8 +18,8 @@
 //   the parent, reduced by the shown, opaque later siblings that cover it, and passed up; a
 //   top-level widget hands it to its host. Only the kOcclusionWalk siblings listed next after
 //   the widget are looked at, so that placing n widgets costs O(n) however many share a parent
-//   (the rectangle is at worst larger than needed: what is drawn stays the same). The widget's own redraw events then hear of the
-//   rectangle it was given (also when nothing reached the host).
+//   (the rectangle is at worst larger than needed: what is drawn stays the same). The widget's own
+//   redraw events then hear of the rectangle it was given (also when nothing reached the host).
 // - InsertChild of null, of the widget itself or of one of its ancestors is refused (it would
 //   make a cycle). Inserting a present child changes only its ownership flag. RemoveChild
 //   answers the flag the child had (0 when it was no child) and never deletes it. A child is

@@ -231,7 +231,8 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseEnter(const IMouseEvent& event)
 void CLightWidgetAdapter::CMouseTarget::OnMouseMove(const IMouseEvent& event)
 {
     ILightWidget* captured = m_InputManager.GetCapture();
-    ILightWidget* widget = captured != nullptr ? captured : m_Adapter.FindWidgetAt(event.GetPosition());
+    ILightWidget* widget =
+        captured != nullptr ? captured : m_Adapter.FindWidgetAt(event.GetPosition());
 
     if (widget != nullptr && widget == captured && widget->IsMouseOver() &&
         !widget->HitTest(PositionIn(*widget, event)))
@@ -351,12 +352,8 @@ void CLightWidgetAdapter::CKeyboardTarget::OnFocusLost(const IEvent&)
 // ---- CLightWidgetAdapter ----
 
 CLightWidgetAdapter::CLightWidgetAdapter(ILightWidget* root, int ownership)
-    : CWidgetEventsTarget(m_EventsTarget),
-      m_Root(root, ownership),
-      m_RootWidget(root),
-      m_InputManager(*this),
-      m_MouseTarget(*this, m_InputManager),
-      m_KeyboardTarget(m_InputManager),
+    : CWidgetEventsTarget(m_EventsTarget), m_Root(root, ownership), m_RootWidget(root),
+      m_InputManager(*this), m_MouseTarget(*this, m_InputManager), m_KeyboardTarget(m_InputManager),
       m_RootSizeListener(this, &CLightWidgetAdapter::OnRootSize),
       m_RootEnableListener(this, &CLightWidgetAdapter::OnRootEnable)
 {

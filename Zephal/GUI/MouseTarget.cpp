@@ -6,7 +6,7 @@ namespace GUI
 {
 
 #define ZEPHAL_ROUTE_MOUSE(Operation)                                                              \
-    void CRoutingMouseTarget::Operation(const IMouseEvent& event)                                 \
+    void CRoutingMouseTarget::Operation(const IMouseEvent& event)                                  \
     {                                                                                              \
         Route(&IMouseTarget::Operation, event);                                                    \
     }

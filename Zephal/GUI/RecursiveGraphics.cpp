@@ -29,14 +29,14 @@ int64_t PixelsOf(const C2DSize& size)
 }
 } // namespace
 
-int64_t CLightWidget::CRecursiveGraphics::GetKeptPixels() { return g_KeptPixels; }
+int64_t CLightWidget::CRecursiveGraphics::GetKeptPixels()
+{
+    return g_KeptPixels;
+}
 
 CLightWidget::CRecursiveGraphics::CRecursiveGraphics(CLightWidget& widget)
-    : m_Widget(widget),
-      m_RedrawListener(this, &CRecursiveGraphics::OnRedrawRect),
-      m_Buffered(false),
-      m_Bitmap(nullptr),
-      m_Stale(true)
+    : m_Widget(widget), m_RedrawListener(this, &CRecursiveGraphics::OnRedrawRect),
+      m_Buffered(false), m_Bitmap(nullptr), m_Stale(true)
 {
     m_Widget.m_RedrawRectEvents.AddListener(m_RedrawListener);
 }
@@ -202,7 +202,8 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
     // kind). A child draws its own children from a region of its own, so this one is free
     // again once the child's Draw returns.
     const C2DRectangle bounds = region.GetBoundingRect();
-    const Graphics::CSimple2DRegion* simple = dynamic_cast<const Graphics::CSimple2DRegion*>(&region);
+    const Graphics::CSimple2DRegion* simple =
+        dynamic_cast<const Graphics::CSimple2DRegion*>(&region);
     for (CHolder* holder : m_Widget.m_Children)
     {
         ILightWidget& child = *holder->Get();
@@ -271,7 +272,10 @@ void CLightWidget::CRecursiveGraphics::SetSize(const C2DSize& size)
     m_Widget.GetGraphics().SetSize(size);
 }
 
-C2DSize CLightWidget::CRecursiveGraphics::GetSize() const { return m_Widget.GetGraphics().GetSize(); }
+C2DSize CLightWidget::CRecursiveGraphics::GetSize() const
+{
+    return m_Widget.GetGraphics().GetSize();
+}
 
 Core::IEventProvider& CLightWidget::CRecursiveGraphics::GetSizeEvents()
 {

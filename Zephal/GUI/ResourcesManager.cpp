@@ -7,7 +7,10 @@ namespace GUI
 
 CResourcesManager::CResourcesManager() {}
 
-CResourcesManager::~CResourcesManager() { Reset(true); }
+CResourcesManager::~CResourcesManager()
+{
+    Reset(true);
+}
 
 CResourcesManager& CResourcesManager::GetInstance()
 {
@@ -15,7 +18,10 @@ CResourcesManager& CResourcesManager::GetInstance()
     return instance;
 }
 
-Graphics::CFontManager& CResourcesManager::GetFontManager() { return Graphics::GetFontManager(); }
+Graphics::CFontManager& CResourcesManager::GetFontManager()
+{
+    return Graphics::GetFontManager();
+}
 
 void CResourcesManager::Reset(bool all)
 {

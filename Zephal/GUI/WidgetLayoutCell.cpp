@@ -100,8 +100,9 @@ void CWidgetLayoutCell::Layout()
     const C2DSize widget = m_Widget->GetSize();
     const C2DRectangle client = m_Widget->GetClientRect();
     const int width =
-        IsAutoWidth() ? Core::ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
-                      : preferred.width;
+        IsAutoWidth()
+            ? Core::ClampToInt(int64_t(content.width) + widget.width - client.width - client.x)
+            : preferred.width;
     const int height =
         IsAutoHeight()
             ? Core::ClampToInt(int64_t(content.height) + widget.height - client.height - client.y)

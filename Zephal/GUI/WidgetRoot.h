@@ -130,13 +130,13 @@ public:
     static float ClampOpacity(float opacity);
 
 protected:
-    NativeViewHandle m_View;                   // set and cleared by the native layer
-    Core::TOwnership<ICursor> m_Cursor;        // a clone, owned
-    Core::CEventProvider m_MouseOverEvents;    // notified by the native layer
-    bool m_MouseOver;                          // kept by the native layer's mouse tracking
+    NativeViewHandle m_View;                // set and cleared by the native layer
+    Core::TOwnership<ICursor> m_Cursor;     // a clone, owned
+    Core::CEventProvider m_MouseOverEvents; // notified by the native layer
+    bool m_MouseOver;                       // kept by the native layer's mouse tracking
     Core::CEventProvider m_DestroyEvents;
-    Core::CEventProvider m_SystemEvents;       // the native view is destroyed
-    Core::CEventProvider m_SizeEvents;         // view created, view size changed
+    Core::CEventProvider m_SystemEvents; // the native view is destroyed
+    Core::CEventProvider m_SizeEvents;   // view created, view size changed
     Core::CEventProvider m_FocusEvents;
     Core::TArgEventProvider<const Core::C2DPoint&> m_MousePositionEvents;
     Core::TArgEventProvider<const IEvent&> m_Events; // tracked mouse moves, enters, exits
@@ -144,10 +144,10 @@ protected:
     Core::CEventProvider m_EnableEvents;
     Core::CEventProvider m_ShowEvents;
     bool m_Enabled;
-    mutable Core::C2DSize m_Size;              // cache, refreshed from the view
+    mutable Core::C2DSize m_Size; // cache, refreshed from the view
     bool m_Shown;
-    mutable Core::C2DPoint m_Position;         // cache, refreshed from the view
-    float m_Opacity;                           // within 0 to 1
+    mutable Core::C2DPoint m_Position; // cache, refreshed from the view
+    float m_Opacity;                   // within 0 to 1
     bool m_MouseSensitive;
     bool m_AutoFocus;
 };

@@ -111,21 +111,21 @@ protected:
     void HoldContent(IWidget* content, int ownership);
     IWidget* GetHeldContent() { return m_Content.Get(); }
 
-    NativeWindowHandle m_Window;               // set and cleared by the native layer
+    NativeWindowHandle m_Window; // set and cleared by the native layer
     Core::CEventProvider m_DestroyEvents;
-    Core::CEventProvider m_SystemEvents;       // the native window is destroyed
+    Core::CEventProvider m_SystemEvents; // the native window is destroyed
     Core::CEventProvider m_SizeEvents;
-    Core::CEventProvider m_FocusEvents;        // the window became or stopped being key
+    Core::CEventProvider m_FocusEvents; // the window became or stopped being key
     Core::CEventProvider m_OpacityEvents;
     Core::CEventProvider m_EnableEvents;
     Core::CEventProvider m_ShowEvents;
     Core::TArgEventProvider<const IEvent&> m_Events;
-    mutable Core::CCharString m_Title;         // cache, refreshed from the window
+    mutable Core::CCharString m_Title; // cache, refreshed from the window
     bool m_Enabled;
-    mutable Core::C2DSize m_Size;              // cache, refreshed from the window
+    mutable Core::C2DSize m_Size; // cache, refreshed from the window
     bool m_Shown;
-    mutable Core::C2DPoint m_Position;         // cache, refreshed from the window
-    float m_Opacity;                           // within 0 to 1
+    mutable Core::C2DPoint m_Position; // cache, refreshed from the window
+    float m_Opacity;                   // within 0 to 1
     Core::TOwnership<IWidget> m_Content;
     Core::TCommand<CWindowRoot> m_ContentSizeListener;
     Core::TCommand<CWindowRoot> m_ContentDestroyListener;
@@ -139,8 +139,8 @@ private:
 
     // Held by address, so that letting go of a content widget under destruction calls
     // nothing on it.
-    Core::IEventProvider* m_ContentSizeEvents;    // null without content
-    CWidgetRoot* m_ContentRoot;                   // the content as a widget root, or null
+    Core::IEventProvider* m_ContentSizeEvents; // null without content
+    CWidgetRoot* m_ContentRoot;                // the content as a widget root, or null
 };
 
 } // namespace GUI

@@ -5,7 +5,10 @@ namespace Zephal
 namespace Graphics
 {
 
-C2DRectangleGraphics::C2DRectangleGraphics() : COneColorGraphics(CColor(255, 255, 255)), m_PenStyle(0) {}
+C2DRectangleGraphics::C2DRectangleGraphics()
+    : COneColorGraphics(CColor(255, 255, 255)), m_PenStyle(0)
+{
+}
 
 void C2DRectangleGraphics::Draw(IDrawSurface& surface, const ISimple2DRegion*)
 {

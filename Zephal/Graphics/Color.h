@@ -17,7 +17,10 @@ public:
     CColor() : R(0), G(0), B(0) {}
     CColor(unsigned char r, unsigned char g, unsigned char b) : R(r), G(g), B(b) {}
 
-    bool operator==(const CColor& other) const { return R == other.R && G == other.G && B == other.B; }
+    bool operator==(const CColor& other) const
+    {
+        return R == other.R && G == other.G && B == other.B;
+    }
     bool operator!=(const CColor& other) const { return !(*this == other); }
 
     // The colour as an opaque 32-bit pixel word of the bitmaps (0xFFRRGGBB).

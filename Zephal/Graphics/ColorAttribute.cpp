@@ -64,8 +64,7 @@ Graphics::CColor GetColorAttribute(const IConstNamedAttributes& attributes, cons
                             static_cast<unsigned char>(value & 0xFF));
 }
 
-bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name,
-                          float& opacity)
+bool ReadOpacityAttribute(const IConstNamedAttributes& attributes, const char* name, float& opacity)
 {
     const char* text = attributes.GetValue(name);
     if (text == nullptr || text[0] == '\0')

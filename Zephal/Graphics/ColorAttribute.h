@@ -1,6 +1,7 @@
 #pragma once
-// GetColorAttribute and ReadOpacityAttribute: the colour and opacity readers beside the other attribute readers of the named
-// attributes (NamedAttributes.h), kept here because their results are drawing values.
+// GetColorAttribute and ReadOpacityAttribute: the colour and opacity readers beside the other
+// attribute readers of the named attributes (NamedAttributes.h), kept here because their results
+// are drawing values.
 //
 // Contract: the default, unless the attribute exists and its text contains "#". Then the text
 // from its second character on (wherever the "#" stands) is read as a hexadecimal number:

@@ -35,8 +35,7 @@ Quartz::Rect ToRect(const Core::C2DRectangle& r)
 
 } // namespace
 
-CDrawSurface::CDrawSurface(Quartz::ContextRef context)
-    : m_Context(context), m_TransparentText(true)
+CDrawSurface::CDrawSurface(Quartz::ContextRef context) : m_Context(context), m_TransparentText(true)
 {
 }
 

@@ -38,9 +38,9 @@
 //   drawing and for measuring alike: a line ends at every "\n" (a "\r" before it is dropped, a
 //   final newline opens no line); with the word-break bit and a width above 0 a line also ends
 //   after the last word that keeps it within the width (the spaces ending a wrapped line are
-//   dropped), and a word wider than the width keeps a line of its own. Every line is ceil(ascent + descent) of
-//   the font high. The extent is (ceil of the widest line, lines x line height); the drawing
-//   breaks at the rectangle's width and places the block and each line by the alignments.
+//   dropped), and a word wider than the width keeps a line of its own. Every line is ceil(ascent +
+//   descent) of the font high. The extent is (ceil of the widest line, lines x line height); the
+//   drawing breaks at the rectangle's width and places the block and each line by the alignments.
 //   Multi-line text is not turned by the escapement.
 // - SetFont asks the font for its native font, then keeps a clone of it (the clone is made
 //   before the font held so far is deleted, so a surface may be given its own font back). A
@@ -85,8 +85,9 @@
 // when there is none or it is of another kind, taking a reference of its own (null for a null
 // context); GiveBack hands the context back, so that between drawings the surface holds none.
 // Lending again before GiveBack gives the first context back. What it lends a surface holds
-// no memory of the context: the memory must live until GiveBack. Graphics::MeasureTextExtent measures a text with a font on a surface (a
-// temporary 2 x 2 one when none is given), between SaveState and RestoreState.
+// no memory of the context: the memory must live until GiveBack. Graphics::MeasureTextExtent
+// measures a text with a font on a surface (a temporary 2 x 2 one when none is given), between
+// SaveState and RestoreState.
 //
 // Threads: the UI thread, inside one paint or off-screen drawing; no locks.
 

@@ -12,8 +12,9 @@ CFontDescription::CFontDescription()
 }
 
 CFontDescription::CFontDescription(const CFontDescription& other)
-    : IFontDescription(), m_FaceName(other.m_FaceName), m_Width(other.m_Width), m_Height(other.m_Height),
-      m_Quality(other.m_Quality), m_Weight(other.m_Weight), m_Italic(other.m_Italic), m_Underline(other.m_Underline),
+    : IFontDescription(), m_FaceName(other.m_FaceName), m_Width(other.m_Width),
+      m_Height(other.m_Height), m_Quality(other.m_Quality), m_Weight(other.m_Weight),
+      m_Italic(other.m_Italic), m_Underline(other.m_Underline),
       m_ReservedFlag(other.m_ReservedFlag), m_Escapement(other.m_Escapement)
 {
 }
@@ -29,7 +30,8 @@ bool CFontDescription::IsEqual(const IFontDescription& other) const
 {
     const char* face = other.GetFaceName();
     return m_FaceName == (face != nullptr ? face : "") && m_Height == other.GetHeight() &&
-           m_Weight == other.GetWeight() && m_Italic == other.IsItalic() && m_Escapement == other.GetEscapement();
+           m_Weight == other.GetWeight() && m_Italic == other.IsItalic() &&
+           m_Escapement == other.GetEscapement();
 }
 
 void CFontDescription::CopyFrom(const IFontDescription& s)

@@ -74,7 +74,8 @@ CFontManager& GetFontManager()
 
 Quartz::FontRef GetSystemUIFont()
 {
-    static Quartz::FontRef font = Quartz::FontCreateUIFontForLanguage(Quartz::kUIFontSystem, 0, nullptr);
+    static Quartz::FontRef font =
+        Quartz::FontCreateUIFontForLanguage(Quartz::kUIFontSystem, 0, nullptr);
     return static_cast<Quartz::FontRef>(Quartz::Retain(font));
 }
 

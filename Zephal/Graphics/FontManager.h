@@ -57,11 +57,17 @@ public:
 private:
     struct CHash
     {
-        size_t operator()(const CFontDescription& d) const { return CFontManager::Hash(d.GetFaceName()); }
+        size_t operator()(const CFontDescription& d) const
+        {
+            return CFontManager::Hash(d.GetFaceName());
+        }
     };
     struct CEqual
     {
-        bool operator()(const CFontDescription& a, const CFontDescription& b) const { return a.IsEqual(b); }
+        bool operator()(const CFontDescription& a, const CFontDescription& b) const
+        {
+            return a.IsEqual(b);
+        }
     };
 
     std::unordered_map<CFontDescription, CSharedNativeRef*, CHash, CEqual> m_Entries;

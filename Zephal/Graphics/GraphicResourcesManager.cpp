@@ -73,8 +73,8 @@ ISharedImage* CGraphicResourcesManager::LoadImage(const Core::CCharString& name,
 }
 
 ISharedImage* CGraphicResourcesManager::LoadImageWithMask(const Core::CCharString& name,
-                                                         const Core::CCharString& mask, bool* missing,
-                                                         bool* transparent)
+                                                          const Core::CCharString& mask,
+                                                          bool* missing, bool* transparent)
 {
     if (missing != nullptr)
         *missing = false;
@@ -96,8 +96,8 @@ ISharedImage* CGraphicResourcesManager::LoadImageWithMask(const Core::CCharStrin
     return combined;
 }
 
-ISharedImage* CGraphicResourcesManager::LoadMaskedImage(const Core::CCharString& name, const char* mask,
-                                                       bool* transparent)
+ISharedImage* CGraphicResourcesManager::LoadMaskedImage(const Core::CCharString& name,
+                                                        const char* mask, bool* transparent)
 {
     if (mask == nullptr || *mask == 0)
         return LoadImage(name, transparent);
@@ -116,7 +116,8 @@ ISharedImage* CGraphicResourcesManager::LoadMaskedImage(const Core::CCharString&
     ISharedImage* image = LoadImageWithMask(name, Core::CCharString(mask), &missing, &flag);
     if (!missing)
     {
-        CImageEntry entry{image != nullptr ? AsShared(image->Clone()) : nullptr, image != nullptr && flag};
+        CImageEntry entry{image != nullptr ? AsShared(image->Clone()) : nullptr,
+                          image != nullptr && flag};
         m_Images.emplace(key, entry);
     }
     if (transparent != nullptr)

@@ -45,9 +45,10 @@ public:
     virtual ~CGraphicResourcesManager();
 
     ISharedImage* LoadImage(const Core::CCharString& name, bool* transparent = nullptr);
-    ISharedImage* LoadImageWithMask(const Core::CCharString& name, const Core::CCharString& mask, bool* missing,
-                                    bool* transparent = nullptr);
-    ISharedImage* LoadMaskedImage(const Core::CCharString& name, const char* mask, bool* transparent = nullptr);
+    ISharedImage* LoadImageWithMask(const Core::CCharString& name, const Core::CCharString& mask,
+                                    bool* missing, bool* transparent = nullptr);
+    ISharedImage* LoadMaskedImage(const Core::CCharString& name, const char* mask,
+                                  bool* transparent = nullptr);
     ISharedBitmap* GetBitmap(const Core::CCharString& name);
     ISharedBitmap* GetAlphaBitmap(const Core::CCharString& name);
     void Purge(bool all);

@@ -47,7 +47,8 @@ unsigned char ToByte(float v)
 } // namespace
 
 CHSVColorRange::CHSVColorRange()
-    : m_LowHue(0), m_LowSaturation(0), m_LowValue(0), m_HighHue(0), m_HighSaturation(0), m_HighValue(255)
+    : m_LowHue(0), m_LowSaturation(0), m_LowValue(0), m_HighHue(0), m_HighSaturation(0),
+      m_HighValue(255)
 {
 }
 
@@ -84,13 +85,26 @@ bool CHSVColorRange::Compute(float x, float scale, float rgb[3]) const
     float e = v - p;
     switch (sector)
     {
-    case 0: rgb[0] = v, rgb[1] = e * h + p, rgb[2] = p; break;
-    case 1: rgb[0] = e * (2.0f - h) + p, rgb[1] = v, rgb[2] = p; break;
-    case 2: rgb[0] = p, rgb[1] = v, rgb[2] = e * (h - 2.0f) + p; break;
-    case 3: rgb[0] = p, rgb[1] = e * (4.0f - h) + p, rgb[2] = v; break;
-    case 4: rgb[0] = e * (h - 4.0f) + p, rgb[1] = p, rgb[2] = v; break;
-    case 5: rgb[0] = v, rgb[1] = p, rgb[2] = e * (6.0f - h) + p; break;
-    default: return false;
+    case 0:
+        rgb[0] = v, rgb[1] = e * h + p, rgb[2] = p;
+        break;
+    case 1:
+        rgb[0] = e * (2.0f - h) + p, rgb[1] = v, rgb[2] = p;
+        break;
+    case 2:
+        rgb[0] = p, rgb[1] = v, rgb[2] = e * (h - 2.0f) + p;
+        break;
+    case 3:
+        rgb[0] = p, rgb[1] = e * (4.0f - h) + p, rgb[2] = v;
+        break;
+    case 4:
+        rgb[0] = e * (h - 4.0f) + p, rgb[1] = p, rgb[2] = v;
+        break;
+    case 5:
+        rgb[0] = v, rgb[1] = p, rgb[2] = e * (6.0f - h) + p;
+        break;
+    default:
+        return false;
     }
     return true;
 }

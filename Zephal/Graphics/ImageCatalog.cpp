@@ -36,7 +36,8 @@ void CNormalImageElement::DrawPart(IDrawSurface& surface, const Core::C2DRectang
 void CAlphaImageElement::Draw(IDrawSurface& surface, const Core::C2DPoint& destination)
 {
     if (m_Image != nullptr)
-        surface.DrawImage(*m_Image, Core::C2DPoint(0, 0), destination, m_Image->GetSize(), m_Opacity);
+        surface.DrawImage(*m_Image, Core::C2DPoint(0, 0), destination, m_Image->GetSize(),
+                          m_Opacity);
 }
 
 void CAlphaImageElement::DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source,
@@ -94,7 +95,8 @@ void CImageCatalog::SetImage(int index, const ISharedImage* image, const IShared
     // The clones come first: the image or mask given may be the slot's own.
     CImageElement* element = nullptr;
     if (image != nullptr)
-        element = new CNormalImageElement(image->Clone(), mask != nullptr ? mask->Clone() : nullptr);
+        element =
+            new CNormalImageElement(image->Clone(), mask != nullptr ? mask->Clone() : nullptr);
     Replace(index, element);
 }
 
@@ -105,7 +107,8 @@ void CImageCatalog::SetAlphaImage(int index, const ISharedImage* image, const IS
         return;
     CImageElement* element = nullptr;
     if (image != nullptr)
-        element = new CAlphaImageElement(image->Clone(), mask != nullptr ? mask->Clone() : nullptr, opacity);
+        element = new CAlphaImageElement(image->Clone(), mask != nullptr ? mask->Clone() : nullptr,
+                                         opacity);
     Replace(index, element);
 }
 
@@ -157,12 +160,14 @@ bool CImageCatalog::HitTest(int index, const Core::C2DPoint& point, float thresh
         Core::C2DSize m = mask->GetSize();
         if (px >= m.width || py >= m.height || px < 0 || py < 0)
             return false;
-        CColor c = GetBitmapPixel(*mask, Core::C2DPoint(static_cast<int>(px), static_cast<int>(py)));
+        CColor c =
+            GetBitmapPixel(*mask, Core::C2DPoint(static_cast<int>(px), static_cast<int>(py)));
         // Single precision on purpose: grey 51 lies just above 0.2, grey 50 below.
         float brightness = static_cast<float>((c.R + 2 * c.G + c.B) / 4) * (1.0f / 255.0f);
         return brightness > threshold;
     }
-    Core::C2DSize s = element->GetImage() != nullptr ? element->GetImage()->GetSize() : Core::C2DSize();
+    Core::C2DSize s =
+        element->GetImage() != nullptr ? element->GetImage()->GetSize() : Core::C2DSize();
     return px >= 0 && py >= 0 && px < s.width && py < s.height;
 }
 

@@ -68,7 +68,8 @@ class CNormalImageElement : public CImageElement
 public:
     CNormalImageElement(IImage* image, ISharedBitmap* mask) : CImageElement(image, mask) {}
     void Draw(IDrawSurface& surface, const Core::C2DPoint& destination) override;
-    void DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination) override;
+    void DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source,
+                  const Core::C2DPoint& destination) override;
     bool IsTransparent() const override { return false; }
 };
 
@@ -80,7 +81,8 @@ public:
     {
     }
     void Draw(IDrawSurface& surface, const Core::C2DPoint& destination) override;
-    void DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination) override;
+    void DrawPart(IDrawSurface& surface, const Core::C2DRectangle& source,
+                  const Core::C2DPoint& destination) override;
     bool IsTransparent() const override { return true; }
     unsigned char GetOpacity() const { return m_Opacity; }
 
@@ -98,14 +100,16 @@ public:
 
     int GetCount() const { return m_Elements.GetSize(); }
     void SetImage(int index, const ISharedImage* image, const ISharedBitmap* mask);
-    void SetAlphaImage(int index, const ISharedImage* image, const ISharedBitmap* mask, unsigned char opacity);
+    void SetAlphaImage(int index, const ISharedImage* image, const ISharedBitmap* mask,
+                       unsigned char opacity);
     IImage* GetImage(int index) const;
     Core::C2DSize GetImageSize(int index) const;
     bool IsTransparent(int index) const;
     bool IsSameImage(int a, int b) const;
     void DrawImage(int index, IDrawSurface& surface, const Core::C2DRectangle& source,
                    const Core::C2DPoint& destination) const;
-    bool HitTest(int index, const Core::C2DPoint& point, float threshold, const Core::C2DPoint& origin) const;
+    bool HitTest(int index, const Core::C2DPoint& point, float threshold,
+                 const Core::C2DPoint& origin) const;
 
 protected:
     CImageElement* GetElement(int index) const;

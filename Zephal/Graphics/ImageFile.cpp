@@ -70,9 +70,10 @@ bool DecodePng(CPngRead& read, bool& transparent)
     png_read_info(read.m_Png, read.m_Info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0, compression = 0, filter = 0;
-    png_get_IHDR(read.m_Png, read.m_Info, &width, &height, &bitDepth, &colorType, &interlace, &compression,
-                 &filter);
-    if (width == 0 || height == 0 || width > static_cast<png_uint_32>(Core::Limits::kMaxImageEdge) ||
+    png_get_IHDR(read.m_Png, read.m_Info, &width, &height, &bitDepth, &colorType, &interlace,
+                 &compression, &filter);
+    if (width == 0 || height == 0 ||
+        width > static_cast<png_uint_32>(Core::Limits::kMaxImageEdge) ||
         height > static_cast<png_uint_32>(Core::Limits::kMaxImageEdge))
         return false;
     // Refused from the header, before any pixel memory is taken.
@@ -101,7 +102,8 @@ bool DecodePng(CPngRead& read, bool& transparent)
     if (png_get_rowbytes(read.m_Png, read.m_Info) != static_cast<size_t>(width) * 4)
         return false;
 
-    read.m_Context = CreateTopDownBitmapContext(Core::C2DSize(static_cast<int>(width), static_cast<int>(height)), 32);
+    read.m_Context = CreateTopDownBitmapContext(
+        Core::C2DSize(static_cast<int>(width), static_cast<int>(height)), 32);
     if (read.m_Context == nullptr)
         return false;
     unsigned char* pixels = static_cast<unsigned char*>(GetBitmapData(read.m_Context));
@@ -162,11 +164,14 @@ Quartz::ImageRef LoadImageWithSystem(const char* path, bool* transparent)
         return nullptr;
     Quartz::ImageRef image = nullptr;
     Quartz::StringRef text = Quartz::StringCreateWithCString(path, Quartz::kStringEncodingUTF8);
-    Quartz::URLRef url = text ? Quartz::URLCreateWithFileSystemPath(text, Quartz::kURLPOSIXPathStyle, false) : nullptr;
+    Quartz::URLRef url =
+        text ? Quartz::URLCreateWithFileSystemPath(text, Quartz::kURLPOSIXPathStyle, false)
+             : nullptr;
     Quartz::ImageSourceRef source = url ? Quartz::ImageSourceCreateWithURL(url, nullptr) : nullptr;
     if (source != nullptr)
     {
-        const Quartz::CObject* keys[] = {Quartz::kImageSourceShouldPreferRGB32, Quartz::kImageSourceShouldCache};
+        const Quartz::CObject* keys[] = {Quartz::kImageSourceShouldPreferRGB32,
+                                         Quartz::kImageSourceShouldCache};
         const Quartz::CObject* values[] = {Quartz::kBooleanTrue, Quartz::kBooleanTrue};
         Quartz::DictionaryRef options = Quartz::DictionaryCreate(keys, values, 2, false);
         image = Quartz::ImageSourceCreateImageAtIndex(source, 0, options);
@@ -191,7 +196,8 @@ Quartz::ImageRef LoadImageWithSystem(const char* path, bool* transparent)
         Quartz::ContextRef context = CreateBitmapContext(size, 24);
         if (context == nullptr)
             return image;
-        Quartz::ContextDrawImage(context, Quartz::Rect{{0, 0}, {double(size.width), double(size.height)}}, image);
+        Quartz::ContextDrawImage(
+            context, Quartz::Rect{{0, 0}, {double(size.width), double(size.height)}}, image);
         Quartz::Release(image);
         return CreateImageFromContext(context, true, nullptr, nullptr);
     }

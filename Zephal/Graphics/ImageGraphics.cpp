@@ -9,8 +9,8 @@ namespace Graphics
 {
 
 CImageGraphics::CImageGraphics()
-    : m_Catalog(1), m_Mode(kModeNormal), m_StretchCache(Core::C2DSize(0, 0), 32), m_CacheFlag(false),
-      m_TileCache(Core::C2DSize(0, 0), 32), m_TileValid(false), m_TileDraws(0)
+    : m_Catalog(1), m_Mode(kModeNormal), m_StretchCache(Core::C2DSize(0, 0), 32),
+      m_CacheFlag(false), m_TileCache(Core::C2DSize(0, 0), 32), m_TileValid(false), m_TileDraws(0)
 {
 }
 
@@ -21,7 +21,8 @@ void CImageGraphics::SetImage(const ISharedImage* image, const ISharedBitmap* ma
     m_TileValid = false;
 }
 
-void CImageGraphics::SetAlphaImage(const ISharedImage* image, const ISharedBitmap* mask, unsigned char opacity)
+void CImageGraphics::SetAlphaImage(const ISharedImage* image, const ISharedBitmap* mask,
+                                   unsigned char opacity)
 {
     m_Catalog.SetAlphaImage(0, image, mask, opacity);
     m_CacheFlag = true;
@@ -69,14 +70,16 @@ void CImageGraphics::UpdateStretchCache() const
         return; // a drawer of size 0 has no cache pixels
     Core::C2DSize s = image->GetSize();
     Core::C2DSize c = m_StretchCache.GetSize();
-    surface->DrawImage(*image, Core::C2DRectangle(0, 0, s.width, s.height), Core::C2DRectangle(0, 0, c.width, c.height));
+    surface->DrawImage(*image, Core::C2DRectangle(0, 0, s.width, s.height),
+                       Core::C2DRectangle(0, 0, c.width, c.height));
 }
 
 bool CImageGraphics::UpdateTileCache(const Core::C2DSize& picture)
 {
     // The picture repeated over at least kMinTileEdge pixels each way (a whole number of times).
     const Core::C2DSize size(picture.width * ((kMinTileEdge + picture.width - 1) / picture.width),
-                             picture.height * ((kMinTileEdge + picture.height - 1) / picture.height));
+                             picture.height *
+                                 ((kMinTileEdge + picture.height - 1) / picture.height));
     if (m_TileValid && m_TileCache.GetSize() == size)
         return m_TileCache.GetPixels() != nullptr;
     m_TileValid = true;
@@ -88,7 +91,8 @@ bool CImageGraphics::UpdateTileCache(const Core::C2DSize& picture)
         return false;
     for (int y = 0; y < size.height; y += picture.height)
         for (int x = 0; x < size.width; x += picture.width)
-            m_Catalog.DrawImage(0, *cache, Core::C2DRectangle(Core::C2DPoint(0, 0), picture), Core::C2DPoint(x, y));
+            m_Catalog.DrawImage(0, *cache, Core::C2DRectangle(Core::C2DPoint(0, 0), picture),
+                                Core::C2DPoint(x, y));
     return true;
 }
 
@@ -122,11 +126,14 @@ void CImageGraphics::DrawRepeated(IDrawSurface& surface, const Core::C2DRectangl
         {
             ++m_TileDraws;
             if (!tiled)
-                m_Catalog.DrawImage(0, surface, Core::C2DRectangle(sourceX, sourceY, tileWidth, rowHeight), d);
+                m_Catalog.DrawImage(0, surface,
+                                    Core::C2DRectangle(sourceX, sourceY, tileWidth, rowHeight), d);
             else if (transparent)
-                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d, Core::C2DSize(tileWidth, rowHeight), 255);
+                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d,
+                                   Core::C2DSize(tileWidth, rowHeight), 255);
             else
-                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d, Core::C2DSize(tileWidth, rowHeight));
+                surface.DrawBitmap(m_TileCache, Core::C2DPoint(sourceX, sourceY), d,
+                                   Core::C2DSize(tileWidth, rowHeight));
             remainingWidth -= tileWidth;
             d.x += tileWidth;
             sourceX = 0;
@@ -174,7 +181,8 @@ bool CImageGraphics::HitTest(const Core::C2DPoint& q) const
         if (s.width <= 0 || s.height <= 0)
             return false;
         // The remainder keeps the sign of q: points left of or above the drawer miss.
-        return m_Catalog.HitTest(0, Core::C2DPoint(q.x % s.width, q.y % s.height), 0.2f, Core::C2DPoint(0, 0));
+        return m_Catalog.HitTest(0, Core::C2DPoint(q.x % s.width, q.y % s.height), 0.2f,
+                                 Core::C2DPoint(0, 0));
     }
     case kModeStretch:
         UpdateStretchCache();

@@ -40,7 +40,8 @@ IBitmap* CombineWithMask(const IBitmap& image, const IBitmap& mask)
     if (c == nullptr)
         return nullptr;
     Core::C2DSize maskSize = mask.GetSize();
-    const uint8_t* m = mask.GetBitsPerPixel() == 32 ? static_cast<const uint8_t*>(mask.GetPixels()) : nullptr;
+    const uint8_t* m =
+        mask.GetBitsPerPixel() == 32 ? static_cast<const uint8_t*>(mask.GetPixels()) : nullptr;
     for (int y = 0; y < size.height; ++y)
     {
         for (int x = 0; x < size.width; ++x)

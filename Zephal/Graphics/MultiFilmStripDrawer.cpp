@@ -62,8 +62,10 @@ void CMultiFilmStripDrawer::Draw(IDrawSurface& surface, const ISimple2DRegion* d
     int64_t sx = a.x + ox, sy = a.y + oy;
     if (sx != Core::ClampToInt(sx) || sy != Core::ClampToInt(sy))
         return; // beyond the int range: outside any picture
-    m_Catalog.DrawImage(m_StripIndex, surface, Core::C2DRectangle(static_cast<int>(sx), static_cast<int>(sy), a.width, a.height),
-                        a.GetPosition());
+    m_Catalog.DrawImage(
+        m_StripIndex, surface,
+        Core::C2DRectangle(static_cast<int>(sx), static_cast<int>(sy), a.width, a.height),
+        a.GetPosition());
 }
 
 bool CMultiFilmStripDrawer::HitTest(const Core::C2DPoint& q) const
@@ -73,8 +75,8 @@ bool CMultiFilmStripDrawer::HitTest(const Core::C2DPoint& q) const
     int64_t x = q.x + ox, y = q.y + oy;
     if (x != Core::ClampToInt(x) || y != Core::ClampToInt(y))
         return false;
-    return m_Catalog.HitTest(m_StripIndex, Core::C2DPoint(static_cast<int>(x), static_cast<int>(y)), 0.2f,
-                             Core::C2DPoint(0, 0));
+    return m_Catalog.HitTest(m_StripIndex, Core::C2DPoint(static_cast<int>(x), static_cast<int>(y)),
+                             0.2f, Core::C2DPoint(0, 0));
 }
 
 bool CMultiFilmStripDrawer::IsTransparent() const

@@ -14,7 +14,8 @@ namespace Graphics
 Quartz::FontRef CreateNativeFont(const IFontDescription& d)
 {
     const char* face = d.GetFaceName();
-    Quartz::StringRef name = Quartz::StringCreateWithCString(face != nullptr ? face : "", Quartz::kStringEncodingUTF8);
+    Quartz::StringRef name =
+        Quartz::StringCreateWithCString(face != nullptr ? face : "", Quartz::kStringEncodingUTF8);
     if (name == nullptr)
         return nullptr;
     int height = d.GetHeight();
@@ -26,8 +27,10 @@ Quartz::FontRef CreateNativeFont(const IFontDescription& d)
     bool bold = d.GetWeight() == 700;
     if (font != nullptr && (d.IsItalic() || d.IsUnderline() || bold))
     {
-        uint32_t traits = (bold ? Quartz::kFontBoldTrait : 0u) | (d.IsItalic() ? Quartz::kFontItalicTrait : 0u);
-        Quartz::FontRef copy = Quartz::FontCreateCopyWithSymbolicTraits(font, size, nullptr, traits, traits);
+        uint32_t traits =
+            (bold ? Quartz::kFontBoldTrait : 0u) | (d.IsItalic() ? Quartz::kFontItalicTrait : 0u);
+        Quartz::FontRef copy =
+            Quartz::FontCreateCopyWithSymbolicTraits(font, size, nullptr, traits, traits);
         if (copy != nullptr)
         {
             Quartz::Release(font);
@@ -66,7 +69,8 @@ void ReadFontDescription(Quartz::FontRef font, IFontDescription& d)
         Quartz::Release(family);
     }
     float height = static_cast<float>(Quartz::FontGetSize(font)) * 1.3333334f;
-    d.SetHeight(height >= static_cast<float>(kMaxFontHeight) ? kMaxFontHeight : static_cast<int>(height));
+    d.SetHeight(height >= static_cast<float>(kMaxFontHeight) ? kMaxFontHeight
+                                                             : static_cast<int>(height));
     uint32_t traits = Quartz::FontGetSymbolicTraits(font);
     d.SetItalic((traits & Quartz::kFontItalicTrait) != 0);
     d.SetWeight((traits & Quartz::kFontBoldTrait) != 0 ? 700 : 400);

@@ -10,7 +10,8 @@ namespace Graphics
 {
 
 CSharedFont::CSharedFont(CFontManager& manager)
-    : m_Manager(&manager), m_Native(nullptr), m_OutOfDate(true), m_Listener(this, &CSharedFont::OnDescriptionChanged)
+    : m_Manager(&manager), m_Native(nullptr), m_OutOfDate(true),
+      m_Listener(this, &CSharedFont::OnDescriptionChanged)
 {
     GetChangedEvent().AddListener(m_Listener);
 }
@@ -23,8 +24,8 @@ CSharedFont::CSharedFont(CFontManager& manager, const IFontDescription& descript
 }
 
 CSharedFont::CSharedFont(const CSharedFont& other)
-    : IFontDescription(), CFontDescription(other), IFont(), m_Manager(other.m_Manager), m_Native(nullptr),
-      m_OutOfDate(true), m_Listener(this, &CSharedFont::OnDescriptionChanged)
+    : IFontDescription(), CFontDescription(other), IFont(), m_Manager(other.m_Manager),
+      m_Native(nullptr), m_OutOfDate(true), m_Listener(this, &CSharedFont::OnDescriptionChanged)
 {
     GetChangedEvent().AddListener(m_Listener);
 }

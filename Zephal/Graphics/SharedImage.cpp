@@ -20,7 +20,8 @@ Platform::Quartz::ImageRef CImage::GetNativeImage() const
 Core::C2DSize CImage::GetSize() const
 {
     Platform::Quartz::ImageRef image = GetNativeImage();
-    return Core::C2DSize(int(Platform::Quartz::ImageGetWidth(image)), int(Platform::Quartz::ImageGetHeight(image)));
+    return Core::C2DSize(int(Platform::Quartz::ImageGetWidth(image)),
+                         int(Platform::Quartz::ImageGetHeight(image)));
 }
 
 int CImage::GetBitsPerPixel() const
@@ -28,7 +29,9 @@ int CImage::GetBitsPerPixel() const
     return int(Platform::Quartz::ImageGetBitsPerPixel(GetNativeImage()));
 }
 
-CSharedImage::CSharedImage(Platform::Quartz::ImageRef native) : CImage(new CSharedNativeRef(native)) {}
+CSharedImage::CSharedImage(Platform::Quartz::ImageRef native) : CImage(new CSharedNativeRef(native))
+{
+}
 
 CSharedImage::CSharedImage(CSharedNativeRef* record, CShareTag) : CImage(record)
 {

@@ -25,8 +25,10 @@ Core::C2DRectangle BoundsOfRect(const Quartz::Rect& b)
 {
     if (Quartz::RectIsEmpty(b))
         return Core::C2DRectangle(0, 0, 0, 0);
-    float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width), h = float(b.size.height);
-    return Core::C2DRectangle(Core::TruncateToInt(x), Core::TruncateToInt(y), Core::TruncateToInt(w + 0.5f), Core::TruncateToInt(h + 0.5f));
+    float x = float(b.origin.x), y = float(b.origin.y), w = float(b.size.width),
+          h = float(b.size.height);
+    return Core::C2DRectangle(Core::TruncateToInt(x), Core::TruncateToInt(y),
+                              Core::TruncateToInt(w + 0.5f), Core::TruncateToInt(h + 0.5f));
 }
 
 Core::C2DRectangle BoundsOf(Quartz::ShapeRef shape)
@@ -48,7 +50,8 @@ void IntersectShape(Quartz::MutableShapeRef shape, const Core::C2DRectangle& rec
 }
 } // namespace
 
-CSimple2DRegion::CSimple2DRegion(const Core::C2DRectangle& rect) : m_Shape(Quartz::ShapeCreateMutable())
+CSimple2DRegion::CSimple2DRegion(const Core::C2DRectangle& rect)
+    : m_Shape(Quartz::ShapeCreateMutable())
 {
     AddRectangle(rect);
 }
@@ -98,7 +101,8 @@ Core::C2DRectangle CSimple2DRegion::GetIntersectionBounds(const Core::C2DRectang
     Quartz::Rect united = Quartz::kRectZero;
     const long count = Quartz::ShapeGetRectangleCount(m_Shape);
     for (long i = 0; i < count; ++i)
-        united = Quartz::RectUnion(united, Quartz::RectIntersection(Quartz::ShapeGetRectangleAtIndex(m_Shape, i), cut));
+        united = Quartz::RectUnion(
+            united, Quartz::RectIntersection(Quartz::ShapeGetRectangleAtIndex(m_Shape, i), cut));
     return BoundsOfRect(united);
 }
 

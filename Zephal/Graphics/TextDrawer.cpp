@@ -9,9 +9,9 @@ namespace Graphics
 
 CTextDrawer::CTextDrawer(Core::TIConstValue<const char*>& text)
     : m_Text(text), m_Font(GetDefaultFont().Clone()),
-      m_Format(CTextFormat::kSingleLine, CTextFormat::kAlignCenter, CTextFormat::kAlignCenter), m_TextColor(0, 0, 0),
-      m_BackgroundColor(0, 0, 0), m_Transparent(false), m_AutoWidth(true), m_AutoHeight(true),
-      m_TextListener(this, &CTextDrawer::OnTextChanged)
+      m_Format(CTextFormat::kSingleLine, CTextFormat::kAlignCenter, CTextFormat::kAlignCenter),
+      m_TextColor(0, 0, 0), m_BackgroundColor(0, 0, 0), m_Transparent(false), m_AutoWidth(true),
+      m_AutoHeight(true), m_TextListener(this, &CTextDrawer::OnTextChanged)
 {
     m_Text.GetValueChangedEvent().AddListener(m_TextListener);
     UpdateAutoSize();

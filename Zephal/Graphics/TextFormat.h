@@ -33,9 +33,14 @@ public:
         kAlignRight = 2,
     };
 
-    CTextFormat() : m_Flags(kSingleLine), m_VerticalAlignment(kAlignCenter), m_HorizontalAlignment(kAlignCenter) {}
+    CTextFormat()
+        : m_Flags(kSingleLine), m_VerticalAlignment(kAlignCenter),
+          m_HorizontalAlignment(kAlignCenter)
+    {
+    }
     CTextFormat(uint32_t flags, int verticalAlignment, int horizontalAlignment)
-        : m_Flags(flags), m_VerticalAlignment(verticalAlignment), m_HorizontalAlignment(horizontalAlignment)
+        : m_Flags(flags), m_VerticalAlignment(verticalAlignment),
+          m_HorizontalAlignment(horizontalAlignment)
     {
     }
 

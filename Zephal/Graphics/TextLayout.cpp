@@ -122,7 +122,8 @@ Quartz::LineRef CTextLayout::CreateLine(const char* text, bool forDrawing,
         const double components[] = {color.R / 255.0, color.G / 255.0, color.B / 255.0, 1.0};
         nativeColor = Quartz::ColorCreate(space, components);
         SafeRelease(space);
-        int32_t styleValue = underline ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
+        int32_t styleValue =
+            underline ? Quartz::kUnderlineStyleSingle : Quartz::kUnderlineStyleNone;
         underlineStyle = Quartz::NumberCreate(Quartz::kNumberSInt32Type, &styleValue);
         keys[count] = Quartz::kForegroundColorAttributeName;
         values[count++] = nativeColor;
@@ -166,7 +167,7 @@ double CTextLayout::MeasureLineWidth(const std::string& line) const
 }
 
 bool CTextLayout::BreakLines(const char* text, const CTextFormat& format, int width,
-                              std::vector<std::string>& lines, int& lineHeight) const
+                             std::vector<std::string>& lines, int& lineHeight) const
 {
     lines.clear();
     lineHeight = 0;
@@ -180,11 +181,13 @@ bool CTextLayout::BreakLines(const char* text, const CTextFormat& format, int wi
     if (!valid)
         return false;
     Quartz::Release(valid);
-    lineHeight = TruncateToInt(std::ceil(Quartz::FontGetAscent(font) + Quartz::FontGetDescent(font)));
+    lineHeight =
+        TruncateToInt(std::ceil(Quartz::FontGetAscent(font) + Quartz::FontGetDescent(font)));
 
     const bool wrap = (format.m_Flags & CTextFormat::kWordBreak) != 0 && width > 0;
     const std::string all(text);
-    auto trimmed = [&all](size_t begin, size_t end) {
+    auto trimmed = [&all](size_t begin, size_t end)
+    {
         while (end > begin && all[end - 1] == ' ')
             --end;
         return all.substr(begin, end - begin);
@@ -222,7 +225,8 @@ bool CTextLayout::BreakLines(const char* text, const CTextFormat& format, int wi
                 ++first;
             if (first == ends.size())
                 break;
-            auto fits = [&](size_t i) { return MeasureLineWidth(trimmed(start, ends[i])) <= width; };
+            auto fits = [&](size_t i)
+            { return MeasureLineWidth(trimmed(start, ends[i])) <= width; };
             size_t chosen = first; // a word wider than the width keeps a line of its own
             if (fits(first))
             {

@@ -77,7 +77,7 @@ private:
     static const size_t kKeptTextRoom = 48;
     static const int kSpareFonts = 4;
 
-    std::unique_ptr<IFont> m_Font; // clone of the last font given
+    std::unique_ptr<IFont> m_Font;                    // clone of the last font given
     std::unique_ptr<IFont> m_SpareFonts[kSpareFonts]; // fonts held before, for reuse
     int m_NextSpareFont = 0;
     mutable SKeptLine m_KeptLines[kKeptLines];

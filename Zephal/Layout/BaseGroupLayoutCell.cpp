@@ -8,9 +8,10 @@ namespace Zephal
 namespace Layout
 {
 
-CBaseGroupLayoutCell::CBaseGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin)
-    : m_OptionsListener(this, &CBaseGroupLayoutCell::Invalidate), m_HMargin(hMargin), m_VMargin(vMargin),
-      m_PreferredSize(preferredWidth, preferredHeight)
+CBaseGroupLayoutCell::CBaseGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin,
+                                           int vMargin)
+    : m_OptionsListener(this, &CBaseGroupLayoutCell::Invalidate), m_HMargin(hMargin),
+      m_VMargin(vMargin), m_PreferredSize(preferredWidth, preferredHeight)
 {
 }
 
@@ -120,8 +121,8 @@ void CBaseGroupLayoutCell::SetVMargin(int margin)
     }
 }
 
-int64_t CBaseGroupLayoutCell::AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W, int64_t hm,
-                                       int64_t w)
+int64_t CBaseGroupLayoutCell::AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W,
+                                       int64_t hm, int64_t w)
 {
     switch (align)
     {
@@ -135,8 +136,8 @@ int64_t CBaseGroupLayoutCell::AlignedX(Core::Align::EHAlign align, int64_t px, i
     return 0;
 }
 
-int64_t CBaseGroupLayoutCell::AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H, int64_t vm,
-                                       int64_t h)
+int64_t CBaseGroupLayoutCell::AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H,
+                                       int64_t vm, int64_t h)
 {
     switch (align)
     {

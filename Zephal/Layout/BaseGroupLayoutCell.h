@@ -62,8 +62,10 @@ public:
 protected:
     // Where a child of width w (height h) sits when aligned in a group of width W (height H) at
     // px (py) with margin hm (vm); 0 for an alignment outside the enumeration.
-    static int64_t AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W, int64_t hm, int64_t w);
-    static int64_t AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H, int64_t vm, int64_t h);
+    static int64_t AlignedX(Core::Align::EHAlign align, int64_t px, int64_t W, int64_t hm,
+                            int64_t w);
+    static int64_t AlignedY(Core::Align::EVAlign align, int64_t py, int64_t H, int64_t vm,
+                            int64_t h);
     // Where content of width cw (height ch) starts inside the group of width W (height H) at px
     // (py) with margin hm (vm), after the group's internal alignment.
     int64_t ContentStartX(int64_t px, int64_t W, int64_t hm, int64_t cw) const;

@@ -12,10 +12,11 @@ using Core::C2DPoint;
 using Core::C2DSize;
 namespace Align = Core::Align;
 
-CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
-                                   int spacing, int layoutType)
-    : CBaseGroupLayoutCell(preferredWidth, preferredHeight, hMargin, vMargin), m_Insert(m_Children.end()),
-      m_Spacing(spacing), m_LayoutType(static_cast<ELayoutType>(layoutType))
+CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin,
+                                   int vMargin, int spacing, int layoutType)
+    : CBaseGroupLayoutCell(preferredWidth, preferredHeight, hMargin, vMargin),
+      m_Insert(m_Children.end()), m_Spacing(spacing),
+      m_LayoutType(static_cast<ELayoutType>(layoutType))
 {
 }
 
@@ -82,7 +83,8 @@ ILayoutOptions* CGroupLayoutCell::AddCell(ILayoutCell* child, CLayoutOptions opt
         }
     }
     CEntries::iterator entry = m_Children.insert(
-        m_Insert, CEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});
+        m_Insert,
+        CEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});
     CLayoutOptions* stored = entry->options.get();
     child->SetParent(this);
     Invalidate();
@@ -252,10 +254,12 @@ void CGroupLayoutCell::ComputeContentSize(bool relayout)
             }
             const C2DSize size = MeasuredSize(entry, relayout);
             const CLayoutOptions& options = *entry.options;
-            cw = std::max(cw, options.IsHPositionSet() ? size.width + int64_t(options.GetHPosition()) + hm
-                                                       : size.width + 2 * hm);
-            ch = std::max(ch, options.IsVPositionSet() ? size.height + int64_t(options.GetVPosition()) + vm
-                                                       : size.height + 2 * vm);
+            cw = std::max(cw, options.IsHPositionSet()
+                                  ? size.width + int64_t(options.GetHPosition()) + hm
+                                  : size.width + 2 * hm);
+            ch = std::max(ch, options.IsVPositionSet()
+                                  ? size.height + int64_t(options.GetVPosition()) + vm
+                                  : size.height + 2 * vm);
         }
         break;
     default:
@@ -297,7 +301,8 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
         }
         if (options.GetHeight() >= 0)
         {
-            wanted.height = Core::TruncateToInt(static_cast<float>(H - 2 * vm) * options.GetHeight());
+            wanted.height =
+                Core::TruncateToInt(static_cast<float>(H - 2 * vm) * options.GetHeight());
         }
         if (wanted != size)
         {
@@ -361,15 +366,20 @@ void CGroupLayoutCell::Place(const C2DPoint& position)
     const int64_t ch = GetContentSize().height;
     // A child's position on an axis: its set position, else the running position along the
     // layout's axis, else its alignment across it.
-    const auto placedX = [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running) {
+    const auto placedX =
+        [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running)
+    {
         if (options.IsHPositionSet())
             return px + options.GetHPosition();
         return running != nullptr ? *running : AlignedX(options.GetHAlign(), px, W, hm, size.width);
     };
-    const auto placedY = [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running) {
+    const auto placedY =
+        [&](const CLayoutOptions& options, const C2DSize& size, const int64_t* running)
+    {
         if (options.IsVPositionSet())
             return py + options.GetVPosition();
-        return running != nullptr ? *running : AlignedY(options.GetVAlign(), py, H, vm, size.height);
+        return running != nullptr ? *running
+                                  : AlignedY(options.GetVAlign(), py, H, vm, size.height);
     };
     switch (m_LayoutType)
     {

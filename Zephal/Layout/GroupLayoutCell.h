@@ -67,7 +67,8 @@ public:
                      int layoutType);
     ~CGroupLayoutCell() override;
 
-    virtual ILayoutOptions* AddCell(ILayoutCell* child, CLayoutOptions options, int ownership) override;
+    virtual ILayoutOptions* AddCell(ILayoutCell* child, CLayoutOptions options,
+                                    int ownership) override;
     virtual void RemoveCell(ILayoutCell* child, bool deleteIt) override;
     virtual void SetActiveCell(ILayoutCell* child) override;
     virtual ILayoutCell* GetActiveCell() const override;

@@ -54,9 +54,18 @@ void CLayoutOptions::SetOrdered(float& stored, float value)
     }
 }
 
-void CLayoutOptions::SetWidth(float width) { SetOrdered(m_Width, width); }
-void CLayoutOptions::SetHeight(float height) { SetOrdered(m_Height, height); }
-void CLayoutOptions::SetFlex(float flex) { SetOrdered(m_Flex, flex); }
+void CLayoutOptions::SetWidth(float width)
+{
+    SetOrdered(m_Width, width);
+}
+void CLayoutOptions::SetHeight(float height)
+{
+    SetOrdered(m_Height, height);
+}
+void CLayoutOptions::SetFlex(float flex)
+{
+    SetOrdered(m_Flex, flex);
+}
 
 } // namespace Layout
 } // namespace Zephal

@@ -30,8 +30,8 @@ CTableLayoutCell::CRow::~CRow()
     }
 }
 
-CTableLayoutCell::CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
-                                   int hSpacing, int vSpacing)
+CTableLayoutCell::CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin,
+                                   int vMargin, int hSpacing, int vSpacing)
     : CBaseGroupLayoutCell(preferredWidth, preferredHeight, hMargin, vMargin), m_HSpacing(hSpacing),
       m_VSpacing(vSpacing), m_RowInsert(m_Rows.end())
 {
@@ -61,7 +61,8 @@ CTableLayoutCell::CRow* CTableLayoutCell::CurrentRow() const
 CTableLayoutCell::CRows::iterator CTableLayoutCell::FindRow(const ITableLayoutRow* row)
 {
     return std::find_if(m_Rows.begin(), m_Rows.end(),
-                        [row](CRow* candidate) { return static_cast<ITableLayoutRow*>(candidate) == row; });
+                        [row](CRow* candidate)
+                        { return static_cast<ITableLayoutRow*>(candidate) == row; });
 }
 
 bool CTableLayoutCell::FindCell(ILayoutCell* child, CRows::iterator& row, CCells::iterator& cell)
@@ -178,7 +179,8 @@ ILayoutOptions* CTableLayoutCell::AddCell(ILayoutCell* child, CLayoutOptions opt
         }
     }
     CCells::iterator entry = row->m_Cells.insert(
-        m_CellInsert, CCellEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});
+        m_CellInsert,
+        CCellEntry{child, std::unique_ptr<CLayoutOptions>(new CLayoutOptions(options)), ownership});
     CLayoutOptions* stored = entry->options.get();
     child->SetParent(this);
     ++row->m_CellCount;
@@ -399,7 +401,8 @@ void CTableLayoutCell::Place(const C2DPoint& position)
     {
         if (row->IsRelative())
         {
-            m_RowHeights[i] = Core::TruncateToInt(static_cast<float>(H - 2 * vm) * row->m_RelativeHeight);
+            m_RowHeights[i] =
+                Core::TruncateToInt(static_cast<float>(H - 2 * vm) * row->m_RelativeHeight);
             relativeRows = true;
         }
         for (CCellEntry& entry : row->m_Cells)
@@ -412,11 +415,13 @@ void CTableLayoutCell::Place(const C2DPoint& position)
             C2DSize wanted = size;
             if (entry.options->GetWidth() >= 0)
             {
-                wanted.width = Core::TruncateToInt(static_cast<float>(W - 2 * hm) * entry.options->GetWidth());
+                wanted.width =
+                    Core::TruncateToInt(static_cast<float>(W - 2 * hm) * entry.options->GetWidth());
             }
             if (entry.options->GetHeight() >= 0)
             {
-                wanted.height = Core::TruncateToInt(static_cast<float>(m_RowHeights[i]) * entry.options->GetHeight());
+                wanted.height = Core::TruncateToInt(static_cast<float>(m_RowHeights[i]) *
+                                                    entry.options->GetHeight());
             }
             if (wanted != size)
             {
@@ -452,7 +457,8 @@ void CTableLayoutCell::Place(const C2DPoint& position)
             const int64_t slotWidth = m_ColumnWidths[k];
             const C2DSize size = entry.child->GetSize();
             const int64_t cellX = AlignedX(entry.options->GetHAlign(), x, slotWidth, 0, size.width);
-            const int64_t cellY = AlignedY(entry.options->GetVAlign(), y, slotHeight, 0, size.height);
+            const int64_t cellY =
+                AlignedY(entry.options->GetVAlign(), y, slotHeight, 0, size.height);
             entry.child->Place(C2DPoint(Core::ClampToInt(cellX), Core::ClampToInt(cellY)));
             x += slotWidth + m_HSpacing;
             ++k;

@@ -92,14 +92,15 @@ public:
         CTableLayoutCell* m_Table; // the owner
     };
 
-    CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin, int hSpacing,
-                     int vSpacing);
+    CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
+                     int hSpacing, int vSpacing);
     ~CTableLayoutCell() override;
 
     virtual void RemoveRow(ITableLayoutRow* row);
     virtual void SetCurrentRow(ITableLayoutRow* row);
     virtual ITableLayoutRow* GetCurrentRow() const;
-    virtual ILayoutOptions* AddCell(ILayoutCell* child, CLayoutOptions options, int ownership) override;
+    virtual ILayoutOptions* AddCell(ILayoutCell* child, CLayoutOptions options,
+                                    int ownership) override;
     virtual void RemoveCell(ILayoutCell* child, bool deleteIt) override;
     virtual void SetActiveCell(ILayoutCell* child) override;
     virtual ILayoutCell* GetActiveCell() const override;

@@ -200,10 +200,7 @@ const Runtime::TClassRegistration<CSweptValues, IFunction> s_registration;
 
 } // namespace
 
-CSweptValues::CSweptValues()
-    : m_DefaultValue(0.0f), m_Values(1)
-{
-}
+CSweptValues::CSweptValues() : m_DefaultValue(0.0f), m_Values(1) {}
 
 CSweptValues::CSweptValues(const CSweptValues& other)
     : IFunction(other), m_DefaultValue(other.m_DefaultValue), m_Values(other.m_Values),

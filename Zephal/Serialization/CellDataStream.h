@@ -82,14 +82,12 @@ template <class D> bool TCellDataStream<D>::ReadString(const char* name, char*& 
     return ReadCell(name, text);
 }
 
-template <class D>
-bool TCellDataStream<D>::ReadData(const char* name, void*& data, int& size) const
+template <class D> bool TCellDataStream<D>::ReadData(const char* name, void*& data, int& size) const
 {
     return ReadCell(name, data, size);
 }
 
-template <class D>
-bool TCellDataStream<D>::ReadObject(const char* name, IDeSerialize& object) const
+template <class D> bool TCellDataStream<D>::ReadObject(const char* name, IDeSerialize& object) const
 {
     return ReadCell(name, object);
 }
@@ -124,14 +122,12 @@ template <class D> bool TCellDataStream<D>::WriteString(const char* name, const 
     return Write(name, text);
 }
 
-template <class D>
-bool TCellDataStream<D>::WriteData(const char* name, const void* data, int size)
+template <class D> bool TCellDataStream<D>::WriteData(const char* name, const void* data, int size)
 {
     return Write(name, data, size);
 }
 
-template <class D>
-bool TCellDataStream<D>::WriteObject(const char* name, const ISerialize& object)
+template <class D> bool TCellDataStream<D>::WriteObject(const char* name, const ISerialize& object)
 {
     // Refused only when the nesting is too deep.
     return Write(name, object);

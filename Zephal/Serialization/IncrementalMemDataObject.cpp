@@ -35,8 +35,7 @@ void CIncrementalMemDataObject::Store(const char* name, CSharedDataBuffer* share
     m_Values[name] = shared;
 }
 
-template <class... A>
-bool CIncrementalMemDataObject::WriteCell(const char* name, const A&... args)
+template <class... A> bool CIncrementalMemDataObject::WriteCell(const char* name, const A&... args)
 {
     if (name == nullptr)
     {

@@ -157,7 +157,6 @@ private:
     mutable std::unordered_map<std::string, SIndexEntry> m_Index;
     mutable std::atomic<bool> m_Indexed{false};
     mutable std::mutex m_IndexLock; // held while the index is made
-
 };
 
 // A whole document with its root stream.

@@ -221,10 +221,7 @@ public:
 
     void warning(const X::SAXParseException&) override {}
 
-    void error(const X::SAXParseException&) override
-    {
-        throw SRefusal{CXmlInputGate::kMalformed};
-    }
+    void error(const X::SAXParseException&) override { throw SRefusal{CXmlInputGate::kMalformed}; }
 
     void fatalError(const X::SAXParseException&) override
     {

@@ -176,8 +176,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
         {
             CIntBinding* binding =
                 new CIntBinding(setting, CIntBinding::Getter(&IMIDICCSetting::GetChannel),
-                                CIntBinding::Setter(&IMIDICCSetting::SetChannel), nullptr,
-                                nullptr, changed, nullptr, nullptr);
+                                CIntBinding::Setter(&IMIDICCSetting::SetChannel), nullptr, nullptr,
+                                changed, nullptr, nullptr);
             CParamInfo info(1, 0.0f, 16.0f, 0.0f, (name + " Channel").c_str(), "", "",
                             NewIntegerText(), true);
             binding->GetInfo().CopyFrom(info);
@@ -189,8 +189,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
         {
             CIntBinding* binding =
                 new CIntBinding(setting, CIntBinding::Getter(&IMIDICCSetting::GetNumber),
-                                CIntBinding::Setter(&IMIDICCSetting::SetNumber), nullptr,
-                                nullptr, changed, nullptr, nullptr);
+                                CIntBinding::Setter(&IMIDICCSetting::SetNumber), nullptr, nullptr,
+                                changed, nullptr, nullptr);
             CParamInfo info(1, 0.0f, 127.0f, 65.0f, (name + " CC").c_str(), "", "",
                             NewIntegerText(), true);
             binding->GetInfo().CopyFrom(info);
@@ -202,8 +202,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
         {
             CFloatBinding* binding =
                 new CFloatBinding(setting, CFloatBinding::Getter(&IMIDICCSetting::GetMin),
-                                  CFloatBinding::Setter(&IMIDICCSetting::SetMin), nullptr,
-                                  nullptr, changed, nullptr, nullptr);
+                                  CFloatBinding::Setter(&IMIDICCSetting::SetMin), nullptr, nullptr,
+                                  changed, nullptr, nullptr);
             CParamInfo info(*paramInfo);
             info.SetName((name + " min").c_str());
             binding->GetInfo().CopyFrom(info);
@@ -215,8 +215,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
         {
             CFloatBinding* binding =
                 new CFloatBinding(setting, CFloatBinding::Getter(&IMIDICCSetting::GetMax),
-                                  CFloatBinding::Setter(&IMIDICCSetting::SetMax), nullptr,
-                                  nullptr, changed, nullptr, nullptr);
+                                  CFloatBinding::Setter(&IMIDICCSetting::SetMax), nullptr, nullptr,
+                                  changed, nullptr, nullptr);
             CParamInfo info(*paramInfo);
             info.SetName((name + " max").c_str());
             binding->GetInfo().CopyFrom(info);
@@ -229,8 +229,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
             Core::IEnable* enable = setting;
             CEnableBinding* binding =
                 new CEnableBinding(enable, CEnableBinding::Getter(&Core::IConstEnable::IsEnabled),
-                                   CEnableBinding::Setter(&Core::IEnable::Enable), nullptr,
-                                   nullptr, enableChanged, nullptr, nullptr);
+                                   CEnableBinding::Setter(&Core::IEnable::Enable), nullptr, nullptr,
+                                   enableChanged, nullptr, nullptr);
             CParamInfo info(0, 0.0f, 1.0f, 0.0f, (name + " Enabled").c_str(), "", "",
                             new DataModel::Objects::CEnumToText("Off;On", 0), true);
             binding->GetInfo().CopyFrom(info);
@@ -244,7 +244,8 @@ void ExposeMIDISettings(ISkinModel& model, const ISkinModelExposure* filter,
 void SetPluginSkinDefines(const Audio::Plugin::IPluginGUIConnections& connections,
                           Containers::INamedAttributes& defines)
 {
-    auto set = [&defines](const char* name, int value) {
+    auto set = [&defines](const char* name, int value)
+    {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
         defines.SetValue(name, text);
@@ -345,7 +346,8 @@ void ExposePluginObjects(const Audio::Plugin::IPluginGUIConnections& connections
         return;
     Audio::Plugin::CConstMIDICCMessageTimerProxy* last =
         new Audio::Plugin::CConstMIDICCMessageTimerProxy(midi->GetLastMessage(), *timers);
-    model.Own(new CoreUtilities::TDestroyAdapter<Audio::Plugin::CConstMIDICCMessageTimerProxy>(last));
+    model.Own(
+        new CoreUtilities::TDestroyAdapter<Audio::Plugin::CConstMIDICCMessageTimerProxy>(last));
     {
         // Only a refresh-time face, so that the MODEL element's "midi.last_message_refresh_time"
         // reaches the proxy; entered whatever the filter says.
@@ -356,8 +358,8 @@ void ExposePluginObjects(const Audio::Plugin::IPluginGUIConnections& connections
     }
     // The proxy's event fires on the timer's thread, the model's own: the binding follows it as
     // a plain provider.
-    typedef DataModel::TConstCaptureValueWrapper<Audio::Plugin::IConstMIDICCMessage, IConstParamInfo,
-                                                 CParamInfo, int, Core::CEventProvider>
+    typedef DataModel::TConstCaptureValueWrapper<
+        Audio::Plugin::IConstMIDICCMessage, IConstParamInfo, CParamInfo, int, Core::CEventProvider>
         CLastValue;
     Core::CEventProvider* lastChanged =
         dynamic_cast<Core::CEventProvider*>(&last->GetChangedEvent());
@@ -370,8 +372,8 @@ void ExposePluginObjects(const Audio::Plugin::IPluginGUIConnections& connections
     } const lastValues[] = {
         {"midi.last_message.channel", &Audio::Plugin::IConstMIDICCMessage::GetChannel, "Channel",
          1.0f, 16.0f, 1.0f},
-        {"midi.last_message.cc", &Audio::Plugin::IConstMIDICCMessage::GetNumber, "CC", 0.0f,
-         127.0f, 0.0f},
+        {"midi.last_message.cc", &Audio::Plugin::IConstMIDICCMessage::GetNumber, "CC", 0.0f, 127.0f,
+         0.0f},
     };
     for (const auto& value : lastValues)
     {

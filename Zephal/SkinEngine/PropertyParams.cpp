@@ -58,9 +58,9 @@ CReverseParam* MakeReverseParam(DataModel::IReverse& object, const char* name)
 CRefreshTimeParam* MakeRefreshTimeParam(Core::IRefreshTime& object, const char* name,
                                         int defaultPeriod)
 {
-    CRefreshTimeParam* param = new CRefreshTimeParam(
-        &object, &Core::IRefreshTime::GetRefreshTime, &Core::IRefreshTime::SetRefreshTime,
-        nullptr, nullptr, nullptr, nullptr, nullptr);
+    CRefreshTimeParam* param = new CRefreshTimeParam(&object, &Core::IRefreshTime::GetRefreshTime,
+                                                     &Core::IRefreshTime::SetRefreshTime, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kInteger, 0.0f, 1000000.0f,
                      static_cast<float>(defaultPeriod), "ms", nullptr);
     return param;
@@ -69,9 +69,9 @@ CRefreshTimeParam* MakeRefreshTimeParam(Core::IRefreshTime& object, const char* 
 CCountParam* MakeCountParam(Containers::ICount& object, Core::IEventProvider* changedEvent,
                             const char* name, int min, int max, int defaultCount)
 {
-    CCountParam* param = new CCountParam(&object, &Containers::IConstCount::GetCount,
-                                         &Containers::ICount::SetCount, nullptr, nullptr,
-                                         ObjectEvent(changedEvent), nullptr, nullptr);
+    CCountParam* param =
+        new CCountParam(&object, &Containers::IConstCount::GetCount, &Containers::ICount::SetCount,
+                        nullptr, nullptr, ObjectEvent(changedEvent), nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, IConstParamInfo::kInteger, static_cast<float>(min),
                      static_cast<float>(max), static_cast<float>(defaultCount), nullptr, nullptr);
     return param;

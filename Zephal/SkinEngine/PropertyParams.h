@@ -41,10 +41,9 @@ namespace SkinEngine
 {
 
 template <class Object, class Value>
-using TPropertyParam =
-    DataModel::TCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
-                                    DataModel::Objects::CParamInfo, Value, Value,
-                                    Core::CEventProvider>;
+using TPropertyParam = DataModel::TCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
+                                                       DataModel::Objects::CParamInfo, Value, Value,
+                                                       Core::CEventProvider>;
 template <class Object, class Value>
 using TConstPropertyParam =
     DataModel::TConstCaptureValueWrapper<Object, DataModel::Objects::IConstParamInfo,
@@ -92,11 +91,12 @@ CConstCountParam* MakeConstCountParam(Containers::IConstCount& object,
                                       int defaultCount);
 
 // "<id>.mode" over an object with IsDiffMode/SetDiffMode (a param link or a connection).
-template <class Object> TPropertyParam<Object, bool>* MakeModeParam(Object& object, const char* name)
+template <class Object>
+TPropertyParam<Object, bool>* MakeModeParam(Object& object, const char* name)
 {
-    TPropertyParam<Object, bool>* param = new TPropertyParam<Object, bool>(
-        &object, &Object::IsDiffMode, &Object::SetDiffMode, nullptr, nullptr, nullptr, nullptr,
-        nullptr);
+    TPropertyParam<Object, bool>* param =
+        new TPropertyParam<Object, bool>(&object, &Object::IsDiffMode, &Object::SetDiffMode,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, DataModel::Objects::IConstParamInfo::kBoolean, 0.0f,
                      1.0f, object.IsDiffMode() ? 1.0f : 0.0f, nullptr, "normal;diff");
     return param;
@@ -106,9 +106,9 @@ template <class Object> TPropertyParam<Object, bool>* MakeModeParam(Object& obje
 template <class Object>
 TPropertyParam<Object, bool>* MakePausedParam(Object& object, const char* name)
 {
-    TPropertyParam<Object, bool>* param = new TPropertyParam<Object, bool>(
-        &object, &Object::IsPaused, &Object::SetPaused, nullptr, nullptr, nullptr, nullptr,
-        nullptr);
+    TPropertyParam<Object, bool>* param =
+        new TPropertyParam<Object, bool>(&object, &Object::IsPaused, &Object::SetPaused, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr);
     FillPropertyInfo(param->GetInfo(), name, DataModel::Objects::IConstParamInfo::kBoolean, 0.0f,
                      1.0f, object.IsPaused() ? 1.0f : 0.0f, nullptr, "running;paused");
     return param;

@@ -778,8 +778,9 @@ void CSkinModel::RemoveObject(const char* id)
     // loses its source) whose own records ForgetObjectLinks drops meanwhile.
     for (;;)
     {
-        auto it = std::find_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
-                               [&key](const SObjectLink& link) { return link.id == key.GetString(); });
+        auto it =
+            std::find_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
+                         [&key](const SObjectLink& link) { return link.id == key.GetString(); });
         if (it == m_ObjectLinks.end())
         {
             break;
@@ -854,7 +855,8 @@ void CSkinModel::AddObjectLink(const char* id, Core::IDisconnect* linker, const 
 void CSkinModel::ForgetObjectLinks(const ISkinModel* owner)
 {
     m_ObjectLinks.erase(std::remove_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
-                                       [owner](const SObjectLink& link) { return link.owner == owner; }),
+                                       [owner](const SObjectLink& link)
+                                       { return link.owner == owner; }),
                         m_ObjectLinks.end());
 }
 

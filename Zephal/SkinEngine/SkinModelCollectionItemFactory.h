@@ -9,9 +9,9 @@
 // build never fails the collection) and a model factory whose look-ups and exposure are the
 // parent model's. Items are granted by that budget; a count change is a build of its own
 // (nested in the parse when the parse makes it), each item keeps its share of the objects and
-// items it took and gives it back when it goes. Once the build is spent, slots stay empty. Disconnecting an item removes every identifier
-// of its model from the parent model first, then disconnects the item model; deleting it does
-// the same and destroys the item model.
+// items it took and gives it back when it goes. Once the build is spent, slots stay empty.
+// Disconnecting an item removes every identifier of its model from the parent model first, then
+// disconnects the item model; deleting it does the same and destroys the item model.
 //
 // Ownership: the factory owns the recorded content and its items; the parent model is not
 // owned and must outlive the factory.

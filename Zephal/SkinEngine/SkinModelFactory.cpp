@@ -603,7 +603,8 @@ bool CSkinModelFactory::ReplayRecordedContent(bool forEach)
     const std::string itemVariable = itemName != nullptr ? itemName : "item_id";
     const char* id = copy->GetValue("id");
     Containers::CNamedAttributes variables;
-    variables.SetValue(itemVariable.c_str(), (std::string(id != nullptr ? id : "") + "[*]").c_str());
+    variables.SetValue(itemVariable.c_str(),
+                       (std::string(id != nullptr ? id : "") + "[*]").c_str());
     if (forEach)
     {
         const char* collections = copy->GetValue("collection_id");

@@ -72,7 +72,8 @@ class ISkinScriptEngine;
 class CSkinModelFactory
 {
 public:
-    typedef Core::TArgReturnCommand<CSkinModelFactory, bool, const Containers::IConstNamedAttributes&>
+    typedef Core::TArgReturnCommand<CSkinModelFactory, bool,
+                                    const Containers::IConstNamedAttributes&>
         StartHandler;
     typedef Core::TReturnCommand<CSkinModelFactory, bool> EndHandler;
     typedef bool (CSkinModelFactory::*StartMember)(const Containers::IConstNamedAttributes&);
@@ -109,7 +110,8 @@ public:
     void AddExposedId(const char* identifier);
     // Appends the identifier to the persistent list when "persistent" is "true", to the
     // exposed list when "exposed" is "true".
-    void DeclareObjectFlags(const char* identifier, const Containers::IConstNamedAttributes& attributes);
+    void DeclareObjectFlags(const char* identifier,
+                            const Containers::IConstNamedAttributes& attributes);
     // Empties both identifier lists, clears the pre-parsed flag and deletes every queued
     // command without running it.
     void Clean();
@@ -138,7 +140,8 @@ public:
     bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes,
                             Core::CCharString& id1, Core::CCharString& id2);
     // The param type code of the attribute (see ParseParamType of SkinModelExposure.h).
-    static int ParseParamType(const Containers::IConstNamedAttributes& attributes, const char* name);
+    static int ParseParamType(const Containers::IConstNamedAttributes& attributes,
+                              const char* name);
 
     // Companion switches of links, connections and timed objects. Each applies its attribute
     // (prefix + "enabled": on unless "false"; prefix + "reverse": on only for "true") and, when
@@ -152,16 +155,15 @@ public:
     // number: unchanged) and adds the integer param "id" + "." + name (0..1000000 "ms", default
     // the period before the attribute) under the same rules.
     bool AddRefreshTimeParam(Core::IRefreshTime& object,
-                             const Containers::IConstNamedAttributes& attributes,
-                             const char* name);
+                             const Containers::IConstNamedAttributes& attributes, const char* name);
     // "mux_function": "max", "min", "mean", "-max", "-min", "-mean", "<", "<=", ">", ">=", "="
     // (exact); anything else the mean.
-    static DataModel::Objects::MuxFunction ReadMuxFunction(
-        const Containers::IConstNamedAttributes& attributes);
+    static DataModel::Objects::MuxFunction
+    ReadMuxFunction(const Containers::IConstNamedAttributes& attributes);
     // "mux_function": "+", "-", "/", "*" give a new point-by-point operation (the caller owns
     // it); anything else null.
-    static Math::TNFunctionsAggregate<Math::IFunction>* ReadCurveOperation(
-        const Containers::IConstNamedAttributes& attributes);
+    static Math::TNFunctionsAggregate<Math::IFunction>*
+    ReadCurveOperation(const Containers::IConstNamedAttributes& attributes);
     // The trigger flag, one link command per ";"-piece of "from" (AddSource) and of "to"
     // (AddDestination), then AddEnableParam. False without queuing when an end list is empty.
     template <class Link>
@@ -300,11 +302,11 @@ private:
     std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_LinkCommands;
     Core::CCharString m_PersistentIds;
     Core::CCharString m_ExposedIds;
-    CoreUtilities::CMemMessageLog* m_Log; // not owned
-    CSkinParser* m_Parser;                // not owned
-    ISkinModel* m_Model;                  // not owned
-    ISkinModel* m_ParentModel;            // not owned; null: none
-    ISkinScriptEngine* m_ScriptEngine;    // always null
+    CoreUtilities::CMemMessageLog* m_Log;              // not owned
+    CSkinParser* m_Parser;                             // not owned
+    ISkinModel* m_Model;                               // not owned
+    ISkinModel* m_ParentModel;                         // not owned; null: none
+    ISkinScriptEngine* m_ScriptEngine;                 // always null
     ISkinDynamicObjectsDictionary* m_LookupDictionary; // the parent's, else the model's
     ISkinModelExposure* m_Exposure;                    // the parent's, else the model's
     bool m_PreParsed;

@@ -115,7 +115,8 @@ bool CSkinModelFactory::CreateFunctionInvokeAction(const IConstNamedAttributes& 
         const std::string literal(url + 1, length - 2);
         DataModel::Objects::CConstCaptureString* text =
             new DataModel::Objects::CConstCaptureString(literal.c_str());
-        m_Model->Own(new CoreUtilities::TDestroyAdapter<DataModel::Objects::CConstCaptureString>(text));
+        m_Model->Own(
+            new CoreUtilities::TDestroyAdapter<DataModel::Objects::CConstCaptureString>(text));
         command->Connect(*text);
     }
     else
@@ -205,10 +206,10 @@ bool CSkinModelFactory::OnCollectionBegin(const IConstNamedAttributes& attribute
         count = maxCount;
     }
     const std::string name = std::string(id) + ".count";
-    const bool result = AddPropertyParam(
-        *m_Model, *m_Exposure, name.c_str(),
-        MakeCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(), minCount,
-                       maxCount, count));
+    const bool result =
+        AddPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                         MakeCountParam(*collection, &collection->GetCountChangedEvent(),
+                                        name.c_str(), minCount, maxCount, count));
     DeclareObjectFlags(id, attributes);
     AddCountCommand(new CSetCountCommand(collection, count));
     return result && numbers;
@@ -242,15 +243,15 @@ bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
         m_Model->AddDisconnectable(collection, 1);
     }
     const std::string name = id + ".count";
-    const bool result = AddConstPropertyParam(
-        *m_Model, *m_Exposure, name.c_str(),
-        MakeConstCountParam(*collection, &collection->GetCountChangedEvent(), name.c_str(),
-                            collection->GetCount()));
+    const bool result =
+        AddConstPropertyParam(*m_Model, *m_Exposure, name.c_str(),
+                              MakeConstCountParam(*collection, &collection->GetCountChangedEvent(),
+                                                  name.c_str(), collection->GetCount()));
     ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
     for (const std::string& piece : SplitList(sources))
     {
-        AddPreLinkCommand(new CForEachSourceCommand(*m_LookupDictionary, collection,
-                                                    piece.c_str(), holder, m_Model));
+        AddPreLinkCommand(new CForEachSourceCommand(*m_LookupDictionary, collection, piece.c_str(),
+                                                    holder, m_Model));
     }
     return result;
 }

@@ -89,8 +89,8 @@ void CSkinModelFactory::AddObjectLinkCommand(Core::TIReturnCommand<bool>* comman
 bool CSkinModelFactory::AddEnableParam(Core::IEnable& object,
                                        const IConstNamedAttributes& attributes, const char* prefix)
 {
-    object.Enable(!Containers::IsAttributeEqual(attributes, Prefixed(prefix, "enabled").c_str(),
-                                                "false"));
+    object.Enable(
+        !Containers::IsAttributeEqual(attributes, Prefixed(prefix, "enabled").c_str(), "false"));
     const char* id = GetId(attributes);
     if (id == nullptr)
     {
@@ -158,11 +158,11 @@ MuxFunction CSkinModelFactory::ReadMuxFunction(const IConstNamedAttributes& attr
         MuxFunction function;
     };
     static const SEntry kEntries[] = {
-        {"max", &MuxMax},           {"min", &MuxMin},
-        {"mean", &MuxMean},         {"-max", &MuxNegMax},
-        {"-min", &MuxNegMin},       {"-mean", &MuxNegMean},
-        {"<", &MuxLowerThan},       {"<=", &MuxLowerThanEqual},
-        {">", &MuxGreaterThan},     {">=", &MuxGreaterThanEqual},
+        {"max", &MuxMax},       {"min", &MuxMin},
+        {"mean", &MuxMean},     {"-max", &MuxNegMax},
+        {"-min", &MuxNegMin},   {"-mean", &MuxNegMean},
+        {"<", &MuxLowerThan},   {"<=", &MuxLowerThanEqual},
+        {">", &MuxGreaterThan}, {">=", &MuxGreaterThanEqual},
         {"=", &MuxEquality},
     };
     const char* value = attributes.GetValue("mux_function");
@@ -207,7 +207,8 @@ bool CSkinModelFactory::ConnectMultipleLink(const IConstNamedAttributes& attribu
 {
     typedef typename Link::SourceType Source;
     typedef typename Link::DestinationType Destination;
-    link.SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link.SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     Core::CCharString from;
     Core::CCharString to;
     if (!ReadLinkEnds(attributes, from, to))
@@ -229,12 +230,15 @@ bool CSkinModelFactory::ConnectMultipleLink(const IConstNamedAttributes& attribu
     return AddEnableParam(link, attributes, nullptr);
 }
 
-template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureParamLink>(
-    const IConstNamedAttributes&, CMultipleCaptureParamLink&);
-template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureCurveLink>(
-    const IConstNamedAttributes&, CMultipleCaptureCurveLink&);
-template bool CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureStringLink>(
-    const IConstNamedAttributes&, CMultipleCaptureStringLink&);
+template bool
+CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureParamLink>(const IConstNamedAttributes&,
+                                                                  CMultipleCaptureParamLink&);
+template bool
+CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureCurveLink>(const IConstNamedAttributes&,
+                                                                  CMultipleCaptureCurveLink&);
+template bool
+CSkinModelFactory::ConnectMultipleLink<CMultipleCaptureStringLink>(const IConstNamedAttributes&,
+                                                                   CMultipleCaptureStringLink&);
 
 bool CSkinModelFactory::CreateParamMultiLink(const IConstNamedAttributes& attributes)
 {
@@ -295,10 +299,10 @@ void QueueEnds(CSkinModelFactory& factory, Link& link, const Core::CCharString& 
                                                                    &link, &Link::SetSource,
                                                                    from.GetString()),
                                  from.GetString(), &link);
-    factory.AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
-                                     factory.GetLookupDictionary(), &link, &Link::SetDestination,
-                                     to.GetString()),
-                                 to.GetString(), &link);
+    factory.AddObjectLinkCommand(
+        new TConnectCommand<Link, Destination>(factory.GetLookupDictionary(), &link,
+                                               &Link::SetDestination, to.GetString()),
+        to.GetString(), &link);
 }
 } // namespace
 
@@ -312,7 +316,8 @@ bool CSkinModelFactory::CreateCurveLink(const IConstNamedAttributes& attributes)
     CCaptureCurveLink* link = new CCaptureCurveLink(nullptr, nullptr);
     m_Model->AddPausable(link, 1);
     QueueEnds(*this, *link, from, to);
-    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link->SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     return AddEnableParam(*link, attributes, nullptr);
 }
 
@@ -326,7 +331,8 @@ bool CSkinModelFactory::CreateStringLink(const IConstNamedAttributes& attributes
     CCaptureStringLink* link = new CCaptureStringLink(nullptr, nullptr);
     m_Model->AddPausable(link, 1);
     QueueEnds(*this, *link, from, to);
-    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link->SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     return AddEnableParam(*link, attributes, nullptr);
 }
 
@@ -340,7 +346,8 @@ bool CSkinModelFactory::CreateParamToStringLink(const IConstNamedAttributes& att
     CCaptureParamToStringLink* link = new CCaptureParamToStringLink(nullptr, nullptr);
     m_Model->AddPausable(link, 1);
     QueueEnds(*this, *link, from, to);
-    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link->SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     const bool enabled = AddEnableParam(*link, attributes, nullptr);
     const bool options = ReadValueTextOptions(link->GetValueToText(), attributes);
     return enabled && options;
@@ -356,7 +363,8 @@ bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
     CCaptureParamLink* link = new CCaptureParamLink(nullptr, nullptr);
     m_Model->AddPausable(link, 1);
     QueueEnds(*this, *link, from, to);
-    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    link->SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     link->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
     bool result = true;
     if (const char* formula = attributes.GetValue("formula"))
@@ -398,14 +406,14 @@ bool CSkinModelFactory::CreateParamConnection(const IConstNamedAttributes& attri
     }
     CCaptureParamConnection* connection = new CCaptureParamConnection();
     m_Model->AddPausable(connection, 1);
-    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst,
-                             id1.GetString()),
-                         id1.GetString(), connection);
-    AddObjectLinkCommand(new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-                             *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond,
-                             id2.GetString()),
-                         id2.GetString(), connection);
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+            *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst, id1.GetString()),
+        id1.GetString(), connection);
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
+            *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond, id2.GetString()),
+        id2.GetString(), connection);
     connection->SetResponseCurve(ParseResponseCurve(attributes, "response_curve"));
     connection->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
     connection->SetConstraint(!Containers::IsAttributeEqual(attributes, "constraint", "false"));

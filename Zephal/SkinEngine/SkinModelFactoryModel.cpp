@@ -21,9 +21,9 @@ using Core::IMessageLog;
 namespace
 {
 // "alive": the model's running state as a read-only boolean param.
-typedef DataModel::TConstCaptureValueWrapper<Core::IConstEnable, DataModel::Objects::IConstParamInfo,
-                                             DataModel::Objects::CParamInfo, bool,
-                                             Core::CEventProvider>
+typedef DataModel::TConstCaptureValueWrapper<
+    Core::IConstEnable, DataModel::Objects::IConstParamInfo, DataModel::Objects::CParamInfo, bool,
+    Core::CEventProvider>
     CModelAliveParam;
 
 } // namespace
@@ -33,8 +33,7 @@ bool CSkinModelFactory::OnModelBegin(const IConstNamedAttributes& attributes)
     const int modelRefreshTime = Containers::GetIntAttribute(attributes, "refresh_time_ms", -1);
 
     ISkinDynamicObjectsDictionary& objects = m_Model->GetAllObjects();
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
-        objects.NewNamesIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(objects.NewNamesIterator());
     std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> entries(objects.NewIterator());
     for (names->First(), entries->First(); !names->IsDone() && !entries->IsDone();
          names->Next(), entries->Next())
@@ -71,8 +70,7 @@ bool CSkinModelFactory::OnModelBegin(const IConstNamedAttributes& attributes)
         Core::IConstEnable& enable = *m_Model;
         CModelAliveParam* alive =
             new CModelAliveParam(&enable, &Core::IConstEnable::IsEnabled,
-                                 ObjectEvent(m_Model->GetEnableChangedEvent()), nullptr,
-                                 nullptr);
+                                 ObjectEvent(m_Model->GetEnableChangedEvent()), nullptr, nullptr);
         alive->GetInfo().CopyFrom(info);
         m_Model->AddConstParam("alive", static_cast<TIConstCaptureParamWrapper*>(alive), 7, 1);
     }

@@ -26,8 +26,9 @@ namespace
 {
 // The animation is a complete writable param wrapper; this joins the two halves under the
 // face the model registers writable wrappers with.
-class CRegisteredParamAnimation : public CCaptureParamAnimation,
-                                  public virtual DataModel::TICaptureObjectWrapper<float, IConstParamInfo>
+class CRegisteredParamAnimation
+    : public CCaptureParamAnimation,
+      public virtual DataModel::TICaptureObjectWrapper<float, IConstParamInfo>
 {
 public:
     explicit CRegisteredParamAnimation(System::ITimerProvider& timerProvider)
@@ -64,15 +65,16 @@ bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& att
     }
     CCaptureParamTimeLink* link = new CCaptureParamTimeLink(*timer);
     m_Model->AddPausable(link, 1);
-    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
-                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource,
-                             from.GetString()),
-                         from.GetString(), link);
-    AddObjectLinkCommand(new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
-                             *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination,
-                             to.GetString()),
-                         to.GetString(), link);
-    link->SetTriggerOnModify(Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
+            *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource, from.GetString()),
+        from.GetString(), link);
+    AddObjectLinkCommand(
+        new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
+            *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination, to.GetString()),
+        to.GetString(), link);
+    link->SetTriggerOnModify(
+        Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     const bool refresh = AddRefreshTimeParam(*link, attributes, nullptr);
     int duration = 0;
     if (ReadDuration(attributes, duration))
@@ -109,10 +111,10 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
     }
     DeclareObjectFlags(id, attributes);
     m_Model->AddPausable(animation, 0);
-    AddObjectLinkCommand(new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
-                             *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect,
-                             target),
-                         target, animation);
+    AddObjectLinkCommand(
+        new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
+            *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect, target),
+        target, animation);
     const bool refresh = AddRefreshTimeParam(*animation, attributes, nullptr);
     const bool enabled = AddEnableParam(*animation, attributes, nullptr);
     int duration = 0;

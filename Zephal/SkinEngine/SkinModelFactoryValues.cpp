@@ -46,8 +46,8 @@ bool CSkinModelFactory::ReadParamInfo(CParamInfo& info, const IConstNamedAttribu
     // Finite floats in the C locale; anything else leaves the record's value.
     const std::string maxName = Prefixed(prefix, "max");
     info.SetMax(Containers::GetFloatAttribute(attributes, maxName.c_str(), info.GetMax()));
-    info.SetMin(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "min").c_str(),
-                                              info.GetMin()));
+    info.SetMin(
+        Containers::GetFloatAttribute(attributes, Prefixed(prefix, "min").c_str(), info.GetMin()));
     info.SetDefault(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "default").c_str(),
                                                   info.GetDefault()));
     info.SetUnit(attributes.GetValue(Prefixed(prefix, "unit").c_str()));
@@ -65,8 +65,7 @@ bool CSkinModelFactory::ReadParamInfo(CParamInfo& info, const IConstNamedAttribu
         separators += *c == ';' ? 1 : 0;
     }
     const float count = static_cast<float>(separators);
-    if (attributes.GetValue(maxName.c_str()) != nullptr &&
-        count != info.GetMax() - info.GetMin())
+    if (attributes.GetValue(maxName.c_str()) != nullptr && count != info.GetMax() - info.GetMin())
     {
         AddMessage(IMessageLog::kWarning,
                    "the number of values in the enumeration list is different from specified "
@@ -112,8 +111,10 @@ bool CSkinModelFactory::ReadValueTextOptions(DataModel::Objects::CParamValueToTe
     {
         valueToText.SetTemplate(content);
     }
-    valueToText.SetUseUnitPrefixes(Containers::IsAttributeEqual(attributes, "value_suffix", "true"));
-    valueToText.SetSignificantDigits(Containers::GetIntAttribute(attributes, "significant_digits", -1));
+    valueToText.SetUseUnitPrefixes(
+        Containers::IsAttributeEqual(attributes, "value_suffix", "true"));
+    valueToText.SetSignificantDigits(
+        Containers::GetIntAttribute(attributes, "significant_digits", -1));
     return true;
 }
 
@@ -294,9 +295,9 @@ bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attrib
     const char* xVariable = attributes.GetValue("x_variable");
     const char* yVariable = attributes.GetValue("y_variable");
     std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> formula(
-        Math::CreateParametrizedBinaryFunctionFromFormula(
-            attributes.GetValue("formula"), xVariable != nullptr ? xVariable : "x",
-            yVariable != nullptr ? yVariable : "y"));
+        Math::CreateParametrizedBinaryFunctionFromFormula(attributes.GetValue("formula"),
+                                                          xVariable != nullptr ? xVariable : "x",
+                                                          yVariable != nullptr ? yVariable : "y"));
     if (formula == nullptr)
     {
         AddMessage(IMessageLog::kError, "Cannot create surface, invalid formula.");
@@ -312,8 +313,7 @@ bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attrib
     const bool x = ReadParamInfo(info.GetEditableXInfo(), attributes, "x_");
     const bool y = ReadParamInfo(info.GetEditableYInfo(), attributes, "y_");
     const bool z = ReadParamInfo(info.GetEditableZInfo(), attributes, "z_");
-    if (!m_Model->AddConstSurface(id, static_cast<TIConstCaptureSurfaceWrapper*>(surface), mask,
-                                  1))
+    if (!m_Model->AddConstSurface(id, static_cast<TIConstCaptureSurfaceWrapper*>(surface), mask, 1))
     {
         return false;
     }

@@ -130,9 +130,9 @@ const XMLCh kEmptyEntityId[] = u"empty-entity";
 // Names of the directives: elements the parser handles itself, which make no object.
 bool IsDirective(const char* name)
 {
-    static const char* const s_Names[] = {"INCLUDE",  "INCLUDE_ONCE",   "DEFINE", "UNDEFINE",
-                                          "TEMPLATE", "VARIABLE",       "REPEAT", "SCRIPT",
-                                          "LOCAL_VARIABLE"};
+    static const char* const s_Names[] = {"INCLUDE",  "INCLUDE_ONCE", "DEFINE",
+                                          "UNDEFINE", "TEMPLATE",     "VARIABLE",
+                                          "REPEAT",   "SCRIPT",       "LOCAL_VARIABLE"};
     for (const char* directive : s_Names)
         if (std::strcmp(name, directive) == 0)
             return true;
@@ -161,9 +161,8 @@ public:
         if (name == nullptr || name[0] == u'%') // parameter entities expand in the DTD only
             return;
         m_Entities.emplace(std::u16string(reinterpret_cast<const char16_t*>(name)),
-                           SEntity{std::u16string(value != nullptr
-                                                      ? reinterpret_cast<const char16_t*>(value)
-                                                      : u"")});
+                           SEntity{std::u16string(
+                               value != nullptr ? reinterpret_cast<const char16_t*>(value) : u"")});
     }
     // False when an entity expands to more text, or nests deeper, than the limits allow (or
     // refers to itself).
@@ -319,7 +318,8 @@ private:
             return;
         m_EntitiesChecked = true;
         if (!m_Entities.Check())
-            m_Parser.StopAtLimit(kLimitEntity, "entity expansion", Core::Limits::kMaxXmlEntityBytes);
+            m_Parser.StopAtLimit(kLimitEntity, "entity expansion",
+                                 Core::Limits::kMaxXmlEntityBytes);
     }
 
     void Report(const xercesc::SAXParseException& exception, const char* format, int32_t type)
@@ -327,7 +327,8 @@ private:
         const XMLFileLoc line = exception.getLineNumber();
         CCharString text;
         text.Reserve(50);
-        text.Format(format, line > static_cast<XMLFileLoc>(INT_MAX) ? INT_MAX : static_cast<int>(line));
+        text.Format(format,
+                    line > static_cast<XMLFileLoc>(INT_MAX) ? INT_MAX : static_cast<int>(line));
         text.AppendString(XercesText::ToUtf8(exception.getMessage()));
         System::CFilePath file(m_Parser.m_CurrentFile.GetString());
         file.MakeRelativeTo(m_Parser.m_RootFolder.GetString());
@@ -579,7 +580,8 @@ bool CSkinParser::ParseFile(const char* path)
     } descriptor{fd};
     if (fd < 0)
     {
-        AddMessage(IMessageLog::kError, Joined(Quoted(path).GetString(), ": file does not exist").GetString());
+        AddMessage(IMessageLog::kError,
+                   Joined(Quoted(path).GetString(), ": file does not exist").GetString());
     }
     else
     {
@@ -610,9 +612,9 @@ bool CSkinParser::ParseFile(const char* path)
             xml->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
             xml->setDeclarationHandler(&reader);
             xml->setLexicalHandler(&reader);
-            const xercesc::TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(path),
-                                                  static_cast<XMLSize_t>(CCharString::TextLength(path)),
-                                                  "UTF-8");
+            const xercesc::TranscodeFromStr utf16(
+                reinterpret_cast<const XMLByte*>(path),
+                static_cast<XMLSize_t>(CCharString::TextLength(path)), "UTF-8");
             const CDescriptorInputSource source(utf16.str(), fd);
             fd = -1;
             // Read token by token, so that a fatal limit stops the read at once.
@@ -737,8 +739,8 @@ bool CSkinParser::OnElementEnd(const char*)
 bool CSkinParser::FinishStart(ERoute route, const char* name, IParsedTemplateInstance* instance,
                               bool result)
 {
-    m_OpenElements.push_back(COpenElement{route, InternName(name),
-                                          std::unique_ptr<IParsedTemplateInstance>(instance)});
+    m_OpenElements.push_back(
+        COpenElement{route, InternName(name), std::unique_ptr<IParsedTemplateInstance>(instance)});
     m_Success = m_Success && result;
     return result;
 }
@@ -786,8 +788,8 @@ bool CSkinParser::ExpandVariables(CNamedAttributes& attributes)
     {
         const char* name = names->Get();
         value = attributes.GetValue(name);
-        const EExpansion expansion = ReplaceVariablesBounded(m_Variables, value, '$',
-                                                             Core::Limits::kMaxExpandedValue);
+        const EExpansion expansion =
+            ReplaceVariablesBounded(m_Variables, value, '$', Core::Limits::kMaxExpandedValue);
         if (expansion == EExpansion::kTooLong ||
             value.GetLength() > Core::Limits::kMaxExpandedValue)
             return RefuseLimit(kLimitExpansion, "expanded value", Core::Limits::kMaxExpandedValue);
@@ -826,8 +828,9 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
         if (m_StartHandlers.count(name) != 0)
         {
             AddMessage(IMessageLog::kError,
-                       Joined(Quoted(name).GetString(), ": you cannot redefine reserved elements. Please choose "
-                                    "another name for your definition")
+                       Joined(Quoted(name).GetString(),
+                              ": you cannot redefine reserved elements. Please choose "
+                              "another name for your definition")
                            .GetString());
             return FinishStart(ERoute::kRefused, name, nullptr, false);
         }
@@ -857,19 +860,17 @@ bool CSkinParser::DispatchStart(const char* name, const IConstNamedAttributes& a
             m_RootSeen = true;
             if (!m_RootElementName.EqualsText(name))
             {
-                AddMessage(IMessageLog::kError,
-                           Joined("Invalid file: root element must be '",
-                                  m_RootElementName.GetString(), "'")
-                               .GetString());
+                AddMessage(IMessageLog::kError, Joined("Invalid file: root element must be '",
+                                                       m_RootElementName.GetString(), "'")
+                                                    .GetString());
                 return FinishStart(ERoute::kRefused, name, nullptr, false);
             }
         }
         else if (m_RootElementName.EqualsText(name))
         {
-            AddMessage(IMessageLog::kError,
-                       Joined("Invalid file: '", m_RootElementName.GetString(),
-                              "' is reserved for root element")
-                           .GetString());
+            AddMessage(IMessageLog::kError, Joined("Invalid file: '", m_RootElementName.GetString(),
+                                                   "' is reserved for root element")
+                                                .GetString());
             return FinishStart(ERoute::kRefused, name, nullptr, false);
         }
     }

@@ -17,8 +17,8 @@ using Core::CCharString;
 namespace
 {
 // The attribute's path with the suffix inserted before its extension (a new[] text), or null.
-char* ResolveWithSuffix(const IConstNamedAttributes& attributes, const char* name,
-                        const char* base, const char* suffix)
+char* ResolveWithSuffix(const IConstNamedAttributes& attributes, const char* name, const char* base,
+                        const char* suffix)
 {
     char* path = Containers::GetPathAttribute(attributes, name, base);
     if (path == nullptr || suffix == nullptr || suffix[0] == '\0')
@@ -75,9 +75,8 @@ char* CSkinParser::GetExistingFileAttribute(const IConstNamedAttributes& attribu
             JoinStrings(parts, k + 1, -1, suffix);
         else
             suffix.Clear();
-        std::unique_ptr<char[]> path(ResolveWithSuffix(attributes, name.GetString(),
-                                                       m_RootFolder.GetString(),
-                                                       suffix.GetString()));
+        std::unique_ptr<char[]> path(ResolveWithSuffix(
+            attributes, name.GetString(), m_RootFolder.GetString(), suffix.GetString()));
         if (path != nullptr && FileExists(path.get()))
             return path.release();
     }

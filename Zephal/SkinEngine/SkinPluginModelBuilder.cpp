@@ -51,19 +51,19 @@ void CSkinPluginModelBuilder::DeleteModel(ISkinModel* model)
 
 bool CSkinPluginModelBuilder::LoadSharedModel(ISkinModel& model, const char* path)
 {
-    return LoadWithLog(model, [&](CoreUtilities::CMemMessageLog& log) {
-        return LoadSkinModelFile(path, model, log);
-    });
+    return LoadWithLog(model, [&](CoreUtilities::CMemMessageLog& log)
+                       { return LoadSkinModelFile(path, model, log); });
 }
 
-bool CSkinPluginModelBuilder::LoadInstanceModel(ISkinModel& model, const char* path,
-                                                const Audio::Plugin::IPluginGUIConnections& connections,
-                                                Core::ICommand* listener1, Core::ICommand* listener2,
-                                                ISkinModel* sharedModel)
+bool CSkinPluginModelBuilder::LoadInstanceModel(
+    ISkinModel& model, const char* path, const Audio::Plugin::IPluginGUIConnections& connections,
+    Core::ICommand* listener1, Core::ICommand* listener2, ISkinModel* sharedModel)
 {
-    return LoadWithLog(model, [&](CoreUtilities::CMemMessageLog& log) {
-        return LoadPluginSkinModel(path, model, connections, log, listener1, listener2, sharedModel);
-    });
+    return LoadWithLog(model,
+                       [&](CoreUtilities::CMemMessageLog& log) {
+                           return LoadPluginSkinModel(path, model, connections, log, listener1,
+                                                      listener2, sharedModel);
+                       });
 }
 
 const char* CSkinPluginModelBuilder::GetName(const ISkinModel& model)

@@ -292,7 +292,7 @@ bool CTemplateParser::CTemplatesMap::Serialize(Serialization::IWriteDataStream& 
     for (const auto& entry : m_Templates)
     {
         const Serialization::TSerializableNamedPointer<CTemplateRootNode> item(entry.first.c_str(),
-                                                                              entry.second);
+                                                                               entry.second);
         if (!stream.WriteObject(IndexedKey("item", index).GetString(), item))
             return false;
         ++index;

@@ -78,8 +78,9 @@ class IParsedTemplate
 public:
     // Replays the template into the handler. Null when the replay ran to its end; otherwise a
     // replay suspended at the inner-content marker, owned by the caller.
-    virtual IParsedTemplateInstance* Instantiate(const Containers::IConstNamedAttributes& parameters,
-                                                 IParserElementHandler& handler) = 0;
+    virtual IParsedTemplateInstance*
+    Instantiate(const Containers::IConstNamedAttributes& parameters,
+                IParserElementHandler& handler) = 0;
     virtual int GetActiveInstancesCount() const = 0;
     virtual ~IParsedTemplate() {}
 };
@@ -112,8 +113,9 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // The replay state of this element: an ordinary node runs at once and answers null when it
     // ran to its end; the marker answers a suspended instance without running.
-    virtual CParsedTemplateNodeInstance* NewInstance(const Containers::IConstNamedAttributes& parameters,
-                                                     IParserElementHandler& handler);
+    virtual CParsedTemplateNodeInstance*
+    NewInstance(const Containers::IConstNamedAttributes& parameters,
+                IParserElementHandler& handler);
     // Reads "name", "attributes" and "childrenCount" (false, no children read, when one fails,
     // or when the count is negative or above the stored-items limit), then each child as an
     // ordinary node, appending those read; true when every child was read.
@@ -174,9 +176,9 @@ protected:
     // current child) or none is left.
     void RunChildren(const Containers::IConstNamedAttributes& parameters);
 
-    IParserElementHandler* m_Handler;  // not owned
-    const CTemplateNode* m_Node;        // not owned
-    int m_Cursor = 0;                   // next child to start
+    IParserElementHandler* m_Handler;                      // not owned
+    const CTemplateNode* m_Node;                           // not owned
+    int m_Cursor = 0;                                      // next child to start
     CParsedTemplateNodeInstance* m_CurrentChild = nullptr; // owned
     bool m_Started = false;
 };
@@ -264,8 +266,8 @@ public:
 
 private:
     CTemplatesMap m_Templates;
-    Core::IMessageLog* m_Log;             // not owned
-    std::vector<CTemplateNode*> m_Stack;  // not owned: nodes of the table's templates
+    Core::IMessageLog* m_Log;            // not owned
+    std::vector<CTemplateNode*> m_Stack; // not owned: nodes of the table's templates
     Core::CCharString m_TemplateElementName;
     Core::CCharString m_InnerContentElementName;
     bool m_InnerContentUsed = false;

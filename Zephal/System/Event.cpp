@@ -97,7 +97,8 @@ bool CSignal::Set(bool all)
 {
     pthread_mutex_lock(&m_Mutex);
     m_Signalled = true;
-    const int result = all ? pthread_cond_broadcast(&m_Condition) : pthread_cond_signal(&m_Condition);
+    const int result =
+        all ? pthread_cond_broadcast(&m_Condition) : pthread_cond_signal(&m_Condition);
     pthread_mutex_unlock(&m_Mutex);
     return result == 0;
 }

@@ -76,8 +76,8 @@ CRTASEffectProcess::CRTASEffectProcess(Zephal::Audio::DSP::IFilter* filter, doub
       m_Variations(2, CountOf(m_Core.GetFilter().GetInputParamInfos())),
       m_Values(CountOf(m_Core.GetFilter().GetInputParamInfos())), m_Ramp(true), m_SilentInput(0.0f),
       m_SilentOutput(0.0f), m_MIDIInput(nullptr), m_MIDIOutput(nullptr), m_MIDIOpen(false),
-      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false),
-      m_AudioStarted(false), m_ViewHelper(nullptr)
+      m_MIDIEvents(), m_MasterBypass(false), m_LastBlockSilent(false), m_AudioStarted(false),
+      m_ViewHelper(nullptr)
 {
     RegisterChunk(kStateChunkID, kStateChunkName, kStateChunkNumber);
 
@@ -291,8 +291,8 @@ void CRTASEffectProcess::UpdateRamps(int32_t frames)
     }
     // FillParamsVariations reads each value once.
     const CHostValues current(m_InputAdapters, frames > 0);
-    m_Ramp = Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames,
-                                                      m_Ramp);
+    m_Ramp =
+        Zephal::Audio::DSP::FillParamsVariations(m_Variations, m_Values, current, frames, m_Ramp);
 }
 
 void CRTASEffectProcess::MapMIDIInput(int32_t frames)

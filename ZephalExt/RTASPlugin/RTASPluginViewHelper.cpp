@@ -175,8 +175,8 @@ void CRTASPluginViewHelper::Attach(Carbon::CGrafPtr port)
     // A host window wrapper may have no content view of its own: its content area then
     // stands for it.
     C2DPoint position(0, 0);
-    if (Kit::CNSView* hostContent = m_HostWindow != nullptr ? m_HostWindow->GetContentView()
-                                                            : nullptr)
+    if (Kit::CNSView* hostContent =
+            m_HostWindow != nullptr ? m_HostWindow->GetContentView() : nullptr)
         position = Zephal::GUI::NativeView::GetScreenPosition(hostContent);
     else if (m_HostWindow != nullptr)
         Zephal::GUI::NativeWindow::ClientToScreen(m_HostWindow, position);

@@ -72,7 +72,8 @@ TEST(PlugHostTest, StreamsTheOutputInBlocks)
     std::string out;
     ASSERT_EQ(0, RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_STEREO +
                                  "' --seconds 0.1 --rate 48000 --block 333 --frequency 100 "
-                                 "--set 1=on --print-every 0 --output '" + wav + "'",
+                                 "--set 1=on --print-every 0 --output '" +
+                                 wav + "'",
                              out))
         << out;
     FILE* file = std::fopen(wav.c_str(), "rb");
@@ -95,7 +96,8 @@ TEST(PlugHostTest, StreamsTheOutputInBlocks)
     {
         float left = 0.0f;
         std::memcpy(&left, bytes.data() + data + 8 + frame * 8, sizeof(left));
-        const float expected = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * frame / 48000));
+        const float expected =
+            static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * frame / 48000));
         ASSERT_NEAR(expected, left, 1e-6) << frame;
     }
 }

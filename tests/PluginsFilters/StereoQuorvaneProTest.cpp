@@ -295,7 +295,8 @@ TEST(StereoQuorvaneProTest, NewSampleRateReachesBothChannels)
     FillTable(stereo.GetRight().GetEngine().GetInstant(), -20.0f, 900, 939);
     const float high = stereo.GetLeft().GetEngine().PositionToFrequency(920);
     EXPECT_GT(high, 22000.0f * 0.95f);
-    EXPECT_NEAR(-20.0f, stereo.GetOutputCurves().Get(CStereoQuorvanePro::kAvgCurvesStart).Evaluate(high),
+    EXPECT_NEAR(-20.0f,
+                stereo.GetOutputCurves().Get(CStereoQuorvanePro::kAvgCurvesStart).Evaluate(high),
                 1e-3f);
 }
 

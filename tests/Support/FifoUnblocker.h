@@ -21,22 +21,24 @@ class CFifoUnblocker
 {
 public:
     explicit CFifoUnblocker(const std::string& path, int graceSeconds = 5)
-        : m_Thread([this, path, graceSeconds] {
-              const auto until =
-                  std::chrono::steady_clock::now() + std::chrono::seconds(graceSeconds);
-              while (!m_Done && std::chrono::steady_clock::now() < until)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              while (!m_Done)
+        : m_Thread(
+              [this, path, graceSeconds]
               {
-                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (fd >= 0)
+                  const auto until =
+                      std::chrono::steady_clock::now() + std::chrono::seconds(graceSeconds);
+                  while (!m_Done && std::chrono::steady_clock::now() < until)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  while (!m_Done)
                   {
-                      m_Fired = true;
-                      ::close(fd);
+                      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0)
+                      {
+                          m_Fired = true;
+                          ::close(fd);
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
                   }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
-          })
+              })
     {
     }
     CFifoUnblocker(const CFifoUnblocker&) = delete;

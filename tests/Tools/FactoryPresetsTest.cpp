@@ -19,9 +19,9 @@ using Audio::Plugin::CAudioPluginInternalsBase;
 
 int RunTool(const std::string& arguments)
 {
-    return std::system((std::string("\"") + QUORVANE_FACTORY_PRESETS + "\" " + arguments +
-                        " 2>/dev/null")
-                           .c_str());
+    return std::system(
+        (std::string("\"") + QUORVANE_FACTORY_PRESETS + "\" " + arguments + " 2>/dev/null")
+            .c_str());
 }
 
 class FactoryPresetsTest : public ::testing::TestWithParam<bool>
@@ -96,9 +96,8 @@ TEST_P(FactoryPresetsTest, TheBankReadsBackIntoTheVariantsCore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, FactoryPresetsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Stereo" : "Mono";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Stereo" : "Mono"; });
 
 TEST(FactoryPresetsToolTest, BadArgumentsAndUnwritableFilesFail)
 {

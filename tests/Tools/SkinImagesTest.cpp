@@ -107,8 +107,8 @@ TEST_F(SkinImagesTest, AFolderThatCannotBeMadeFails)
 {
     const std::string file = s_Folder->Join("plain");
     ASSERT_TRUE(s_Folder->WriteFile("plain", "x"));
-    const std::string command = std::string("\"") + QUORVANE_SKIN_IMAGES + "\" \"" + file +
-                                "/images\" 2>/dev/null";
+    const std::string command =
+        std::string("\"") + QUORVANE_SKIN_IMAGES + "\" \"" + file + "/images\" 2>/dev/null";
     EXPECT_NE(0, std::system(command.c_str()));
 }
 

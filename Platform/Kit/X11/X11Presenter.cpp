@@ -147,15 +147,24 @@ unsigned CursorFontShape(ECursorKind kind)
 {
     switch (kind)
     {
-    case kCursorPointingHand: return XC_hand2;
-    case kCursorCrosshair: return XC_crosshair;
-    case kCursorResizeUp: return XC_top_side;
-    case kCursorResizeLeftRight: return XC_sb_h_double_arrow;
-    case kCursorResizeUpDown: return XC_sb_v_double_arrow;
-    case kCursorOperationNotAllowed: return XC_X_cursor;
-    case kCursorIBeam: return XC_xterm;
-    case kCursorOpenHand: return XC_fleur;
-    default: return XC_left_ptr;
+    case kCursorPointingHand:
+        return XC_hand2;
+    case kCursorCrosshair:
+        return XC_crosshair;
+    case kCursorResizeUp:
+        return XC_top_side;
+    case kCursorResizeLeftRight:
+        return XC_sb_h_double_arrow;
+    case kCursorResizeUpDown:
+        return XC_sb_v_double_arrow;
+    case kCursorOperationNotAllowed:
+        return XC_X_cursor;
+    case kCursorIBeam:
+        return XC_xterm;
+    case kCursorOpenHand:
+        return XC_fleur;
+    default:
+        return XC_left_ptr;
     }
 }
 
@@ -188,8 +197,8 @@ void DrawToolTip(id self, SEL, NSRect)
     Q::ContextAddLineToPoint(port, 0.5, bounds.size.height - 0.5);
     Q::ContextAddLineToPoint(port, 0.5, 0.5);
     Q::ContextStrokePath(port);
-    Q::StringRef string = Q::StringCreateWithCString(ToolTipTexts()[self].Text.c_str(),
-                                                     Q::kStringEncodingUTF8);
+    Q::StringRef string =
+        Q::StringCreateWithCString(ToolTipTexts()[self].Text.c_str(), Q::kStringEncodingUTF8);
     Q::AttributedStringRef attributed = Q::AttributedStringCreate(string, nullptr);
     Q::LineRef line = Q::LineCreateWithAttributedString(attributed);
     Q::ContextSetTextPosition(port, 4, 5);
@@ -286,9 +295,7 @@ struct CX11Presenter::SImpl
     bool InHook = false;
 };
 
-CX11Presenter::CX11Presenter() : m_Display(nullptr), m_Impl(new SImpl)
-{
-}
+CX11Presenter::CX11Presenter() : m_Display(nullptr), m_Impl(new SImpl) {}
 
 CX11Presenter::~CX11Presenter()
 {
@@ -780,19 +787,19 @@ bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
     // Where the window is on the screen now (a window manager may have moved it).
     Window child = 0;
     int left = 0, top = 0;
-    XTranslateCoordinates(x, it->second.XWindow, RootWindow(x, m_Impl->XScreen), 0, 0, &left,
-                          &top, &child);
+    XTranslateCoordinates(x, it->second.XWindow, RootWindow(x, m_Impl->XScreen), 0, 0, &left, &top,
+                          &child);
     const int width = it->second.Width, height = it->second.Height;
-    XImage* image = XGetImage(x, RootWindow(x, m_Impl->XScreen), left, top,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(x, RootWindow(x, m_Impl->XScreen), left, top, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return false;
     Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
-    Q::ContextRef context = Q::BitmapContextCreate(
-        nullptr, static_cast<size_t>(width), static_cast<size_t>(height), 8,
-        static_cast<size_t>(width) * 4, space,
-        Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
+    Q::ContextRef context =
+        Q::BitmapContextCreate(nullptr, static_cast<size_t>(width), static_cast<size_t>(height), 8,
+                               static_cast<size_t>(width) * 4, space,
+                               Q::kImageAlphaPremultipliedFirst | Q::kBitmapByteOrder32Little);
     Q::Release(space);
     bool written = false;
     if (context)
@@ -974,7 +981,8 @@ void CX11Presenter::HandleEvent(void* xevent)
         const unsigned long flags = FlagsOfState(key.state);
         if (const unsigned long modifier = ModifierKeyFlag(sym))
         {
-            const unsigned long now = event.type == KeyPress ? (flags | modifier) : (flags & ~modifier);
+            const unsigned long now =
+                event.type == KeyPress ? (flags | modifier) : (flags & ~modifier);
             m_Driver.FlagsChanged(window, now, static_cast<unsigned short>(key.keycode));
             break;
         }
@@ -1028,7 +1036,8 @@ void CX11Presenter::ArmToolTipTimer()
     CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
     m_Impl->ToolTipTimer = CFRunLoopTimerCreate(
         kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 1.0, 0, 0, 0,
-        [](CFRunLoopTimerRef timer, void* info) {
+        [](CFRunLoopTimerRef timer, void* info)
+        {
             CX11Presenter* self = static_cast<CX11Presenter*>(info);
             if (self->m_Impl->ToolTipTimer != timer)
                 return;

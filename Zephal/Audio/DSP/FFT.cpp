@@ -538,8 +538,7 @@ ZEPHAL_FFT_INLINE void Radix4PassGroups(double* x, int count, int L, int m, cons
     {
         const SSplitTwiddles turned = GatherEvenEntries(w1 + (4 * j - m / 2));
         ButterflyGroup<In, Out>(x + 2 * j, q, LoadEntries(w1 + 2 * j),
-                                SSplitTwiddles{turned.m_Im, -turned.m_Re},
-                                LoadEntries(w3 + 2 * j));
+                                SSplitTwiddles{turned.m_Im, -turned.m_Re}, LoadEntries(w3 + 2 * j));
     }
 }
 
@@ -579,7 +578,8 @@ struct SLastPasses
             m_U3 = ComplexPair{one[0], one[1], w3s[0], w3s[1]};
             m_V1 = m_V2 = m_V3 = m_U1;
             // The same in the lanes (j = 0, 0, 1, 1) of the blocks read as groups.
-            m_G1 = SSplitTwiddles{Quad{one[0], one[0], w[0], w[0]}, Quad{one[1], one[1], w[1], w[1]}};
+            m_G1 =
+                SSplitTwiddles{Quad{one[0], one[0], w[0], w[0]}, Quad{one[1], one[1], w[1], w[1]}};
             m_G2 = SSplitTwiddles{Quad{one[0], one[0], wq[0], wq[0]},
                                   Quad{one[1], one[1], wq[1], wq[1]}};
             m_G3 = SSplitTwiddles{Quad{one[0], one[0], w3s[0], w3s[0]},
@@ -826,8 +826,10 @@ ZEPHAL_FFT_INLINE void FinishGroups(const double* row, const SLastPasses& last, 
     ButterflySplit(g[0], g[1], g[2], g[3], last.m_G1, last.m_G2, last.m_G3);
     // Group r holds points 4r, 4r + 2, 4r + 1, 4r + 3; p[k] gets point 4r + k in lane r.
     SSplit p[4];
-    Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re, p[3].m_Re);
-    Transpose4(g[0].m_Im, g[1].m_Im, g[2].m_Im, g[3].m_Im, p[0].m_Im, p[1].m_Im, p[2].m_Im, p[3].m_Im);
+    Transpose4(g[0].m_Re, g[1].m_Re, g[2].m_Re, g[3].m_Re, p[0].m_Re, p[1].m_Re, p[2].m_Re,
+               p[3].m_Re);
+    Transpose4(g[0].m_Im, g[1].m_Im, g[2].m_Im, g[3].m_Im, p[0].m_Im, p[1].m_Im, p[2].m_Im,
+               p[3].m_Im);
     // X0 = (a0 + a2) + (a1 + a3), X2 = (a0 + a2) - (a1 + a3), X1 = (a0 - a2) - i (a1 - a3),
     // X3 = (a0 - a2) + i (a1 - a3), left in the order X0, X2, X1, X3.
     const SSplit e02 = p[0] + p[2];
@@ -862,10 +864,10 @@ ZEPHAL_FFT_INLINE void MoveTileFinishingGroups(const double* src, int srcStride,
             const Quad z0 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 0, 4, 2, 6);
             const Quad z1 = __builtin_shufflevector(z[k].m_Re, z[k].m_Im, 1, 5, 3, 7);
             double* rows = column + dstStride * 4 * reverse2[k];
-            StorePair(rows, Lows(y0, z0));                      // r = 0
-            StorePair(rows + dstStride, Highs(y0, z0));         // r = 2
-            StorePair(rows + 2 * dstStride, Lows(y1, z1));      // r = 1
-            StorePair(rows + 3 * dstStride, Highs(y1, z1));     // r = 3
+            StorePair(rows, Lows(y0, z0));                  // r = 0
+            StorePair(rows + dstStride, Highs(y0, z0));     // r = 2
+            StorePair(rows + 2 * dstStride, Lows(y1, z1));  // r = 1
+            StorePair(rows + 3 * dstStride, Highs(y1, z1)); // r = 3
         }
     }
 }
@@ -950,7 +952,8 @@ ZEPHAL_FFT_INLINE void MoveTile(const double* src, int srcStride, double* dst, i
 // The bit reversal with the last passes fused in, from 2^8 points on. Of a pair of tiles, the
 // second is finished into the buffer, the first straight into the place of the second, and
 // the buffer then copied into the place of the first.
-template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
+template <int L>
+ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, const SLastPasses& last)
 {
     const int bits = Log2(m);
     const int middleBits = bits - 2 * kFusedTileBits;
@@ -978,7 +981,6 @@ template <int L> ZEPHAL_FFT_INLINE void BitReverseFinishing(double* x, int m, co
         PutTile<kFusedTileBits>(tileA, rowStride, buffer);
     }
 }
-
 
 // The plain permutation in tiles of 2^TileBits.
 template <int TileBits> ZEPHAL_FFT_INLINE void BitReverseTiled(double* x, int m)
@@ -1054,8 +1056,8 @@ ZEPHAL_FFT_INLINE void SeparateHalves(int n, double* a, const double* w)
         {
             double* p = a + 2 * k;
             double* q = a + 2 * (m - k - 3);
-            const Quad p0 = LoadPair(p);     // bins k, k + 1
-            const Quad p1 = LoadPair(p + 4); // bins k + 2, k + 3
+            const Quad p0 = LoadPair(p);                 // bins k, k + 1
+            const Quad p1 = LoadPair(p + 4);             // bins k + 2, k + 3
             const Quad q0 = SwapHalves(LoadPair(q));     // bins m - k - 2, m - k - 3
             const Quad q1 = SwapHalves(LoadPair(q + 4)); // bins m - k, m - k - 1
             const Quad pr = __builtin_shufflevector(p0, p1, 0, 4, 2, 6);

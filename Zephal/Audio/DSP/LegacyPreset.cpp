@@ -26,8 +26,7 @@ CLegacyPreset::CLegacyPreset(int32_t type, const char* name, const char* text, i
 }
 
 CLegacyPreset::CLegacyPreset(const CLegacyPreset& other)
-    : ILegacyPreset(), m_Type(other.m_Type),
-      m_Name(CCharString::NewTextCopy(other.m_Name)),
+    : ILegacyPreset(), m_Type(other.m_Type), m_Name(CCharString::NewTextCopy(other.m_Name)),
       m_Text(CCharString::NewTextCopy(other.m_Text)), m_Values(other.m_Values)
 {
 }

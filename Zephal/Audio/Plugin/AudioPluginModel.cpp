@@ -65,7 +65,8 @@ CAudioPluginModel::CThreadHolder::~CThreadHolder()
 }
 
 CAudioPluginModel::CAudioPluginModel()
-    : m_Model(nullptr), m_SharedModel(nullptr), m_ForwardChanged(this, &CAudioPluginModel::OnModelChanged),
+    : m_Model(nullptr), m_SharedModel(nullptr),
+      m_ForwardChanged(this, &CAudioPluginModel::OnModelChanged),
       m_ForwardNotify(this, &CAudioPluginModel::OnModelNotify)
 {
 }
@@ -95,27 +96,30 @@ void CAudioPluginModel::RunOnModelState(
     IPluginModelBuilder* builder = GetPluginModelBuilder();
     if (m_Model == nullptr || builder == nullptr)
         return;
-    RunOnLoop([&] {
-        const char* name = builder->GetName(*m_Model);
-        work(*builder, name != nullptr && name[0] != '\0' ? name : "model");
-    });
+    RunOnLoop(
+        [&]
+        {
+            const char* name = builder->GetName(*m_Model);
+            work(*builder, name != nullptr && name[0] != '\0' ? name : "model");
+        });
 }
 
 bool CAudioPluginModel::Serialize(Serialization::IWriteDataStream& stream) const
 {
-    RunOnModelState([&](IPluginModelBuilder& builder, const char* key) {
-        stream.WriteObject(key, builder.GetState(*m_Model));
-    });
+    RunOnModelState([&](IPluginModelBuilder& builder, const char* key)
+                    { stream.WriteObject(key, builder.GetState(*m_Model)); });
     return true;
 }
 
 bool CAudioPluginModel::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    RunOnModelState([&](IPluginModelBuilder& builder, const char* key) {
-        Serialization::ISerializable& state = builder.GetState(*m_Model);
-        if (!stream.ReadObject(key, state))
-            builder.ResetState(*m_Model); // no state of this model: back to the defaults
-    });
+    RunOnModelState(
+        [&](IPluginModelBuilder& builder, const char* key)
+        {
+            Serialization::ISerializable& state = builder.GetState(*m_Model);
+            if (!stream.ReadObject(key, state))
+                builder.ResetState(*m_Model); // no state of this model: back to the defaults
+        });
     return true;
 }
 

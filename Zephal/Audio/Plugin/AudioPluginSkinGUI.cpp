@@ -84,7 +84,8 @@ Core::CCharString SkinFileOf(const IAudioPluginDefaultSettings* settings,
 
 } // namespace
 
-CAudioPluginSkinGUI::CAudioPluginSkinGUI() : CAudioPluginSkinGUI(COwnedDataFolder{ModuleDataFolder()})
+CAudioPluginSkinGUI::CAudioPluginSkinGUI()
+    : CAudioPluginSkinGUI(COwnedDataFolder{ModuleDataFolder()})
 {
 }
 
@@ -111,8 +112,7 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI(COwnedDataFolder dataFolder)
       m_LegalAction(this, &CAudioPluginSkinGUI::OpenLegalInformation),
       m_ClearMIDIInputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIInputDefault),
       m_ClearMIDIOutputDefaultCommand(this, &CAudioPluginSkinGUI::ClearMIDIOutputDefault),
-      m_UndoAction(nullptr),
-      m_RedoAction(nullptr)
+      m_UndoAction(nullptr), m_RedoAction(nullptr)
 {
     m_DataFolder.Attach(dataFolder.path);
     m_SkinWindow.GetNotificationEvents().AddListener(m_NotificationRelay);
@@ -129,18 +129,21 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
 {
     // Posts still queued (size notification, actions) find the editor gone.
     m_Liveness->Kill();
-    RunOnUIThread([this] {
-        m_SkinWindow.GetNotificationEvents().RemoveListener(&m_NotificationRelay);
-        m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
-        m_IsolationWidget.DestroySystemObject();
-        DoSetConnections(nullptr);
-    });
+    RunOnUIThread(
+        [this]
+        {
+            m_SkinWindow.GetNotificationEvents().RemoveListener(&m_NotificationRelay);
+            m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
+            m_IsolationWidget.DestroySystemObject();
+            DoSetConnections(nullptr);
+        });
     m_SkinWindow.SetContextMenuCommand(nullptr);
 }
 
 template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body) const
 {
-    auto locked = [this, &body] {
+    auto locked = [this, &body]
+    {
         Core::CAutoLock lock(m_Lock);
         body();
     };
@@ -193,17 +196,15 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
     }
     if (history != nullptr)
     {
-        m_UndoAction = new CHistoryAction(&m_SkinWindow.GetThreadInvoker(), history,
-                                          &Serialization::IHistoryManager::Undo,
-                                          &Serialization::IHistoryManager::CanUndo,
-                                          &Serialization::IHistoryManager::GetCanUndoChangedEvent,
-                                          m_Liveness);
+        m_UndoAction = new CHistoryAction(
+            &m_SkinWindow.GetThreadInvoker(), history, &Serialization::IHistoryManager::Undo,
+            &Serialization::IHistoryManager::CanUndo,
+            &Serialization::IHistoryManager::GetCanUndoChangedEvent, m_Liveness);
         m_UndoAction->GetInfo().SetName("Undo");
-        m_RedoAction = new CHistoryAction(&m_SkinWindow.GetThreadInvoker(), history,
-                                          &Serialization::IHistoryManager::Redo,
-                                          &Serialization::IHistoryManager::CanRedo,
-                                          &Serialization::IHistoryManager::GetCanRedoChangedEvent,
-                                          m_Liveness);
+        m_RedoAction = new CHistoryAction(
+            &m_SkinWindow.GetThreadInvoker(), history, &Serialization::IHistoryManager::Redo,
+            &Serialization::IHistoryManager::CanRedo,
+            &Serialization::IHistoryManager::GetCanRedoChangedEvent, m_Liveness);
         m_RedoAction->GetInfo().SetName("Redo");
     }
     if (m_Connections.GetDefaultSettings() != nullptr)
@@ -264,20 +265,24 @@ void CAudioPluginSkinGUI::DoClose()
 
 void CAudioPluginSkinGUI::Show(bool show)
 {
-    RunOnUIThread([this, show] {
-        if (show != m_SkinWindow.IsVisible())
-            m_IsolationWidget.Show(show);
-    });
+    RunOnUIThread(
+        [this, show]
+        {
+            if (show != m_SkinWindow.IsVisible())
+                m_IsolationWidget.Show(show);
+        });
 }
 
 void CAudioPluginSkinGUI::SetBounds(int left, int top, int right, int bottom)
 {
-    RunOnUIThread([this, left, top, right, bottom] {
-        const Core::C2DSize size(right - left, bottom - top);
-        m_IsolationWidget.SetPosition(Core::C2DPoint(left, top));
-        m_IsolationWidget.SetSize(size);
-        m_SkinWindow.SetSize(size);
-    });
+    RunOnUIThread(
+        [this, left, top, right, bottom]
+        {
+            const Core::C2DSize size(right - left, bottom - top);
+            m_IsolationWidget.SetPosition(Core::C2DPoint(left, top));
+            m_IsolationWidget.SetSize(size);
+            m_SkinWindow.SetSize(size);
+        });
 }
 
 void CAudioPluginSkinGUI::Redraw()
@@ -403,7 +408,8 @@ void CAudioPluginSkinGUI::DeserializeState(const Serialization::IReadDataStream&
 
 Core::CCharString CAudioPluginSkinGUI::GetGlobalSkinFile() const
 {
-    return SkinFileOf(m_Connections.GetDefaultSettings(), &IAudioPluginDefaultSettings::GetSkinFile);
+    return SkinFileOf(m_Connections.GetDefaultSettings(),
+                      &IAudioPluginDefaultSettings::GetSkinFile);
 }
 
 Core::CCharString CAudioPluginSkinGUI::GetFactorySkinFile() const

@@ -126,7 +126,8 @@ void CAudioPluginSkinGUI::OpenMenu()
     Core::ICommand* chosen = nullptr;
     // The proxies outlive the menus that list them (the menus stop listening to them first).
     std::vector<std::unique_ptr<CMenuChoice>> proxies;
-    auto proxy = [&proxies, &chosen](DataModel::Objects::IConstAction& action) {
+    auto proxy = [&proxies, &chosen](DataModel::Objects::IConstAction& action)
+    {
         proxies.emplace_back(new CMenuChoice(action, chosen));
         return proxies.back().get();
     };
@@ -148,9 +149,8 @@ void CAudioPluginSkinGUI::OpenMenu()
             for (int index = 0; index < bank->GetCount(); ++index)
             {
                 IPreset* preset = bank->Get(index);
-                CPresetCall* call =
-                    new CPresetCall(CPresetCommand(this, &CAudioPluginSkinGUI::ApplyFactoryPreset),
-                                    index);
+                CPresetCall* call = new CPresetCall(
+                    CPresetCommand(this, &CAudioPluginSkinGUI::ApplyFactoryPreset), index);
                 DataModel::Objects::CAction* item =
                     new DataModel::Objects::CAction(new CDeferredCommand(call, chosen), true);
                 item->GetActionInfo().SetName(preset != nullptr ? preset->GetName() : "");
@@ -271,8 +271,8 @@ std::string CAudioPluginSkinGUI::ComposeAboutTitle() const
 {
     const DataModel::Objects::IConstProductInfo* product = m_Connections.GetProductInfo();
     std::string title = "About ";
-    title += product != nullptr && product->GetName() != nullptr ? product->GetName()
-                                                                 : "This Plug-in";
+    title +=
+        product != nullptr && product->GetName() != nullptr ? product->GetName() : "This Plug-in";
     return title;
 }
 

@@ -72,16 +72,18 @@ bool CAudioPluginSkinGUI::LoadSkin()
 
     PreparePluginSkinModel(m_SkinWindow.GetSkinData().GetModel(), m_Connections, exposure, models,
                            actions, &m_SkinWindow.GetModelChangedCommand(),
-                           &m_SkinWindow.GetModelModifiedCommand(),
-                           &m_ClearMIDIInputDefaultCommand, &m_ClearMIDIOutputDefaultCommand);
+                           &m_SkinWindow.GetModelModifiedCommand(), &m_ClearMIDIInputDefaultCommand,
+                           &m_ClearMIDIOutputDefaultCommand);
     return m_SkinWindow.CreateSkin(m_IsolationWidget, m_SkinPath.GetString(), true);
 }
 
-void CAudioPluginSkinGUI::PreparePluginSkinModel(
-    SkinEngine::ISkinModel& model, const IPluginGUIConnections& connections,
-    const SkinEngine::ISkinModelExposure* exposure, const Models& models,
-    const NamedActions& actions, Core::ICommand* changed, Core::ICommand* modified,
-    Core::ICommand* inputEdited, Core::ICommand* outputEdited)
+void CAudioPluginSkinGUI::PreparePluginSkinModel(SkinEngine::ISkinModel& model,
+                                                 const IPluginGUIConnections& connections,
+                                                 const SkinEngine::ISkinModelExposure* exposure,
+                                                 const Models& models, const NamedActions& actions,
+                                                 Core::ICommand* changed, Core::ICommand* modified,
+                                                 Core::ICommand* inputEdited,
+                                                 Core::ICommand* outputEdited)
 {
     SkinEngine::ExposePluginObjects(connections, model, exposure, changed, modified, inputEdited,
                                     outputEdited);

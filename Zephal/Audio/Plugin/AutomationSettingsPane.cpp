@@ -30,7 +30,8 @@ void CAutomationSettingsPane::Build()
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, -1));
     table->AddCell(builder.Label("Parameter Name", *fonts.bold), TopOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
-    table->AddCell(builder.Group("Enable", *fonts.bold, "Automation", *fonts.bold), TopOptions(), 1);
+    table->AddCell(builder.Group("Enable", *fonts.bold, "Automation", *fonts.bold), TopOptions(),
+                   1);
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, -1));
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
 

@@ -44,8 +44,8 @@ private:
     void Build() override;
     void ClearViews() override;
 
-    Settings* m_Settings;         // not owned
-    Parameters* m_Parameters;     // not owned
+    Settings* m_Settings;                           // not owned
+    Parameters* m_Parameters;                       // not owned
     DataModel::Objects::CCaptureParam* m_AllEnable; // in the value holders
     int m_RowCount;
 };

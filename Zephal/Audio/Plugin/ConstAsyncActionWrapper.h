@@ -97,7 +97,8 @@ private:
             Core::ICommand* command = m_Command;
             System::CLivenessToken* own = m_Own.get();
             if (m_Owner)
-                m_Owner->RunIfAlive([own, command] { own->RunIfAlive([command] { command->Execute(); }); });
+                m_Owner->RunIfAlive([own, command]
+                                    { own->RunIfAlive([command] { command->Execute(); }); });
             else
                 own->RunIfAlive([command] { command->Execute(); });
         }

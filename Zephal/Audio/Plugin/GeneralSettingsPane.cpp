@@ -51,7 +51,8 @@ CGeneralSettingsPane::CGeneralSettingsPane(TextValue& text, CFlag* flag, CRate* 
       m_RefreshBox(nullptr), m_RefreshLabel(true), m_UnitLabel(true), m_EnableLink(nullptr),
       m_FlagWrapper(nullptr), m_RateWrapper(nullptr)
 {
-    m_BrowseCommand = new Core::TCommand<CGeneralSettingsPane>(this, &CGeneralSettingsPane::OnBrowse);
+    m_BrowseCommand =
+        new Core::TCommand<CGeneralSettingsPane>(this, &CGeneralSettingsPane::OnBrowse);
     m_BrowseButton.GetClickEvent().AddListener(m_BrowseCommand);
     if (flag)
     {
@@ -110,7 +111,8 @@ void CGeneralSettingsPane::Build()
 
     if (m_CheckBox)
     {
-        Layout::CGroupLayoutCell* row = new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
+        Layout::CGroupLayoutCell* row =
+            new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
         m_CheckBox->Create(background);
         m_CheckBox->Invalidate();
         row->AddCell(WidgetCell(*m_CheckBox), Layout::CLayoutOptions(), 1);
@@ -128,7 +130,8 @@ void CGeneralSettingsPane::Build()
     root.InsertChild(&m_SkinPathLabel, 0);
     column->AddCell(LabelCell(m_SkinPathLabel), RowOptions(), 1);
 
-    Layout::CGroupLayoutCell* pathRow = new Layout::CGroupLayoutCell(0, 0, 0, 0, 10, Layout::kHorizontalLayout);
+    Layout::CGroupLayoutCell* pathRow =
+        new Layout::CGroupLayoutCell(0, 0, 0, 0, 10, Layout::kHorizontalLayout);
     m_SkinPathBox.Create(background);
     m_SkinPathBox.SetSize(Core::C2DSize(450, 20));
     m_SkinPathBox.Invalidate();
@@ -143,7 +146,8 @@ void CGeneralSettingsPane::Build()
 
     if (m_RefreshBox)
     {
-        Layout::CGroupLayoutCell* row = new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
+        Layout::CGroupLayoutCell* row =
+            new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
         PrepareLabel(m_RefreshLabel, "Output data refresh rate:");
         root.InsertChild(&m_RefreshLabel, 0);
         row->AddCell(LabelCell(m_RefreshLabel), Layout::CLayoutOptions(), 1);

@@ -18,13 +18,13 @@ namespace Plugin
 {
 
 using namespace SettingsPanes;
-using DataModel::Objects::CCaptureParam;
-using DataModel::Objects::CCaptureParamLink;
-using DataModel::Objects::CMultipleCaptureParamLink;
 using DataModel::GUIWidgets::CGUIParamTextControl;
 using DataModel::GUIWidgets::CGUISysParamCheckBox;
 using DataModel::GUIWidgets::CGUISysParamDropDownList;
 using DataModel::GUIWidgets::CGUISysParamTextEditBox;
+using DataModel::Objects::CCaptureParam;
+using DataModel::Objects::CCaptureParamLink;
+using DataModel::Objects::CMultipleCaptureParamLink;
 
 const char* const CMIDICCSettingsPane::kResponseLabels[13] = {
     "Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast",  "Linear",
@@ -38,7 +38,10 @@ typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamI
                                         Core::CEventProvider>
     CCurveWrapper;
 
-float NoLearnPush(DataModel::Objects::IConstFloatValueIterator&) { return 0.0f; }
+float NoLearnPush(DataModel::Objects::IConstFloatValueIterator&)
+{
+    return 0.0f;
+}
 
 CSettingIntWrapper* NewIntWrapper(IMIDICCSetting& setting, int (IMIDICCSetting::*getter)() const,
                                   void (IMIDICCSetting::*setter)(int))
@@ -53,8 +56,8 @@ CSettingFloatWrapper* NewFloatWrapper(IMIDICCSetting& setting,
                                       void (IMIDICCSetting::*setter)(float))
 {
     return new CSettingFloatWrapper(&setting, CSettingFloatWrapper::Getter(getter),
-                                    CSettingFloatWrapper::Setter(setter), nullptr, nullptr,
-                                    nullptr, nullptr, nullptr);
+                                    CSettingFloatWrapper::Setter(setter), nullptr, nullptr, nullptr,
+                                    nullptr, nullptr);
 }
 
 // The min or max record: the parameter's own, with the given default and name.
@@ -62,8 +65,8 @@ void SetRangeRecord(CParamInfo& info, const IConstParamInfo& parameter, bool max
 {
     CParamInfo record(parameter);
     record.SetDefault(max ? parameter.GetMax() : parameter.GetMin());
-    const std::string name = std::string(max ? "Max " : "Min ") +
-                             (parameter.GetName() ? parameter.GetName() : "");
+    const std::string name =
+        std::string(max ? "Max " : "Min ") + (parameter.GetName() ? parameter.GetName() : "");
     record.SetName(name.c_str());
     info.CopyFrom(record);
 }
@@ -91,7 +94,8 @@ void CMIDICCSettingsPane::Build()
     CLastMessageWrapper* lastNumber = nullptr;
     if (m_LearnSource)
     {
-        lastChannel = Hold(new CLastMessageWrapper(*m_LearnSource, &IConstMIDICCMessage::GetChannel));
+        lastChannel =
+            Hold(new CLastMessageWrapper(*m_LearnSource, &IConstMIDICCMessage::GetChannel));
         SetRecord(lastChannel->GetInfo(), kInteger, channelMin, 16.0f, channelMin);
         lastNumber = Hold(new CLastMessageWrapper(*m_LearnSource, &IConstMIDICCMessage::GetNumber));
         SetRecord(lastNumber->GetInfo(), kInteger, 0.0f, 127.0f, 0.0f);
@@ -115,8 +119,9 @@ void CMIDICCSettingsPane::Build()
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, -1));
     table->AddCell(builder.Label("Parameter Name", *fonts.bold), TopOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
-    table->AddCell(builder.Group("Channel", *fonts.bold, isOutput ? "(1-16)" : "(0-16)", *fonts.regular),
-                   TopOptions(), 1);
+    table->AddCell(
+        builder.Group("Channel", *fonts.bold, isOutput ? "(1-16)" : "(0-16)", *fonts.regular),
+        TopOptions(), 1);
     table->AddCell(builder.Group("CC", *fonts.bold, "(0-127)", *fonts.regular), TopOptions(), 1);
     table->AddCell(builder.Group("Enable", *fonts.bold, "MIDI", *fonts.bold), TopOptions(), 1);
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
@@ -128,7 +133,8 @@ void CMIDICCSettingsPane::Build()
     table->AddRow(Layout::CTableLayoutCell::CRowHeight(-1.0f, -1));
     table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
 
-    auto channelBox = [&](IParam& value) {
+    auto channelBox = [&](IParam& value)
+    {
         CGUISysParamTextEditBox* box = Native(new CGUISysParamTextEditBox(value));
         box->Create(background);
         box->GetControl().GetFormatter().SetTemplate("{value}");
@@ -137,7 +143,8 @@ void CMIDICCSettingsPane::Build()
         LinkWidgetEnable(*box, enableLink);
         return box;
     };
-    auto responseList = [&](IParam& value) {
+    auto responseList = [&](IParam& value)
+    {
         CGUISysParamDropDownList* list = Native(new CGUISysParamDropDownList(value));
         list->Create(background);
         for (const char* label : kResponseLabels)
@@ -229,10 +236,10 @@ void CMIDICCSettingsPane::Build()
         table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
         table->AddCell(EmptyCell(), Layout::CLayoutOptions(), 1);
 
-        CCurveWrapper* curve = Hold(new CCurveWrapper(
-            setting, CCurveWrapper::Getter(&IMIDICCSetting::GetCurve),
-            CCurveWrapper::Setter(&IMIDICCSetting::SetCurve), nullptr, nullptr, nullptr, nullptr,
-            nullptr));
+        CCurveWrapper* curve =
+            Hold(new CCurveWrapper(setting, CCurveWrapper::Getter(&IMIDICCSetting::GetCurve),
+                                   CCurveWrapper::Setter(&IMIDICCSetting::SetCurve), nullptr,
+                                   nullptr, nullptr, nullptr, nullptr));
         SetRecord(curve->GetInfo(), kInteger, 0.0f, 12.0f, 6.0f);
         allResponseLink->AddDestination(curve);
         table->AddCell(WidgetCell(*responseList(*curve)), Layout::CLayoutOptions(), 1);
@@ -240,12 +247,13 @@ void CMIDICCSettingsPane::Build()
         for (int which = 0; which < 2; ++which)
         {
             const bool max = which == 1;
-            CSettingFloatWrapper* range =
-                Hold(max ? NewFloatWrapper(*setting, &IMIDICCSetting::GetMax, &IMIDICCSetting::SetMax)
-                         : NewFloatWrapper(*setting, &IMIDICCSetting::GetMin, &IMIDICCSetting::SetMin));
+            CSettingFloatWrapper* range = Hold(
+                max ? NewFloatWrapper(*setting, &IMIDICCSetting::GetMax, &IMIDICCSetting::SetMax)
+                    : NewFloatWrapper(*setting, &IMIDICCSetting::GetMin, &IMIDICCSetting::SetMin));
             SetRangeRecord(range->GetInfo(), info, max);
             CGUIParamTextControl* control = new CGUIParamTextControl(*range, false);
-            DataModel::Objects::CParamDataToText& formatter = control->GetTextViewer().GetFormatter();
+            DataModel::Objects::CParamDataToText& formatter =
+                control->GetTextViewer().GetFormatter();
             const bool hasUnit = info.GetUnit() && info.GetUnit()[0] != '\0';
             formatter.SetTemplate(hasUnit ? "{text_value} {unit}" : "{text_value}");
             formatter.SetUseUnitPrefixes(true);

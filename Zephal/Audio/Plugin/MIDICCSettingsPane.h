@@ -65,8 +65,8 @@ private:
     void Build() override;
     void ClearViews() override;
 
-    Settings* m_Settings;           // not owned
-    Parameters* m_Parameters;       // not owned
+    Settings* m_Settings;               // not owned
+    Parameters* m_Parameters;           // not owned
     IConstMIDICCMessage* m_LearnSource; // not owned
     // Views into the pane's lists (not owned separately).
     std::vector<DataModel::Objects::CCaptureParam*> m_LearnValues;

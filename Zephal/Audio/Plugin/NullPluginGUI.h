@@ -90,7 +90,8 @@ private:
     {
         if (const auto* memory = dynamic_cast<const Serialization::CMemDataObject*>(&stream))
             return memory->GetCount() == 0;
-        if (const auto* step = dynamic_cast<const Serialization::CIncrementalMemDataObject*>(&stream))
+        if (const auto* step =
+                dynamic_cast<const Serialization::CIncrementalMemDataObject*>(&stream))
             return step->GetCount() == 0;
         return false;
     }

@@ -46,14 +46,15 @@ typedef DataModel::TIConstCaptureObject<float, DataModel::Objects::IConstParamIn
 typedef Containers::IVector<IOutputParam> IOutputParams;
 
 // The cross-thread hand-off holders of the filter's outputs, one per output.
-typedef DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>
+typedef DataModel::TIConstCaptureObjectFactory<const Math::IFunction&,
+                                               DataModel::Objects::IConstCurveInfo>
     IOutputCurve;
 typedef Containers::IVector<IOutputCurve> IOutputCurves;
 typedef DataModel::TIConstCaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo>
     IOutputString;
 typedef Containers::IVector<IOutputString> IOutputStrings;
 typedef DataModel::TIConstCaptureObjectFactory<const Math::IBinaryFunction&,
-                                    DataModel::Objects::IConstSurfaceInfo>
+                                               DataModel::Objects::IConstSurfaceInfo>
     IOutputSurface;
 typedef Containers::IVector<IOutputSurface> IOutputSurfaces;
 

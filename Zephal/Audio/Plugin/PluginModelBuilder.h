@@ -51,7 +51,8 @@ public:
     virtual Serialization::ISerializable& GetState(SkinEngine::ISkinModel& model) = 0;
     // Sets every persistent object of the model to its default.
     virtual void ResetState(SkinEngine::ISkinModel& model) = 0;
-    virtual Core::IEventProvider& GetPersistentObjectChangedEvent(SkinEngine::ISkinModel& model) = 0;
+    virtual Core::IEventProvider&
+    GetPersistentObjectChangedEvent(SkinEngine::ISkinModel& model) = 0;
     virtual Core::IEventProvider& GetPersistentObjectNotifyEvent(SkinEngine::ISkinModel& model) = 0;
     virtual ~IPluginModelBuilder() {}
 };

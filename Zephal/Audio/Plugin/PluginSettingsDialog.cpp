@@ -116,7 +116,8 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
     root->AddCell(Cell(m_TabView), Layout::CLayoutOptions(), 1);
 
     m_TabLabels.clear();
-    auto addTab = [this](GUI::CWidget& pane, const char* label) {
+    auto addTab = [this](GUI::CWidget& pane, const char* label)
+    {
         pane.SetSize(kPaneSize);
         pane.SetPosition(Core::C2DPoint(5, 24));
         m_TabView.AddTab(dynamic_cast<GUI::ICreatableWidget&>(pane), label);
@@ -189,7 +190,10 @@ CSettingsLearnSource::CSettingsLearnSource(IConstMIDICCMessage& lastMessage,
 {
 }
 
-CSettingsLearnSource::~CSettingsLearnSource() { Stop(); }
+CSettingsLearnSource::~CSettingsLearnSource()
+{
+    Stop();
+}
 
 void CSettingsLearnSource::CProxy::OnTimer()
 {

@@ -51,20 +51,18 @@ void SetRecord(CParamInfo& info, int type, float min, float max, float defaultVa
 
 CFlagWrapper* NewFlagWrapper(CFlag& flag)
 {
-    CFlagWrapper* wrapper =
-        new CFlagWrapper(&flag, CFlagWrapper::Getter(&CFlag::GetValue),
-                         CFlagWrapper::Setter(&CFlag::SetValue), nullptr, nullptr, nullptr,
-                         nullptr, nullptr);
+    CFlagWrapper* wrapper = new CFlagWrapper(&flag, CFlagWrapper::Getter(&CFlag::GetValue),
+                                             CFlagWrapper::Setter(&CFlag::SetValue), nullptr,
+                                             nullptr, nullptr, nullptr, nullptr);
     SetRecord(wrapper->GetInfo(), kBoolean, 0.0f, 1.0f, 0.0f);
     return wrapper;
 }
 
 CRateWrapper* NewRateWrapper(CRate& rate)
 {
-    CRateWrapper* wrapper =
-        new CRateWrapper(&rate, CRateWrapper::Getter(&CRate::GetValue),
-                         CRateWrapper::Setter(&CRate::SetValue), nullptr, nullptr, nullptr,
-                         nullptr, nullptr);
+    CRateWrapper* wrapper = new CRateWrapper(&rate, CRateWrapper::Getter(&CRate::GetValue),
+                                             CRateWrapper::Setter(&CRate::SetValue), nullptr,
+                                             nullptr, nullptr, nullptr, nullptr);
     SetRecord(wrapper->GetInfo(), kReal, 1.0f, 500.0f, 20.0f);
     return wrapper;
 }
@@ -84,7 +82,8 @@ CParamWrapper* NewParamWrapper(DataModel::Objects::CCaptureParam& param)
     typedef DataModel::Objects::CCaptureParam P;
     CParamWrapper* wrapper = new CParamWrapper(
         &param, CParamWrapper::Getter(&P::GetValue), CParamWrapper::Setter(&P::SetValue),
-        CParamWrapper::CaptureMember(&P::BeginCapture), CParamWrapper::CaptureMember(&P::EndCapture),
+        CParamWrapper::CaptureMember(&P::BeginCapture),
+        CParamWrapper::CaptureMember(&P::EndCapture),
         dynamic_cast<Core::CEventProvider*>(&param.GetValueSetEvent()),
         dynamic_cast<Core::CEventProvider*>(&param.GetBeginCaptureEvent()),
         dynamic_cast<Core::CEventProvider*>(&param.GetEndCaptureEvent()));
@@ -171,8 +170,8 @@ void CTablePane::OpenTable(CTableFrame& frame)
     {
         CFlagWrapper* useGlobal = Hold(NewFlagWrapper(*m_UseGlobal));
         frame.enableLink->AddSource(useGlobal);
-        frame.root->AddCell(frame.builder.UseGlobalRow(
-                                *Native(new DataModel::GUIWidgets::CGUISysParamCheckBox(*useGlobal))),
+        frame.root->AddCell(frame.builder.UseGlobalRow(*Native(
+                                new DataModel::GUIWidgets::CGUISysParamCheckBox(*useGlobal))),
                             LeftOptions(), 1);
     }
 
@@ -190,7 +189,7 @@ void CTablePane::CloseTable(CTableFrame& frame)
 }
 
 DataModel::GUIWidgets::CGUISysParamCheckBox* CTablePane::NewCheckBox(IParam& value,
-                                                                    CTableFrame& frame)
+                                                                     CTableFrame& frame)
 {
     DataModel::GUIWidgets::CGUISysParamCheckBox* box =
         Native(new DataModel::GUIWidgets::CGUISysParamCheckBox(value));

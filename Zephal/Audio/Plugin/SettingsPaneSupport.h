@@ -80,8 +80,8 @@ typedef DataModel::TCaptureValueWrapper<Core::IEnable, IConstParamInfo, CParamIn
 typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, int, int,
                                         Core::CEventProvider>
     CSettingIntWrapper;
-typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, float,
-                                        float, Core::CEventProvider>
+typedef DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamInfo, CParamInfo, float, float,
+                                        Core::CEventProvider>
     CSettingFloatWrapper;
 typedef DataModel::TCaptureValueWrapper<DataModel::Objects::CCaptureParam, IConstParamInfo,
                                         CParamInfo, float, float, Core::CEventProvider>
@@ -164,7 +164,8 @@ public:
     bool OnCreate(const GUI::IWindowCreateEvent& event) override;
     void OnDestroy(const GUI::IEvent& event) override;
     // Makes the widget follow the enable link (nothing without a use-global flag or a link).
-    void LinkWidgetEnable(Core::IEnable& widget, DataModel::Objects::CMultipleCaptureParamLink* link);
+    void LinkWidgetEnable(Core::IEnable& widget,
+                          DataModel::Objects::CMultipleCaptureParamLink* link);
 
     // For tests: the native controls in creation order ("Use global setting" first when
     // present) and the background adapter.
@@ -187,8 +188,7 @@ protected:
     void CloseTable(CTableFrame& frame);
 
     // A check box over value, created in the background and following the enable link.
-    DataModel::GUIWidgets::CGUISysParamCheckBox* NewCheckBox(IParam& value,
-                                                            CTableFrame& frame);
+    DataModel::GUIWidgets::CGUISysParamCheckBox* NewCheckBox(IParam& value, CTableFrame& frame);
     // An enabled link held by the pane that pushes source's value to its destinations when it
     // changes (not on connection: opening changes nothing).
     DataModel::Objects::CMultipleCaptureParamLink* NewAllLink(IConstParam* source);
@@ -229,7 +229,8 @@ private:
 
 // The rows of a table over settings and parameters: the smaller of the two counts (a missing
 // collection counts none).
-template <class Settings, class Parameters> int TableRows(Settings* settings, Parameters* parameters)
+template <class Settings, class Parameters>
+int TableRows(Settings* settings, Parameters* parameters)
 {
     const int settingsCount = settings ? settings->GetCount() : 0;
     const int parameterCount = parameters ? parameters->GetCount() : 0;

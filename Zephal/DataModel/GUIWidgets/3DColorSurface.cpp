@@ -47,8 +47,7 @@ bool ReadSampling(const Controls::IParamViewerConfig& config, int& intervals, do
 } // namespace
 
 C3DColorSurface::C3DColorSurface(Controls::IConstSurfaceObject& surface)
-    : m_Viewer(surface), m_LowColor(0, 0, 0), m_HighColor(255, 255, 255),
-      m_DrawStyle(k3DDrawSolid)
+    : m_Viewer(surface), m_LowColor(0, 0, 0), m_HighColor(255, 255, 255), m_DrawStyle(k3DDrawSolid)
 {
     m_ColorRange.SetHighColor(m_HighColor);
     m_ColorRange.SetLowColor(m_LowColor);
@@ -109,7 +108,7 @@ void C3DColorSurface::DrawObject()
 
     glPolygonMode(GL_FRONT_AND_BACK, m_DrawStyle == k3DDrawPoints      ? GL_POINT
                                      : m_DrawStyle == k3DDrawWireframe ? GL_LINE
-                                                                                    : GL_FILL);
+                                                                       : GL_FILL);
     glBegin(GL_QUADS);
     // Every row value is written below before it is read.
     m_HeightRow.NonCopying::SetSize(ny + 1, false);

@@ -9,13 +9,12 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+CActionButtonUserControl::CActionButtonUserControl(GUI::IMouseTarget* nextMouse,
+                                                   GUI::IKeyboardTarget* nextKeyboard,
                                                    GUI::CLightWidget& widget, CActionSlot& action,
                                                    CPushableWidgetState& state)
-    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse),
-      m_Widget(&widget),
-      m_State(&state),
-      m_Action(&action)
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse), m_Widget(&widget),
+      m_State(&state), m_Action(&action)
 {
 }
 

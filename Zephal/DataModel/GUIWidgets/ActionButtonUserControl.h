@@ -41,7 +41,8 @@ public:
     typedef Core::TConnectablePointer<Objects::IConstAction> CActionSlot;
 
     CActionButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
-                             GUI::CLightWidget& widget, CActionSlot& action, CPushableWidgetState& state);
+                             GUI::CLightWidget& widget, CActionSlot& action,
+                             CPushableWidgetState& state);
     CActionButtonUserControl(const CActionButtonUserControl&) = delete;
     CActionButtonUserControl& operator=(const CActionButtonUserControl&) = delete;
     ~CActionButtonUserControl() override;

@@ -11,13 +11,12 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CButtonUserControl::CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+CButtonUserControl::CButtonUserControl(GUI::IMouseTarget* nextMouse,
+                                       GUI::IKeyboardTarget* nextKeyboard,
                                        GUI::CLightWidget& widget, Controls::IParamControl& control,
                                        CPushableWidgetState& state)
-    : TPushUserControl<CParamMouseTarget>(nextKeyboard, nextMouse, control),
-      m_Widget(&widget),
-      m_State(&state),
-      m_Loop(true)
+    : TPushUserControl<CParamMouseTarget>(nextKeyboard, nextMouse, control), m_Widget(&widget),
+      m_State(&state), m_Loop(true)
 {
 }
 
@@ -88,7 +87,8 @@ void CButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 
 bool CButtonUserControl::IsWantedKey(const GUI::IKeyEvent& event) const
 {
-    return (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd') || IsPushKey(event);
+    return (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd') ||
+           IsPushKey(event);
 }
 
 void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)

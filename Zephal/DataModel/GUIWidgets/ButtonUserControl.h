@@ -43,8 +43,9 @@ namespace GUIWidgets
 class CButtonUserControl : public TPushUserControl<CParamMouseTarget>
 {
 public:
-    CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard, GUI::CLightWidget& widget,
-                       Controls::IParamControl& control, CPushableWidgetState& state);
+    CButtonUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
+                       GUI::CLightWidget& widget, Controls::IParamControl& control,
+                       CPushableWidgetState& state);
     CButtonUserControl(const CButtonUserControl&) = delete;
     CButtonUserControl& operator=(const CButtonUserControl&) = delete;
     ~CButtonUserControl() override;

@@ -52,7 +52,8 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::
 
     const int needed = std::min(std::max(count, length), int(GC::kMaxBitmapEdge));
     const Core::C2DSize strip = m_Strip.GetSize();
-    if (vertical ? strip.height < needed || strip.width < 1 : strip.width < needed || strip.height < 1)
+    if (vertical ? strip.height < needed || strip.width < 1
+                 : strip.width < needed || strip.height < 1)
         m_Strip.SetSize(vertical ? Core::C2DSize(1, needed) : Core::C2DSize(needed, 1));
     unsigned char* pixels = static_cast<unsigned char*>(m_Strip.GetPixels());
     if (pixels == nullptr)
@@ -80,9 +81,9 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::
         *pixel = word;
         p = vertical ? p - step : p + step;
     }
-    surface.DrawBitmap(m_Strip,
-                       vertical ? Core::C2DRectangle(0, 0, 1, count) : Core::C2DRectangle(0, 0, count, 1),
-                       Core::C2DRectangle(0, 0, size.width, size.height));
+    surface.DrawBitmap(
+        m_Strip, vertical ? Core::C2DRectangle(0, 0, 1, count) : Core::C2DRectangle(0, 0, count, 1),
+        Core::C2DRectangle(0, 0, size.width, size.height));
     surface.RestoreState();
 }
 

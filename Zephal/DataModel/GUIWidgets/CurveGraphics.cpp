@@ -29,8 +29,9 @@ public:
     Core::C2DPoint IntPoint(float along, float position) const
     {
         if (m_Vertical)
-            return Core::C2DPoint(GC::ToPixel(GC::Round(double(position * float(m_Width - 1))), m_Width),
-                                  GC::ToPixel(GC::Round(along), m_Height));
+            return Core::C2DPoint(
+                GC::ToPixel(GC::Round(double(position * float(m_Width - 1))), m_Width),
+                GC::ToPixel(GC::Round(along), m_Height));
         return Core::C2DPoint(
             GC::ToPixel(GC::Round(along), m_Width),
             GC::ToPixel(double(m_Height - 1) - GC::Round(double(position * float(m_Height - 1))),
@@ -40,8 +41,9 @@ public:
     Graphics::C2DFloatPoint FloatPoint(float along, float position) const
     {
         if (m_Vertical)
-            return Graphics::C2DFloatPoint(GC::ToFloat(double(position * float(m_Width - 1)), m_Width),
-                                           GC::ToFloat(along, m_Height));
+            return Graphics::C2DFloatPoint(
+                GC::ToFloat(double(position * float(m_Width - 1)), m_Width),
+                GC::ToFloat(along, m_Height));
         return Graphics::C2DFloatPoint(
             GC::ToFloat(along, m_Width),
             GC::ToFloat(double(float(m_Height - 1) * (1.0f - position)), m_Height));

@@ -51,7 +51,8 @@ public:
     virtual void Open(GUI::NativeWindowHandle parent, const Core::C2DPoint& screenPoint) = 0;
 };
 
-typedef std::function<IFineEditDialog*(Controls::IParamControl& control)> ParamFineEditDialogFactory;
+typedef std::function<IFineEditDialog*(Controls::IParamControl& control)>
+    ParamFineEditDialogFactory;
 
 void SetParamFineEditDialogFactory(ParamFineEditDialogFactory factory);
 IFineEditDialog* CreateParamFineEditDialog(Controls::IParamControl& control);

@@ -20,13 +20,12 @@ int HoldRange(int64_t v)
 
 CGUIImageParamJoystick::CGUIImageParamJoystick(Controls::IParamObject& x, Controls::IParamObject& y,
                                                Controls::IParamObject& z)
-    : m_XControl(x),
-      m_YControl(y),
-      m_ZControl(z),
-      m_WidgetState(*this),
+    : m_XControl(x), m_YControl(y), m_ZControl(z), m_WidgetState(*this),
       m_Graphics(m_WidgetState, m_XControl, m_YControl),
-      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_XControl, m_YControl, m_ZControl),
-      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_XControl, m_YControl, m_ZControl),
+      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_XControl, m_YControl,
+                     m_ZControl),
+      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_XControl, m_YControl,
+                        m_ZControl),
       m_PixelRangeCommand(this, &CGUIImageParamJoystick::UpdatePixelRanges)
 {
     ConnectGraphics();

@@ -34,7 +34,8 @@ namespace GUIWidgets
 class CGUIImageParamJoystick : public GUI::CLightWidget
 {
 public:
-    CGUIImageParamJoystick(Controls::IParamObject& x, Controls::IParamObject& y, Controls::IParamObject& z);
+    CGUIImageParamJoystick(Controls::IParamObject& x, Controls::IParamObject& y,
+                           Controls::IParamObject& z);
     ~CGUIImageParamJoystick() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }

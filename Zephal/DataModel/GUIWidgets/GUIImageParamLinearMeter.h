@@ -27,7 +27,8 @@ namespace GUIWidgets
 {
 
 class CGUIImageParamLinearMeterGraphics
-    : public TGUISkinParamLinearMeterGraphics<InactiveWidget::EStateValue, 2, GUI::IWidgetBase::EWidgetState>
+    : public TGUISkinParamLinearMeterGraphics<InactiveWidget::EStateValue, 2,
+                                              GUI::IWidgetBase::EWidgetState>
 {
 public:
     CGUIImageParamLinearMeterGraphics(Controls::IParamViewer& viewer,
@@ -38,7 +39,8 @@ public:
 
     InactiveWidget::EStateValue GetImageIndex(GUI::IWidgetBase::EWidgetState state) const override
     {
-        return state == GUI::IWidgetBase::eDisabled ? InactiveWidget::eInactive : InactiveWidget::eActive;
+        return state == GUI::IWidgetBase::eDisabled ? InactiveWidget::eInactive
+                                                    : InactiveWidget::eActive;
     }
 };
 

@@ -9,8 +9,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CGUIImageParamMeterGraphics::CGUIImageParamMeterGraphics(Controls::IParamViewer& viewer,
-                                                         Core::TIConstValue<InactiveWidget::EStateValue>& state)
+CGUIImageParamMeterGraphics::CGUIImageParamMeterGraphics(
+    Controls::IParamViewer& viewer, Core::TIConstValue<InactiveWidget::EStateValue>& state)
     // Entries for both strips of the first two frames.
     : TParamFilmStripGraphics<InactiveWidget::EStateValue>(viewer, state, 2 * 2)
 {
@@ -22,7 +22,8 @@ void CGUIImageParamMeterGraphics::SetImagesCount(int count)
 {
     // Only entries 0 and 1 are ever filled: both must exist whatever the count, and a skin's
     // huge count must not allocate entries that no picture edge could give frames to.
-    int entries = count < 1 ? 1 : (count > Core::Limits::kMaxImageEdge ? Core::Limits::kMaxImageEdge : count);
+    int entries =
+        count < 1 ? 1 : (count > Core::Limits::kMaxImageEdge ? Core::Limits::kMaxImageEdge : count);
     m_Drawer.GetCatalog().SetCount(2 * entries);
     SetFramesCount(count);
 }

@@ -40,8 +40,7 @@ class TGUIParamMenuButton : public Core::TRefHolder<CDropDownListButtonAction, 0
 public:
     explicit TGUIParamMenuButton(Controls::IParamObject& param)
         : Holder(nullptr, param), Button(m_Held),
-          m_MenuController(&Button::GetController(), &Button::GetController(),
-                           m_Held.GetControl())
+          m_MenuController(&Button::GetController(), &Button::GetController(), m_Held.GetControl())
     {
         m_Held.SetWidget(this);
         // A right click resets the parameter.

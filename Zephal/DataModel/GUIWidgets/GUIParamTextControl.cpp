@@ -17,7 +17,8 @@ CGUIParamTextControl::CGUIParamTextControl(Controls::IParamObject& param, bool t
     ConnectGraphics();
     Graphics::CTextDrawer& drawer = m_Graphics.GetTextDrawer();
     drawer.SetTransparent(transparent);
-    drawer.SetBackgroundColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextBackgroundColor));
+    drawer.SetBackgroundColor(
+        GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextBackgroundColor));
     drawer.SetTextColor(GUI::Platform::GetSystemColor(GUI::Platform::kSystemTextColor));
 }
 

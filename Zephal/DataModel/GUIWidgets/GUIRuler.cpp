@@ -7,8 +7,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CGUIRuler::CGUIRuler(const Objects::IConstParamInfo& info)
-    : m_Config(info), m_Graphics(m_Config)
+CGUIRuler::CGUIRuler(const Objects::IConstParamInfo& info) : m_Config(info), m_Graphics(m_Config)
 {
     ConnectGraphics();
     SetMouseSensitive(false);

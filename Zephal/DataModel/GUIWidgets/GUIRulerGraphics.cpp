@@ -18,8 +18,9 @@ typedef CGraphCoordinates GC;
 }
 
 CGUIRulerGraphics::CGUIRulerGraphics(Controls::IParamViewerConfig& config)
-    : m_Vertical(0), m_Config(config), m_Margin(0), m_Center(true), m_LabelsDrawn(0), m_WalkSteps(0), m_TextViewer(m_LabelParam),
-      m_TextDrawer(m_TextViewer), m_OnViewChanged(this, &CGUIRulerGraphics::OnViewChanged)
+    : m_Vertical(0), m_Config(config), m_Margin(0), m_Center(true), m_LabelsDrawn(0),
+      m_WalkSteps(0), m_TextViewer(m_LabelParam), m_TextDrawer(m_TextViewer),
+      m_OnViewChanged(this, &CGUIRulerGraphics::OnViewChanged)
 {
     m_TextDrawer.SetTransparent(true);
     m_TextDrawer.SetAutoSizeBoth(true);
@@ -65,7 +66,8 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     // same pixel on the ruler (x, or y counted downwards).
     auto axisPixel = [&](float p) { return GC::Round(double(p) * length); };
     auto rulerPixel = [&](double a) { return vertical ? double(extent) - margin - a : a + margin; };
-    auto axisFromRuler = [&](double r) { return vertical ? double(extent) - margin - r : r - margin; };
+    auto axisFromRuler = [&](double r)
+    { return vertical ? double(extent) - margin - r : r - margin; };
 
     // A label's span along the ruler: centred on its pixel or starting there, and kept inside the
     // ruler, so that a label at either end is pulled in whole rather than cut by the clip.
@@ -74,7 +76,8 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
         int low;
         int high;
     };
-    auto span = [&](double r, int labelExtent) {
+    auto span = [&](double r, int labelExtent)
+    {
         const double offset = m_Center ? double(labelExtent / 2) : 0.0;
         const double room = std::max(0, extent - labelExtent);
         const double low = std::min(std::max(r - offset, 0.0), room);
@@ -82,10 +85,11 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
         return SSpan{l, l + labelExtent};
     };
     Core::C2DPoint at(0, 0);
-    auto draw = [&](const SSpan& s) {
+    auto draw = [&](const SSpan& s)
+    {
         const Core::C2DSize label = m_TextDrawer.GetSize();
-        const Core::C2DPoint target = vertical ? Core::C2DPoint(width - 1 - label.width, s.low)
-                                               : Core::C2DPoint(s.low, 0);
+        const Core::C2DPoint target =
+            vertical ? Core::C2DPoint(width - 1 - label.width, s.low) : Core::C2DPoint(s.low, 0);
         surface.Translate(Core::C2DPoint(target.x - at.x, target.y - at.y));
         at = target;
         m_TextDrawer.Draw(surface, nullptr);
@@ -111,13 +115,15 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
     // overlap). A label whose pixel still lies within the previous label is skipped before it is
     // formatted, and the steps up to the first one that can clear it are jumped over at once: a
     // draw sets at most about two labels per label drawn, whatever the positions count.
-    auto walk = [&](bool forward) {
+    auto walk = [&](bool forward)
+    {
         const double sign = forward ? 1.0 : -1.0;
         // Along the ruler a forward walk goes right, or up (to lower y) when vertical.
         const bool downRuler = forward != vertical;
         bool have = first;
         SSpan last = firstSpan;
-        float p = GC::WalkStart(origin, step, forward, forward ? -double(half) : 1.0 + double(half));
+        float p =
+            GC::WalkStart(origin, step, forward, forward ? -double(half) : 1.0 + double(half));
         while (forward ? p <= 1.0f + half : p >= -half)
         {
             ++m_WalkSteps;
@@ -168,8 +174,8 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::IS
             {
                 // The first step at or past the pixel needed (a thousandth of a step of slack
                 // keeps float rounding from jumping over it).
-                const double steps =
-                    std::max(1.0, std::ceil((need / length - double(p)) * sign / double(step) - 1e-3));
+                const double steps = std::max(
+                    1.0, std::ceil((need / length - double(p)) * sign / double(step) - 1e-3));
                 if (!(steps < 1e9)) // a ruler of no length has room for no second label
                     break;
                 next = static_cast<float>(double(p) + sign * steps * double(step));

@@ -63,21 +63,26 @@ namespace LinearMeter
 inline int Hold(int64_t v)
 {
     const int64_t most = int64_t(1) << 30;
-    return v < -most ? static_cast<int>(-most) : (v > most ? static_cast<int>(most) : static_cast<int>(v));
+    return v < -most ? static_cast<int>(-most)
+                     : (v > most ? static_cast<int>(most) : static_cast<int>(v));
 }
-inline int64_t Max(int64_t a, int64_t b) { return a > b ? a : b; }
-inline int64_t Min(int64_t a, int64_t b) { return a < b ? a : b; }
+inline int64_t Max(int64_t a, int64_t b)
+{
+    return a > b ? a : b;
+}
+inline int64_t Min(int64_t a, int64_t b)
+{
+    return a < b ? a : b;
+}
 } // namespace LinearMeter
 
 template <class TImageState, int N, class TSourceState>
 class TGUISkinParamLinearMeterGraphics : public Graphics::C2DGraphicsBase
 {
 public:
-    TGUISkinParamLinearMeterGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<TSourceState>& state)
-        : m_TrackAnchor(-1, -1),
-          m_ThumbAnchor(-1, -1),
-          m_Viewer(&viewer),
-          m_State(&state),
+    TGUISkinParamLinearMeterGraphics(Controls::IParamViewer& viewer,
+                                     Core::TIConstValue<TSourceState>& state)
+        : m_TrackAnchor(-1, -1), m_ThumbAnchor(-1, -1), m_Viewer(&viewer), m_State(&state),
           m_PositionCommand(this, &TGUISkinParamLinearMeterGraphics::UpdatePosition),
           m_StateCommand(this, &TGUISkinParamLinearMeterGraphics::UpdateState)
     {
@@ -135,7 +140,8 @@ public:
         if (m_Track.IsHorizontal())
             return Core::C2DPoint(Hold(Max(int64_t(c.x) - m_Track.GetMarginBefore(), 0)),
                                   Hold(Max(c.y, a.y) - a.y));
-        return Core::C2DPoint(Hold(Max(c.x, a.x) - a.x), Hold(Max(int64_t(c.y) - m_Track.GetMarginAfter(), 0)));
+        return Core::C2DPoint(Hold(Max(c.x, a.x) - a.x),
+                              Hold(Max(int64_t(c.y) - m_Track.GetMarginAfter(), 0)));
     }
 
     Core::C2DPoint GetThumbOrigin() const
@@ -169,11 +175,15 @@ public:
         if (m_Track.IsHorizontal())
         {
             int64_t height = Max(int64_t(t.height) - a.y, int64_t(m.height) - c.y) + Max(c.y, a.y);
-            int64_t width = m.width == 0 ? t.width : t.width - Min(mb - c.x, 0) - Min(ma + c.x - m.width + 1, 0);
+            int64_t width = m.width == 0
+                                ? t.width
+                                : t.width - Min(mb - c.x, 0) - Min(ma + c.x - m.width + 1, 0);
             return Core::C2DSize(Hold(Max(width, 0)), Hold(Max(height, 0)));
         }
         int64_t width = Max(int64_t(t.width) - a.x, int64_t(m.width) - c.x) + Max(c.x, a.x);
-        int64_t height = m.height == 0 ? t.height : t.height - Min(ma - c.y, 0) - Min(mb + c.y - m.height + 1, 0);
+        int64_t height = m.height == 0
+                             ? t.height
+                             : t.height - Min(ma - c.y, 0) - Min(mb + c.y - m.height + 1, 0);
         return Core::C2DSize(Hold(Max(width, 0)), Hold(Max(height, 0)));
     }
 
@@ -208,8 +218,9 @@ public:
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty) override
     {
         std::unique_ptr<Graphics::ISimple2DRegion> region(
-            dirty != nullptr ? dirty->Clone()
-                             : new Graphics::CSimple2DRegion(Core::C2DRectangle(Core::C2DPoint(), GetSize())));
+            dirty != nullptr
+                ? dirty->Clone()
+                : new Graphics::CSimple2DRegion(Core::C2DRectangle(Core::C2DPoint(), GetSize())));
         Core::C2DPoint o = GetTrackOrigin();
         surface.Translate(o);
         if (region)

@@ -9,7 +9,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CGUIStringEditableViewer::CMouseEvents::CMouseEvents(GUI::IMouseTarget* next, CGUIStringEditableViewer& widget)
+CGUIStringEditableViewer::CMouseEvents::CMouseEvents(GUI::IMouseTarget* next,
+                                                     CGUIStringEditableViewer& widget)
     : GUI::CMouseTarget(next), m_Widget(widget)
 {
 }
@@ -33,9 +34,9 @@ void CGUIStringEditableViewer::CMouseEvents::OnRightButtonDown(const GUI::IMouse
     control.EndCapture();
 }
 
-CGUIStringEditableViewer::CGUIStringEditableViewer(Controls::IStringObject& string, bool transparent)
-    : m_StringControl(string),
-      m_TextDrawer(m_StringControl),
+CGUIStringEditableViewer::CGUIStringEditableViewer(Controls::IStringObject& string,
+                                                   bool transparent)
+    : m_StringControl(string), m_TextDrawer(m_StringControl),
       m_MouseEvents(&CLightWidget::GetMouseController(), *this)
 {
     m_TextDrawer.SetTransparent(transparent);

@@ -10,11 +10,11 @@
 //   most 16,384. The counts are then bounded by what the stretch can show: at most
 //   kMaxSamplesPerPixel samples per pixel along each axis and kMaxSamplesPerPixel x W x H in
 //   all; past that the finer axis is lowered (both to two per pixel when both are fine), so a
-//   draw costs a few times the drawer's area whatever the rate or counts. Sample (i, j) is the surface at X position i / (nx - 1) and Y position
-//   j / (ny - 1) (float accumulation), mapped to a Z position clamped to [0, 1]; it lands in
-//   column i, row ny - 1 - j, so Y position 0 is the bottom row. The source (0, 0, nx, ny) is
-//   then stretched to (0, 0, W, H). Fewer than 2 samples along either axis, or a size below
-//   1 x 1, draw nothing.
+//   draw costs a few times the drawer's area whatever the rate or counts. Sample (i, j) is the
+//   surface at X position i / (nx - 1) and Y position j / (ny - 1) (float accumulation), mapped to
+//   a Z position clamped to [0, 1]; it lands in column i, row ny - 1 - j, so Y position 0 is the
+//   bottom row. The source (0, 0, nx, ny) is then stretched to (0, 0, W, H). Fewer than 2 samples
+//   along either axis, or a size below 1 x 1, draw nothing.
 // - The map is sampled once and kept: a draw samples again only after the viewer's
 //   surface-changed event (a new surface value or axis setting), a new colour or rate, a new
 //   size, new sample counts, or a new surface object; other redraws only stretch the kept map.

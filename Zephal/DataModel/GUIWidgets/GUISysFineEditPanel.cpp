@@ -13,12 +13,9 @@ const int kFieldRowSpacing = 2;
 } // namespace
 
 CGUISysFineEditPanel::CGUISysFineEditPanel(GUI::Widgets::CTextEditBoxBase& field)
-    : GUI::CWidgetEventsTarget(m_EventsHandler),
-      m_Field(field),
+    : GUI::CWidgetEventsTarget(m_EventsHandler), m_Field(field),
       m_FocusLostCommand(this, &CGUISysFineEditPanel::OnFocusLost),
-      m_CloseCommand(this, &CGUISysFineEditPanel::OnClose),
-      m_Editing(false),
-      m_Closing(false)
+      m_CloseCommand(this, &CGUISysFineEditPanel::OnClose), m_Editing(false), m_Closing(false)
 {
 }
 
@@ -69,7 +66,8 @@ bool CGUISysFineEditPanel::OnCreate(const GUI::IWindowCreateEvent& event)
     GUI::IWidget* content = GetContent();
     if (!content)
         return false;
-    m_Row.reset(new GUI::CWidgetLayoutCell(content, 0, 0, kFieldRowSpacing, Layout::kHorizontalLayout));
+    m_Row.reset(
+        new GUI::CWidgetLayoutCell(content, 0, 0, kFieldRowSpacing, Layout::kHorizontalLayout));
     m_Row->SetAutoWidth(true);
     m_Row->SetAutoHeight(true);
     BuildRow(*content);
@@ -96,7 +94,8 @@ void CGUISysFineEditPanel::OnDestroy(const GUI::IEvent& event)
 
 GUI::CWidgetLayoutCell* CGUISysFineEditPanel::MakeCell(GUI::IWidget& widget)
 {
-    GUI::CWidgetLayoutCell* cell = new GUI::CWidgetLayoutCell(&widget, 0, 0, 0, Layout::kVerticalLayout);
+    GUI::CWidgetLayoutCell* cell =
+        new GUI::CWidgetLayoutCell(&widget, 0, 0, 0, Layout::kVerticalLayout);
     cell->Layout();
     return cell;
 }
@@ -117,7 +116,8 @@ void CGUISysFineEditPanel::OnFocusLost()
     if (HasFocus())
         return;
     // Closed once the key-window change has been handled, not inside it.
-    GetThreadInvoker().InvokeAsync(new Core::TCommand<CGUISysFineEditPanel>(this, &CGUISysFineEditPanel::CloseUnlessKey), 1);
+    GetThreadInvoker().InvokeAsync(
+        new Core::TCommand<CGUISysFineEditPanel>(this, &CGUISysFineEditPanel::CloseUnlessKey), 1);
 }
 
 void CGUISysFineEditPanel::CloseUnlessKey()

@@ -36,8 +36,8 @@ void CGUISysParamDropDownList::CGUISysParamDropDownListEventsHandler::OnSelectio
 CGUISysParamDropDownList::CGUISysParamDropDownList(Controls::IParamObject& param)
     : m_Control(param), m_EventsHandler(this)
 {
-    m_RefreshCommand.reset(new Core::TCommand<GUI::IWidgetBase>(static_cast<GUI::IWidgetBase*>(this),
-                                                                &GUI::IWidgetBase::Invalidate));
+    m_RefreshCommand.reset(new Core::TCommand<GUI::IWidgetBase>(
+        static_cast<GUI::IWidgetBase*>(this), &GUI::IWidgetBase::Invalidate));
     m_Control.GetPositionChangedEvent().AddListener(*m_RefreshCommand);
 }
 
@@ -51,7 +51,8 @@ void CGUISysParamDropDownList::Invalidate()
 {
     const int count = GetItemCount();
     if (count > 0)
-        SelectItem(static_cast<int>(static_cast<float>(count - 1) * m_Control.GetPosition() + 0.5f));
+        SelectItem(
+            static_cast<int>(static_cast<float>(count - 1) * m_Control.GetPosition() + 0.5f));
     CDropDownListWidgetBase::Invalidate();
 }
 

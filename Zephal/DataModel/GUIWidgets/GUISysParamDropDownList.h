@@ -36,7 +36,10 @@ public:
     class CGUISysParamDropDownListEventsHandler : public IDropDownListEventsHandler
     {
     public:
-        explicit CGUISysParamDropDownListEventsHandler(CGUISysParamDropDownList* list) : m_List(list) {}
+        explicit CGUISysParamDropDownListEventsHandler(CGUISysParamDropDownList* list)
+            : m_List(list)
+        {
+        }
         void OnSelectionBegin() override;
         void OnItemSelected(int index) override;
         void OnSelectionEnd(int index) override;

@@ -10,12 +10,9 @@ namespace GUIWidgets
 {
 
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
-    : CGUISysFineEditPanel(m_EditBox),
-      m_EditBox(control.GetWritableParam()),
-      m_UnitLabel(control.GetWritableParam()),
-      m_LabelHost(&m_UnitLabel, 0),
-      m_RebindCommand(this, &CGUISysParamFineEditDialog::OnRebind),
-      m_Control(&control),
+    : CGUISysFineEditPanel(m_EditBox), m_EditBox(control.GetWritableParam()),
+      m_UnitLabel(control.GetWritableParam()), m_LabelHost(&m_UnitLabel, 0),
+      m_RebindCommand(this, &CGUISysParamFineEditDialog::OnRebind), m_Control(&control),
       m_EscapeClosed(false)
 {
     m_Control->GetParamInfoChangedEvent().AddListener(m_RebindCommand);
@@ -29,14 +26,14 @@ CGUISysParamFineEditDialog::~CGUISysParamFineEditDialog()
 
 void CGUISysParamFineEditDialog::InstallFactory()
 {
-    SetParamFineEditDialogFactory([](Controls::IParamControl& control) -> IFineEditDialog* {
-        return new CGUISysParamFineEditDialog(control);
-    });
+    SetParamFineEditDialogFactory([](Controls::IParamControl& control) -> IFineEditDialog*
+                                  { return new CGUISysParamFineEditDialog(control); });
 }
 
 void CGUISysParamFineEditDialog::OnNativeKeyEvent(GUI::Private::COSXNativeNSEvent& event)
 {
-    if (IsEscapeClosing() && GetSystemHandle() && GUI::Private::IsNSEventKeyDown(event.GetNSEvent(), GUI::KeyCode::kEscape))
+    if (IsEscapeClosing() && GetSystemHandle() &&
+        GUI::Private::IsNSEventKeyDown(event.GetNSEvent(), GUI::KeyCode::kEscape))
     {
         // Escape discards what was typed: the field's edit ends without writing.
         m_EscapeClosed = true;

@@ -23,7 +23,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysParamTooltip : public TGUISysViewerTooltip<Controls::CParamTextViewer, Controls::IConstParamObject>
+class CGUISysParamTooltip
+    : public TGUISysViewerTooltip<Controls::CParamTextViewer, Controls::IConstParamObject>
 {
 public:
     using TGUISysViewerTooltip::TGUISysViewerTooltip;

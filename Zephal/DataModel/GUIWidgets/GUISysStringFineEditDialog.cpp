@@ -8,9 +8,7 @@ namespace GUIWidgets
 {
 
 CGUISysStringFineEditDialog::CGUISysStringFineEditDialog(Controls::IStringObject& string)
-    : CGUISysFineEditPanel(m_EditBox),
-      m_EditBox(string),
-      m_String(&string)
+    : CGUISysFineEditPanel(m_EditBox), m_EditBox(string), m_String(&string)
 {
 }
 

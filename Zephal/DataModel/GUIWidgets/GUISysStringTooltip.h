@@ -22,7 +22,8 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-class CGUISysStringTooltip : public TGUISysViewerTooltip<Controls::CStringViewer, Controls::IConstStringObject>
+class CGUISysStringTooltip
+    : public TGUISysViewerTooltip<Controls::CStringViewer, Controls::IConstStringObject>
 {
 public:
     using TGUISysViewerTooltip::TGUISysViewerTooltip;

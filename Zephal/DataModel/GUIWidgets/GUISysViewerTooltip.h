@@ -27,8 +27,7 @@ namespace GUIWidgets
 {
 
 template <class TViewer, class TSource>
-class TGUISysViewerTooltip : public Core::TRefHolder<TViewer, 0>,
-                             public GUI::Widgets::CTooltipBase
+class TGUISysViewerTooltip : public Core::TRefHolder<TViewer, 0>, public GUI::Widgets::CTooltipBase
 {
 public:
     TGUISysViewerTooltip(TSource& source, bool balloon)

@@ -8,14 +8,12 @@ namespace GUIWidgets
 {
 
 CGUIXYZoomSelector::CGUIXYZoomSelector(Controls::IParamObject& x, Controls::IParamObject& y,
-                                       Controls::IParamObject& xZoom, Controls::IParamObject& xOffset,
-                                       Controls::IParamObject& yZoom, Controls::IParamObject& yOffset)
-    : m_XControl(x),
-      m_YControl(y),
-      m_XZoomControl(xZoom),
-      m_YZoomControl(yZoom),
-      m_XOffsetControl(xOffset),
-      m_YOffsetControl(yOffset),
+                                       Controls::IParamObject& xZoom,
+                                       Controls::IParamObject& xOffset,
+                                       Controls::IParamObject& yZoom,
+                                       Controls::IParamObject& yOffset)
+    : m_XControl(x), m_YControl(y), m_XZoomControl(xZoom), m_YZoomControl(yZoom),
+      m_XOffsetControl(xOffset), m_YOffsetControl(yOffset),
       m_MouseControl(&CLightWidget::GetMouseController(), *this)
 {
     // A right click resets the zoom.

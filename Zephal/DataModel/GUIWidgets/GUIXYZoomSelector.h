@@ -28,9 +28,9 @@ namespace GUIWidgets
 class CGUIXYZoomSelector : public GUI::CLightWidget
 {
 public:
-    CGUIXYZoomSelector(Controls::IParamObject& x, Controls::IParamObject& y, Controls::IParamObject& xZoom,
-                       Controls::IParamObject& xOffset, Controls::IParamObject& yZoom,
-                       Controls::IParamObject& yOffset);
+    CGUIXYZoomSelector(Controls::IParamObject& x, Controls::IParamObject& y,
+                       Controls::IParamObject& xZoom, Controls::IParamObject& xOffset,
+                       Controls::IParamObject& yZoom, Controls::IParamObject& yOffset);
     ~CGUIXYZoomSelector() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }

@@ -37,7 +37,8 @@ void CGUIXYZoomSelectorGraphics::SetSelection(const Core::C2DRectangle& selectio
         m_SelectionOrigin = selection.GetPosition();
         changed = true;
     }
-    Core::C2DSize size(selection.width < 1 ? 0 : selection.width, selection.height < 1 ? 0 : selection.height);
+    Core::C2DSize size(selection.width < 1 ? 0 : selection.width,
+                       selection.height < 1 ? 0 : selection.height);
     if (!(size == m_SelectionFrame.GetSize()))
     {
         m_SelectionFrame.SetSize(size);
@@ -49,7 +50,8 @@ void CGUIXYZoomSelectorGraphics::SetSelection(const Core::C2DRectangle& selectio
     GetRedrawEvents().Notify(GetSelection());
 }
 
-void CGUIXYZoomSelectorGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*)
+void CGUIXYZoomSelectorGraphics::Draw(Graphics::IDrawSurface& surface,
+                                      const Graphics::ISimple2DRegion*)
 {
     surface.SaveState();
     surface.Translate(m_SelectionOrigin);

@@ -34,7 +34,8 @@ Core::C2DRectangle Span(const Core::C2DPoint& a, const Core::C2DPoint& b)
 
 } // namespace
 
-CGUIXYZoomSelectorMouseControl::CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next, CGUIXYZoomSelector& selector)
+CGUIXYZoomSelectorMouseControl::CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next,
+                                                               CGUIXYZoomSelector& selector)
     : CMouseCoordinatesMouseControl(next, selector.GetSelectorGraphics(), selector.GetXControl(),
                                     selector.GetYControl()),
       m_Selector(&selector), m_Selecting(false), m_EditsOpen(false)
@@ -72,7 +73,8 @@ void CGUIXYZoomSelectorMouseControl::Abandon()
     if (m_Selecting)
     {
         m_Selecting = false;
-        m_Selector->GetSelectorGraphics().SetSelection(Core::C2DRectangle(m_StartPoint, Core::C2DSize()));
+        m_Selector->GetSelectorGraphics().SetSelection(
+            Core::C2DRectangle(m_StartPoint, Core::C2DSize()));
     }
     if (m_EditsOpen)
         EndEdits();
@@ -144,12 +146,14 @@ void CGUIXYZoomSelectorMouseControl::ApplySelection(const Core::C2DPoint& releas
     if (zx2 != 1.0f)
     {
         float centre = ((zx - 1) * ox + ((x0 + x1) / 2) / (W - 1)) / zx;
-        m_Selector->GetXOffsetControl().GetWritableParam().SetValue((centre * zx2 - 0.5f) / (zx2 - 1));
+        m_Selector->GetXOffsetControl().GetWritableParam().SetValue((centre * zx2 - 0.5f) /
+                                                                    (zx2 - 1));
     }
     if (zy2 != 1.0f)
     {
         float centre = ((zy - 1) * oy + 1 - ((y0 + y1) / 2) / (H - 1)) / zy;
-        m_Selector->GetYOffsetControl().GetWritableParam().SetValue((centre * zy2 - 0.5f) / (zy2 - 1));
+        m_Selector->GetYOffsetControl().GetWritableParam().SetValue((centre * zy2 - 0.5f) /
+                                                                    (zy2 - 1));
     }
 }
 
@@ -161,7 +165,8 @@ void CGUIXYZoomSelectorMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& even
         ApplySelection(event.GetPosition());
         if (m_EditsOpen)
             EndEdits();
-        m_Selector->GetSelectorGraphics().SetSelection(Core::C2DRectangle(event.GetPosition(), Core::C2DSize()));
+        m_Selector->GetSelectorGraphics().SetSelection(
+            Core::C2DRectangle(event.GetPosition(), Core::C2DSize()));
     }
     GUI::CMouseTarget::OnLeftButtonUp(event);
 }

@@ -46,8 +46,8 @@ const int kMaxSubdivisions = GC::kMaxBitmapEdge;
 CGridGraphics::CGridGraphics(Controls::IParamViewerConfig& xConfig,
                              Controls::IParamViewerConfig& yConfig)
     : m_XConfig(xConfig), m_YConfig(yConfig), m_XLinesEnabled(true), m_YLinesEnabled(true),
-      m_PenStyle(0), m_OriginPenStyle(0), m_SubdivPenStyle(0), m_XSubdivCount(0),
-      m_YSubdivCount(0), m_WalkSteps(0), m_OnViewChanged(this, &CGridGraphics::OnViewChanged),
+      m_PenStyle(0), m_OriginPenStyle(0), m_SubdivPenStyle(0), m_XSubdivCount(0), m_YSubdivCount(0),
+      m_WalkSteps(0), m_OnViewChanged(this, &CGridGraphics::OnViewChanged),
       m_OnExtentChanged(this, &CGridGraphics::OnExtentChanged)
 {
     m_XConfig.GetChangedEvent().AddListener(m_OnViewChanged);
@@ -91,7 +91,8 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimpl
     if (m_XLinesEnabled && AxisCount(m_XConfig, width) > 0.0)
     {
         const float length = float(width - 1);
-        const int x = GC::ToPixel(GC::Round(double(length * m_XConfig.GetDefaultPosition(false))), width);
+        const int x =
+            GC::ToPixel(GC::Round(double(length * m_XConfig.GetDefaultPosition(false))), width);
         SetPen(surface, m_OriginColor, m_OriginPenStyle);
         surface.DrawLine(Core::C2DPoint(x, 0), Core::C2DPoint(x, height));
     }
@@ -110,7 +111,8 @@ void CGridGraphics::DrawVerticalLines(Graphics::IDrawSurface& surface, int width
     walk.origin = m_XConfig.GetDefaultPosition(false);
     walk.size = width;
     walk.subdivisions = Subdivisions(m_XSubdivCount, walk.step, walk.length);
-    auto line = [&](double column) {
+    auto line = [&](double column)
+    {
         const int x = GC::ToPixel(column, width);
         surface.DrawLine(Core::C2DPoint(x, 0), Core::C2DPoint(x, height));
     };
@@ -130,7 +132,8 @@ void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, int wid
     walk.origin = m_YConfig.GetDefaultPosition(false);
     walk.size = height;
     // Columns count upwards from the bottom row.
-    auto line = [&](double column) {
+    auto line = [&](double column)
+    {
         const int y = GC::ToPixel(double(height - 1) - column, height);
         surface.DrawLine(Core::C2DPoint(0, y), Core::C2DPoint(width, y));
     };
@@ -162,7 +165,8 @@ void CGridGraphics::Walk(Graphics::IDrawSurface& surface, const SWalk& walk, boo
     const double sign = forward ? -1.0 : 1.0; // where a step's subdivisions lie
     auto column = [&](float p) { return GC::Round(double(p * walk.length)); };
     auto inside = [&](double c) { return forward ? c < size : c >= 0.0; };
-    auto subdivisions = [&](double c) {
+    auto subdivisions = [&](double c)
+    {
         for (double sub : walk.subdivisions)
         {
             const double at = c + sign * sub;

@@ -27,7 +27,8 @@ void CImageGroupBoxGraphics::SetPieceImage(int index, const Graphics::ISharedIma
 }
 
 void CImageGroupBoxGraphics::SetPieceImageWithAlpha(int index, const Graphics::ISharedImage* image,
-                                                    const Graphics::ISharedBitmap* mask, unsigned char opacity)
+                                                    const Graphics::ISharedBitmap* mask,
+                                                    unsigned char opacity)
 {
     if (index < 0 || index >= kPiecesCount)
         return;
@@ -55,7 +56,8 @@ void CImageGroupBoxGraphics::SetSize(const Core::C2DSize& size)
     m_Areas[kTopRight] = area(s[kTopRight].width, s[kTopRight].height);
     m_Positions[kBottomLeft] = Core::C2DPoint(0, H - s[kBottomLeft].height);
     m_Areas[kBottomLeft] = area(s[kBottomLeft].width, s[kBottomLeft].height);
-    m_Positions[kBottomRight] = Core::C2DPoint(W - s[kBottomRight].width, H - s[kBottomRight].height);
+    m_Positions[kBottomRight] =
+        Core::C2DPoint(W - s[kBottomRight].width, H - s[kBottomRight].height);
     m_Areas[kBottomRight] = area(s[kBottomRight].width, s[kBottomRight].height);
 
     m_Positions[kTop] = Core::C2DPoint(s[kTopLeft].width, 0);
@@ -67,14 +69,17 @@ void CImageGroupBoxGraphics::SetSize(const Core::C2DSize& size)
     m_Positions[kBottom] = Core::C2DPoint(s[kBottomLeft].width, H - s[kBottom].height);
     m_Areas[kBottom] = area(W - s[kBottomLeft].width - s[kBottomRight].width, s[kBottom].height);
     m_Positions[kCenter] = Core::C2DPoint(s[kLeft].width, s[kTop].height);
-    m_Areas[kCenter] = area(W - s[kLeft].width - s[kRight].width, H - s[kTop].height - s[kBottom].height);
+    m_Areas[kCenter] =
+        area(W - s[kLeft].width - s[kRight].width, H - s[kTop].height - s[kBottom].height);
 }
 
-void CImageGroupBoxGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty)
+void CImageGroupBoxGraphics::Draw(Graphics::IDrawSurface& surface,
+                                  const Graphics::ISimple2DRegion* dirty)
 {
     Core::C2DSize size = GetSize();
     std::unique_ptr<Graphics::ISimple2DRegion> region(
-        dirty ? dirty->Clone() : new Graphics::CSimple2DRegion(Core::C2DRectangle(0, 0, size.width, size.height)));
+        dirty ? dirty->Clone()
+              : new Graphics::CSimple2DRegion(Core::C2DRectangle(0, 0, size.width, size.height)));
     for (int i = 0; i < kPiecesCount; ++i)
     {
         const Core::C2DPoint& p = m_Positions[i];
@@ -120,9 +125,12 @@ bool CImageGroupBoxGraphics::IsTransparent() const
         return true;
     if (emptyCount == kPiecesCount - 1 && !empty[kCenter])
         return false;
-    static const int lines[6][3] = {{kTopLeft, kTop, kTopRight},       {kLeft, kCenter, kRight},
-                                    {kBottomLeft, kBottom, kBottomRight}, {kTopLeft, kLeft, kBottomLeft},
-                                    {kTop, kCenter, kBottom},          {kTopRight, kRight, kBottomRight}};
+    static const int lines[6][3] = {{kTopLeft, kTop, kTopRight},
+                                    {kLeft, kCenter, kRight},
+                                    {kBottomLeft, kBottom, kBottomRight},
+                                    {kTopLeft, kLeft, kBottomLeft},
+                                    {kTop, kCenter, kBottom},
+                                    {kTopRight, kRight, kBottomRight}};
     for (const auto& line : lines)
     {
         if (empty[line[0]] != empty[line[1]] || empty[line[1]] != empty[line[2]])

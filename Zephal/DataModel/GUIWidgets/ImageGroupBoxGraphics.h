@@ -57,9 +57,10 @@ public:
 
     CImageGroupBoxGraphics();
 
-    void SetPieceImage(int index, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask);
-    void SetPieceImageWithAlpha(int index, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask,
-                                unsigned char opacity);
+    void SetPieceImage(int index, const Graphics::ISharedImage* image,
+                       const Graphics::ISharedBitmap* mask);
+    void SetPieceImageWithAlpha(int index, const Graphics::ISharedImage* image,
+                                const Graphics::ISharedBitmap* mask, unsigned char opacity);
 
     void SetSize(const Core::C2DSize& size) override;
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty) override;

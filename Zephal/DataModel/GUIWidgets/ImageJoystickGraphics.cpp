@@ -23,10 +23,11 @@ int HoldCoordinate(double v)
 }
 } // namespace
 
-CImageJoystickGraphics::CImageJoystickGraphics(Core::TIConstValue<PushableWidget::EStateValue>& state,
-                                               Controls::IParamControl& xViewer, Controls::IParamControl& yViewer)
-    : m_ThumbImages(kStatesCount), m_StateSource(&state), m_XViewer(&xViewer), m_YViewer(&yViewer), m_HMargin(0),
-      m_VMargin(0), m_ThumbMovedCommand(this, &CImageJoystickGraphics::OnThumbMoved),
+CImageJoystickGraphics::CImageJoystickGraphics(
+    Core::TIConstValue<PushableWidget::EStateValue>& state, Controls::IParamControl& xViewer,
+    Controls::IParamControl& yViewer)
+    : m_ThumbImages(kStatesCount), m_StateSource(&state), m_XViewer(&xViewer), m_YViewer(&yViewer),
+      m_HMargin(0), m_VMargin(0), m_ThumbMovedCommand(this, &CImageJoystickGraphics::OnThumbMoved),
       m_StateChangedCommand(this, &CImageJoystickGraphics::OnStateChanged)
 {
     m_ThumbPosition = ComputeThumbPosition();
@@ -110,7 +111,8 @@ void CImageJoystickGraphics::SetStateImage(int state, const Graphics::ISharedIma
 }
 
 void CImageJoystickGraphics::SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image,
-                                                    const Graphics::ISharedBitmap* mask, unsigned char alpha)
+                                                    const Graphics::ISharedBitmap* mask,
+                                                    unsigned char alpha)
 {
     if (state < 0 || state >= kStatesCount)
         return;
@@ -119,7 +121,8 @@ void CImageJoystickGraphics::SetStateImageWithAlpha(int state, const Graphics::I
     RequestRedraw();
 }
 
-void CImageJoystickGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty)
+void CImageJoystickGraphics::Draw(Graphics::IDrawSurface& surface,
+                                  const Graphics::ISimple2DRegion* dirty)
 {
     Core::C2DPoint position = ComputeThumbPosition();
     Core::C2DRectangle thumb = ThumbRect(position);

@@ -41,8 +41,8 @@ class CImageJoystickGraphics : public Graphics::C2DGraphicsBase
 public:
     static const int kStatesCount = 5;
 
-    CImageJoystickGraphics(Core::TIConstValue<PushableWidget::EStateValue>& state, Controls::IParamControl& xViewer,
-                           Controls::IParamControl& yViewer);
+    CImageJoystickGraphics(Core::TIConstValue<PushableWidget::EStateValue>& state,
+                           Controls::IParamControl& xViewer, Controls::IParamControl& yViewer);
     ~CImageJoystickGraphics() override;
 
     void Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty) override;
@@ -53,9 +53,10 @@ public:
     void SetVMargin(int margin);
     int GetHMargin() const { return m_HMargin; }
     int GetVMargin() const { return m_VMargin; }
-    void SetStateImage(int state, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask);
-    void SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask,
-                                unsigned char alpha);
+    void SetStateImage(int state, const Graphics::ISharedImage* image,
+                       const Graphics::ISharedBitmap* mask);
+    void SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image,
+                                const Graphics::ISharedBitmap* mask, unsigned char alpha);
 
     Core::C2DPoint GetThumbPosition() const { return m_ThumbPosition; }
     Core::IEventProvider& GetMarginsChangedEvent() { return m_MarginsChangedEvent; }

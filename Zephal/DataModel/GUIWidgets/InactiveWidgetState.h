@@ -38,8 +38,9 @@ enum EStateValue : int32_t
 };
 } // namespace InactiveWidget
 
-class CInactiveWidgetState : public virtual Core::TValue<InactiveWidget::EStateValue, Core::CEventProvider>,
-                             public virtual Core::IUpdate
+class CInactiveWidgetState
+    : public virtual Core::TValue<InactiveWidget::EStateValue, Core::CEventProvider>,
+      public virtual Core::IUpdate
 {
 public:
     explicit CInactiveWidgetState(GUI::CLightWidget& widget);

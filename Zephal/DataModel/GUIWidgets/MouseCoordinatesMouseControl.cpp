@@ -7,10 +7,12 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* next, Graphics::I2DSize& sizeSource,
+CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* next,
+                                                             Graphics::I2DSize& sizeSource,
                                                              Controls::IParamControl& xControl,
                                                              Controls::IParamControl& yControl)
-    : GUI::CMouseTarget(next), m_SizeSource(&sizeSource), m_XControl(&xControl), m_YControl(&yControl)
+    : GUI::CMouseTarget(next), m_SizeSource(&sizeSource), m_XControl(&xControl),
+      m_YControl(&yControl)
 {
 }
 
@@ -22,7 +24,8 @@ void CMouseCoordinatesMouseControl::SetPositionsFromPoint(const Core::C2DPoint& 
     if (size.width > 1)
         m_XControl->SetPosition(static_cast<float>(p.x) / static_cast<float>(size.width - 1));
     if (size.height > 1)
-        m_YControl->SetPosition(static_cast<float>(size.height - p.y - 1) / static_cast<float>(size.height - 1));
+        m_YControl->SetPosition(static_cast<float>(size.height - p.y - 1) /
+                                static_cast<float>(size.height - 1));
 }
 
 void CMouseCoordinatesMouseControl::OnMouseMove(const GUI::IMouseEvent& event)

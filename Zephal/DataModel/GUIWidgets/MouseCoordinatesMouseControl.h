@@ -30,7 +30,8 @@ class CMouseCoordinatesMouseControl : public GUI::CMouseTarget
 {
 public:
     CMouseCoordinatesMouseControl(GUI::IMouseTarget* next, Graphics::I2DSize& sizeSource,
-                                  Controls::IParamControl& xControl, Controls::IParamControl& yControl);
+                                  Controls::IParamControl& xControl,
+                                  Controls::IParamControl& yControl);
 
     void OnMouseMove(const GUI::IMouseEvent& event) override;
 

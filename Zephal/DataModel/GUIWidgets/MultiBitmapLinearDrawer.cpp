@@ -28,8 +28,8 @@ int Split(int length, float position)
 } // namespace
 
 CMultiBitmapLinearDrawer::CMultiBitmapLinearDrawer()
-    : m_Unselected(0), m_Selected(0), m_Position(0.0f), m_ImageIndex(0), m_Reverse(false), m_Horizontal(false),
-      m_MarginBefore(0), m_MarginAfter(0)
+    : m_Unselected(0), m_Selected(0), m_Position(0.0f), m_ImageIndex(0), m_Reverse(false),
+      m_Horizontal(false), m_MarginBefore(0), m_MarginAfter(0)
 {
 }
 
@@ -90,10 +90,12 @@ void CMultiBitmapLinearDrawer::FitSizeToImages()
 {
     Core::C2DSize a = Graphics::GetMaxImageSize(m_Unselected);
     Core::C2DSize b = Graphics::GetMaxImageSize(m_Selected);
-    SetSize(Core::C2DSize(a.width > b.width ? a.width : b.width, a.height > b.height ? a.height : b.height));
+    SetSize(Core::C2DSize(a.width > b.width ? a.width : b.width,
+                          a.height > b.height ? a.height : b.height));
 }
 
-void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion*)
+void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface,
+                                    const Graphics::ISimple2DRegion*)
 {
     // Piece geometry in 64 bits: margins come from skins and may be anything.
     const int64_t w = GetSize().width;
@@ -109,8 +111,11 @@ void CMultiBitmapLinearDrawer::Draw(Graphics::IDrawSurface& surface, const Graph
     const Graphics::CImageCatalog& before = p != 0.0f ? s : u;
     const Graphics::CImageCatalog& after = p == 1.0f ? s : u;
 
-    auto piece = [&](const Graphics::CImageCatalog& catalog, int64_t x, int64_t y, int64_t pw, int64_t ph) {
-        C2DRectangle rect(Core::ClampToInt(x), Core::ClampToInt(y), Core::ClampToInt(pw), Core::ClampToInt(ph));
+    auto piece =
+        [&](const Graphics::CImageCatalog& catalog, int64_t x, int64_t y, int64_t pw, int64_t ph)
+    {
+        C2DRectangle rect(Core::ClampToInt(x), Core::ClampToInt(y), Core::ClampToInt(pw),
+                          Core::ClampToInt(ph));
         catalog.DrawImage(k, surface, rect, rect.GetPosition());
     };
     if (m_Horizontal)

@@ -96,9 +96,7 @@ public:
 protected:
     TParamFilmStripGraphics(Controls::IParamViewer& viewer, Core::TIConstValue<State>& state,
                             int catalogEntries)
-        : m_Viewer(&viewer),
-          m_State(&state),
-          m_FramesCount(2),
+        : m_Viewer(&viewer), m_State(&state), m_FramesCount(2),
           m_UpdateCommand(this, &TParamFilmStripGraphics::Update),
           m_RedrawForwarder(&GetRedrawEvents(),
                             &Core::TIArgNotify<const Core::C2DRectangle&>::Notify)
@@ -121,7 +119,7 @@ protected:
         m_Drawer.SetFrameCount(count);
     }
 
-    Controls::IParamViewer* m_Viewer;    // not owned
+    Controls::IParamViewer* m_Viewer;   // not owned
     Core::TIConstValue<State>* m_State; // not owned
     Graphics::CMultiFilmStripDrawer m_Drawer;
     int32_t m_FramesCount;

@@ -11,8 +11,9 @@
 //   value in the move's direction is returned instead (response curve, reversal and zoom
 //   included). Larger moves, real parameters and stepped controls keep the plain sum.
 // - MoveByKeys: begins an edit gesture on the control and moves its position by move (nothing
-//   moves for 0) to GetSteppedPosition. The gesture is the keyboard's own (keyEditing set) unless a mouse capture
-//   already holds the control: that gesture then ends with the capture, not with the key.
+//   moves for 0) to GetSteppedPosition. The gesture is the keyboard's own (keyEditing set) unless a
+//   mouse capture already holds the control: that gesture then ends with the capture, not with the
+//   key.
 // - EndKeyEdit: ends the keyboard's own gesture, if one is open.
 // - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
 //   'E'/'e' (fine edit).

@@ -11,9 +11,11 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::CLightWidget& widget,
+CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next,
+                                                     GUI::CLightWidget& widget,
                                                      Controls::IParamControl& control)
-    : GUI::CKeyboardTarget(next), m_Control(&control), m_PixelRange(60.0f), m_Widget(&widget), m_KeyEditing(false)
+    : GUI::CKeyboardTarget(next), m_Control(&control), m_PixelRange(60.0f), m_Widget(&widget),
+      m_KeyEditing(false)
 {
 }
 
@@ -62,7 +64,8 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                 Core::C2DPoint point;
                 m_Widget->ClientToScreen(point);
                 Controls::IParamControl* control = m_Control;
-                m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+                m_Dialog.Open(*m_Widget, point,
+                              [control]() { return CreateParamFineEditDialog(*control); });
                 break;
             }
             default:
@@ -97,7 +100,8 @@ bool CParamKnobKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
         if (IsKeyEditCharacter(event.GetCharacter()))
             return true;
     }
-    else if (code == GUI::KeyCode::kShift || (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown))
+    else if (code == GUI::KeyCode::kShift ||
+             (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown))
     {
         return true;
     }

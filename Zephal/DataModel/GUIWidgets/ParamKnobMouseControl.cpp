@@ -12,13 +12,10 @@ namespace GUIWidgets
 {
 
 CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
-                                               CPushableWidgetState& state, Controls::IParamControl& control)
-    : CParamMouseTarget(next, control),
-      m_Widget(&widget),
-      m_State(&state),
-      m_Dragging(false),
-      m_PixelRange(60.0f),
-      m_Horizontal(false)
+                                               CPushableWidgetState& state,
+                                               Controls::IParamControl& control)
+    : CParamMouseTarget(next, control), m_Widget(&widget), m_State(&state), m_Dragging(false),
+      m_PixelRange(60.0f), m_Horizontal(false)
 {
     // The right button resets the value.
     widget.SetUsesRightButton(true);

@@ -54,8 +54,8 @@ namespace GUIWidgets
 class CParamKnobMouseControl : public CParamMouseTarget
 {
 public:
-    CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget, CPushableWidgetState& state,
-                           Controls::IParamControl& control);
+    CParamKnobMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
+                           CPushableWidgetState& state, Controls::IParamControl& control);
     CParamKnobMouseControl(const CParamKnobMouseControl&) = delete;
     CParamKnobMouseControl& operator=(const CParamKnobMouseControl&) = delete;
     ~CParamKnobMouseControl() override;

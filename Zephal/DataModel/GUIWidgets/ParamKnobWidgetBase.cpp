@@ -8,8 +8,7 @@ namespace GUIWidgets
 {
 
 CParamKnobWidgetBase::CParamKnobWidgetBase(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
+    : m_Control(param), m_State(*this),
       m_MouseControl(&CLightWidget::GetMouseController(), *this, m_State, m_Control),
       m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_Control)
 {

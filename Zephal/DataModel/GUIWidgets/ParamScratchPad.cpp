@@ -7,13 +7,13 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CParamScratchPad::CParamScratchPad(Controls::IParamObject& x, Controls::IParamObject& y, Controls::IParamObject& z)
-    : m_XControl(x),
-      m_YControl(y),
-      m_ZControl(z),
-      m_Graphics(Core::C2DSize(0, 0), true, true),
-      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_XControl, m_YControl, m_ZControl),
-      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_XControl, m_YControl, m_ZControl)
+CParamScratchPad::CParamScratchPad(Controls::IParamObject& x, Controls::IParamObject& y,
+                                   Controls::IParamObject& z)
+    : m_XControl(x), m_YControl(y), m_ZControl(z), m_Graphics(Core::C2DSize(0, 0), true, true),
+      m_MouseControl(&CLightWidget::GetMouseController(), *this, m_XControl, m_YControl,
+                     m_ZControl),
+      m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_XControl, m_YControl,
+                        m_ZControl)
 {
     SetAutoFocus(true);
     ConnectGraphics();

@@ -30,7 +30,8 @@ namespace GUIWidgets
 class CParamScratchPad : public GUI::CLightWidget
 {
 public:
-    CParamScratchPad(Controls::IParamObject& x, Controls::IParamObject& y, Controls::IParamObject& z);
+    CParamScratchPad(Controls::IParamObject& x, Controls::IParamObject& y,
+                     Controls::IParamObject& z);
     ~CParamScratchPad() override;
 
     Graphics::I2DGraphics& GetGraphics() override { return m_Graphics; }

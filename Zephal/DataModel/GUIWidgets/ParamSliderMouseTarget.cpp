@@ -8,7 +8,8 @@ namespace GUIWidgets
 {
 
 CParamSliderMouseTarget::CParamSliderMouseTarget(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
-                                                 CPushableWidgetState& state, Controls::IParamControl& control,
+                                                 CPushableWidgetState& state,
+                                                 Controls::IParamControl& control,
                                                  CSkinParamLinearSliderGraphics& graphics)
     : CParamKnobMouseControl(next, widget, state, control), m_Graphics(&graphics)
 {

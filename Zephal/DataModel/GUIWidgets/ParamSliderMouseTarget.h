@@ -27,8 +27,9 @@ namespace GUIWidgets
 class CParamSliderMouseTarget : public CParamKnobMouseControl
 {
 public:
-    CParamSliderMouseTarget(GUI::IMouseTarget* next, GUI::CLightWidget& widget, CPushableWidgetState& state,
-                            Controls::IParamControl& control, CSkinParamLinearSliderGraphics& graphics);
+    CParamSliderMouseTarget(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
+                            CPushableWidgetState& state, Controls::IParamControl& control,
+                            CSkinParamLinearSliderGraphics& graphics);
     ~CParamSliderMouseTarget() override;
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;

@@ -26,8 +26,7 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-template <class MouseBase>
-class TPushUserControl : public MouseBase, public GUI::CKeyboardTarget
+template <class MouseBase> class TPushUserControl : public MouseBase, public GUI::CKeyboardTarget
 {
 public:
     TPushUserControl(const TPushUserControl&) = delete;

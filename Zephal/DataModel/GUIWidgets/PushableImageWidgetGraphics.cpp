@@ -9,8 +9,7 @@ namespace GUIWidgets
 
 CPushableImageWidgetGraphics::CPushableImageWidgetGraphics(
     Core::TIConstValue<PushableWidget::EStateValue>& state)
-    : m_State(&state),
-      m_StateCommand(this, &CPushableImageWidgetGraphics::OnStateChanged),
+    : m_State(&state), m_StateCommand(this, &CPushableImageWidgetGraphics::OnStateChanged),
       m_RedrawForwarder(&GetRedrawEvents(), &Core::TIArgNotify<const Core::C2DRectangle&>::Notify)
 {
     m_Drawer.GetCatalog().SetCount(kStatesCount);
@@ -38,7 +37,8 @@ void CPushableImageWidgetGraphics::SetStateImage(int state, const Graphics::ISha
     m_Drawer.GetCatalog().SetImage(state, image, mask);
 }
 
-void CPushableImageWidgetGraphics::SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image,
+void CPushableImageWidgetGraphics::SetStateImageWithAlpha(int state,
+                                                          const Graphics::ISharedImage* image,
                                                           const Graphics::ISharedBitmap* mask,
                                                           unsigned char alpha)
 {
@@ -53,7 +53,8 @@ void CPushableImageWidgetGraphics::FitSizeToImages()
     SetSize(m_Drawer.GetSize());
 }
 
-void CPushableImageWidgetGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty)
+void CPushableImageWidgetGraphics::Draw(Graphics::IDrawSurface& surface,
+                                        const Graphics::ISimple2DRegion* dirty)
 {
     m_Drawer.Draw(surface, dirty);
 }

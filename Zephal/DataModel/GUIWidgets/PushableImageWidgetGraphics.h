@@ -36,7 +36,8 @@ public:
     explicit CPushableImageWidgetGraphics(Core::TIConstValue<PushableWidget::EStateValue>& state);
     ~CPushableImageWidgetGraphics() override;
 
-    void SetStateImage(int state, const Graphics::ISharedImage* image, const Graphics::ISharedBitmap* mask);
+    void SetStateImage(int state, const Graphics::ISharedImage* image,
+                       const Graphics::ISharedBitmap* mask);
     void SetStateImageWithAlpha(int state, const Graphics::ISharedImage* image,
                                 const Graphics::ISharedBitmap* mask, unsigned char alpha);
     void FitSizeToImages();
@@ -52,7 +53,8 @@ private:
     Core::TIConstValue<PushableWidget::EStateValue>* m_State; // not owned
     Graphics::CMultiImageDrawer m_Drawer;
     Core::TCommand<CPushableImageWidgetGraphics> m_StateCommand;
-    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&> m_RedrawForwarder;
+    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&>
+        m_RedrawForwarder;
 };
 
 } // namespace GUIWidgets

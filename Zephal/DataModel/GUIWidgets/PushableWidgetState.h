@@ -47,8 +47,9 @@ enum EStateValue : int32_t
 };
 } // namespace PushableWidget
 
-class CPushableWidgetState : public virtual Core::TValue<PushableWidget::EStateValue, Core::CEventProvider>,
-                             public virtual Core::IUpdate
+class CPushableWidgetState
+    : public virtual Core::TValue<PushableWidget::EStateValue, Core::CEventProvider>,
+      public virtual Core::IUpdate
 {
 public:
     explicit CPushableWidgetState(GUI::CLightWidget& widget);

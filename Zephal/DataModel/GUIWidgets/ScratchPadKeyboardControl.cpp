@@ -12,12 +12,15 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* next, GUI::CLightWidget& widget,
+CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* next,
+                                                       GUI::CLightWidget& widget,
                                                        Controls::IParamControl& xControl,
                                                        Controls::IParamControl& yControl,
                                                        Controls::IParamControl& zControl)
-    : GUI::CKeyboardTarget(next), m_Widget(&widget), m_Controls{&xControl, &yControl, &zControl},
-      m_PixelRanges{40.0f, 40.0f, 40.0f}, m_FineEditEnabled(true), m_KeyEditing{false, false, false}
+    : GUI::CKeyboardTarget(next),
+      m_Widget(&widget), m_Controls{&xControl, &yControl, &zControl}, m_PixelRanges{40.0f, 40.0f,
+                                                                                    40.0f},
+      m_FineEditEnabled(true), m_KeyEditing{false, false, false}
 {
 }
 
@@ -61,7 +64,8 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                 Core::C2DPoint point(size.width / 2, size.height / 2);
                 m_Widget->ClientToScreen(point);
                 Controls::IParamControl* control = m_Controls[kZ];
-                m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+                m_Dialog.Open(*m_Widget, point,
+                              [control]() { return CreateParamFineEditDialog(*control); });
             }
             break;
         default:

@@ -17,9 +17,8 @@ CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::C
                                                  Controls::IParamControl& yControl,
                                                  Controls::IParamControl& zControl)
     : GUI::CMouseTarget(next), m_Widget(&widget), m_XControl(&xControl), m_YControl(&yControl),
-      m_ZControl(&zControl), m_Dragging(false),
-      m_XPixelRange(40.0f), m_YPixelRange(40.0f), m_ZPixelRange(40.0f), m_FineEditEnabled(true),
-      m_RightEditing(false)
+      m_ZControl(&zControl), m_Dragging(false), m_XPixelRange(40.0f), m_YPixelRange(40.0f),
+      m_ZPixelRange(40.0f), m_FineEditEnabled(true), m_RightEditing(false)
 {
     // The right button resets the three values.
     widget.SetUsesRightButton(true);
@@ -102,7 +101,8 @@ void CScratchPadMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
         Core::C2DPoint point = event.GetPosition();
         m_Widget->ClientToScreen(point);
         Controls::IParamControl* control = m_ZControl;
-        m_Dialog.Open(*m_Widget, point, [control]() { return CreateParamFineEditDialog(*control); });
+        m_Dialog.Open(*m_Widget, point,
+                      [control]() { return CreateParamFineEditDialog(*control); });
     }
     GUI::CMouseTarget::OnLeftDoubleClick(event);
 }
@@ -133,7 +133,8 @@ void CScratchPadMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
     m_ZControl->BeginEdit();
     m_ZControl->SetFineMode(event.IsModifierPressed(GUI::Modifier::kShift));
     // A notch moves as far as a key step; a zero step writes nothing.
-    const float step = static_cast<float>(event.GetDelta()) * GetKeyStep(*m_ZControl, m_ZPixelRange);
+    const float step =
+        static_cast<float>(event.GetDelta()) * GetKeyStep(*m_ZControl, m_ZPixelRange);
     if (step != 0.0f)
         m_ZControl->SetPosition(GetSteppedPosition(*m_ZControl, step));
     m_ZControl->SetFineMode(false);

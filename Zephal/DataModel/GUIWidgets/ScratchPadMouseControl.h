@@ -44,8 +44,9 @@ namespace GUIWidgets
 class CScratchPadMouseControl : public GUI::CMouseTarget
 {
 public:
-    CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget, Controls::IParamControl& xControl,
-                            Controls::IParamControl& yControl, Controls::IParamControl& zControl);
+    CScratchPadMouseControl(GUI::IMouseTarget* next, GUI::CLightWidget& widget,
+                            Controls::IParamControl& xControl, Controls::IParamControl& yControl,
+                            Controls::IParamControl& zControl);
     CScratchPadMouseControl(const CScratchPadMouseControl&) = delete;
     CScratchPadMouseControl& operator=(const CScratchPadMouseControl&) = delete;
 

@@ -12,9 +12,7 @@ namespace GUIWidgets
 {
 
 CSkinLinearParamSlider::CSkinLinearParamSlider(Controls::IParamObject& param)
-    : m_Control(param),
-      m_State(*this),
-      m_Graphics(m_Control, GetStateValue()),
+    : m_Control(param), m_State(*this), m_Graphics(m_Control, GetStateValue()),
       m_MouseTarget(&CLightWidget::GetMouseController(), *this, m_State, m_Control, m_Graphics),
       m_KeyboardControl(&CLightWidget::GetKeyboardController(), *this, m_Control),
       m_TrackSizeCommand(this, &CSkinLinearParamSlider::OnTrackSizeChanged)
@@ -50,8 +48,8 @@ void CSkinLinearParamSlider::UpdatePixelRange()
 {
     const CMultiBitmapLinearDrawer& track = m_Graphics.GetTrack();
     Core::C2DSize size = track.GetSize();
-    int64_t range = (track.IsHorizontal() ? int64_t(size.width) : int64_t(size.height)) - track.GetMarginBefore() -
-                    track.GetMarginAfter();
+    int64_t range = (track.IsHorizontal() ? int64_t(size.width) : int64_t(size.height)) -
+                    track.GetMarginBefore() - track.GetMarginAfter();
     // Margins longer than the track leave no travel: the drag is inert rather than reversed.
     SetPixelRange(range < 0 ? 0 : Core::ClampToInt(range));
 }

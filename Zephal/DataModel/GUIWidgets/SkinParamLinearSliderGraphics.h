@@ -16,7 +16,8 @@ namespace GUIWidgets
 {
 
 class CSkinParamLinearSliderGraphics
-    : public TGUISkinParamLinearMeterGraphics<GUI::IWidgetBase::EWidgetState, 4, GUI::IWidgetBase::EWidgetState>
+    : public TGUISkinParamLinearMeterGraphics<GUI::IWidgetBase::EWidgetState, 4,
+                                              GUI::IWidgetBase::EWidgetState>
 {
 public:
     CSkinParamLinearSliderGraphics(Controls::IParamViewer& viewer,
@@ -25,7 +26,8 @@ public:
     {
     }
 
-    GUI::IWidgetBase::EWidgetState GetImageIndex(GUI::IWidgetBase::EWidgetState state) const override
+    GUI::IWidgetBase::EWidgetState
+    GetImageIndex(GUI::IWidgetBase::EWidgetState state) const override
     {
         return state;
     }

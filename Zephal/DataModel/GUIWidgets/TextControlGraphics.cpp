@@ -12,8 +12,7 @@ CTextControlGraphics::CTextControlGraphics(Core::TIConstValue<const char*>& text
     : m_TextDrawer(text),
       m_RedrawForwarder(&GetRedrawEvents(), &Core::TIArgNotify<const Core::C2DRectangle&>::Notify),
       m_ColorCommand(this, &CTextControlGraphics::OnStateChanged),
-      m_SizeCommand(this, &CTextControlGraphics::OnDrawerSize),
-      m_State(&state)
+      m_SizeCommand(this, &CTextControlGraphics::OnDrawerSize), m_State(&state)
 {
     for (Graphics::CColor& color : m_StateColors)
         color = Graphics::CColor(0, 0, 0);
@@ -65,7 +64,8 @@ void CTextControlGraphics::OnDrawerSize()
     SetSize(m_TextDrawer.GetSize());
 }
 
-void CTextControlGraphics::Draw(Graphics::IDrawSurface& surface, const Graphics::ISimple2DRegion* dirty)
+void CTextControlGraphics::Draw(Graphics::IDrawSurface& surface,
+                                const Graphics::ISimple2DRegion* dirty)
 {
     m_TextDrawer.Draw(surface, dirty);
 }

@@ -36,7 +36,8 @@ class CTextControlGraphics : public Graphics::C2DGraphicsBase
 public:
     static const int kStatesCount = 5;
 
-    CTextControlGraphics(Core::TIConstValue<const char*>& text, Core::TIConstValue<PushableWidget::EStateValue>& state);
+    CTextControlGraphics(Core::TIConstValue<const char*>& text,
+                         Core::TIConstValue<PushableWidget::EStateValue>& state);
     ~CTextControlGraphics() override;
 
     void SetStateTextColor(int state, const Graphics::CColor& color);
@@ -55,7 +56,8 @@ private:
 
     Graphics::CTextDrawer m_TextDrawer;
     Graphics::CColor m_StateColors[kStatesCount];
-    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&> m_RedrawForwarder;
+    Core::TConstArgCommand<Core::TIArgNotify<const Core::C2DRectangle&>, const Core::C2DRectangle&>
+        m_RedrawForwarder;
     Core::TCommand<CTextControlGraphics> m_ColorCommand;
     Core::TCommand<CTextControlGraphics> m_SizeCommand;
     Core::TIConstValue<PushableWidget::EStateValue>* m_State; // not owned

@@ -9,14 +9,13 @@ namespace DataModel
 namespace GUIWidgets
 {
 
-CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
-                                                   GUI::CLightWidget& widget, Controls::IParamControl& control,
+CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse,
+                                                   GUI::IKeyboardTarget* nextKeyboard,
+                                                   GUI::CLightWidget& widget,
+                                                   Controls::IParamControl& control,
                                                    CPushableWidgetState& state)
-    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse),
-      m_Widget(&widget),
-      m_State(&state),
-      m_Down(false),
-      m_Control(&control)
+    : TPushUserControl<GUI::CMouseTarget>(nextKeyboard, nextMouse), m_Widget(&widget),
+      m_State(&state), m_Down(false), m_Control(&control)
 {
 }
 

@@ -40,7 +40,8 @@ class CToggleSwitchUserControl : public TPushUserControl<GUI::CMouseTarget>
 {
 public:
     CToggleSwitchUserControl(GUI::IMouseTarget* nextMouse, GUI::IKeyboardTarget* nextKeyboard,
-                             GUI::CLightWidget& widget, Controls::IParamControl& control, CPushableWidgetState& state);
+                             GUI::CLightWidget& widget, Controls::IParamControl& control,
+                             CPushableWidgetState& state);
     CToggleSwitchUserControl(const CToggleSwitchUserControl&) = delete;
     CToggleSwitchUserControl& operator=(const CToggleSwitchUserControl&) = delete;
     ~CToggleSwitchUserControl() override;

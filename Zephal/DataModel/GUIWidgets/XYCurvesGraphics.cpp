@@ -141,7 +141,8 @@ void CXYCurvesGraphics::SetPositionsCount(int count)
 
 void CXYCurvesGraphics::HoldPositionsCount(int count)
 {
-    SetPositionsCount(count < 0 ? 0 : (count > kMaxSkinPositionsCount ? kMaxSkinPositionsCount : count));
+    SetPositionsCount(
+        count < 0 ? 0 : (count > kMaxSkinPositionsCount ? kMaxSkinPositionsCount : count));
 }
 
 float CXYCurvesGraphics::GetXExtraPixels() const

@@ -350,7 +350,8 @@ const char* EnumItem(const CEnumToText& converter, float value)
     double rounded = static_cast<double>(value) + 0.5;
     if (rounded > -2147483649.0 && rounded < 2147483648.0)
     {
-        long long index = static_cast<long long>(rounded) - static_cast<long long>(converter.GetFirst());
+        long long index =
+            static_cast<long long>(rounded) - static_cast<long long>(converter.GetFirst());
         if (index >= 0 && index < converter.GetCount())
             return converter.GetItem(static_cast<int>(index));
     }

@@ -7,11 +7,20 @@ namespace GUI
 namespace LightWidgets
 {
 
-CBitmapLightWidget::CBitmapLightWidget() { ConnectGraphics(); }
+CBitmapLightWidget::CBitmapLightWidget()
+{
+    ConnectGraphics();
+}
 
-CBitmapLightWidget::~CBitmapLightWidget() { DisconnectGraphics(); }
+CBitmapLightWidget::~CBitmapLightWidget()
+{
+    DisconnectGraphics();
+}
 
-Graphics::I2DGraphics& CBitmapLightWidget::GetGraphics() { return m_Drawer; }
+Graphics::I2DGraphics& CBitmapLightWidget::GetGraphics()
+{
+    return m_Drawer;
+}
 
 } // namespace LightWidgets
 } // namespace GUI

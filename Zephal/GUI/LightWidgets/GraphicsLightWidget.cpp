@@ -19,7 +19,10 @@ CGraphicsLightWidget::~CGraphicsLightWidget()
     m_Graphics.Reset();
 }
 
-Graphics::I2DGraphics& CGraphicsLightWidget::GetGraphics() { return *m_Graphics.Get(); }
+Graphics::I2DGraphics& CGraphicsLightWidget::GetGraphics()
+{
+    return *m_Graphics.Get();
+}
 
 } // namespace LightWidgets
 } // namespace GUI

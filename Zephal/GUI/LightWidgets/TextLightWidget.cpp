@@ -17,9 +17,15 @@ CTextLightWidget::CTextLightWidget(bool transparent) : text(""), drawer(text)
     ConnectGraphics();
 }
 
-CTextLightWidget::~CTextLightWidget() { DisconnectGraphics(); }
+CTextLightWidget::~CTextLightWidget()
+{
+    DisconnectGraphics();
+}
 
-Graphics::I2DGraphics& CTextLightWidget::GetGraphics() { return drawer; }
+Graphics::I2DGraphics& CTextLightWidget::GetGraphics()
+{
+    return drawer;
+}
 
 } // namespace LightWidgets
 } // namespace GUI

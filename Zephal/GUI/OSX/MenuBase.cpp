@@ -112,7 +112,8 @@ void CMenuBase::AddSubMenu(IMenu* subMenu, bool owned)
 {
     Kit::CNSMenu* menu = AsMenu(m_Menu);
     Kit::CNSMenuItem* item = menu->AddItemWithTitleText(
-        OSXGUIUtils::WellFormedUTF8(subMenu ? subMenu->GetTitle() : nullptr).GetString(), nullptr, "");
+        OSXGUIUtils::WellFormedUTF8(subMenu ? subMenu->GetTitle() : nullptr).GetString(), nullptr,
+        "");
     if (subMenu)
         if (Kit::CNSMenu* native = AsMenu(static_cast<Kit::id>(subMenu->GetSystemHandle())))
             menu->SetSubmenuForItem(native, item);

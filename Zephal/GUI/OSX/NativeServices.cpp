@@ -132,8 +132,7 @@ void ShowWarning(NativeWindowHandle owner, const char* text, const char* title)
 
 void ShowInfo(NativeWindowHandle owner, const char* text, const char* title)
 {
-    OSXGUIUtils::ShowAlert(FromHandle(owner), text, title,
-                           OSXGUIUtils::AlertStyle::kInformational);
+    OSXGUIUtils::ShowAlert(FromHandle(owner), text, title, OSXGUIUtils::AlertStyle::kInformational);
 }
 } // namespace NativeAlert
 

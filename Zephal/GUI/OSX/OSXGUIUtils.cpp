@@ -124,9 +124,9 @@ NSRect RectToNativeInView(id view, const C2DRectangle& rect)
 
 C2DRectangle RectFromNative(double height, const NSRect& rect)
 {
-    const double top =
-        TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
-    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top), AddHalfAndTruncateToInt(rect.size.width),
+    const double top = TopRow(height) - rect.origin.y - std::max(rect.size.height - 1.0, 0.0);
+    return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(top),
+                        AddHalfAndTruncateToInt(rect.size.width),
                         AddHalfAndTruncateToInt(rect.size.height));
 }
 
@@ -134,7 +134,8 @@ C2DRectangle RectFromNativeInView(id view, const NSRect& rect)
 {
     Kit::CNSView* nsView = AsNSView(view);
     if (!nsView || nsView->IsFlipped())
-        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y), AddHalfAndTruncateToInt(rect.size.width),
+        return C2DRectangle(TruncateToInt(rect.origin.x), TruncateToInt(rect.origin.y),
+                            AddHalfAndTruncateToInt(rect.size.width),
                             AddHalfAndTruncateToInt(rect.size.height));
     return RectFromNative(nsView->GetFrame().size.height, rect);
 }
@@ -235,8 +236,8 @@ Kit::CNSColor* NewNSColor(const Graphics::CColor& color)
 {
     COSXAutoreleasePool pool;
     const double scale = 1.0 / 255.0;
-    Kit::CNSColor* made =
-        Kit::CNSColor::ColorWithCalibratedRed(color.R * scale, color.G * scale, color.B * scale, 1.0);
+    Kit::CNSColor* made = Kit::CNSColor::ColorWithCalibratedRed(color.R * scale, color.G * scale,
+                                                                color.B * scale, 1.0);
     Kit::Retain(made);
     return made;
 }

@@ -35,8 +35,7 @@ bool IsNSEventModifierPressed(id nsEvent, int modifier);
 class COSXMouseEvent : public virtual IMouseEvent
 {
 public:
-    COSXMouseEvent(COSXNativeNSEvent& native, bool rightButton, bool leftButton,
-                   bool otherButton);
+    COSXMouseEvent(COSXNativeNSEvent& native, bool rightButton, bool leftButton, bool otherButton);
 
     INativeEvent& GetNativeEvent() const override { return *m_Native; }
     Core::C2DPoint GetPosition() const override;

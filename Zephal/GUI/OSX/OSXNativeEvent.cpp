@@ -140,8 +140,7 @@ void COSXNativeDrawEvent::CallSuper(Class superclass)
 
 // --- COSXNativeHitTestEvent ----------------------------------------------------------------
 
-COSXNativeHitTestEvent::COSXNativeHitTestEvent(id receiver, SEL selector,
-                                               const Kit::NSPoint& point)
+COSXNativeHitTestEvent::COSXNativeHitTestEvent(id receiver, SEL selector, const Kit::NSPoint& point)
     : COSXNativeEvent(receiver, selector), m_Point(point), m_Result(nullptr)
 {
 }

@@ -174,7 +174,8 @@ void SetPosition(NativeViewHandle handle, const Core::C2DPoint& position)
         return;
     const NSRect frame = view->GetFrame();
     const Core::C2DRectangle rect(position,
-                                  Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height)));
+                                  Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width),
+                                                Core::AddHalfAndTruncateToInt(frame.size.height)));
     view->SetFrame(OSXGUIUtils::RectToNativeInView(view->GetSuperview(), rect));
     view->SetNeedsDisplay(true);
 }
@@ -198,7 +199,8 @@ Core::C2DSize GetSize(NativeViewHandle handle)
     if (!view)
         return Core::C2DSize(0, 0);
     const NSRect frame = view->GetFrame();
-    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height));
+    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width),
+                         Core::AddHalfAndTruncateToInt(frame.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeViewHandle handle)
@@ -226,9 +228,11 @@ void SetSize(NativeViewHandle handle, const Core::C2DSize& size)
         Kit::CNSWindow* window = view->GetWindow();
         const NSRect windowFrame = window->GetFrame();
         NativeWindow::SetSize(
-            window, Core::C2DSize(size.width + Core::AddHalfAndTruncateToInt(windowFrame.size.width) - Core::AddHalfAndTruncateToInt(frame.size.width),
-                                  size.height + Core::AddHalfAndTruncateToInt(windowFrame.size.height) -
-                                      Core::AddHalfAndTruncateToInt(frame.size.height)));
+            window,
+            Core::C2DSize(size.width + Core::AddHalfAndTruncateToInt(windowFrame.size.width) -
+                              Core::AddHalfAndTruncateToInt(frame.size.width),
+                          size.height + Core::AddHalfAndTruncateToInt(windowFrame.size.height) -
+                              Core::AddHalfAndTruncateToInt(frame.size.height)));
     }
     else
     {
@@ -311,8 +315,8 @@ void ClientToScreen(NativeViewHandle handle, Core::C2DPoint& point)
     Kit::CNSWindow* window = view ? view->GetWindow() : nullptr;
     if (!window)
         return;
-    const NSPoint base = view->ConvertPointToView(OSXGUIUtils::PointToNativeInView(view, point),
-                                                  nullptr);
+    const NSPoint base =
+        view->ConvertPointToView(OSXGUIUtils::PointToNativeInView(view, point), nullptr);
     point = OSXGUIUtils::PointFromNative(window, base);
     NativeWindow::ClientToScreen(window, point);
 }
@@ -440,7 +444,8 @@ Core::C2DSize GetSize(NativeWindowHandle handle)
     if (!window)
         return Core::C2DSize(0, 0);
     const NSRect frame = window->GetFrame();
-    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width), Core::AddHalfAndTruncateToInt(frame.size.height));
+    return Core::C2DSize(Core::AddHalfAndTruncateToInt(frame.size.width),
+                         Core::AddHalfAndTruncateToInt(frame.size.height));
 }
 
 void SetSize(NativeWindowHandle handle, const Core::C2DSize& size)
@@ -449,7 +454,8 @@ void SetSize(NativeWindowHandle handle, const Core::C2DSize& size)
     if (!window)
         return;
     const NSRect frame = window->GetFrame();
-    const double y = frame.origin.y + OSXGUIUtils::TopRow(frame.size.height) - OSXGUIUtils::TopRow(size.height);
+    const double y =
+        frame.origin.y + OSXGUIUtils::TopRow(frame.size.height) - OSXGUIUtils::TopRow(size.height);
     window->SetFrame(Kit::NSMakeRect(frame.origin.x, y, size.width, size.height), true);
 }
 
@@ -489,7 +495,8 @@ void ClientToScreen(NativeWindowHandle handle, Core::C2DPoint& point)
         return;
     const NSPoint base = OSXGUIUtils::PointToNative(window, point);
     const NSPoint screen = window->ConvertBaseToScreen(base);
-    point = Core::C2DPoint(Core::TruncateToInt(screen.x), Core::TruncateToInt(OSXGUIUtils::TopRow(ScreenHeight()) - screen.y));
+    point = Core::C2DPoint(Core::TruncateToInt(screen.x),
+                           Core::TruncateToInt(OSXGUIUtils::TopRow(ScreenHeight()) - screen.y));
 }
 
 void ScreenToClient(NativeWindowHandle handle, Core::C2DPoint& point)
@@ -507,8 +514,10 @@ Core::C2DRectangle GetClientRect(NativeWindowHandle handle)
     if (!window)
         return Core::C2DRectangle();
     const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
-    return Core::C2DRectangle(Core::TruncateToInt(content.origin.x), Core::TruncateToInt(content.origin.y),
-                              Core::AddHalfAndTruncateToInt(content.size.width), Core::AddHalfAndTruncateToInt(content.size.height));
+    return Core::C2DRectangle(Core::TruncateToInt(content.origin.x),
+                              Core::TruncateToInt(content.origin.y),
+                              Core::AddHalfAndTruncateToInt(content.size.width),
+                              Core::AddHalfAndTruncateToInt(content.size.height));
 }
 
 Core::C2DSize GetClientSize(NativeWindowHandle handle)

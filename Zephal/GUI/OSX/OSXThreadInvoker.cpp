@@ -87,9 +87,9 @@ bool COSXThreadInvoker::Post(Core::ICommand* command, int ownership, bool wait)
         return false;
     }
 
-    CallbackStruct* record = new CallbackStruct{
-        Core::TOwnership<Core::ICommand>(command, ownership), nullptr, this, nullptr,
-        ++m_NextSerial};
+    CallbackStruct* record =
+        new CallbackStruct{Core::TOwnership<Core::ICommand>(command, ownership), nullptr, this,
+                           nullptr, ++m_NextSerial};
     Kit::Class cls = GetCallbackClass();
     record->m_CallbackObject = cls ? Kit::CreateInstance(cls) : nullptr;
     if (!record->m_CallbackObject)

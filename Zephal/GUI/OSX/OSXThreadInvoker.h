@@ -12,7 +12,8 @@
 // (RunPending); an owned command is deleted after it ran. Commands run in posting order.
 //
 // Answers:
-// - No target thread (null, not a thread, or a thread that has ended): false; an owned command is deleted unrun, one
+// - No target thread (null, not a thread, or a thread that has ended): false; an owned command is
+// deleted unrun, one
 //   that is not owned is left alone. No callback object can be made: the same (false).
 // - InvokeAsync: true once posted.
 // - Invoke waits until the target thread has handled the callback (on the target thread it runs

@@ -29,9 +29,9 @@ void COSXTimerProvider::AddTimer(int periodMs, Core::ICommand* command)
     RemoveTimer(command, false);
     const Kit::CFTimeInterval interval = periodMs * 0.001;
     Kit::CFRunLoopTimerContext context{0, command, nullptr, nullptr, nullptr};
-    Kit::CFRunLoopTimerRef timer =
-        Kit::CFRunLoopTimerCreate(Kit::kCFAllocatorDefault, Kit::CFAbsoluteTimeGetCurrent() + interval,
-                                  interval, 0, 0, &COSXTimerProvider::Callout, &context);
+    Kit::CFRunLoopTimerRef timer = Kit::CFRunLoopTimerCreate(
+        Kit::kCFAllocatorDefault, Kit::CFAbsoluteTimeGetCurrent() + interval, interval, 0, 0,
+        &COSXTimerProvider::Callout, &context);
     if (!timer)
         return;
     Kit::CFRunLoopAddTimer(m_RunLoop, timer, Kit::kCFRunLoopCommonModes);

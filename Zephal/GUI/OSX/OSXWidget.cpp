@@ -396,8 +396,7 @@ void CWidget::PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer, K
                         continue;
                     Core::C2DPoint source = part.GetPosition();
                     source += back;
-                    surface->DrawBitmap(*m_Bitmap, source, part.GetPosition(), part.GetSize(),
-                                        255);
+                    surface->DrawBitmap(*m_Bitmap, source, part.GetPosition(), part.GetSize(), 255);
                 }
             }
         }

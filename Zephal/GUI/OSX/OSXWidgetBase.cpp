@@ -209,8 +209,7 @@ struct SWidgetBaseMethods
 
     static void Tracking(id self, SEL selector, id argument)
     {
-        CWidgetBase* widget =
-            static_cast<CWidgetBase*>(Private::GetBinding(self, kTrackerMember));
+        CWidgetBase* widget = static_cast<CWidgetBase*>(Private::GetBinding(self, kTrackerMember));
         if (!widget)
             return;
         COSXNativeNSEvent event(widget->m_View ? static_cast<id>(widget->m_View) : nullptr,
@@ -267,13 +266,16 @@ namespace
 
 Class GetTrackerClass()
 {
-    return Private::GetOrCreateClass("CWidgetBase_ObjCAreaTrackerClass", nullptr, [](Class cls) {
-        Private::AddVoidObjectMethod(cls, Sel("mouseMoved:"), &SWidgetBaseMethods::Tracking);
-        Private::AddVoidObjectMethod(cls, Sel("mouseEntered:"), &SWidgetBaseMethods::Tracking);
-        Private::AddVoidObjectMethod(cls, Sel("mouseExited:"), &SWidgetBaseMethods::Tracking);
-        Private::AddVoidObjectMethod(cls, Sel("cursorUpdate:"), &SWidgetBaseMethods::Tracking);
-        Private::AddBindingVariable(cls, kTrackerMember, "^v");
-    });
+    return Private::GetOrCreateClass(
+        "CWidgetBase_ObjCAreaTrackerClass", nullptr,
+        [](Class cls)
+        {
+            Private::AddVoidObjectMethod(cls, Sel("mouseMoved:"), &SWidgetBaseMethods::Tracking);
+            Private::AddVoidObjectMethod(cls, Sel("mouseEntered:"), &SWidgetBaseMethods::Tracking);
+            Private::AddVoidObjectMethod(cls, Sel("mouseExited:"), &SWidgetBaseMethods::Tracking);
+            Private::AddVoidObjectMethod(cls, Sel("cursorUpdate:"), &SWidgetBaseMethods::Tracking);
+            Private::AddBindingVariable(cls, kTrackerMember, "^v");
+        });
 }
 
 } // namespace
@@ -283,10 +285,9 @@ CWidgetBase::CWidgetBase()
       m_TimerProvider(Kit::CNSRunLoop::GetCurrent() ? Kit::CNSRunLoop::GetCurrent()->GetCFRunLoop()
                                                     : nullptr),
       m_ThreadInvoker(nullptr), m_TrackingArea(nullptr), m_TrackingOwner(nullptr),
-      m_HasFocus(false), m_Observing(false), m_Focusable(false),
-      m_ShouldNotMoveWhileResize(false), m_RedrawPending(false), m_DeferredRedraw(false),
-      m_RedrawCommand(this, &CWidgetBase::Redraw), m_DeletionWatch(nullptr),
-      m_Liveness(std::make_shared<System::CLivenessToken>())
+      m_HasFocus(false), m_Observing(false), m_Focusable(false), m_ShouldNotMoveWhileResize(false),
+      m_RedrawPending(false), m_DeferredRedraw(false), m_RedrawCommand(this, &CWidgetBase::Redraw),
+      m_DeletionWatch(nullptr), m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     Kit::NSApplicationLoad();
     if (Class tracker = GetTrackerClass())
@@ -365,9 +366,9 @@ void CWidgetBase::EraseAdoptedView(NativeViewHandle view)
 void CWidgetBase::CreateClass(Class cls)
 {
     static const char* const eventSelectors[] = {
-        "mouseDown:",      "mouseDragged:", "mouseUp:",      "rightMouseDown:",
+        "mouseDown:",         "mouseDragged:", "mouseUp:",        "rightMouseDown:",
         "rightMouseDragged:", "rightMouseUp:", "otherMouseDown:", "otherMouseDragged:",
-        "otherMouseUp:",   "keyDown:",      "keyUp:",        "flagsChanged:",
+        "otherMouseUp:",      "keyDown:",      "keyUp:",          "flagsChanged:",
         "scrollWheel:"};
     for (const char* selector : eventSelectors)
         Private::AddVoidObjectMethod(cls, Sel(selector), &SWidgetBaseMethods::Event);

@@ -136,13 +136,15 @@ CWindowBase* CWindowBase::FromSystemWindow(NativeWindowHandle window)
 {
     if (!window)
         return nullptr;
-    return static_cast<CWindowBase*>(Private::GetBinding(static_cast<id>(window), kWindowBaseMember));
+    return static_cast<CWindowBase*>(
+        Private::GetBinding(static_cast<id>(window), kWindowBaseMember));
 }
 
 void CWindowBase::CreateClass(Class cls)
 {
     Private::AddVoidObjectMethod(cls, Sel("keyDown:"), &SWindowMethods::KeyDown);
-    Private::AddBOOLMethod(cls, Sel("acceptsFirstResponder"), &SWindowMethods::AcceptsFirstResponder);
+    Private::AddBOOLMethod(cls, Sel("acceptsFirstResponder"),
+                           &SWindowMethods::AcceptsFirstResponder);
     Private::AddBOOLMethod(cls, Sel("canBecomeKeyWindow"), &SWindowMethods::CanBecomeKeyWindow);
     Private::AddVoidMethod(cls, Sel("becomeKeyWindow"), &SWindowMethods::KeyWindowChanged);
     Private::AddVoidMethod(cls, Sel("resignKeyWindow"), &SWindowMethods::KeyWindowChanged);
@@ -166,8 +168,8 @@ void CWindowBase::StartObservingWindow()
     Kit::CNSNotificationCenter* center = Kit::CNSNotificationCenter::DefaultCenter();
     center->AddObserver(window, Sel("CWindowBase_OnResized:"), Kit::NSWindowDidResizeNotification,
                         window);
-    center->AddObserver(window, Sel("CWindowBase_OnWillClose:"),
-                        Kit::NSWindowWillCloseNotification, window);
+    center->AddObserver(window, Sel("CWindowBase_OnWillClose:"), Kit::NSWindowWillCloseNotification,
+                        window);
 }
 
 void CWindowBase::StopObservingWindow()
@@ -443,7 +445,8 @@ void CWindow::RunModal()
 
 void CWindow::CenterOnScreen(IWindow& window)
 {
-    if (Kit::CNSWindow* nsWindow = OSXGUIUtils::AsNSWindow(static_cast<id>(window.GetSystemHandle())))
+    if (Kit::CNSWindow* nsWindow =
+            OSXGUIUtils::AsNSWindow(static_cast<id>(window.GetSystemHandle())))
         nsWindow->Center();
 }
 

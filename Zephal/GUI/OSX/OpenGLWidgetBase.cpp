@@ -67,8 +67,8 @@ void COpenGLWidgetBase::UnbindView(id view)
 
 bool COpenGLWidgetBase::CreateSystemObject(IWidget& parent)
 {
-    const bool created = CreateNSView(parent.GetSystemHandle(), Kit::CNSView::GetNSViewClass(),
-                                      "COpenGLWidgetBase");
+    const bool created =
+        CreateNSView(parent.GetSystemHandle(), Kit::CNSView::GetNSViewClass(), "COpenGLWidgetBase");
     if (created)
         Private::SetBinding(static_cast<id>(m_View), kOpenGLMember, this);
     return created;

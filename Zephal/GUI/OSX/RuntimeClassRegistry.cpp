@@ -208,8 +208,7 @@ Class GetOrCreateFullName(const char* fullName, const char* superclassName,
 }
 } // namespace
 
-Class GetOrCreateClass(const char* baseName, const char* superclassName,
-                       const FClassBuilder& build)
+Class GetOrCreateClass(const char* baseName, const char* superclassName, const FClassBuilder& build)
 {
     char* fullName = MakeRuntimeClassName(baseName);
     if (!fullName)

@@ -84,13 +84,15 @@ SEL Sel(const char* name);
 Class SuperclassOfObject(id self);
 
 // Method adders, one per shape (type encoding in the comment).
-bool AddBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOL imp);               // "c@:"
-bool AddVoidMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoid imp);               // "v@:"
-bool AddVoidObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidObject imp);   // "v@:@"
-bool AddVoidBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidBOOL imp);       // "v@:c"
-bool AddBOOLObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOLObject imp);   // "c@:@"
-bool AddObjectPointMethod(Class cls, SEL selector, ::Platform::Kit::ImpObjectPoint imp); // "@@:{_NSPoint=ff}"
-bool AddVoidRectMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidRect imp);       // "v@:{_NSRect=...}"
+bool AddBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOL imp);             // "c@:"
+bool AddVoidMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoid imp);             // "v@:"
+bool AddVoidObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidObject imp); // "v@:@"
+bool AddVoidBOOLMethod(Class cls, SEL selector, ::Platform::Kit::ImpVoidBOOL imp);     // "v@:c"
+bool AddBOOLObjectMethod(Class cls, SEL selector, ::Platform::Kit::ImpBOOLObject imp); // "c@:@"
+bool AddObjectPointMethod(Class cls, SEL selector,
+                          ::Platform::Kit::ImpObjectPoint imp); // "@@:{_NSPoint=ff}"
+bool AddVoidRectMethod(Class cls, SEL selector,
+                       ::Platform::Kit::ImpVoidRect imp); // "v@:{_NSRect=...}"
 bool AddVoidObjectObjectMethod(Class cls, SEL selector,
                                ::Platform::Kit::ImpVoidObjectObject imp); // "v@:@@"
 bool AddObjectObjectIntPointPointerMethod(

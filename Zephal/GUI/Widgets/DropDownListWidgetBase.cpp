@@ -25,8 +25,7 @@ Kit::CNSPopUpButton* AsPopUp(NativeViewHandle view)
 } // namespace
 
 CDropDownListWidgetBase::CDropDownListWidgetBase()
-    : m_PickCommand(this, &CDropDownListWidgetBase::OnPick), m_ItemTarget(nullptr),
-      m_Font(nullptr)
+    : m_PickCommand(this, &CDropDownListWidgetBase::OnPick), m_ItemTarget(nullptr), m_Font(nullptr)
 {
     m_ItemTarget = CMenuItemTarget::Create(&m_PickCommand, nullptr);
     SetSize(Core::C2DSize(80, 25));

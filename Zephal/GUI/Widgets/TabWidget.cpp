@@ -49,14 +49,14 @@ void DidSelectTabViewItem(id self, SEL, id tabView, id item)
 
 Kit::Class GetDelegateClass()
 {
-    return Private::GetOrCreateClass("CTabWidget_COSXTabWidgetTarget", "NSObject",
-                                     [](Kit::Class cls) {
-                                         Private::AddBindingVariable(cls, kCallbackMember,
-                                                                     "^{TIArgCommand<int>=^^?}");
-                                         Private::AddVoidObjectObjectMethod(
-                                             cls, Private::g_TabViewDidSelectSelector,
-                                             &DidSelectTabViewItem);
-                                     });
+    return Private::GetOrCreateClass(
+        "CTabWidget_COSXTabWidgetTarget", "NSObject",
+        [](Kit::Class cls)
+        {
+            Private::AddBindingVariable(cls, kCallbackMember, "^{TIArgCommand<int>=^^?}");
+            Private::AddVoidObjectObjectMethod(cls, Private::g_TabViewDidSelectSelector,
+                                               &DidSelectTabViewItem);
+        });
 }
 } // namespace
 
@@ -101,8 +101,7 @@ void CTabWidget::UnbindView(id view)
 
 bool CTabWidget::CreateSystemObject(IWidget& parent)
 {
-    if (!CreateNSView(parent.GetSystemHandle(), Kit::CNSTabView::GetNSTabViewClass(),
-                      "CTabWidget"))
+    if (!CreateNSView(parent.GetSystemHandle(), Kit::CNSTabView::GetNSTabViewClass(), "CTabWidget"))
         return false;
     if (Kit::CNSTabView* tabView = AsTabView(static_cast<id>(m_View)))
     {

@@ -107,9 +107,10 @@ struct STextEditBoxMethods
 CTextEditBoxBase::CTextEditBoxBase(TextValue* value)
     : m_Value(value), m_Updating(false), m_ChangeOnType(true),
       m_ValueListener(this, &CTextEditBoxBase::Invalidate),
-      m_TextColor(Platform::GetSystemColor(Platform::kSystemTextColor)), m_BackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)),
-      m_EditBackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)), m_Font(nullptr), m_Bordered(true),
-      m_Capturing(false)
+      m_TextColor(Platform::GetSystemColor(Platform::kSystemTextColor)),
+      m_BackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)),
+      m_EditBackgroundColor(Platform::GetSystemColor(Platform::kSystemTextFieldBackgroundColor)),
+      m_Font(nullptr), m_Bordered(true), m_Capturing(false)
 {
     if (m_Value)
         m_Value->GetValueChangedEvent().AddListener(m_ValueListener);
@@ -150,8 +151,7 @@ void CTextEditBoxBase::CreateClass(Kit::Class cls)
     Private::AddVoidObjectMethod(cls, g_TextDidBeginEditing,
                                  &STextEditBoxMethods::TextDidBeginEditing);
     Private::AddVoidObjectMethod(cls, g_TextDidChange, &STextEditBoxMethods::TextDidChange);
-    Private::AddVoidObjectMethod(cls, g_TextDidEndEditing,
-                                 &STextEditBoxMethods::TextDidEndEditing);
+    Private::AddVoidObjectMethod(cls, g_TextDidEndEditing, &STextEditBoxMethods::TextDidEndEditing);
     Private::AddBOOLObjectMethod(cls, g_PerformKeyEquivalent,
                                  &STextEditBoxMethods::PerformKeyEquivalent);
     Private::AddBindingVariable(cls, kBoxMember, "^v");
@@ -175,7 +175,8 @@ bool CTextEditBoxBase::CreateSystemObject(IWidget& parent)
     field->SetBordered(m_Bordered);
     if (Kit::CNSCell* cell = field->GetCell())
         cell->SetScrollable(true);
-    field->SetStringValueText(OSXGUIUtils::WellFormedUTF8(m_Value ? m_Value->GetValue() : nullptr).GetString());
+    field->SetStringValueText(
+        OSXGUIUtils::WellFormedUTF8(m_Value ? m_Value->GetValue() : nullptr).GetString());
     return true;
 }
 

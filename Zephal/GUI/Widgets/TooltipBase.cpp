@@ -138,7 +138,9 @@ void CTooltipBase::Subscribe()
         m_Widget->GetSizeEvents().AddListener(m_RectangleListener);
     else if (m_LightWidget)
         m_LightWidget->GetSizeEvents().AddListener(m_RectangleListener);
-    m_WatchedWidget = m_Widget ? m_Widget : m_LightWidget ? m_LightWidget->GetHostWidget() : nullptr;
+    m_WatchedWidget = m_Widget        ? m_Widget
+                      : m_LightWidget ? m_LightWidget->GetHostWidget()
+                                      : nullptr;
     if (m_WatchedWidget)
     {
         m_WatchedWidget->GetSystemEvents().AddListener(m_GoneListener);
@@ -200,8 +202,8 @@ bool CTooltipBase::GetTextAt(const Core::C2DPoint& point, Core::CCharString& tex
     return true;
 }
 
-Kit::id CTooltipBase::StringForToolTip(Kit::id self, Kit::SEL, Kit::id view, int, Kit::NSPoint point,
-                                       void*)
+Kit::id CTooltipBase::StringForToolTip(Kit::id self, Kit::SEL, Kit::id view, int,
+                                       Kit::NSPoint point, void*)
 {
     // The owner's own variable, not the user data: it is cleared when the tooltip goes.
     auto* tooltip = static_cast<CTooltipBase*>(Private::GetBinding(self, kCallbackDataMember));

@@ -15,9 +15,7 @@ namespace SkinEngine
 
 CGUISkinData::CGUISkinData(System::ITimerProvider* timerProvider,
                            System::IThreadInvoker* threadInvoker, Core::IMessageLog* log)
-    : m_Model(timerProvider, threadInvoker, log),
-      m_RefreshPriority(0),
-      m_OpenGestures(0),
+    : m_Model(timerProvider, threadInvoker, log), m_RefreshPriority(0), m_OpenGestures(0),
       m_SourceBeginCommand(this, &CGUISkinData::OnSourceCaptureBegin),
       m_SourceEndCommand(this, &CGUISkinData::OnSourceCaptureEnd)
 {
@@ -88,8 +86,8 @@ void CGUISkinData::AddDeleteCommand(Core::ICommand* command)
 
 void CGUISkinData::AddCaptureSource(Core::IConstCapture* source)
 {
-    if (source == nullptr ||
-        std::find(m_CaptureSources.begin(), m_CaptureSources.end(), source) != m_CaptureSources.end())
+    if (source == nullptr || std::find(m_CaptureSources.begin(), m_CaptureSources.end(), source) !=
+                                 m_CaptureSources.end())
     {
         // A second subscription would count each of the source's gestures twice, so that
         // the skin's gesture never ended.

@@ -113,15 +113,15 @@ private:
 
     CSkinModel m_Model;
     int m_RefreshPriority;
-    std::vector<GUI::IChildCreate*> m_Widgets;         // owned from Clear on
-    std::vector<GUI::ILightWidget*> m_LightWidgets;    // owned from Clear on
-    std::vector<Layout::ILayoutCell*> m_RootCells;     // owned from Clear on
-    std::vector<Core::ICommand*> m_ClearCommands;      // not owned
+    std::vector<GUI::IChildCreate*> m_Widgets;      // owned from Clear on
+    std::vector<GUI::ILightWidget*> m_LightWidgets; // owned from Clear on
+    std::vector<Layout::ILayoutCell*> m_RootCells;  // owned from Clear on
+    std::vector<Core::ICommand*> m_ClearCommands;   // not owned
     std::vector<Core::CCharString> m_FontFiles;
     std::vector<Core::IConstCapture*> m_CaptureSources; // not owned
-    std::vector<Core::ICommand*> m_UnloadCommands;     // owned
-    std::vector<Core::ICommand*> m_DeleteCommands;     // owned
-    std::unordered_set<const void*> m_Registered;      // the owned objects above
+    std::vector<Core::ICommand*> m_UnloadCommands;      // owned
+    std::vector<Core::ICommand*> m_DeleteCommands;      // owned
+    std::unordered_set<const void*> m_Registered;       // the owned objects above
     int m_OpenGestures;
     Core::CEventProvider m_BeginCaptureEvent;
     Core::CEventProvider m_EndCaptureEvent;

@@ -42,28 +42,17 @@ private:
 } // namespace
 
 CGUISkinWindow::CGUISkinWindow()
-    : GUI::CWidgetEventsTarget(m_EventsTarget),
-      GUI::CMouseTarget(&m_MouseTarget),
-      m_Background(nullptr),
-      m_ModelChangedCommand(this, &CGUISkinWindow::OnModelChanged),
+    : GUI::CWidgetEventsTarget(m_EventsTarget), GUI::CMouseTarget(&m_MouseTarget),
+      m_Background(nullptr), m_ModelChangedCommand(this, &CGUISkinWindow::OnModelChanged),
       m_ModelModifiedCommand(this, &CGUISkinWindow::OnModelModified),
       m_EditBeginCommand(this, &CGUISkinWindow::OnEditBegin),
-      m_EditEndCommand(this, &CGUISkinWindow::OnEditEnd),
-      m_EditModified(false),
-      m_ShowWarnings(true),
-      m_ShowInfo(false),
-      m_ShowReport(true),
-      m_Loaded(false),
-      m_ModelThread(&GetThreadInvoker(), false),
-      m_TimerSerializer(CWidgetBase::GetTimerProvider()),
+      m_EditEndCommand(this, &CGUISkinWindow::OnEditEnd), m_EditModified(false),
+      m_ShowWarnings(true), m_ShowInfo(false), m_ShowReport(true), m_Loaded(false),
+      m_ModelThread(&GetThreadInvoker(), false), m_TimerSerializer(CWidgetBase::GetTimerProvider()),
       m_HandOverQueue(&GetThreadInvoker(), &m_TimerSerializer, kHandOverPeriodMs),
-      m_SkinData(&m_TimerSerializer, &m_HandOverQueue, &m_Log),
-      m_Parser(&m_Log),
-      m_Factory(&m_Log, &m_Parser, *this, &GUI::CResourcesManager::GetInstance()),
-      m_Opacity(1.0f),
-      m_HistoryManager(nullptr),
-      m_ContextMenuCommand(nullptr),
-      m_ViewExists(false),
+      m_SkinData(&m_TimerSerializer, &m_HandOverQueue, &m_Log), m_Parser(&m_Log),
+      m_Factory(&m_Log, &m_Parser, *this, &GUI::CResourcesManager::GetInstance()), m_Opacity(1.0f),
+      m_HistoryManager(nullptr), m_ContextMenuCommand(nullptr), m_ViewExists(false),
       m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     m_SkinData.GetBeginCaptureEvent().AddListener(m_EditBeginCommand);
@@ -156,7 +145,8 @@ ISkinModelExposure* CGUISkinWindow::PreParseSkin(const char* path)
     const bool ok = m_Factory.PreParse(path);
     const int errors = m_Log.GetMessagesCount(kErrorType);
     if (m_ShowReport)
-        CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings, m_ShowInfo);
+        CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
+                                m_ShowInfo);
     ClearLog();
     if (errors == 0 && ok)
         return &m_SkinData.GetModel().GetExposure();

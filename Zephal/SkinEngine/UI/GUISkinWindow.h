@@ -98,7 +98,10 @@ public:
     void SetSkinAuthor(const char* text) override { m_SkinAuthor = text ? text : ""; }
     void SetSkinComment(const char* text) override { m_SkinComment = text ? text : ""; }
     void SetSkinName(const char* text) override { m_SkinName = text ? text : ""; }
-    void SetSkinLanguageVersion(const char* text) override { m_SkinLanguageVersion = text ? text : ""; }
+    void SetSkinLanguageVersion(const char* text) override
+    {
+        m_SkinLanguageVersion = text ? text : "";
+    }
     void SetSkinEngineVersion(const char* text) override { m_SkinEngineVersion = text ? text : ""; }
     const char* GetSkinAuthor() const { return m_SkinAuthor.GetString(); }
     const char* GetSkinComment() const { return m_SkinComment.GetString(); }

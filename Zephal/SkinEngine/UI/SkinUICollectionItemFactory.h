@@ -111,8 +111,8 @@ private:
 
     GUI::CResourcesManager* m_ResourcesManager; // not owned
     bool m_SavedLayoutEnabled;
-    ISkinWidgetOpenList* m_ElementsHandler;   // not owned; null: none
-    CSkinUIElementsHandler* m_PendingHandler; // not owned; null: none
+    ISkinWidgetOpenList* m_ElementsHandler;    // not owned; null: none
+    CSkinUIElementsHandler* m_PendingHandler;  // not owned; null: none
     CoreUtilities::CMemMessageLog m_ChangeLog; // item messages of the running count change
     std::vector<CSkinUIElementsHandler::CHandlerState> m_States;
 };

@@ -34,15 +34,10 @@ CSkinUIElementsHandler::CHandlerState::CHandlerState()
 }
 
 CSkinUIElementsHandler::CHandlerState::CHandlerState(const CHandlerState& other)
-    : m_RootCell(other.m_RootCell),
-      m_ActiveCell(other.m_ActiveCell),
-      m_RootTable(other.m_RootTable),
-      m_CurrentRow(other.m_CurrentRow),
-      m_RootHost(other.m_RootHost),
-      m_LastWidget(other.m_LastWidget),
-      m_Root3DObject(other.m_Root3DObject),
-      m_Font(other.m_Font),
-      m_TextColor(other.m_TextColor),
+    : m_RootCell(other.m_RootCell), m_ActiveCell(other.m_ActiveCell),
+      m_RootTable(other.m_RootTable), m_CurrentRow(other.m_CurrentRow),
+      m_RootHost(other.m_RootHost), m_LastWidget(other.m_LastWidget),
+      m_Root3DObject(other.m_Root3DObject), m_Font(other.m_Font), m_TextColor(other.m_TextColor),
       m_LightMode(other.m_LightMode)
 {
 }
@@ -75,15 +70,10 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(CoreUtilities::CMemMessageLog* lo
                                                CSkinParser* parser, ISkinUI& skinData,
                                                GUI::CResourcesManager* resourcesManager,
                                                ISkinUI* parentSkinData)
-    : m_Parser(parser),
-      m_RunningOpenWidget(kNotRunning),
-      m_Log(log),
+    : m_Parser(parser), m_RunningOpenWidget(kNotRunning), m_Log(log),
       m_ResourcesManager(resourcesManager),
-      m_ModelFactory(log, parser, &skinData.GetModel(), nullptr),
-      m_SkinData(&skinData),
-      m_ParentSkinData(parentSkinData),
-      m_OpenList(this),
-      m_EnableLayoutAtBuild(true)
+      m_ModelFactory(log, parser, &skinData.GetModel(), nullptr), m_SkinData(&skinData),
+      m_ParentSkinData(parentSkinData), m_OpenList(this), m_EnableLayoutAtBuild(true)
 {
     if (parentSkinData != nullptr)
     {
@@ -103,8 +93,9 @@ void CSkinUIElementsHandler::RegisterElementStartMember(CSkinParser& parser, con
                                                         StartMember member)
 {
     parser.RegisterElementStartHandler(
-        name, new Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>(
-                  handler, member));
+        name,
+        new Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const IConstNamedAttributes&>(
+            handler, member));
 }
 
 void CSkinUIElementsHandler::RegisterElementEndMember(CSkinParser& parser, const char* name,
@@ -130,7 +121,8 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     RegisterElementEndMember(parser, "ROW", this, &CSkinUIElementsHandler::EndCell);
     RegisterElementStartMember(parser, "CELL", this, &CSkinUIElementsHandler::BuildCell);
     RegisterElementEndMember(parser, "CELL", this, &CSkinUIElementsHandler::EndCell);
-    RegisterElementStartMember(parser, "LAYER_STACK", this, &CSkinUIElementsHandler::BuildLayerStack);
+    RegisterElementStartMember(parser, "LAYER_STACK", this,
+                               &CSkinUIElementsHandler::BuildLayerStack);
     RegisterElementEndMember(parser, "LAYER_STACK", this, &CSkinUIElementsHandler::EndCell);
     RegisterElementStartMember(parser, "TABLE", this, &CSkinUIElementsHandler::BuildTable);
     RegisterElementEndMember(parser, "TABLE", this, &CSkinUIElementsHandler::EndTable);
@@ -143,7 +135,8 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
     RegisterPadElements(parser);
     RegisterGraphElements(parser);
     Register3DElements(parser);
-    RegisterElementStartMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::BeginCollection);
+    RegisterElementStartMember(parser, "COLLECTION", this,
+                               &CSkinUIElementsHandler::BeginCollection);
     RegisterElementEndMember(parser, "COLLECTION", this, &CSkinUIElementsHandler::EndCollection);
     RegisterElementStartMember(parser, "FOREACH", this, &CSkinUIElementsHandler::BeginForEach);
     RegisterElementEndMember(parser, "FOREACH", this, &CSkinUIElementsHandler::EndForEach);
@@ -718,7 +711,8 @@ bool CSkinUIElementsHandler::EndRecordedCollection(bool forEach)
     factory->SetElementsHandler(m_OpenList);
     factory->SetPendingHandler(this);
     m_PendingItemFactories.push_back(factory);
-    return forEach ? m_ModelFactory.FinishForEach(factory) : m_ModelFactory.FinishCollection(factory);
+    return forEach ? m_ModelFactory.FinishForEach(factory)
+                   : m_ModelFactory.FinishCollection(factory);
 }
 
 } // namespace SkinEngine

@@ -273,10 +273,10 @@ public:
                                  const Containers::IConstNamedAttributes& attributes);
     // The cell of a widget element, added to the current parent and pushed; null on failure
     // (the cell then stays in the tree all the same).
-    GUI::CLightWidgetLayoutCell* CreateLightWidgetCell(GUI::ILightWidget* widget,
-                                                       const Containers::IConstNamedAttributes& attributes,
-                                                       const Core::C2DSize& size, bool autoWidth,
-                                                       bool autoHeight, bool useSize);
+    GUI::CLightWidgetLayoutCell*
+    CreateLightWidgetCell(GUI::ILightWidget* widget,
+                          const Containers::IConstNamedAttributes& attributes,
+                          const Core::C2DSize& size, bool autoWidth, bool autoHeight, bool useSize);
     GUI::CWidgetLayoutCell* CreateWidgetCell(GUI::IWidget* widget,
                                              const Containers::IConstNamedAttributes& attributes,
                                              const Core::C2DSize& size, bool autoWidth,
@@ -301,7 +301,8 @@ public:
                      bool autoHeight, bool useSize);
     bool ApplyLightWidgetOptions(GUI::ILightWidget& widget,
                                  const Containers::IConstNamedAttributes& attributes);
-    bool ApplyWidgetOptions(GUI::IWidget& widget, const Containers::IConstNamedAttributes& attributes);
+    bool ApplyWidgetOptions(GUI::IWidget& widget,
+                            const Containers::IConstNamedAttributes& attributes);
     bool ApplyEditBoxOptions(GUI::Widgets::CTextEditBoxBase& box,
                              const Containers::IConstNamedAttributes& attributes);
     bool ReadMeterViewerOptions(DataModel::Controls::CBaseParamViewer& viewer,
@@ -309,13 +310,15 @@ public:
     // Pen style: "dash" 1, "dot" 2, "dash_dot" 3, "dash_dot_dot" 4, else 0.
     static int ReadLineStyle(const Containers::IConstNamedAttributes& attributes, const char* name);
     // prefix + "draw_style": "points" 0, "wireframe" 1, else 2.
-    static int ReadDrawStyle(const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    static int ReadDrawStyle(const Containers::IConstNamedAttributes& attributes,
+                             const char* prefix);
 
     // Parameter viewer and control attribute readers (SkinUIElementsHandlerReaders.cpp). The
     // prefix (null or empty: none) goes in front of every attribute name read and after
     // "<id>." in every derived parameter made.
     bool ReadParamViewerOptions(const Containers::IConstNamedAttributes& attributes,
-                                DataModel::Controls::IParamViewerConfig& config, const char* prefix);
+                                DataModel::Controls::IParamViewerConfig& config,
+                                const char* prefix);
     bool ReadCurveViewerOptions(const Containers::IConstNamedAttributes& attributes,
                                 DataModel::Controls::ICurveViewer& viewer, const char* prefix);
     bool ReadParamControlOptions(const Containers::IConstNamedAttributes& attributes,
@@ -384,19 +387,22 @@ public:
     // registers the reconnection to the model's fallback object at unload. Without the
     // attribute: a warning, and the target stays on its fallback object.
     void BindParamId(Core::TIConnect<TICaptureParam>& target,
-                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+                     const Containers::IConstNamedAttributes& attributes,
+                     const char* prefix = nullptr);
     void BindConstParamId(Core::TIConnect<TIConstCaptureParam>& target,
                           const Containers::IConstNamedAttributes& attributes);
     void BindParamInfoId(DataModel::Controls::CParamViewerConfig& target,
                          const Containers::IConstNamedAttributes& attributes,
                          const char* prefix = nullptr);
     void BindStringId(Core::TIConnect<TICaptureString>& target,
-                      const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+                      const Containers::IConstNamedAttributes& attributes,
+                      const char* prefix = nullptr);
     void BindConstStringId(Core::TIConnect<TIConstCaptureString>& target,
                            const Containers::IConstNamedAttributes& attributes,
                            const char* prefix = nullptr);
     void BindCurveId(Core::TIConnect<TIConstCaptureCurve>& target,
-                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+                     const Containers::IConstNamedAttributes& attributes,
+                     const char* prefix = nullptr);
     void BindSurfaceId(Core::TIConnect<TIConstCaptureSurface>& target,
                        const Containers::IConstNamedAttributes& attributes);
     void BindActionId(Core::TIConnect<DataModel::Objects::IConstAction>& target,
@@ -585,8 +591,8 @@ public:
 private:
     struct COpenWidget
     {
-        GUI::IChildCreate* widget;      // not owned
-        Core::ICommand* command;        // owned; null once removed
+        GUI::IChildCreate* widget; // not owned
+        Core::ICommand* command;   // owned; null once removed
     };
 
     bool EndRecordedCollection(bool forEach);
@@ -595,7 +601,7 @@ private:
     bool DeclareIds(const Containers::IConstNamedAttributes& attributes,
                     std::initializer_list<const char*> names);
 
-    CSkinParser* m_Parser; // not owned
+    CSkinParser* m_Parser;                            // not owned
     std::vector<Layout::IGroupLayoutCell*> m_Cells;   // not owned
     std::vector<Layout::CTableLayoutCell*> m_Tables;  // not owned
     std::vector<GUI::OpenGL::I3DObject*> m_3DObjects; // not owned
@@ -606,11 +612,11 @@ private:
     std::vector<COpenWidget> m_OpenWidgets;
     size_t m_RunningOpenWidget; // index of the entry being run by BuildWidgets, else npos
     std::vector<CSkinUICollectionItemFactory*> m_PendingItemFactories; // owned by collections
-    CoreUtilities::CMemMessageLog* m_Log;        // not owned
-    GUI::CResourcesManager* m_ResourcesManager;  // not owned
+    CoreUtilities::CMemMessageLog* m_Log;                              // not owned
+    GUI::CResourcesManager* m_ResourcesManager;                        // not owned
     CSkinModelFactory m_ModelFactory;
-    ISkinUI* m_SkinData;       // not owned
-    ISkinUI* m_ParentSkinData; // not owned; null: none
+    ISkinUI* m_SkinData;             // not owned
+    ISkinUI* m_ParentSkinData;       // not owned; null: none
     ISkinWidgetOpenList* m_OpenList; // not owned; this handler by default
     bool m_EnableLayoutAtBuild;
     CHandlerState m_State;

@@ -82,14 +82,14 @@ int Bound3DPositions(int count)
 template <class Object>
 bool ExposeFloat(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
                  const char* property, Object& object, float (Object::*getter)() const,
-                 void (Object::*setter)(float), float min, float max,
-                 Core::IEventProvider* changed, Core::IEventProvider* begin,
-                 Core::IEventProvider* end)
+                 void (Object::*setter)(float), float min, float max, Core::IEventProvider* changed,
+                 Core::IEventProvider* begin, Core::IEventProvider* end)
 {
     return handler.ExposeDerived(
         attributes, property, nullptr, IConstParamInfo::kReal, min, max,
         []() -> DataModel::Objects::IParamValueToText* { return nullptr; }, (object.*getter)(),
-        [&] {
+        [&]
+        {
             return new TPropertyParam<Object, float>(&object, getter, setter, nullptr, nullptr,
                                                      ObjectEvent(changed), ObjectEvent(begin),
                                                      ObjectEvent(end));
@@ -106,21 +106,20 @@ bool ExposeInt(CSkinUIElementsHandler& handler, const IConstNamedAttributes& att
 {
     return handler.ExposeDerived(
         attributes, property, nullptr, IConstParamInfo::kInteger, min, max,
-        [=]() -> DataModel::Objects::IParamValueToText* {
-            return texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr;
-        },
+        [=]() -> DataModel::Objects::IParamValueToText*
+        { return texts != nullptr ? new CEnumToText(texts, firstTextValue) : nullptr; },
         static_cast<float>((object.*getter)()),
-        [&] {
+        [&]
+        {
             return new TEnumPropertyParam<Object, Value>(&object, getter, setter, nullptr, nullptr,
                                                          nullptr, nullptr, nullptr);
         },
         &CSkinUIElementsHandler::AddDerivedParam);
 }
 
-typedef DataModel::TConstCaptureValueWrapper<GUI::OpenGL::CGUI3DObjectViewer,
-                                             DataModel::Objects::IConstStringInfo,
-                                             DataModel::Objects::CStringInfo, const char*,
-                                             Core::CEventProvider>
+typedef DataModel::TConstCaptureValueWrapper<
+    GUI::OpenGL::CGUI3DObjectViewer, DataModel::Objects::IConstStringInfo,
+    DataModel::Objects::CStringInfo, const char*, Core::CEventProvider>
     COpenGLTextWrapper;
 
 // A read-only OpenGL text of the view, offered when the skin uses its name at all.
@@ -136,7 +135,8 @@ bool ExposeOpenGLText(CSkinUIElementsHandler& handler, const IConstNamedAttribut
     {
         return true;
     }
-    COpenGLTextWrapper* wrapper = new COpenGLTextWrapper(&widget, getter, nullptr, nullptr, nullptr);
+    COpenGLTextWrapper* wrapper =
+        new COpenGLTextWrapper(&widget, getter, nullptr, nullptr, nullptr);
     wrapper->GetInfo().CopyFrom(DataModel::Objects::CStringInfo(name.GetString(), nullptr, ""));
     const int kNameInfoDefault = ISkinModelExposure::kUsed | ISkinModelExposure::kInfoUsed |
                                  ISkinModelExposure::kDefaultUsed;
@@ -168,7 +168,8 @@ bool CSkinUIElementsHandler::BuildView3D(const IConstNamedAttributes& attributes
     viewer->SetZRatio(Containers::GetFloatAttribute(attributes, "z_ratio", 1.0f));
     viewer->SetDefaultTranslationX(Containers::GetFloatAttribute(attributes, "transform.tx", 0.0f));
     viewer->SetDefaultTranslationY(Containers::GetFloatAttribute(attributes, "transform.ty", 0.0f));
-    viewer->SetDefaultTranslationZ(Containers::GetFloatAttribute(attributes, "transform.tz", -2.0f));
+    viewer->SetDefaultTranslationZ(
+        Containers::GetFloatAttribute(attributes, "transform.tz", -2.0f));
     viewer->SetDefaultRotationX(Containers::GetFloatAttribute(attributes, "transform.rx", 0.0f));
     viewer->SetDefaultRotationY(Containers::GetFloatAttribute(attributes, "transform.ry", 0.0f));
     viewer->SetDefaultRotationZ(Containers::GetFloatAttribute(attributes, "transform.rz", 0.0f));
@@ -179,7 +180,8 @@ bool CSkinUIElementsHandler::BuildView3D(const IConstNamedAttributes& attributes
     const int height = Containers::GetIntAttribute(attributes, "height", -1);
     const Core::C2DSize size(width != -1 ? width : 0, height != -1 ? height : 0);
     viewer->SetSize(size);
-    const bool persistent = Containers::IsAttributeEqual(attributes, "persistent_viewpoint", "true");
+    const bool persistent =
+        Containers::IsAttributeEqual(attributes, "persistent_viewpoint", "true");
 
     bool exposed = true;
     if (id != nullptr && id[0] != '\0')
@@ -196,10 +198,10 @@ bool CSkinUIElementsHandler::BuildView3D(const IConstNamedAttributes& attributes
         };
         for (const auto& ratio : kRatios)
         {
-            exposed = ExposeFloat<COpenGLWidget>(*this, attributes, ratio.property, *viewer,
-                                                 ratio.getter, ratio.setter, 0.0f, 1.0f, nullptr,
-                                                 nullptr, nullptr) &&
-                      exposed;
+            exposed =
+                ExposeFloat<COpenGLWidget>(*this, attributes, ratio.property, *viewer, ratio.getter,
+                                           ratio.setter, 0.0f, 1.0f, nullptr, nullptr, nullptr) &&
+                exposed;
         }
 
         Core::ICapture& capture = viewer->GetEditCapture();
@@ -254,7 +256,8 @@ bool CSkinUIElementsHandler::BuildView3D(const IConstNamedAttributes& attributes
     }
 
     const bool options = ApplyWidgetOptions(*viewer, attributes);
-    const bool placed = PlaceNativeWidget(viewer, attributes, size, width == -1, height == -1, true);
+    const bool placed =
+        PlaceNativeWidget(viewer, attributes, size, width == -1, height == -1, true);
     return exposed && options && placed;
 }
 
@@ -263,19 +266,19 @@ bool CSkinUIElementsHandler::Read3DObjectOptions(I3DObject& object,
 {
     object.SetOpacity(Containers::GetFloatAttribute(attributes, "opacity", 1.0f));
     object.SetVisible(!Containers::IsAttributeEqual(attributes, "visible", "false"));
-    object.SetPosition(VMath::Vector3<float>(
-        Containers::GetFloatAttribute(attributes, "x_position", 0.0f),
-        Containers::GetFloatAttribute(attributes, "y_position", 0.0f),
-        Containers::GetFloatAttribute(attributes, "z_position", 0.0f)));
+    object.SetPosition(
+        VMath::Vector3<float>(Containers::GetFloatAttribute(attributes, "x_position", 0.0f),
+                              Containers::GetFloatAttribute(attributes, "y_position", 0.0f),
+                              Containers::GetFloatAttribute(attributes, "z_position", 0.0f)));
 
     const char* id = attributes.GetValue("id");
     if (id == nullptr || id[0] == '\0')
     {
         return true;
     }
-    const bool opacity = ExposeFloat<I3DObject>(*this, attributes, "opacity", object,
-                                                &I3DObject::GetOpacity, &I3DObject::SetOpacity,
-                                                0.0f, 1.0f, nullptr, nullptr, nullptr);
+    const bool opacity =
+        ExposeFloat<I3DObject>(*this, attributes, "opacity", object, &I3DObject::GetOpacity,
+                               &I3DObject::SetOpacity, 0.0f, 1.0f, nullptr, nullptr, nullptr);
     bool visible = true;
     Core::CCharString name;
     int mask = 0;
@@ -319,21 +322,21 @@ bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attrib
         return false;
     }
     ISkinModel& model = m_SkinData->GetModel();
-    W::C3DXYZCurves* curves = new W::C3DXYZCurves(model.GetFallbackCurve(), model.GetFallbackCurve());
+    W::C3DXYZCurves* curves =
+        new W::C3DXYZCurves(model.GetFallbackCurve(), model.GetFallbackCurve());
     Add3DObject(curves);
     const bool object = Read3DObjectOptions(*curves, attributes);
     BindCurveId(curves->GetFirstViewer(), attributes, "x_");
     BindCurveId(curves->GetSecondViewer(), attributes, "y_");
     const bool readerX = ReadCurveViewerOptions(attributes, curves->GetFirstViewer(), "x_curve.");
     const bool readerY = ReadCurveViewerOptions(attributes, curves->GetSecondViewer(), "y_curve.");
-    curves->SetColor(Containers::GetColorAttribute(attributes, "color",
-                                                   UnpackColor(GetCurrentTextColor())));
+    curves->SetColor(
+        Containers::GetColorAttribute(attributes, "color", UnpackColor(GetCurrentTextColor())));
     curves->SetSamplesCount(
         Bound3DPositions(Containers::GetIntAttribute(attributes, "positions_count", 1024)));
-    const bool positions = ExposeInt(*this, attributes, "positions_count", *curves,
-                                     &W::C3DXYZCurves::GetSamplesCount,
-                                     &W::C3DXYZCurves::HoldSamplesCount, 0.0f, kMaxPositionsRange,
-                                     nullptr, 0);
+    const bool positions =
+        ExposeInt(*this, attributes, "positions_count", *curves, &W::C3DXYZCurves::GetSamplesCount,
+                  &W::C3DXYZCurves::HoldSamplesCount, 0.0f, kMaxPositionsRange, nullptr, 0);
     return object && readerX && readerY && positions;
 }
 
@@ -344,19 +347,20 @@ bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& at
         AddMessage(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer");
         return false;
     }
-    W::C3DColorSurface* surface = new W::C3DColorSurface(m_SkinData->GetModel().GetFallbackSurface());
+    W::C3DColorSurface* surface =
+        new W::C3DColorSurface(m_SkinData->GetModel().GetFallbackSurface());
     Add3DObject(surface);
     const bool object = Read3DObjectOptions(*surface, attributes);
     BindSurfaceId(surface->GetViewer(), attributes);
     const bool reader = ReadSurfaceViewerOptions(attributes, surface->GetViewer(), nullptr);
-    surface->SetLowColor(Containers::GetColorAttribute(attributes, "low_color", Graphics::CColor(0, 0, 0)));
+    surface->SetLowColor(
+        Containers::GetColorAttribute(attributes, "low_color", Graphics::CColor(0, 0, 0)));
     surface->SetHighColor(
         Containers::GetColorAttribute(attributes, "high_color", Graphics::CColor(255, 255, 255)));
     surface->SetDrawStyle(static_cast<W::E3DDrawStyle>(ReadDrawStyle(attributes, nullptr)));
-    const bool style = ExposeInt(*this, attributes, "draw_style", *surface,
-                                 &W::C3DColorSurface::GetDrawStyle,
-                                 &W::C3DColorSurface::SetDrawStyle, 1.0f, 2.0f, "wireframe;solid",
-                                 1);
+    const bool style =
+        ExposeInt(*this, attributes, "draw_style", *surface, &W::C3DColorSurface::GetDrawStyle,
+                  &W::C3DColorSurface::SetDrawStyle, 1.0f, 2.0f, "wireframe;solid", 1);
     return object && reader && style;
 }
 
@@ -376,7 +380,8 @@ bool CSkinUIElementsHandler::BuildGrid3D(const IConstNamedAttributes& attributes
     {
         const char* prefix;
         DataModel::Controls::CParamViewerConfig* config;
-    } kAxes[] = {{"x_", &grid->GetXConfig()}, {"y_", &grid->GetYConfig()}, {"z_", &grid->GetZConfig()}};
+    } kAxes[] = {
+        {"x_", &grid->GetXConfig()}, {"y_", &grid->GetYConfig()}, {"z_", &grid->GetZConfig()}};
     for (const auto& axis : kAxes)
     {
         ok = ReadParamViewerOptions(attributes, *axis.config, axis.prefix) && ok;

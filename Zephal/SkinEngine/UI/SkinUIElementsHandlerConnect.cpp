@@ -45,8 +45,7 @@ template <class I>
 static void BindConnect(CSkinUIElementsHandler& handler, Core::TIConnect<I>& target,
                         const IConstNamedAttributes& attributes, const char* name, I& fallback)
 {
-    const char* id =
-        ReadBindingId(attributes, name, handler.GetParser(), handler.GetMessageLog());
+    const char* id = ReadBindingId(attributes, name, handler.GetParser(), handler.GetMessageLog());
     if (id == nullptr)
     {
         return;
@@ -61,8 +60,7 @@ void CSkinUIElementsHandler::BindParamId(Core::TIConnect<TICaptureParam>& target
                                          const IConstNamedAttributes& attributes,
                                          const char* prefix)
 {
-    BindConnect<TICaptureParam>(*this, target, attributes,
-                                Prefixed(prefix, "param_id").GetString(),
+    BindConnect<TICaptureParam>(*this, target, attributes, Prefixed(prefix, "param_id").GetString(),
                                 m_SkinData->GetModel().GetFallbackParam());
 }
 
@@ -89,9 +87,9 @@ void CSkinUIElementsHandler::BindParamInfoId(DataModel::Controls::CParamViewerCo
             m_ModelFactory.GetLookupDictionary(), &target,
             &DataModel::Controls::CParamViewerConfig::SetParamInfo, id));
     const Info& fallback = m_SkinData->GetModel().GetFallbackParam().GetInfo();
-    m_SkinData->AddUnloadCommand(DataModel::NewDeferredCall<DataModel::Controls::CParamViewerConfig,
-                                                            const Info>(
-        target, &DataModel::Controls::CParamViewerConfig::SetParamInfo, fallback));
+    m_SkinData->AddUnloadCommand(
+        DataModel::NewDeferredCall<DataModel::Controls::CParamViewerConfig, const Info>(
+            target, &DataModel::Controls::CParamViewerConfig::SetParamInfo, fallback));
 }
 
 void CSkinUIElementsHandler::BindStringId(Core::TIConnect<TICaptureString>& target,

@@ -137,7 +137,8 @@ void CSkinUIElementsHandler::RegisterImageAndControlHandlers()
     for (const CEntry& entry : kEntries)
     {
         RegisterElementStartMember(*m_Parser, entry.element, this, entry.member);
-        RegisterElementEndMember(*m_Parser, entry.element, this, &CSkinUIElementsHandler::EndWidget);
+        RegisterElementEndMember(*m_Parser, entry.element, this,
+                                 &CSkinUIElementsHandler::EndWidget);
     }
 }
 
@@ -173,15 +174,18 @@ bool CSkinUIElementsHandler::BuildImageParamSlider(const IConstNamedAttributes& 
     // Without a positions count a slider moves continuously, also over an integer parameter
     // (whose natural count would otherwise make it step), and stays so once it is connected.
     slider->GetControl().SetContinuousForAnyType(true);
-    slider->GetControl().SetPositionsCount(Containers::GetIntAttribute(attributes, "positions_count", -1));
+    slider->GetControl().SetPositionsCount(
+        Containers::GetIntAttribute(attributes, "positions_count", -1));
     slider->SetHorizontal(IsHorizontal(attributes, "orientation"));
     bool ok = ReadParamControlOptions(attributes, slider->GetControl(), nullptr);
 
     CSkinParamLinearSliderGraphics& graphics = slider->GetSliderGraphics();
-    graphics.GetTrack().SetMarginBefore(Containers::GetIntAttribute(attributes, "margin_before", 0));
+    graphics.GetTrack().SetMarginBefore(
+        Containers::GetIntAttribute(attributes, "margin_before", 0));
     graphics.GetTrack().SetMarginAfter(Containers::GetIntAttribute(attributes, "margin_after", 0));
-    graphics.m_TrackAnchor = Core::C2DPoint(Containers::GetIntAttribute(attributes, "h_center", -1),
-                                            Containers::GetIntAttribute(attributes, "v_center", -1));
+    graphics.m_TrackAnchor =
+        Core::C2DPoint(Containers::GetIntAttribute(attributes, "h_center", -1),
+                       Containers::GetIntAttribute(attributes, "v_center", -1));
     graphics.m_ThumbAnchor =
         Core::C2DPoint(Containers::GetIntAttribute(attributes, "thumb_h_center", -1),
                        Containers::GetIntAttribute(attributes, "thumb_v_center", -1));
@@ -206,7 +210,8 @@ bool CSkinUIElementsHandler::BuildImageParamLinearMeter(const IConstNamedAttribu
     CGUIImageParamLinearMeterGraphics& graphics = meter->GetMeterGraphics();
     graphics.GetTrack().SetHorizontal(IsHorizontal(attributes, "orientation"));
     const bool ok = ReadMeterViewerOptions(meter->GetViewer(), attributes);
-    graphics.GetTrack().SetMarginBefore(Containers::GetIntAttribute(attributes, "margin_before", 0));
+    graphics.GetTrack().SetMarginBefore(
+        Containers::GetIntAttribute(attributes, "margin_before", 0));
     graphics.GetTrack().SetMarginAfter(Containers::GetIntAttribute(attributes, "margin_after", 0));
     LoadLinearImages(*this, graphics, attributes, {{nullptr, 1}, {"_disabled", 0}});
     ApplyGivenSize(graphics, attributes);
@@ -234,7 +239,8 @@ bool CSkinUIElementsHandler::BuildImageParamMeter(const IConstNamedAttributes& a
 bool CSkinUIElementsHandler::BuildImageParamButton(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    CGUIImageParamButton* button = new CGUIImageParamButton(m_SkinData->GetModel().GetFallbackParam());
+    CGUIImageParamButton* button =
+        new CGUIImageParamButton(m_SkinData->GetModel().GetFallbackParam());
     BindParamId(button->GetControl(), attributes, nullptr);
     CParamKnobGraphics& graphics = button->GetKnobGraphics();
     graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
@@ -255,7 +261,9 @@ bool CSkinUIElementsHandler::BuildInvisibleParamButton(const IConstNamedAttribut
     button->SetLoop(!Containers::IsAttributeEqual(attributes, "loop", "false"));
     const bool ok = ReadParamControlOptions(attributes, button->GetControl(), nullptr);
     const CInvisibleSize size(attributes);
-    return PlaceWidget(button, attributes, true, size.size, size.autoWidth, size.autoHeight, true) && ok;
+    return PlaceWidget(button, attributes, true, size.size, size.autoWidth, size.autoHeight,
+                       true) &&
+           ok;
 }
 
 bool CSkinUIElementsHandler::BuildImageParamToggleSwitch(const IConstNamedAttributes& attributes)
@@ -268,10 +276,12 @@ bool CSkinUIElementsHandler::BuildImageParamToggleSwitch(const IConstNamedAttrib
     ok = LoadStateImages(toggle->GetStateGraphics(), attributes) && ok;
     ok = ExposePushedState(attributes, toggle->GetState()) && ok;
     return PlaceWidget(toggle, attributes, true, toggle->GetStateGraphics().GetSize(), false, false,
-                       true) && ok;
+                       true) &&
+           ok;
 }
 
-bool CSkinUIElementsHandler::BuildInvisibleParamToggleSwitch(const IConstNamedAttributes& attributes)
+bool CSkinUIElementsHandler::BuildInvisibleParamToggleSwitch(
+    const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
     CGUIInvisibleParamToggleSwitch* toggle =
@@ -279,7 +289,9 @@ bool CSkinUIElementsHandler::BuildInvisibleParamToggleSwitch(const IConstNamedAt
     const bool ok = ReadParamControlOptions(attributes, toggle->GetControl(), nullptr);
     BindParamId(toggle->GetControl(), attributes, nullptr);
     const CInvisibleSize size(attributes);
-    return PlaceWidget(toggle, attributes, true, size.size, size.autoWidth, size.autoHeight, true) && ok;
+    return PlaceWidget(toggle, attributes, true, size.size, size.autoWidth, size.autoHeight,
+                       true) &&
+           ok;
 }
 
 bool CSkinUIElementsHandler::BuildImageParamMenuButton(const IConstNamedAttributes& attributes)
@@ -288,12 +300,14 @@ bool CSkinUIElementsHandler::BuildImageParamMenuButton(const IConstNamedAttribut
     CGUIImageParamDropDownList* menu =
         new CGUIImageParamDropDownList(m_SkinData->GetModel().GetFallbackParam());
     bool ok = ReadParamControlOptions(attributes, menu->GetControl(), nullptr);
-    ok = m_ModelFactory.ReadValueTextOptions(menu->GetTextViewer().GetFormatter(), attributes) && ok;
+    ok =
+        m_ModelFactory.ReadValueTextOptions(menu->GetTextViewer().GetFormatter(), attributes) && ok;
     BindParamId(menu->GetControl(), attributes, nullptr);
     ok = LoadStateImages(menu->GetStateGraphics(), attributes) && ok;
     ok = ExposePushedState(attributes, menu->GetState()) && ok;
     return PlaceWidget(menu, attributes, true, menu->GetStateGraphics().GetSize(), false, false,
-                       true) && ok;
+                       true) &&
+           ok;
 }
 
 bool CSkinUIElementsHandler::BuildInvisibleParamMenuButton(const IConstNamedAttributes& attributes)
@@ -302,21 +316,25 @@ bool CSkinUIElementsHandler::BuildInvisibleParamMenuButton(const IConstNamedAttr
     CGUIInvisibleParamDropDownList* menu =
         new CGUIInvisibleParamDropDownList(m_SkinData->GetModel().GetFallbackParam());
     bool ok = ReadParamControlOptions(attributes, menu->GetControl(), nullptr);
-    ok = m_ModelFactory.ReadValueTextOptions(menu->GetTextViewer().GetFormatter(), attributes) && ok;
+    ok =
+        m_ModelFactory.ReadValueTextOptions(menu->GetTextViewer().GetFormatter(), attributes) && ok;
     BindParamId(menu->GetControl(), attributes, nullptr);
     const CInvisibleSize size(attributes);
-    return PlaceWidget(menu, attributes, true, size.size, size.autoWidth, size.autoHeight, true) && ok;
+    return PlaceWidget(menu, attributes, true, size.size, size.autoWidth, size.autoHeight, true) &&
+           ok;
 }
 
 bool CSkinUIElementsHandler::BuildImageActionButton(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    CGUIImageActionButton* button = new CGUIImageActionButton(m_SkinData->GetModel().GetFallbackAction());
+    CGUIImageActionButton* button =
+        new CGUIImageActionButton(m_SkinData->GetModel().GetFallbackAction());
     BindActionId(button->GetActionSlot(), attributes);
     bool ok = LoadStateImages(button->GetStateGraphics(), attributes);
     ok = ExposePushedState(attributes, button->GetState()) && ok;
     return PlaceWidget(button, attributes, true, button->GetStateGraphics().GetSize(), false, false,
-                       true) && ok;
+                       true) &&
+           ok;
 }
 
 bool CSkinUIElementsHandler::BuildInvisibleActionButton(const IConstNamedAttributes& attributes)
@@ -340,7 +358,8 @@ bool CSkinUIElementsHandler::BuildParamTextControl(const IConstNamedAttributes& 
     CTextControlGraphics& graphics = control->GetTextGraphics();
     Graphics::CTextDrawer& drawer = graphics.GetTextDrawer();
     bool ok = ApplyTextLayout(drawer, attributes);
-    ok = m_ModelFactory.ReadValueTextOptions(control->GetTextViewer().GetFormatter(), attributes) && ok;
+    ok = m_ModelFactory.ReadValueTextOptions(control->GetTextViewer().GetFormatter(), attributes) &&
+         ok;
 
     // Without a width the text is one unbroken line measured without limit.
     const int width = Containers::GetIntAttribute(attributes, "width", -1);
@@ -358,10 +377,14 @@ bool CSkinUIElementsHandler::BuildParamTextControl(const IConstNamedAttributes& 
 
     // State colours: disabled and hover default to normal, focus to hover, pushed to focus.
     const Graphics::CColor normal = UnpackColor(GetCurrentTextColor());
-    const Graphics::CColor disabled = Containers::GetColorAttribute(attributes, "text_color_disabled", normal);
-    const Graphics::CColor hover = Containers::GetColorAttribute(attributes, "text_color_hover", normal);
-    const Graphics::CColor focus = Containers::GetColorAttribute(attributes, "text_color_focus", hover);
-    const Graphics::CColor pushed = Containers::GetColorAttribute(attributes, "text_color_pushed", focus);
+    const Graphics::CColor disabled =
+        Containers::GetColorAttribute(attributes, "text_color_disabled", normal);
+    const Graphics::CColor hover =
+        Containers::GetColorAttribute(attributes, "text_color_hover", normal);
+    const Graphics::CColor focus =
+        Containers::GetColorAttribute(attributes, "text_color_focus", hover);
+    const Graphics::CColor pushed =
+        Containers::GetColorAttribute(attributes, "text_color_pushed", focus);
     graphics.SetStateTextColor(1, normal);
     graphics.SetStateTextColor(0, disabled);
     graphics.SetStateTextColor(3, hover);

@@ -137,7 +137,8 @@ bool ExposeExtraPixels(CSkinUIElementsHandler& handler, const IConstNamedAttribu
     return handler.ExposeDerived(
         attributes, property, nullptr, IConstParamInfo::kInteger, 0.0f, kMaxExtraPixels, NoTexts,
         (drawer.*getter)(),
-        [&] {
+        [&]
+        {
             return new TConstPropertyParam<Drawer, float>(&drawer, getter, ObjectEvent(changed),
                                                           nullptr, nullptr);
         },
@@ -163,7 +164,8 @@ bool ExposeAntiAlias(CSkinUIElementsHandler& handler, const IConstNamedAttribute
     return handler.ExposeDerived(
         attributes, "anti_alias", nullptr, IConstParamInfo::kBoolean, 0.0f, 1.0f,
         [] { return new CEnumToText("Off;On", 0); }, (drawer.*getter)() ? 1.0f : 0.0f,
-        [&] {
+        [&]
+        {
             return new TPropertyParam<Drawer, bool>(&drawer, getter, setter, nullptr, nullptr,
                                                     nullptr, nullptr, nullptr);
         },
@@ -179,11 +181,11 @@ bool ExposeXYGraphInt(CSkinUIElementsHandler& handler, const IConstNamedAttribut
 {
     return handler.ExposeDerived(
         attributes, property, nullptr, IConstParamInfo::kInteger, 0.0f, max,
-        [texts]() -> DataModel::Objects::IParamValueToText* {
-            return texts != nullptr ? new CEnumToText(texts, 0) : nullptr;
-        },
+        [texts]() -> DataModel::Objects::IParamValueToText*
+        { return texts != nullptr ? new CEnumToText(texts, 0) : nullptr; },
         static_cast<float>((graphics.*getter)()),
-        [&] {
+        [&]
+        {
             return new TEnumPropertyParam<W::CXYCurvesGraphics, Value>(
                 &graphics, getter, setter, nullptr, nullptr, nullptr, nullptr, nullptr);
         },
@@ -197,7 +199,10 @@ struct CGraphSize
     int height;
     bool autoWidth() const { return width == -1; }
     bool autoHeight() const { return height == -1; }
-    Core::C2DSize ToSize() const { return Core::C2DSize(autoWidth() ? 0 : width, autoHeight() ? 0 : height); }
+    Core::C2DSize ToSize() const
+    {
+        return Core::C2DSize(autoWidth() ? 0 : width, autoHeight() ? 0 : height);
+    }
 };
 
 CGraphSize ReadGraphSize(const IConstNamedAttributes& attributes)
@@ -216,7 +221,8 @@ Graphics::CColor ReadColor(const IConstNamedAttributes& attributes, const char* 
 void ReadGridDrawerOptions(CSkinUIElementsHandler& handler, W::CGridGraphics& grid,
                            const IConstNamedAttributes& attributes)
 {
-    const Graphics::CColor current = CSkinUIElementsHandler::UnpackColor(handler.GetCurrentTextColor());
+    const Graphics::CColor current =
+        CSkinUIElementsHandler::UnpackColor(handler.GetCurrentTextColor());
     grid.SetOriginColor(ReadColor(attributes, "origin_color", current));
     grid.SetOriginPenStyle(CSkinUIElementsHandler::ReadLineStyle(attributes, "origin_pen_style"));
     const Graphics::CColor color = ReadColor(attributes, "color", current);
@@ -273,15 +279,18 @@ bool CSkinUIElementsHandler::BuildCurveGraph(const IConstNamedAttributes& attrib
     W::CCurveGraphics& graphics = widget->GetCurveGraphics();
     graphics.SetColor(ReadColor(attributes, "color", UnpackColor(GetCurrentTextColor())));
     graphics.SetPenStyle(ReadLineStyle(attributes, "pen_style"));
-    graphics.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", "bargraph") ? 1 : 0);
+    graphics.SetGraphStyle(Containers::IsAttributeEqual(attributes, "graph_style", "bargraph") ? 1
+                                                                                               : 0);
     graphics.SetAntiAlias(!Containers::IsAttributeEqual(attributes, "anti_alias", "false"));
     const CGraphSize size = ReadGraphSize(attributes);
     graphics.SetSize(size.ToSize());
     widget->SetRequestedRate(ReadSampleRate(attributes));
 
-    const bool pixels = ExposeBothExtraPixels(*this, attributes, graphics, graphics.GetChangedEvents());
-    const bool antiAlias = ExposeAntiAlias(*this, attributes, graphics, &W::CCurveGraphics::IsAntiAlias,
-                                           &W::CCurveGraphics::SetAntiAlias);
+    const bool pixels =
+        ExposeBothExtraPixels(*this, attributes, graphics, graphics.GetChangedEvents());
+    const bool antiAlias =
+        ExposeAntiAlias(*this, attributes, graphics, &W::CCurveGraphics::IsAntiAlias,
+                        &W::CCurveGraphics::SetAntiAlias);
     const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),
                                     size.autoHeight(), true);
     return reader && pixels && antiAlias && placed;
@@ -291,7 +300,8 @@ bool CSkinUIElementsHandler::BuildXYCurvesGraph(const IConstNamedAttributes& att
 {
     PushTextStyle(attributes);
     ISkinModel& model = m_SkinData->GetModel();
-    W::CXYCurvesViewer* widget = new W::CXYCurvesViewer(model.GetFallbackCurve(), model.GetFallbackCurve());
+    W::CXYCurvesViewer* widget =
+        new W::CXYCurvesViewer(model.GetFallbackCurve(), model.GetFallbackCurve());
     BindCurveId(widget->GetXCurveViewer(), attributes, "x_");
     BindCurveId(widget->GetYCurveViewer(), attributes, "y_");
     const bool readerX = ReadCurveViewerOptions(attributes, widget->GetXCurveViewer(), "x_curve.");
@@ -311,16 +321,15 @@ bool CSkinUIElementsHandler::BuildXYCurvesGraph(const IConstNamedAttributes& att
 
     const bool pixels =
         ExposeBothExtraPixels(*this, attributes, graphics, graphics.GetViewChangedEvent());
-    const bool antiAlias = ExposeAntiAlias(*this, attributes, graphics,
-                                           &W::CXYCurvesGraphics::GetAntiAlias,
-                                           &W::CXYCurvesGraphics::SetAntiAlias);
+    const bool antiAlias =
+        ExposeAntiAlias(*this, attributes, graphics, &W::CXYCurvesGraphics::GetAntiAlias,
+                        &W::CXYCurvesGraphics::SetAntiAlias);
     const bool style = ExposeXYGraphInt(*this, attributes, graphics, "graph_style",
                                         &W::CXYCurvesGraphics::GetGraphStyle,
                                         &W::CXYCurvesGraphics::SetGraphStyle, 1.0f, "Dots;Curve");
-    const bool positions = ExposeXYGraphInt(*this, attributes, graphics, "positions_count",
-                                            &W::CXYCurvesGraphics::GetPositionsCount,
-                                            &W::CXYCurvesGraphics::HoldPositionsCount,
-                                            kMaxExtraPixels, nullptr);
+    const bool positions = ExposeXYGraphInt(
+        *this, attributes, graphics, "positions_count", &W::CXYCurvesGraphics::GetPositionsCount,
+        &W::CXYCurvesGraphics::HoldPositionsCount, kMaxExtraPixels, nullptr);
     const bool placed = PlaceWidget(widget, attributes, false, size.ToSize(), size.autoWidth(),
                                     size.autoHeight(), true);
     return readerX && readerY && pixels && antiAlias && style && positions && placed;
@@ -424,9 +433,10 @@ bool CSkinUIElementsHandler::BuildRuler(const IConstNamedAttributes& attributes)
     {
         ruler.SetVertical(1);
     }
-    ruler.SetMargin(Containers::GetIntAttribute(attributes, vertical ? "v_margin" : "h_margin", margin));
-    ruler.SetCenter(
-        Containers::IsAttributeEqual(attributes, vertical ? "text_v_align" : "text_h_align", "center"));
+    ruler.SetMargin(
+        Containers::GetIntAttribute(attributes, vertical ? "v_margin" : "h_margin", margin));
+    ruler.SetCenter(Containers::IsAttributeEqual(
+        attributes, vertical ? "text_v_align" : "text_h_align", "center"));
     ruler.SetFont(GetCurrentFont());
     ruler.FitHeightToText();
     // The height is never left to the layout cell: one label line unless given.
@@ -441,22 +451,24 @@ bool CSkinUIElementsHandler::BuildRuler(const IConstNamedAttributes& attributes)
         size.height = given.height;
     }
     ruler.SetSize(size);
-    const bool placed = PlaceWidget(widget, attributes, false, size, given.autoWidth(), false, true);
+    const bool placed =
+        PlaceWidget(widget, attributes, false, size, given.autoWidth(), false, true);
     return reader && placed;
 }
 
 // CURVE_XSCALE and CURVE_YSCALE: the labels of one axis of a curve viewer.
 template <class Ruler>
-static bool BuildCurveScale(CSkinUIElementsHandler& handler, const IConstNamedAttributes& attributes,
-                            const char* marginName, const char* alignName)
+static bool BuildCurveScale(CSkinUIElementsHandler& handler,
+                            const IConstNamedAttributes& attributes, const char* marginName,
+                            const char* alignName)
 {
     handler.PushTextStyle(attributes);
     Ruler* widget = new Ruler(handler.GetSkinData().GetModel().GetFallbackCurve());
     handler.BindCurveId(widget->GetViewer(), attributes);
     const bool reader = handler.ReadCurveViewerOptions(attributes, widget->GetViewer(), nullptr);
     W::CGUIRulerGraphics& ruler = widget->GetRulerGraphics();
-    const bool texts =
-        handler.GetModelFactory().ReadValueTextOptions(ruler.GetTextViewer().GetFormatter(), attributes);
+    const bool texts = handler.GetModelFactory().ReadValueTextOptions(
+        ruler.GetTextViewer().GetFormatter(), attributes);
     ruler.SetColor(ReadColor(attributes, "color",
                              CSkinUIElementsHandler::UnpackColor(handler.GetCurrentTextColor())));
     // "margin" is a RULER attribute only.

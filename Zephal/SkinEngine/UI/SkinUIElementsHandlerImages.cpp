@@ -95,12 +95,10 @@ bool HandOverIndexedStateImage(CSkinUIElementsHandler& handler, TTarget& target,
 {
     return HandOverStateImage(
         handler, attributes, parts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetStateImage(index, image, bitmap); },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetStateImageWithAlpha(index, image, bitmap, kAlphaOpacity); });
 }
 } // namespace
 
@@ -129,10 +127,10 @@ bool CSkinUIElementsHandler::LoadSkinImage(const IConstNamedAttributes& attribut
     if (image == nullptr)
     {
         Core::CCharString message(imagePath.get());
-        message.AppendFormat(": the picture cannot be read, or it is larger than %d pixels on an edge "
-                             "or %lld pixels in all",
-                             Core::Limits::kMaxImageEdge,
-                             static_cast<long long>(Core::Limits::kMaxImagePixels));
+        message.AppendFormat(
+            ": the picture cannot be read, or it is larger than %d pixels on an edge "
+            "or %lld pixels in all",
+            Core::Limits::kMaxImageEdge, static_cast<long long>(Core::Limits::kMaxImagePixels));
         AddMessage(Core::IMessageLog::kWarning, message.GetString());
         return false;
     }
@@ -154,8 +152,8 @@ bool CSkinUIElementsHandler::LoadSkinImage(const IConstNamedAttributes& attribut
     return transparent;
 }
 
-bool CSkinUIElementsHandler::LoadNamedImage(const IConstNamedAttributes& attributes, const char* name,
-                                            Graphics::ISharedImage*& image,
+bool CSkinUIElementsHandler::LoadNamedImage(const IConstNamedAttributes& attributes,
+                                            const char* name, Graphics::ISharedImage*& image,
                                             Graphics::ISharedBitmap*& bitmap)
 {
     return LoadSkinImage(attributes, {name}, image, bitmap);
@@ -188,12 +186,10 @@ bool CSkinUIElementsHandler::LoadStateImage(Graphics::CImageCatalog& target,
 {
     return HandOverStateImage(
         *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetAlphaImage(index, image, bitmap, kAlphaOpacity);
-        });
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetImage(index, image, bitmap); },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetAlphaImage(index, image, bitmap, kAlphaOpacity); });
 }
 
 bool CSkinUIElementsHandler::LoadStateImage(CImageJoystickGraphics& target,
@@ -210,12 +206,10 @@ bool CSkinUIElementsHandler::LoadStateImage(CImageGroupBoxGraphics& target,
     // The box's piece setters redraw the whole box.
     return HandOverStateImage(
         *this, attributes, nameParts,
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetPieceImage(index, image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            target.SetPieceImageWithAlpha(index, image, bitmap, kAlphaOpacity);
-        });
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetPieceImage(index, image, bitmap); },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { target.SetPieceImageWithAlpha(index, image, bitmap, kAlphaOpacity); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,12 +222,10 @@ bool CSkinUIElementsHandler::BuildImage(const IConstNamedAttributes& attributes)
     Graphics::CImageGraphics& drawer = widget->GetImageGraphics();
     HandOverStateImage(
         *this, attributes, {"image"},
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            drawer.SetImage(image, bitmap);
-        },
-        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap) {
-            drawer.SetAlphaImage(image, bitmap, kAlphaOpacity);
-        });
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { drawer.SetImage(image, bitmap); },
+        [&](Graphics::ISharedImage* image, Graphics::ISharedBitmap* bitmap)
+        { drawer.SetAlphaImage(image, bitmap, kAlphaOpacity); });
     const bool repeat = Containers::IsAttributeEqual(attributes, "repeat", "true");
     if (repeat)
     {
@@ -248,9 +240,10 @@ bool CSkinUIElementsHandler::BuildImage(const IConstNamedAttributes& attributes)
     const int width = Containers::GetIntAttribute(attributes, "width", -1);
     const int height = Containers::GetIntAttribute(attributes, "height", -1);
     const Core::C2DSize natural = drawer.GetSize();
-    const Core::C2DSize size(width != -1 ? width : natural.width, height != -1 ? height : natural.height);
-    return PlaceWidget(widget, attributes, false, size, width == -1 && repeat, height == -1 && repeat,
-                       true);
+    const Core::C2DSize size(width != -1 ? width : natural.width,
+                             height != -1 ? height : natural.height);
+    return PlaceWidget(widget, attributes, false, size, width == -1 && repeat,
+                       height == -1 && repeat, true);
 }
 
 bool CSkinUIElementsHandler::BuildImageGroupBox(const IConstNamedAttributes& attributes)

@@ -185,7 +185,9 @@ bool CSkinUIElementsHandler::ApplyChildLayoutOptions(Layout::ILayoutOptions* opt
 
     typedef Layout::ILayoutOptions Options;
     if (!ExposeLayoutParam(*this, attributes, "h_align", "H Align", IConstParamInfo::kInteger, 0.0f,
-                           2.0f, &MakeHAlignTexts, static_cast<float>(options->GetHAlign()), [&]() {
+                           2.0f, &MakeHAlignTexts, static_cast<float>(options->GetHAlign()),
+                           [&]()
+                           {
                                return new TEnumPropertyParam<Options, Core::Align::EHAlign>(
                                    options, &Options::GetHAlign, &Options::SetHAlign, nullptr,
                                    nullptr, nullptr, nullptr, nullptr);
@@ -194,7 +196,9 @@ bool CSkinUIElementsHandler::ApplyChildLayoutOptions(Layout::ILayoutOptions* opt
         return false;
     }
     if (!ExposeLayoutParam(*this, attributes, "v_align", "V Align", IConstParamInfo::kInteger, 0.0f,
-                           2.0f, &MakeVAlignTexts, static_cast<float>(options->GetVAlign()), [&]() {
+                           2.0f, &MakeVAlignTexts, static_cast<float>(options->GetVAlign()),
+                           [&]()
+                           {
                                return new TEnumPropertyParam<Options, Core::Align::EVAlign>(
                                    options, &Options::GetVAlign, &Options::SetVAlign, nullptr,
                                    nullptr, nullptr, nullptr, nullptr);
@@ -202,8 +206,10 @@ bool CSkinUIElementsHandler::ApplyChildLayoutOptions(Layout::ILayoutOptions* opt
     {
         return false;
     }
-    return ExposeLayoutParam(*this, attributes, "flex", "Flex", IConstParamInfo::kReal, 0.0f, 100.0f,
-                             &MakeNumberTexts, options->GetFlex(), [&]() {
+    return ExposeLayoutParam(*this, attributes, "flex", "Flex", IConstParamInfo::kReal, 0.0f,
+                             100.0f, &MakeNumberTexts, options->GetFlex(),
+                             [&]()
+                             {
                                  return new TPropertyParam<Options, float>(
                                      options, &Options::GetFlex, &Options::SetFlex, nullptr,
                                      nullptr, nullptr, nullptr, nullptr);
@@ -241,10 +247,14 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
         return true;
     }
     Cell* object = &cell;
-    const float minH = static_cast<float>(Containers::GetIntAttribute(attributes, "min_h_margin", -100));
-    const float maxH = static_cast<float>(Containers::GetIntAttribute(attributes, "max_h_margin", 100));
-    if (!ExposeLayoutParam(*this, attributes, "h_margin", "H Margin", IConstParamInfo::kInteger, minH,
-                           maxH, &MakeNumberTexts, static_cast<float>(cell.GetHMargin()), [&]() {
+    const float minH =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "min_h_margin", -100));
+    const float maxH =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "max_h_margin", 100));
+    if (!ExposeLayoutParam(*this, attributes, "h_margin", "H Margin", IConstParamInfo::kInteger,
+                           minH, maxH, &MakeNumberTexts, static_cast<float>(cell.GetHMargin()),
+                           [&]()
+                           {
                                return new TPropertyParam<Cell, int>(
                                    object, &Cell::GetHMargin, &Cell::SetHMargin, nullptr, nullptr,
                                    nullptr, nullptr, nullptr);
@@ -252,10 +262,14 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
     {
         return false;
     }
-    const float minV = static_cast<float>(Containers::GetIntAttribute(attributes, "min_v_margin", -100));
-    const float maxV = static_cast<float>(Containers::GetIntAttribute(attributes, "max_v_margin", 100));
-    if (!ExposeLayoutParam(*this, attributes, "v_margin", "V Margin", IConstParamInfo::kInteger, minV,
-                           maxV, &MakeNumberTexts, static_cast<float>(cell.GetVMargin()), [&]() {
+    const float minV =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "min_v_margin", -100));
+    const float maxV =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "max_v_margin", 100));
+    if (!ExposeLayoutParam(*this, attributes, "v_margin", "V Margin", IConstParamInfo::kInteger,
+                           minV, maxV, &MakeNumberTexts, static_cast<float>(cell.GetVMargin()),
+                           [&]()
+                           {
                                return new TPropertyParam<Cell, int>(
                                    object, &Cell::GetVMargin, &Cell::SetVMargin, nullptr, nullptr,
                                    nullptr, nullptr, nullptr);
@@ -265,7 +279,9 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
     }
     if (!ExposeLayoutParam(*this, attributes, "internal_h_align", "Internal H-Align",
                            IConstParamInfo::kInteger, 0.0f, 2.0f, &MakeHAlignTexts,
-                           static_cast<float>(cell.GetInternalHAlign()), [&]() {
+                           static_cast<float>(cell.GetInternalHAlign()),
+                           [&]()
+                           {
                                return new TEnumPropertyParam<Cell, Core::Align::EHAlign>(
                                    object, &Cell::GetInternalHAlign, &Cell::SetInternalHAlign,
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -275,7 +291,9 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
     }
     if (!ExposeLayoutParam(*this, attributes, "internal_v_align", "Internal V-Align",
                            IConstParamInfo::kInteger, 0.0f, 2.0f, &MakeVAlignTexts,
-                           static_cast<float>(cell.GetInternalVAlign()), [&]() {
+                           static_cast<float>(cell.GetInternalVAlign()),
+                           [&]()
+                           {
                                return new TEnumPropertyParam<Cell, Core::Align::EVAlign>(
                                    object, &Cell::GetInternalVAlign, &Cell::SetInternalVAlign,
                                    nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -284,8 +302,10 @@ bool CSkinUIElementsHandler::ApplyGroupCellOptions(Layout::IGroupLayoutCell& cel
         return false;
     }
     Layout::ILayoutCell* layoutCell = &cell;
-    return ExposeLayoutParam(*this, attributes, "display", "Display", IConstParamInfo::kBoolean, 0.0f,
-                             1.0f, &MakeDisplayTexts, cell.IsDisplayed() ? 1.0f : 0.0f, [&]() {
+    return ExposeLayoutParam(*this, attributes, "display", "Display", IConstParamInfo::kBoolean,
+                             0.0f, 1.0f, &MakeDisplayTexts, cell.IsDisplayed() ? 1.0f : 0.0f,
+                             [&]()
+                             {
                                  return new TPropertyParam<Layout::ILayoutCell, bool>(
                                      layoutCell, &Layout::ILayoutCell::IsDisplayed,
                                      &Layout::ILayoutCell::SetDisplayed, nullptr, nullptr, nullptr,
@@ -308,8 +328,10 @@ bool CSkinUIElementsHandler::ApplyGroupLayoutOptions(Layout::CGroupLayoutCell& c
         return false;
     }
     Cell* object = &cell;
-    if (!ExposeLayoutParam(*this, attributes, "layout_type", "Layout", IConstParamInfo::kInteger, 0.0f,
-                           2.0f, &MakeLayoutTexts, static_cast<float>(cell.GetLayoutType()), [&]() {
+    if (!ExposeLayoutParam(*this, attributes, "layout_type", "Layout", IConstParamInfo::kInteger,
+                           0.0f, 2.0f, &MakeLayoutTexts, static_cast<float>(cell.GetLayoutType()),
+                           [&]()
+                           {
                                return new TEnumPropertyParam<Cell, Layout::ELayoutType>(
                                    object, &Cell::GetLayoutType, &Cell::SetLayoutType, nullptr,
                                    nullptr, nullptr, nullptr, nullptr);
@@ -317,15 +339,18 @@ bool CSkinUIElementsHandler::ApplyGroupLayoutOptions(Layout::CGroupLayoutCell& c
     {
         return false;
     }
-    const float minSpacing = static_cast<float>(Containers::GetIntAttribute(attributes, "min_spacing", -100));
-    const float maxSpacing = static_cast<float>(Containers::GetIntAttribute(attributes, "max_spacing", 100));
-    return ExposeLayoutParam(*this, attributes, "spacing", "Spacing", IConstParamInfo::kInteger,
-                             minSpacing, maxSpacing, &MakeNumberTexts,
-                             static_cast<float>(cell.GetSpacing()), [&]() {
-                                 return new TPropertyParam<Cell, int>(
-                                     object, &Cell::GetSpacing, &Cell::SetSpacing, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr);
-                             });
+    const float minSpacing =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "min_spacing", -100));
+    const float maxSpacing =
+        static_cast<float>(Containers::GetIntAttribute(attributes, "max_spacing", 100));
+    return ExposeLayoutParam(
+        *this, attributes, "spacing", "Spacing", IConstParamInfo::kInteger, minSpacing, maxSpacing,
+        &MakeNumberTexts, static_cast<float>(cell.GetSpacing()),
+        [&]()
+        {
+            return new TPropertyParam<Cell, int>(object, &Cell::GetSpacing, &Cell::SetSpacing,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -486,7 +511,9 @@ static Cell* CreateCellOfWidget(CSkinUIElementsHandler& handler, Widget* widget,
         return nullptr; // it stays in the tree
     }
     if (!ExposeLayoutParam(handler, attributes, "visible", nullptr, IConstParamInfo::kBoolean, 0.0f,
-                           1.0f, &MakeVisibleTexts, cell->IsVisible() ? 1.0f : 0.0f, [&]() {
+                           1.0f, &MakeVisibleTexts, cell->IsVisible() ? 1.0f : 0.0f,
+                           [&]()
+                           {
                                return new TPropertyParam<Cell, bool>(
                                    cell, &Cell::IsVisible, &Cell::SetVisible, nullptr, nullptr,
                                    nullptr, nullptr, nullptr);
@@ -505,11 +532,9 @@ GUI::CLightWidgetLayoutCell* CSkinUIElementsHandler::CreateLightWidgetCell(
                                                            autoWidth, autoHeight, useSize);
 }
 
-GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(GUI::IWidget* widget,
-                                                                 const IConstNamedAttributes& attributes,
-                                                                 const Core::C2DSize& size,
-                                                                 bool autoWidth, bool autoHeight,
-                                                                 bool useSize)
+GUI::CWidgetLayoutCell* CSkinUIElementsHandler::CreateWidgetCell(
+    GUI::IWidget* widget, const IConstNamedAttributes& attributes, const Core::C2DSize& size,
+    bool autoWidth, bool autoHeight, bool useSize)
 {
     return CreateCellOfWidget<GUI::CWidgetLayoutCell>(*this, widget, attributes, size, autoWidth,
                                                       autoHeight, useSize);

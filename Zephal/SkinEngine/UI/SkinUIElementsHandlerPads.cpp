@@ -39,7 +39,8 @@ namespace
 
 bool HasAxis(const IConstNamedAttributes& attributes, const char* prefix)
 {
-    return attributes.GetValue(CSkinUIElementsHandler::Prefixed(prefix, "param_id").GetString()) != nullptr;
+    return attributes.GetValue(CSkinUIElementsHandler::Prefixed(prefix, "param_id").GetString()) !=
+           nullptr;
 }
 
 // The pixel-range members of a scratch pad, one pair per axis (x, y, z).
@@ -107,7 +108,8 @@ bool CSkinUIElementsHandler::BuildXYZoomSelectPad(const IConstNamedAttributes& a
     DataModel::Controls::CParamControl* controls[] = {
         &pad->GetXControl(),     &pad->GetYControl(),       &pad->GetXZoomControl(),
         &pad->GetYZoomControl(), &pad->GetXOffsetControl(), &pad->GetYOffsetControl()};
-    static const char* const kPrefixes[] = {"x_", "y_", "x_zoom_", "y_zoom_", "x_offset_", "y_offset_"};
+    static const char* const kPrefixes[] = {"x_",      "y_",        "x_zoom_",
+                                            "y_zoom_", "x_offset_", "y_offset_"};
     for (int i = 0; i < 6; ++i)
     {
         if (HasAxis(attributes, kPrefixes[i]))
@@ -156,8 +158,8 @@ bool CSkinUIElementsHandler::BuildXYZParamScratchPad(const IConstNamedAttributes
     {
         const auto getter = kPixelRanges[i].get;
         const auto setter = kPixelRanges[i].set;
-        const int pixels =
-            Containers::GetIntAttribute(attributes, Prefixed(kPrefixes[i], "pixel_range").GetString(), -1);
+        const int pixels = Containers::GetIntAttribute(
+            attributes, Prefixed(kPrefixes[i], "pixel_range").GetString(), -1);
         if (pixels != -1)
         {
             (pad->*setter)(pixels);
@@ -166,9 +168,8 @@ bool CSkinUIElementsHandler::BuildXYZParamScratchPad(const IConstNamedAttributes
         int mask = 0;
         if (GetDerivedName(attributes, kPrefixes[i], "pixel_range", name, mask))
         {
-            CPixelRangeParam* param =
-                new CPixelRangeParam(pad, getter, setter, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr);
+            CPixelRangeParam* param = new CPixelRangeParam(pad, getter, setter, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr);
             FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kInteger, 0.0f,
                             2147483648.0f, nullptr, float((pad->*getter)()));
             ok = AddDerivedParam(name.GetString(), mask, param) && ok;
@@ -182,9 +183,10 @@ bool CSkinUIElementsHandler::BuildXYZImageParamJoystick(const IConstNamedAttribu
 {
     PushTextStyle(attributes);
     TICaptureParam& fallback = m_SkinData->GetModel().GetFallbackParam();
-    W::CGUIImageParamJoystick* joystick = new W::CGUIImageParamJoystick(fallback, fallback, fallback);
-    DataModel::Controls::CParamControl* controls[] = {&joystick->GetXControl(), &joystick->GetYControl(),
-                                                      &joystick->GetZControl()};
+    W::CGUIImageParamJoystick* joystick =
+        new W::CGUIImageParamJoystick(fallback, fallback, fallback);
+    DataModel::Controls::CParamControl* controls[] = {
+        &joystick->GetXControl(), &joystick->GetYControl(), &joystick->GetZControl()};
     static const char* const kPrefixes[] = {"x_", "y_", "z_"};
     bool ok = true;
     bool any = false;

@@ -94,8 +94,8 @@ bool CSkinUIElementsHandler::ReadParamViewerOptions(const IConstNamedAttributes&
                                                     const char* prefix)
 {
     typedef DataModel::Controls::IParamViewerConfig Config;
-    const int positions =
-        Containers::GetIntAttribute(attributes, Prefixed(prefix, "positions_count").GetString(), -1);
+    const int positions = Containers::GetIntAttribute(
+        attributes, Prefixed(prefix, "positions_count").GetString(), -1);
     if (positions != -1)
     {
         config.SetPositionsCount(positions);
@@ -103,12 +103,14 @@ bool CSkinUIElementsHandler::ReadParamViewerOptions(const IConstNamedAttributes&
     config.SetResponseCurve(
         ParseResponseCurve(attributes, Prefixed(prefix, "response_curve").GetString()));
     bool ok = m_ModelFactory.AddReverseParam(config, attributes, prefix);
-    config.SetZoom(Containers::GetFloatAttribute(attributes, Prefixed(prefix, "zoom").GetString(), 1.0f));
+    config.SetZoom(
+        Containers::GetFloatAttribute(attributes, Prefixed(prefix, "zoom").GetString(), 1.0f));
     config.SetOffset(
         Containers::GetFloatAttribute(attributes, Prefixed(prefix, "offset").GetString(), 0.0f));
-    config.SetZoomPositions(
-        !Containers::IsAttributeEqual(attributes, Prefixed(prefix, "zoom_positions").GetString(), "false"));
-    config.SetLogScale(Containers::IsAttributeEqual(attributes, Prefixed(prefix, "scale").GetString(), "log"));
+    config.SetZoomPositions(!Containers::IsAttributeEqual(
+        attributes, Prefixed(prefix, "zoom_positions").GetString(), "false"));
+    config.SetLogScale(
+        Containers::IsAttributeEqual(attributes, Prefixed(prefix, "scale").GetString(), "log"));
 
     Core::CCharString name;
     int mask = 0;
@@ -149,9 +151,10 @@ bool CSkinUIElementsHandler::ReadCurveViewerOptions(const IConstNamedAttributes&
                                                     const char* prefix)
 {
     typedef DataModel::Controls::ICurveViewer Viewer;
-    bool ok = ReadParamViewerOptions(attributes, viewer.GetXConfig(),
-                                     Prefixed(prefix, "x_").GetString());
-    ok = ReadParamViewerOptions(attributes, viewer.GetYConfig(), Prefixed(prefix, "y_").GetString()) &&
+    bool ok =
+        ReadParamViewerOptions(attributes, viewer.GetXConfig(), Prefixed(prefix, "x_").GetString());
+    ok = ReadParamViewerOptions(attributes, viewer.GetYConfig(),
+                                Prefixed(prefix, "y_").GetString()) &&
          ok;
     // Both curves of an XY element follow the one unprefixed "orientation".
     viewer.SetVertical(Containers::IsAttributeEqual(attributes, "orientation", "vertical"));
@@ -159,11 +162,12 @@ bool CSkinUIElementsHandler::ReadCurveViewerOptions(const IConstNamedAttributes&
     int mask = 0;
     if (GetDerivedName(attributes, prefix, "orientation", name, mask))
     {
-        TPropertyParam<Viewer, bool>* param = new TPropertyParam<Viewer, bool>(
-            &viewer, &Viewer::IsVertical, &Viewer::SetVertical, nullptr, nullptr, nullptr, nullptr,
-            nullptr);
+        TPropertyParam<Viewer, bool>* param =
+            new TPropertyParam<Viewer, bool>(&viewer, &Viewer::IsVertical, &Viewer::SetVertical,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr);
         FillDerivedInfo(param->GetInfo(), name.GetString(), IConstParamInfo::kBoolean, 0.0f, 1.0f,
-                        new CEnumToText("horizontal;vertical", 0), viewer.IsVertical() ? 1.0f : 0.0f);
+                        new CEnumToText("horizontal;vertical", 0),
+                        viewer.IsVertical() ? 1.0f : 0.0f);
         ok = AddDerivedParam(name.GetString(), mask, param) && ok;
     }
     return ok;

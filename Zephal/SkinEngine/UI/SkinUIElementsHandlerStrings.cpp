@@ -64,7 +64,8 @@ Core::C2DSize SizeText(Graphics::CTextDrawer& drawer, const IConstNamedAttribute
         drawer.SetAutoSize(width == -1, height == -1);
         measured = drawer.MeasureText(width == -1 ? 0 : width, nullptr);
     }
-    return Core::C2DSize(width == -1 ? measured.width : width, height == -1 ? measured.height : height);
+    return Core::C2DSize(width == -1 ? measured.width : width,
+                         height == -1 ? measured.height : height);
 }
 
 bool IsBalloon(const IConstNamedAttributes& attributes)
@@ -81,7 +82,8 @@ bool CSkinUIElementsHandler::BuildText(const IConstNamedAttributes& attributes)
     Graphics::CTextDrawer* drawer = nullptr;
     if (attributes.GetValue("string_id") != nullptr)
     {
-        W::CGUIStringViewer* viewer = new W::CGUIStringViewer(m_SkinData->GetModel().GetFallbackString(), true);
+        W::CGUIStringViewer* viewer =
+            new W::CGUIStringViewer(m_SkinData->GetModel().GetFallbackString(), true);
         BindConstStringId(viewer->GetStringViewer(), attributes);
         widget = viewer;
         drawer = &viewer->GetTextDrawer();
@@ -116,10 +118,12 @@ bool CSkinUIElementsHandler::BuildTextField(const IConstNamedAttributes& attribu
 bool CSkinUIElementsHandler::BuildParamText(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    W::CGUIParamTextWidget* widget = new W::CGUIParamTextWidget(m_SkinData->GetModel().GetFallbackParam());
+    W::CGUIParamTextWidget* widget =
+        new W::CGUIParamTextWidget(m_SkinData->GetModel().GetFallbackParam());
     BindConstParamId(widget->GetTextViewer(), attributes);
     const bool layout = ApplyTextLayout(widget->GetTextDrawer(), attributes);
-    const bool texts = m_ModelFactory.ReadValueTextOptions(widget->GetTextViewer().GetFormatter(), attributes);
+    const bool texts =
+        m_ModelFactory.ReadValueTextOptions(widget->GetTextViewer().GetFormatter(), attributes);
     const Core::C2DSize size = SizeText(widget->GetTextDrawer(), attributes, true);
     const bool placed = PlaceWidget(widget, attributes, false, size, false, false,
                                     attributes.GetValue("width") != nullptr);
@@ -129,7 +133,8 @@ bool CSkinUIElementsHandler::BuildParamText(const IConstNamedAttributes& attribu
 bool CSkinUIElementsHandler::BuildTextEditBox(const IConstNamedAttributes& attributes)
 {
     PushTextStyle(attributes);
-    W::CGUISysStringEditBox* box = new W::CGUISysStringEditBox(m_SkinData->GetModel().GetFallbackString());
+    W::CGUISysStringEditBox* box =
+        new W::CGUISysStringEditBox(m_SkinData->GetModel().GetFallbackString());
     BindStringId(box->GetControl(), attributes);
     const bool ok = ApplyEditBoxOptions(*box, attributes);
     m_SkinData->AddCaptureSource(&box->GetControl());
@@ -142,7 +147,8 @@ bool CSkinUIElementsHandler::BuildParamTextEditBox(const IConstNamedAttributes& 
     W::CGUISysParamTextEditBox* box =
         new W::CGUISysParamTextEditBox(m_SkinData->GetModel().GetFallbackParam());
     BindParamId(box->GetControl(), attributes);
-    const bool texts = m_ModelFactory.ReadValueTextOptions(box->GetControl().GetFormatter(), attributes);
+    const bool texts =
+        m_ModelFactory.ReadValueTextOptions(box->GetControl().GetFormatter(), attributes);
     const bool ok = ApplyEditBoxOptions(*box, attributes);
     m_SkinData->AddCaptureSource(&box->GetControl());
     return texts && ok;
@@ -153,7 +159,8 @@ bool CSkinUIElementsHandler::ApplyTooltipOptions(GUI::Widgets::CTooltipBase& too
 {
     // This platform's tooltips keep only the text and the font; the rest reaches their setters.
     const Graphics::CColor black(0, 0, 0);
-    tooltip.SetBackgroundColor(Containers::GetColorAttribute(attributes, "background_color", black));
+    tooltip.SetBackgroundColor(
+        Containers::GetColorAttribute(attributes, "background_color", black));
     tooltip.SetTextColor(Containers::GetColorAttribute(attributes, "text_color", black));
     tooltip.SetDelay(Containers::GetIntAttribute(attributes, "delay_ms", -1));
     tooltip.SetShowTime(Containers::GetIntAttribute(attributes, "show_time_ms", -1));
@@ -194,12 +201,13 @@ bool CSkinUIElementsHandler::BuildTooltip(const IConstNamedAttributes& attribute
 
 bool CSkinUIElementsHandler::BuildParamTooltip(const IConstNamedAttributes& attributes)
 {
-    W::CGUISysParamTooltip* tooltip =
-        new W::CGUISysParamTooltip(m_SkinData->GetModel().GetFallbackParam(), IsBalloon(attributes));
+    W::CGUISysParamTooltip* tooltip = new W::CGUISysParamTooltip(
+        m_SkinData->GetModel().GetFallbackParam(), IsBalloon(attributes));
     BindConstParamId(tooltip->GetViewer(), attributes);
     m_SkinData->AddWidget(tooltip);
     ApplyTooltipOptions(*tooltip, attributes);
-    const bool texts = m_ModelFactory.ReadValueTextOptions(tooltip->GetViewer().GetFormatter(), attributes);
+    const bool texts =
+        m_ModelFactory.ReadValueTextOptions(tooltip->GetViewer().GetFormatter(), attributes);
     QueueOpenChildWindow(*tooltip);
     return texts;
 }
@@ -214,12 +222,14 @@ void CSkinUIElementsHandler::RegisterTextElements(CSkinParser& parser)
     } kElements[] = {
         {"TEXT", &CSkinUIElementsHandler::BuildText, &CSkinUIElementsHandler::EndWidget},
         {"TEXT_FIELD", &CSkinUIElementsHandler::BuildTextField, &CSkinUIElementsHandler::EndWidget},
-        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::BuildTextEditBox, &CSkinUIElementsHandler::EndWidget},
+        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::BuildTextEditBox,
+         &CSkinUIElementsHandler::EndWidget},
         {"PARAM_TEXT", &CSkinUIElementsHandler::BuildParamText, &CSkinUIElementsHandler::EndWidget},
         {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::BuildParamTextEditBox,
          &CSkinUIElementsHandler::EndWidget},
         {"TOOLTIP", &CSkinUIElementsHandler::BuildTooltip, &CSkinUIElementsHandler::EndTooltip},
-        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::BuildParamTooltip, &CSkinUIElementsHandler::EndTooltip},
+        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::BuildParamTooltip,
+         &CSkinUIElementsHandler::EndTooltip},
     };
     for (const auto& entry : kElements)
     {

@@ -79,8 +79,8 @@ void CSkinUIElementsHandler::PushTextStyle(const IConstNamedAttributes& attribut
     std::unique_ptr<Graphics::CSharedFont> font(new Graphics::CSharedFont(GetCurrentFont()));
     ApplyFontAttributes(*font, attributes);
     m_Fonts.push_back(std::move(font));
-    Graphics::CColor color = Containers::GetColorAttribute(attributes, "text_color",
-                                                           UnpackColor(GetCurrentTextColor()));
+    Graphics::CColor color =
+        Containers::GetColorAttribute(attributes, "text_color", UnpackColor(GetCurrentTextColor()));
     m_Colors.push_back(PackColor(color));
 }
 
@@ -238,7 +238,8 @@ GUI::ICursor* CSkinUIElementsHandler::ReadCursor(const IConstNamedAttributes& at
     {
         return nullptr;
     }
-    std::unique_ptr<char[]> path(m_Parser->GetFileAttribute(attributes, "cursor", nullptr, nullptr));
+    std::unique_ptr<char[]> path(
+        m_Parser->GetFileAttribute(attributes, "cursor", nullptr, nullptr));
     if (!path)
     {
         return nullptr;

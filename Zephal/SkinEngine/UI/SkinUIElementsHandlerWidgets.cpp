@@ -64,11 +64,12 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
     if (handler.GetDerivedName(attributes, nullptr, "mouse_over", name, mask))
     {
         TConstPropertyParam<GUI::IWidgetBase, bool>* param =
-            new TConstPropertyParam<GUI::IWidgetBase, bool>(&widget, &GUI::IWidgetBase::IsMouseOver,
-                                                            ObjectEvent(widget.GetMouseOverEvents()), nullptr,
-                                                            nullptr);
+            new TConstPropertyParam<GUI::IWidgetBase, bool>(
+                &widget, &GUI::IWidgetBase::IsMouseOver, ObjectEvent(widget.GetMouseOverEvents()),
+                nullptr, nullptr);
         CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
-                                                IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr, 0.0f);
+                                                IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr,
+                                                0.0f);
         if (!handler.AddConstDerivedParam(name.GetString(), mask, param))
         {
             return false;
@@ -80,7 +81,8 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
             &widget, &GUI::IObject::HasFocus, &GUI::IObject::SetFocus, nullptr, nullptr,
             ObjectEvent(widget.GetFocusEvents()), nullptr, nullptr);
         CSkinUIElementsHandler::FillDerivedInfo(param->GetInfo(), name.GetString(),
-                                                IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr, 0.0f);
+                                                IConstParamInfo::kBoolean, 0.0f, 1.0f, nullptr,
+                                                0.0f);
         if (!handler.AddDerivedParam(name.GetString(), mask, param))
         {
             return false;
@@ -105,7 +107,8 @@ static bool ApplyCommonOptions(CSkinUIElementsHandler& handler, Widget& widget,
 bool CSkinUIElementsHandler::ApplyWidgetOptions(GUI::IWidget& widget,
                                                 const IConstNamedAttributes& attributes)
 {
-    auto native = [&]() {
+    auto native = [&]()
+    {
         int mode = 2; // a kept off-screen bitmap
         if (Containers::IsAttributeEqual(attributes, "offscreen_type", "card"))
         {
@@ -134,14 +137,16 @@ bool CSkinUIElementsHandler::ApplyWidgetOptions(GUI::IWidget& widget,
 bool CSkinUIElementsHandler::ApplyLightWidgetOptions(GUI::ILightWidget& widget,
                                                      const IConstNamedAttributes& attributes)
 {
-    auto light = [&]() {
+    auto light = [&]()
+    {
         const char* flag = attributes.GetValue("buffered") != nullptr ? "buffered" : "anti_flicker";
         if (Containers::IsAttributeEqual(attributes, flag, "true"))
         {
             widget.SetBuffered(true);
         }
     };
-    return ApplyCommonOptions(*this, widget, attributes, []() {}, light);
+    return ApplyCommonOptions(
+        *this, widget, attributes, []() {}, light);
 }
 
 bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
@@ -178,8 +183,8 @@ bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
             AddMessage(Core::IMessageLog::kError, message.GetString());
         }
         const bool ok1 = ApplyLightWidgetOptions(*widget, attributes) && counted;
-        const bool ok2 =
-            CreateLightWidgetCell(widget, attributes, size, autoWidth, autoHeight, useSize) != nullptr;
+        const bool ok2 = CreateLightWidgetCell(widget, attributes, size, autoWidth, autoHeight,
+                                               useSize) != nullptr;
         if (counted)
         {
             host->InsertChild(widget, 1);
@@ -191,8 +196,9 @@ bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
         result = ok1 && ok2;
     }
     widget->SetMouseSensitive(
-        mouseSensitiveByDefault ? !Containers::IsAttributeEqual(attributes, "mouse_sensitive", "false")
-                                : Containers::IsAttributeEqual(attributes, "mouse_sensitive", "true"));
+        mouseSensitiveByDefault
+            ? !Containers::IsAttributeEqual(attributes, "mouse_sensitive", "false")
+            : Containers::IsAttributeEqual(attributes, "mouse_sensitive", "true"));
     return result;
 }
 
@@ -205,8 +211,8 @@ bool CSkinUIElementsHandler::ApplyEditBoxOptions(GUI::Widgets::CTextEditBoxBase&
     box.SetTextColor(UnpackColor(GetCurrentTextColor()));
     box.SetBackgroundColor(
         Containers::GetColorAttribute(attributes, "background_color", box.GetBackgroundColor()));
-    box.SetEditBackgroundColor(
-        Containers::GetColorAttribute(attributes, "background_color", box.GetEditBackgroundColor()));
+    box.SetEditBackgroundColor(Containers::GetColorAttribute(attributes, "background_color",
+                                                             box.GetEditBackgroundColor()));
     box.SetEditBackgroundColor(Containers::GetColorAttribute(attributes, "background_edit_color",
                                                              box.GetEditBackgroundColor()));
     box.SetBordered(!Containers::IsAttributeEqual(attributes, "show_edges", "false"));
@@ -252,7 +258,8 @@ int CSkinUIElementsHandler::ReadLineStyle(const IConstNamedAttributes& attribute
     return 0;
 }
 
-int CSkinUIElementsHandler::ReadDrawStyle(const IConstNamedAttributes& attributes, const char* prefix)
+int CSkinUIElementsHandler::ReadDrawStyle(const IConstNamedAttributes& attributes,
+                                          const char* prefix)
 {
     Core::CCharString name(prefix != nullptr ? prefix : "");
     name.Append("draw_style");

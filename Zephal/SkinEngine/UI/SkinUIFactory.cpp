@@ -23,11 +23,7 @@ using Containers::IConstNamedAttributes;
 
 CSkinUIFactory::CSkinUIFactory(CoreUtilities::CMemMessageLog* log, CSkinParser* parser,
                                ISkinWindow& window, GUI::CResourcesManager* resourcesManager)
-    : m_Log(log),
-      m_Parser(parser),
-      m_PreParsed(false),
-      m_Window(&window),
-      m_RootAdapter(false),
+    : m_Log(log), m_Parser(parser), m_PreParsed(false), m_Window(&window), m_RootAdapter(false),
       m_ElementsHandler(log, parser, window.GetSkinUI(), resourcesManager, nullptr)
 {
     ResetHandlerState();
@@ -118,7 +114,8 @@ int CSkinUIFactory::GetSkinErrorsCount() const
 }
 
 Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAttributes& attributes,
-                                                            Core::C2DSize& defaultSize, bool& tiling)
+                                                            Core::C2DSize& defaultSize,
+                                                            bool& tiling)
 {
     defaultSize = Core::C2DSize(0, 0);
     const bool repeat = Containers::IsAttributeEqual(attributes, "repeat", "true");
@@ -147,8 +144,8 @@ Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAtt
         return drawer;
     }
     Graphics::CColorDrawer* drawer = new Graphics::CColorDrawer(Graphics::CColor(0, 0, 0), true);
-    drawer->SetColor(Containers::GetColorAttribute(attributes, "background_color",
-                                                   Graphics::CColor(0, 0, 0)));
+    drawer->SetColor(
+        Containers::GetColorAttribute(attributes, "background_color", Graphics::CColor(0, 0, 0)));
     tiling = true;
     return drawer;
 }
@@ -209,8 +206,8 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
                        defaultSize.width, defaultSize.height, std::min(defaultSize.width, edge),
                        std::min(defaultSize.height, edge));
         AddMessage(Core::IMessageLog::kWarning, message.GetString());
-        defaultSize = Core::C2DSize(std::min(defaultSize.width, edge),
-                                    std::min(defaultSize.height, edge));
+        defaultSize =
+            Core::C2DSize(std::min(defaultSize.width, edge), std::min(defaultSize.height, edge));
     }
     const bool autoWidth = width == -1 && tiling;
     const bool autoHeight = height == -1 && tiling;
@@ -228,7 +225,8 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
         window.SetBackgroundGraphics(background);
         m_RootAdapter = false;
         const bool optionsOk = handler.ApplyWidgetOptions(window, attributes);
-        cell = handler.CreateWidgetCell(&window, attributes, defaultSize, autoWidth, autoHeight, true);
+        cell =
+            handler.CreateWidgetCell(&window, attributes, defaultSize, autoWidth, autoHeight, true);
         handler.PushWidget(host);
         result = ok && optionsOk && cell != nullptr;
     }
@@ -269,15 +267,19 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     TPropertyParam<ISkinWindow, float>* opacityParam = new TPropertyParam<ISkinWindow, float>(
         &window, &ISkinWindow::GetOpacity, &ISkinWindow::SetOpacity, nullptr, nullptr, nullptr,
         nullptr, nullptr);
-    FillPropertyInfo(opacityParam->GetInfo(), "Window Opacity", DataModel::Objects::IConstParamInfo::kReal,
-                     0.0f, 1.0f, defaultOpacity, nullptr, nullptr);
+    FillPropertyInfo(opacityParam->GetInfo(), "Window Opacity",
+                     DataModel::Objects::IConstParamInfo::kReal, 0.0f, 1.0f, defaultOpacity,
+                     nullptr, nullptr);
     opacityParam->GetInfo().SetValueToText(
         new DataModel::Objects::CParamValueToText("%.2f", false, "{value}"), true);
     result = AddPropertyParam(model, exposure, "window.opacity", opacityParam) && result;
-    TConstPropertyParam<ISkinWindow, bool>* loadedParam = new TConstPropertyParam<ISkinWindow, bool>(
-        &window, &ISkinWindow::IsLoaded, ObjectEvent(window.GetLoadedEvents()), nullptr, nullptr);
-    FillPropertyInfo(loadedParam->GetInfo(), "Window Loaded", DataModel::Objects::IConstParamInfo::kBoolean,
-                     0.0f, 1.0f, 0.0f, nullptr, "Not loaded;Loaded");
+    TConstPropertyParam<ISkinWindow, bool>* loadedParam =
+        new TConstPropertyParam<ISkinWindow, bool>(&window, &ISkinWindow::IsLoaded,
+                                                   ObjectEvent(window.GetLoadedEvents()), nullptr,
+                                                   nullptr);
+    FillPropertyInfo(loadedParam->GetInfo(), "Window Loaded",
+                     DataModel::Objects::IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, nullptr,
+                     "Not loaded;Loaded");
     result = AddConstPropertyParam(model, exposure, "window.loaded", loadedParam) && result;
     return result;
 }

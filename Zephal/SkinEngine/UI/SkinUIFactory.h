@@ -78,7 +78,10 @@ public:
     bool IsRootAdapter() const { return m_RootAdapter; }
     CSkinUIElementsHandler& GetElementsHandler() { return m_ElementsHandler; }
     // The define table of the model factory; every pass copies it into the parser.
-    Containers::CNamedAttributes& GetSkinDefines() { return m_ElementsHandler.GetModelFactory().GetDefines(); }
+    Containers::CNamedAttributes& GetSkinDefines()
+    {
+        return m_ElementsHandler.GetModelFactory().GetDefines();
+    }
 
 private:
     // The background drawer (the caller owns it), the size it asks for and whether it tiles.
@@ -89,7 +92,7 @@ private:
     CoreUtilities::CMemMessageLog* m_Log; // not owned
     CSkinParser* m_Parser;                // not owned
     bool m_PreParsed;
-    ISkinWindow* m_Window;                // not owned
+    ISkinWindow* m_Window; // not owned
     bool m_RootAdapter;
     CSkinUIElementsHandler m_ElementsHandler;
 };

@@ -277,8 +277,11 @@ TEST(EffectProcessTest, RefusedChunkDataIsReportedToTheHost)
     {
         int refuseMode;
         int32_t status;
-    } cases[] = {{1, PlugSDK_ErrChunkNotApplied}, {0, PlugSDK_NoError}, {2, PlugSDK_NoError},
-                 {1, PlugSDK_ErrChunkNotApplied}, {0, PlugSDK_NoError}};
+    } cases[] = {{1, PlugSDK_ErrChunkNotApplied},
+                 {0, PlugSDK_NoError},
+                 {2, PlugSDK_NoError},
+                 {1, PlugSDK_ErrChunkNotApplied},
+                 {0, PlugSDK_NoError}};
     for (const auto& c : cases)
     {
         process.refuseMode = c.refuseMode;

@@ -98,8 +98,9 @@ TEST_F(AlertPanelTest, ASavePanelAppendsTheFirstAllowedTypeToANameWithoutOne)
         panel->SetTreatsFilePackagesAsDirectories(true);
         panel->SetAllowedFileTypes(Types({"preset"}));
         m_Driver.ScriptPanel(true, c.Chosen);
-        EXPECT_EQ(kNSFileHandlingPanelOKButton,
-                  panel->RunModalForDirectoryFile(Text("/Users/a/Presets/"), Text("default.preset")));
+        EXPECT_EQ(
+            kNSFileHandlingPanelOKButton,
+            panel->RunModalForDirectoryFile(Text("/Users/a/Presets/"), Text("default.preset")));
         ASSERT_NE(nullptr, panel->Filename());
         EXPECT_STREQ(c.Expected, panel->Filename()->GetUTF8String());
         Release(panel);
@@ -122,7 +123,8 @@ TEST_F(AlertPanelTest, AnOpenPanelLetsOnlyItsTypesBeChosen)
     for (const char* path : {"/skins/a.xml", "/presets/b.preset"})
     {
         m_Driver.ScriptPanel(true, path);
-        EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(""), Text(""), Types({"xml", "preset"})));
+        EXPECT_EQ(
+            1, panel->RunModalForDirectoryFileTypes(Text(""), Text(""), Types({"xml", "preset"})));
         EXPECT_EQ(path, panel->GetFilenameText());
     }
     m_Driver.ScriptPanel(true, "/notes/c.txt");
@@ -146,11 +148,14 @@ TEST_F(AlertPanelTest, CancelledAndUnscriptedPanelsAnswerZero)
     EXPECT_EQ(0, panel->RunModalForDirectoryFileTypes(nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, panel->Filename());
     EXPECT_EQ(0, panel->RunModalForDirectoryFileTypes(nullptr, nullptr, nullptr));
-    EXPECT_EQ(1u, CountFaults(
-                      "Kit: modal loop watchdog expired (runModalForDirectory:file:types: \"Load Preset\")"));
+    EXPECT_EQ(
+        1u,
+        CountFaults(
+            "Kit: modal loop watchdog expired (runModalForDirectory:file:types: \"Load Preset\")"));
     // A modal stop confirms what the panel proposed.
     m_Driver.ScriptModal([] { NSApp()->StopModal(); });
-    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text("/Users/a/Skins"), Text("default.xml"), nullptr));
+    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text("/Users/a/Skins"), Text("default.xml"),
+                                                      nullptr));
     EXPECT_EQ("/Users/a/Skins/default.xml", panel->GetFilenameText());
     EXPECT_EQ(nullptr, CNSSavePanel::New(CNSWindow::GetNSWindowClass()));
     Release(panel);

@@ -54,8 +54,8 @@ void DrawRect(id self, SEL selector, NSRect rect)
     ASSERT_NE(nullptr, context);
     Q::ContextRef port = context->GetGraphicsPort();
     Q::ContextSetRGBFillColor(port, props.Red, props.Green, props.Blue, 1);
-    Q::ContextFillRect(port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width,
-                                         rect.size.height));
+    Q::ContextFillRect(
+        port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
 }
 
 BOOL IsOpaque(id self, SEL)
@@ -140,9 +140,9 @@ Class TestViewClass()
     AddMethod(cls, RegisterSelector("performKeyEquivalent:"), &PerformKeyEquivalent);
     for (const char* name : {"viewDidHide", "viewDidUnhide", "viewDidMoveToWindow"})
         AddMethod(cls, RegisterSelector(name), &RecordPlain);
-    for (const char* name : {"mouseDown:", "mouseUp:", "mouseDragged:", "rightMouseDown:",
-                             "rightMouseUp:", "otherMouseDown:", "scrollWheel:", "keyDown:",
-                             "keyUp:", "flagsChanged:", "testAction:"})
+    for (const char* name :
+         {"mouseDown:", "mouseUp:", "mouseDragged:", "rightMouseDown:", "rightMouseUp:",
+          "otherMouseDown:", "scrollWheel:", "keyDown:", "keyUp:", "flagsChanged:", "testAction:"})
         AddMethod(cls, RegisterSelector(name), &RecordEvent);
     AddMethod(cls, RegisterSelector("dealloc"), &Dealloc);
     RegisterClassPair(cls);
@@ -155,9 +155,9 @@ Class TestOwnerClass()
     if (cls)
         return cls;
     cls = AllocateClassPair(CNSObject::GetNSObjectClass(), "G2TestOwner");
-    for (const char* name : {"mouseEntered:", "mouseExited:", "mouseMoved:", "cursorUpdate:",
-                             "testAction:", "performClick:", "onWillClose:", "onResize:",
-                             "onFrame:"})
+    for (const char* name :
+         {"mouseEntered:", "mouseExited:", "mouseMoved:", "cursorUpdate:", "testAction:",
+          "performClick:", "onWillClose:", "onResize:", "onFrame:"})
         AddMethod(cls, RegisterSelector(name), &RecordEvent);
     AddMethod(cls, RegisterSelector("view:stringForToolTip:point:userData:"), &ToolTipText);
     AddMethod(cls, RegisterSelector("dealloc"), &OwnerDealloc);
@@ -199,8 +199,8 @@ id CAppKitTest::MakeOwner(const std::string& name)
 
 CNSWindow* CAppKitTest::MakeWindow(double width, double height, unsigned long style)
 {
-    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
-                                       NSMakeRect(100, 100, width, height), style);
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(100, 100, width, height), style);
     CNSView* content = MakeView("content", NSMakeRect(0, 0, width, height));
     window->SetContentView(content);
     Release(content);

@@ -71,22 +71,26 @@ TEST_F(ApplicationTest, LoadingIsIdempotent)
 TEST_F(ApplicationTest, AScriptedStopEndsTheModalLoop)
 {
     CNSWindow* dialog = MakeWindow(50, 50, 3);
-    m_Driver.ScriptModal([&] {
-        EXPECT_EQ(1u, NSApp()->GetModalDepth());
-        EXPECT_TRUE(dialog->IsKeyWindow());
-        NSApp()->StopModal();
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            EXPECT_EQ(1u, NSApp()->GetModalDepth());
+            EXPECT_TRUE(dialog->IsKeyWindow());
+            NSApp()->StopModal();
+        });
     EXPECT_EQ(kNSRunStoppedResponse, NSApp()->RunModalForWindow(dialog));
     EXPECT_EQ(0u, NSApp()->GetModalDepth());
     m_Driver.ScriptModal([] { NSApp()->AbortModal(); });
     EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
 
     // A nested loop takes the next script; stopping it leaves the outer one running.
-    m_Driver.ScriptModal([&] {
-        EXPECT_EQ(kNSRunStoppedResponse, NSApp()->RunModalForWindow(dialog));
-        EXPECT_EQ(1u, NSApp()->GetModalDepth());
-        NSApp()->AbortModal();
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            EXPECT_EQ(kNSRunStoppedResponse, NSApp()->RunModalForWindow(dialog));
+            EXPECT_EQ(1u, NSApp()->GetModalDepth());
+            NSApp()->AbortModal();
+        });
     m_Driver.ScriptModal([] { NSApp()->StopModal(); });
     EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
     dialog->Close();
@@ -102,8 +106,7 @@ TEST_F(ApplicationTest, AnUnscriptedModalLoopEndsByItsWatchdog)
     NSApp()->SetModalWatchdogSeconds(0.05);
     EXPECT_EQ(kNSRunAbortedResponse, NSApp()->RunModalForWindow(dialog));
     ASSERT_EQ(1u, GetFaults().size());
-    EXPECT_EQ("Kit: modal loop watchdog expired (runModalForWindow: \"Settings\")",
-              GetFaults()[0]);
+    EXPECT_EQ("Kit: modal loop watchdog expired (runModalForWindow: \"Settings\")", GetFaults()[0]);
     dialog->Close();
 }
 
@@ -121,11 +124,13 @@ TEST_F(ApplicationTest, ModalSessionsServeOnlyTheirWindowAndItsChildren)
     Props(menu->GetContentView()).Name = "menu";
     for (CNSWindow* w : {dialog, child, other, menu})
         Props(w->GetContentView()).AcceptsFirstMouse = YES;
-    m_Driver.ScriptModal([&] {
-        for (CNSWindow* w : {other, dialog, child, menu})
-            m_Driver.Click(w, 5, 5);
-        NSApp()->StopModal();
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            for (CNSWindow* w : {other, dialog, child, menu})
+                m_Driver.Click(w, 5, 5);
+            NSApp()->StopModal();
+        });
     NSApp()->RunModalForWindow(dialog);
     EXPECT_EQ(0u, Recorder().Count("mouseDown:", "other"));
     EXPECT_EQ(1u, Recorder().Count("mouseDown:", "dialog"));
@@ -135,10 +140,12 @@ TEST_F(ApplicationTest, ModalSessionsServeOnlyTheirWindowAndItsChildren)
 
     // Typing at another window during a session reaches the session's key window.
     ASSERT_TRUE(dialog->MakeFirstResponder(dialog->GetContentView()));
-    m_Driver.ScriptModal([&] {
-        m_Driver.KeyDown(other, "o");
-        NSApp()->StopModal();
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            m_Driver.KeyDown(other, "o");
+            NSApp()->StopModal();
+        });
     NSApp()->RunModalForWindow(dialog);
     ASSERT_EQ(1u, Recorder().Count("keyDown:", "dialog"));
     EXPECT_EQ("o", Recorder().Of("keyDown:")[0].Characters);
@@ -161,11 +168,13 @@ TEST_F(ApplicationTest, DefaultModeTimersWaitDuringModalLoops)
         kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + 0.01, 0.01, 0, 0, &CountFire, &context);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     CNSWindow* dialog = MakeWindow(50, 50, 3);
-    m_Driver.ScriptModal([&] {
-        m_Driver.PumpFor(50);
-        EXPECT_EQ(0, g_Fires);
-        NSApp()->StopModal();
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            m_Driver.PumpFor(50);
+            EXPECT_EQ(0, g_Fires);
+            NSApp()->StopModal();
+        });
     NSApp()->RunModalForWindow(dialog);
     // Back in the default mode: one fire for the time that passed, then one per interval.
     m_Driver.PumpFor(30);
@@ -202,8 +211,8 @@ TEST_F(ApplicationTest, PostedEventsAreQueuedAtStartOrEnd)
 {
     CNSWindow* window = MakeWindow(50, 50, 3);
     ASSERT_TRUE(window->MakeFirstResponder(window->GetContentView()));
-    for (const auto& entry : {std::make_pair("a", false), std::make_pair("b", false),
-                              std::make_pair("c", true)})
+    for (const auto& entry :
+         {std::make_pair("a", false), std::make_pair("b", false), std::make_pair("c", true)})
     {
         SEventData data;
         data.Type = kNSKeyDown;

@@ -36,8 +36,8 @@ void RecordOnly(id self, SEL selector, id event)
 void RecordNotification(id self, SEL selector, id notification)
 {
     CNSTextField* field = static_cast<CNSTextField*>(AsKitObject(self));
-    Actions().push_back(SAction{GetSelectorName(selector), self, notification, -2,
-                                field->GetStringValueText()});
+    Actions().push_back(
+        SAction{GetSelectorName(selector), self, notification, -2, field->GetStringValueText()});
     SendSuperVoidObject(CNSTextField::GetNSTextFieldClass(), self, selector, notification);
 }
 
@@ -69,34 +69,41 @@ size_t CountActions(const std::string& selector)
 
 Class TargetClass()
 {
-    return MakeClass(CNSObject::GetNSObjectClass(), "G3Target", [](Class cls) {
-        for (const char* name : {"onAction:", "menuItemSelected:", "otherAction:"})
-            AddMethod(cls, RegisterSelector(name), &RecordAction);
-    });
+    return MakeClass(CNSObject::GetNSObjectClass(), "G3Target",
+                     [](Class cls)
+                     {
+                         for (const char* name : {"onAction:", "menuItemSelected:", "otherAction:"})
+                             AddMethod(cls, RegisterSelector(name), &RecordAction);
+                     });
 }
 
 Class RecordingSubclass(Class base, const char* name)
 {
-    return MakeClass(base, name, [](Class cls) {
-        AddMethod(cls, RegisterSelector("mouseDown:"), &RecordMouseDown);
-        AddMethod(cls, RegisterSelector("mouseDragged:"), &RecordOnly);
-        AddMethod(cls, RegisterSelector("mouseUp:"), &RecordOnly);
-    });
+    return MakeClass(base, name,
+                     [](Class cls)
+                     {
+                         AddMethod(cls, RegisterSelector("mouseDown:"), &RecordMouseDown);
+                         AddMethod(cls, RegisterSelector("mouseDragged:"), &RecordOnly);
+                         AddMethod(cls, RegisterSelector("mouseUp:"), &RecordOnly);
+                     });
 }
 
 Class FieldClass()
 {
-    return MakeClass(CNSTextField::GetNSTextFieldClass(), "G3Field", [](Class cls) {
-        for (const char* name : {"textDidBeginEditing:", "textDidChange:", "textDidEndEditing:"})
-            AddMethod(cls, RegisterSelector(name), &RecordNotification);
-    });
+    return MakeClass(CNSTextField::GetNSTextFieldClass(), "G3Field",
+                     [](Class cls)
+                     {
+                         for (const char* name :
+                              {"textDidBeginEditing:", "textDidChange:", "textDidEndEditing:"})
+                             AddMethod(cls, RegisterSelector(name), &RecordNotification);
+                     });
 }
 
 Class StubbornFieldClass()
 {
-    return MakeClass(CNSTextField::GetNSTextFieldClass(), "G3StubbornField", [](Class cls) {
-        AddMethod(cls, RegisterSelector("textDidEndEditing:"), &RecordOnly);
-    });
+    return MakeClass(CNSTextField::GetNSTextFieldClass(), "G3StubbornField",
+                     [](Class cls)
+                     { AddMethod(cls, RegisterSelector("textDidEndEditing:"), &RecordOnly); });
 }
 
 NSPoint MiddleOf(CNSView* view)

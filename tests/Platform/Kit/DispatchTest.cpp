@@ -110,7 +110,7 @@ TEST_F(DispatchTest, CommandKeysTryKeyEquivalentsBeforeTheFirstResponder)
     }
     const std::vector<std::string> expected = {
         "content performKeyEquivalent:", "outer performKeyEquivalent:",
-        "inner performKeyEquivalent:",   "field performKeyEquivalent:", "field keyDown:"};
+        "inner performKeyEquivalent:", "field performKeyEquivalent:", "field keyDown:"};
     EXPECT_EQ(expected, order);
 
     // A view that takes the key equivalent ends the key's way.

@@ -157,33 +157,35 @@ TEST_F(KitDialogTest, AnAboutBoxShowsEveryLine)
 {
     CNSAlert* alert = CNSAlert::New();
     alert->SetMessageText(Text("About QuorvaneMono"));
-    alert->SetInformativeText(Text(
-        "QuorvaneMono\nVersion 2.4.1 (build 612)\nCopyright 2026 Velmora Audio\n"
-        "All rights reserved.\nhttps://www.velmora-audio.example/products/quorvane/support\n"
-        "support@velmora-audio.example\nSpectrum analysis for mono tracks"));
+    alert->SetInformativeText(
+        Text("QuorvaneMono\nVersion 2.4.1 (build 612)\nCopyright 2026 Velmora Audio\n"
+             "All rights reserved.\nhttps://www.velmora-audio.example/products/quorvane/support\n"
+             "support@velmora-audio.example\nSpectrum analysis for mono tracks"));
     const int lines = 1 + 1 + 7;
-    m_Driver.ScriptModal([&] {
-        CNSWindow* panel = Front();
-        CNSWindow::DisplayAllWindows();
-        Snapshot(panel, "about");
-        const NSSize size = panel->GetContentSize();
-        const double line = Dialog::LineHeight();
-        EXPECT_GE(size.height, 16 + lines * line + 52);
-        EXPECT_EQ(nullptr, FindScrollView(panel->GetContentView()));
-        // Every line but the blank one under the message has text; the long address line
-        // shows to its end (its right part is drawn, not cut).
-        for (int i = 0; i < lines; ++i)
-            EXPECT_EQ(i != 1, HasText(panel, 16 + i * line + 1, 16 + (i + 1) * line - 1, 20,
-                                      size.width - 20))
-                << "line " << i;
-        // The OK button lies inside the window, under the text.
-        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
-        ASSERT_NE(nullptr, ok);
-        EXPECT_GE(ok->GetFrame().origin.y, 0);
-        EXPECT_LE(ok->GetFrame().origin.y + ok->GetFrame().size.height,
-                  size.height - 16 - lines * line);
-        m_Driver.KeyDown(panel, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* panel = Front();
+            CNSWindow::DisplayAllWindows();
+            Snapshot(panel, "about");
+            const NSSize size = panel->GetContentSize();
+            const double line = Dialog::LineHeight();
+            EXPECT_GE(size.height, 16 + lines * line + 52);
+            EXPECT_EQ(nullptr, FindScrollView(panel->GetContentView()));
+            // Every line but the blank one under the message has text; the long address line
+            // shows to its end (its right part is drawn, not cut).
+            for (int i = 0; i < lines; ++i)
+                EXPECT_EQ(i != 1, HasText(panel, 16 + i * line + 1, 16 + (i + 1) * line - 1, 20,
+                                          size.width - 20))
+                    << "line " << i;
+            // The OK button lies inside the window, under the text.
+            CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+            ASSERT_NE(nullptr, ok);
+            EXPECT_GE(ok->GetFrame().origin.y, 0);
+            EXPECT_LE(ok->GetFrame().origin.y + ok->GetFrame().size.height,
+                      size.height - 16 - lines * line);
+            m_Driver.KeyDown(panel, "\r");
+        });
     EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(alert);
@@ -199,31 +201,33 @@ TEST_F(KitDialogTest, ALongReportScrollsWithinTwoThirdsOfTheScreen)
     alert->SetMessageText(Text("Skin Parsing Error"));
     alert->SetInformativeText(Text(report.c_str()));
     alert->SetAlertStyle(kNSCriticalAlertStyle);
-    m_Driver.ScriptModal([&] {
-        CNSWindow* panel = Front();
-        CNSWindow::DisplayAllWindows();
-        Snapshot(panel, "report");
-        const NSSize size = panel->GetContentSize();
-        EXPECT_LE(size.height, CNSScreen::MainScreen()->GetFrame().size.height * 2 / 3);
-        CNSScrollView* scroll = FindScrollView(panel->GetContentView());
-        ASSERT_NE(nullptr, scroll);
-        EXPECT_TRUE(scroll->IsVerticalScrollerShown());
-        // Each message wraps onto more than one line, so the text is well over 40 lines.
-        const double line = Dialog::LineHeight();
-        EXPECT_GT(scroll->GetDocumentView()->GetFrame().size.height, 60 * line);
-        // The first lines are in view, the buttons too.
-        EXPECT_TRUE(HasText(panel, 16 + 1, 16 + line - 1, 20, 300));
-        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
-        ASSERT_NE(nullptr, ok);
-        const NSRect frame = ok->GetFrame();
-        EXPECT_GE(frame.origin.y, 0);
-        EXPECT_LE(frame.origin.y + frame.size.height, scroll->GetFrame().origin.y);
-        // The wheel brings the last line into view: the clip view reaches the document's end.
-        for (int i = 0; i < 200; ++i)
-            m_Driver.ScrollWheel(panel, 100, 100, 0, -1);
-        EXPECT_EQ(0, scroll->GetContentView()->GetBounds().origin.y);
-        m_Driver.KeyDown(panel, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* panel = Front();
+            CNSWindow::DisplayAllWindows();
+            Snapshot(panel, "report");
+            const NSSize size = panel->GetContentSize();
+            EXPECT_LE(size.height, CNSScreen::MainScreen()->GetFrame().size.height * 2 / 3);
+            CNSScrollView* scroll = FindScrollView(panel->GetContentView());
+            ASSERT_NE(nullptr, scroll);
+            EXPECT_TRUE(scroll->IsVerticalScrollerShown());
+            // Each message wraps onto more than one line, so the text is well over 40 lines.
+            const double line = Dialog::LineHeight();
+            EXPECT_GT(scroll->GetDocumentView()->GetFrame().size.height, 60 * line);
+            // The first lines are in view, the buttons too.
+            EXPECT_TRUE(HasText(panel, 16 + 1, 16 + line - 1, 20, 300));
+            CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+            ASSERT_NE(nullptr, ok);
+            const NSRect frame = ok->GetFrame();
+            EXPECT_GE(frame.origin.y, 0);
+            EXPECT_LE(frame.origin.y + frame.size.height, scroll->GetFrame().origin.y);
+            // The wheel brings the last line into view: the clip view reaches the document's end.
+            for (int i = 0; i < 200; ++i)
+                m_Driver.ScrollWheel(panel, 100, 100, 0, -1);
+            EXPECT_EQ(0, scroll->GetContentView()->GetBounds().origin.y);
+            m_Driver.KeyDown(panel, "\r");
+        });
     EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(alert);
@@ -242,16 +246,19 @@ TEST_F(KitDialogTest, AMenuWindowChoosesTheClickedItem)
     {
         popUp->AddItemWithTitleText(title);
         popUp->ItemAtIndex(popUp->NumberOfItems() - 1)->SetTarget(target);
-        popUp->ItemAtIndex(popUp->NumberOfItems() - 1)->SetAction(RegisterSelector("menuItemSelected:"));
+        popUp->ItemAtIndex(popUp->NumberOfItems() - 1)
+            ->SetAction(RegisterSelector("menuItemSelected:"));
     }
     CNSWindow* menuWindow = nullptr;
-    m_Driver.ScriptModal([&] {
-        menuWindow = Front();
-        ASSERT_NE(window, menuWindow);
-        Snapshot(menuWindow, "menu");
-        // The rows are 20 pixels high from 2 pixels below the top: the third item.
-        m_Driver.Click(menuWindow, 30, 2 + 2 * 20 + 10);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            menuWindow = Front();
+            ASSERT_NE(window, menuWindow);
+            Snapshot(menuWindow, "menu");
+            // The rows are 20 pixels high from 2 pixels below the top: the third item.
+            m_Driver.Click(menuWindow, 30, 2 + 2 * 20 + 10);
+        });
     const NSPoint at = MiddleOf(popUp);
     m_Driver.Click(window, at.x, at.y);
     ASSERT_EQ(1u, CountActions("menuItemSelected:"));
@@ -321,7 +328,8 @@ protected:
     static NSPoint RowCentre(CNSWindow* menuWindow, int row)
     {
         const NSRect frame = menuWindow->GetFrame();
-        return NSMakePoint(frame.origin.x + 30, frame.origin.y + frame.size.height - 2 - 20 * row - 10);
+        return NSMakePoint(frame.origin.x + 30,
+                           frame.origin.y + frame.size.height - 2 - 20 * row - 10);
     }
 
     id m_Target = nullptr;
@@ -335,38 +343,41 @@ TEST_F(KitCascadeTest, ASubMenuCascadesOnHoverAndAClickChoosesInIt)
     const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
     std::vector<CNSWindow*> shown;
     NSRect rootFrame = {}, subFrame = {};
-    m_Driver.ScriptModal([&] {
-        std::vector<CNSWindow*> menus = MenuWindows();
-        ASSERT_EQ(1u, menus.size());
-        CNSWindow* root = menus[0];
-        rootFrame = root->GetFrame();
-        // Resting on "Factory Presets" opens its sub-menu beside it, the root menu stays.
-        const NSPoint factory = ContentPoint(root, RowCentre(root, 1));
-        m_Driver.MouseMoved(root, factory.x, factory.y);
-        menus = MenuWindows();
-        ASSERT_EQ(2u, menus.size());
-        CNSWindow* sub = menus[0];
-        subFrame = sub->GetFrame();
-        Snapshot(sub, "cascade");
-        // Moving on over "Undo" closes it again, back over "Factory Presets" opens it.
-        const NSPoint undo = ContentPoint(root, RowCentre(root, 0));
-        m_Driver.MouseMoved(root, undo.x, undo.y);
-        EXPECT_EQ(1u, MenuWindows().size());
-        m_Driver.MouseMoved(root, factory.x, factory.y);
-        menus = MenuWindows();
-        ASSERT_EQ(2u, menus.size());
-        sub = menus[0];
-        // A click on "Dark" in the sub-menu chooses it.
-        const NSPoint dark = ContentPoint(sub, RowCentre(sub, 2));
-        m_Driver.MouseMoved(sub, dark.x, dark.y);
-        m_Driver.Click(sub, dark.x, dark.y);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            std::vector<CNSWindow*> menus = MenuWindows();
+            ASSERT_EQ(1u, menus.size());
+            CNSWindow* root = menus[0];
+            rootFrame = root->GetFrame();
+            // Resting on "Factory Presets" opens its sub-menu beside it, the root menu stays.
+            const NSPoint factory = ContentPoint(root, RowCentre(root, 1));
+            m_Driver.MouseMoved(root, factory.x, factory.y);
+            menus = MenuWindows();
+            ASSERT_EQ(2u, menus.size());
+            CNSWindow* sub = menus[0];
+            subFrame = sub->GetFrame();
+            Snapshot(sub, "cascade");
+            // Moving on over "Undo" closes it again, back over "Factory Presets" opens it.
+            const NSPoint undo = ContentPoint(root, RowCentre(root, 0));
+            m_Driver.MouseMoved(root, undo.x, undo.y);
+            EXPECT_EQ(1u, MenuWindows().size());
+            m_Driver.MouseMoved(root, factory.x, factory.y);
+            menus = MenuWindows();
+            ASSERT_EQ(2u, menus.size());
+            sub = menus[0];
+            // A click on "Dark" in the sub-menu chooses it.
+            const NSPoint dark = ContentPoint(sub, RowCentre(sub, 2));
+            m_Driver.MouseMoved(sub, dark.x, dark.y);
+            m_Driver.Click(sub, dark.x, dark.y);
+        });
     CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
     ASSERT_NE(nullptr, chosen);
     EXPECT_EQ("Dark", chosen->GetTitleText());
     // Beside the item: to the right of the root menu, its first row level with the item.
     EXPECT_NEAR(rootFrame.origin.x + rootFrame.size.width, subFrame.origin.x, 3);
-    EXPECT_NEAR(rootFrame.origin.y + rootFrame.size.height - 22, subFrame.origin.y + subFrame.size.height, 3);
+    EXPECT_NEAR(rootFrame.origin.y + rootFrame.size.height - 22,
+                subFrame.origin.y + subFrame.size.height, 3);
     EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
@@ -377,39 +388,45 @@ TEST_F(KitCascadeTest, PressOnTheSkinDragToAnItemAndReleaseChoosesIt)
     // events keep coming for the skin's window.
     const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
     const NSPoint pressed = ContentPoint(m_Window, screenAt);
-    m_Driver.ScriptModal([&] {
-        CNSWindow* root = MenuWindows().at(0);
-        const NSPoint factory = ContentPoint(m_Window, RowCentre(root, 1));
-        m_Driver.MouseDragged(m_Window, factory.x, factory.y, 1);
-        ASSERT_EQ(2u, MenuWindows().size());
-        CNSWindow* sub = MenuWindows()[0];
-        const NSPoint bright = ContentPoint(m_Window, RowCentre(sub, 1));
-        m_Driver.MouseDragged(m_Window, bright.x, bright.y, 1);
-        m_Driver.MouseUp(m_Window, bright.x, bright.y, 1);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* root = MenuWindows().at(0);
+            const NSPoint factory = ContentPoint(m_Window, RowCentre(root, 1));
+            m_Driver.MouseDragged(m_Window, factory.x, factory.y, 1);
+            ASSERT_EQ(2u, MenuWindows().size());
+            CNSWindow* sub = MenuWindows()[0];
+            const NSPoint bright = ContentPoint(m_Window, RowCentre(sub, 1));
+            m_Driver.MouseDragged(m_Window, bright.x, bright.y, 1);
+            m_Driver.MouseUp(m_Window, bright.x, bright.y, 1);
+        });
     CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
     ASSERT_NE(nullptr, chosen);
     EXPECT_EQ("Bright", chosen->GetTitleText());
     // A release where the press was, before any drag, leaves the menu open for a click.
-    m_Driver.ScriptModal([&] {
-        CNSWindow* root = MenuWindows().at(0);
-        m_Driver.MouseUp(m_Window, pressed.x, pressed.y, 1);
-        ASSERT_EQ(1u, MenuWindows().size());
-        const NSPoint save = ContentPoint(root, RowCentre(root, 2));
-        m_Driver.Click(root, save.x, save.y);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* root = MenuWindows().at(0);
+            m_Driver.MouseUp(m_Window, pressed.x, pressed.y, 1);
+            ASSERT_EQ(1u, MenuWindows().size());
+            const NSPoint save = ContentPoint(root, RowCentre(root, 2));
+            m_Driver.Click(root, save.x, save.y);
+        });
     chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
     ASSERT_NE(nullptr, chosen);
     EXPECT_EQ("Save Preset", chosen->GetTitleText());
 
     // Dragged onto the menu, then released outside every menu: dismissed.
-    m_Driver.ScriptModal([&] {
-        CNSWindow* root = MenuWindows().at(0);
-        const NSPoint save = ContentPoint(m_Window, RowCentre(root, 2));
-        m_Driver.MouseDragged(m_Window, save.x, save.y, 1);
-        m_Driver.MouseDragged(m_Window, 390, 290, 1);
-        m_Driver.MouseUp(m_Window, 390, 290, 1);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* root = MenuWindows().at(0);
+            const NSPoint save = ContentPoint(m_Window, RowCentre(root, 2));
+            m_Driver.MouseDragged(m_Window, save.x, save.y, 1);
+            m_Driver.MouseDragged(m_Window, 390, 290, 1);
+            m_Driver.MouseUp(m_Window, 390, 290, 1);
+        });
     EXPECT_EQ(nullptr, m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test"));
     EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
@@ -430,8 +447,8 @@ protected:
         m_Root = resolved;
         mkdir((m_Root + "/Sub").c_str(), 0700);
         mkdir((m_Root + "/Locked").c_str(), 0700);
-        for (const char* name : {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset",
-                                 "/Sub/inner.preset"})
+        for (const char* name :
+             {"/a.preset", "/B.preset", "/notes.txt", "/.hidden.preset", "/Sub/inner.preset"})
             std::fclose(std::fopen((m_Root + name).c_str(), "w"));
         ASSERT_EQ(0, symlink((m_Root + "/missing").c_str(), (m_Root + "/gone.preset").c_str()));
         ASSERT_EQ(0, symlink(m_Root.c_str(), (m_Root + "/circle").c_str()));
@@ -470,7 +487,8 @@ protected:
             if (!FilePanel::EntryPoint(window, i, &x, &y))
                 continue;
             // Right of the entry's text, inside its row.
-            const uint32_t p = m_Driver.PixelAt(window, static_cast<int>(x) + 300, static_cast<int>(y));
+            const uint32_t p =
+                m_Driver.PixelAt(window, static_cast<int>(x) + 300, static_cast<int>(y));
             if ((p & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x60)
             {
                 EXPECT_EQ(-1, lit) << "two entries lit";
@@ -511,37 +529,39 @@ TEST_F(KitFilePanelTest, AnOpenPanelBrowsesFoldersAndListsOnlyItsTypes)
 {
     // Whoever may read anything (the super-user) sees the locked folder as readable.
     const std::string locked = geteuid() == 0 ? "Locked/" : "Locked/ (unreadable)";
-    const std::vector<std::string> top = {"..",       "circle/",  locked,
-                                          "Sub/",     "a.preset", "B.preset",
-                                          "gone.preset (broken link)"};
+    const std::vector<std::string> top = {
+        "..", "circle/", locked, "Sub/", "a.preset", "B.preset", "gone.preset (broken link)"};
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
     panel->SetTitle(Text("Load Preset"));
     CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
     types->AddObject(Text("preset"));
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        CNSWindow::DisplayAllWindows();
-        Snapshot(window, "open-panel");
-        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
-        EXPECT_EQ(top, FilePanel::ShownEntries(window));
-        // Down into a folder and up again.
-        DoubleClick(window, 3);
-        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
-        EXPECT_EQ((std::vector<std::string>{"..", "inner.preset"}), FilePanel::ShownEntries(window));
-        DoubleClick(window, 0);
-        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
-        // The link back to the folder shows the folder itself: the path does not grow.
-        DoubleClick(window, 1);
-        EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
-        // A broken link is never followed, nor chosen.
-        DoubleClick(window, 6);
-        EXPECT_EQ(window, Front());
-        // A click on a file names it; Return opens it.
-        double x = 0, y = 0;
-        ASSERT_TRUE(FilePanel::EntryPoint(window, 5, &x, &y));
-        m_Driver.Click(window, x, y);
-        m_Driver.KeyDown(window, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            CNSWindow::DisplayAllWindows();
+            Snapshot(window, "open-panel");
+            EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+            EXPECT_EQ(top, FilePanel::ShownEntries(window));
+            // Down into a folder and up again.
+            DoubleClick(window, 3);
+            EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+            EXPECT_EQ((std::vector<std::string>{"..", "inner.preset"}),
+                      FilePanel::ShownEntries(window));
+            DoubleClick(window, 0);
+            EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+            // The link back to the folder shows the folder itself: the path does not grow.
+            DoubleClick(window, 1);
+            EXPECT_EQ(m_Root, FilePanel::ShownFolder(window));
+            // A broken link is never followed, nor chosen.
+            DoubleClick(window, 6);
+            EXPECT_EQ(window, Front());
+            // A click on a file names it; Return opens it.
+            double x = 0, y = 0;
+            ASSERT_TRUE(FilePanel::EntryPoint(window, 5, &x, &y));
+            m_Driver.Click(window, x, y);
+            m_Driver.KeyDown(window, "\r");
+        });
     EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, types));
     EXPECT_EQ(m_Root + "/B.preset", panel->GetFilenameText());
 
@@ -561,29 +581,31 @@ TEST_F(KitFilePanelTest, ASavePanelsTypedNameReplacesTheProposedOne)
     CNSArray* types = CNSArray::NewWithCapacity(CNSArray::GetNSMutableArrayClass(), 1);
     types->AddObject(Text("preset"));
     panel->SetAllowedFileTypes(types);
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
-        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
-        EXPECT_EQ("default.preset", field->GetStringValueText());
-        Type(window, "mine");
-        EXPECT_EQ("mine", field->GetStringValueText());
-        // A folder's name opens the folder; the name typed next is saved there.
-        m_Driver.KeyDown(window, "\x7f");
-        m_Driver.KeyDown(window, "\x7f");
-        m_Driver.KeyDown(window, "\x7f");
-        m_Driver.KeyDown(window, "\x7f");
-        Type(window, "Sub");
-        m_Driver.KeyDown(window, "\r");
-        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
-        field = static_cast<CNSTextField*>(window->GetFirstResponder());
-        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
-        m_Driver.KeyDown(window, "\x7f");
-        for (size_t i = 0; i < 3; ++i)
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
+            ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+            EXPECT_EQ("default.preset", field->GetStringValueText());
+            Type(window, "mine");
+            EXPECT_EQ("mine", field->GetStringValueText());
+            // A folder's name opens the folder; the name typed next is saved there.
             m_Driver.KeyDown(window, "\x7f");
-        Type(window, "mine");
-        m_Driver.KeyDown(window, "\r");
-    });
+            m_Driver.KeyDown(window, "\x7f");
+            m_Driver.KeyDown(window, "\x7f");
+            m_Driver.KeyDown(window, "\x7f");
+            Type(window, "Sub");
+            m_Driver.KeyDown(window, "\r");
+            EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+            field = static_cast<CNSTextField*>(window->GetFirstResponder());
+            ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+            m_Driver.KeyDown(window, "\x7f");
+            for (size_t i = 0; i < 3; ++i)
+                m_Driver.KeyDown(window, "\x7f");
+            Type(window, "mine");
+            m_Driver.KeyDown(window, "\r");
+        });
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
     EXPECT_EQ(m_Root + "/Sub/mine.preset", panel->GetFilenameText());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
@@ -602,45 +624,48 @@ TEST_F(KitFilePanelTest, TheKeyboardMovesTheSelectionAndTypesAhead)
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
     panel->SetTitle(Text("Load Preset"));
     // Entries: .., circle/, Locked/, Sub/, a.preset, B.preset, gone.preset (broken link).
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        EXPECT_EQ(-1, LitEntry(window));
-        m_Driver.KeyDown(window, "\xef\x9c\x81"); // down
-        EXPECT_EQ(0, LitEntry(window));
-        m_Driver.KeyDown(window, "\xef\x9c\x81");
-        m_Driver.KeyDown(window, "\xef\x9c\x81");
-        EXPECT_EQ(2, LitEntry(window));
-        m_Driver.KeyDown(window, "\xef\x9c\x80"); // up
-        EXPECT_EQ(1, LitEntry(window));
-        m_Driver.KeyDown(window, "\xef\x9c\xab"); // end
-        EXPECT_EQ(6, LitEntry(window));
-        m_Driver.KeyDown(window, "\xef\x9c\x81"); // down at the end stays
-        EXPECT_EQ(6, LitEntry(window));
-        // "b" then "a" at once: no entry begins with "ba"; after a pause "a" alone.
-        Type(window, "b");
-        EXPECT_EQ(5, LitEntry(window));
-        Type(window, "a");
-        EXPECT_EQ(5, LitEntry(window));
-        clock.AdvanceMilliseconds(1500);
-        Type(window, "a");
-        EXPECT_EQ(4, LitEntry(window));
-        clock.AdvanceMilliseconds(1500);
-        // A folder typed ahead opens with Return, though a file's name stands in the field.
-        Type(window, "su");
-        EXPECT_EQ(3, LitEntry(window));
-        m_Driver.KeyDown(window, "\r");
-        EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
-        EXPECT_EQ(-1, LitEntry(window));
-        // Tab: the name field; its Up and Down move the list's selection.
-        m_Driver.KeyDown(window, "\t");
-        EXPECT_EQ(NameField(window), window->GetFirstResponder());
-        m_Driver.KeyDown(window, "\xef\x9c\x81");
-        m_Driver.KeyDown(window, "\xef\x9c\x81");
-        EXPECT_EQ(1, LitEntry(window));
-        EXPECT_EQ("inner.preset", NameField(window)->GetStringValueText());
-        m_Driver.KeyDown(window, "\r");
-    });
-    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            EXPECT_EQ(-1, LitEntry(window));
+            m_Driver.KeyDown(window, "\xef\x9c\x81"); // down
+            EXPECT_EQ(0, LitEntry(window));
+            m_Driver.KeyDown(window, "\xef\x9c\x81");
+            m_Driver.KeyDown(window, "\xef\x9c\x81");
+            EXPECT_EQ(2, LitEntry(window));
+            m_Driver.KeyDown(window, "\xef\x9c\x80"); // up
+            EXPECT_EQ(1, LitEntry(window));
+            m_Driver.KeyDown(window, "\xef\x9c\xab"); // end
+            EXPECT_EQ(6, LitEntry(window));
+            m_Driver.KeyDown(window, "\xef\x9c\x81"); // down at the end stays
+            EXPECT_EQ(6, LitEntry(window));
+            // "b" then "a" at once: no entry begins with "ba"; after a pause "a" alone.
+            Type(window, "b");
+            EXPECT_EQ(5, LitEntry(window));
+            Type(window, "a");
+            EXPECT_EQ(5, LitEntry(window));
+            clock.AdvanceMilliseconds(1500);
+            Type(window, "a");
+            EXPECT_EQ(4, LitEntry(window));
+            clock.AdvanceMilliseconds(1500);
+            // A folder typed ahead opens with Return, though a file's name stands in the field.
+            Type(window, "su");
+            EXPECT_EQ(3, LitEntry(window));
+            m_Driver.KeyDown(window, "\r");
+            EXPECT_EQ(m_Root + "/Sub", FilePanel::ShownFolder(window));
+            EXPECT_EQ(-1, LitEntry(window));
+            // Tab: the name field; its Up and Down move the list's selection.
+            m_Driver.KeyDown(window, "\t");
+            EXPECT_EQ(NameField(window), window->GetFirstResponder());
+            m_Driver.KeyDown(window, "\xef\x9c\x81");
+            m_Driver.KeyDown(window, "\xef\x9c\x81");
+            EXPECT_EQ(1, LitEntry(window));
+            EXPECT_EQ("inner.preset", NameField(window)->GetStringValueText());
+            m_Driver.KeyDown(window, "\r");
+        });
+    EXPECT_EQ(1,
+              panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
     EXPECT_EQ(m_Root + "/Sub/inner.preset", panel->GetFilenameText());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(panel);
@@ -655,39 +680,46 @@ TEST_F(KitFilePanelTest, ASavePanelAsksBeforeReplacingAFile)
     panel->SetAllowedFileTypes(Types("preset"));
     const size_t alertsBefore = m_Driver.AlertRecords().size();
     std::vector<std::string> titles;
-    auto answer = [&](const char* button) {
-        m_Driver.ScriptModal([&, button] {
-            CNSWindow* question = Front();
-            titles.push_back(question->GetTitleText());
-            CNSWindow::DisplayAllWindows();
-            EXPECT_TRUE(HasText(question, 16, 40, 20, 300)) << "the question is drawn";
-            CNSButton* chosen = FindButton(question->GetContentView(), button);
-            ASSERT_NE(nullptr, chosen) << button;
-            EXPECT_NE(nullptr, FindButton(question->GetContentView(), "Replace"));
-            const NSPoint at = MiddleOf(chosen);
-            m_Driver.Click(question, at.x, at.y);
-        });
+    auto answer = [&](const char* button)
+    {
+        m_Driver.ScriptModal(
+            [&, button]
+            {
+                CNSWindow* question = Front();
+                titles.push_back(question->GetTitleText());
+                CNSWindow::DisplayAllWindows();
+                EXPECT_TRUE(HasText(question, 16, 40, 20, 300)) << "the question is drawn";
+                CNSButton* chosen = FindButton(question->GetContentView(), button);
+                ASSERT_NE(nullptr, chosen) << button;
+                EXPECT_NE(nullptr, FindButton(question->GetContentView(), "Replace"));
+                const NSPoint at = MiddleOf(chosen);
+                m_Driver.Click(question, at.x, at.y);
+            });
     };
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        // A new name is chosen without a question.
-        Type(window, "new");
-        m_Driver.KeyDown(window, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            // A new name is chosen without a question.
+            Type(window, "new");
+            m_Driver.KeyDown(window, "\r");
+        });
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
     EXPECT_EQ(m_Root + "/new.preset", panel->GetFilenameText());
     EXPECT_EQ(alertsBefore, m_Driver.AlertRecords().size());
 
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        Type(window, "a");
-        answer("Cancel");
-        m_Driver.KeyDown(window, "\r");
-        EXPECT_EQ(window, Front()) << "Cancel stays in the panel";
-        EXPECT_EQ("a", NameField(window)->GetStringValueText());
-        answer("Replace");
-        m_Driver.KeyDown(window, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            Type(window, "a");
+            answer("Cancel");
+            m_Driver.KeyDown(window, "\r");
+            EXPECT_EQ(window, Front()) << "Cancel stays in the panel";
+            EXPECT_EQ("a", NameField(window)->GetStringValueText());
+            answer("Replace");
+            m_Driver.KeyDown(window, "\r");
+        });
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
     EXPECT_EQ(m_Root + "/a.preset", panel->GetFilenameText());
     EXPECT_EQ((std::vector<std::string>{"Save Preset As", "Save Preset As"}), titles);
@@ -696,7 +728,8 @@ TEST_F(KitFilePanelTest, ASavePanelAsksBeforeReplacingAFile)
     ASSERT_EQ(2u, asked.size());
     for (const SAlertRecord& record : asked)
     {
-        EXPECT_EQ("\xe2\x80\x9c" "a.preset\xe2\x80\x9d already exists. Do you want to replace it?",
+        EXPECT_EQ("\xe2\x80\x9c"
+                  "a.preset\xe2\x80\x9d already exists. Do you want to replace it?",
                   record.MessageText);
         EXPECT_EQ("A file of that name is already in \xe2\x80\x9c" + m_Root +
                       "\xe2\x80\x9d. Replacing it overwrites what it holds.",
@@ -714,23 +747,28 @@ TEST_F(KitFilePanelTest, ThePanelStartsWhereTheLastFileWasChosenAndShowsItsFilte
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
     panel->SetTitle(Text("Load Preset"));
     std::vector<std::string> labels;
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        labels = Labels(window);
-        CNSWindow::DisplayAllWindows();
-        // The filter's words are drawn below the name field, left of the buttons.
-        EXPECT_TRUE(HasText(window, 420 - 36, 420 - 16, 20, 200));
-        DoubleClick(window, 3);
-        DoubleClick(window, 1);
-    });
-    EXPECT_EQ(1, panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            labels = Labels(window);
+            CNSWindow::DisplayAllWindows();
+            // The filter's words are drawn below the name field, left of the buttons.
+            EXPECT_TRUE(HasText(window, 420 - 36, 420 - 16, 20, 200));
+            DoubleClick(window, 3);
+            DoubleClick(window, 1);
+        });
+    EXPECT_EQ(1,
+              panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, Types("preset")));
     EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), "Files of type: *.preset"));
     std::string shown;
-    m_Driver.ScriptModal([&] {
-        shown = FilePanel::ShownFolder(Front());
-        labels = Labels(Front());
-        m_Driver.KeyDown(Front(), "\x1b");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            shown = FilePanel::ShownFolder(Front());
+            labels = Labels(Front());
+            m_Driver.KeyDown(Front(), "\x1b");
+        });
     EXPECT_EQ(0, panel->RunModalForDirectoryFile(nullptr, nullptr));
     EXPECT_EQ(m_Root + "/Sub", shown);
     EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), "Files of type: all"));
@@ -762,12 +800,14 @@ TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
     alert->SetInformativeText(Text("Line 12: unknown element"));
     alert->SetAlertStyle(kNSCriticalAlertStyle);
     std::string title;
-    m_Driver.ScriptModal([&] {
-        CNSWindow* panel = Front();
-        title = panel->GetTitleText();
-        Snapshot(panel, "alert");
-        m_Driver.KeyDown(panel, "\r");
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* panel = Front();
+            title = panel->GetTitleText();
+            Snapshot(panel, "alert");
+            m_Driver.KeyDown(panel, "\r");
+        });
     EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
     EXPECT_EQ("Error", title);
     EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
@@ -825,32 +865,37 @@ TEST_F(KitDialogTest, TheFilePanelTakesATypedPathOrACancel)
 {
     CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
     panel->SetTitle(Text("Save Preset As"));
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        // The name field is first responder with the proposed name, all selected: typing
-        // replaces it (a name from "/" stands alone).
-        CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
-        ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
-        EXPECT_EQ("default.preset", field->GetStringValueText());
-        Snapshot(window, "save-panel");
-        for (const char* key : {"/", "t", "m", "p", "/", "m", "i", "n", "e"})
-            m_Driver.KeyDown(window, key);
-        m_Driver.KeyDown(window, "\r");
-    });
-    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text("/Users/a/Presets/"), Text("default.preset")));
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            // The name field is first responder with the proposed name, all selected: typing
+            // replaces it (a name from "/" stands alone).
+            CNSTextField* field = static_cast<CNSTextField*>(window->GetFirstResponder());
+            ASSERT_TRUE(IsKindOfClass(field, CNSTextField::GetNSTextFieldClass()));
+            EXPECT_EQ("default.preset", field->GetStringValueText());
+            Snapshot(window, "save-panel");
+            for (const char* key : {"/", "t", "m", "p", "/", "m", "i", "n", "e"})
+                m_Driver.KeyDown(window, key);
+            m_Driver.KeyDown(window, "\r");
+        });
+    EXPECT_EQ(1,
+              panel->RunModalForDirectoryFile(Text("/Users/a/Presets/"), Text("default.preset")));
     EXPECT_EQ("/tmp/mine", panel->GetFilenameText());
     // Cancel: the button left of OK.
-    m_Driver.ScriptModal([&] {
-        CNSWindow* window = Front();
-        CNSButton* cancel = nullptr;
-        for (CNSView* view : window->GetContentView()->GetSubviewList())
-            if (IsKindOfClass(view, CNSButton::GetNSButtonClass()) &&
-                static_cast<CNSButton*>(view)->GetTitleText() == "Cancel")
-                cancel = static_cast<CNSButton*>(view);
-        ASSERT_NE(nullptr, cancel);
-        const NSPoint at = MiddleOf(cancel);
-        m_Driver.Click(window, at.x, at.y);
-    });
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            CNSButton* cancel = nullptr;
+            for (CNSView* view : window->GetContentView()->GetSubviewList())
+                if (IsKindOfClass(view, CNSButton::GetNSButtonClass()) &&
+                    static_cast<CNSButton*>(view)->GetTitleText() == "Cancel")
+                    cancel = static_cast<CNSButton*>(view);
+            ASSERT_NE(nullptr, cancel);
+            const NSPoint at = MiddleOf(cancel);
+            m_Driver.Click(window, at.x, at.y);
+        });
     EXPECT_EQ(0, panel->RunModalForDirectoryFile(nullptr, nullptr));
     EXPECT_EQ("/tmp/mine", panel->GetFilenameText());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();

@@ -36,11 +36,13 @@ protected:
         CAppKitTest::TearDown();
     }
 
-    CNSMenuItem* Add(CNSMenu* menu, const char* title, id target, const char* action = "menuItemSelected:")
+    CNSMenuItem* Add(CNSMenu* menu, const char* title, id target,
+                     const char* action = "menuItemSelected:")
     {
         CNSString* text = CNSString::NewWithUTF8String(title);
         CNSString* key = CNSString::NewWithUTF8String("");
-        CNSMenuItem* item = menu->AddItemWithTitle(text, action ? RegisterSelector(action) : nullptr, key);
+        CNSMenuItem* item =
+            menu->AddItemWithTitle(text, action ? RegisterSelector(action) : nullptr, key);
         Release(text);
         Release(key);
         if (item)
@@ -153,8 +155,8 @@ TEST_F(MenuTest, AScriptedChoiceReachesTheItemsTargetBeforeTheClickReturns)
         items[i] = Add(menu, i == 0 ? "One" : i == 1 ? "Two" : "Three", m_Target);
     // A default-mode timer that is due while the menu is up.
     g_Fired = 0;
-    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), 0,
-                                                   0, 0, &Fire, nullptr);
+    CFRunLoopTimerRef timer = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(),
+                                                   0, 0, 0, &Fire, nullptr);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer, kCFRunLoopDefaultMode);
     CNSPopUpButtonCell* cell = CNSPopUpButtonCell::New(nullptr, false);
     cell->SetAltersStateOfSelectedItem(false);
@@ -215,7 +217,8 @@ TEST_F(MenuTest, RecordsShowTitlesEnabledAndCheckedItems)
     m_Driver.ScriptMenu(0);
     cell->PerformClickWithFrame(NSMakeRect(0, 0, 10, 10), nullptr);
     EXPECT_EQ(0u, Actions().size());
-    EXPECT_EQ(1u, CountFaults("Kit: scripted menu path 0 does not name an enabled item of 'Plug-in'"));
+    EXPECT_EQ(1u,
+              CountFaults("Kit: scripted menu path 0 does not name an enabled item of 'Plug-in'"));
     Release(cell);
     Release(menu);
 }
@@ -259,8 +262,9 @@ TEST_F(MenuTest, AnUnscriptedMenuIsDismissedByTheWatchdog)
     cell->SetMenu(menu);
     cell->PerformClickWithFrame(NSMakeRect(0, 0, 10, 10), nullptr);
     EXPECT_EQ(0u, Actions().size());
-    EXPECT_EQ(1u, CountFaults(
-                      "Kit: modal loop watchdog expired (performClickWithFrame:inView: \"Values\")"));
+    EXPECT_EQ(
+        1u,
+        CountFaults("Kit: modal loop watchdog expired (performClickWithFrame:inView: \"Values\")"));
     EXPECT_EQ(0u, NSApp()->GetModalDepth());
     Release(cell);
     Release(menu);
@@ -270,9 +274,9 @@ TEST_F(MenuTest, AClickOnAPopUpButtonTracksItsMenuAndSelectsTheChoice)
 {
     CNSWindow* window = MakeWindow(200, 100);
     window->OrderFront(nullptr);
-    CNSPopUpButton* popUp = static_cast<CNSPopUpButton*>(CNSView::New(
-        RecordingSubclass(CNSPopUpButton::GetNSPopUpButtonClass(), "G3PopUp"),
-        NSMakeRect(20, 20, 120, 25)));
+    CNSPopUpButton* popUp = static_cast<CNSPopUpButton*>(
+        CNSView::New(RecordingSubclass(CNSPopUpButton::GetNSPopUpButtonClass(), "G3PopUp"),
+                     NSMakeRect(20, 20, 120, 25)));
     window->GetContentView()->AddSubview(popUp);
     Release(popUp);
     popUp->SetAutoenablesItems(false);

@@ -195,7 +195,8 @@ TEST_F(RunLoopTest, TimersDueTogetherFireInDateOrderAndTiesInTheOrderAdded)
         firings.push_back(SFiring{&log, t.Name});
     std::vector<CFRunLoopTimerRef> refs;
     for (size_t i = 0; i < firings.size(); ++i)
-        refs.push_back(AddTimer(timers[i].Delay, 1.0, kCFRunLoopDefaultMode, &LogFire, &firings[i]));
+        refs.push_back(
+            AddTimer(timers[i].Delay, 1.0, kCFRunLoopDefaultMode, &LogFire, &firings[i]));
     m_Clock.AdvanceMilliseconds(500);
     EXPECT_TRUE(Pass());
     EXPECT_EQ((std::vector<std::string>{"a1", "a2", "a3", "b", "c1", "c2"}), log);
@@ -660,8 +661,8 @@ TEST_F(RunLoopTest, ASourceIsCalledOnlyWhileItIsStillReadyAfterEarlierCallbacks)
         {"a nested modal pass serves B", false, NSModalPanelRunLoopMode, false, false, 1},
         {"a nested default-mode pass serves B", false, kCFRunLoopDefaultMode, false, false, 1},
         {"B removed", false, nullptr, true, false, 0},
-        {"B served by the nested pass and readable again", false, NSModalPanelRunLoopMode,
-         false, true, 2},
+        {"B served by the nested pass and readable again", false, NSModalPanelRunLoopMode, false,
+         true, 2},
         {"nothing drains B", false, nullptr, false, false, 1},
     };
     CNSRunLoop* loop = CNSRunLoop::GetCurrent();
@@ -676,10 +677,10 @@ TEST_F(RunLoopTest, ASourceIsCalledOnlyWhileItIsStillReadyAfterEarlierCallbacks)
         a.Fd = pipes[0][0];
         b.Fd = c.SamePipe ? pipes[0][0] : pipes[1][0];
         a.NestedMode = c.NestedMode;
-        const int idA = loop->AddFdSource(a.Fd, POLLIN, &ReadUnlessDrained, &a,
-                                          kCFRunLoopDefaultMode);
-        const int idB = loop->AddFdSource(b.Fd, POLLIN, &ReadUnlessDrained, &b,
-                                          kCFRunLoopCommonModes);
+        const int idA =
+            loop->AddFdSource(a.Fd, POLLIN, &ReadUnlessDrained, &a, kCFRunLoopDefaultMode);
+        const int idB =
+            loop->AddFdSource(b.Fd, POLLIN, &ReadUnlessDrained, &b, kCFRunLoopCommonModes);
         ASSERT_GT(idA, 0);
         ASSERT_GT(idB, 0);
         if (c.RemoveB)

@@ -36,8 +36,8 @@ protected:
     // the document is kept across the clip view's replacement and set again.
     CNSScrollView* MakePane(CNSWindow* window, bool flippedClip = true)
     {
-        CNSView* view = CNSView::New(CNSScrollView::GetNSScrollViewClass(),
-                                     NSMakeRect(0, 0, 200, 300));
+        CNSView* view =
+            CNSView::New(CNSScrollView::GetNSScrollViewClass(), NSMakeRect(0, 0, 200, 300));
         EXPECT_NE(nullptr, view);
         CNSScrollView* scroll = static_cast<CNSScrollView*>(view);
         window->GetContentView()->AddSubview(scroll);
@@ -46,7 +46,8 @@ protected:
         {
             CNSView* kept = scroll->GetDocumentView();
             Retain(kept);
-            CNSView* clip = CNSView::New(FlippedClipViewClass(), scroll->GetContentView()->GetFrame());
+            CNSView* clip =
+                CNSView::New(FlippedClipViewClass(), scroll->GetContentView()->GetFrame());
             scroll->SetContentView(clip);
             Release(clip);
             scroll->SetDocumentView(kept);
@@ -61,7 +62,8 @@ protected:
     // A plain view: its scrollWheel: goes up the responder chain to the scroll view.
     CNSView* SetDocument(CNSScrollView* scroll, double width, double height)
     {
-        CNSView* document = CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(0, 0, width, height));
+        CNSView* document =
+            CNSView::New(CNSView::GetNSViewClass(), NSMakeRect(0, 0, width, height));
         scroll->SetDocumentView(document);
         Release(document);
         return document;

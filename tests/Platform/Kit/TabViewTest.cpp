@@ -118,8 +118,8 @@ protected:
     void ClickLabel(long index)
     {
         const NSRect label = m_TabView->GetLabelRect(index);
-        const NSPoint base = m_TabView->ConvertToBase(
-            NSMakePoint(label.origin.x + label.size.width / 2, label.origin.y + label.size.height / 2));
+        const NSPoint base = m_TabView->ConvertToBase(NSMakePoint(
+            label.origin.x + label.size.width / 2, label.origin.y + label.size.height / 2));
         const double height = m_Window->GetContentSize().height;
         m_Driver.Click(m_Window, std::floor(base.x), height - 1 - std::floor(base.y));
     }

@@ -15,10 +15,10 @@ namespace
 
 using namespace Testing;
 
-const char* const kLeft = "\xef\x9c\x82";  // 0xF702
-const char* const kRight = "\xef\x9c\x83"; // 0xF703
-const char* const kHome = "\xef\x9c\xa9";  // 0xF729
-const char* const kEnd = "\xef\x9c\xab";   // 0xF72B
+const char* const kLeft = "\xef\x9c\x82";          // 0xF702
+const char* const kRight = "\xef\x9c\x83";         // 0xF703
+const char* const kHome = "\xef\x9c\xa9";          // 0xF729
+const char* const kEnd = "\xef\x9c\xab";           // 0xF72B
 const char* const kForwardDelete = "\xef\x9c\xa8"; // 0xF728
 
 class TextFieldTest : public CAppKitTest
@@ -99,8 +99,8 @@ TEST_F(TextFieldTest, TypingAndReturnSendTheNotificationsInOrder)
 
 TEST_F(TextFieldTest, FocusInAndOutWithoutTypingOnlyEndsTheEdit)
 {
-    CNSTextField* other = AddField(CNSTextField::GetNSTextFieldClass(),
-                                   NSMakeRect(10, 20, 120, 22));
+    CNSTextField* other =
+        AddField(CNSTextField::GetNSTextFieldClass(), NSMakeRect(10, 20, 120, 22));
     ClickIn(m_Field);
     ClickIn(other);
     EXPECT_EQ(other, m_Window->GetFirstResponder());
@@ -122,8 +122,8 @@ TEST_F(TextFieldTest, SelectAllThenCopyThroughTheResponderChainFillsThePasteboar
     NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
     NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
     EXPECT_EQ("xyzxyz", m_Field->GetStringValueText());
-    EXPECT_EQ((std::vector<std::string>{"textDidBeginEditing:", "textDidChange:", "textDidChange:",
-                                        "textDidChange:"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "textDidBeginEditing:", "textDidChange:", "textDidChange:", "textDidChange:"}),
               Notifications());
 }
 
@@ -243,7 +243,8 @@ TEST_F(TextFieldTest, SelectTextMakesTheFieldFirstResponderWithAllSelected)
     Type({"x"});
     EXPECT_EQ("x", m_Field->GetStringValueText());
     // A field that is not editable takes no edit.
-    CNSTextField* label = AddField(CNSTextField::GetNSTextFieldClass(), NSMakeRect(10, 20, 120, 22));
+    CNSTextField* label =
+        AddField(CNSTextField::GetNSTextFieldClass(), NSMakeRect(10, 20, 120, 22));
     label->SetEditable(false);
     ClickIn(label);
     EXPECT_EQ(m_Field, m_Window->GetFirstResponder());

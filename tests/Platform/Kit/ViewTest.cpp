@@ -304,8 +304,8 @@ TEST_F(ViewTest, FrameNotificationsOnlyOnRealChanges)
 {
     CNSView* view = MakeView("view", NSMakeRect(0, 0, 50, 50));
     id observer = MakeOwner("observer");
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onFrame:"), NSViewFrameDidChangeNotification, view);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onFrame:"),
+                                                        NSViewFrameDidChangeNotification, view);
     view->SetFrameSize(NSMakeSize(60, 50));
     EXPECT_EQ(1u, Recorder().Count("onFrame:"));
     view->SetFrameSize(NSMakeSize(60, 50));

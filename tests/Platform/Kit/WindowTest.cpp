@@ -87,8 +87,8 @@ TEST_F(WindowTest, CloseNotifiesOnceOrdersOutAndReleases)
 {
     CNSWindow* window = MakeWindow(50, 50, 3);
     id observer = MakeOwner("observer");
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onWillClose:"), NSWindowWillCloseNotification, window);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onWillClose:"),
+                                                        NSWindowWillCloseNotification, window);
     window->MakeKeyAndOrderFront(nullptr);
     ASSERT_TRUE(window->IsVisible());
     ASSERT_EQ(1u, CNSWindow::GetOrderedWindows().size());
@@ -103,8 +103,8 @@ TEST_F(WindowTest, CloseNotifiesOnceOrdersOutAndReleases)
     // Kept when not released when closed: a second close does nothing.
     CNSWindow* kept = MakeWindow(50, 50);
     kept->SetReleasedWhenClosed(false);
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onWillClose:"), NSWindowWillCloseNotification, kept);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onWillClose:"),
+                                                        NSWindowWillCloseNotification, kept);
     kept->OrderFront(nullptr);
     kept->Close();
     kept->Close();
@@ -121,8 +121,8 @@ TEST_F(WindowTest, ResizeKeepsTheContentViewAndNotifiesOnRealChanges)
 {
     CNSWindow* window = MakeWindow(100, 50);
     id observer = MakeOwner("observer");
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onResize:"), NSWindowDidResizeNotification, window);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onResize:"),
+                                                        NSWindowDidResizeNotification, window);
     window->SetFrame(NSMakeRect(0, 0, 300, 150), true);
     EXPECT_EQ(1u, Recorder().Count("onResize:"));
     window->SetFrame(NSMakeRect(0, 0, 300, 150), true);
@@ -168,7 +168,8 @@ TEST_F(WindowTest, AWindowIsNoLargerThanTheScreenThatHoldsIt)
             << ", " << frame.origin.y << ", " << frame.size.width << " x " << frame.size.height;
         const NSSize content = window->GetContentSize();
         EXPECT_TRUE(NSEqualSizes(content, window->GetContentView()->GetFrame().size));
-        EXPECT_EQ(size_t(content.width), Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+        EXPECT_EQ(size_t(content.width),
+                  Quartz::BitmapContextGetWidth(window->GetBackingContext()));
         EXPECT_EQ(size_t(content.height),
                   Quartz::BitmapContextGetHeight(window->GetBackingContext()));
         Release(window);
@@ -198,8 +199,7 @@ TEST_F(WindowTest, AWindowIsNoLargerThanTheScreenThatHoldsIt)
     {
         EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 1280, 800), draw.Rect))
             << draw.View << ": " << draw.Rect.origin.x << ", " << draw.Rect.origin.y << ", "
-            << draw.Rect.size.width
-            << " x " << draw.Rect.size.height;
+            << draw.Rect.size.width << " x " << draw.Rect.size.height;
     }
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
@@ -229,7 +229,8 @@ TEST_F(WindowTest, WithoutADisplayTheScreenGrowsToHoldTheWindow)
         EXPECT_TRUE(NSEqualSizes(c.frame, window->GetFrame().size))
             << c.content.width << " x " << c.content.height << ": " << window->GetFrame().size.width
             << " x " << window->GetFrame().size.height;
-        EXPECT_EQ(size_t(c.frame.width), Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+        EXPECT_EQ(size_t(c.frame.width),
+                  Quartz::BitmapContextGetWidth(window->GetBackingContext()));
         const NSSize screen = CNSScreen::MainScreen()->GetFrame().size;
         EXPECT_TRUE(NSEqualSizes(c.screen, screen))
             << c.content.width << " x " << c.content.height << ": screen " << screen.width << " x "
@@ -412,7 +413,8 @@ TEST_F(WindowTest, ColoursFontsAndCursors)
             EXPECT_EQ(c.Blue, converted->BlueComponent());
         }
     }
-    EXPECT_EQ(nullptr, CNSColor::PatternColor()->ColorUsingColorSpaceName(NSCalibratedRGBColorSpace));
+    EXPECT_EQ(nullptr,
+              CNSColor::PatternColor()->ColorUsingColorSpaceName(NSCalibratedRGBColorSpace));
     EXPECT_EQ(nullptr, CNSColor::PatternColor()->ColorUsingColorSpaceName(NSDeviceRGBColorSpace));
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 

@@ -14,7 +14,10 @@ namespace
 class CCountingObject : public CObject
 {
 public:
-    explicit CCountingObject(int* releases) : CObject(RegisterType("test.counting")), m_Releases(releases) {}
+    explicit CCountingObject(int* releases)
+        : CObject(RegisterType("test.counting")), m_Releases(releases)
+    {
+    }
 
 protected:
     void OnLastRelease() override

@@ -21,16 +21,23 @@ constexpr uint32_t kX1R5G5B5 = kImageAlphaNoneSkipFirst | kBitmapByteOrder16Litt
 class CBitmap
 {
 public:
-    enum Kind { ARGB32, Grey8, X16 };
+    enum Kind
+    {
+        ARGB32,
+        Grey8,
+        X16
+    };
 
     CBitmap(Kind kind, size_t width, size_t height) : m_Kind(kind), m_Width(width), m_Height(height)
     {
         size_t bpp = kind == ARGB32 ? 4 : (kind == Grey8 ? 1 : 2);
         m_Stride = (width * bpp + 3) & ~size_t(3);
         m_Memory.assign(m_Stride * height, 0);
-        ColorSpaceRef space = kind == Grey8 ? ColorSpaceCreateDeviceGray() : ColorSpaceCreateDeviceRGB();
-        m_Context = BitmapContextCreate(m_Memory.data(), width, height, kind == X16 ? 5 : 8, m_Stride, space,
-                                        kind == ARGB32 ? kARGB : (kind == Grey8 ? kImageAlphaNone : kX1R5G5B5));
+        ColorSpaceRef space =
+            kind == Grey8 ? ColorSpaceCreateDeviceGray() : ColorSpaceCreateDeviceRGB();
+        m_Context = BitmapContextCreate(
+            m_Memory.data(), width, height, kind == X16 ? 5 : 8, m_Stride, space,
+            kind == ARGB32 ? kARGB : (kind == Grey8 ? kImageAlphaNone : kX1R5G5B5));
         Release(space);
     }
     ~CBitmap() { Release(m_Context); }
@@ -72,13 +79,15 @@ ImageRef MakeColumnImage(const std::vector<uint32_t>& pixels, int* releases = nu
         int* releases;
     };
     CData* data = new CData{pixels, releases};
-    DataProviderRef provider = DataProviderCreateWithData(
-        data, data->pixels.data(), pixels.size() * 4, [](void* info, const void*, size_t) {
-            CData* d = static_cast<CData*>(info);
-            if (d->releases)
-                ++*d->releases;
-            delete d;
-        });
+    DataProviderRef provider =
+        DataProviderCreateWithData(data, data->pixels.data(), pixels.size() * 4,
+                                   [](void* info, const void*, size_t)
+                                   {
+                                       CData* d = static_cast<CData*>(info);
+                                       if (d->releases)
+                                           ++*d->releases;
+                                       delete d;
+                                   });
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
     ImageRef image = ImageCreate(1, pixels.size(), 8, 32, 4, space, kARGB, provider, nullptr, true,
                                  kRenderingIntentDefault);
@@ -175,15 +184,15 @@ TEST_F(QuartzContext, LayoutsOutsideTheKnownOnesAndShortRowsGiveNull)
         bool ok;
     } cases[] = {
         {4, 4, 8, 16, rgb, kARGB, true},
-        {4, 4, 8, 15, rgb, kARGB, false},                                        // short rows
-        {4, 4, 8, 18, rgb, kARGB, false},                                        // rows not whole words
+        {4, 4, 8, 15, rgb, kARGB, false}, // short rows
+        {4, 4, 8, 18, rgb, kARGB, false}, // rows not whole words
         {4, 4, 8, 4, grey, kImageAlphaNone, true},
-        {4, 4, 8, 3, grey, kImageAlphaNone, false},                              // short rows
+        {4, 4, 8, 3, grey, kImageAlphaNone, false}, // short rows
         {4, 4, 5, 8, rgb, kX1R5G5B5, true},
-        {4, 4, 5, 7, rgb, kX1R5G5B5, false},                                     // short rows
+        {4, 4, 5, 7, rgb, kX1R5G5B5, false}, // short rows
         {4, 4, 8, 16, rgb, kImageAlphaPremultipliedLast | kBitmapByteOrder32Big, false},
         {4, 4, 8, 16, rgb, kImageAlphaNoneSkipFirst | kBitmapByteOrder32Little, false},
-        {4, 4, 8, 16, grey, kARGB, false},                                       // space does not match
+        {4, 4, 8, 16, grey, kARGB, false}, // space does not match
         {4, 4, 8, 4, rgb, kImageAlphaNone, false},
         {4, 4, 16, 32, rgb, kARGB, false},
         {0, 4, 8, 16, rgb, kARGB, false},
@@ -192,8 +201,10 @@ TEST_F(QuartzContext, LayoutsOutsideTheKnownOnesAndShortRowsGiveNull)
     };
     for (const CCase& c : cases)
     {
-        ContextRef context = BitmapContextCreate(memory.data(), c.width, c.height, c.bpc, c.bytesPerRow, c.space, c.info);
-        EXPECT_EQ(c.ok, context != nullptr) << c.width << "x" << c.height << " bpc " << c.bpc << " bpr " << c.bytesPerRow;
+        ContextRef context = BitmapContextCreate(memory.data(), c.width, c.height, c.bpc,
+                                                 c.bytesPerRow, c.space, c.info);
+        EXPECT_EQ(c.ok, context != nullptr)
+            << c.width << "x" << c.height << " bpc " << c.bpc << " bpr " << c.bytesPerRow;
         Release(context);
     }
     EXPECT_EQ(nullptr, BitmapContextCreate(memory.data(), 4, 4, 8, 16, nullptr, kARGB));
@@ -283,18 +294,23 @@ TEST_F(QuartzContext, ImagePartsDrawAsTheirSubImagesWithoutMakingThem)
     }
     ColorSpaceRef rgbSpace = ColorSpaceCreateDeviceRGB();
     ColorSpaceRef greySpace = ColorSpaceCreateDeviceGray();
-    DataProviderRef providers[] = {DataProviderCreateWithData(nullptr, argb.data(), argb.size(), nullptr),
-                                   DataProviderCreateWithData(nullptr, grey.data(), grey.size(), nullptr),
-                                   DataProviderCreateWithData(nullptr, rgb.data() + 1, rgb.size() - 1, nullptr)};
-    ImageRef images[] = {
-        ImageCreate(w, h, 8, 32, w * 4, rgbSpace, kARGB, providers[0], nullptr, true, kRenderingIntentDefault),
-        ImageCreate(w, h, 8, 8, 8, greySpace, kImageAlphaNone, providers[1], nullptr, true, kRenderingIntentDefault),
-        ImageCreate(w, h, 8, 24, w * 3, rgbSpace, kImageAlphaNone, providers[2], nullptr, false,
-                    kRenderingIntentDefault)};
+    DataProviderRef providers[] = {
+        DataProviderCreateWithData(nullptr, argb.data(), argb.size(), nullptr),
+        DataProviderCreateWithData(nullptr, grey.data(), grey.size(), nullptr),
+        DataProviderCreateWithData(nullptr, rgb.data() + 1, rgb.size() - 1, nullptr)};
+    ImageRef images[] = {ImageCreate(w, h, 8, 32, w * 4, rgbSpace, kARGB, providers[0], nullptr,
+                                     true, kRenderingIntentDefault),
+                         ImageCreate(w, h, 8, 8, 8, greySpace, kImageAlphaNone, providers[1],
+                                     nullptr, true, kRenderingIntentDefault),
+                         ImageCreate(w, h, 8, 24, w * 3, rgbSpace, kImageAlphaNone, providers[2],
+                                     nullptr, false, kRenderingIntentDefault)};
     const Rect sources[] = {
-        RectMake(1, 1, 2, 2),     RectMake(0, 0, 5, 4),      RectMake(3, 2, 9, 9),   // cut to the image
-        RectMake(-2, -1, 3, 3),   RectMake(1.5, 0.25, 1, 2), RectMake(4, 3, -2, -2), // rounded out, standardised
-        RectMake(6, 0, 2, 2),     RectMake(0, -5, 2, 2),     RectMake(0, 0, NAN, 1), // nothing
+        RectMake(1, 1, 2, 2),   RectMake(0, 0, 5, 4),
+        RectMake(3, 2, 9, 9), // cut to the image
+        RectMake(-2, -1, 3, 3), RectMake(1.5, 0.25, 1, 2),
+        RectMake(4, 3, -2, -2), // rounded out, standardised
+        RectMake(6, 0, 2, 2),   RectMake(0, -5, 2, 2),
+        RectMake(0, 0, NAN, 1), // nothing
     };
     const Rect targets[] = {RectMake(1, 1, 3, 2), RectMake(0, 0, 8, 6)};
     for (ImageRef image : images)
@@ -379,7 +395,8 @@ TEST_F(QuartzContext, ProviderCallbackRunsOnceAtTheImagesLastRelease)
     releases = 0;
     static int s_Count;
     s_Count = 0;
-    DataProviderRef alone = DataProviderCreateWithData(nullptr, "x", 1, [](void*, const void*, size_t) { ++s_Count; });
+    DataProviderRef alone =
+        DataProviderCreateWithData(nullptr, "x", 1, [](void*, const void*, size_t) { ++s_Count; });
     Release(alone);
     EXPECT_EQ(1, s_Count);
 }
@@ -390,20 +407,30 @@ TEST_F(QuartzContext, ImagesRefuseDescriptionsTheirMemoryCannotHold)
     DataProviderRef provider = DataProviderCreateWithData(nullptr, pixels, sizeof pixels, nullptr);
     ColorSpaceRef rgb = ColorSpaceCreateDeviceRGB();
     ColorSpaceRef grey = ColorSpaceCreateDeviceGray();
-    ImageRef fits = ImageCreate(2, 2, 8, 32, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault);
+    ImageRef fits =
+        ImageCreate(2, 2, 8, 32, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault);
     EXPECT_NE(nullptr, fits);
     Release(fits);
-    EXPECT_EQ(nullptr, ImageCreate(2, 3, 8, 32, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(3, 1, 8, 32, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(0, 1, 8, 32, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 32, 8, nullptr, kARGB, provider, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 32, 8, rgb, kARGB, nullptr, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 16, 8, rgb, kARGB, provider, nullptr, true, kRenderingIntentDefault));
-    EXPECT_EQ(nullptr, ImageCreate(size_t(1) << 62, 1, 8, 32, size_t(1) << 63, rgb, kARGB, provider, nullptr, true,
+    EXPECT_EQ(nullptr, ImageCreate(2, 3, 8, 32, 8, rgb, kARGB, provider, nullptr, true,
                                    kRenderingIntentDefault));
-    ImageRef g = ImageCreate(4, 4, 8, 8, 4, grey, kImageAlphaNone, provider, nullptr, true, kRenderingIntentDefault);
-    ImageRef rgb24 = ImageCreate(2, 2, 8, 24, 6, rgb, kImageAlphaNone, provider, nullptr, true, kRenderingIntentDefault);
-    ImageRef x16 = ImageCreate(2, 2, 5, 16, 4, rgb, kX1R5G5B5, provider, nullptr, true, kRenderingIntentDefault);
+    EXPECT_EQ(nullptr, ImageCreate(3, 1, 8, 32, 8, rgb, kARGB, provider, nullptr, true,
+                                   kRenderingIntentDefault));
+    EXPECT_EQ(nullptr, ImageCreate(0, 1, 8, 32, 8, rgb, kARGB, provider, nullptr, true,
+                                   kRenderingIntentDefault));
+    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 32, 8, nullptr, kARGB, provider, nullptr, true,
+                                   kRenderingIntentDefault));
+    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 32, 8, rgb, kARGB, nullptr, nullptr, true,
+                                   kRenderingIntentDefault));
+    EXPECT_EQ(nullptr, ImageCreate(1, 1, 8, 16, 8, rgb, kARGB, provider, nullptr, true,
+                                   kRenderingIntentDefault));
+    EXPECT_EQ(nullptr, ImageCreate(size_t(1) << 62, 1, 8, 32, size_t(1) << 63, rgb, kARGB, provider,
+                                   nullptr, true, kRenderingIntentDefault));
+    ImageRef g = ImageCreate(4, 4, 8, 8, 4, grey, kImageAlphaNone, provider, nullptr, true,
+                             kRenderingIntentDefault);
+    ImageRef rgb24 = ImageCreate(2, 2, 8, 24, 6, rgb, kImageAlphaNone, provider, nullptr, true,
+                                 kRenderingIntentDefault);
+    ImageRef x16 = ImageCreate(2, 2, 5, 16, 4, rgb, kX1R5G5B5, provider, nullptr, true,
+                               kRenderingIntentDefault);
     EXPECT_EQ(8u, ImageGetBitsPerPixel(g));
     EXPECT_EQ(24u, ImageGetBitsPerPixel(rgb24));
     EXPECT_EQ(16u, ImageGetBitsPerPixel(x16));
@@ -423,8 +450,10 @@ TEST_F(QuartzContext, RGB24AndGreyImagesDrawInColour)
     ColorSpaceRef mono = ColorSpaceCreateDeviceGray();
     DataProviderRef p1 = DataProviderCreateWithData(nullptr, rgb24, 3, nullptr);
     DataProviderRef p2 = DataProviderCreateWithData(nullptr, grey, 1, nullptr);
-    ImageRef i1 = ImageCreate(1, 1, 8, 24, 3, rgb, kImageAlphaNone, p1, nullptr, true, kRenderingIntentDefault);
-    ImageRef i2 = ImageCreate(1, 1, 8, 8, 1, mono, kImageAlphaNone, p2, nullptr, true, kRenderingIntentDefault);
+    ImageRef i1 = ImageCreate(1, 1, 8, 24, 3, rgb, kImageAlphaNone, p1, nullptr, true,
+                              kRenderingIntentDefault);
+    ImageRef i2 = ImageCreate(1, 1, 8, 8, 1, mono, kImageAlphaNone, p2, nullptr, true,
+                              kRenderingIntentDefault);
     CBitmap out(CBitmap::ARGB32, 2, 1);
     ContextDrawImage(out.Get(), RectMake(0, 0, 1, 1), i1);
     ContextDrawImage(out.Get(), RectMake(1, 0, 1, 1), i2);
@@ -447,7 +476,8 @@ TEST_F(QuartzContext, TextMatrixStaysOutsideTheSavedState)
     ContextSetTextMatrix(c, AffineTransformMake(2, 0, 0, 2, 0, 0));
     ContextTranslateCTM(c, 5, 6);
     ContextRestoreGState(c);
-    EXPECT_TRUE(AffineTransformEqualToTransform(AffineTransformMake(2, 0, 0, 2, 0, 0), ContextGetTextMatrix(c)));
+    EXPECT_TRUE(AffineTransformEqualToTransform(AffineTransformMake(2, 0, 0, 2, 0, 0),
+                                                ContextGetTextMatrix(c)));
     EXPECT_TRUE(AffineTransformEqualToTransform(kAffineTransformIdentity, ContextGetCTM(c)));
     ContextSetTextPosition(c, 3, 4);
     EXPECT_EQ(3, ContextGetTextPosition(c).x);
@@ -519,12 +549,14 @@ TEST_F(QuartzContext, TrapsAreSkippedAndTheContextStaysUsable)
         [&] { ContextSetAlpha(c, NAN); },
         [&] { ContextSetRGBFillColor(c, NAN, 0, 0, 1); },
         [&] { ContextSetTextMatrix(c, AffineTransformMake(NAN, 0, 0, 1, 0, 0)); },
-        [&] {
+        [&]
+        {
             ContextMoveToPoint(c, NAN, 0);
             ContextAddLineToPoint(c, 1, inf);
             ContextStrokePath(c);
         },
-        [&] {
+        [&]
+        {
             ContextMoveToPoint(c, -1e300, 0);
             ContextAddLineToPoint(c, 1e300, 1);
             ContextStrokePath(c);
@@ -540,7 +572,8 @@ TEST_F(QuartzContext, TrapsAreSkippedAndTheContextStaysUsable)
         ContextRestoreGState(c);
         EXPECT_EQ(kBlue, bitmap.Pixel(0, 0)) << "after trap " << i;
         EXPECT_EQ(kBlue, bitmap.Pixel(1, 1)) << "after trap " << i;
-        EXPECT_TRUE(AffineTransformEqualToTransform(kAffineTransformIdentity, ContextGetCTM(c))) << "trap " << i;
+        EXPECT_TRUE(AffineTransformEqualToTransform(kAffineTransformIdentity, ContextGetCTM(c)))
+            << "trap " << i;
     }
     // Huge but finite geometry is cut, not refused.
     std::fill(bitmap.Memory().begin(), bitmap.Memory().end(), 0);
@@ -610,9 +643,11 @@ TEST_F(QuartzContext, DisplayContextsDrawIntoTheirTargetAndAnswerNoBitmapData)
 TEST_F(QuartzContext, ImagesOverContextMemorySeeTheLatestPixels)
 {
     CBitmap source(CBitmap::ARGB32, 1, 1);
-    DataProviderRef provider = DataProviderCreateWithData(nullptr, source.Memory().data(), 4, nullptr);
+    DataProviderRef provider =
+        DataProviderCreateWithData(nullptr, source.Memory().data(), 4, nullptr);
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-    ImageRef image = ImageCreate(1, 1, 8, 32, 4, space, kARGB, provider, nullptr, true, kRenderingIntentDefault);
+    ImageRef image =
+        ImageCreate(1, 1, 8, 32, 4, space, kARGB, provider, nullptr, true, kRenderingIntentDefault);
     Release(space);
     Release(provider);
     CBitmap target(CBitmap::ARGB32, 1, 1);

@@ -38,13 +38,13 @@ TEST_F(QuartzFoundation, StringsTakeValidUTF8Only)
     } cases[] = {
         {"", kStringEncodingUTF8, true, 0},
         {"Spectrum", kStringEncodingUTF8, true, 8},
-        {"\xC3\xA9\xE2\x82\xAC", kStringEncodingUTF8, true, 2},  // é€
-        {"\xF0\x9F\x8E\xB5", kStringEncodingUTF8, true, 2},      // one code point, two UTF-16 units
+        {"\xC3\xA9\xE2\x82\xAC", kStringEncodingUTF8, true, 2}, // é€
+        {"\xF0\x9F\x8E\xB5", kStringEncodingUTF8, true, 2},     // one code point, two UTF-16 units
         {"a\xFF", kStringEncodingUTF8, false, 0},
-        {"\xC0\xAF", kStringEncodingUTF8, false, 0},             // overlong
-        {"\xED\xA0\x80", kStringEncodingUTF8, false, 0},         // surrogate
-        {"\xF4\x90\x80\x80", kStringEncodingUTF8, false, 0},     // past U+10FFFF
-        {"\xE2\x82", kStringEncodingUTF8, false, 0},             // cut short
+        {"\xC0\xAF", kStringEncodingUTF8, false, 0},         // overlong
+        {"\xED\xA0\x80", kStringEncodingUTF8, false, 0},     // surrogate
+        {"\xF4\x90\x80\x80", kStringEncodingUTF8, false, 0}, // past U+10FFFF
+        {"\xE2\x82", kStringEncodingUTF8, false, 0},         // cut short
         {"abc", kStringEncodingASCII, true, 3},
         {"\xC3\xA9", kStringEncodingASCII, false, 0},
         {"abc", StringEncoding(0x1234), false, 0},
@@ -113,7 +113,8 @@ TEST_F(QuartzFoundation, DictionariesRetainOnlyWhenAsked)
     const CObject* options[] = {kImageSourceShouldCache};
     const CObject* trues[] = {kBooleanTrue};
     DictionaryRef flags = DictionaryCreate(options, trues, 1, false);
-    EXPECT_TRUE(BooleanGetValue(static_cast<BooleanRef>(DictionaryGetValue(flags, kImageSourceShouldCache))));
+    EXPECT_TRUE(BooleanGetValue(
+        static_cast<BooleanRef>(DictionaryGetValue(flags, kImageSourceShouldCache))));
     Release(flags);
     Release(kBooleanTrue);
     Release(kBooleanTrue);
@@ -172,11 +173,13 @@ ImageRef DecodeOnePixel(const char* path, size_t index, DictionaryRef options)
 {
     if (index != 0 || std::strstr(path, "missing"))
         return nullptr;
-    EXPECT_TRUE(BooleanGetValue(static_cast<BooleanRef>(DictionaryGetValue(options, kImageSourceShouldPreferRGB32))));
+    EXPECT_TRUE(BooleanGetValue(
+        static_cast<BooleanRef>(DictionaryGetValue(options, kImageSourceShouldPreferRGB32))));
     static const unsigned char rgb[3] = {1, 2, 3};
     DataProviderRef provider = DataProviderCreateWithData(nullptr, rgb, 3, nullptr);
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-    ImageRef image = ImageCreate(1, 1, 8, 24, 3, space, kImageAlphaNone, provider, nullptr, true, kRenderingIntentDefault);
+    ImageRef image = ImageCreate(1, 1, 8, 24, 3, space, kImageAlphaNone, provider, nullptr, true,
+                                 kRenderingIntentDefault);
     Release(space);
     Release(provider);
     return image;

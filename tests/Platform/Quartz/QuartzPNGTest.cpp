@@ -18,7 +18,8 @@ namespace
 
 constexpr uint32_t kARGB = kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little;
 
-std::vector<unsigned char> ReadRGBA(const std::string& path, png_uint_32* width, png_uint_32* height)
+std::vector<unsigned char> ReadRGBA(const std::string& path, png_uint_32* width,
+                                    png_uint_32* height)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -50,7 +51,8 @@ TEST(QuartzPNG, WritesStraightRGBAAndReplacesTheFileWhole)
     std::vector<unsigned char> rgba = ReadRGBA(path, &w, &h);
     ASSERT_EQ(16u, rgba.size());
     EXPECT_EQ(2u, w);
-    const unsigned char expected[16] = {255, 128, 0, 255, 255, 255, 255, 128, 0, 0, 0, 0, 0, 0, 255, 255};
+    const unsigned char expected[16] = {255, 128, 0, 255, 255, 255, 255, 128,
+                                        0,   0,   0, 0,   0,   0,   255, 255};
     EXPECT_EQ(0, std::memcmp(expected, rgba.data(), 16));
 
     // A display context writes what it draws into.

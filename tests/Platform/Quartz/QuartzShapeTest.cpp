@@ -21,7 +21,8 @@ TEST(QuartzShape, UnionsSkipEmptiesAndMergeBeyondTheLimit)
     const size_t live = GetLiveObjectCount();
     MutableShapeRef shape = ShapeCreateMutable();
     EXPECT_TRUE(ShapeIsEmpty(shape));
-    Rect empties[] = {RectMake(1, 1, 0, 5), RectMake(1, 1, 5, 0), RectMake(NAN, 0, 1, 1), RectMake(0, 0, INFINITY, 1)};
+    Rect empties[] = {RectMake(1, 1, 0, 5), RectMake(1, 1, 5, 0), RectMake(NAN, 0, 1, 1),
+                      RectMake(0, 0, INFINITY, 1)};
     for (const Rect& r : empties)
         ShapeUnionWithRect(shape, &r);
     EXPECT_TRUE(ShapeIsEmpty(shape));
@@ -87,8 +88,9 @@ TEST(QuartzShape, IntersectWithRectMatchesIntersectWithAOneRectangleShape)
 {
     const size_t live = GetLiveObjectCount();
     const Rect parts[] = {RectMake(0, 0, 10, 10), RectMake(20, 0, 10, 10), RectMake(5, 20, 30, 5)};
-    const Rect cuts[] = {RectMake(5, 5, 20, 20),   RectMake(25, 25, -20, -20), RectMake(0, 0, 0, 5),
-                         RectMake(NAN, 0, 5, 5),   RectMake(100, 100, 5, 5),  RectMake(-1, -1, 50, 50),
+    const Rect cuts[] = {RectMake(5, 5, 20, 20),   RectMake(25, 25, -20, -20),
+                         RectMake(0, 0, 0, 5),     RectMake(NAN, 0, 5, 5),
+                         RectMake(100, 100, 5, 5), RectMake(-1, -1, 50, 50),
                          RectMake(2, 2, 3, 3),     RectMake(8, 0, 14, 30)};
     for (const Rect& cut : cuts)
     {
@@ -104,7 +106,8 @@ TEST(QuartzShape, IntersectWithRectMatchesIntersectWithAOneRectangleShape)
         ShapeIntersectWithRect(actual, &cut);
         ASSERT_EQ(ShapeGetRectangleCount(expected), ShapeGetRectangleCount(actual));
         for (long i = 0; i < ShapeGetRectangleCount(expected); ++i)
-            EXPECT_TRUE(Same(ShapeGetRectangleAtIndex(expected, i), ShapeGetRectangleAtIndex(actual, i)))
+            EXPECT_TRUE(
+                Same(ShapeGetRectangleAtIndex(expected, i), ShapeGetRectangleAtIndex(actual, i)))
                 << "rectangle " << i;
         for (MutableShapeRef s : {expected, actual, cutter})
             Release(s);

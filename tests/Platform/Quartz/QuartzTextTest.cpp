@@ -154,17 +154,20 @@ TEST_F(QuartzText, TraitCopiesReportTheirTraits)
     {
         if (round == 1)
         {
-            ASSERT_TRUE(SetFontFilesForTesting(kCoreFonts, 1)); // regular only: bold is synthesised too
+            ASSERT_TRUE(
+                SetFontFilesForTesting(kCoreFonts, 1)); // regular only: bold is synthesised too
         }
         FontRef regular = MakeFont("DejaVu Sans", 12);
         ASSERT_NE(nullptr, regular) << round;
         struct
         {
             uint32_t value;
-        } cases[] = {{kFontBoldTrait}, {kFontItalicTrait}, {kFontBoldTrait | kFontItalicTrait}, {0}};
+        } cases[] = {
+            {kFontBoldTrait}, {kFontItalicTrait}, {kFontBoldTrait | kFontItalicTrait}, {0}};
         for (auto c : cases)
         {
-            FontRef copy = FontCreateCopyWithSymbolicTraits(regular, 0, nullptr, c.value, c.value | kFontBoldTrait | kFontItalicTrait);
+            FontRef copy = FontCreateCopyWithSymbolicTraits(
+                regular, 0, nullptr, c.value, c.value | kFontBoldTrait | kFontItalicTrait);
             ASSERT_NE(nullptr, copy) << round << " traits " << c.value;
             EXPECT_EQ(c.value, FontGetSymbolicTraits(copy)) << round << " traits " << c.value;
             EXPECT_EQ("DejaVu Sans", FamilyOf(copy)) << round;
@@ -186,7 +189,8 @@ TEST_F(QuartzText, TraitCopiesReportTheirTraits)
     }
     ASSERT_TRUE(SetFontFilesForTesting(kCoreFonts, 2));
     FontRef regular = MakeFont("DejaVu Sans", 12);
-    FontRef bold = FontCreateCopyWithSymbolicTraits(regular, 16, nullptr, kFontBoldTrait, kFontBoldTrait);
+    FontRef bold =
+        FontCreateCopyWithSymbolicTraits(regular, 16, nullptr, kFontBoldTrait, kFontBoldTrait);
     EXPECT_EQ(kFontBoldTrait, FontGetSymbolicTraits(bold));
     EXPECT_EQ(16, FontGetSize(bold));
     Release(bold);
@@ -242,13 +246,14 @@ TEST_F(QuartzText, UnderlineAndColourComeFromTheAttributes)
     StringRef string = Text("__");
     int32_t style = kUnderlineStyleSingle;
     NumberRef number = NumberCreate(kNumberSInt32Type, &style);
-    const CObject* keys[] = {kFontAttributeName, kForegroundColorAttributeName, kUnderlineStyleAttributeName};
+    const CObject* keys[] = {kFontAttributeName, kForegroundColorAttributeName,
+                             kUnderlineStyleAttributeName};
     const CObject* values[] = {font, color, number};
     DictionaryRef attributes = DictionaryCreate(keys, values, 3, true);
     // A full block covers whole pixels (the foreground colour, exactly); nothing of the block
     // or the i reaches below the baseline, so ink there is the underline.
-    AttributedStringRef attributed =
-        AttributedStringCreate(StringCreateWithCString("\xE2\x96\x88i", kStringEncodingUTF8), attributes);
+    AttributedStringRef attributed = AttributedStringCreate(
+        StringCreateWithCString("\xE2\x96\x88i", kStringEncodingUTF8), attributes);
     Release(AttributedStringGetString(attributed)); // the attributed string keeps its own reference
     LineRef line = LineCreateWithAttributedString(attributed);
     std::vector<uint32_t> pixels(40 * 30, 0);
@@ -283,7 +288,8 @@ TEST_F(QuartzText, ReplacedTextIsLaidOutAsANewLineWouldBe)
     FontRef font = MakeFont("DejaVu Sans", 13);
     LineRef line = MakeLine("1000 Hz", font, true);
     const double width = LineGetTypographicBounds(line, nullptr, nullptr, nullptr);
-    for (const char* text : {"999.9 Hz", "", "W", "-12.5 dB \xC2\xB5s", "1000 Hz", "a much longer readout text"})
+    for (const char* text :
+         {"999.9 Hz", "", "W", "-12.5 dB \xC2\xB5s", "1000 Hz", "a much longer readout text"})
     {
         ASSERT_TRUE(LineReplaceText(line, text)) << text;
         LineRef fresh = MakeLine(text, font, true);
@@ -292,8 +298,8 @@ TEST_F(QuartzText, ReplacedTextIsLaidOutAsANewLineWouldBe)
                   LineGetTypographicBounds(line, nullptr, nullptr, nullptr))
             << text;
         const Rect a = LineGetImageBounds(fresh, nullptr), b = LineGetImageBounds(line, nullptr);
-        EXPECT_TRUE(a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-                    a.size.height == b.size.height)
+        EXPECT_TRUE(a.origin.x == b.origin.x && a.origin.y == b.origin.y &&
+                    a.size.width == b.size.width && a.size.height == b.size.height)
             << text;
         for (size_t i = 0; i < line->GetGlyphs().size() && i < fresh->GetGlyphs().size(); ++i)
         {

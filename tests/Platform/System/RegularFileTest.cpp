@@ -45,9 +45,15 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingBlocks)
         std::string path;
         int error; // 0: opens
     } cases[] = {
-        {Path("file.xml"), 0},      {Path("link.xml"), 0},   {Path("pipe"), EINVAL},
-        {Path("link-to-pipe"), EINVAL}, {Path("folder"), EISDIR}, {".", EISDIR},
-        {"", ENOENT},               {Path("missing"), ENOENT}, {"/dev/null", EINVAL},
+        {Path("file.xml"), 0},
+        {Path("link.xml"), 0},
+        {Path("pipe"), EINVAL},
+        {Path("link-to-pipe"), EINVAL},
+        {Path("folder"), EISDIR},
+        {".", EISDIR},
+        {"", ENOENT},
+        {Path("missing"), ENOENT},
+        {"/dev/null", EINVAL},
     };
     for (const auto& c : cases)
     {
@@ -104,10 +110,12 @@ TEST_F(RegularFileTest, FollowLinksEndsWhereAWriteLands)
         std::string path;
         std::string lands;
     } cases[] = {
-        {Path("file.xml"), Path("file.xml")}, {Path("link.xml"), Path("file.xml")},
+        {Path("file.xml"), Path("file.xml")},
+        {Path("link.xml"), Path("file.xml")},
         {Path("relative"), m_Folder.GetPath() + "/dots/target"},
         {Path("chain"), m_Folder.GetPath() + "/dots/target"},
-        {Path("missing"), Path("missing")},   {Path("loop-a"), ""},
+        {Path("missing"), Path("missing")},
+        {Path("loop-a"), ""},
         {"", ""},
     };
     for (const auto& c : cases)

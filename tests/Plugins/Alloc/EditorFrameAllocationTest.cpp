@@ -200,8 +200,8 @@ void RunEditor(const SCase& c, SReport& report)
         driver.PumpFor(20);
         report.pumpAllocations += count.Stop();
     }
-    report.frames = static_cast<unsigned long>(Platform::Kit::CNSWindow::GetDrawingDisplayCount() -
-                                               displays);
+    report.frames =
+        static_cast<unsigned long>(Platform::Kit::CNSWindow::GetDrawingDisplayCount() - displays);
     api.PlugSDK_CloseView(instance);
     api.PlugSDK_DestroyInstance(instance);
     windows.Clear();
@@ -241,9 +241,9 @@ TEST_P(EditorFrameAllocationTest, SteadyFramesAllocateNothing)
     close(channel[1]);
     SReport report;
     size_t got = 0;
-    for (ssize_t n; got < sizeof report &&
-                    (n = read(channel[0], reinterpret_cast<char*>(&report) + got,
-                              sizeof report - got)) > 0;)
+    for (ssize_t n;
+         got < sizeof report &&
+         (n = read(channel[0], reinterpret_cast<char*>(&report) + got, sizeof report - got)) > 0;)
         got += size_t(n);
     close(channel[0]);
     int status = 0;
@@ -254,7 +254,8 @@ TEST_P(EditorFrameAllocationTest, SteadyFramesAllocateNothing)
     // The curves and readouts were drawn again while counting.
     EXPECT_LT(static_cast<unsigned long>(kCountedFrames / 10), report.frames);
     EXPECT_EQ(0, report.pumpAllocations) << "over " << kCountedFrames << " frames";
-    EXPECT_EQ(0, report.blockAllocations) << "over " << kCountedFrames * kBlocksPerFrame << " blocks";
+    EXPECT_EQ(0, report.blockAllocations)
+        << "over " << kCountedFrames * kBlocksPerFrame << " blocks";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,11 +30,13 @@ TEST(SingletonInstanceTest, HoldersOnManyThreadsShareOneInstance)
     std::vector<CCounted*> seen(8, nullptr);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&, i] {
-            holders[i].reset(new CHolder);
-            seen[i] = holders[i]->Acquire();
-            holders[i]->Acquire(); // a second claim of one holder counts once
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                holders[i].reset(new CHolder);
+                seen[i] = holders[i]->Acquire();
+                holders[i]->Acquire(); // a second claim of one holder counts once
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(1, CCounted::s_Alive.load());

@@ -236,8 +236,8 @@ TEST(CaptureValueWrapper, EnumReadsAsNumberAndIsWrittenThroughInt)
 TEST(CaptureValueWrapper, EnumSetterTakesTheTruncatedIntAsItsEnumerator)
 {
     CThing thing;
-    CAlignBinding align(&thing, &CThing::GetAlign, &CThing::SetAlignEnum, nullptr, nullptr,
-                        nullptr, nullptr, nullptr);
+    CAlignBinding align(&thing, &CThing::GetAlign, &CThing::SetAlignEnum, nullptr, nullptr, nullptr,
+                        nullptr, nullptr);
     align.SetValue(3.9f);
     EXPECT_EQ(thing.intWrites, std::vector<int>{3});
     EXPECT_EQ(thing.GetAlign(), kAlignRight);

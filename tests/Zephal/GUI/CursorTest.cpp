@@ -23,10 +23,7 @@ long ReferencesOf(void* handle)
 class CursorTest : public ::Platform::Kit::Testing::CKitTest
 {
 protected:
-    void SetUp() override
-    {
-        CKitTest::SetUp();
-    }
+    void SetUp() override { CKitTest::SetUp(); }
     void TearDown() override
     {
         for (void* cursor : {static_cast<void*>(::Platform::Kit::CNSCursor::ArrowCursor()),
@@ -109,7 +106,8 @@ TEST_F(CursorTest, SystemCursorsWrapTheNativeAnswer)
               cursor->GetSystemHandle())
         << "an unknown id gives the arrow";
     std::unique_ptr<CCursor> beam(CCursor::CreateSystemCursor(SystemCursor::kIBeam));
-    EXPECT_EQ(static_cast<void*>(::Platform::Kit::CNSCursor::IBeamCursor()), beam->GetSystemHandle());
+    EXPECT_EQ(static_cast<void*>(::Platform::Kit::CNSCursor::IBeamCursor()),
+              beam->GetSystemHandle());
 }
 
 TEST_F(CursorTest, NoCursorIsLoadedByName)

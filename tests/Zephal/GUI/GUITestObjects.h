@@ -54,7 +54,10 @@ public:
     void SetDeferredRedraw(bool) override {}
     Zephal::System::ITimerProvider& GetTimerProvider() override { return m_Timers; }
     Zephal::System::IThreadInvoker& GetThreadInvoker() override { return m_Invoker; }
-    void CallNativeDefault(Zephal::GUI::INativeEvent& event) override { nativeDefaults.push_back(&event); }
+    void CallNativeDefault(Zephal::GUI::INativeEvent& event) override
+    {
+        nativeDefaults.push_back(&event);
+    }
 
     std::vector<Zephal::Core::C2DRectangle> invalidated;
     std::vector<Zephal::GUI::INativeEvent*> nativeDefaults;

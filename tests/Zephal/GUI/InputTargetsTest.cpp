@@ -120,20 +120,33 @@ struct MouseCall
 const std::vector<MouseCall>& MouseCalls()
 {
     static const std::vector<MouseCall> calls = {
-        {"OnLeftButtonDown", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftButtonDown(e); }, true},
-        {"OnLeftButtonUp", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftButtonUp(e); }, true},
+        {"OnLeftButtonDown",
+         [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftButtonDown(e); }, true},
+        {"OnLeftButtonUp", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftButtonUp(e); },
+         true},
         {"OnLeftClick", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftClick(e); }, true},
-        {"OnLeftDoubleClick", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftDoubleClick(e); }, true},
-        {"OnRightButtonDown", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightButtonDown(e); }, true},
-        {"OnRightButtonUp", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightButtonUp(e); }, true},
-        {"OnRightClick", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightClick(e); }, false},
-        {"OnRightDoubleClick", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightDoubleClick(e); }, true},
-        {"OnMouseEnter", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseEnter(e); }, false},
+        {"OnLeftDoubleClick",
+         [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnLeftDoubleClick(e); }, true},
+        {"OnRightButtonDown",
+         [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightButtonDown(e); }, true},
+        {"OnRightButtonUp", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightButtonUp(e); },
+         true},
+        {"OnRightClick", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightClick(e); },
+         false},
+        {"OnRightDoubleClick",
+         [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnRightDoubleClick(e); }, true},
+        {"OnMouseEnter", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseEnter(e); },
+         false},
         {"OnMouseMove", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseMove(e); }, false},
-        {"OnMouseHover", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseHover(e); }, true},
-        {"OnMouseLeave", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseLeave(static_cast<const IMouseEvent&>(e)); }, false},
+        {"OnMouseHover", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseHover(e); },
+         true},
+        {"OnMouseLeave",
+         [](IMouseTarget& t, const CTestMouseEvent& e)
+         { t.OnMouseLeave(static_cast<const IMouseEvent&>(e)); },
+         false},
         {"OnMouseDrag", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseDrag(e); }, true},
-        {"OnMouseWheel", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseWheel(e); }, true},
+        {"OnMouseWheel", [](IMouseTarget& t, const CTestMouseEvent& e) { t.OnMouseWheel(e); },
+         true},
     };
     return calls;
 }
@@ -153,7 +166,8 @@ TEST(InputTargetsTest, AChainOfMouseTargetsPassesTheSameEventObject)
     for (size_t i = 0; i < last.names.size(); ++i)
     {
         EXPECT_EQ(MouseCalls()[i].name, last.names[i]);
-        EXPECT_EQ(static_cast<const IMouseEvent*>(&event), dynamic_cast<const IMouseEvent*>(last.events[i]));
+        EXPECT_EQ(static_cast<const IMouseEvent*>(&event),
+                  dynamic_cast<const IMouseEvent*>(last.events[i]));
     }
 }
 
@@ -254,8 +268,10 @@ TEST(InputTargetsTest, TheNativeKeyboardTargetLeavesKeysToThePlatform)
     }
 }
 
-class CSizeEvent : public virtual ISizeEvent, public virtual IPositionEvent,
-                   public virtual IEnableEvent, public virtual IWindowCreateEvent
+class CSizeEvent : public virtual ISizeEvent,
+                   public virtual IPositionEvent,
+                   public virtual IEnableEvent,
+                   public virtual IWindowCreateEvent
 {
 public:
     INativeEvent& GetNativeEvent() const override { return NativeEventAt(g_NativeB); }
@@ -347,10 +363,10 @@ TEST(InputTargetsTest, CodesHaveTheirDocumentedValues)
     EXPECT_EQ(0, MouseButton::kLeft);
     EXPECT_EQ(1, MouseButton::kRight);
     EXPECT_EQ(2, MouseButton::kMiddle);
-    const int codes[] = {KeyCode::kCharacter, KeyCode::kReturn, KeyCode::kSpace, KeyCode::kEscape,
-                         KeyCode::kShift, KeyCode::kAlt, KeyCode::kUp, KeyCode::kDown,
-                         KeyCode::kLeft, KeyCode::kRight, KeyCode::kPageUp, KeyCode::kPageDown,
-                         KeyCode::kNone};
+    const int codes[] = {
+        KeyCode::kCharacter, KeyCode::kReturn,   KeyCode::kSpace, KeyCode::kEscape, KeyCode::kShift,
+        KeyCode::kAlt,       KeyCode::kUp,       KeyCode::kDown,  KeyCode::kLeft,   KeyCode::kRight,
+        KeyCode::kPageUp,    KeyCode::kPageDown, KeyCode::kNone};
     const int expected[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15};
     for (size_t i = 0; i < sizeof(codes) / sizeof(codes[0]); ++i)
     {

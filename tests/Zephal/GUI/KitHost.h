@@ -28,10 +28,11 @@ inline Kit::Class GetEnableableViewClass()
     Kit::Class cls = Kit::AllocateClassPair(Kit::CNSView::GetNSViewClass(), name);
     Kit::AddIvar(cls, "enabled", sizeof(void*), 3, "^v");
     Kit::AddMethod(cls, Kit::RegisterSelector("setEnabled:"),
-                   static_cast<Kit::ImpVoidBOOL>([](Kit::id self, Kit::SEL, Kit::BOOL value) {
-                       Kit::SetInstanceVariable(self, "enabled",
-                                                reinterpret_cast<void*>(value ? 2 : 1));
-                   }));
+                   static_cast<Kit::ImpVoidBOOL>(
+                       [](Kit::id self, Kit::SEL, Kit::BOOL value) {
+                           Kit::SetInstanceVariable(self, "enabled",
+                                                    reinterpret_cast<void*>(value ? 2 : 1));
+                       }));
     Kit::RegisterClassPair(cls);
     return cls;
 }

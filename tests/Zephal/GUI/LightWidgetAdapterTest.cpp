@@ -120,8 +120,7 @@ private:
 class CRecordingLight : public GUITest::CTestLightWidget
 {
 public:
-    CRecordingLight(const char* name, Log& log, int x, int y, int w, int h,
-                    CColor color = CColor())
+    CRecordingLight(const char* name, Log& log, int x, int y, int w, int h, CColor color = CColor())
         : CTestLightWidget(x, y, w, h, color), mouse(log), keys(log)
     {
         mouse.prefix = std::string(name) + ":";
@@ -227,12 +226,15 @@ TEST_F(LightWidgetAdapterTest, ButtonsCaptureAndClicksAreSynthesized)
         std::vector<SStep> steps;
         Log expected;
     } cases[] = {
-        {"press on A, release outside", {{"d", 15, 15, true}, {"u", 80, 50, false}},
+        {"press on A, release outside",
+         {{"d", 15, 15, true}, {"u", 80, 50, false}},
          {"A:down", "A:up", "A:click"}},
         {"press outside, release on A", {{"d", 80, 50, true}, {"u", 15, 15, false}}, {"A:up"}},
-        {"press A, release over B", {{"d", 15, 15, true}, {"u", 35, 25, false}},
+        {"press A, release over B",
+         {{"d", 15, 15, true}, {"u", 35, 25, false}},
          {"A:down", "A:up", "A:click"}},
-        {"right button", {{"D", 15, 15, true}, {"U", 15, 15, false}},
+        {"right button",
+         {{"D", 15, 15, true}, {"U", 15, 15, false}},
          {"A:rdown", "A:rup", "A:rclick"}},
         {"native clicks are ignored", {{"c", 15, 15, false}}, {}},
     };
@@ -245,10 +247,18 @@ TEST_F(LightWidgetAdapterTest, ButtonsCaptureAndClicksAreSynthesized)
             CMouseAt event(step.x, step.y, step.stillDown);
             switch (step.what[0])
             {
-            case 'd': Mouse().OnLeftButtonDown(event); break;
-            case 'u': Mouse().OnLeftButtonUp(event); break;
-            case 'D': Mouse().OnRightButtonDown(event); break;
-            case 'U': Mouse().OnRightButtonUp(event); break;
+            case 'd':
+                Mouse().OnLeftButtonDown(event);
+                break;
+            case 'u':
+                Mouse().OnLeftButtonUp(event);
+                break;
+            case 'D':
+                Mouse().OnRightButtonDown(event);
+                break;
+            case 'U':
+                Mouse().OnRightButtonUp(event);
+                break;
             default:
                 Mouse().OnLeftClick(event);
                 Mouse().OnRightClick(event);
@@ -431,13 +441,12 @@ TEST_F(LightWidgetAdapterTest, TheTreeIsPaintedWithTranslucency)
     const struct
     {
         int x, y, r, g, b;
-    } pixels[] = {{5, 5, 0, 0, 255}, {15, 15, 255, 0, 0}, {35, 25, 127, 128, 0},
-                  {50, 35, 0, 128, 127}};
+    } pixels[] = {
+        {5, 5, 0, 0, 255}, {15, 15, 255, 0, 0}, {35, 25, 127, 128, 0}, {50, 35, 0, 128, 127}};
     for (const auto& p : pixels)
     {
         const uint32_t pixel = driver.PixelAt(host->window, p.x, p.y);
-        EXPECT_TRUE(Near(pixel, p.r, p.g, p.b))
-            << p.x << "," << p.y << ": " << std::hex << pixel;
+        EXPECT_TRUE(Near(pixel, p.r, p.g, p.b)) << p.x << "," << p.y << ": " << std::hex << pixel;
     }
     a->Show(false);
     driver.PumpUntilIdle();

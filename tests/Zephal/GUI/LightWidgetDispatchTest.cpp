@@ -34,23 +34,71 @@ class CDeletingController : public CMouseTarget, public CKeyboardTarget
 public:
     explicit CDeletingController(CSelfDeletingWidget& widget) : m_Widget(widget) {}
 
-    void OnLeftButtonDown(const IMouseEvent& e) override { Check("down") || (CMouseTarget::OnLeftButtonDown(e), true); }
-    void OnLeftButtonUp(const IMouseEvent& e) override { Check("up") || (CMouseTarget::OnLeftButtonUp(e), true); }
-    void OnLeftClick(const IMouseEvent& e) override { Check("click") || (CMouseTarget::OnLeftClick(e), true); }
-    void OnLeftDoubleClick(const IMouseEvent& e) override { Check("double") || (CMouseTarget::OnLeftDoubleClick(e), true); }
-    void OnRightButtonDown(const IMouseEvent& e) override { Check("rdown") || (CMouseTarget::OnRightButtonDown(e), true); }
-    void OnRightButtonUp(const IMouseEvent& e) override { Check("rup") || (CMouseTarget::OnRightButtonUp(e), true); }
-    void OnRightClick(const IMouseEvent& e) override { Check("rclick") || (CMouseTarget::OnRightClick(e), true); }
-    void OnMouseEnter(const IMouseEvent& e) override { Check("enter") || (CMouseTarget::OnMouseEnter(e), true); }
-    void OnMouseMove(const IMouseEvent& e) override { Check("move") || (CMouseTarget::OnMouseMove(e), true); }
-    void OnMouseLeave(const IEvent& e) override { Check("leave") || (CMouseTarget::OnMouseLeave(e), true); }
-    void OnMouseDrag(const IMouseEvent& e) override { Check("drag") || (CMouseTarget::OnMouseDrag(e), true); }
-    void OnMouseWheel(const IMouseWheelEvent& e) override { Check("wheel") || (CMouseTarget::OnMouseWheel(e), true); }
-    void OnKeyDown(const IKeyEvent& e) override { Check("keydown") || (CKeyboardTarget::OnKeyDown(e), true); }
-    void OnKeyUp(const IKeyEvent& e) override { Check("keyup") || (CKeyboardTarget::OnKeyUp(e), true); }
+    void OnLeftButtonDown(const IMouseEvent& e) override
+    {
+        Check("down") || (CMouseTarget::OnLeftButtonDown(e), true);
+    }
+    void OnLeftButtonUp(const IMouseEvent& e) override
+    {
+        Check("up") || (CMouseTarget::OnLeftButtonUp(e), true);
+    }
+    void OnLeftClick(const IMouseEvent& e) override
+    {
+        Check("click") || (CMouseTarget::OnLeftClick(e), true);
+    }
+    void OnLeftDoubleClick(const IMouseEvent& e) override
+    {
+        Check("double") || (CMouseTarget::OnLeftDoubleClick(e), true);
+    }
+    void OnRightButtonDown(const IMouseEvent& e) override
+    {
+        Check("rdown") || (CMouseTarget::OnRightButtonDown(e), true);
+    }
+    void OnRightButtonUp(const IMouseEvent& e) override
+    {
+        Check("rup") || (CMouseTarget::OnRightButtonUp(e), true);
+    }
+    void OnRightClick(const IMouseEvent& e) override
+    {
+        Check("rclick") || (CMouseTarget::OnRightClick(e), true);
+    }
+    void OnMouseEnter(const IMouseEvent& e) override
+    {
+        Check("enter") || (CMouseTarget::OnMouseEnter(e), true);
+    }
+    void OnMouseMove(const IMouseEvent& e) override
+    {
+        Check("move") || (CMouseTarget::OnMouseMove(e), true);
+    }
+    void OnMouseLeave(const IEvent& e) override
+    {
+        Check("leave") || (CMouseTarget::OnMouseLeave(e), true);
+    }
+    void OnMouseDrag(const IMouseEvent& e) override
+    {
+        Check("drag") || (CMouseTarget::OnMouseDrag(e), true);
+    }
+    void OnMouseWheel(const IMouseWheelEvent& e) override
+    {
+        Check("wheel") || (CMouseTarget::OnMouseWheel(e), true);
+    }
+    void OnKeyDown(const IKeyEvent& e) override
+    {
+        Check("keydown") || (CKeyboardTarget::OnKeyDown(e), true);
+    }
+    void OnKeyUp(const IKeyEvent& e) override
+    {
+        Check("keyup") || (CKeyboardTarget::OnKeyUp(e), true);
+    }
     bool WantsKey(const IKeyEvent&) override { return !Check("wants"); }
-    void OnFocusGained(const IEvent& e) override { Check("gained") || (CKeyboardTarget::OnFocusGained(e), true); }
-    void OnFocusLost(const IEvent& e) override { Check("lost") || (CKeyboardTarget::OnFocusLost(e), true); }
+    void OnFocusGained(const IEvent& e) override
+    {
+        Check("gained") || (CKeyboardTarget::OnFocusGained(e), true);
+    }
+    void OnFocusLost(const IEvent& e) override
+    {
+        Check("lost") || (CKeyboardTarget::OnFocusLost(e), true);
+    }
 
     std::string armed;
 
@@ -166,34 +214,67 @@ protected:
 
 struct SDispatchCase
 {
-    const char* call;                  // the controller call that deletes (controller cases)
+    const char* call; // the controller call that deletes (controller cases)
     EDeleter deleter;
     std::function<void(LightWidgetDispatchTest&, Kit::CKitDriver&, Kit::CNSWindow*)> prepare;
     std::function<void(Kit::CKitDriver&, Kit::CNSWindow*)> act;
 };
 
 void Nothing(LightWidgetDispatchTest&, Kit::CKitDriver&, Kit::CNSWindow*) {}
-void Hover(LightWidgetDispatchTest&, Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 30, 30); }
-void Focus(LightWidgetDispatchTest&, Kit::CKitDriver& d, Kit::CNSWindow* w) { d.Click(w, 30, 30); }
+void Hover(LightWidgetDispatchTest&, Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 30, 30);
+}
+void Focus(LightWidgetDispatchTest&, Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.Click(w, 30, 30);
+}
 void Press(LightWidgetDispatchTest&, Kit::CKitDriver& d, Kit::CNSWindow* w)
 {
     d.MouseMoved(w, 30, 30);
     d.MouseDown(w, 30, 30);
 }
-void Down(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30); }
-void RightDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30, 1); }
-void Up(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseUp(w, 30, 30); }
+void Down(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDown(w, 30, 30);
+}
+void RightDown(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDown(w, 30, 30, 1);
+}
+void Up(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseUp(w, 30, 30);
+}
 void SecondClick(Kit::CKitDriver& d, Kit::CNSWindow* w)
 {
     d.MouseDown(w, 30, 30, 0, 0, 2);
     d.MouseUp(w, 30, 30, 0, 0, 2);
 }
-void MoveOnto(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 30, 30); }
-void MoveWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 35, 35); }
-void MoveOff(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 80, 70); }
-void DragWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDragged(w, 35, 35); }
-void Wheel(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.ScrollWheel(w, 30, 30, 0, 1); }
-void KeyDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.KeyDown(w, "x"); }
+void MoveOnto(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 30, 30);
+}
+void MoveWithin(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 35, 35);
+}
+void MoveOff(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 80, 70);
+}
+void DragWithin(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDragged(w, 35, 35);
+}
+void Wheel(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.ScrollWheel(w, 30, 30, 0, 1);
+}
+void KeyDown(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.KeyDown(w, "x");
+}
 void KeyUp(Kit::CKitDriver& d, Kit::CNSWindow* w)
 {
     d.KeyDown(w, "x");

@@ -50,10 +50,7 @@ protected:
         root->graphics.hit = false;
         root->SetHost(&host, &input);
     }
-    void TearDown() override
-    {
-        root.reset();
-    }
+    void TearDown() override { root.reset(); }
 
     GUITest::CTestWidget host;
     CRecordingInputManager input;
@@ -559,7 +556,8 @@ TEST_F(LightWidgetTest, OffscreenCopiesCoverOnlyTheShownPart)
     // big widget without changing that part's size.
     CTestLightWidget* middle = new CTestLightWidget(0, 0, 200, 200);
     CTestLightWidget* big = new CTestLightWidget(-30, -20, 16000, 16000, CColor(0, 255, 0));
-    CTestLightWidget* inner = new CTestLightWidget(40, 30, 10, 10, CColor(255, 0, 0)); // host 10, 10
+    CTestLightWidget* inner =
+        new CTestLightWidget(40, 30, 10, 10, CColor(255, 0, 0)); // host 10, 10
     root->InsertChild(middle, 1);
     middle->InsertChild(big, 1);
     big->InsertChild(inner, 1);

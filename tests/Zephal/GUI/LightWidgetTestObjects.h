@@ -19,7 +19,8 @@ namespace GUITest
 class CFillGraphics : public Zephal::Graphics::C2DGraphicsBase
 {
 public:
-    CFillGraphics(int width, int height, Zephal::Graphics::CColor color = Zephal::Graphics::CColor())
+    CFillGraphics(int width, int height,
+                  Zephal::Graphics::CColor color = Zephal::Graphics::CColor())
         : color(color)
     {
         SetSize(Zephal::Core::C2DSize(width, height));
@@ -38,7 +39,8 @@ public:
     }
     bool HitTest(const Zephal::Core::C2DPoint& point) const override
     {
-        return hit && Zephal::Core::C2DRectangle(Zephal::Core::C2DPoint(), GetSize()).Contains(point);
+        return hit &&
+               Zephal::Core::C2DRectangle(Zephal::Core::C2DPoint(), GetSize()).Contains(point);
     }
     bool IsTransparent() const override { return transparent; }
     void Redraw() { RequestRedraw(); }
@@ -89,7 +91,9 @@ private:
 class CPointEvent : public CPlainEvent, public virtual Zephal::GUI::IMouseEvent
 {
 public:
-    explicit CPointEvent(Zephal::Core::C2DPoint point = Zephal::Core::C2DPoint()) : m_Point(point) {}
+    explicit CPointEvent(Zephal::Core::C2DPoint point = Zephal::Core::C2DPoint()) : m_Point(point)
+    {
+    }
     Zephal::Core::C2DPoint GetPosition() const override { return m_Point; }
     bool IsModifierPressed(int) const override { return false; }
     bool IsButtonPressed(int) const override { return false; }

@@ -79,8 +79,8 @@ TEST_F(WidgetRootTest, OpacityIsClampedAndOnlyAChangeInvalidatesAndNotifies)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0.5f, 1.5f, 1.0f, 1}, {0.5f, -0.2f, 0.0f, 1}, {0.5f, nan, 1.0f, 1},
-        {1.0f, nan, 1.0f, 0},  {1.0f, 7.0f, 1.0f, 0},  {0.5f, 0.5f, 0.5f, 0},
+        {0.5f, 1.5f, 1.0f, 1},  {0.5f, -0.2f, 0.0f, 1},   {0.5f, nan, 1.0f, 1},
+        {1.0f, nan, 1.0f, 0},   {1.0f, 7.0f, 1.0f, 0},    {0.5f, 0.5f, 0.5f, 0},
         {0.0f, -3.0f, 0.0f, 0}, {0.25f, 0.75f, 0.75f, 1},
     };
     for (const Case& c : cases)
@@ -311,8 +311,10 @@ public:
     {
         ran = true;
         handleKept = m_Widget->GetSystemHandle() != nullptr;
-        cursorKept = m_Widget->GetCursor() != nullptr && m_Widget->GetCursor()->GetSystemHandle() != nullptr;
-        referencesSoFar = cursorKept ? NativeReferences(m_Widget->GetCursor()->GetSystemHandle()) : -1;
+        cursorKept =
+            m_Widget->GetCursor() != nullptr && m_Widget->GetCursor()->GetSystemHandle() != nullptr;
+        referencesSoFar =
+            cursorKept ? NativeReferences(m_Widget->GetCursor()->GetSystemHandle()) : -1;
         // Its providers are still there: leaving one of them is safe.
         m_Widget->GetFocusEvents().RemoveListener(this);
         m_Widget->GetDestroyEvents().RemoveListener(this);

@@ -307,7 +307,8 @@ TEST_F(DrawSurfaces, RetargetedSurfacesServeTheirNewContextAsNewOnes)
         SCOPED_TRACE(c.name);
         CDIBBitmap first(C2DSize(4, 4), c.depth ? c.depth : 32);
         CDIBBitmap second(C2DSize(6, 3), c.depth ? c.depth : 32);
-        auto lend = [&c](CDIBBitmap& bitmap) {
+        auto lend = [&c](CDIBBitmap& bitmap)
+        {
             Quartz::ContextRef context = bitmap.GetContext();
             if (c.depth == 0)
             {
@@ -598,14 +599,14 @@ TEST_F(DrawSurfaces, MeasuresMultiLineTextAsItBreaksIt)
         {"Spectrum analyzer", single | words, 80, {"Spectrum analyzer"}}, // one line, width ignored
         {"Spectrum analyzer", lines, 80, {"Spectrum analyzer"}},          // no word break: no wrap
         {"Spectrum analyzer", words, 80, {"Spectrum", "analyzer"}},
-        {"Spectrum analyzer", words, 0, {"Spectrum analyzer"}}, // no width: no limit
+        {"Spectrum analyzer", words, 0, {"Spectrum analyzer"}},     // no width: no limit
         {"Spectrum analyzer", words, 20, {"Spectrum", "analyzer"}}, // words wider than the width
         {"a b c d e f g h", words, 1000, {"a b c d e f g h"}},
-        {"a a a a a a", words, threeA, {"a a a", "a a a"}}, // greedy, exactly full lines
+        {"a a a a a a", words, threeA, {"a a a", "a a a"}},   // greedy, exactly full lines
         {"a a a  a a a ", words, threeA, {"a a a", "a a a"}}, // the spaces at a break go
         {"Spectrum\nanalyzer", lines, 0, {"Spectrum", "analyzer"}},
         {"Spectrum\r\nanalyzer", words, 500, {"Spectrum", "analyzer"}},
-        {"Spectrum\n", lines, 0, {"Spectrum"}},          // a final newline opens no line
+        {"Spectrum\n", lines, 0, {"Spectrum"}}, // a final newline opens no line
         {"Spectrum\n\nsine", lines, 0, {"Spectrum", "", "sine"}},
         {"Spectrum\n\nsine", words, 80, {"Spectrum", "", "sine"}},
         {"", words, 80, {}},
@@ -624,7 +625,8 @@ TEST_F(DrawSurfaces, MeasuresMultiLineTextAsItBreaksIt)
     }
     EXPECT_GT(surface->GetTextExtent("Spectrum analyzer").width, 80);
     EXPECT_LE(surface->GetTextExtent("analyzer").width, 80);
-    EXPECT_EQ(C2DSize(0, 0), MeasureTextExtent("Spectrum\nsine", CTextFormat(0, 1, 1), 0, nullptr, nullptr))
+    EXPECT_EQ(C2DSize(0, 0),
+              MeasureTextExtent("Spectrum\nsine", CTextFormat(0, 1, 1), 0, nullptr, nullptr))
         << "no font";
 }
 
@@ -764,7 +766,8 @@ TEST_F(DrawSurfaces, MultiLineTextIsDrawnOnItsMeasuredLines)
     CTestFont font("DejaVu Sans", 16);
     surface->SetFont(font);
     surface->SetColor(CColor(255, 255, 255));
-    const CTextFormat topLeft(CTextFormat::kWordBreak, CTextFormat::kAlignTop, CTextFormat::kAlignLeft);
+    const CTextFormat topLeft(CTextFormat::kWordBreak, CTextFormat::kAlignTop,
+                              CTextFormat::kAlignLeft);
     const C2DSize block = surface->GetTextExtent("Spectrum analyzer", topLeft, 80);
     const int lineHeight = surface->GetTextExtent("Spectrum").height;
     ASSERT_EQ(2 * lineHeight, block.height);
@@ -780,8 +783,9 @@ TEST_F(DrawSurfaces, MultiLineTextIsDrawnOnItsMeasuredLines)
 
     // The block is placed as a whole: at the bottom it ends on the rectangle's last row.
     bitmap.Clear();
-    surface->DrawText("Spectrum analyzer", C2DRectangle(0, 0, 80, 60),
-                      CTextFormat(CTextFormat::kWordBreak, CTextFormat::kAlignBottom, CTextFormat::kAlignRight));
+    surface->DrawText(
+        "Spectrum analyzer", C2DRectangle(0, 0, 80, 60),
+        CTextFormat(CTextFormat::kWordBreak, CTextFormat::kAlignBottom, CTextFormat::kAlignRight));
     ink = FindInk(bitmap);
     EXPECT_GE(ink.top, 60 - block.height);
     EXPECT_LT(ink.top, 60 - lineHeight);
@@ -907,15 +911,15 @@ TEST_F(DrawSurfaces, KeptLinesFollowTextFontColourAndUnderline)
         CColor color;
     } const steps[] = {
         {"1000 Hz", &regular, CColor(255, 255, 255)},
-        {"1000 Hz", &regular, CColor(255, 255, 255)}, // unchanged: the kept line
-        {"999.9 Hz", &regular, CColor(255, 255, 255)},  // new text, same style
-        {"1000 Hz", &regular, CColor(255, 255, 255)},   // back to a kept text
-        {"1000 Hz", &regular, CColor(255, 0, 0)},       // colour
-        {"1000 Hz", &bold, CColor(255, 0, 0)},          // font
-        {"1000 Hz", &underlined, CColor(255, 0, 0)},    // underline
-        {"1000 Hz", &regular, CColor(255, 0, 0)},       // underline off again
+        {"1000 Hz", &regular, CColor(255, 255, 255)},  // unchanged: the kept line
+        {"999.9 Hz", &regular, CColor(255, 255, 255)}, // new text, same style
+        {"1000 Hz", &regular, CColor(255, 255, 255)},  // back to a kept text
+        {"1000 Hz", &regular, CColor(255, 0, 0)},      // colour
+        {"1000 Hz", &bold, CColor(255, 0, 0)},         // font
+        {"1000 Hz", &underlined, CColor(255, 0, 0)},   // underline
+        {"1000 Hz", &regular, CColor(255, 0, 0)},      // underline off again
         {"-12.5 dB", &large, CColor(0, 255, 0)},
-        {"\xC3\x28", &large, CColor(0, 255, 0)},        // invalid: nothing
+        {"\xC3\x28", &large, CColor(0, 255, 0)}, // invalid: nothing
         {"", &large, CColor(0, 255, 0)},
         {"W", &large, CColor(0, 255, 0)},
         {"-12.5 dB", &large, CColor(0, 255, 0)},
@@ -929,8 +933,9 @@ TEST_F(DrawSurfaces, KeptLinesFollowTextFontColourAndUnderline)
     const C2DRectangle box(0, 0, size.width, size.height);
     CDIBBitmap kept(size, 32);
     std::unique_ptr<IDrawSurface> keptSurface(kept.CreateDrawSurface());
-    auto check = [&](const char* text, const CTestFont& font, const CColor& color,
-                     const std::string& name) {
+    auto check =
+        [&](const char* text, const CTestFont& font, const CColor& color, const std::string& name)
+    {
         CDIBBitmap fresh(size, 32);
         std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface());
         for (IDrawSurface* surface : {keptSurface.get(), freshSurface.get()})
@@ -939,7 +944,8 @@ TEST_F(DrawSurfaces, KeptLinesFollowTextFontColourAndUnderline)
             surface->SetColor(color);
             surface->DrawText(text, box, CTextFormat());
         }
-        EXPECT_EQ(0, std::memcmp(kept.GetPixels(), fresh.GetPixels(), size_t(size.width) * size.height * 4))
+        EXPECT_EQ(0, std::memcmp(kept.GetPixels(), fresh.GetPixels(),
+                                 size_t(size.width) * size.height * 4))
             << name;
         EXPECT_EQ(freshSurface->GetTextExtent(text), keptSurface->GetTextExtent(text)) << name;
         kept.Clear();

@@ -18,10 +18,13 @@ class CDrawerEvents : public Core::TIArgCommand<const Core::C2DRectangle&>
 {
 public:
     explicit CDrawerEvents(Graphics::I2DGraphics& graphics)
-        : m_Graphics(graphics), m_Size([this] {
-              Core::C2DSize s = m_Graphics.GetSize();
-              m_Events.push_back("size " + std::to_string(s.width) + "," + std::to_string(s.height));
-          })
+        : m_Graphics(graphics), m_Size(
+                                    [this]
+                                    {
+                                        Core::C2DSize s = m_Graphics.GetSize();
+                                        m_Events.push_back("size " + std::to_string(s.width) + "," +
+                                                           std::to_string(s.height));
+                                    })
     {
         m_Graphics.GetSizeEvents().AddListener(&m_Size);
         m_Graphics.GetRedrawEvents().AddListener(this);
@@ -33,8 +36,8 @@ public:
     }
     void Execute(const Core::C2DRectangle& r) override
     {
-        m_Events.push_back("redraw " + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) +
-                           "," + std::to_string(r.height));
+        m_Events.push_back("redraw " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                           std::to_string(r.width) + "," + std::to_string(r.height));
     }
     int Count(const char* prefix) const
     {

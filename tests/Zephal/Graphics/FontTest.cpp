@@ -130,7 +130,7 @@ TEST(NativeFont, DescriptionsAndNativeFontsConvert)
         {16, 800, false, 12.0, 0},
         {16, 700, false, 12.0, Quartz::kFontBoldTrait},
         {20, 400, true, 15.0, Quartz::kFontItalicTrait},
-        {0, 400, false, 12.0, 0},      // no height: the layer's default size
+        {0, 400, false, 12.0, 0}, // no height: the layer's default size
         {-5, 400, false, 12.0, 0},
         {1 << 30, 400, false, 16384 * 0.75, 0}, // held at the largest height
     };
@@ -141,7 +141,8 @@ TEST(NativeFont, DescriptionsAndNativeFontsConvert)
         Quartz::FontRef font = CreateNativeFont(d);
         ASSERT_NE(nullptr, font);
         EXPECT_DOUBLE_EQ(c.m_Points, Quartz::FontGetSize(font));
-        EXPECT_EQ(c.m_Traits, Quartz::FontGetSymbolicTraits(font) & (Quartz::kFontBoldTrait | Quartz::kFontItalicTrait));
+        EXPECT_EQ(c.m_Traits, Quartz::FontGetSymbolicTraits(font) &
+                                  (Quartz::kFontBoldTrait | Quartz::kFontItalicTrait));
 
         CFontDescription back;
         back.SetUnderline(true);

@@ -30,9 +30,11 @@ protected:
     {
         ASSERT_TRUE(m_Folder.IsValid());
         CLiveObjectsTest::SetUp();
-        ASSERT_TRUE(WritePng(Path("opaque.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF808080))));
+        ASSERT_TRUE(
+            WritePng(Path("opaque.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF808080))));
         ASSERT_TRUE(WritePng(Path("holes.png"), RgbaPicture(2, 1, {0xFFFFFFFF, 0x00000000})));
-        ASSERT_TRUE(WritePng(Path("mask.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF333333))));
+        ASSERT_TRUE(
+            WritePng(Path("mask.png"), RgbaPicture(2, 2, std::vector<uint32_t>(4, 0xFF333333))));
     }
     void TearDown() override
     {
@@ -101,29 +103,33 @@ TEST_F(GraphicResources, AFailureIsRememberedUntilAFullPurge)
 TEST_F(GraphicResources, MaskedImages)
 {
     bool transparent = false;
-    std::unique_ptr<ISharedImage> plain(m_Cache->LoadMaskedImage(Name("opaque.png"), "", &transparent));
+    std::unique_ptr<ISharedImage> plain(
+        m_Cache->LoadMaskedImage(Name("opaque.png"), "", &transparent));
     ASSERT_NE(nullptr, plain);
     EXPECT_FALSE(transparent);
-    std::unique_ptr<ISharedImage> alsoPlain(m_Cache->LoadMaskedImage(Name("opaque.png"), nullptr, &transparent));
+    std::unique_ptr<ISharedImage> alsoPlain(
+        m_Cache->LoadMaskedImage(Name("opaque.png"), nullptr, &transparent));
     EXPECT_EQ(plain->GetNativeImage(), alsoPlain->GetNativeImage());
 
     // A missing mask gives the plain image and is tried again next time.
     size_t entries = m_Cache->GetImageEntryCount();
     std::string maskPath = Path("mask-late.png");
-    std::unique_ptr<ISharedImage> unmasked(m_Cache->LoadMaskedImage(Name("opaque.png"), maskPath.c_str(), &transparent));
+    std::unique_ptr<ISharedImage> unmasked(
+        m_Cache->LoadMaskedImage(Name("opaque.png"), maskPath.c_str(), &transparent));
     ASSERT_NE(nullptr, unmasked);
     EXPECT_FALSE(transparent);
     EXPECT_EQ(plain->GetNativeImage(), unmasked->GetNativeImage());
     EXPECT_EQ(entries + 1, m_Cache->GetImageEntryCount()); // the mask's own failure only
 
     bool missing = false;
-    std::unique_ptr<ISharedImage> direct(
-        m_Cache->LoadImageWithMask(Name("opaque.png"), CCharString(maskPath.c_str()), &missing, &transparent));
+    std::unique_ptr<ISharedImage> direct(m_Cache->LoadImageWithMask(
+        Name("opaque.png"), CCharString(maskPath.c_str()), &missing, &transparent));
     EXPECT_TRUE(missing);
     EXPECT_EQ(plain->GetNativeImage(), direct->GetNativeImage());
 
     std::string mask = Path("mask.png");
-    std::unique_ptr<ISharedImage> masked(m_Cache->LoadMaskedImage(Name("opaque.png"), mask.c_str(), &transparent));
+    std::unique_ptr<ISharedImage> masked(
+        m_Cache->LoadMaskedImage(Name("opaque.png"), mask.c_str(), &transparent));
     ASSERT_NE(nullptr, masked);
     EXPECT_TRUE(transparent);
     EXPECT_NE(plain->GetNativeImage(), masked->GetNativeImage());
@@ -133,7 +139,8 @@ TEST_F(GraphicResources, MaskedImages)
     EXPECT_EQ(0x33191919u, static_cast<const uint32_t*>(readBack.GetPixels())[0]);
 
     transparent = false;
-    std::unique_ptr<ISharedImage> again(m_Cache->LoadMaskedImage(Name("opaque.png"), mask.c_str(), &transparent));
+    std::unique_ptr<ISharedImage> again(
+        m_Cache->LoadMaskedImage(Name("opaque.png"), mask.c_str(), &transparent));
     EXPECT_EQ(masked->GetNativeImage(), again->GetNativeImage());
     EXPECT_TRUE(transparent);
     EXPECT_EQ(nullptr, m_Cache->LoadMaskedImage(CCharString(""), mask.c_str(), &transparent));
@@ -175,7 +182,7 @@ TEST_F(GraphicResources, APartialPurgeKeepsWhatOthersStillShare)
     EXPECT_EQ(2u, bitmaps);
 
     m_Cache->Purge(false);
-    EXPECT_EQ(1u, m_Cache->GetImageEntryCount()); // opaque.png (held); mask.png and holes.png went
+    EXPECT_EQ(1u, m_Cache->GetImageEntryCount());  // opaque.png (held); mask.png and holes.png went
     EXPECT_EQ(1u, m_Cache->GetBitmapEntryCount()); // mask.png (held)
     EXPECT_EQ(2, held->GetShareCount());
 

@@ -40,12 +40,16 @@ TEST(HSVColorRange, InterpolatesInHueSaturationAndValue)
     struct CCase
     {
         CColor m_In, m_Out;
-    } roundTrips[] = {{{10, 20, 30}, {9, 20, 30}}, {{255, 128, 0}, {255, 128, 0}}, {{77, 77, 77}, {77, 77, 77}},
-                      {{0, 0, 0}, {0, 0, 0}},      {{255, 0, 255}, {255, 0, 255}}};
+    } roundTrips[] = {{{10, 20, 30}, {9, 20, 30}},
+                      {{255, 128, 0}, {255, 128, 0}},
+                      {{77, 77, 77}, {77, 77, 77}},
+                      {{0, 0, 0}, {0, 0, 0}},
+                      {{255, 0, 255}, {255, 0, 255}}};
     for (const CCase& c : roundTrips)
     {
         range.SetLowColor(c.m_In);
-        EXPECT_EQ(c.m_Out, At(range, 0.0f)) << int(c.m_In.R) << "," << int(c.m_In.G) << "," << int(c.m_In.B);
+        EXPECT_EQ(c.m_Out, At(range, 0.0f))
+            << int(c.m_In.R) << "," << int(c.m_In.G) << "," << int(c.m_In.B);
     }
 
     float rgb[3] = {-1, -1, -1};
@@ -101,7 +105,8 @@ TEST(ColorAttribute, ReadsHexadecimalAfterTheFirstCharacter)
     for (const CCase& c : cases)
     {
         attributes.SetValue("color", c.m_Text);
-        EXPECT_EQ(c.m_Color, Containers::GetColorAttribute(attributes, "color", fallback)) << c.m_Text;
+        EXPECT_EQ(c.m_Color, Containers::GetColorAttribute(attributes, "color", fallback))
+            << c.m_Text;
     }
     EXPECT_EQ(fallback, Containers::GetColorAttribute(attributes, "missing", fallback));
 }

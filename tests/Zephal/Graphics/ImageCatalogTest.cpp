@@ -108,9 +108,11 @@ TEST_F(ImageCatalog, HitTests)
     {
         C2DPoint m_Point;
         bool m_Hit;
-    } plain[] = {{{9, 9}, true}, {{0, 0}, true}, {{10, 9}, false}, {{9, 10}, false}, {{-1, 0}, false}, {{0, -1}, false}};
+    } plain[] = {{{9, 9}, true},   {{0, 0}, true},   {{10, 9}, false},
+                 {{9, 10}, false}, {{-1, 0}, false}, {{0, -1}, false}};
     for (const CCase& c : plain)
-        EXPECT_EQ(c.m_Hit, catalog.HitTest(0, c.m_Point, 0.2f, C2DPoint(0, 0))) << c.m_Point.x << "," << c.m_Point.y;
+        EXPECT_EQ(c.m_Hit, catalog.HitTest(0, c.m_Point, 0.2f, C2DPoint(0, 0)))
+            << c.m_Point.x << "," << c.m_Point.y;
     EXPECT_TRUE(catalog.HitTest(0, C2DPoint(12, 12), 0.2f, C2DPoint(3, 3)));
     EXPECT_FALSE(catalog.HitTest(0, C2DPoint(2, 2), 0.2f, C2DPoint(3, 3)));
 
@@ -137,7 +139,8 @@ TEST_F(ImageCatalog, DrawPartKeepsToTheImage)
     catalog.DrawImage(1, surface, C2DRectangle(0, 0, 3, 3), C2DPoint(0, 0));
     catalog.DrawImage(0, surface, C2DRectangle(12, 0, 3, 3), C2DPoint(0, 0)); // outside: nothing
     catalog.DrawImage(5, surface, C2DRectangle(0, 0, 3, 3), C2DPoint(0, 0));
-    EXPECT_EQ((std::vector<std::string>{"image 4,2 1,1 6,6", "image 0,0 0,0 3,3 @200"}), surface.m_Calls);
+    EXPECT_EQ((std::vector<std::string>{"image 4,2 1,1 6,6", "image 0,0 0,0 3,3 @200"}),
+              surface.m_Calls);
 }
 
 TEST_F(ImageCatalog, ImageGraphicsModes)
@@ -187,7 +190,8 @@ TEST_F(ImageCatalog, ImageGraphicsModes)
         repeated.SetSize(C2DSize(100, 70));
         Testing::CImageRecordingSurface surface;
         repeated.Draw(surface, nullptr);
-        EXPECT_EQ((std::vector<std::string>{"image 0,0 0,0 64,70", "image 0,0 64,0 36,70"}), surface.m_Calls);
+        EXPECT_EQ((std::vector<std::string>{"image 0,0 0,0 64,70", "image 0,0 64,0 36,70"}),
+                  surface.m_Calls);
     }
     EXPECT_TRUE(graphics.HitTest(C2DPoint(65, 45)));
     EXPECT_FALSE(graphics.HitTest(C2DPoint(-1, 5)));
@@ -209,7 +213,8 @@ TEST_F(ImageCatalog, ImageGraphicsModes)
         EXPECT_EQ((std::vector<std::string>{"bitmap 0,0 0,0 70,50"}), surface.m_Calls);
         EXPECT_EQ(C2DSize(70, 50), graphics.GetStretchCache().GetSize());
         // The cache holds the stretched picture.
-        const uint32_t* cache = static_cast<const uint32_t*>(graphics.GetStretchCache().GetPixels());
+        const uint32_t* cache =
+            static_cast<const uint32_t*>(graphics.GetStretchCache().GetPixels());
         EXPECT_EQ(0xFF336699u, cache[0]);
         EXPECT_EQ(0xFF336699u, cache[70 * 50 - 1]);
     }
@@ -241,7 +246,8 @@ TEST_F(ImageCatalog, SmallRepeatedPicturesDrawOneTilePerSixtyFourPixels)
     // translucent pictures, also from an area that starts inside a tile.
     Quartz::ContextRef context = CreateTopDownBitmapContext(C2DSize(3, 2), 32);
     uint32_t* words = static_cast<uint32_t*>(GetBitmapData(context));
-    const uint32_t picture[6] = {0xFFFF0000, 0x80008000, 0xFF0000FF, 0x00000000, 0xFF336699, 0x40404040};
+    const uint32_t picture[6] = {0xFFFF0000, 0x80008000, 0xFF0000FF,
+                                 0x00000000, 0xFF336699, 0x40404040};
     std::memcpy(words, picture, sizeof(picture));
     CSharedImage small(CreateImageAdoptingContext(context));
     std::unique_ptr<CSharedImage> dot(MakeImage(C2DSize(1, 1)));
@@ -352,7 +358,8 @@ TEST_F(ImageCatalog, MasksAlphaAndCombinations)
             for (int x : {0, 3, 1023})
             {
                 const int a = (y + x) % 256;
-                EXPECT_EQ(CColor(a, a, a), GetBitmapPixel(*tallAlpha, C2DPoint(x, y))) << x << ", " << y;
+                EXPECT_EQ(CColor(a, a, a), GetBitmapPixel(*tallAlpha, C2DPoint(x, y)))
+                    << x << ", " << y;
             }
     }
 

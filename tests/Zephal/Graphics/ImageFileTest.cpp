@@ -45,7 +45,8 @@ protected:
     }
 
     // Decodes the fixture; the words, the flag and whether a context came out.
-    bool Load(const CPngPicture& picture, std::vector<uint32_t>& words, bool& transparent, const char* name = "f.png")
+    bool Load(const CPngPicture& picture, std::vector<uint32_t>& words, bool& transparent,
+              const char* name = "f.png")
     {
         std::string path = m_Folder.Join(name);
         EXPECT_TRUE(WritePng(path, picture));
@@ -73,9 +74,16 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         bool m_Transparent;
     };
     std::vector<CCase> cases;
-    cases.push_back({"half-transparent white", RgbaPicture(1, 1, {0x80FFFFFF}), {0x80808080}, true});
-    cases.push_back({"opaque RGBA", RgbaPicture(2, 1, {0xFF102030, 0xFFFFFFFF}), {0xFF102030, 0xFFFFFFFF}, false});
-    cases.push_back({"one alpha 254", RgbaPicture(2, 1, {0xFF102030, 0xFEFF0000}), {0xFF102030, 0xFEFE0000}, true});
+    cases.push_back(
+        {"half-transparent white", RgbaPicture(1, 1, {0x80FFFFFF}), {0x80808080}, true});
+    cases.push_back({"opaque RGBA",
+                     RgbaPicture(2, 1, {0xFF102030, 0xFFFFFFFF}),
+                     {0xFF102030, 0xFFFFFFFF},
+                     false});
+    cases.push_back({"one alpha 254",
+                     RgbaPicture(2, 1, {0xFF102030, 0xFEFF0000}),
+                     {0xFF102030, 0xFEFE0000},
+                     true});
     cases.push_back({"transparent black", RgbaPicture(1, 1, {0x00FFFFFF}), {0x00000000}, true});
     {
         CPngPicture rgb;
@@ -90,7 +98,8 @@ TEST_F(ImageFile, EveryColourTypeComesOutAsPremultipliedARGB)
         grey.m_ColorType = PNG_COLOR_TYPE_GRAY;
         grey.m_BitDepth = 1;
         grey.m_Rows = {0x50}; // 0 1 0 1
-        cases.push_back({"1-bit grey", grey, {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, false});
+        cases.push_back(
+            {"1-bit grey", grey, {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}, false});
     }
     {
         CPngPicture greyAlpha;
@@ -149,7 +158,8 @@ TEST_F(ImageFile, InterlacedFilesReadAsPlainOnesAndOpaquePicturesRoundTripExactl
     EXPECT_EQ(pixels, b);
     EXPECT_FALSE(ta);
     EXPECT_FALSE(tb);
-    EXPECT_NE(Testing::ReadBytes(m_Folder.Join("plain.png")), Testing::ReadBytes(m_Folder.Join("interlaced.png")));
+    EXPECT_NE(Testing::ReadBytes(m_Folder.Join("plain.png")),
+              Testing::ReadBytes(m_Folder.Join("interlaced.png")));
 }
 
 TEST_F(ImageFile, OpaqueContentWrittenByTheDrawingLayerReadsBackExactly)
@@ -194,17 +204,19 @@ TEST_F(ImageFile, BadFilesGiveNullAndFlagFalse)
     Testing::WriteBytes(m_Folder.Join("header-only.png"), bytes.substr(0, 33));
     Testing::WriteBytes(m_Folder.Join("ihdr-crc.png"), badIhdrCrc);
     Testing::WriteBytes(m_Folder.Join("idat-crc.png"), badIdatCrc);
-    ASSERT_TRUE(WritePng(m_Folder.Join("wide.png"), RgbaPicture(16385, 1, std::vector<uint32_t>(16385, 0xFF000000))));
-    ASSERT_TRUE(WritePng(m_Folder.Join("tall.png"), RgbaPicture(1, 16385, std::vector<uint32_t>(16385, 0xFF000000))));
+    ASSERT_TRUE(WritePng(m_Folder.Join("wide.png"),
+                         RgbaPicture(16385, 1, std::vector<uint32_t>(16385, 0xFF000000))));
+    ASSERT_TRUE(WritePng(m_Folder.Join("tall.png"),
+                         RgbaPicture(1, 16385, std::vector<uint32_t>(16385, 0xFF000000))));
 
     // Not regular files: refused at once, never read (a FIFO would block the reader).
     ASSERT_EQ(0, ::mkfifo(m_Folder.Join("pipe.png").c_str(), 0600));
     ASSERT_EQ(0, ::mkdir(m_Folder.Join("folder.png").c_str(), 0700));
     Testing::CFifoUnblocker unblocker(m_Folder.Join("pipe.png"));
 
-    for (const char* name : {"missing.png", "empty.png", "text.png", "truncated.png", "header-only.png",
-                             "ihdr-crc.png", "idat-crc.png", "wide.png", "tall.png", "pipe.png",
-                             "folder.png"})
+    for (const char* name :
+         {"missing.png", "empty.png", "text.png", "truncated.png", "header-only.png",
+          "ihdr-crc.png", "idat-crc.png", "wide.png", "tall.png", "pipe.png", "folder.png"})
     {
         SCOPED_TRACE(name);
         std::string path = m_Folder.Join(name);
@@ -228,7 +240,8 @@ TEST_F(ImageFile, TheEdgeLimitItselfIsAccepted)
 {
     std::vector<uint32_t> words;
     bool transparent = true;
-    ASSERT_TRUE(Load(RgbaPicture(16384, 1, std::vector<uint32_t>(16384, 0xFF010203)), words, transparent));
+    ASSERT_TRUE(
+        Load(RgbaPicture(16384, 1, std::vector<uint32_t>(16384, 0xFF010203)), words, transparent));
     EXPECT_EQ(16384u, words.size());
     EXPECT_EQ(0xFF010203u, words.back());
 }
@@ -253,9 +266,11 @@ TEST_F(ImageFile, APictureOverThePixelBudgetIsRefused)
         const std::string path = m_Folder.Join("budget.png");
         ASSERT_TRUE(WritePng(path, picture));
         bool transparent = true;
-        EXPECT_EQ(nullptr, LoadPngImage(path.c_str(), &transparent)) << c.width << " x " << c.height;
+        EXPECT_EQ(nullptr, LoadPngImage(path.c_str(), &transparent))
+            << c.width << " x " << c.height;
         EXPECT_FALSE(transparent);
-        EXPECT_EQ(nullptr, LoadImageFile(path.c_str(), &transparent)) << c.width << " x " << c.height;
+        EXPECT_EQ(nullptr, LoadImageFile(path.c_str(), &transparent))
+            << c.width << " x " << c.height;
     }
 }
 
@@ -276,18 +291,21 @@ Quartz::ImageRef DecodeForTest(const char* path, size_t index, Quartz::Dictionar
     {
         // Top row red, green; bottom row blue, white.
         static const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-        Quartz::DataProviderRef provider = Quartz::DataProviderCreateWithData(nullptr, rgb, sizeof rgb, nullptr);
-        image = Quartz::ImageCreate(2, 2, 8, 24, 6, space, Quartz::kImageAlphaNone, provider, nullptr, true,
-                                    Quartz::kRenderingIntentDefault);
+        Quartz::DataProviderRef provider =
+            Quartz::DataProviderCreateWithData(nullptr, rgb, sizeof rgb, nullptr);
+        image = Quartz::ImageCreate(2, 2, 8, 24, 6, space, Quartz::kImageAlphaNone, provider,
+                                    nullptr, true, Quartz::kRenderingIntentDefault);
         Quartz::Release(provider);
     }
     else if (std::strstr(path, "32"))
     {
         static const uint32_t argb[1] = {0xFF112233};
-        Quartz::DataProviderRef provider = Quartz::DataProviderCreateWithData(nullptr, argb, sizeof argb, nullptr);
+        Quartz::DataProviderRef provider =
+            Quartz::DataProviderCreateWithData(nullptr, argb, sizeof argb, nullptr);
         image = Quartz::ImageCreate(1, 1, 8, 32, 4, space,
-                                    Quartz::kImageAlphaPremultipliedFirst | Quartz::kBitmapByteOrder32Little, provider,
-                                    nullptr, true, Quartz::kRenderingIntentDefault);
+                                    Quartz::kImageAlphaPremultipliedFirst |
+                                        Quartz::kBitmapByteOrder32Little,
+                                    provider, nullptr, true, Quartz::kRenderingIntentDefault);
         Quartz::Release(provider);
     }
     Quartz::Release(space);

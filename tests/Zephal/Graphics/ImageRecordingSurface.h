@@ -14,9 +14,9 @@ namespace Testing
 class CImageRecordingSurface : public CRecordingSurface
 {
 public:
-    using CRecordingSurface::CRecordingSurface;
     using CDrawSurface::DrawBitmap;
     using CDrawSurface::DrawImage;
+    using CRecordingSurface::CRecordingSurface;
 
     void DrawImage(Graphics::IImage& image, const Core::C2DPoint& s, const Core::C2DPoint& d,
                    const Core::C2DSize& size) override
@@ -48,10 +48,12 @@ public:
     }
 
 private:
-    void Add(const char* what, const Core::C2DPoint& s, const Core::C2DPoint& d, const Core::C2DSize& size, int opacity)
+    void Add(const char* what, const Core::C2DPoint& s, const Core::C2DPoint& d,
+             const Core::C2DSize& size, int opacity)
     {
-        std::string text = std::string(what) + " " + std::to_string(s.x) + "," + std::to_string(s.y) + " " +
-                           std::to_string(d.x) + "," + std::to_string(d.y) + " " + std::to_string(size.width) + "," +
+        std::string text = std::string(what) + " " + std::to_string(s.x) + "," +
+                           std::to_string(s.y) + " " + std::to_string(d.x) + "," +
+                           std::to_string(d.y) + " " + std::to_string(size.width) + "," +
                            std::to_string(size.height);
         if (opacity >= 0)
             text += " @" + std::to_string(opacity);

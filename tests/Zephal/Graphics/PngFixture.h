@@ -44,13 +44,16 @@ inline bool WritePng(const std::string& path, const CPngPicture& picture)
     if (!setjmp(png_jmpbuf(png)))
     {
         png_init_io(png, file);
-        png_set_IHDR(png, info, picture.m_Width, picture.m_Height, picture.m_BitDepth, picture.m_ColorType,
-                     picture.m_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, picture.m_Width, picture.m_Height, picture.m_BitDepth,
+                     picture.m_ColorType,
+                     picture.m_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (!picture.m_Palette.empty())
-            png_set_PLTE(png, info, picture.m_Palette.data(), static_cast<int>(picture.m_Palette.size()));
+            png_set_PLTE(png, info, picture.m_Palette.data(),
+                         static_cast<int>(picture.m_Palette.size()));
         if (!picture.m_Trns.empty())
-            png_set_tRNS(png, info, picture.m_Trns.data(), static_cast<int>(picture.m_Trns.size()), nullptr);
+            png_set_tRNS(png, info, picture.m_Trns.data(), static_cast<int>(picture.m_Trns.size()),
+                         nullptr);
         png_write_info(png, info);
         size_t stride = picture.m_Rows.size() / picture.m_Height;
         for (int i = 0; i < picture.m_Height; ++i)

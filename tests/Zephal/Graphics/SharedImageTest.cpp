@@ -24,11 +24,13 @@ Quartz::ImageRef MakeNativeImage(int* releases)
 {
     static uint32_t pixels[6];
     Quartz::DataProviderRef provider = Quartz::DataProviderCreateWithData(
-        releases, pixels, sizeof pixels, [](void* info, const void*, size_t) { ++*static_cast<int*>(info); });
+        releases, pixels, sizeof pixels,
+        [](void* info, const void*, size_t) { ++*static_cast<int*>(info); });
     Quartz::ColorSpaceRef space = Quartz::ColorSpaceCreateDeviceRGB();
-    Quartz::ImageRef image =
-        Quartz::ImageCreate(2, 3, 8, 32, 8, space, Quartz::kImageAlphaPremultipliedFirst | Quartz::kBitmapByteOrder32Little,
-                            provider, nullptr, true, Quartz::kRenderingIntentDefault);
+    Quartz::ImageRef image = Quartz::ImageCreate(
+        2, 3, 8, 32, 8, space,
+        Quartz::kImageAlphaPremultipliedFirst | Quartz::kBitmapByteOrder32Little, provider, nullptr,
+        true, Quartz::kRenderingIntentDefault);
     Quartz::Release(space);
     Quartz::Release(provider);
     return image;
@@ -124,7 +126,8 @@ TEST(GraphicsRecords, ColorsAndTextFormatsAreValues)
 
     CTextFormat format;
     EXPECT_TRUE(format.IsSingleLine());
-    CTextFormat multiline(CTextFormat::kWordBreak, CTextFormat::kAlignTop, CTextFormat::kAlignRight);
+    CTextFormat multiline(CTextFormat::kWordBreak, CTextFormat::kAlignTop,
+                          CTextFormat::kAlignRight);
     EXPECT_FALSE(multiline.IsSingleLine());
     CTextFormat copy = multiline;
     EXPECT_EQ(multiline, copy);

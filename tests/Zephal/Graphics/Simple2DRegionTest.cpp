@@ -33,7 +33,7 @@ TEST_F(Simple2DRegion, DirtyRegionsGrowFromTheEmptyRectangle)
     CSimple2DRegion two(C2DRectangle(0, 0, 10, 10));
     two.AddRectangle(C2DRectangle(20, 0, 10, 10));
     EXPECT_EQ(C2DRectangle(0, 0, 30, 10), two.GetBoundingRect()); // the gap is inside the bounds
-    two.Intersect(C2DRectangle(12, 0, 5, 10)); // only the gap
+    two.Intersect(C2DRectangle(12, 0, 5, 10));                    // only the gap
     EXPECT_TRUE(two.IsEmpty());
 }
 
@@ -52,7 +52,8 @@ TEST_F(Simple2DRegion, AClearedRegionStartsOverFromNothing)
 
 TEST_F(Simple2DRegion, EmptyRectanglesAddNothing)
 {
-    for (const C2DRectangle& r : {C2DRectangle(5, 5, 0, 3), C2DRectangle(5, 5, 3, 0), C2DRectangle(5, 5, -3, 3)})
+    for (const C2DRectangle& r :
+         {C2DRectangle(5, 5, 0, 3), C2DRectangle(5, 5, 3, 0), C2DRectangle(5, 5, -3, 3)})
     {
         CSimple2DRegion region(r);
         EXPECT_TRUE(region.IsEmpty());

@@ -36,13 +36,14 @@ TEST(TextDrawer, StartsOpaqueBlackOnBlackAndSizedToItsText)
 
     Testing::CRecordingSurface surface;
     drawer.Draw(surface, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"save", "color 0,0,0", "transparent 0", "fillcolor 0,0,0", "fill 0,0,62,15",
-                                        "restore"}),
+    EXPECT_EQ((std::vector<std::string>{"save", "color 0,0,0", "transparent 0", "fillcolor 0,0,0",
+                                        "fill 0,0,62,15", "restore"}),
               surface.m_Calls);
     drawer.SetTransparent(true);
     surface.m_Calls.clear();
     drawer.Draw(surface, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"save", "color 0,0,0", "transparent 1", "restore"}), surface.m_Calls);
+    EXPECT_EQ((std::vector<std::string>{"save", "color 0,0,0", "transparent 1", "restore"}),
+              surface.m_Calls);
 }
 
 TEST(TextDrawer, RedrawsWithTheOldSizeBeforeResizing)
@@ -64,7 +65,8 @@ TEST(TextDrawer, RedrawsWithTheOldSizeBeforeResizing)
     EXPECT_TRUE(events.m_Events.empty());
     text.SetValue("S");
     EXPECT_EQ(wide, drawer.GetSize());
-    EXPECT_EQ((std::vector<std::string>{"redraw 0,0," + std::to_string(wide.width) + ",15"}), events.m_Events);
+    EXPECT_EQ((std::vector<std::string>{"redraw 0,0," + std::to_string(wide.width) + ",15"}),
+              events.m_Events);
 
     // No auto flag: a text change only redraws.
     drawer.SetAutoSizeBoth(false);
@@ -113,7 +115,8 @@ TEST(TextDrawer, SettersCompareAndFontsAreCloned)
     bigger.SetHeight(10); // the drawer holds its own copy
     EXPECT_EQ(34, drawer.GetFont().GetHeight());
     EXPECT_GT(drawer.GetSize().width, 100);
-    EXPECT_EQ((std::vector<std::string>{"redraw 0,0,62,15"}), std::vector<std::string>(events.m_Events.begin() + 1, events.m_Events.begin() + 2));
+    EXPECT_EQ((std::vector<std::string>{"redraw 0,0,62,15"}),
+              std::vector<std::string>(events.m_Events.begin() + 1, events.m_Events.begin() + 2));
 }
 
 // The drawer measures on a surface it keeps: its size must still follow every text and font,
@@ -133,7 +136,7 @@ TEST(TextDrawer, KeptSurfacesFollowEveryTextAndFont)
         const char* text;
         const CFont* font;
     } const steps[] = {
-        {"999.9 Hz", nullptr}, {"1.00 kHz", nullptr}, {"1.00 kHz", &bold},  {"-12.5 dB", &bold},
+        {"999.9 Hz", nullptr}, {"1.00 kHz", nullptr}, {"1.00 kHz", &bold},    {"-12.5 dB", &bold},
         {"-12.5 dB", &large},  {"W", &large},         {"999.9 Hz", &regular}, {"", &regular},
         {"1000 Hz", &regular}, {"1000 Hz", &bold},    {"100 Hz", &bold},
     };
@@ -144,7 +147,8 @@ TEST(TextDrawer, KeptSurfacesFollowEveryTextAndFont)
         if (step.font)
             drawer.SetFont(*step.font);
         text.SetValue(step.text);
-        EXPECT_EQ(MeasureTextExtent(step.text, CTextFormat(), 0, &drawer.GetFont(), nullptr), drawer.GetSize())
+        EXPECT_EQ(MeasureTextExtent(step.text, CTextFormat(), 0, &drawer.GetFont(), nullptr),
+                  drawer.GetSize())
             << step.text;
         CDIBBitmap fresh(C2DSize(200, 40), 32);
         std::unique_ptr<IDrawSurface> freshSurface(fresh.CreateDrawSurface());

@@ -48,8 +48,9 @@ TEST(GroupLayoutCellTest, EmptyGroupsMeasureTheirMargins)
         int type;
         C2DSize size;
     };
-    for (const Case& c : {Case{kHorizontalLayout, C2DSize(6, 0)}, Case{kVerticalLayout, C2DSize(0, 10)},
-                          Case{kStackLayout, C2DSize(0, 0)}, Case{7, C2DSize(3, 5)}})
+    for (const Case& c :
+         {Case{kHorizontalLayout, C2DSize(6, 0)}, Case{kVerticalLayout, C2DSize(0, 10)},
+          Case{kStackLayout, C2DSize(0, 0)}, Case{7, C2DSize(3, 5)}})
     {
         CGroupLayoutCell group(0, 0, 3, 5, 4, c.type);
         group.Arrange(C2DPoint(0, 0));
@@ -63,7 +64,8 @@ TEST(GroupLayoutCellTest, ARowLinesUpItsChildrenAndAlignsThemVertically)
     CTestCell* top = Add(row, C2DSize(10, 20), Aligned(Align::kLeft, Align::kTop));
     CTestCell* center = Add(row, C2DSize(6, 10));
     CTestCell* bottom = Add(row, C2DSize(8, 4), Aligned(Align::kLeft, Align::kBottom));
-    CTestCell* other = Add(row, C2DSize(5, 5), Aligned(Align::kLeft, static_cast<Align::EVAlign>(9)));
+    CTestCell* other =
+        Add(row, C2DSize(5, 5), Aligned(Align::kLeft, static_cast<Align::EVAlign>(9)));
     row.Arrange(C2DPoint(100, 200));
     EXPECT_EQ(C2DSize(45, 26), row.GetSize());
     EXPECT_EQ(C2DPoint(102, 203), top->GetPosition());
@@ -141,8 +143,9 @@ TEST(GroupLayoutCellTest, FlexCarryMakesTheSharesAddUp)
         int length;
         int expected[3];
     };
-    for (const Case& c : {Case{kHorizontalLayout, 40, {13, 14, 13}}, Case{kHorizontalLayout, 20, {7, 6, 7}},
-                          Case{kVerticalLayout, 40, {13, 14, 13}}, Case{kVerticalLayout, 20, {7, 6, 7}}})
+    for (const Case& c :
+         {Case{kHorizontalLayout, 40, {13, 14, 13}}, Case{kHorizontalLayout, 20, {7, 6, 7}},
+          Case{kVerticalLayout, 40, {13, 14, 13}}, Case{kVerticalLayout, 20, {7, 6, 7}}})
     {
         const bool row = c.type == kHorizontalLayout;
         CGroupLayoutCell group(c.length, c.length, 0, 0, 0, c.type);
@@ -156,7 +159,8 @@ TEST(GroupLayoutCellTest, FlexCarryMakesTheSharesAddUp)
         for (int i = 0; i < 3; ++i)
         {
             const C2DSize size = cells[i]->GetSize();
-            EXPECT_EQ(c.expected[i], row ? size.width : size.height) << "type " << c.type << " length " << c.length;
+            EXPECT_EQ(c.expected[i], row ? size.width : size.height)
+                << "type " << c.type << " length " << c.length;
         }
     }
 }

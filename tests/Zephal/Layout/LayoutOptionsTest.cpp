@@ -76,7 +76,8 @@ TEST_F(LayoutOptionsTest, SettersNotifyOnlyChanges)
         {"h align same", [](CLayoutOptions& o) { o.SetHAlign(Align::kHCenter); }, 0},
         {"h align new", [](CLayoutOptions& o) { o.SetHAlign(Align::kRight); }, 1},
         {"v align new", [](CLayoutOptions& o) { o.SetVAlign(Align::kTop); }, 1},
-        {"v align out of range", [](CLayoutOptions& o) { o.SetVAlign(static_cast<Align::EVAlign>(9)); }, 1},
+        {"v align out of range",
+         [](CLayoutOptions& o) { o.SetVAlign(static_cast<Align::EVAlign>(9)); }, 1},
         {"width -1", [](CLayoutOptions& o) { o.SetWidth(-1.0f); }, 0},
         {"width 0.5", [](CLayoutOptions& o) { o.SetWidth(0.5f); }, 1},
         {"width NaN", [nan](CLayoutOptions& o) { o.SetWidth(nan); }, 0},
@@ -85,7 +86,8 @@ TEST_F(LayoutOptionsTest, SettersNotifyOnlyChanges)
         {"flex 0", [](CLayoutOptions& o) { o.SetFlex(0.0f); }, 0},
         {"flex 2", [](CLayoutOptions& o) { o.SetFlex(2.0f); }, 1},
         {"flex NaN", [nan](CLayoutOptions& o) { o.SetFlex(nan); }, 0},
-        {"flex inf", [](CLayoutOptions& o) { o.SetFlex(std::numeric_limits<float>::infinity()); }, 1},
+        {"flex inf", [](CLayoutOptions& o) { o.SetFlex(std::numeric_limits<float>::infinity()); },
+         1},
     };
     for (const Case& c : cases)
     {

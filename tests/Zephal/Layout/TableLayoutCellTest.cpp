@@ -23,7 +23,8 @@ namespace Align = Core::Align;
 
 const CTableLayoutCell::CRowHeight kAutoRow(-1.0f, -1);
 
-CTestCell* Add(CTableLayoutCell& table, C2DSize size, CLayoutOptions options = Aligned(Align::kLeft, Align::kTop))
+CTestCell* Add(CTableLayoutCell& table, C2DSize size,
+               CLayoutOptions options = Aligned(Align::kLeft, Align::kTop))
 {
     CTestCell* cell = new CTestCell(size);
     EXPECT_NE(nullptr, table.AddCell(cell, options, 1));
@@ -209,7 +210,8 @@ TEST(TableLayoutCellTest, EnablingReachesTheTableBeforeItsCells)
         CTableLayoutCell table(0, 0, 0, 0, 0, 0);
         table.AddRow(kAutoRow);
         table.AddCell(&borrowed, CLayoutOptions(), 0);
-        borrowed.m_OnEnable = [&](bool enabled) {
+        borrowed.m_OnEnable = [&](bool enabled)
+        {
             if (enabled)
             {
                 tableEnabledFirst = table.IsLayoutEnabled();

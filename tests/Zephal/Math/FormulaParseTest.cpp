@@ -271,9 +271,10 @@ TEST(FormulaParse, OverlongTextsAndTooManyOpenParenthesesAreRefusedUnread)
     const std::string open(depth + 1, '(');
     EXPECT_NE(CFormulaParse(("#" + open + "#").c_str()).GetTree(), nullptr);
     EXPECT_NE(CFormulaParse(("'\\\'" + open + "'").c_str()).GetTree(), nullptr);
-    EXPECT_NE(CFormulaParse(("(1)+" + std::string(depth, '(') + "1" + std::string(depth, ')')).c_str())
-                  .GetTree(),
-              nullptr);
+    EXPECT_NE(
+        CFormulaParse(("(1)+" + std::string(depth, '(') + "1" + std::string(depth, ')')).c_str())
+            .GetTree(),
+        nullptr);
     EXPECT_EQ(CFormulaParse(("x+" + open + "1" + std::string(depth + 1, ')')).c_str()).GetTree(),
               nullptr);
 }

@@ -94,14 +94,12 @@ TEST(FunctionsCombination, HolderRefreshesStoredCombinationInPlace)
     EXPECT_FLOAT_EQ(6.0f, holder.GetStored()->Evaluate(0.0f));
 
     // Another combining function, or a member of another class: not taken in place.
-    const CFunctionsCombination difference(&left, &right,
-                                           &differenceOf, 0);
+    const CFunctionsCombination difference(&left, &right, &differenceOf, 0);
     CFunctionsCombination copy(sum);
     EXPECT_FALSE(copy.AssignFrom(difference));
     EXPECT_FLOAT_EQ(12.0f, copy.Evaluate(0.5f));
     const CConstantFunction constant(1.0f);
-    const CFunctionsCombination withConstant(&left, &constant,
-                                             &sumOf, 0);
+    const CFunctionsCombination withConstant(&left, &constant, &sumOf, 0);
     EXPECT_FALSE(copy.AssignFrom(withConstant));
     EXPECT_TRUE(holder.Store(difference));
     EXPECT_FLOAT_EQ(-8.0f, holder.GetStored()->Evaluate(0.5f));

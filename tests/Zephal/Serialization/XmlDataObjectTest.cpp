@@ -190,12 +190,14 @@ TEST(XmlDataObjectTest, CopyToWritesALoadedDocumentBackUnchanged)
         written.WriteString("empty", "");
         written.WriteData("data", bytes, 3);
         written.WriteObject("none", CWriter([](IWriteDataStream&) { return true; }));
-        written.WriteObject("o", CWriter([](IWriteDataStream& s) {
-                                return s.WriteString("path", "Skins/x.xml") &&
-                                       s.WriteObject("inner", CWriter([](IWriteDataStream& t) {
-                                                         return t.WriteInt("n", 7);
-                                                     }));
-                            }));
+        written.WriteObject(
+            "o", CWriter(
+                     [](IWriteDataStream& s)
+                     {
+                         return s.WriteString("path", "Skins/x.xml") &&
+                                s.WriteObject("inner", CWriter([](IWriteDataStream& t)
+                                                               { return t.WriteInt("n", 7); }));
+                     }));
         written.WriteInt("last", 1);
         const std::string text = SaveToString(written);
 
@@ -564,37 +566,46 @@ TEST(XmlDataObjectTest, ManyKeysAreWrittenAndReadInLinearWork)
     {
         CXmlDataObject source("Root", mode);
         unsigned long long before = CXmlBaseDataObject::GetKeyComparisonsCount();
-        EXPECT_TRUE(source.WriteObject("list", CWriter([&](IWriteDataStream& list) {
-            bool ok = true;
-            for (int i = 0; i < kKeys; ++i)
-                ok = list.WriteObject(key(i).c_str(), CWriter([i](IWriteDataStream& item) {
-                    return item.WriteInt("value", i);
-                })) && ok;
-            // Rewriting a key that is there is as cheap.
-            for (int i = 0; i < kKeys; i += 2)
-                ok = list.WriteObject(key(i).c_str(), CWriter([i](IWriteDataStream& item) {
-                    return item.WriteInt("value", -i);
-                })) && ok;
-            return ok;
-        })));
+        EXPECT_TRUE(source.WriteObject(
+            "list",
+            CWriter(
+                [&](IWriteDataStream& list)
+                {
+                    bool ok = true;
+                    for (int i = 0; i < kKeys; ++i)
+                        ok = list.WriteObject(key(i).c_str(),
+                                              CWriter([i](IWriteDataStream& item)
+                                                      { return item.WriteInt("value", i); })) &&
+                             ok;
+                    // Rewriting a key that is there is as cheap.
+                    for (int i = 0; i < kKeys; i += 2)
+                        ok = list.WriteObject(key(i).c_str(),
+                                              CWriter([i](IWriteDataStream& item)
+                                                      { return item.WriteInt("value", -i); })) &&
+                             ok;
+                    return ok;
+                })));
         EXPECT_LE(CXmlBaseDataObject::GetKeyComparisonsCount() - before, kBound) << mode;
 
         CXmlDataObject target("Root", mode);
         ReloadThroughString(source, target);
         before = CXmlBaseDataObject::GetKeyComparisonsCount();
         int wrong = 0;
-        EXPECT_TRUE(ReadObjectWith(target, "list", [&](const IReadDataStream& list) {
-            for (int i = kKeys - 1; i >= 0; --i)
-            {
-                int value = 0;
-                const bool read = ReadObjectWith(list, key(i).c_str(), [&](const IReadDataStream& item) {
-                    return item.ReadInt("value", value);
-                });
-                if (!read || value != (i % 2 == 0 ? -i : i))
-                    ++wrong;
-            }
-            return true;
-        }));
+        EXPECT_TRUE(ReadObjectWith(target, "list",
+                                   [&](const IReadDataStream& list)
+                                   {
+                                       for (int i = kKeys - 1; i >= 0; --i)
+                                       {
+                                           int value = 0;
+                                           const bool read = ReadObjectWith(
+                                               list, key(i).c_str(),
+                                               [&](const IReadDataStream& item)
+                                               { return item.ReadInt("value", value); });
+                                           if (!read || value != (i % 2 == 0 ? -i : i))
+                                               ++wrong;
+                                       }
+                                       return true;
+                                   }));
         EXPECT_EQ(0, wrong) << mode;
         EXPECT_LE(CXmlBaseDataObject::GetKeyComparisonsCount() - before, kBound) << mode;
     }
@@ -682,7 +693,7 @@ TEST(XmlDataObjectTest, ModeOneFindsChildrenByNameAttribute)
 TEST(XmlDataObjectTest, NamesThatAreNotXmlNamesAreRefused)
 {
     // Beyond ASCII: the micro sign is not a name character, an invalid byte never is.
-    const char* invalid[] = {nullptr, "",     "1abc", "a b",      "a<b",      "-x",
+    const char* invalid[] = {nullptr, "",     "1abc", "a b",       "a<b",       "-x",
                              ".x",    "a\"b", ":x",   "\xc2\xb5s", "a\xc2\xb5", "a\xff"};
     for (int mode : {0, 2})
     {
@@ -1018,16 +1029,15 @@ TEST(XmlDataObjectTest, CutOffTextIsRefusedWhole)
 {
     CXmlDataObject source("Preset", 0);
     ASSERT_TRUE(source.WriteInt("version", 3));
-    ASSERT_TRUE(source.WriteObject("inputParams",
-                                   CWriter(
-                                       [](IWriteDataStream& s)
-                                       {
-                                           return s.WriteInt("paramCount", 4) &&
-                                                  s.WriteFloat("param0", 1.5f) &&
-                                                  s.WriteFloat("param1", 2.5f) &&
-                                                  s.WriteFloat("param2", 3.5f) &&
-                                                  s.WriteFloat("param3", 4.5f);
-                                       })));
+    ASSERT_TRUE(source.WriteObject("inputParams", CWriter(
+                                                      [](IWriteDataStream& s)
+                                                      {
+                                                          return s.WriteInt("paramCount", 4) &&
+                                                                 s.WriteFloat("param0", 1.5f) &&
+                                                                 s.WriteFloat("param1", 2.5f) &&
+                                                                 s.WriteFloat("param2", 3.5f) &&
+                                                                 s.WriteFloat("param3", 4.5f);
+                                                      })));
     const std::string text = SaveToString(source);
     CXmlDataObject whole("Root", 0);
     ASSERT_TRUE(LoadText(whole, text));
@@ -1051,7 +1061,10 @@ TEST(XmlDataObjectTest, ControlCharactersAndEntitiesRoundTripThroughTheGate)
     for (char c = 1; c < 32; ++c)
         controls += c;
     const std::string values[] = {controls, "<&>\"'" + controls + "&#x01;&amp;",
-                                  "a\x01" "b\x1f" "c\r\n", "\x7f \xc2\xb5"};
+                                  "a\x01"
+                                  "b\x1f"
+                                  "c\r\n",
+                                  "\x7f \xc2\xb5"};
     for (int mode = 0; mode <= 2; ++mode)
     {
         CXmlDataObject source("Preset", mode);
@@ -1084,9 +1097,9 @@ TEST(XmlDataObjectTest, FileOverTheSizeBoundIsRefused)
     {
         std::ofstream(path, std::ios::binary) << "<r>";
     }
-    ASSERT_EQ(0, truncate(path.c_str(), static_cast<off_t>(
-                                            Zephal::Serialization::CXmlInputGate::kMaxDocumentSize +
-                                            1)));
+    ASSERT_EQ(
+        0, truncate(path.c_str(), static_cast<off_t>(
+                                      Zephal::Serialization::CXmlInputGate::kMaxDocumentSize + 1)));
     CXmlDataObject object("Root", 0);
     EXPECT_FALSE(object.LoadFromFile(path.c_str()));
     RemoveTree(folder);

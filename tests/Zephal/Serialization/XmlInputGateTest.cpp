@@ -56,9 +56,10 @@ TEST(XmlInputGateTest, HostileTextsAreRefused)
          CXmlInputGate::kProcessingInstruction},
         {"deep plain nesting", Nested(100000), CXmlInputGate::kTooDeep},
         {"one level too deep", Nested(CXmlInputGate::kMaxDepth + 1), CXmlInputGate::kTooDeep},
-        {"internal entity",
-         "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", CXmlInputGate::kDocumentType},
-        {"entity expansion", "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><r>&b;</r>",
+        {"internal entity", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
+         CXmlInputGate::kDocumentType},
+        {"entity expansion",
+         "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><r>&b;</r>",
          CXmlInputGate::kDocumentType},
         {"outside DTD", "<!DOCTYPE r SYSTEM \"http://localhost:1/x.dtd\"><r/>",
          CXmlInputGate::kDocumentType},
@@ -68,7 +69,8 @@ TEST(XmlInputGateTest, HostileTextsAreRefused)
         {"reference to NUL", "<r>&#x00;</r>", CXmlInputGate::kMalformed},
         {"decimal control reference", "<r>&#1;</r>", CXmlInputGate::kMalformed},
         {"control character as such", "<r>\x01</r>", CXmlInputGate::kMalformed},
-        {"cut-off document", "<?xml version=\"1.0\"?><Preset><a>1</a><b>2", CXmlInputGate::kMalformed},
+        {"cut-off document", "<?xml version=\"1.0\"?><Preset><a>1</a><b>2",
+         CXmlInputGate::kMalformed},
         {"header only", "<?xml version=\"1.0\" encoding=\"utf-8\" ?>", CXmlInputGate::kMalformed},
         {"trailing element", "<a/><b/>", CXmlInputGate::kMalformed},
         {"text outside the root", "<a/>tail", CXmlInputGate::kMalformed},
@@ -105,7 +107,8 @@ TEST(XmlInputGateTest, DocumentsTheDataObjectWritesAreAccepted)
         {"numeric references", "<r>&#x41;&#65;&#x20AC;&#x1F600;</r>"},
         {"comments, CDATA and white space", "<!-- c --><r>\n  <![CDATA[<a>&]]><!-- <b> --></r>\n"},
         {"names with colons and dots", "<a:b:c x.y='1' z-w=\"2\"><_q/></a:b:c>"},
-        {"UTF-8 names and text", "<\xc3\xa9t\xc3\xa9>\xc2\xb5s \xe2\x82\xac \xf0\x9f\x98\x80</\xc3\xa9t\xc3\xa9>"},
+        {"UTF-8 names and text",
+         "<\xc3\xa9t\xc3\xa9>\xc2\xb5s \xe2\x82\xac \xf0\x9f\x98\x80</\xc3\xa9t\xc3\xa9>"},
         {"Windows line ends", "<r>\r\n<v>1</v>\r\n</r>\r\n"},
         {"deepest allowed nesting", Nested(CXmlInputGate::kMaxDepth)},
     };
@@ -128,4 +131,3 @@ TEST(XmlInputGateTest, ControlReferencesAreRecognisedAcrossTheWholeText)
         EXPECT_EQ(Describe(Check(text)), Describe(CXmlInputGate::kMalformed)) << filler;
     }
 }
-

@@ -213,10 +213,11 @@ TEST_F(BuildBudgetModel, HugeCountsAreCutToTheItemsOfTheBuild)
 {
     // Two collections of the largest count, and one of a million.
     m_Budget->SetLimit(CBuildBudget::kItems, 1000);
-    EXPECT_TRUE(Build("<COLLECTION id=\"a\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
-                      "<COLLECTION id=\"b\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
-                      "<COLLECTION id=\"c\" count=\"1000000\"><PARAM id=\"$item_id$.p\"/>"
-                      "</COLLECTION>"));
+    EXPECT_TRUE(
+        Build("<COLLECTION id=\"a\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+              "<COLLECTION id=\"b\" count=\"65536\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
+              "<COLLECTION id=\"c\" count=\"1000000\"><PARAM id=\"$item_id$.p\"/>"
+              "</COLLECTION>"));
     EXPECT_EQ(1000, Count("a"));
     EXPECT_EQ(0, Count("b"));
     EXPECT_EQ(0, Count("c"));
@@ -278,8 +279,11 @@ TEST_F(BuildBudgetModel, ExpandedBytesPerBuildStopTheBuild)
     // A 1.5 KB file whose every replay expands to 512 KB: 4 MiB is reached after 8 replays.
     m_Budget->SetLimit(CBuildBudget::kExpandedBytes, 4 << 20);
     const std::string kilo(1024, 'x');
-    EXPECT_FALSE(Build("<VARIABLE id=\"a\" value=\"" + kilo + "\"/>"
-                       "<VARIABLE id=\"b\" value=\"" + Repeated("$a$", 512) + "\"/>"
+    EXPECT_FALSE(Build("<VARIABLE id=\"a\" value=\"" + kilo +
+                       "\"/>"
+                       "<VARIABLE id=\"b\" value=\"" +
+                       Repeated("$a$", 512) +
+                       "\"/>"
                        "<TEMPLATE id=\"T\"><PARAM id=\"p$index$\" name=\"$b$\"/></TEMPLATE>"
                        "<REPEAT count=\"100000\"><T index=\"$index$\"/></REPEAT>"
                        "<PARAM id=\"after\"/>"));
@@ -404,7 +408,8 @@ TEST_F(BuildBudgetModel, MessagesQuoteALineOfAHugeValue)
     for (const std::string& error : errors)
         EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
     EXPECT_NE(std::string::npos, errors[0].find("1+((((")) << errors[0];
-    EXPECT_NE(std::string::npos, errors[0].find("\xE2\x80\xA6' is an invalid formula.")) << errors[0];
+    EXPECT_NE(std::string::npos, errors[0].find("\xE2\x80\xA6' is an invalid formula."))
+        << errors[0];
 }
 
 } // namespace

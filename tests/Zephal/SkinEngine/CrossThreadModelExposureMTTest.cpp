@@ -98,16 +98,21 @@ protected:
                   m_Source->SetName("plugin");
                   m_Level = new CCaptureParam();
                   m_Level->GetInfo().SetMax(1.0f);
-                  m_Source->AddConstParam("level", static_cast<TIConstCaptureParam*>(m_Level), 1, 1);
+                  m_Source->AddConstParam("level", static_cast<TIConstCaptureParam*>(m_Level), 1,
+                                          1);
                   m_Shape = new CCaptureCurve();
                   m_Source->AddCurve("shape", static_cast<TICaptureCurve*>(m_Shape), 1, 1);
                   m_Title = new CCaptureString();
-                  m_Source->AddConstString("title", static_cast<TIConstCaptureString*>(m_Title), 1, 1);
+                  m_Source->AddConstString("title", static_cast<TIConstCaptureString*>(m_Title), 1,
+                                           1);
                   for (const char* id : {"level", "shape", "title"})
                       m_Source->Expose(id);
               });
         RunOn(m_TargetLoop,
-              [this] { m_Target.reset(new CSkinModel(&m_TargetLoop.GetTimerProvider(), &m_TargetLoop, &m_Log)); });
+              [this] {
+                  m_Target.reset(
+                      new CSkinModel(&m_TargetLoop.GetTimerProvider(), &m_TargetLoop, &m_Log));
+              });
     }
 
     ~CrossThreadModelExposureTest() override
@@ -127,7 +132,10 @@ protected:
     {
         bool result = false;
         RunOn(m_TargetLoop,
-              [&] { result = SkinEngine::ExposeModelObjectsAcrossThreads(*m_Target, *m_Source, filter); });
+              [&] {
+                  result =
+                      SkinEngine::ExposeModelObjectsAcrossThreads(*m_Target, *m_Source, filter);
+              });
         return result;
     }
 
@@ -148,7 +156,8 @@ protected:
     template <class I> I* FindInTarget(const char* id)
     {
         I* found = nullptr;
-        RunOn(m_TargetLoop, [&] { found = FindDynamicObject<I>(m_Target->GetAllObjects(), id, false); });
+        RunOn(m_TargetLoop,
+              [&] { found = FindDynamicObject<I>(m_Target->GetAllObjects(), id, false); });
         return found;
     }
 
@@ -266,9 +275,10 @@ TEST_F(CrossThreadModelExposureTest, SurfaceThatIsAlsoACurveIsProxiedAsASurface)
           [&]
           {
               Runtime::CDynamicObject* both = new Runtime::CDynamicObject();
-              both->AddInterface<TICaptureCurve>(&curve, Runtime::InterfaceIds::kTICaptureObjectCurve);
-              both->AddInterface<TIConstCaptureCurve>(&curve,
-                                                      Runtime::InterfaceIds::kTIConstCaptureObjectCurve);
+              both->AddInterface<TICaptureCurve>(&curve,
+                                                 Runtime::InterfaceIds::kTICaptureObjectCurve);
+              both->AddInterface<TIConstCaptureCurve>(
+                  &curve, Runtime::InterfaceIds::kTIConstCaptureObjectCurve);
               both->AddInterface<TICaptureSurface>(&surface,
                                                    Runtime::InterfaceIds::kTICaptureObjectSurface);
               both->AddInterface<TIConstCaptureSurface>(

@@ -13,7 +13,8 @@ using Zephal::SkinEngine::CDefineParser;
 
 namespace
 {
-Containers::CNamedAttributes Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
+Containers::CNamedAttributes
+Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {
     Containers::CNamedAttributes attributes;
     for (const auto& pair : pairs)
@@ -66,8 +67,8 @@ TEST(DefineParser, RedefiningWarnsAndAnInvalidRedefinitionLeavesTheNameUndefined
     EXPECT_STREQ("SLIDER", definitions.GetBaseType("BIG"));
     definitions.Define("BIG", Attributes({{"size", "2"}}));
     EXPECT_EQ(nullptr, definitions.GetBaseType("BIG"));
-    const std::string warning =
-        "BIG: this element has already been defined. The new definition overrides the previous one.";
+    const std::string warning = "BIG: this element has already been defined. The new definition "
+                                "overrides the previous one.";
     EXPECT_EQ((std::vector<std::string>{warning, warning}), Texts(log, 1));
     EXPECT_EQ(1u, Texts(log, 0).size());
     // Error first, then the warning.

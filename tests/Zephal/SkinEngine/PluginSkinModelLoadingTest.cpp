@@ -32,7 +32,10 @@ public:
             m_Params.emplace_back(new DataModel::Objects::CCaptureParam());
     }
     int GetCount() const override { return static_cast<int>(m_Params.size()); }
-    const Audio::Plugin::IInputParam* Get(int index) const override { return m_Params[index].get(); }
+    const Audio::Plugin::IInputParam* Get(int index) const override
+    {
+        return m_Params[index].get();
+    }
     Audio::Plugin::IInputParam* Get(int index) override { return m_Params[index].get(); }
 
 private:
@@ -42,7 +45,8 @@ private:
 std::set<std::string> Ids(const SkinEngine::ISkinDynamicObjectsDictionary& dictionary)
 {
     std::set<std::string> ids;
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(dictionary.NewNamesIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+        dictionary.NewNamesIterator());
     for (names->First(); !names->IsDone(); names->Next())
         ids.insert(names->Get());
     return ids;
@@ -115,15 +119,17 @@ protected:
 
 TEST_F(PluginSkinModelLoadingTest, OnlyThePluginObjectsTheFileUsesAreExposed)
 {
-    const std::string path = Write("<MODEL id=\"instance\"><PARAM id=\"own\"/>"
-                                   "<PERSISTENT_PARAMS param_ids=\"dsp.input1;midi.last_message.cc;own\"/>"
-                                   "</MODEL>");
+    const std::string path =
+        Write("<MODEL id=\"instance\"><PARAM id=\"own\"/>"
+              "<PERSISTENT_PARAMS param_ids=\"dsp.input1;midi.last_message.cc;own\"/>"
+              "</MODEL>");
     ASSERT_TRUE(SkinEngine::LoadPluginSkinModel(path.c_str(), m_Model, m_Connections, m_Log,
                                                 nullptr, nullptr, nullptr));
     const std::set<std::string> ids = Ids(m_Model.GetAllObjects());
     for (const char* id : {"dsp.input1", "midi.last_message", "midi.last_message.cc", "own"})
         EXPECT_EQ(1u, ids.count(id)) << id;
-    for (const char* id : {"dsp.input0", "dsp.input2", "midi.input1.cc", "midi.last_message.channel"})
+    for (const char* id :
+         {"dsp.input0", "dsp.input2", "midi.input1.cc", "midi.last_message.channel"})
         EXPECT_EQ(0u, ids.count(id)) << id;
     EXPECT_STREQ("instance", m_Model.GetName());
 }
@@ -131,8 +137,7 @@ TEST_F(PluginSkinModelLoadingTest, OnlyThePluginObjectsTheFileUsesAreExposed)
 TEST_F(PluginSkinModelLoadingTest, SecondModelIsMergedOnlyWhereTheFileUsesIt)
 {
     std::unique_ptr<CSkinModel> shared = ExposingModel("shared", {"gain", "volume"});
-    const std::string path =
-        Write("<MODEL><PERSISTENT_PARAMS param_ids=\"shared.gain\"/></MODEL>");
+    const std::string path = Write("<MODEL><PERSISTENT_PARAMS param_ids=\"shared.gain\"/></MODEL>");
     ASSERT_TRUE(SkinEngine::LoadPluginSkinModel(path.c_str(), m_Model, m_Connections, m_Log,
                                                 nullptr, nullptr, shared.get()));
     const std::set<std::string> ids = Ids(m_Model.GetAllObjects());

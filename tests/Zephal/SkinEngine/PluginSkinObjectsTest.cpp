@@ -54,7 +54,8 @@ private:
     std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>> m_Params;
 };
 
-typedef Audio::Plugin::TMTCaptureObjectFactory<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>
+typedef Audio::Plugin::TMTCaptureObjectFactory<const Math::IFunction&,
+                                               DataModel::Objects::IConstCurveInfo>
     CCurveHolder;
 
 class CCurveVector : public Containers::IVector<Audio::Plugin::IOutputCurve>
@@ -96,8 +97,8 @@ protected:
         const SkinEngine::ISkinModelExposure* filter = nullptr;
         if (withFilter)
             filter = &m_Filter;
-        SkinEngine::ExposePluginObjects(m_Connections, *m_Model, filter,
-                                        &m_Listener1, &m_Listener2, &m_Listener3, &m_Listener4);
+        SkinEngine::ExposePluginObjects(m_Connections, *m_Model, filter, &m_Listener1, &m_Listener2,
+                                        &m_Listener3, &m_Listener4);
     }
 
     std::set<std::string> Ids()
@@ -155,8 +156,8 @@ TEST_F(PluginSkinObjectsTest, WithoutAFilterEveryIdentifierIsEnteredWithItsCompa
     Expose({}, false);
     const std::set<std::string> ids = Ids();
     for (const char* id :
-         {"dsp.input0", "dsp.input2.paused", "dsp.input1.info", "dsp.input1.default",
-          "dsp.output2", "dsp.output0.paused", "dsp.output_curve0", "dsp.output_curve0.paused",
+         {"dsp.input0", "dsp.input2.paused", "dsp.input1.info", "dsp.input1.default", "dsp.output2",
+          "dsp.output0.paused", "dsp.output_curve0", "dsp.output_curve0.paused",
           "midi.last_message", "midi.last_message.channel", "midi.last_message.cc",
           "midi.input0.channel", "midi.input1.cc", "midi.input2.min", "midi.input2.max",
           "midi.input0.enabled", "midi.output2.enabled", "midi.output1.cc"})
@@ -203,8 +204,9 @@ TEST_F(PluginSkinObjectsTest, PausedSwitchFreezesAndResumesTheOutput)
 TEST_F(PluginSkinObjectsTest, APausedSwitchAloneKeepsItsProxyAlive)
 {
     Expose({"dsp.output0.paused", "dsp.input1.paused"});
-    EXPECT_EQ((std::set<std::string>{"dsp.output0.paused", "dsp.input1.paused", "midi.last_message"}),
-              Ids());
+    EXPECT_EQ(
+        (std::set<std::string>{"dsp.output0.paused", "dsp.input1.paused", "midi.last_message"}),
+        Ids());
     TICaptureParam* paused = WritableParam("dsp.output0.paused");
     ASSERT_NE(nullptr, paused);
     paused->SetValue(1.0f);

@@ -147,8 +147,8 @@ TEST_F(CModelElementsTest, ForEachDropsASourceThatGoesWithItsItem)
                       "</FOREACH>"
                       "</COLLECTION>"))
         << (Errors().empty() ? std::string() : Errors()[0]);
-    auto* inner = FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f",
-                                                                 false);
+    auto* inner =
+        FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f", false);
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(2, inner->GetCount());
     EXPECT_TRUE(Has("A[0].f[1].p"));
@@ -164,7 +164,8 @@ TEST_F(CModelElementsTest, ForEachDropsASourceThatGoesWithItsItem)
     Param("A.count")->SetValue(0.0f);
     EXPECT_FALSE(Has("A[0].f"));
     Param("A.count")->SetValue(1.0f);
-    inner = FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f", false);
+    inner =
+        FindDynamicObject<DataModel::IConstCollection>(m_Model.GetAllObjects(), "A[0].f", false);
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(2, inner->GetCount()) << "a new item finds the new source";
     Param("B.count")->SetValue(0.0f);
@@ -208,8 +209,8 @@ TEST_F(CModelElementsTest, ARestoredCountStaysInsideTheCollectionsRange)
     ASSERT_TRUE(Build("<COLLECTION id=\"voices\" count=\"3\" min_count=\"2\" max_count=\"4\""
                       " persistent=\"true\"><PARAM id=\"$item_id$.gain\"/></COLLECTION>"
                       "<COLLECTION id=\"free\" persistent=\"true\"/>"));
-    auto* voices = FindDynamicObject<DataModel::ICollection>(m_Model.GetAllObjects(), "voices",
-                                                             false);
+    auto* voices =
+        FindDynamicObject<DataModel::ICollection>(m_Model.GetAllObjects(), "voices", false);
     auto* free = FindDynamicObject<DataModel::ICollection>(m_Model.GetAllObjects(), "free", false);
     ASSERT_NE(nullptr, voices);
     ASSERT_NE(nullptr, free);
@@ -309,9 +310,10 @@ protected:
 
 TEST_F(CActionElementsTest, LiteralAndLinkedAddresses)
 {
-    ASSERT_TRUE(Build("<STRING id=\"site\" default=\"http://a\"/>"
-                      "<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'http://x'\"/>"
-                      "<FUNCTION_INVOKE_ACTION id=\"web\" function=\"OpenUrl\" arg_url=\"site\"/>"));
+    ASSERT_TRUE(
+        Build("<STRING id=\"site\" default=\"http://a\"/>"
+              "<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'http://x'\"/>"
+              "<FUNCTION_INVOKE_ACTION id=\"web\" function=\"OpenUrl\" arg_url=\"site\"/>"));
     ASSERT_NE(nullptr, Action("go"));
     const_cast<DataModel::Objects::IConstAction*>(Action("go"))->Execute();
     EXPECT_EQ((std::vector<std::string>{"http://x"}), m_Opener.GetRequests());
@@ -336,7 +338,8 @@ TEST_F(CActionElementsTest, Errors)
         const char* message;
     };
     const SCase cases[] = {
-        {"<FUNCTION_INVOKE_ACTION function=\"OpenUrl\"/>", "Cannot create action, id field is empty."},
+        {"<FUNCTION_INVOKE_ACTION function=\"OpenUrl\"/>",
+         "Cannot create action, id field is empty."},
         {"<FUNCTION_INVOKE_ACTION id=\"a\"/>", "Cannot create action, 'function' field is empty."},
         {"<FUNCTION_INVOKE_ACTION id=\"a\" function=\"openurl\"/>", "openurl: unkown function"},
         {"<FUNCTION_INVOKE_ACTION id=\"a\" function=\"OpenUrl\"/>",

@@ -45,14 +45,13 @@ protected:
     // Builds a model holding the params a, b, c, d (0..10, default 0), strings s and t, plus body.
     bool Build(const std::string& body)
     {
-        const std::string text =
-            "<MODEL>"
-            "<PARAM id=\"a\" min=\"0\" max=\"10\" default=\"0\"/>"
-            "<PARAM id=\"b\" min=\"0\" max=\"10\" default=\"0\"/>"
-            "<PARAM id=\"c\" min=\"0\" max=\"10\" default=\"0\"/>"
-            "<PARAM id=\"d\" min=\"0\" max=\"10\" default=\"0\"/>"
-            "<STRING id=\"s\" default=\"x\"/><STRING id=\"t\" default=\"\"/>" +
-            body + "</MODEL>";
+        const std::string text = "<MODEL>"
+                                 "<PARAM id=\"a\" min=\"0\" max=\"10\" default=\"0\"/>"
+                                 "<PARAM id=\"b\" min=\"0\" max=\"10\" default=\"0\"/>"
+                                 "<PARAM id=\"c\" min=\"0\" max=\"10\" default=\"0\"/>"
+                                 "<PARAM id=\"d\" min=\"0\" max=\"10\" default=\"0\"/>"
+                                 "<STRING id=\"s\" default=\"x\"/><STRING id=\"t\" default=\"\"/>" +
+                                 body + "</MODEL>";
         m_Folder.WriteFile("model.xml", text);
         return m_Factory->Parse(m_Folder.Join("model.xml").c_str(), false);
     }

@@ -28,11 +28,11 @@ using SkinEngine::CSkinModel;
 using SkinEngine::CSkinModelFactory;
 using SkinEngine::CSkinParser;
 using SkinEngine::FindDynamicObject;
+using SkinEngine::TICaptureParam;
+using SkinEngine::TICaptureString;
 using SkinEngine::TIConstCaptureCurve;
 using SkinEngine::TIConstCaptureParam;
 using SkinEngine::TIConstCaptureString;
-using SkinEngine::TICaptureParam;
-using SkinEngine::TICaptureString;
 
 std::string Text(const DataModel::Objects::IConstParamInfo& info, float value)
 {
@@ -87,8 +87,9 @@ protected:
     }
     std::string LastMessage() const
     {
-        return m_Log.GetFirstEntry() == m_Log.GetEndEntry() ? std::string()
-                                                            : (m_Log.GetEndEntry() - 1)->text.GetString();
+        return m_Log.GetFirstEntry() == m_Log.GetEndEntry()
+                   ? std::string()
+                   : (m_Log.GetEndEntry() - 1)->text.GetString();
     }
     TIConstCaptureParam* Param(const char* id)
     {
@@ -117,20 +118,24 @@ TEST_F(CSkinModelFactoryTest, ParseWithoutPreParseBuildsEverything)
     ASSERT_TRUE(factory.PreParse(path.c_str()));
     EXPECT_FALSE(model.GetExposure().IsUsed("unused"));
     ASSERT_TRUE(factory.Parse(path.c_str(), true));
-    EXPECT_NE(nullptr, FindDynamicObject<TIConstCaptureParam>(model.GetAllObjects(), "unused", false));
+    EXPECT_NE(nullptr,
+              FindDynamicObject<TIConstCaptureParam>(model.GetAllObjects(), "unused", false));
 }
 
 TEST_F(CSkinModelFactoryTest, ParseOnAFreshFactoryRunsThePreParseWithoutStar)
 {
-    ASSERT_TRUE(Build("<MODEL><PARAM id=\"unused\"/><PARAM id=\"kept\" exposed=\"true\"/></MODEL>",
-                      true));
+    ASSERT_TRUE(
+        Build("<MODEL><PARAM id=\"unused\"/><PARAM id=\"kept\" exposed=\"true\"/></MODEL>", true));
     EXPECT_EQ(nullptr, Param("unused"));
     EXPECT_NE(nullptr, Param("kept"));
     // In this order (the parser adds information of its own in between).
-    const std::vector<std::string> steps = {
-        "Pre-Parsing the model...", "Parsing the model...",
-        "Pre-Linking objects (managing dynamic collections)...", "Setting up collections count...",
-        "Linking objects...", "Storing objects information...", "Cleaning..."};
+    const std::vector<std::string> steps = {"Pre-Parsing the model...",
+                                            "Parsing the model...",
+                                            "Pre-Linking objects (managing dynamic collections)...",
+                                            "Setting up collections count...",
+                                            "Linking objects...",
+                                            "Storing objects information...",
+                                            "Cleaning..."};
     const std::vector<std::string> information = Messages(Core::IMessageLog::kInformation);
     auto next = information.begin();
     for (const std::string& step : steps)
@@ -144,23 +149,23 @@ TEST_F(CSkinModelFactoryTest, ParseOnAFreshFactoryRunsThePreParseWithoutStar)
 
 TEST_F(CSkinModelFactoryTest, PreParseDeclaresReferencesAndReportsMissingEnds)
 {
-    const std::string path = Write(
-        "<MODEL>"
-        "<PARAM_LINK from=\"a\" to=\"b\"/>"
-        "<PARAM_LINK from=\"c\"/>"
-        "<CURVE_MULTI_LINK from=\"m1;m2\" to=\"m3\"/>"
-        "<PARAM_CONNECTION id1=\"k1\"/>"
-        "<PARAM_CONNECTION id2=\"k2\"/>"
-        "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"'http://example.org'\"/>"
-        "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"site\"/>"
-        "<CURVE_VALUE_PARAM id=\"v\" curve_id=\"cv\" x_param_id=\"xv\"/>"
-        "<FORMULA_SURFACE id=\"s\" formula=\"gain + spectrum(x) + map(x, y)\"/>"
-        "<PERSISTENT_PARAMS param_ids=\"pa\" object_ids=\"pb\"/>"
-        "</MODEL>");
+    const std::string path =
+        Write("<MODEL>"
+              "<PARAM_LINK from=\"a\" to=\"b\"/>"
+              "<PARAM_LINK from=\"c\"/>"
+              "<CURVE_MULTI_LINK from=\"m1;m2\" to=\"m3\"/>"
+              "<PARAM_CONNECTION id1=\"k1\"/>"
+              "<PARAM_CONNECTION id2=\"k2\"/>"
+              "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"'http://example.org'\"/>"
+              "<FUNCTION_INVOKE_ACTION function=\"OpenUrl\" arg_url=\"site\"/>"
+              "<CURVE_VALUE_PARAM id=\"v\" curve_id=\"cv\" x_param_id=\"xv\"/>"
+              "<FORMULA_SURFACE id=\"s\" formula=\"gain + spectrum(x) + map(x, y)\"/>"
+              "<PERSISTENT_PARAMS param_ids=\"pa\" object_ids=\"pb\"/>"
+              "</MODEL>");
     ASSERT_TRUE(m_Factory->PreParse(path.c_str()));
     SkinEngine::ISkinModelExposure& exposure = m_Model.GetExposure();
-    for (const char* id : {"a", "b", "m1", "m2", "m3", "site", "cv", "xv", "gain", "spectrum", "map",
-                           "pa", "pb"})
+    for (const char* id :
+         {"a", "b", "m1", "m2", "m3", "site", "cv", "xv", "gain", "spectrum", "map", "pa", "pb"})
         EXPECT_TRUE(exposure.IsUsed(id)) << id;
     for (const char* id : {"c", "k1", "k2", "'http://example.org'", "v", "s"})
         EXPECT_FALSE(exposure.IsUsed(id)) << id;
@@ -200,9 +205,12 @@ TEST_F(CSkinModelFactoryTest, ObjectRefreshTimeBeatsTheModelRefreshTime)
 {
     Testing::CFakeParamTimerProxy* first = new Testing::CFakeParamTimerProxy(nullptr, "first");
     Testing::CFakeParamTimerProxy* second = new Testing::CFakeParamTimerProxy(nullptr, "second");
-    ASSERT_TRUE(m_Model.AddParam("dsp.output1", static_cast<SkinEngine::TICaptureParamTimerProxy*>(first), 1, 1));
-    ASSERT_TRUE(m_Model.AddParam("dsp.output2", static_cast<SkinEngine::TICaptureParamTimerProxy*>(second), 1, 1));
-    ASSERT_TRUE(Build("<MODEL id=\"main\" refresh_time_ms=\"50\" dsp.output1_refresh_time=\"10\"/>"));
+    ASSERT_TRUE(m_Model.AddParam("dsp.output1",
+                                 static_cast<SkinEngine::TICaptureParamTimerProxy*>(first), 1, 1));
+    ASSERT_TRUE(m_Model.AddParam("dsp.output2",
+                                 static_cast<SkinEngine::TICaptureParamTimerProxy*>(second), 1, 1));
+    ASSERT_TRUE(
+        Build("<MODEL id=\"main\" refresh_time_ms=\"50\" dsp.output1_refresh_time=\"10\"/>"));
     EXPECT_EQ(10, first->GetRefreshTime());
     EXPECT_EQ(50, second->GetRefreshTime());
     EXPECT_STREQ("main", m_Model.GetName());
@@ -222,8 +230,8 @@ TEST_F(CSkinModelFactoryTest, AliveReadsAsleepUntilTheEndOfTheBuild)
     TIConstCaptureParam* alive = Param("alive");
     ASSERT_NE(nullptr, alive);
     EXPECT_EQ("asleep", Text(alive->GetInfo(), alive->GetValue()));
-    EXPECT_NE(nullptr, FindDynamicObject<DataModel::Objects::IConstParamInfo>(m_Model.GetAllObjects(),
-                                                                          "alive.info", false));
+    EXPECT_NE(nullptr, FindDynamicObject<DataModel::Objects::IConstParamInfo>(
+                           m_Model.GetAllObjects(), "alive.info", false));
     ASSERT_TRUE(m_Factory->OnModelEnd());
     EXPECT_EQ("alive", Text(alive->GetInfo(), alive->GetValue()));
 
@@ -231,14 +239,16 @@ TEST_F(CSkinModelFactoryTest, AliveReadsAsleepUntilTheEndOfTheBuild)
     CSkinModel child(nullptr, nullptr, &m_Log);
     CSkinModelFactory factory(&m_Log, &m_Parser, &child, &m_Model);
     ASSERT_TRUE(factory.OnModelBegin(none));
-    EXPECT_EQ(nullptr, FindDynamicObject<TIConstCaptureParam>(child.GetAllObjects(), "alive", false));
+    EXPECT_EQ(nullptr,
+              FindDynamicObject<TIConstCaptureParam>(child.GetAllObjects(), "alive", false));
 }
 
 TEST_F(CSkinModelFactoryTest, PersistenceAndExposureFailuresAreWarnings)
 {
     ASSERT_TRUE(Build("<MODEL><PARAM id=\"a\"/><PERSISTENT_OBJECTS object_ids=\"a;a\"/>"
                       "<EXPOSED_OBJECTS object_ids=\"a;x\"/></MODEL>"));
-    EXPECT_EQ(1, CountLogged("a: cannot make object persistent (already persistent or unknown object)."));
+    EXPECT_EQ(
+        1, CountLogged("a: cannot make object persistent (already persistent or unknown object)."));
     EXPECT_EQ(1, CountLogged("x: cannot expose object (already exposed or unknown object)."));
     EXPECT_NE(nullptr, m_Model.GetPersistentObjects().Find("a"));
     EXPECT_NE(nullptr, m_Model.GetExposedObjects().Find("a"));
@@ -262,8 +272,9 @@ TEST_F(CSkinModelFactoryTest, PersistentParamsPersistOnlyTheParamList)
 
 TEST_F(CSkinModelFactoryTest, MissingLinkTargetFailsButTheModelIsSwitchedOn)
 {
-    EXPECT_FALSE(Build("<MODEL><FORMULA_PARAM id=\"f\" formula=\"missing + 1\" persistent=\"true\"/>"
-                       "</MODEL>"));
+    EXPECT_FALSE(
+        Build("<MODEL><FORMULA_PARAM id=\"f\" formula=\"missing + 1\" persistent=\"true\"/>"
+              "</MODEL>"));
     EXPECT_TRUE(Logged("missing: Unknown identifier (object does not exist)."));
     EXPECT_EQ("Fatal error: model parsing failed", LastMessage());
     EXPECT_TRUE(Logged("Cleaning..."));
@@ -310,22 +321,25 @@ TEST_F(CSkinModelFactoryTest, ParentModelSuppliesLookupAndExposure)
 
 TEST_F(CSkinModelFactoryTest, ParamDescriptions)
 {
-    ASSERT_TRUE(Build("<MODEL>"
-                      "<PARAM id=\"flag\" type=\"boolean\"/>"
-                      "<PARAM id=\"plain\" type=\"real\" min=\"-3\" default=\"2\"/>"
-                      "<PARAM id=\"level\" min=\"-10\" max=\"10\" default=\"5\" unit=\"dB\" "
-                      "name=\"Level\" comment=\"Output level\"/>"
-                      "<PARAM id=\"odd\" min=\"nan\" max=\"inf\" default=\"1e40\"/>"
-                      "<PARAM id=\"count\" type=\"integer\" min=\"0\" max=\"4\" enum_values=\"a;b\"/>"
-                      "</MODEL>"));
+    ASSERT_TRUE(
+        Build("<MODEL>"
+              "<PARAM id=\"flag\" type=\"boolean\"/>"
+              "<PARAM id=\"plain\" type=\"real\" min=\"-3\" default=\"2\"/>"
+              "<PARAM id=\"level\" min=\"-10\" max=\"10\" default=\"5\" unit=\"dB\" "
+              "name=\"Level\" comment=\"Output level\"/>"
+              "<PARAM id=\"odd\" min=\"nan\" max=\"inf\" default=\"1e40\"/>"
+              "<PARAM id=\"count\" type=\"integer\" min=\"0\" max=\"4\" enum_values=\"a;b\"/>"
+              "</MODEL>"));
     struct Row
     {
         const char* id;
         int type;
         float min, max, def, value;
     };
-    const Row rows[] = {{"flag", 0, 0, 1, 0, 0},   {"plain", 2, -3, 0, 2, 0},
-                        {"level", 2, -10, 10, 5, 5}, {"odd", 2, 0, 0, 0, 0},
+    const Row rows[] = {{"flag", 0, 0, 1, 0, 0},
+                        {"plain", 2, -3, 0, 2, 0},
+                        {"level", 2, -10, 10, 5, 5},
+                        {"odd", 2, 0, 0, 0, 0},
                         {"count", 1, 0, 4, 0, 0}};
     for (const Row& row : rows)
     {
@@ -391,18 +405,19 @@ TEST_F(CSkinModelFactoryTest, EmptyIdsFailTheirElement)
         const char* element;
         const char* message;
     };
-    const Row rows[] = {{"<PARAM/>", "Cannot create parameter, id field is empty."},
-                        {"<CURVE id=\"\"/>", "Cannot create curve, id field is empty."},
-                        {"<STRING/>", "Cannot create string, id field is empty."},
-                        {"<FORMULA_PARAM formula=\"1\"/>", "Cannot create param, id field is empty."},
-                        {"<SURFACE_VALUE_PARAM/>", "Cannot create surface, id field is empty."}};
+    const Row rows[] = {
+        {"<PARAM/>", "Cannot create parameter, id field is empty."},
+        {"<CURVE id=\"\"/>", "Cannot create curve, id field is empty."},
+        {"<STRING/>", "Cannot create string, id field is empty."},
+        {"<FORMULA_PARAM formula=\"1\"/>", "Cannot create param, id field is empty."},
+        {"<SURFACE_VALUE_PARAM/>", "Cannot create surface, id field is empty."}};
     for (const Row& row : rows)
     {
         m_Log.Clear();
         CSkinModel model(nullptr, nullptr, &m_Log);
         CSkinModelFactory factory(&m_Log, &m_Parser, &model);
-        EXPECT_FALSE(factory.Parse(Write(std::string("<MODEL>") + row.element + "</MODEL>").c_str(),
-                                   false))
+        EXPECT_FALSE(
+            factory.Parse(Write(std::string("<MODEL>") + row.element + "</MODEL>").c_str(), false))
             << row.element;
         EXPECT_TRUE(Logged(row.message)) << row.element;
     }
@@ -438,26 +453,28 @@ TEST_F(CSkinModelFactoryTest, FormulaParamAndSurface)
     ASSERT_NE(nullptr, twice);
     EXPECT_EQ(6.0f, twice->GetValue());
     EXPECT_EQ(100.0f, twice->GetInfo().GetMax());
-    auto* surface = FindDynamicObject<SkinEngine::TIConstCaptureSurface>(m_Model.GetAllObjects(),
-                                                                         "s", false);
+    auto* surface =
+        FindDynamicObject<SkinEngine::TIConstCaptureSurface>(m_Model.GetAllObjects(), "s", false);
     ASSERT_NE(nullptr, surface);
     EXPECT_EQ(6.0f, surface->GetValue().Evaluate(1.0f, 2.0f));
 }
 
 TEST_F(CSkinModelFactoryTest, ValueParamWithAMissingReference)
 {
-    EXPECT_FALSE(Build("<MODEL><CURVE id=\"spectrum\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\"/>"
-                       "</MODEL>"));
+    EXPECT_FALSE(
+        Build("<MODEL><CURVE id=\"spectrum\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\"/>"
+              "</MODEL>"));
     EXPECT_TRUE(Logged("Cannot create curve, an id field is missing."));
     EXPECT_NE(nullptr, Param("v"));
 
     CSkinModel model(nullptr, nullptr, &m_Log);
     CSkinModelFactory factory(&m_Log, &m_Parser, &model);
-    ASSERT_TRUE(factory.Parse(Write("<MODEL><FORMULA_CURVE id=\"spectrum\" formula=\"x*2\"/><PARAM id=\"x\" max=\"10\" "
-                                    "default=\"4\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\" "
-                                    "x_param_id=\"x\"/></MODEL>")
-                                  .c_str(),
-                              false));
+    ASSERT_TRUE(factory.Parse(
+        Write("<MODEL><FORMULA_CURVE id=\"spectrum\" formula=\"x*2\"/><PARAM id=\"x\" max=\"10\" "
+              "default=\"4\"/><CURVE_VALUE_PARAM id=\"v\" curve_id=\"spectrum\" "
+              "x_param_id=\"x\"/></MODEL>")
+            .c_str(),
+        false));
     TIConstCaptureParam* value =
         FindDynamicObject<TIConstCaptureParam>(model.GetAllObjects(), "v", false);
     ASSERT_NE(nullptr, value);
@@ -491,8 +508,8 @@ TEST_F(CSkinModelFactoryTest, ValueFormatsAreCheckedBeforeUse)
         const char* format;
         bool warned;
     };
-    const Row rows[] = {{".2", "%.2f", false},  {"+8.3", "%+8.3f", false}, {"abc", "%.1f", true},
-                        {"", "%.1f", true},      {"10s%n", "%.1f", true},  {"5", "%5f", false},
+    const Row rows[] = {{".2", "%.2f", false},   {"+8.3", "%+8.3f", false}, {"abc", "%.1f", true},
+                        {"", "%.1f", true},      {"10s%n", "%.1f", true},   {"5", "%5f", false},
                         {".2f %s", "%.1f", true}};
     for (const Row& row : rows)
     {
@@ -502,7 +519,8 @@ TEST_F(CSkinModelFactoryTest, ValueFormatsAreCheckedBeforeUse)
         attributes.SetValue("value_format", row.value);
         EXPECT_TRUE(m_Factory->ReadValueTextOptions(converter, attributes));
         EXPECT_STREQ(row.format, converter.GetFormat()) << row.value;
-        const std::string warning = std::string(", '") + row.value + "' : Invalid value format. Using default.";
+        const std::string warning =
+            std::string(", '") + row.value + "' : Invalid value format. Using default.";
         EXPECT_EQ(row.warned ? 1 : 0, CountLogged(warning)) << row.value;
     }
 
@@ -538,9 +556,9 @@ TEST_F(CSkinModelFactoryTest, ParamTypeNamesAndCleaning)
     factory.DeclareObjectFlags("p", attributes);
     EXPECT_STREQ("p", factory.GetPersistentIds());
     EXPECT_STREQ("p", factory.GetExposedIds());
-    factory.AddLinkCommand(new SkinEngine::TConnectCommand<DataModel::Objects::CCaptureParam,
-                                                           TIConstCaptureParam>(
-        m_Model.GetAllObjects(), nullptr, nullptr, "never"));
+    factory.AddLinkCommand(
+        new SkinEngine::TConnectCommand<DataModel::Objects::CCaptureParam, TIConstCaptureParam>(
+            m_Model.GetAllObjects(), nullptr, nullptr, "never"));
     factory.Clean();
     EXPECT_STREQ("", factory.GetPersistentIds());
     EXPECT_STREQ("", factory.GetExposedIds());

@@ -45,16 +45,16 @@ TEST_F(SkinDirectives, ReferencesExpandByTheDollarRules)
         const char* text;
         const char* expected;
     };
-    const Case withBoth[] = {{"$a$b$", "Ab$"},  {"$a$$b$", "AB"}, {"$$a$", "$A"},
-                             {"100$", "100$"},  {"a$b", "a$b"},   {"$c$", "x$b$y"},
-                             {"$$", "$$"},      {"$a", "$a"},     {"$a$ and $b$", "A and B"}};
+    const Case withBoth[] = {{"$a$b$", "Ab$"}, {"$a$$b$", "AB"}, {"$$a$", "$A"},
+                             {"100$", "100$"}, {"a$b", "a$b"},   {"$c$", "x$b$y"},
+                             {"$$", "$$"},     {"$a", "$a"},     {"$a$ and $b$", "A and B"}};
     for (const Case& c : withBoth)
     {
         m_Log.Clear();
-        const Values values = KnobValues(
-            "<VARIABLE id=\"c\" value=\"x$b$y\"/><VARIABLE id=\"a\" value=\"A\"/>"
-            "<VARIABLE id=\"b\" value=\"B\"/><KNOB v=\"" +
-            std::string(c.text) + "\"/>");
+        const Values values =
+            KnobValues("<VARIABLE id=\"c\" value=\"x$b$y\"/><VARIABLE id=\"a\" value=\"A\"/>"
+                       "<VARIABLE id=\"b\" value=\"B\"/><KNOB v=\"" +
+                       std::string(c.text) + "\"/>");
         EXPECT_EQ((Values{c.expected}), values) << c.text << "\n" << Log();
     }
     const Values onlyA = KnobValues("<VARIABLE id=\"a\" value=\"A\"/><KNOB v=\"$a$b$\"/>");
@@ -118,11 +118,11 @@ TEST_F(SkinDirectives, VariableMessagesAndDefaults)
 TEST_F(SkinDirectives, LocalVariablesLiveUntilTheirEnclosingElementEnds)
 {
     Record("BOX");
-    const Values values = KnobValues(
-        "<VARIABLE id=\"g\" value=\"global\"/>"
-        "<BOX><LOCAL_VARIABLE id=\"l\" value=\"local\"/><KNOB v=\"$l$\"/><BOX><KNOB v=\"$l$\"/></BOX>"
-        "<LOCAL_VARIABLE id=\"g\" value=\"changed\"/></BOX>"
-        "<KNOB v=\"$l$ $g$\"/>");
+    const Values values = KnobValues("<VARIABLE id=\"g\" value=\"global\"/>"
+                                     "<BOX><LOCAL_VARIABLE id=\"l\" value=\"local\"/><KNOB "
+                                     "v=\"$l$\"/><BOX><KNOB v=\"$l$\"/></BOX>"
+                                     "<LOCAL_VARIABLE id=\"g\" value=\"changed\"/></BOX>"
+                                     "<KNOB v=\"$l$ $g$\"/>");
     EXPECT_EQ((Values{"local", "local", "$l$ changed"}), values) << Log();
 }
 
@@ -183,9 +183,15 @@ TEST_F(SkinDirectives, ReadIntAttributeRefusesNonFiniteAndOutOfRangeFormulas)
         bool valid;
         int expected;
     };
-    const Case cases[] = {{"12", true, 12},     {"", true, 0},        {"-2.7", true, -2},
-                          {"7/2", true, 3},     {"1/0", false, 0},    {"100000*100000", false, 0},
-                          {"-3000000*1000", false, 0},   {"0/0", false, 0},    {"x", false, 0},
+    const Case cases[] = {{"12", true, 12},
+                          {"", true, 0},
+                          {"-2.7", true, -2},
+                          {"7/2", true, 3},
+                          {"1/0", false, 0},
+                          {"100000*100000", false, 0},
+                          {"-3000000*1000", false, 0},
+                          {"0/0", false, 0},
+                          {"x", false, 0},
                           {"2147483520", true, 2147483520}};
     for (const Case& c : cases)
     {
@@ -233,7 +239,8 @@ TEST_F(SkinDirectives, IncludesAreNamedFromTheRootFolder)
     Write("sub/a.xml", "<PART><INCLUDE file=\"sub/x.xml\"/></PART>");
     Write("sub/x.xml", "<KNOB v=\"x\"/>");
     Write("sub/sub/x.xml", "<KNOB v=\"wrong\"/>");
-    const Values values = KnobValues("<INCLUDE file=\"sub/a.xml\"/><INCLUDE file=\"/sub//x.xml\"/>");
+    const Values values =
+        KnobValues("<INCLUDE file=\"sub/a.xml\"/><INCLUDE file=\"/sub//x.xml\"/>");
     EXPECT_TRUE(m_LastResult) << Log();
     EXPECT_EQ((Values{"x", "x"}), values);
 }

@@ -52,14 +52,17 @@ TEST_F(SkinFileAttributes, GetFileAttributeResolvesAgainstTheRootFolder)
     m_Attributes.SetValue("image_hover", "img/b.png");
     m_Attributes.SetValue("plain", "img/noext");
     m_Attributes.SetValue("abs", "/img//c.png");
-    EXPECT_EQ("img/a.png", Relative(m_Parser.GetFileAttribute(m_Attributes, "image", nullptr, nullptr)));
+    EXPECT_EQ("img/a.png",
+              Relative(m_Parser.GetFileAttribute(m_Attributes, "image", nullptr, nullptr)));
     EXPECT_EQ("img/b.png",
               Relative(m_Parser.GetFileAttribute(m_Attributes, "image", "_hover", "_x")));
     EXPECT_EQ("img/a_x.png",
               Relative(m_Parser.GetFileAttribute(m_Attributes, "image", "_pushed", "_x")));
     EXPECT_EQ("img/noext", Relative(m_Parser.GetFileAttribute(m_Attributes, "plain", "_p", "_x")));
-    EXPECT_EQ("img/c.png", Relative(m_Parser.GetFileAttribute(m_Attributes, "abs", nullptr, nullptr)));
-    EXPECT_EQ("<null>", Relative(m_Parser.GetFileAttribute(m_Attributes, "none", nullptr, nullptr)));
+    EXPECT_EQ("img/c.png",
+              Relative(m_Parser.GetFileAttribute(m_Attributes, "abs", nullptr, nullptr)));
+    EXPECT_EQ("<null>",
+              Relative(m_Parser.GetFileAttribute(m_Attributes, "none", nullptr, nullptr)));
 }
 
 TEST_F(SkinFileAttributes, ListLookupTriesTheCandidatesInOrder)
@@ -105,8 +108,8 @@ TEST_F(SkinFileAttributes, StateLookupFallsBackToMoreGeneralNames)
     EXPECT_EQ("written.png", Relative(m_Parser.GetStateFileAttribute(m_Attributes, names, mask)));
     EXPECT_EQ("h.png", Relative(m_Parser.GetStateFileAttribute(m_Attributes, names, Parts({}))))
         << "no state parts: the joined name parts answer as written";
-    EXPECT_EQ("<null>", Relative(m_Parser.GetStateFileAttribute(m_Attributes, Parts({"other"}),
-                                                                Parts({}))))
+    EXPECT_EQ("<null>",
+              Relative(m_Parser.GetStateFileAttribute(m_Attributes, Parts({"other"}), Parts({}))))
         << "no state parts and no such attribute: nothing is tried";
 }
 

@@ -21,7 +21,8 @@ namespace Testing
 {
 
 // "+NAME a=1 b=2": the element and its attributes sorted by name.
-inline std::string DescribeStart(const char* name, const Containers::IConstNamedAttributes& attributes)
+inline std::string DescribeStart(const char* name,
+                                 const Containers::IConstNamedAttributes& attributes)
 {
     std::vector<std::string> pairs;
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
@@ -65,7 +66,8 @@ private:
 class CRecordingHandler : public SkinEngine::IParserElementHandler
 {
 public:
-    bool OnElementStart(const char* name, const Containers::IConstNamedAttributes& attributes) override
+    bool OnElementStart(const char* name,
+                        const Containers::IConstNamedAttributes& attributes) override
     {
         m_Events.push_back(DescribeStart(name, attributes));
         return true;
@@ -88,12 +90,13 @@ protected:
     {
         const std::string element(name);
         m_Parser.RegisterElementStartHandler(
-            name, new CStartFunction(
-                      [this, element, startResult](const Containers::IConstNamedAttributes& attributes)
-                      {
-                          m_Events.push_back(DescribeStart(element.c_str(), attributes));
-                          return startResult;
-                      }));
+            name,
+            new CStartFunction(
+                [this, element, startResult](const Containers::IConstNamedAttributes& attributes)
+                {
+                    m_Events.push_back(DescribeStart(element.c_str(), attributes));
+                    return startResult;
+                }));
         m_Parser.RegisterElementEndHandler(name, new CEndFunction(
                                                      [this, element, endResult]()
                                                      {

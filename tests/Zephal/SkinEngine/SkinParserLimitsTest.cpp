@@ -13,13 +13,14 @@ protected:
     // Counts the starts and ends of the element, and the deepest nesting of its starts.
     void Count(const char* name)
     {
-        m_Parser.RegisterElementStartHandler(name, new CStartFunction(
-                                                       [this](const Containers::IConstNamedAttributes&)
-                                                       {
-                                                           ++m_Starts;
-                                                           m_Deepest = std::max(m_Deepest, ++m_Open);
-                                                           return true;
-                                                       }));
+        m_Parser.RegisterElementStartHandler(name,
+                                             new CStartFunction(
+                                                 [this](const Containers::IConstNamedAttributes&)
+                                                 {
+                                                     ++m_Starts;
+                                                     m_Deepest = std::max(m_Deepest, ++m_Open);
+                                                     return true;
+                                                 }));
         m_Parser.RegisterElementEndHandler(name, new CEndFunction(
                                                      [this]()
                                                      {
@@ -64,8 +65,8 @@ TEST_F(SkinLimits, IncludedFilesPerParseAreBounded)
     // Each level includes the next twice: 2^11 files in all.
     for (int level = 0; level < 11; ++level)
         Write("f" + std::to_string(level) + ".xml",
-              "<PART><INCLUDE file=\"f" + std::to_string(level + 1) +
-                  ".xml\"/><INCLUDE file=\"f" + std::to_string(level + 1) + ".xml\"/></PART>");
+              "<PART><INCLUDE file=\"f" + std::to_string(level + 1) + ".xml\"/><INCLUDE file=\"f" +
+                  std::to_string(level + 1) + ".xml\"/></PART>");
     Write("f11.xml", "<PART/>");
     EXPECT_FALSE(ParseText("<R><INCLUDE file=\"f0.xml\"/></R>"));
     EXPECT_EQ((std::vector<std::string>{"Line 1: included files exceeds 1024"}), Errors());
@@ -223,11 +224,11 @@ TEST_F(SkinLimits, AttributeValuesThatGrowBeyondTheLimitAreRefused)
                      return true;
                  }));
     const std::string kilo(1000, 'x');
-    EXPECT_FALSE(ParseText("<R><VARIABLE id=\"a\" value=\"" + kilo +
-                           "\"/><VARIABLE id=\"b\" value=\"" + Repeated("$a$", 1000) +
-                           "\"/><VARIABLE id=\"c\" value=\"" + Repeated("$b$", 1000) +
-                           "\"/><E v=\"$b$\"/><E v=\"$c$\"/><TEMPLATE id=\"T\"><E v=\"" +
-                           Repeated("$p$", 1000) + "\"/></TEMPLATE><T p=\"$b$\"/><E v=\"ok\"/></R>"));
+    EXPECT_FALSE(ParseText(
+        "<R><VARIABLE id=\"a\" value=\"" + kilo + "\"/><VARIABLE id=\"b\" value=\"" +
+        Repeated("$a$", 1000) + "\"/><VARIABLE id=\"c\" value=\"" + Repeated("$b$", 1000) +
+        "\"/><E v=\"$b$\"/><E v=\"$c$\"/><TEMPLATE id=\"T\"><E v=\"" + Repeated("$p$", 1000) +
+        "\"/></TEMPLATE><T p=\"$b$\"/><E v=\"ok\"/></R>"));
     // c was refused, so its reference stays as written; the template's element was refused.
     EXPECT_EQ((std::vector<std::string>{"1000000", "3", "2"}), seen);
     EXPECT_EQ((std::vector<std::string>{"Line 1: expanded value exceeds 1048576"}), Errors());
@@ -249,8 +250,8 @@ TEST_F(SkinLimits, AnOverlongFormulaStopsTheParseAtItsFirstUseWithOneError)
     EXPECT_EQ((std::vector<std::string>{"Line 1: formula length exceeds 16384"}), Errors());
     EXPECT_EQ(0, m_Starts);
     m_Log.Clear();
-    EXPECT_TRUE(ParseText("<R><REPEAT count=\"2" + std::string(16000, ' ') +
-                          "\"><E/></REPEAT></R>"))
+    EXPECT_TRUE(
+        ParseText("<R><REPEAT count=\"2" + std::string(16000, ' ') + "\"><E/></REPEAT></R>"))
         << Log();
     EXPECT_EQ(2, m_Starts);
 }
@@ -325,11 +326,10 @@ TEST_F(SkinLimits, ASuspendedTemplateLeftOpenByAFatalErrorNeverReachesTheNextPar
 TEST_F(SkinLimits, SchemaLocationsAndXIncludesFetchNothing)
 {
     Record({"SKIN", "KNOB"});
-    EXPECT_TRUE(ParseText(
-        "<SKIN xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-        "xsi:noNamespaceSchemaLocation=\"http://example.invalid/skin.xsd\" "
-        "xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include "
-        "href=\"http://example.invalid/part.xml\"/><KNOB/></SKIN>"))
+    EXPECT_TRUE(ParseText("<SKIN xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xsi:noNamespaceSchemaLocation=\"http://example.invalid/skin.xsd\" "
+                          "xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include "
+                          "href=\"http://example.invalid/part.xml\"/><KNOB/></SKIN>"))
         << Log();
     EXPECT_EQ((Events{"+SKIN xsi:noNamespaceSchemaLocation=http://example.invalid/skin.xsd",
                       "+KNOB", "-KNOB", "-SKIN"}),

@@ -48,8 +48,9 @@ void ParseMany(const std::string& root, const char* localeName, std::atomic<int>
     locale_t locale = static_cast<locale_t>(0);
     if (localeName != nullptr)
         locale = newlocale(LC_ALL_MASK, localeName, static_cast<locale_t>(0));
-    const locale_t previous = locale != static_cast<locale_t>(0) ? uselocale(locale)
-                                                                  : uselocale(static_cast<locale_t>(0));
+    const locale_t previous = locale != static_cast<locale_t>(0)
+                                  ? uselocale(locale)
+                                  : uselocale(static_cast<locale_t>(0));
     CoreUtilities::CMemMessageLog log;
     SkinEngine::CSkinParser parser(&log);
     parser.RegisterElementStartHandler("KNOB", new CCollect(run.values));

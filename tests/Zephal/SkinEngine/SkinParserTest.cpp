@@ -154,15 +154,16 @@ TEST_F(SkinParser, VariablesSetBeforeAParseHoldForThatParseOnly)
 TEST_F(SkinParser, CurrentElementNameComesFromTheReaderOnly)
 {
     std::vector<std::string> seen;
-    m_Parser.RegisterElementStartHandler(
-        "KNOB", new CStartFunction(
-                    [this, &seen](const Containers::IConstNamedAttributes&)
-                    {
-                        seen.push_back(m_Parser.GetCurrentElementName());
-                        return true;
-                    }));
-    EXPECT_TRUE(ParseText("<R><TEMPLATE id=\"T\"><KNOB/></TEMPLATE><DEFINE><BIG base_type=\"KNOB\"/>"
-                          "</DEFINE><T/><BIG/><KNOB/></R>"));
+    m_Parser.RegisterElementStartHandler("KNOB",
+                                         new CStartFunction(
+                                             [this, &seen](const Containers::IConstNamedAttributes&)
+                                             {
+                                                 seen.push_back(m_Parser.GetCurrentElementName());
+                                                 return true;
+                                             }));
+    EXPECT_TRUE(
+        ParseText("<R><TEMPLATE id=\"T\"><KNOB/></TEMPLATE><DEFINE><BIG base_type=\"KNOB\"/>"
+                  "</DEFINE><T/><BIG/><KNOB/></R>"));
     EXPECT_EQ((std::vector<std::string>{"T", "BIG", "KNOB"}), seen);
 }
 
@@ -225,13 +226,13 @@ TEST_F(SkinParser, CollectionContentIsRecordedExpandedAndHandedToTheEndCommand)
                               m_Parser.StartContentRecording(&collectionAttributes);
                               return true;
                           }));
-    m_Parser.RegisterElementEndHandler(
-        "COLLECTION", new CEndFunction(
-                          [this, &content, &kept, &state]()
-                          {
-                              content.reset(m_Parser.EndContentRecording(&kept));
-                              return m_Parser.GetPublicState().Serialize(state);
-                          }));
+    m_Parser.RegisterElementEndHandler("COLLECTION",
+                                       new CEndFunction(
+                                           [this, &content, &kept, &state]()
+                                           {
+                                               content.reset(m_Parser.EndContentRecording(&kept));
+                                               return m_Parser.GetPublicState().Serialize(state);
+                                           }));
     EXPECT_TRUE(ParseText("<R><VARIABLE id=\"v\" value=\"V\"/><DEFINE><BIG base_type=\"KNOB\" "
                           "size=\"9\"/></DEFINE><TEMPLATE id=\"T\"><KNOB t=\"$p$\"/></TEMPLATE>"
                           "<COLLECTION count=\"2\"><BIG a=\"$v$\"><T p=\"$item$\"/></BIG>"
@@ -264,12 +265,13 @@ TEST_F(SkinParser, CollectionContentIsRecordedExpandedAndHandedToTheEndCommand)
 TEST_F(SkinParser, IncludedFileEndingWithOpenDirectivesLeavesTheIncludingFileUntouched)
 {
     Record({"R", "KNOB"});
-    Write("broken.xml", "<PART><LOCAL_VARIABLE id=\"x\" value=\"1\"/><DEFINE><BIG base_type=\"KNOB\"/>"
-                        "<REPEAT count=\"2\"><KNOB/><oops></PART>");
+    Write("broken.xml",
+          "<PART><LOCAL_VARIABLE id=\"x\" value=\"1\"/><DEFINE><BIG base_type=\"KNOB\"/>"
+          "<REPEAT count=\"2\"><KNOB/><oops></PART>");
     EXPECT_FALSE(ParseText("<R><KNOB id=\"$x$\"/><INCLUDE file=\"broken.xml\"/><KNOB id=\"$x$\"/>"
                            "<BIG/></R>"));
-    EXPECT_EQ((Events{"+R", "+KNOB id=$x$", "-KNOB", "+KNOB id=$x$", "-KNOB", "+KNOB base_type=KNOB",
-                      "-KNOB", "-R"}),
+    EXPECT_EQ((Events{"+R", "+KNOB id=$x$", "-KNOB", "+KNOB id=$x$", "-KNOB",
+                      "+KNOB base_type=KNOB", "-KNOB", "-R"}),
               m_Events)
         << Log();
 }
@@ -277,7 +279,8 @@ TEST_F(SkinParser, IncludedFileEndingWithOpenDirectivesLeavesTheIncludingFileUnt
 TEST_F(SkinParser, AfterAnIncludeLinesAndFileNamesAreTheIncludingFilesAgain)
 {
     Write("x.xml", "<PART>\n\n\n\n\n</PART>");
-    EXPECT_FALSE(ParseText("<R>\n<INCLUDE file=\"x.xml\"/>\n<REPEAT count=\"bad\"/>\n</R>\n<junk/>"));
+    EXPECT_FALSE(
+        ParseText("<R>\n<INCLUDE file=\"x.xml\"/>\n<REPEAT count=\"bad\"/>\n</R>\n<junk/>"));
     ASSERT_EQ(2u, Errors().size()) << Log();
     EXPECT_EQ("Line 3:'bad' is an invalid formula.", Errors()[0]);
     EXPECT_EQ(0u, Errors()[1].find("Fatal error line 5: ")) << Errors()[1];
@@ -288,9 +291,8 @@ TEST_F(SkinParser, ACommandThatThrowsEndsTheFileWithAnInternalError)
 {
     Record({"R", "A"});
     m_Parser.RegisterElementStartHandler(
-        "BOOM", new CStartFunction(
-                    [](const Containers::IConstNamedAttributes&) -> bool
-                    { throw std::runtime_error("boom"); }));
+        "BOOM", new CStartFunction([](const Containers::IConstNamedAttributes&) -> bool
+                                   { throw std::runtime_error("boom"); }));
     Write("boom.xml", "<PART><A><BOOM/><A/></A></PART>");
     EXPECT_FALSE(ParseText("<R><INCLUDE file=\"boom.xml\"/><A/></R>"));
     EXPECT_EQ((std::vector<std::string>{"Internal error"}), Errors());

@@ -52,8 +52,8 @@ bool HasObject(const Serialization::IReadDataStream& stream, const char* name)
     return stream.ReadObject(name, probe);
 }
 
-const char kSharedModel[] =
-    "<MODEL id=\"shared\"><PARAM id=\"gain\" max=\"1\"/><EXPOSED_OBJECTS object_ids=\"gain\"/></MODEL>";
+const char kSharedModel[] = "<MODEL id=\"shared\"><PARAM id=\"gain\" max=\"1\"/><EXPOSED_OBJECTS "
+                            "object_ids=\"gain\"/></MODEL>";
 const char kInstanceModel[] =
     "<MODEL id=\"instance\"><PARAM id=\"level\" max=\"1\" default=\"0.2\"/>"
     "<PERSISTENT_PARAMS param_ids=\"level;shared.gain\"/></MODEL>";
@@ -90,28 +90,32 @@ protected:
 
     static TICaptureParam* Param(SkinEngine::ISkinModel* model, const char* id)
     {
-        return model == nullptr
-                   ? nullptr
-                   : SkinEngine::FindDynamicObject<TICaptureParam>(model->GetAllObjects(), id, false);
+        return model == nullptr ? nullptr
+                                : SkinEngine::FindDynamicObject<TICaptureParam>(
+                                      model->GetAllObjects(), id, false);
     }
 
     static float Value(CAudioPluginModel& model, SkinEngine::ISkinModel* skinModel, const char* id)
     {
         float value = -1.0f;
-        OnLoop(model, [&] {
-            if (TICaptureParam* param = Param(skinModel, id))
-                value = param->GetValue();
-        });
+        OnLoop(model,
+               [&]
+               {
+                   if (TICaptureParam* param = Param(skinModel, id))
+                       value = param->GetValue();
+               });
         return value;
     }
 
     static void Set(CAudioPluginModel& model, SkinEngine::ISkinModel* skinModel, const char* id,
                     float value)
     {
-        OnLoop(model, [&] {
-            if (TICaptureParam* param = Param(skinModel, id))
-                param->SetValue(value);
-        });
+        OnLoop(model,
+               [&]
+               {
+                   if (TICaptureParam* param = Param(skinModel, id))
+                       param->SetValue(value);
+               });
     }
 
     Testing::CTempFolder m_Folder;

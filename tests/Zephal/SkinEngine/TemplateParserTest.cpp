@@ -19,7 +19,8 @@ protected:
     void SetUp() override { Record({"R", "A", "B", "C", "E", "X", "Y", "KNOB"}); }
 };
 
-Containers::CNamedAttributes Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
+Containers::CNamedAttributes
+Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {
     Containers::CNamedAttributes attributes;
     for (const auto& pair : pairs)
@@ -71,8 +72,9 @@ TEST_F(TemplateUse, WithoutMarkerTheTemplateComesFirstThenTheUsersChildren)
 
 TEST_F(TemplateUse, AMarkerTwoElementsDeepWrapsTheUsersChildren)
 {
-    EXPECT_TRUE(ParseText("<R><TEMPLATE id=\"T\"><A><B><TEMPLATE_INNER_CONTENT><E/>"
-                          "</TEMPLATE_INNER_CONTENT></B></A><X/></TEMPLATE><T><C/><C/></T><Y/></R>"));
+    EXPECT_TRUE(
+        ParseText("<R><TEMPLATE id=\"T\"><A><B><TEMPLATE_INNER_CONTENT><E/>"
+                  "</TEMPLATE_INNER_CONTENT></B></A><X/></TEMPLATE><T><C/><C/></T><Y/></R>"));
     EXPECT_EQ((Events{"+R", "+A", "+B", "+C", "-C", "+C", "-C", "-B", "-A", "+X", "-X", "+Y", "-Y",
                       "-R"}),
               m_Events);
@@ -88,9 +90,10 @@ TEST_F(TemplateUse, UseSiteAttributesOverrideDefaultsAndUnknownReferencesStay)
 
 TEST_F(TemplateUse, ParametersWinOverVariablesOfTheSameName)
 {
-    EXPECT_TRUE(ParseText("<R><VARIABLE id=\"p\" value=\"var\"/><VARIABLE id=\"v\" value=\"V\"/>"
-                          "<TEMPLATE id=\"T\"><KNOB a=\"$p$\" b=\"$v$\"/></TEMPLATE><T p=\"param\"/>"
-                          "</R>"));
+    EXPECT_TRUE(
+        ParseText("<R><VARIABLE id=\"p\" value=\"var\"/><VARIABLE id=\"v\" value=\"V\"/>"
+                  "<TEMPLATE id=\"T\"><KNOB a=\"$p$\" b=\"$v$\"/></TEMPLATE><T p=\"param\"/>"
+                  "</R>"));
     EXPECT_EQ((Events{"+R", "+KNOB a=param b=V", "-KNOB", "-R"}), m_Events);
 }
 
@@ -120,7 +123,8 @@ TEST_F(TemplateUse, ASecondMarkerIsAnOrdinaryElementWithAWarning)
     EXPECT_EQ((std::vector<std::string>{
                   "TEMPLATE_INNER_CONTENT: cannot be used multiple times within a TEMPLATE"}),
               Warnings());
-    EXPECT_EQ((std::vector<std::string>{"Skipping 'TEMPLATE_INNER_CONTENT': unknown tag"}), Infos());
+    EXPECT_EQ((std::vector<std::string>{"Skipping 'TEMPLATE_INNER_CONTENT': unknown tag"}),
+              Infos());
 }
 
 TEST_F(TemplateUse, ASelfUsingTemplateNestsTwoHundredFiftySixTimes)

@@ -69,7 +69,8 @@ TEST_P(FactoryDataTest, TheKnobFilmStripIsThere)
 {
     const std::string knob = ReadText(Data() + "/Skins/images/knob.png");
     ASSERT_GE(knob.size(), 24u);
-    auto number = [&knob](size_t at) {
+    auto number = [&knob](size_t at)
+    {
         return (static_cast<unsigned char>(knob[at]) << 24) |
                (static_cast<unsigned char>(knob[at + 1]) << 16) |
                (static_cast<unsigned char>(knob[at + 2]) << 8) |

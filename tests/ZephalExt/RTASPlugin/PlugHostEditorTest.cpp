@@ -91,7 +91,8 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
     const std::string picture = folder + "/out.png";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.2 "
-                                      "--snapshot '" + picture + "'",
+                                      "--snapshot '" +
+                                          picture + "'",
                                       output, "XDG_CONFIG_HOME='" + folder + "'"))
         << output;
     EXPECT_NE(std::string::npos, output.find("\"QuorvaneMono\" at 100,100: 120x80, view rect "
@@ -124,7 +125,8 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
     const std::string picture = folder + "/huge.png";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
-                                      "--seconds 0.05 --snapshot '" + picture + "'",
+                                      "--seconds 0.05 --snapshot '" +
+                                          picture + "'",
                                       output, "XDG_CONFIG_HOME='" + folder + "'"))
         << output;
     EXPECT_NE(std::string::npos,
@@ -159,7 +161,8 @@ TEST(PlugHostEditorTest, WithoutADisplayTheSnapshotHoldsTheWholeEditor)
     const std::string picture = folder + "/large.png";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
-                                      "--seconds 0.05 --snapshot '" + picture + "'",
+                                      "--seconds 0.05 --snapshot '" +
+                                          picture + "'",
                                       output, "XDG_CONFIG_HOME='" + folder + "'"))
         << output;
     EXPECT_NE(std::string::npos, output.find("(host window 2400x1300)")) << output;
@@ -218,7 +221,8 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
         "<GlobalSettings><!-- my mappings, caf\xe9 --><version>3</version>"
         "<inputCCSettings><item><channel>3</channel><number>74</number><enabled>1</enabled>"
         "</item></inputCCSettings></GlobalSettings>";
-    auto read = [](const std::string& path) {
+    auto read = [](const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
@@ -252,7 +256,8 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
         EXPECT_NE(std::string::npos, output.find("alert: Global Settings Reset: ")) << output;
         if (!readOnly)
         {
-            EXPECT_NE(std::string::npos, output.find("kept as:|" + dots + "/global.pref.unreadable"))
+            EXPECT_NE(std::string::npos,
+                      output.find("kept as:|" + dots + "/global.pref.unreadable"))
                 << output;
             EXPECT_EQ(content, read(dots + "/global.pref.unreadable"));
             const std::string saved = read(dots + "/global.pref");
@@ -283,8 +288,8 @@ constexpr int kGraphHeight = 300;
 
 int FrequencyColumn(double hertz)
 {
-    return kGraphLeft + static_cast<int>(std::lround(639.0 * std::log10(hertz / 10.0) /
-                                                     std::log10(2200.0)));
+    return kGraphLeft +
+           static_cast<int>(std::lround(639.0 * std::log10(hertz / 10.0) / std::log10(2200.0)));
 }
 
 // The level of a row of the graph at full range (2.5 pixels per dB).
@@ -336,9 +341,10 @@ std::string WriteToneFile(const std::string& folder, const char* name, bool left
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     for (uint32_t i = 0; i < frames; ++i)
     {
-        const int16_t v = i < silent ? int16_t(0)
-                                     : static_cast<int16_t>(std::lround(
-                                           16383.0 * std::sin(2.0 * M_PI * 1000.0 * (i - silent) / rate)));
+        const int16_t v = i < silent
+                              ? int16_t(0)
+                              : static_cast<int16_t>(std::lround(
+                                    16383.0 * std::sin(2.0 * M_PI * 1000.0 * (i - silent) / rate)));
         samples[2 * i] = left ? v : 0;
         samples[2 * i + 1] = right ? v : 0;
     }
@@ -505,9 +511,9 @@ TEST_F(FactorySkinTest, AToneIsDrawnAtItsLevelAtTheHighestPrecision)
     {
         SCOPED_TRACE(rate);
         EXPECT_NEAR(reference,
-                    ToneLevel(Snapshot(QUORVANE_MONO_MODULE,
-                                       std::string("--signal sine --seconds 1.5 --set 2=10 --rate ") +
-                                           rate)),
+                    ToneLevel(Snapshot(
+                        QUORVANE_MONO_MODULE,
+                        std::string("--signal sine --seconds 1.5 --set 2=10 --rate ") + rate)),
                     1.0);
     }
 }
@@ -521,7 +527,8 @@ TEST_F(FactorySkinTest, TheFrequencyLinesAndLabelsSitAtTheirFrequencies)
     ASSERT_FALSE(png.rgba.empty());
     // A grid line: a column of the upper half of the graph lighter than the background on
     // every row between the level lines.
-    auto isLine = [&png](int x) {
+    auto isLine = [&png](int x)
+    {
         int lit = 0;
         for (int y = kGraphTop + 2; y < kGraphTop + 150; ++y)
         {
@@ -547,7 +554,8 @@ TEST_F(FactorySkinTest, TheFrequencyLinesAndLabelsSitAtTheirFrequencies)
 
     // The labels under the graph: each run of text columns is centred on a line.
     const int labelTop = 332, labelBottom = 346;
-    auto hasText = [&](int x) {
+    auto hasText = [&](int x)
+    {
         for (int y = labelTop; y < labelBottom; ++y)
         {
             const unsigned char* p = Pixel(png, x, y);
@@ -562,7 +570,8 @@ TEST_F(FactorySkinTest, TheFrequencyLinesAndLabelsSitAtTheirFrequencies)
         ASSERT_TRUE(hasText(centre) || hasText(centre - 1) || hasText(centre + 1)) << f;
         int x0 = centre, x1 = centre;
         // A label's letters are at most 3 pixels apart.
-        auto extend = [&](int& x, int step) {
+        auto extend = [&](int& x, int step)
+        {
             int gap = 0;
             while (gap <= 3 && x + step > 0 && x + step < static_cast<int>(png.width))
             {
@@ -591,8 +600,8 @@ TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
     {
         SCOPED_TRACE(module);
         const std::string path(module);
-        const std::string name = path.find("Stereo") != std::string::npos ? "QuorvaneStereo"
-                                                                          : "QuorvaneMono";
+        const std::string name =
+            path.find("Stereo") != std::string::npos ? "QuorvaneStereo" : "QuorvaneMono";
         const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
         mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
         mkdir((m_Folder + "/Velmora Audio/" + name).c_str(), 0700);
@@ -603,7 +612,8 @@ TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
         ASSERT_FALSE(png.rgba.empty());
         // The colour map spans 50..450 x 30..230, frequency upwards on a log axis: 1 kHz is
         // 60 % of the way up. Its newest column is bright there and dark at 100 Hz.
-        auto brightness = [&png](int x, int y) {
+        auto brightness = [&png](int x, int y)
+        {
             const unsigned char* p = Pixel(png, x, y);
             return p[0] + p[1] + p[2];
         };
@@ -656,7 +666,8 @@ TEST_F(FactorySkinTest, TheLevelAndFrequencyLabelsKeepApart)
     const std::string chunk = m_Folder + "/state.chunk";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
-                                      "--print-every 0 --save-chunk '" + chunk + "'",
+                                      "--print-every 0 --save-chunk '" +
+                                          chunk + "'",
                                       output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
         << output;
     std::ifstream in(chunk, std::ios::binary);
@@ -699,8 +710,8 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
     // are right of column 0 and left of the map.
     for (double f : {10.0, 100.0, 1000.0, 10000.0, 20.0, 200.0, 2000.0, 20000.0, 50.0, 5000.0})
     {
-        const int row = 229 - static_cast<int>(std::lround(199.0 * std::log10(f / 10.0) /
-                                                           std::log10(2200.0)));
+        const int row =
+            229 - static_cast<int>(std::lround(199.0 * std::log10(f / 10.0) / std::log10(2200.0)));
         const std::pair<int, int> rows = TextRows(png, 0, 46, row - 9, row + 9);
         ASSERT_GE(rows.first, 0) << f << " Hz: no label near row " << row;
         // The label around the row: its text runs on both sides of it, or it is pulled in at
@@ -716,11 +727,13 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
     for (int second = 0; second <= 5; ++second)
     {
         const int column = 50 + static_cast<int>(std::lround(399.0 * second / 5.0));
-        const std::pair<int, int> rows = TextRows(png, std::max(0, column - 6), column + 6, 236, 250);
+        const std::pair<int, int> rows =
+            TextRows(png, std::max(0, column - 6), column + 6, 236, 250);
         EXPECT_GE(rows.first, 0) << "no time label at column " << column;
     }
     // The legend: a bar from the low colour to the high colour, brighter to the right.
-    auto brightness = [&png](int x, int y) {
+    auto brightness = [&png](int x, int y)
+    {
         const unsigned char* p = Pixel(png, x, y);
         return p[0] + p[1] + p[2];
     };
@@ -737,13 +750,14 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
     EXPECT_GE(TextRows(png, 0, 46, 254, 354).first, 0) << "no level labels";
     for (double f : {100.0, 1000.0, 10000.0})
     {
-        const int column = 50 + static_cast<int>(std::lround(699.0 * std::log10(f / 10.0) /
-                                                              std::log10(2200.0)));
+        const int column =
+            50 + static_cast<int>(std::lround(699.0 * std::log10(f / 10.0) / std::log10(2200.0)));
         EXPECT_GE(TextRows(png, column - 2, column + 2, 354, 368).first, 0)
             << f << " Hz: no label at column " << column;
     }
     // The landscape (280 x 190 at 470, 30): drawn inside, never on the view's edges.
-    auto drawn = [&png](int x, int y) {
+    auto drawn = [&png](int x, int y)
+    {
         const unsigned char* p = Pixel(png, x, y);
         return p[0] + p[1] + p[2] > 40;
     };
@@ -766,7 +780,8 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     const std::string chunk = m_Folder + "/state.chunk";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
-                                      "--print-every 0 --save-chunk '" + chunk + "'",
+                                      "--print-every 0 --save-chunk '" +
+                                          chunk + "'",
                                       output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
         << output;
     std::ifstream in(chunk, std::ios::binary);
@@ -782,9 +797,10 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     std::ofstream(narrow, std::ios::binary) << record;
 
     const SPicture full = Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5");
-    const SPicture zoomed = Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 "
-                                                           "--load-chunk '" + narrow +
-                                                           "' --save-chunk '" + chunk + "'");
+    const SPicture zoomed =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 "
+                                       "--load-chunk '" +
+                                           narrow + "' --save-chunk '" + chunk + "'");
     const double level = ToneLevel(full);
     ASSERT_FALSE(std::isnan(level));
     // At a 60 dB range (top 0 dB) every dB is twice as many rows.
@@ -806,7 +822,8 @@ TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
     const std::string saved = folder + "/saved.chunk";
     std::string output;
     ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds "
-                                      "0.02 --print-every 0 --save-chunk '" + saved + "'",
+                                      "0.02 --print-every 0 --save-chunk '" +
+                                          saved + "'",
                                       output, environment))
         << output;
     std::ifstream in(saved, std::ios::binary);

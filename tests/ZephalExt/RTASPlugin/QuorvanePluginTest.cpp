@@ -198,8 +198,8 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
     const std::string after = base + "_after.chunk";
     const std::string run = "--signal silence --seconds 0.05 --print-every 0 ";
     std::string out;
-    ASSERT_EQ(0, RunPlugHost(run + "--save-chunk '" + fresh + "' '" QUORVANE_STEREO_MODULE "'",
-                             out))
+    ASSERT_EQ(0,
+              RunPlugHost(run + "--save-chunk '" + fresh + "' '" QUORVANE_STEREO_MODULE "'", out))
         << out;
     ASSERT_EQ(0, RunPlugHost(run + "--set 2=raw:2147483647 --set 3=raw:2147483647 --save-chunk '" +
                                  changed + "' '" QUORVANE_STEREO_MODULE "'",
@@ -299,12 +299,12 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
     SStereoInstance restored;
     ASSERT_NE(nullptr, restored.instance);
     int32_t expected = 0;
-    ASSERT_EQ(0, restored.Api().PlugSDK_GetControlValueFromText(restored.instance, release,
-                                                                "1234", &expected));
+    ASSERT_EQ(0, restored.Api().PlugSDK_GetControlValueFromText(restored.instance, release, "1234",
+                                                                &expected));
     ASSERT_NE(expected, restored.Control(release)); // the default is elsewhere
-    ASSERT_EQ(0, restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
-                                                 record.data(),
-                                                 static_cast<int32_t>(record.size())));
+    ASSERT_EQ(0,
+              restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
+                                              record.data(), static_cast<int32_t>(record.size())));
     EXPECT_EQ(expected, restored.Control(release));
     uint8_t equal = 0;
     EXPECT_EQ(0, restored.Api().PlugSDK_CompareChunk(restored.instance, record.data(),
@@ -337,9 +337,9 @@ TEST(QuorvanePluginTest, AProcessWithoutAnEditorKeepsTheEditorStateOfAChunk)
     ASSERT_FALSE(Platform::Kit::IsInitialized());
     SStereoInstance restored;
     ASSERT_NE(nullptr, restored.instance);
-    ASSERT_EQ(0, restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
-                                                 record.data(),
-                                                 static_cast<int32_t>(record.size())));
+    ASSERT_EQ(0,
+              restored.Api().PlugSDK_SetChunk(restored.instance, MakeFourCharCode("kwtr"),
+                                              record.data(), static_cast<int32_t>(record.size())));
     const std::string saved = restored.StateText();
     EXPECT_NE(std::string::npos, saved.find(entry)) << saved;
     EXPECT_EQ(text, saved);
@@ -463,15 +463,16 @@ TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
         SStereoInstance second(module.c_str());
         ASSERT_NE(nullptr, second.instance);
         int32_t size = 0;
-        ASSERT_EQ(0, first.Api().PlugSDK_GetChunkSize(first.instance, MakeFourCharCode("kwtr"),
-                                                      &size));
+        ASSERT_EQ(
+            0, first.Api().PlugSDK_GetChunkSize(first.instance, MakeFourCharCode("kwtr"), &size));
         std::vector<unsigned char> record(static_cast<size_t>(size));
         ASSERT_EQ(0, first.Api().PlugSDK_GetChunk(first.instance, MakeFourCharCode("kwtr"),
                                                   record.data(), size));
         ASSERT_EQ(0, second.Api().PlugSDK_SetChunk(second.instance, MakeFourCharCode("kwtr"),
                                                    record.data(), size));
         uint8_t equal = 0;
-        EXPECT_EQ(0, second.Api().PlugSDK_CompareChunk(second.instance, record.data(), size, &equal));
+        EXPECT_EQ(0,
+                  second.Api().PlugSDK_CompareChunk(second.instance, record.data(), size, &equal));
         EXPECT_EQ(1, equal);
     }
 
@@ -512,9 +513,8 @@ TEST(QuorvanePluginTest, AForEachOutlivesTheItemThatHeldItsSource)
     fs::create_directories(models);
     const std::string module = (folder / "QuorvaneStereo.so").string();
     fs::copy_file(QUORVANE_STEREO_MODULE, module);
-    auto write = [&](const std::string& body) {
-        std::ofstream(models / "model.model") << "<MODEL id=\"instance\">" + body + "</MODEL>";
-    };
+    auto write = [&](const std::string& body)
+    { std::ofstream(models / "model.model") << "<MODEL id=\"instance\">" + body + "</MODEL>"; };
     const std::string chunk = (folder / "state.chunk").string();
     std::string out;
 

@@ -153,13 +153,11 @@ TEST_F(RTASEffectProcessTest, MasterBypassFollowsControlOne)
         process->HostSetControlValue(1, c[0]);
         const bool on = c[1] != 0;
         EXPECT_EQ(on, process->IsMasterBypass()) << c[0];
-        EXPECT_EQ(on ? 1.0f : 0.0f, process->GetInputAdapters().GetAdapter(0).GetValue())
-            << c[0];
+        EXPECT_EQ(on ? 1.0f : 0.0f, process->GetInputAdapters().GetAdapter(0).GetValue()) << c[0];
 
         std::vector<unsigned char> record = GetChunk(*process);
         const std::string text(reinterpret_cast<const char*>(record.data()) + 56);
-        EXPECT_NE(std::string::npos,
-                  text.find(on ? "<bypass>1</bypass>" : "<bypass>0</bypass>"))
+        EXPECT_NE(std::string::npos, text.find(on ? "<bypass>1</bypass>" : "<bypass>0</bypass>"))
             << c[0] << "\n"
             << text;
 
@@ -213,8 +211,8 @@ TEST_F(RTASEffectProcessTest, RestoredBypassDecidesWhatIsAnalysed)
         for (int block = 0; block < 100; ++block)
         {
             for (size_t i = 0; i < in.size(); ++i)
-                in[i] = 0.5f * static_cast<float>(std::sin(
-                                   2.0 * M_PI * 1000.0 * (block * 512.0 + i) / 44100.0));
+                in[i] = 0.5f * static_cast<float>(
+                                   std::sin(2.0 * M_PI * 1000.0 * (block * 512.0 + i) / 44100.0));
             Render(*restored, in, out);
             if (block == 0)
             {

@@ -29,8 +29,8 @@ namespace
 
 using Platform::System::CFakeClock;
 using Platform::System::CScopedClock;
-using TestSupport::CAllocationCount;
 using Testing::CKitTest;
+using TestSupport::CAllocationCount;
 
 class KitAllocationTest : public CKitTest
 {

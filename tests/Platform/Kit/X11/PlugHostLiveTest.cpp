@@ -155,8 +155,8 @@ TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
     ASSERT_NE(nullptr, m_Peer);
     const std::string mode = GetParam();
     const std::string preferences = PreferencesWithSolidSkin(mode.substr(2));
-    const std::string base = testing::TempDir() + "plughost_live_" + std::to_string(getpid()) +
-                             "_" + mode.substr(2);
+    const std::string base =
+        testing::TempDir() + "plughost_live_" + std::to_string(getpid()) + "_" + mode.substr(2);
     const std::string chunk = base + ".chunk";
     const std::string output = base + ".txt";
     const std::string screenshot = base + ".png";
@@ -291,9 +291,8 @@ TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param + 2);
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param + 2); });
 
 TEST(PlugHostLiveOptionsTest, LoopAndHoldNeedShow)
 {

@@ -74,16 +74,16 @@ void RecordEvent(id, SEL selector, id argument)
     }
     const CNSEvent* event = static_cast<CNSEvent*>(AsKitObject(argument));
     const SEventData& d = event->GetData();
-    Seen().push_back(SSeen{GetSelectorName(selector), d.Location, d.DeltaX, d.DeltaY,
-                           d.Characters, d.ClickCount, d.ModifierFlags});
+    Seen().push_back(SSeen{GetSelectorName(selector), d.Location, d.DeltaX, d.DeltaY, d.Characters,
+                           d.ClickCount, d.ModifierFlags});
 }
 
 void FillRed(id, SEL, NSRect rect)
 {
     Q::ContextRef port = CNSGraphicsContext::CurrentContext()->GetGraphicsPort();
     Q::ContextSetRGBFillColor(port, 1, 0, 0, 1);
-    Q::ContextFillRect(port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width,
-                                         rect.size.height));
+    Q::ContextFillRect(
+        port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
 }
 
 BOOL Yes(id, SEL)
@@ -95,8 +95,8 @@ void FillBlue(id, SEL, NSRect rect)
 {
     Q::ContextRef port = CNSGraphicsContext::CurrentContext()->GetGraphicsPort();
     Q::ContextSetRGBFillColor(port, 0, 0, 1, 1);
-    Q::ContextFillRect(port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width,
-                                         rect.size.height));
+    Q::ContextFillRect(
+        port, Q::RectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
 }
 
 Class BlueViewClass()
@@ -120,9 +120,9 @@ Class RedViewClass()
     AddMethod(cls, RegisterSelector("drawRect:"), &FillRed);
     AddMethod(cls, RegisterSelector("isOpaque"), &Yes);
     AddMethod(cls, RegisterSelector("acceptsFirstResponder"), &Yes);
-    for (const char* name : {"mouseDown:", "mouseUp:", "mouseDragged:", "rightMouseDown:",
-                             "otherMouseDown:", "scrollWheel:", "keyDown:", "keyUp:",
-                             "flagsChanged:", "onNotice:"})
+    for (const char* name :
+         {"mouseDown:", "mouseUp:", "mouseDragged:", "rightMouseDown:", "otherMouseDown:",
+          "scrollWheel:", "keyDown:", "keyUp:", "flagsChanged:", "onNotice:"})
         AddMethod(cls, RegisterSelector(name), &RecordEvent);
     RegisterClassPair(cls);
     return cls;
@@ -162,8 +162,8 @@ protected:
 
     CNSWindow* MakeRedWindow(double width, double height)
     {
-        CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
-                                           NSMakeRect(40, 300, width, height), 0);
+        CNSWindow* window =
+            CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(40, 300, width, height), 0);
         CNSView* view = CNSView::New(RedViewClass(), NSMakeRect(0, 0, width, height));
         window->SetContentView(view);
         window->MakeFirstResponder(view);
@@ -232,14 +232,14 @@ protected:
     CKitDriver m_Driver;
 };
 
-#define START_XVFB_OR_SKIP()                                                                      \
-    do                                                                                            \
-    {                                                                                             \
-        std::string xvfbPath;                                                                     \
-        if (!FindXvfb(&xvfbPath))                                                                 \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                               \
-        ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";                                        \
-        ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();                 \
+#define START_XVFB_OR_SKIP()                                                                       \
+    do                                                                                             \
+    {                                                                                              \
+        std::string xvfbPath;                                                                      \
+        if (!FindXvfb(&xvfbPath))                                                                  \
+            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";                                          \
+        ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();                  \
     } while (false)
 
 TEST_F(X11PresenterTest, StartWithoutADisplayFailsWithItsReason)
@@ -361,8 +361,8 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
     id observer = window->GetContentView();
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onNotice:"), NSWindowDidResizeNotification, window);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onNotice:"),
+                                                        NSWindowDidResizeNotification, window);
     const NSRect before = window->GetFrame();
 
     XEvent configure = {};
@@ -383,8 +383,8 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
         resizes += s.Selector == "onNotice:";
     EXPECT_EQ(1u, resizes);
 
-    CNSNotificationCenter::DefaultCenter()->AddObserver(
-        observer, RegisterSelector("onNotice:"), NSWindowWillCloseNotification, window);
+    CNSNotificationCenter::DefaultCenter()->AddObserver(observer, RegisterSelector("onNotice:"),
+                                                        NSWindowWillCloseNotification, window);
     XEvent close = {};
     close.type = ClientMessage;
     close.xclient.message_type = XInternAtom(m_Peer, "WM_PROTOCOLS", False);
@@ -434,7 +434,8 @@ public:
                 const XConfigureRequestEvent& r = event.xconfigurerequest;
                 XWindowAttributes now;
                 XGetWindowAttributes(m_Display, r.window, &now);
-                Place(r.window, (r.value_mask & CWX) ? r.x : now.x, (r.value_mask & CWY) ? r.y : now.y,
+                Place(r.window, (r.value_mask & CWX) ? r.x : now.x,
+                      (r.value_mask & CWY) ? r.y : now.y,
                       (r.value_mask & CWWidth) ? r.width : now.width,
                       (r.value_mask & CWHeight) ? r.height : now.height);
             }
@@ -494,7 +495,8 @@ TEST_F(X11PresenterTest, AWindowFollowsItsContentsSizeBothWaysUnderAWindowManage
     window->OrderFront(nullptr);
     // Rounds of the window manager and the presenter until neither the Kit window nor the X
     // window changes any more; false when they go on changing (each sending the other back).
-    auto settle = [&](Window xw) {
+    auto settle = [&](Window xw)
+    {
         std::string last;
         for (int round = 0; round < 12; ++round)
         {
@@ -532,8 +534,8 @@ TEST_F(X11PresenterTest, AWindowFollowsItsContentsSizeBothWaysUnderAWindowManage
         EXPECT_EQ(size.width, attributes.width);
         EXPECT_EQ(size.height, attributes.height);
         // The window shows its content to its far corner, and nothing beyond it.
-        EXPECT_EQ(0xFF0000u, PixelAt(xw, static_cast<int>(size.width) - 1,
-                                     static_cast<int>(size.height) - 1));
+        EXPECT_EQ(0xFF0000u,
+                  PixelAt(xw, static_cast<int>(size.width) - 1, static_cast<int>(size.height) - 1));
     }
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
@@ -567,8 +569,10 @@ TEST_F(X11PresenterTest, StillClicksAreHandledByTheNextPass)
         m_Presenter.Sync();
         // One pass, allowed to wait: it must serve the queued click instead of sleeping.
         loop->RunPass(kCFRunLoopDefaultMode, 1.0);
-        EXPECT_EQ(static_cast<size_t>((click + 1) / 2), CountSeen("mouseDown:")) << "click " << click;
-        EXPECT_EQ(static_cast<size_t>(click / 2), CountSeen("rightMouseDown:")) << "click " << click;
+        EXPECT_EQ(static_cast<size_t>((click + 1) / 2), CountSeen("mouseDown:"))
+            << "click " << click;
+        EXPECT_EQ(static_cast<size_t>(click / 2), CountSeen("rightMouseDown:"))
+            << "click " << click;
     }
 
     // A resize from outside: the window grows and its new area is drawn within one pass.
@@ -596,8 +600,8 @@ TEST_F(X11PresenterTest, WhatAClosedMenuUncoversIsRepaintedAtOnce)
     for (int round = 0; round < 2; ++round)
     {
         // Over the middle of the red window (its content spans x 40..240, y 300..400).
-        CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(),
-                                         NSMakeRect(100, 320, 80, 60), kNSBorderlessWindowMask);
+        CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(100, 320, 80, 60),
+                                         kNSBorderlessWindowMask);
         menu->SetReleasedWhenClosed(false);
         menu->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
         CNSView* view = CNSView::New(BlueViewClass(), NSMakeRect(0, 0, 80, 60));
@@ -654,9 +658,9 @@ TEST_F(X11PresenterTest, DialogsBelongToTheirOwnerWithTitlesSizesAndClosing)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(Success, XGetWindowProperty(m_Peer, dialogX, XInternAtom(m_Peer, "_NET_WM_NAME", False),
-                                          0, 256, False, AnyPropertyType, &type, &format, &count,
-                                          &after, &data));
+    ASSERT_EQ(Success, XGetWindowProperty(m_Peer, dialogX,
+                                          XInternAtom(m_Peer, "_NET_WM_NAME", False), 0, 256, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data));
     ASSERT_NE(nullptr, data);
     EXPECT_EQ(XInternAtom(m_Peer, "UTF8_STRING", False), type);
     EXPECT_EQ("Preset Settings \xE2\x80\x94 Mono",
@@ -711,13 +715,13 @@ TEST(DesktopFileChooserTest, ArgumentsCarryTitleFolderNameAndTypes)
     EXPECT_EQ((std::vector<std::string>{"/usr/bin/zenity", "--file-selection", "--title=Load",
                                         "--filename=/home/a/"}),
               DesktopFileChooser::Arguments("/usr/bin/zenity", open));
-    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getsavefilename",
-                                        "/home/a/Presets/default.preset", "*.preset *.xml",
-                                        "--title", "Save Preset As"}),
-              DesktopFileChooser::Arguments("kdialog", save));
-    EXPECT_EQ((std::vector<std::string>{"kdialog", "--getopenfilename", "/home/a/", "--title",
-                                        "Load"}),
-              DesktopFileChooser::Arguments("kdialog", open));
+    EXPECT_EQ(
+        (std::vector<std::string>{"kdialog", "--getsavefilename", "/home/a/Presets/default.preset",
+                                  "*.preset *.xml", "--title", "Save Preset As"}),
+        DesktopFileChooser::Arguments("kdialog", save));
+    EXPECT_EQ(
+        (std::vector<std::string>{"kdialog", "--getopenfilename", "/home/a/", "--title", "Load"}),
+        DesktopFileChooser::Arguments("kdialog", open));
     // With the window it belongs to (an X window id, in decimal as both programs read it).
     EXPECT_EQ((std::vector<std::string>{"zenity", "--file-selection", "--title=Load",
                                         "--filename=/home/a/", "--attach=4194311"}),
@@ -747,8 +751,9 @@ public:
             return;
         std::fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s/args'\n", m_Folder.c_str());
         if (waits)
-            std::fprintf(f, "echo $$ > '%s/pid'\n"
-                            "while [ ! -e '%s/go' ]; do sleep 0.05; done\n",
+            std::fprintf(f,
+                         "echo $$ > '%s/pid'\n"
+                         "while [ ! -e '%s/go' ]; do sleep 0.05; done\n",
                          m_Folder.c_str(), m_Folder.c_str());
         std::fprintf(f, "[ \"$KIT_TEST_CHOOSER\" = cancel ] && exit 1\n"
                         "echo /tmp/chosen/mine.preset\n");
@@ -904,42 +909,45 @@ TEST_F(X11PresenterTest, TheDesktopChooserIsAttachedToTheEditorsWindow)
     CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
     Window owner = 0;
     Window other = 0;
-    m_Driver.ScriptModal([&] {
-        // The chooser's window as the window manager lists it, with its process id, beside a
-        // window of another process.
-        std::string pidText;
-        for (int i = 0; i < 200 && pidText.empty(); ++i)
+    m_Driver.ScriptModal(
+        [&]
         {
-            std::ifstream in(stub.GetFolder() + "/pid");
-            std::getline(in, pidText);
-            if (pidText.empty())
-                usleep(20000);
-        }
-        const unsigned long pid = std::strtoul(pidText.c_str(), nullptr, 10);
-        ASSERT_NE(0ul, pid);
-        const Window root = DefaultRootWindow(m_Peer);
-        const Window chooser = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
-        other = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
-        const unsigned long pids[] = {pid, pid + 1};
-        const Atom wmPid = XInternAtom(m_Peer, "_NET_WM_PID", False);
-        XChangeProperty(m_Peer, chooser, wmPid, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pids[0]), 1);
-        XChangeProperty(m_Peer, other, wmPid, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&pids[1]), 1);
-        const Window clients[] = {other, chooser};
-        XChangeProperty(m_Peer, root, XInternAtom(m_Peer, "_NET_CLIENT_LIST", False), XA_WINDOW,
-                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(clients), 2);
-        XSync(m_Peer, False);
-        for (int i = 0; i < 100 && !owner; ++i)
-        {
-            m_Presenter.Sync();
-            m_Presenter.ProcessEvents();
+            // The chooser's window as the window manager lists it, with its process id, beside a
+            // window of another process.
+            std::string pidText;
+            for (int i = 0; i < 200 && pidText.empty(); ++i)
+            {
+                std::ifstream in(stub.GetFolder() + "/pid");
+                std::getline(in, pidText);
+                if (pidText.empty())
+                    usleep(20000);
+            }
+            const unsigned long pid = std::strtoul(pidText.c_str(), nullptr, 10);
+            ASSERT_NE(0ul, pid);
+            const Window root = DefaultRootWindow(m_Peer);
+            const Window chooser = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
+            other = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
+            const unsigned long pids[] = {pid, pid + 1};
+            const Atom wmPid = XInternAtom(m_Peer, "_NET_WM_PID", False);
+            XChangeProperty(m_Peer, chooser, wmPid, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&pids[0]), 1);
+            XChangeProperty(m_Peer, other, wmPid, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&pids[1]), 1);
+            const Window clients[] = {other, chooser};
+            XChangeProperty(m_Peer, root, XInternAtom(m_Peer, "_NET_CLIENT_LIST", False), XA_WINDOW,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(clients),
+                            2);
             XSync(m_Peer, False);
-            if (!XGetTransientForHint(m_Peer, chooser, &owner))
-                usleep(10000);
-        }
-        std::fclose(std::fopen((stub.GetFolder() + "/go").c_str(), "w"));
-    });
+            for (int i = 0; i < 100 && !owner; ++i)
+            {
+                m_Presenter.Sync();
+                m_Presenter.ProcessEvents();
+                XSync(m_Peer, False);
+                if (!XGetTransientForHint(m_Peer, chooser, &owner))
+                    usleep(10000);
+            }
+            std::fclose(std::fopen((stub.GetFolder() + "/go").c_str(), "w"));
+        });
     EXPECT_EQ(1, panel->RunModalForDirectoryFile(where, nullptr));
     EXPECT_EQ(editorX, owner);
     Window none = 0;

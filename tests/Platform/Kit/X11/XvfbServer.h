@@ -24,8 +24,8 @@ inline bool FindXvfb(std::string* path)
     while (start <= paths.size())
     {
         const size_t end = paths.find(':', start);
-        const std::string dir = paths.substr(start, end == std::string::npos ? std::string::npos
-                                                                              : end - start);
+        const std::string dir =
+            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string candidate = (dir.empty() ? "." : dir) + "/Xvfb";
         if (access(candidate.c_str(), X_OK) == 0)
         {

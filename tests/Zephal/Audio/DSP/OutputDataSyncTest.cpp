@@ -64,10 +64,17 @@ TEST(OutputDataSyncTest, RefreshRatesAreNotLimited)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {nan, 50, 882},         {0, 0, 0},           {-3, -3, -14700},
-        {0.5, 0.5, 88200},      {1e9, 1e9, 0},       {inf, inf, 0},
-        {-inf, -inf, 0},        {1000, 1000, 44},    {5000, 5000, 8},
-        {1e-300, 1e-300, INT_MAX}, {-1e-300, -1e-300, INT_MIN},
+        {nan, 50, 882},
+        {0, 0, 0},
+        {-3, -3, -14700},
+        {0.5, 0.5, 88200},
+        {1e9, 1e9, 0},
+        {inf, inf, 0},
+        {-inf, -inf, 0},
+        {1000, 1000, 44},
+        {5000, 5000, 8},
+        {1e-300, 1e-300, INT_MAX},
+        {-1e-300, -1e-300, INT_MIN},
     };
     for (const Case& c : cases)
     {

@@ -282,7 +282,8 @@ TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileIsKeptAsideAndReportedOnc
     const std::string first = "<GlobalSettings><!-- caf\xe9 --><version>3</version>"
                               "<outputRefreshRate>10</outputRefreshRate></GlobalSettings>";
     const std::string second = "<GlobalSettings>\xff</GlobalSettings>";
-    auto read = [](const std::string& path) {
+    auto read = [](const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
@@ -329,7 +330,8 @@ TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileBehindALinkIsKeptBesideIt
 {
     const std::string content = "<GlobalSettings><!-- caf\xe9 --><version>3</version>"
                                 "<outputRefreshRate>10</outputRefreshRate></GlobalSettings>";
-    auto read = [](const std::string& path) {
+    auto read = [](const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };

@@ -328,7 +328,8 @@ TEST_F(AudioPluginInternalsBaseTest, TheNullEditorKeepsTheEditorStateItWasGiven)
                               "<paramStates><count>1</count><param0><id>gain</id>"
                               "<value>0.25</value></param0></paramStates><stringStates />"
                               "</state></GUI>";
-    auto entryOf = [](const std::string& xml) {
+    auto entryOf = [](const std::string& xml)
+    {
         const size_t begin = xml.find("<GUI");
         const size_t end = xml.find("</GUI>");
         if (begin == std::string::npos)
@@ -465,7 +466,7 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
         int value;
         float expected;
     } cases[] = {
-        {-FLT_MAX, FLT_MAX, 64, 10.0f},  {-FLT_MAX, FLT_MAX, 0, -10.0f},
+        {-FLT_MAX, FLT_MAX, 64, 10.0f},   {-FLT_MAX, FLT_MAX, 0, -10.0f},
         {FLT_MAX, -FLT_MAX, 127, -10.0f}, {-20.0f, 20.0f, 127, 10.0f},
         {-5.0f, 5.0f, 127, 5.0f},         {-5.0f, 5.0f, 0, -5.0f},
         {-inf, inf, 64, unchanged},       {inf, inf, 127, unchanged},
@@ -484,7 +485,8 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
         setting.SetCurve(Math::kLinearCurveCode);
         setting.Enable(true);
         core->MapInputCC(1, 7, c.value);
-        EXPECT_EQ(c.expected, core->GetInputParamValue(2)) << c.min << " " << c.max << " " << c.value;
+        EXPECT_EQ(c.expected, core->GetInputParamValue(2))
+            << c.min << " " << c.max << " " << c.value;
 
         // The saved state brings the same value back.
         CXmlDataObject document("Preset", 0);

@@ -66,7 +66,8 @@ TEST(MTCaptureObjectFactoryTest, CurveReadsAreDistinctCopies)
 
     // The holder keeps its own copy: changing the filter's object changes nothing.
     first.SetValue(5.0f);
-    DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, IConstCurveInfo>* reader = curves.Get(0);
+    DataModel::TIConstCaptureObjectFactory<const Math::IFunction&, IConstCurveInfo>* reader =
+        curves.Get(0);
     Math::IFunction* a = reader->GetValue();
     Math::IFunction* b = reader->GetValue();
     ASSERT_NE(nullptr, a);

@@ -133,9 +133,9 @@ TEST(CParamViewerConfigTest, IntegerPositionsGiveEachIntegerAndAPositiveZero)
     {
         float min, max;
         bool reverse;
-    } const cases[] = {{0, 10, false},  {-10, 0, false}, {-5, 5, false}, {-3, -1, false},
-                       {1, 4, false},   {0, 10, true},   {-5, 5, true},  {-10, 0, true},
-                       {-0.3f, 0.4f, false}};
+    } const cases[] = {{0, 10, false},  {-10, 0, false}, {-5, 5, false},
+                       {-3, -1, false}, {1, 4, false},   {0, 10, true},
+                       {-5, 5, true},   {-10, 0, true},  {-0.3f, 0.4f, false}};
     for (auto const& c : cases)
     {
         CParamInfo info = MakeInfo(1, c.min, c.max);
@@ -146,8 +146,7 @@ TEST(CParamViewerConfigTest, IntegerPositionsGiveEachIntegerAndAPositiveZero)
         {
             float const position = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
             float const u = c.reverse ? 1.0f - position : position;
-            float const expected =
-                static_cast<float>(std::lround((c.max - c.min) * u + c.min));
+            float const expected = static_cast<float>(std::lround((c.max - c.min) * u + c.min));
             float const value = config.PositionToValue(position);
             EXPECT_EQ(expected, value) << c.min << ".." << c.max << " at " << position;
             EXPECT_FALSE(std::signbit(value) && value == 0.0f)

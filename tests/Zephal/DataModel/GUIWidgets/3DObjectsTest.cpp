@@ -232,7 +232,8 @@ TEST_F(C3DObjectsTest, FineGridsWidenTheirStepOverTheWholeSpan)
         int count;
         float xDefault;
     };
-    const SCase cases[] = {{1001, 0.5f}, {1001, 0.0f}, {1001, 1.0f}, {100000, 0.3f}, {INT_MAX, 0.5f}};
+    const SCase cases[] = {
+        {1001, 0.5f}, {1001, 0.0f}, {1001, 1.0f}, {100000, 0.3f}, {INT_MAX, 0.5f}};
     for (const SCase& c : cases)
     {
         CGridFixture fine(c.xDefault, 0.5f, 0.5f);

@@ -19,10 +19,12 @@ class ActionButtonTest : public ::testing::Test
 {
 protected:
     ActionButtonTest()
-        : command([this]() {
-              ++runs;
-              statesAtRun.push_back(button != nullptr ? button->GetState().GetValue() : -1);
-          }),
+        : command(
+              [this]()
+              {
+                  ++runs;
+                  statesAtRun.push_back(button != nullptr ? button->GetState().GetValue() : -1);
+              }),
           action(&command, false)
     {
         button = tree.Add(new CGUIImageActionButton(action), 10, 20);
@@ -102,11 +104,13 @@ TEST_F(ActionButtonTest, TheWidgetFollowsItsActionsEnable)
     EXPECT_TRUE(button->IsEnabled());
     // The same action again: re-subscribed once, state unchanged.
     button->GetActionSlot().Connect(other);
-    EXPECT_EQ(1, dynamic_cast<Zephal::Core::CEventProvider&>(other.GetEnableChangedEvent()).GetListenersCount());
+    EXPECT_EQ(1, dynamic_cast<Zephal::Core::CEventProvider&>(other.GetEnableChangedEvent())
+                     .GetListenersCount());
     EXPECT_TRUE(button->IsEnabled());
     delete button;
     button = nullptr;
-    EXPECT_EQ(0, dynamic_cast<Zephal::Core::CEventProvider&>(other.GetEnableChangedEvent()).GetListenersCount());
+    EXPECT_EQ(0, dynamic_cast<Zephal::Core::CEventProvider&>(other.GetEnableChangedEvent())
+                     .GetListenersCount());
 }
 
 TEST_F(ActionButtonTest, TheActionIsReadWhenItRuns)

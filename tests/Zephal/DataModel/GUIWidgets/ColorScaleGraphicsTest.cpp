@@ -58,8 +58,8 @@ TEST(CColorScaleGraphicsTest, HorizontalGradientFromBlackToWhite)
     EXPECT_EQ(0xFF000000u, fixture.Word(0));
     EXPECT_EQ(0xFF808080u, fixture.Word(50));
     EXPECT_EQ(0xFFFFFFFFu, fixture.Word(99));
-    EXPECT_EQ((std::vector<std::string>{"save", "clip 0,0,100,10",
-                                         "bitmap 0,0,100,1 -> 0,0,100,10", "restore"}),
+    EXPECT_EQ((std::vector<std::string>{"save", "clip 0,0,100,10", "bitmap 0,0,100,1 -> 0,0,100,10",
+                                        "restore"}),
               fixture.Record());
 }
 
@@ -101,7 +101,8 @@ TEST(CColorScaleGraphicsTest, CountsAndTheStrip)
     {
         CScaleFixture fixture(100, 10);
         fixture.scale.GetConfig().SetPositionsCount(1);
-        EXPECT_EQ((std::vector<std::string>{"save", "clip 0,0,100,10", "restore"}), fixture.Record());
+        EXPECT_EQ((std::vector<std::string>{"save", "clip 0,0,100,10", "restore"}),
+                  fixture.Record());
     }
     {
         // A million positions: the strip holds at most the bitmap edge limit.

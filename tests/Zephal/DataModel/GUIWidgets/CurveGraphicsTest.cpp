@@ -178,12 +178,12 @@ TEST(CCurveGraphicsTest, TheKeptXValuesFollowEveryChangeOfTheAxis)
         {"zoom", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetZoom(4.0f); }},
         {"offset", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetOffset(0.5f); }},
         {"log", [](CCurveGraphFixture& g) { g.Viewer().GetXConfig().SetLogScale(true); }},
-        {"range", [](CCurveGraphFixture& g) {
-             g.curve.GetInfo().SetXInfo(CParamInfo(2, 0.5f, 8, 1, "x", "", ""));
-         }},
+        {"range", [](CCurveGraphFixture& g)
+         { g.curve.GetInfo().SetXInfo(CParamInfo(2, 0.5f, 8, 1, "x", "", "")); }},
         {"rate", [](CCurveGraphFixture& g) { g.Graphics().SetSampleRate(2.0f); }},
     };
-    auto points = [](CCurveGraphFixture& g) {
+    auto points = [](CCurveGraphFixture& g)
+    {
         CGraphRecordingSurface surface;
         g.Graphics().Draw(surface, nullptr);
         std::vector<std::pair<double, double>> drawn;
@@ -349,17 +349,17 @@ TEST(CCurveGraphicsTest, HitTestAroundTheCurve)
         bool hit;
     };
     const SCase cases[] = {
-        {false, 0, -2, true},  {false, 0, 1, true},  {false, 0, -3, false}, {false, 0, 2, false},
-        {false, 0, 0, true},   {true, 0, 2, true},   {true, 0, -1, true},   {true, 0, 3, false},
-        {true, 0, -2, false},
+        {false, 0, -2, true}, {false, 0, 1, true}, {false, 0, -3, false},
+        {false, 0, 2, false}, {false, 0, 0, true}, {true, 0, 2, true},
+        {true, 0, -1, true},  {true, 0, 3, false}, {true, 0, -2, false},
     };
     for (const SCase& c : cases)
     {
         CCurveGraphFixture graph(Half, 101, 101);
         graph.Viewer().SetVertical(c.vertical);
         graph.Graphics().SetGraphStyle(c.style);
-        const Core::C2DPoint point = c.vertical ? Core::C2DPoint(50 + c.offset, 30)
-                                                : Core::C2DPoint(30, 50 + c.offset);
+        const Core::C2DPoint point =
+            c.vertical ? Core::C2DPoint(50 + c.offset, 30) : Core::C2DPoint(30, 50 + c.offset);
         EXPECT_EQ(c.hit, graph.Graphics().HitTest(point))
             << "vertical " << c.vertical << " offset " << c.offset;
     }

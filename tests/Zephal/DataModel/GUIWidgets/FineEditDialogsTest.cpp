@@ -45,12 +45,14 @@ using GUIWidgetsTest::CParamRecorder;
 
 Kit::CNSWindow* PanelOf(GUI::IWindow* window)
 {
-    return window ? GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(window->GetSystemHandle())) : nullptr;
+    return window ? GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(window->GetSystemHandle()))
+                  : nullptr;
 }
 
 Kit::CNSTextField* FieldOf(GUI::IWidget& box)
 {
-    return dynamic_cast<Kit::CNSTextField*>(Kit::AsKitObject(static_cast<Kit::id>(box.GetSystemHandle())));
+    return dynamic_cast<Kit::CNSTextField*>(
+        Kit::AsKitObject(static_cast<Kit::id>(box.GetSystemHandle())));
 }
 
 // A Kit window hosting light widgets through an adapter, and the driver.
@@ -93,7 +95,8 @@ protected:
     {
         const std::vector<Kit::CNSWindow*> windows = Kit::CNSWindow::GetOrderedWindows();
         return static_cast<int>(std::count_if(windows.begin(), windows.end(),
-                                              [this](Kit::CNSWindow* w) { return w != host->window; }));
+                                              [this](Kit::CNSWindow* w)
+                                              { return w != host->window; }));
     }
 
     std::unique_ptr<GUI::CLightWidgetAdapter> adapter;
@@ -129,7 +132,8 @@ protected:
     }
     CGUISysParamFineEditDialog* Dialog()
     {
-        return m_Opener ? dynamic_cast<CGUISysParamFineEditDialog*>(m_Opener->GetDialog()) : nullptr;
+        return m_Opener ? dynamic_cast<CGUISysParamFineEditDialog*>(m_Opener->GetDialog())
+                        : nullptr;
     }
     Kit::CNSWindow* Panel() { return PanelOf(Dialog()); }
     // A double click on the widget: its own controller opens the panel.
@@ -479,7 +483,8 @@ TEST_F(StringFineEditTest, EveryKeystrokeWritesAndReturnOrEscapeOnlyClose)
         EXPECT_EQ(nullptr, Panel()) << (closer[0] == '\r' ? "Return" : "Escape");
         EXPECT_STREQ("Dark", text.GetValue()) << "nothing reverted";
         EXPECT_FALSE(text.IsCaptured());
-        EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "end"))) << text.Text();
+        EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "end")))
+            << text.Text();
     }
 }
 
@@ -497,7 +502,8 @@ TEST_F(StringFineEditTest, ARightClickSetsTheDefaultTextInOneGestureAlsoWithAPan
     field->GetMouseTarget().OnRightButtonDown(GUIWidgetsTest::CMouse(C2DPoint(5, 5)));
     EXPECT_STREQ("Init", text.GetValue());
     EXPECT_EQ("Init", FieldOf(Dialog()->GetEditBox())->GetStringValueText());
-    EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "set Init"))) << text.Text();
+    EXPECT_EQ(1, static_cast<int>(std::count(text.log.begin(), text.log.end(), "set Init")))
+        << text.Text();
     Press(Panel(), "\r");
     EXPECT_EQ(nullptr, Panel());
     EXPECT_FALSE(text.IsCaptured());

@@ -164,8 +164,8 @@ public:
     Graphics::CColor At(int x, int y) const
     {
         const Core::C2DSize size = m_Bitmap.GetSize();
-        const unsigned char* p =
-            static_cast<const unsigned char*>(m_Bitmap.GetPixels()) + (size_t(y) * size.width + x) * 4;
+        const unsigned char* p = static_cast<const unsigned char*>(m_Bitmap.GetPixels()) +
+                                 (size_t(y) * size.width + x) * 4;
         return Graphics::CColor(p[2], p[1], p[0]);
     }
     bool IsBlack(int x, int y) const { return At(x, y) == Graphics::CColor(); }

@@ -54,8 +54,7 @@ struct CGridLines
                                          : color == kSubdiv ? (vertical ? subX : subY)
                                                             : (vertical ? originX : originY);
                 list.push_back(vertical ? x1 : y1);
-                order.push_back(std::string(vertical ? "x" : "y") +
-                                (color == kOrigin ? "o" : ""));
+                order.push_back(std::string(vertical ? "x" : "y") + (color == kOrigin ? "o" : ""));
             }
         }
     }
@@ -225,9 +224,8 @@ TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
         float origin;
     };
     const SCase cases[] = {
-        {100000000, 0, 0.0f}, {100000000, 0, 0.5f}, {2000000000, 0, 0.5f},
-        {11, 16384, 0.0f},    {11, 16384, 0.3f},    {-1, 16384, 0.5f},
-        {100000000, 16384, 0.25f},
+        {100000000, 0, 0.0f}, {100000000, 0, 0.5f}, {2000000000, 0, 0.5f},     {11, 16384, 0.0f},
+        {11, 16384, 0.3f},    {-1, 16384, 0.5f},    {100000000, 16384, 0.25f},
     };
     for (const SCase& c : cases)
     {
@@ -269,7 +267,8 @@ TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
     EXPECT_EQ(Range(10, 100, 10), lines.mainX);
     // Nine per step, and the left tail's last one on x = 0 (R(-10 + 9) with R(-10) = -9).
     EXPECT_EQ(91u, lines.subX.size());
-    EXPECT_EQ((std::vector<int>{9, 8, 7}), std::vector<int>(lines.subX.begin(), lines.subX.begin() + 3));
+    EXPECT_EQ((std::vector<int>{9, 8, 7}),
+              std::vector<int>(lines.subX.begin(), lines.subX.begin() + 3));
 }
 
 TEST(CGridGraphicsTest, OnePixelDrawersDrawOnlyTheirOrigins)

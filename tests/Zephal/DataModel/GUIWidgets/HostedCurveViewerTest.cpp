@@ -22,8 +22,8 @@ using namespace Zephal;
 using DataModel::GUIWidgets::CGUICurveViewer;
 using DataModel::Objects::CCaptureCurve;
 using DataModel::Objects::CParamInfo;
-using GUIWidgetsTest::CKitHostedTree;
 using Graphics::CColor;
+using GUIWidgetsTest::CKitHostedTree;
 
 // Writes down the buttons and clicks that reach it.
 class CClickRecorder : public GUI::CMouseTarget
@@ -88,15 +88,14 @@ TEST_F(HostedCurveViewerTest, TheLineShowsInTheWindowAndClicksReachTheWidgetBelo
     // Clicks beside the line and on it go through the viewer.
     tree->Click(50, 30);
     tree->Click(60, 60);
-    EXPECT_EQ((std::vector<std::string>{"down 40,20", "up 40,20", "click 40,20", "down 50,50", "up 50,50",
-                                        "click 50,50"}),
+    EXPECT_EQ((std::vector<std::string>{"down 40,20", "up 40,20", "click 40,20", "down 50,50",
+                                        "up 50,50", "click 50,50"}),
               below->recorder.log);
 
     // A new curve value repaints the window.
     curve.SetValue(Testing::CLambdaFunction([](float) { return 1.0f; }));
     EXPECT_EQ(CColor(255, 0, 0), tree->PixelAt(100, 10));
     EXPECT_EQ(CColor(0, 255, 0), tree->PixelAt(100, 60));
-
 }
 
 } // namespace

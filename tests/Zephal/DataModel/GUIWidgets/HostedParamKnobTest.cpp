@@ -28,7 +28,8 @@ using Zephal::DataModel::Objects::IConstParamInfo;
 // Strip s, frame f: a 20 x 20 square of colour (40 s + 10, 4 f, 200).
 CColor FrameColor(int strip, int frame)
 {
-    return CColor(static_cast<unsigned char>(40 * strip + 10), static_cast<unsigned char>(4 * frame), 200);
+    return CColor(static_cast<unsigned char>(40 * strip + 10),
+                  static_cast<unsigned char>(4 * frame), 200);
 }
 
 // A knob at (10, 70) of a 200 x 100 window, so that a drag has room above it.
@@ -41,8 +42,8 @@ protected:
         knob->GetKnobGraphics().SetImagesCount(frames);
         for (int strip = 0; strip < CParamKnobGraphics::kStripsCount; ++strip)
         {
-            std::unique_ptr<Zephal::Graphics::ISharedImage> image(
-                MakeStrip(C2DSize(20, 20), frames, [strip](int f) { return FrameColor(strip, f); }));
+            std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeStrip(
+                C2DSize(20, 20), frames, [strip](int f) { return FrameColor(strip, f); }));
             knob->GetKnobGraphics().SetStateImage(strip, image.get(), nullptr);
         }
         knob->GetKnobGraphics().FitSizeToImages();

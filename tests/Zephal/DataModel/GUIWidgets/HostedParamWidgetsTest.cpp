@@ -40,7 +40,8 @@ protected:
     {
         for (int i = 0; i < 5; ++i)
         {
-            std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeImage(C2DSize(20, 20), StateColor(i)));
+            std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+                MakeImage(C2DSize(20, 20), StateColor(i)));
             widget.GetStateGraphics().SetStateImage(i, image.get(), nullptr);
         }
         widget.GetStateGraphics().FitSizeToImages();
@@ -64,9 +65,12 @@ TEST_F(HostedParamWidgetsTest, ASliderJumpsToAClickOnItsTrackAndTheDragGoesOnFro
     g.GetTrack().SetMarginAfter(10);
     for (int i = 0; i < 4; ++i)
     {
-        std::unique_ptr<Zephal::Graphics::ISharedImage> a(MakeImage(C2DSize(120, 10), CColor(200, 0, 0)));
-        std::unique_ptr<Zephal::Graphics::ISharedImage> b(MakeImage(C2DSize(120, 10), CColor(0, 200, 0)));
-        std::unique_ptr<Zephal::Graphics::ISharedImage> t(MakeImage(C2DSize(21, 10), CColor(0, 0, 200)));
+        std::unique_ptr<Zephal::Graphics::ISharedImage> a(
+            MakeImage(C2DSize(120, 10), CColor(200, 0, 0)));
+        std::unique_ptr<Zephal::Graphics::ISharedImage> b(
+            MakeImage(C2DSize(120, 10), CColor(0, 200, 0)));
+        std::unique_ptr<Zephal::Graphics::ISharedImage> t(
+            MakeImage(C2DSize(21, 10), CColor(0, 0, 200)));
         g.GetTrack().GetUnselectedImages().SetImage(i, a.get(), nullptr);
         g.GetTrack().GetSelectedImages().SetImage(i, b.get(), nullptr);
         g.GetThumb().GetCatalog().SetImage(i, t.get(), nullptr);
@@ -116,7 +120,12 @@ TEST_F(HostedParamWidgetsTest, AMeterShowsItsFrameAndIgnoresThePointer)
     for (int strip = 0; strip < 2; ++strip)
     {
         std::unique_ptr<Zephal::Graphics::ISharedImage> image(
-            MakeStrip(C2DSize(20, 20), 2, [strip](int f) { return CColor(static_cast<unsigned char>(100 * strip + 20), static_cast<unsigned char>(60 * f), 50); }));
+            MakeStrip(C2DSize(20, 20), 2,
+                      [strip](int f)
+                      {
+                          return CColor(static_cast<unsigned char>(100 * strip + 20),
+                                        static_cast<unsigned char>(60 * f), 50);
+                      }));
         meter->GetMeterGraphics().SetStateImage(strip, image.get(), nullptr);
     }
     meter->GetMeterGraphics().FitSizeToImages();
@@ -139,7 +148,12 @@ TEST_F(HostedParamWidgetsTest, AButtonHeldWhileThePointerLeavesStepsOnlyWhenRele
     for (int strip = 0; strip < 5; ++strip)
     {
         std::unique_ptr<Zephal::Graphics::ISharedImage> image(
-            MakeStrip(C2DSize(20, 20), 2, [strip](int f) { return CColor(static_cast<unsigned char>(40 * strip + 10), static_cast<unsigned char>(50 * f), 90); }));
+            MakeStrip(C2DSize(20, 20), 2,
+                      [strip](int f)
+                      {
+                          return CColor(static_cast<unsigned char>(40 * strip + 10),
+                                        static_cast<unsigned char>(50 * f), 90);
+                      }));
         button->GetKnobGraphics().SetStateImage(strip, image.get(), nullptr);
     }
     button->GetKnobGraphics().FitSizeToImages();
@@ -177,16 +191,18 @@ class HostedActionButtonTest : public HostedParamWidgetsTest
 {
 protected:
     HostedActionButtonTest()
-        : command([this]() {
-              ++runs;
-              if (button != nullptr)
-                  pushedAtRun = button->GetState().IsPushed();
-              if (deleteOnRun)
+        : command(
+              [this]()
               {
-                  delete button;
-                  button = nullptr;
-              }
-          }),
+                  ++runs;
+                  if (button != nullptr)
+                      pushedAtRun = button->GetState().IsPushed();
+                  if (deleteOnRun)
+                  {
+                      delete button;
+                      button = nullptr;
+                  }
+              }),
           action(&command, false)
     {
     }

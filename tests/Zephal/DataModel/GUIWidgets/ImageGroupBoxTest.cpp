@@ -34,20 +34,19 @@ Zephal::Graphics::ISharedImage* MakeMarkedImage(C2DSize size, CColor color)
 class ImageGroupBoxTest : public ::testing::Test
 {
 protected:
-    ImageGroupBoxTest()
-    {
-        box = tree.Add(new CGUIImageGroupBox(), 0, 0);
-    }
+    ImageGroupBoxTest() { box = tree.Add(new CGUIImageGroupBox(), 0, 0); }
     // Corners 10 x 10, edges 10 thick (20 long), centre 4 x 4.
     void SetNine(int skip = -1)
     {
-        C2DSize sizes[9] = {C2DSize(10, 10), C2DSize(10, 10), C2DSize(10, 10), C2DSize(10, 10), C2DSize(20, 10),
-                            C2DSize(10, 20), C2DSize(10, 20), C2DSize(20, 10), C2DSize(4, 4)};
+        C2DSize sizes[9] = {C2DSize(10, 10), C2DSize(10, 10), C2DSize(10, 10),
+                            C2DSize(10, 10), C2DSize(20, 10), C2DSize(10, 20),
+                            C2DSize(10, 20), C2DSize(20, 10), C2DSize(4, 4)};
         for (int i = 0; i < 9; ++i)
         {
             if (i == skip)
                 continue;
-            ImagePtr image(i == 8 ? MakeMarkedImage(sizes[i], kCentre) : MakeImage(sizes[i], i < 4 ? kCorner : kEdge));
+            ImagePtr image(i == 8 ? MakeMarkedImage(sizes[i], kCentre)
+                                  : MakeImage(sizes[i], i < 4 ? kCorner : kEdge));
             Graphics().SetPieceImage(i, image.get(), nullptr);
         }
     }
@@ -56,8 +55,8 @@ protected:
     {
         C2DPoint p = Graphics().GetPiecePosition(i);
         C2DSize a = Graphics().GetPieceArea(i);
-        return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(a.width) + "x" +
-               std::to_string(a.height);
+        return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(a.width) +
+               "x" + std::to_string(a.height);
     }
 
     CHostedTree tree;
@@ -68,8 +67,9 @@ TEST_F(ImageGroupBoxTest, NinePiecesLaidOutAroundTheCentre)
 {
     SetNine();
     box->SetSize(C2DSize(100, 50));
-    const char* expected[9] = {"0,0 10x10",  "90,0 10x10",  "0,40 10x10", "90,40 10x10", "10,0 80x10",
-                               "0,10 10x30", "90,10 10x30", "10,40 80x10", "10,10 80x30"};
+    const char* expected[9] = {"0,0 10x10",   "90,0 10x10",  "0,40 10x10",
+                               "90,40 10x10", "10,0 80x10",  "0,10 10x30",
+                               "90,10 10x30", "10,40 80x10", "10,10 80x30"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(expected[i], Place(i)) << "piece " << i;
     EXPECT_FALSE(box->IsMouseSensitive());
@@ -85,8 +85,9 @@ TEST_F(ImageGroupBoxTest, TheCentreIsTiledFromItsOwnOrigin)
     {
         int x, y;
         CColor color;
-    } cases[] = {{0, 0, kCorner},  {95, 45, kCorner}, {50, 5, kEdge},    {5, 25, kEdge},   {10, 10, kMark},
-                 {14, 14, kMark},  {86, 38, kMark},   {11, 11, kCentre}, {89, 39, kCentre}, {150, 25, CColor(0, 0, 0)}};
+    } cases[] = {{0, 0, kCorner},   {95, 45, kCorner},         {50, 5, kEdge},  {5, 25, kEdge},
+                 {10, 10, kMark},   {14, 14, kMark},           {86, 38, kMark}, {11, 11, kCentre},
+                 {89, 39, kCentre}, {150, 25, CColor(0, 0, 0)}};
     for (const Case& c : cases)
     {
         CColor got = pixels->GetPixel(C2DPoint(c.x, c.y));

@@ -33,7 +33,8 @@ TEST(EmptyGraphicsTest, HitsExactlyItsRectangleAndDrawsNothing)
     {
         int x, y;
         bool hit;
-    } cases[] = {{0, 0, true}, {39, 19, true}, {40, 0, false}, {0, 20, false}, {-1, 5, false}, {5, -1, false}};
+    } cases[] = {{0, 0, true},   {39, 19, true}, {40, 0, false},
+                 {0, 20, false}, {-1, 5, false}, {5, -1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.hit, graphics.HitTest(C2DPoint(c.x, c.y))) << c.x << "," << c.y;
     EXPECT_TRUE(graphics.IsTransparent());

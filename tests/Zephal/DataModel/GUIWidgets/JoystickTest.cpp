@@ -38,7 +38,8 @@ protected:
         }
         joystick = tree.Add(new CGUIImageParamJoystick(x, y, z), 0, 0);
         // A 20 x 20 thumb whose 5 x 5 top-left corner is transparent (black in its mask).
-        std::unique_ptr<Zephal::Graphics::ISharedImage> thumb(MakeImage(C2DSize(20, 20), CColor(250, 0, 0)));
+        std::unique_ptr<Zephal::Graphics::ISharedImage> thumb(
+            MakeImage(C2DSize(20, 20), CColor(250, 0, 0)));
         Zephal::Graphics::CDIBBitmap mask(C2DSize(20, 20), 32);
         {
             std::unique_ptr<Zephal::Graphics::IDrawSurface> surface(mask.CreateDrawSurface());

@@ -73,7 +73,10 @@ public:
     {
         driver.MouseDown(host.window, x, y, button, modifiers, clicks);
     }
-    void Drag(int x, int y, unsigned long modifiers = 0) { driver.MouseDragged(host.window, x, y, 0, modifiers); }
+    void Drag(int x, int y, unsigned long modifiers = 0)
+    {
+        driver.MouseDragged(host.window, x, y, 0, modifiers);
+    }
     void Up(int x, int y, unsigned long modifiers = 0, int button = 0, long clicks = 1)
     {
         driver.MouseUp(host.window, x, y, button, modifiers, clicks);
@@ -116,7 +119,8 @@ public:
     {
         driver.PumpUntilIdle();
         const uint32_t p = driver.PixelAt(host.window, x, y);
-        return Zephal::Graphics::CColor(static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+        return Zephal::Graphics::CColor(static_cast<unsigned char>(p >> 16),
+                                        static_cast<unsigned char>(p >> 8),
                                         static_cast<unsigned char>(p));
     }
 

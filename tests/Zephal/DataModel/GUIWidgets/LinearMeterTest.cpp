@@ -61,7 +61,8 @@ protected:
         int n = drawer.IsHorizontal() ? size.width : size.height;
         for (int i = 0; i < n; ++i)
         {
-            CColor c = access->GetPixel(drawer.IsHorizontal() ? C2DPoint(i, size.height / 2) : C2DPoint(size.width / 2, i));
+            CColor c = access->GetPixel(drawer.IsHorizontal() ? C2DPoint(i, size.height / 2)
+                                                              : C2DPoint(size.width / 2, i));
             row += Near(c, kA) ? 'A' : (Near(c, kB) ? 'B' : '?');
         }
         return row;
@@ -133,7 +134,8 @@ TEST_F(LinearDrawerTest, FitTakesTheLargerEdges)
 TEST_F(LinearDrawerTest, HitTestSplitsAtThePosition)
 {
     std::unique_ptr<Zephal::Graphics::ISharedImage> a(MakeImage(C2DSize(100, 10), kA));
-    std::unique_ptr<Zephal::Graphics::ISharedImage> b(MakeImage(C2DSize(40, 10), kB)); // B covers x < 40
+    std::unique_ptr<Zephal::Graphics::ISharedImage> b(
+        MakeImage(C2DSize(40, 10), kB)); // B covers x < 40
     drawer.GetUnselectedImages().SetImage(0, a.get(), nullptr);
     drawer.GetSelectedImages().SetImage(0, b.get(), nullptr);
     drawer.SetHorizontal(true);
@@ -164,7 +166,8 @@ protected:
             g.GetTrack().GetSelectedImages().SetImage(i, b.get(), nullptr);
             if (thumb.width > 0)
             {
-                std::unique_ptr<Zephal::Graphics::ISharedImage> t(MakeImage(thumb, CColor(0, 0, 200)));
+                std::unique_ptr<Zephal::Graphics::ISharedImage> t(
+                    MakeImage(thumb, CColor(0, 0, 200)));
                 g.GetThumb().GetCatalog().SetImage(i, t.get(), nullptr);
             }
         }
@@ -252,7 +255,8 @@ TEST_F(LinearMeterTest, HugeMarginsStayInTheIntRange)
     // or taking them from a point, cannot overflow (the sanitizer would report it).
     for (int margin : {2000000000, -2000000000, INT32_MAX, INT32_MIN})
     {
-        CGUIImageParamLinearMeter* meter = MakeMeter(C2DSize(101, 10), C2DSize(11, 10), margin, margin);
+        CGUIImageParamLinearMeter* meter =
+            MakeMeter(C2DSize(101, 10), C2DSize(11, 10), margin, margin);
         auto& g = meter->GetMeterGraphics();
         for (float value : {0.0f, 1.0f})
         {

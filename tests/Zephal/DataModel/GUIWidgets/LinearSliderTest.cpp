@@ -20,9 +20,9 @@ class LinearSliderTest : public ::testing::Test
 {
 protected:
     // A slider at (0, 0) of the host with a track of the size and margins, and a thumb.
-    CSkinLinearParamSlider* MakeSlider(bool horizontal, C2DSize track, int mb, int ma, C2DSize thumb,
-                                       const CParamInfo& info = CParamInfo(IConstParamInfo::kReal, 0, 1, 0.25f,
-                                                                           "s", "", ""))
+    CSkinLinearParamSlider* MakeSlider(
+        bool horizontal, C2DSize track, int mb, int ma, C2DSize thumb,
+        const CParamInfo& info = CParamInfo(IConstParamInfo::kReal, 0, 1, 0.25f, "s", "", ""))
     {
         param.GetInfo() = info;
         CSkinLinearParamSlider* slider = tree.Add(new CSkinLinearParamSlider(param), 0, 0);
@@ -139,7 +139,16 @@ TEST_F(LinearSliderTest, ATrackResizeReplacesThePixelRange)
 // rounds back to the value it holds.
 TEST_F(LinearSliderTest, KeysAndWheelOfAContinuousSliderReachTheNextValue)
 {
-    enum Input { kUp, kDown, kShiftUp, kPageUp, kWheelUp, kWheelDown, kShiftWheelUp };
+    enum Input
+    {
+        kUp,
+        kDown,
+        kShiftUp,
+        kPageUp,
+        kWheelUp,
+        kWheelDown,
+        kShiftWheelUp
+    };
     struct Case
     {
         const char* name;
@@ -190,13 +199,27 @@ TEST_F(LinearSliderTest, KeysAndWheelOfAContinuousSliderReachTheNextValue)
         param.SetValue(c.start);
         switch (c.input)
         {
-        case kUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp)); break;
-        case kDown: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kDown)); break;
-        case kShiftUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp, true)); break;
-        case kPageUp: tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kPageUp)); break;
-        case kWheelUp: tree.Wheel(*slider, CWheel(1)); break;
-        case kWheelDown: tree.Wheel(*slider, CWheel(-1)); break;
-        case kShiftWheelUp: tree.Wheel(*slider, CWheel(1, true)); break;
+        case kUp:
+            tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp));
+            break;
+        case kDown:
+            tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kDown));
+            break;
+        case kShiftUp:
+            tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kUp, true));
+            break;
+        case kPageUp:
+            tree.Key(*slider, CKey(Zephal::GUI::KeyCode::kPageUp));
+            break;
+        case kWheelUp:
+            tree.Wheel(*slider, CWheel(1));
+            break;
+        case kWheelDown:
+            tree.Wheel(*slider, CWheel(-1));
+            break;
+        case kShiftWheelUp:
+            tree.Wheel(*slider, CWheel(1, true));
+            break;
         }
         EXPECT_NEAR(c.expected, param.GetValue(), 1e-5f);
         EXPECT_FALSE(param.IsCaptured());

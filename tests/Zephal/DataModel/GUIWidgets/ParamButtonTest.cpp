@@ -26,9 +26,13 @@ protected:
         button->GetKnobGraphics().SetImagesCount(positions);
         for (int strip = 0; strip < 5; ++strip)
         {
-            std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeStrip(
-                C2DSize(20, 20), positions < 1 ? 1 : positions,
-                [strip](int f) { return CColor(static_cast<unsigned char>(40 * strip + 10), static_cast<unsigned char>(50 * f), 90); }));
+            std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+                MakeStrip(C2DSize(20, 20), positions < 1 ? 1 : positions,
+                          [strip](int f)
+                          {
+                              return CColor(static_cast<unsigned char>(40 * strip + 10),
+                                            static_cast<unsigned char>(50 * f), 90);
+                          }));
             button->GetKnobGraphics().SetStateImage(strip, image.get(), nullptr);
         }
         button->GetKnobGraphics().FitSizeToImages();
@@ -51,7 +55,8 @@ TEST_F(ParamButtonTest, ABooleanLatchesAndLoops)
     CParamRecorder recorder(param);
     ClickOver(*button);
     EXPECT_EQ("B 1 E", recorder.Text());
-    EXPECT_TRUE(Near(CColor(130, 50, 90), tree.PixelAt(15, 25))) << ToString(tree.PixelAt(15, 25)); // hover strip, frame 1
+    EXPECT_TRUE(Near(CColor(130, 50, 90), tree.PixelAt(15, 25)))
+        << ToString(tree.PixelAt(15, 25)); // hover strip, frame 1
     ClickOver(*button);
     EXPECT_EQ(0.0f, param.GetValue());
     button->SetLoop(false);
@@ -68,8 +73,8 @@ TEST_F(ParamButtonTest, StepsGoToTheNextPosition)
         float start;
         float end;
     } const cases[] = {
-        {3, 0.49f, 1.0f},  // i = trunc(0.98 + 0.5) = 1 → position 2 of 2
-        {4, 1.0f, 0.0f},   // after the last: the first (loop)
+        {3, 0.49f, 1.0f}, // i = trunc(0.98 + 0.5) = 1 → position 2 of 2
+        {4, 1.0f, 0.0f},  // after the last: the first (loop)
         {4, 1.0f / 3.0f, 2.0f / 3.0f},
     };
     for (auto const& c : cases)

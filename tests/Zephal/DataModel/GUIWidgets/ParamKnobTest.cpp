@@ -20,7 +20,8 @@ namespace KeyCode = Zephal::GUI::KeyCode;
 // Strip s, frame f: a 20 x 20 square of colour (40 s + 10, 4 f, 200).
 CColor FrameColor(int strip, int frame)
 {
-    return CColor(static_cast<unsigned char>(40 * strip + 10), static_cast<unsigned char>(4 * frame), 200);
+    return CColor(static_cast<unsigned char>(40 * strip + 10),
+                  static_cast<unsigned char>(4 * frame), 200);
 }
 
 class ParamKnobTest : public ::testing::Test
@@ -34,7 +35,8 @@ protected:
         for (int strip = 0; strip < CParamKnobGraphics::kStripsCount; ++strip)
         {
             std::unique_ptr<Zephal::Graphics::ISharedImage> image(
-                MakeStrip(C2DSize(20, 20), frames < 1 ? 1 : frames, [strip](int f) { return FrameColor(strip, f); }));
+                MakeStrip(C2DSize(20, 20), frames < 1 ? 1 : frames,
+                          [strip](int f) { return FrameColor(strip, f); }));
             knob->GetKnobGraphics().SetStateImage(strip, image.get(), nullptr);
         }
         knob->GetKnobGraphics().FitSizeToImages();
@@ -44,8 +46,14 @@ protected:
     {
         param.GetInfo() = CParamInfo(type, min, max, def, "p", "", "");
     }
-    int Frame(CGUIImageParamKnob& knob) { return knob.GetKnobGraphics().GetDrawer().GetFrameIndex(); }
-    int Strip(CGUIImageParamKnob& knob) { return knob.GetKnobGraphics().GetDrawer().GetStripIndex(); }
+    int Frame(CGUIImageParamKnob& knob)
+    {
+        return knob.GetKnobGraphics().GetDrawer().GetFrameIndex();
+    }
+    int Strip(CGUIImageParamKnob& knob)
+    {
+        return knob.GetKnobGraphics().GetDrawer().GetStripIndex();
+    }
 
     CCaptureParam param;
     CHostedTree tree;
@@ -368,7 +376,8 @@ TEST_F(ParamKnobTest, FineEditPanelsOpenOnScreenAndReplaceEachOther)
     tree.DoubleClick(*knob, CMouse(C2DPoint(3, 4)));
     EXPECT_EQ((std::vector<std::string>{"open #1 13,24"}), dialogs.log);
     tree.DoubleClick(*knob, CMouse(C2DPoint(7, 8)));
-    EXPECT_EQ((std::vector<std::string>{"open #1 13,24", "delete #1", "open #2 17,28"}), dialogs.log);
+    EXPECT_EQ((std::vector<std::string>{"open #1 13,24", "delete #1", "open #2 17,28"}),
+              dialogs.log);
     // "E": the widget's top-left corner on the screen.
     tree.Key(*knob, CKey::Char('E'));
     EXPECT_EQ("open #3 10,20", dialogs.log.back());

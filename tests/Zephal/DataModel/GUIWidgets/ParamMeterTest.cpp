@@ -29,7 +29,11 @@ protected:
         {
             std::unique_ptr<Zephal::Graphics::ISharedImage> image(
                 MakeStrip(C2DSize(20, 20), frames < 1 ? 1 : frames,
-                          [strip](int f) { return CColor(static_cast<unsigned char>(100 * strip + 20), static_cast<unsigned char>(60 * f), 50); }));
+                          [strip](int f)
+                          {
+                              return CColor(static_cast<unsigned char>(100 * strip + 20),
+                                            static_cast<unsigned char>(60 * f), 50);
+                          }));
             meter->GetMeterGraphics().SetStateImage(strip, image.get(), nullptr);
         }
         meter->GetMeterGraphics().FitSizeToImages();

@@ -6,10 +6,8 @@ namespace GUIWidgetsTest
 {
 
 CParamRecorder::CParamRecorder(Zephal::DataModel::Controls::IParamObject& param)
-    : m_Param(param),
-      m_BeginCommand(this, &CParamRecorder::OnBegin),
-      m_EndCommand(this, &CParamRecorder::OnEnd),
-      m_ValueCommand(this, &CParamRecorder::OnValue)
+    : m_Param(param), m_BeginCommand(this, &CParamRecorder::OnBegin),
+      m_EndCommand(this, &CParamRecorder::OnEnd), m_ValueCommand(this, &CParamRecorder::OnValue)
 {
     m_Param.GetBeginCaptureEvent().AddListener(m_BeginCommand);
     m_Param.GetEndCaptureEvent().AddListener(m_EndCommand);

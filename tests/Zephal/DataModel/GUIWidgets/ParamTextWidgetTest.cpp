@@ -36,7 +36,8 @@ protected:
 CParamInfo OneDecimal(float min, float max)
 {
     return CParamInfo(IConstParamInfo::kReal, min, max, 0, "t", "Hz", "",
-                      new Zephal::DataModel::Objects::CParamValueToText("%.1f", false, "{value}"), true);
+                      new Zephal::DataModel::Objects::CParamValueToText("%.1f", false, "{value}"),
+                      true);
 }
 
 TEST_F(ParamTextWidgetTest, AnUnchangedTextRedrawsNothing)
@@ -57,7 +58,8 @@ TEST_F(ParamTextWidgetTest, AnUnchangedTextRedrawsNothing)
 
 TEST_F(ParamTextWidgetTest, WholeNumberTypesShowNoDecimals)
 {
-    for (int type : {IConstParamInfo::kBoolean, IConstParamInfo::kInteger, IConstParamInfo::kButton})
+    for (int type :
+         {IConstParamInfo::kBoolean, IConstParamInfo::kInteger, IConstParamInfo::kButton})
     {
         param.GetInfo() = CParamInfo(type, 0, 1, 0, "t", "", "");
         param.SetValue(1.0f);
@@ -113,7 +115,8 @@ TEST_F(ParamTextWidgetTest, StateColoursApplyFromTheFirstStateChange)
     auto& graphics = control->GetTextGraphics();
     EXPECT_TRUE(SameColor(systemText, graphics.GetTextDrawer().GetTextColor()));
     graphics.SetStateTextColor(3, CColor(200, 0, 0));
-    EXPECT_TRUE(SameColor(CColor(0, 0, 0), graphics.GetTextDrawer().GetTextColor())); // the normal state's black
+    EXPECT_TRUE(SameColor(CColor(0, 0, 0),
+                          graphics.GetTextDrawer().GetTextColor())); // the normal state's black
     tree.Enter(*control);
     EXPECT_TRUE(SameColor(CColor(200, 0, 0), graphics.GetTextDrawer().GetTextColor()));
     tree.Leave(*control);

@@ -36,7 +36,8 @@ public:
     C2DPoint GetPosition() const override { return m_Point; }
     bool IsModifierPressed(int modifier) const override
     {
-        return (modifier == Zephal::GUI::Modifier::kShift && m_Shift) || (modifier == Zephal::GUI::Modifier::kAlt && m_Alt);
+        return (modifier == Zephal::GUI::Modifier::kShift && m_Shift) ||
+               (modifier == Zephal::GUI::Modifier::kAlt && m_Alt);
     }
     bool IsButtonPressed(int) const override { return false; }
     bool IsAnyButtonPressed() const override { return false; }
@@ -104,10 +105,7 @@ public:
         root->graphics.hit = false;
         root->SetHost(&host, &input);
     }
-    ~CHostedTree()
-    {
-        root.reset();
-    }
+    ~CHostedTree() { root.reset(); }
 
     template <class W> W* Add(W* widget, int x, int y)
     {
@@ -117,11 +115,23 @@ public:
     }
 
     // Deliveries as the host makes them.
-    static void Press(Zephal::GUI::ILightWidget& w, const CMouse& e) { w.GetMouseTarget().OnLeftButtonDown(e); }
-    static void Release(Zephal::GUI::ILightWidget& w, const CMouse& e) { w.GetMouseTarget().OnLeftButtonUp(e); }
-    static void Drag(Zephal::GUI::ILightWidget& w, const CMouse& e) { w.GetMouseTarget().OnMouseDrag(e); }
+    static void Press(Zephal::GUI::ILightWidget& w, const CMouse& e)
+    {
+        w.GetMouseTarget().OnLeftButtonDown(e);
+    }
+    static void Release(Zephal::GUI::ILightWidget& w, const CMouse& e)
+    {
+        w.GetMouseTarget().OnLeftButtonUp(e);
+    }
+    static void Drag(Zephal::GUI::ILightWidget& w, const CMouse& e)
+    {
+        w.GetMouseTarget().OnMouseDrag(e);
+    }
     static void Enter(Zephal::GUI::ILightWidget& w) { w.GetMouseTarget().OnMouseEnter(CMouse()); }
-    static void Leave(Zephal::GUI::ILightWidget& w) { w.GetMouseTarget().OnMouseLeave(GUITest::CPlainEvent()); }
+    static void Leave(Zephal::GUI::ILightWidget& w)
+    {
+        w.GetMouseTarget().OnMouseLeave(GUITest::CPlainEvent());
+    }
     static void Click(Zephal::GUI::ILightWidget& w, const CMouse& e)
     {
         Press(w, e);
@@ -135,7 +145,10 @@ public:
         Release(w, e);
         w.GetMouseTarget().OnLeftDoubleClick(e);
     }
-    static void Wheel(Zephal::GUI::ILightWidget& w, const CWheel& e) { w.GetMouseTarget().OnMouseWheel(e); }
+    static void Wheel(Zephal::GUI::ILightWidget& w, const CWheel& e)
+    {
+        w.GetMouseTarget().OnMouseWheel(e);
+    }
     // Keys reach the widget only when it wants them.
     static bool KeyDown(Zephal::GUI::ILightWidget& w, const CKey& k)
     {
@@ -160,9 +173,11 @@ public:
     // The whole tree painted into a new bitmap of the root's size.
     std::unique_ptr<Zephal::Graphics::CDIBBitmap> Snapshot()
     {
-        std::unique_ptr<Zephal::Graphics::CDIBBitmap> bitmap(new Zephal::Graphics::CDIBBitmap(C2DSize(200, 100), 32));
+        std::unique_ptr<Zephal::Graphics::CDIBBitmap> bitmap(
+            new Zephal::Graphics::CDIBBitmap(C2DSize(200, 100), 32));
         std::unique_ptr<Zephal::Graphics::IDrawSurface> surface(bitmap->CreateDrawSurface());
-        static_cast<Zephal::Graphics::I2DDrawer&>(root->GetRecursiveGraphics()).Draw(*surface, nullptr);
+        static_cast<Zephal::Graphics::I2DDrawer&>(root->GetRecursiveGraphics())
+            .Draw(*surface, nullptr);
         return bitmap;
     }
     CColor PixelAt(int x, int y)
@@ -192,7 +207,8 @@ inline Zephal::Graphics::ISharedImage* MakeImage(C2DSize size, CColor color)
     return dynamic_cast<Zephal::Graphics::ISharedImage*>(bitmap.CreateImage());
 }
 
-template <class F> Zephal::Graphics::ISharedImage* MakeStrip(C2DSize frame, int frames, F frameColor)
+template <class F>
+Zephal::Graphics::ISharedImage* MakeStrip(C2DSize frame, int frames, F frameColor)
 {
     Zephal::Graphics::CDIBBitmap bitmap(C2DSize(frame.width, frame.height * frames), 32);
     {
@@ -228,8 +244,8 @@ public:
         ~CDialog() override { m_Owner.log.push_back("delete #" + std::to_string(m_Id)); }
         void Open(Zephal::GUI::NativeWindowHandle, const C2DPoint& point) override
         {
-            m_Owner.log.push_back("open #" + std::to_string(m_Id) + " " + std::to_string(point.x) + "," +
-                                  std::to_string(point.y));
+            m_Owner.log.push_back("open #" + std::to_string(m_Id) + " " + std::to_string(point.x) +
+                                  "," + std::to_string(point.y));
         }
 
     private:
@@ -240,7 +256,8 @@ public:
     CRecordingDialogs()
     {
         Zephal::DataModel::GUIWidgets::SetParamFineEditDialogFactory(
-            [this](Zephal::DataModel::Controls::IParamControl&) { return new CDialog(*this, ++made); });
+            [this](Zephal::DataModel::Controls::IParamControl&)
+            { return new CDialog(*this, ++made); });
     }
     ~CRecordingDialogs() { Zephal::DataModel::GUIWidgets::SetParamFineEditDialogFactory(nullptr); }
 

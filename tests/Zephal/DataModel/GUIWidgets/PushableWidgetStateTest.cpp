@@ -70,8 +70,8 @@ TEST(PushableWidgetStateTest, GraphicsShowThePictureOfTheState)
 {
     CHostedTree tree;
     CStateWidget* w = tree.Add(new CStateWidget, 10, 10);
-    const CColor colors[] = {CColor(10, 10, 10), CColor(200, 0, 0), CColor(0, 200, 0), CColor(0, 0, 200),
-                             CColor(200, 200, 0)};
+    const CColor colors[] = {CColor(10, 10, 10), CColor(200, 0, 0), CColor(0, 200, 0),
+                             CColor(0, 0, 200), CColor(200, 200, 0)};
     for (int s = 0; s < 5; ++s)
     {
         // The mouse-over picture is larger than the others.
@@ -99,7 +99,8 @@ TEST(PushableWidgetStateTest, GraphicsShowThePictureOfTheState)
     EXPECT_FALSE(w->graphics.IsTransparent());
 
     // An alpha picture makes that state transparent; an empty slot draws and hits nothing.
-    std::unique_ptr<Zephal::Graphics::ISharedImage> alpha(MakeImage(C2DSize(20, 20), CColor(0, 90, 90)));
+    std::unique_ptr<Zephal::Graphics::ISharedImage> alpha(
+        MakeImage(C2DSize(20, 20), CColor(0, 90, 90)));
     w->graphics.SetStateImageWithAlpha(0, alpha.get(), nullptr, 255);
     EXPECT_TRUE(w->graphics.IsTransparent());
     w->graphics.SetStateImage(0, nullptr, nullptr);
@@ -111,7 +112,8 @@ TEST(PushableWidgetStateTest, AStateChangeRedrawsOnlyWhenThePictureIndexChanges)
 {
     CHostedTree tree;
     CStateWidget* w = tree.Add(new CStateWidget, 10, 10);
-    std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeImage(C2DSize(20, 20), CColor(1, 2, 3)));
+    std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+        MakeImage(C2DSize(20, 20), CColor(1, 2, 3)));
     w->graphics.SetStateImage(1, image.get(), nullptr);
     w->graphics.FitSizeToImages();
     tree.host.invalidated.clear();

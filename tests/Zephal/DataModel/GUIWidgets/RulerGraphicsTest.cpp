@@ -34,10 +34,7 @@ struct CRulerFixture
         ruler.GetConfig().SetPositionsCount(count);
     }
     CGUIRulerGraphics& Graphics() { return ruler.GetRulerGraphics(); }
-    void Draw()
-    {
-        Graphics().Draw(surface, nullptr);
-    }
+    void Draw() { Graphics().Draw(surface, nullptr); }
     std::vector<int> Lefts() const
     {
         std::vector<int> values;
@@ -118,7 +115,8 @@ TEST(CGUIRulerGraphicsTest, VerticalLabelsAreRightAligned)
         EXPECT_EQ((std::vector<int>{101 - fixture.surface.m_TextSizes[0].height, 51, 1}),
                   fixture.Tops());
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(59 - fixture.surface.m_TextSizes[i].width, fixture.surface.m_TextOrigins[i].x);
+            EXPECT_EQ(59 - fixture.surface.m_TextSizes[i].width,
+                      fixture.surface.m_TextOrigins[i].x);
         EXPECT_EQ(Core::C2DPoint(0, 0), fixture.surface.m_Origin);
     }
     {
@@ -189,8 +187,9 @@ TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
         bool center;
     };
     const SCase cases[] = {
-        {false, 1000000, 0.0f, false}, {false, 1000000, 50.0f, true}, {false, 65536, 100.0f, false},
-        {true, 1000000, 0.0f, false},  {true, 65536, 50.0f, true},     {false, -1, 30.0f, false},
+        {false, 1000000, 0.0f, false},     {false, 1000000, 50.0f, true},
+        {false, 65536, 100.0f, false},     {true, 1000000, 0.0f, false},
+        {true, 65536, 50.0f, true},        {false, -1, 30.0f, false},
         {false, 2000000000, 50.0f, false},
     };
     for (const SCase& c : cases)
@@ -209,7 +208,8 @@ TEST(CGUIRulerGraphicsTest, OverlappingLabelsAreSkippedBeforeTheyAreFormatted)
         EXPECT_LE(fixture.Graphics().GetLastWalkSteps(), 4 * int(sizes.size()) + 8) << c.count;
         // Along each walk (up from the first label, then down from it again) the labels keep
         // at least half the extent of the one before them apart (centred labels by their anchors).
-        auto at = [&](size_t i) {
+        auto at = [&](size_t i)
+        {
             const Core::C2DPoint& o = origins[i];
             if (c.vertical)
                 return o.y;
@@ -306,13 +306,13 @@ TEST(CGUIRulerGraphicsTest, LabelsStayOnTheRulerAndNeverOverlap)
         float offset;
     };
     const SCase cases[] = {
-        {false, true, 0, 5, 0.0f, 1.0f, 0.0f},      // centred end labels half outside
-        {false, false, 0, 5, 0.0f, 1.0f, 0.0f},     // the last label runs off the right end
-        {false, false, 0, 21, 0.0f, 1.0f, 0.0f},    // labels wider than their step
+        {false, true, 0, 5, 0.0f, 1.0f, 0.0f},              // centred end labels half outside
+        {false, false, 0, 5, 0.0f, 1.0f, 0.0f},             // the last label runs off the right end
+        {false, false, 0, 21, 0.0f, 1.0f, 0.0f},            // labels wider than their step
         {false, true, 0, 11, 100.0f, 100.0f / 95.0f, 1.0f}, // 5..100 shown: no label for 0
-        {true, false, 0, 3, 0.0f, 1.0f, 0.0f},      // the lowest label below the ruler
-        {true, true, 0, 3, 0.0f, 1.0f, 0.0f},       // centred end labels half outside
-        {true, true, 2, 41, 0.0f, 1.0f, 0.0f},      // labels taller than their step
+        {true, false, 0, 3, 0.0f, 1.0f, 0.0f},              // the lowest label below the ruler
+        {true, true, 0, 3, 0.0f, 1.0f, 0.0f},               // centred end labels half outside
+        {true, true, 2, 41, 0.0f, 1.0f, 0.0f},              // labels taller than their step
         {true, true, 6, 11, 100.0f, 100.0f / 96.0f, 1.0f},  // 4..100 shown: no label for 0
         {true, true, 6, 11, 0.0f, 100.0f / 96.0f, 0.0f},    // 0..96 shown: no label for 100
     };

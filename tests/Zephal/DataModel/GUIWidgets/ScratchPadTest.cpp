@@ -198,7 +198,8 @@ TEST_F(ScratchPadTest, FineEditOpensOneDialogAtThePointOrTheCentre)
     tree.Key(*pad, CKey::Char('E'));
     tree.Key(*pad, CKey::Char('e'));
     // Screen = host: the pad sits at (10, 10) with size 80 x 60.
-    std::vector<std::string> expected = {"open #1 17,18", "open #2 50,40", "delete #2", "open #3 50,40"};
+    std::vector<std::string> expected = {"open #1 17,18", "open #2 50,40", "delete #2",
+                                         "open #3 50,40"};
     EXPECT_EQ(expected, dialogs.log);
 
     pad->SetFineEditEnabled(false);

@@ -91,8 +91,8 @@ TEST(CGUISurfaceColorMapDrawerTest, DiscretePositionsAndRowOrder)
 // per column and row, kept rows included when a second map has fewer of them).
 TEST(CGUISurfaceColorMapDrawerTest, EverySampleIsTheViewersValueAtItsPosition)
 {
-    CMapFixture fixture([](float x, float y) { return 0.5f + 0.5f * std::sin(9.0f * x * y + 3.0f * y); },
-                        60, 40);
+    CMapFixture fixture(
+        [](float x, float y) { return 0.5f + 0.5f * std::sin(9.0f * x * y + 3.0f * y); }, 60, 40);
     fixture.surface.GetInfo().SetYInfo(CParamInfo(2, 10, 22000, 10, "y", "Hz", ""));
     auto& viewer = fixture.map->GetViewer();
     viewer.GetYConfig().SetLogScale(true);
@@ -205,14 +205,14 @@ TEST(CGUISurfaceColorMapDrawerTest, SampleCountsAreBoundedByTheDrawerArea)
         int nx, ny, expectedX, expectedY;
     };
     const SCase cases[] = {
-        {300, 200, 300, 200},       // rate 1
-        {600, 400, 600, 400},       // rate 2: four per pixel, the most
-        {16384, 16384, 600, 400},   // a huge rate: two per pixel each
-        {4, 16384, 4, 800},         // 4 discrete X positions stay, Y at most 4 x H
-        {4, 3, 4, 3},               // few discrete positions
-        {500, 16384, 500, 480},     // the finer axis gives way to the budget
-        {1000, 16384, 600, 400},    // both fine: two per pixel each
-        {16384, 2, 1200, 2},        // one axis at 4 x W
+        {300, 200, 300, 200},     // rate 1
+        {600, 400, 600, 400},     // rate 2: four per pixel, the most
+        {16384, 16384, 600, 400}, // a huge rate: two per pixel each
+        {4, 16384, 4, 800},       // 4 discrete X positions stay, Y at most 4 x H
+        {4, 3, 4, 3},             // few discrete positions
+        {500, 16384, 500, 480},   // the finer axis gives way to the budget
+        {1000, 16384, 600, 400},  // both fine: two per pixel each
+        {16384, 2, 1200, 2},      // one axis at 4 x W
     };
     for (const SCase& c : cases)
     {
@@ -237,7 +237,8 @@ TEST(CGUISurfaceColorMapDrawerTest, SampleCountsAreBoundedByTheDrawerArea)
         {
             fixture.Drawer().SetSampleRate(1e6f);
         }
-        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,600,600 -> 0,0,300,300"}), fixture.Record());
+        EXPECT_EQ((std::vector<std::string>{"bitmap 0,0,600,600 -> 0,0,300,300"}),
+                  fixture.Record());
         EXPECT_EQ(600 * 600, fixture.Drawer().GetSampleCount());
         const Core::C2DSize bitmap = fixture.Drawer().GetPixels().GetSize();
         EXPECT_LE(int64_t(bitmap.width) * bitmap.height, 4 * 300 * 300);

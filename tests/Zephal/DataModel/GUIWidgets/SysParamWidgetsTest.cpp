@@ -87,7 +87,8 @@ protected:
     }
     static Kit::CNSTextField* Field(GUI::IWidget& box)
     {
-        return dynamic_cast<Kit::CNSTextField*>(Kit::AsKitObject(static_cast<Kit::id>(box.GetSystemHandle())));
+        return dynamic_cast<Kit::CNSTextField*>(
+            Kit::AsKitObject(static_cast<Kit::id>(box.GetSystemHandle())));
     }
     void Type(const std::string& text)
     {

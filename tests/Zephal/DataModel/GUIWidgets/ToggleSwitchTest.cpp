@@ -23,11 +23,12 @@ protected:
     {
         param.GetInfo() = CParamInfo(type, 0, max, 0, "t", "", "");
         CGUIImageParamToggleSwitch* s = tree.Add(new CGUIImageParamToggleSwitch(param), 10, 20);
-        const CColor colors[] = {CColor(10, 10, 10), CColor(200, 0, 0), CColor(0, 200, 0), CColor(0, 0, 200),
-                                 CColor(200, 200, 0)};
+        const CColor colors[] = {CColor(10, 10, 10), CColor(200, 0, 0), CColor(0, 200, 0),
+                                 CColor(0, 0, 200), CColor(200, 200, 0)};
         for (int i = 0; i < 5; ++i)
         {
-            std::unique_ptr<Zephal::Graphics::ISharedImage> image(MakeImage(C2DSize(20, 20), colors[i]));
+            std::unique_ptr<Zephal::Graphics::ISharedImage> image(
+                MakeImage(C2DSize(20, 20), colors[i]));
             s->GetStateGraphics().SetStateImage(i, image.get(), nullptr);
         }
         s->GetStateGraphics().FitSizeToImages();

@@ -23,8 +23,9 @@ namespace
 {
 struct CXYFixture
 {
-    CXYFixture(int width, int height, std::function<float(float)> fx = [](float t) { return t; },
-               std::function<float(float)> fy = [](float t) { return t; })
+    CXYFixture(
+        int width, int height, std::function<float(float)> fx = [](float t) { return t; },
+        std::function<float(float)> fy = [](float t) { return t; })
     {
         for (CCaptureCurve* curve : {&xCurve, &yCurve})
         {
@@ -104,8 +105,8 @@ TEST(CXYCurvesGraphicsTest, AnyCurveValueStaysInsideTheCoordinateBounds)
     {
         for (bool antiAlias : {false, true})
         {
-            CXYFixture fixture(40, 30, [value](float) { return value; },
-                               [value](float t) { return t * value; });
+            CXYFixture fixture(
+                40, 30, [value](float) { return value; }, [value](float t) { return t * value; });
             fixture.Graphics().SetAntiAlias(antiAlias);
             fixture.Graphics().SetPositionsCount(16);
             CGraphRecordingSurface surface;

@@ -51,8 +51,8 @@ protected:
 
 TEST_F(XYZoomSelectorTest, ASelectionFillsTheViewOneGesturePerControl)
 {
-    CParamRecorder recorders[4] = {CParamRecorder(xZoom), CParamRecorder(yZoom), CParamRecorder(xOffset),
-                                   CParamRecorder(yOffset)};
+    CParamRecorder recorders[4] = {CParamRecorder(xZoom), CParamRecorder(yZoom),
+                                   CParamRecorder(xOffset), CParamRecorder(yOffset)};
     Select(C2DPoint(25, 25), C2DPoint(74, 74));
     EXPECT_FLOAT_EQ(2.02f, xZoom.GetValue());
     EXPECT_FLOAT_EQ(2.02f, yZoom.GetValue());

@@ -19,9 +19,9 @@ namespace Testing
 
 inline int ListenersOn(DataModel::Objects::CCaptureParam& param)
 {
-    Core::IEventProvider* providers[] = {
-        &param.GetValueChangedEvent(), &param.GetValueSetEvent(), &param.GetBeginCaptureEvent(),
-        &param.GetEndCaptureEvent(), &param.GetInfo().GetChangedEvent()};
+    Core::IEventProvider* providers[] = {&param.GetValueChangedEvent(), &param.GetValueSetEvent(),
+                                         &param.GetBeginCaptureEvent(), &param.GetEndCaptureEvent(),
+                                         &param.GetInfo().GetChangedEvent()};
     int count = 0;
     for (Core::IEventProvider* provider : providers)
     {

@@ -13,12 +13,12 @@
 namespace
 {
 
+using Zephal::Core::CCharString;
 using Zephal::DataModel::Objects::CEnumToText;
 using Zephal::DataModel::Objects::CParamDataToText;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::CParamValueToText;
 using Zephal::DataModel::Objects::IParamValueToText;
-using Zephal::Core::CCharString;
 using Zephal::Testing::CCountingCommand;
 
 // The new[] text; the in-place form is checked to append the very same text.

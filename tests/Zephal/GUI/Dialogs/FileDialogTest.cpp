@@ -36,10 +36,7 @@ protected:
         return confirmed;
     }
 
-    static const Kit::SPanelRecord& LastRecord()
-    {
-        return Kit::Scripts::GetPanelRecords().back();
-    }
+    static const Kit::SPanelRecord& LastRecord() { return Kit::Scripts::GetPanelRecords().back(); }
 };
 
 TEST_F(FileDialogTest, DefaultExtensionIsAddedWhenTheFileNameHasNoDot)
@@ -60,8 +57,8 @@ TEST_F(FileDialogTest, DefaultExtensionIsAddedWhenTheFileNameHasNoDot)
         SCOPED_TRACE(c.chosen);
         for (int save = 0; save < 2; ++save)
         {
-            std::unique_ptr<CFileDialog> dialog(save ? static_cast<CFileDialog*>(new CFileSaveDialog)
-                                                     : new CFileOpenDialog);
+            std::unique_ptr<CFileDialog> dialog(
+                save ? static_cast<CFileDialog*>(new CFileSaveDialog) : new CFileOpenDialog);
             dialog->SetDefaultExtension("preset");
             std::string chosen;
             ASSERT_TRUE(Run(*dialog, true, c.chosen, chosen));
@@ -82,7 +79,8 @@ TEST_F(FileDialogTest, InitialPathIsNormalisedAndSplitIntoFolderAndName)
         const char* name;
         const char* stored;
     } cases[] = {
-        {"/Users/a/Skins/default.xml", "/Users/a/Skins/", "default.xml", "/Users/a/Skins/default.xml"},
+        {"/Users/a/Skins/default.xml", "/Users/a/Skins/", "default.xml",
+         "/Users/a/Skins/default.xml"},
         {"default.xml", "", "default.xml", "default.xml"},
         {R"(a\b\\c.xml)", "a/b/", "c.xml", "a/b/c.xml"},
         {"//Users//a///x.xml", "/Users/a/", "x.xml", "/Users/a/x.xml"},

@@ -213,7 +213,9 @@ TEST_F(MenuBaseTest, AnUnboundItemTargetIgnoresChoices)
 // U+FFFD, never raw.
 TEST_F(MenuBaseTest, MalformedTitlesReachTheItemsWellFormed)
 {
-    CLoggedAction bad("a\xff" "b", log);
+    CLoggedAction bad("a\xff"
+                      "b",
+                      log);
     CMenu sub("s\xc3");
     CMenu menu("m\x80");
     menu.AddItem(&bad, false);
@@ -221,7 +223,9 @@ TEST_F(MenuBaseTest, MalformedTitlesReachTheItemsWellFormed)
     menu.AddSubMenu(&sub, false);
     Kit::CNSMenu* native = Native(menu);
     EXPECT_EQ("m\xef\xbf\xbd", native->GetTitleText());
-    EXPECT_EQ("a\xef\xbf\xbd" "b", native->ItemAtIndex(0)->GetTitleText());
+    EXPECT_EQ("a\xef\xbf\xbd"
+              "b",
+              native->ItemAtIndex(0)->GetTitleText());
     EXPECT_EQ("t\xef\xbf\xbd\xef\xbf\xbd", native->ItemAtIndex(1)->GetTitleText());
     EXPECT_EQ("s\xef\xbf\xbd", native->ItemAtIndex(2)->GetTitleText());
 }

@@ -93,8 +93,8 @@ TEST_F(NativeServicesTest, SystemColoursByKind)
     {
         int kind;
         CColor color;
-    } cases[] = {{0, CColor(0, 0, 0)},   {1, CColor(255, 255, 255)}, {2, CColor(255, 255, 255)},
-                 {3, CColor(0, 0, 0)},   {5, CColor(0, 0, 0)},       {-1, CColor(0, 0, 0)}};
+    } cases[] = {{0, CColor(0, 0, 0)}, {1, CColor(255, 255, 255)}, {2, CColor(255, 255, 255)},
+                 {3, CColor(0, 0, 0)}, {5, CColor(0, 0, 0)},       {-1, CColor(0, 0, 0)}};
     for (const auto& test : cases)
     {
         EXPECT_EQ(test.color, GUI::NativeColors::GetSystemColor(test.kind)) << test.kind;

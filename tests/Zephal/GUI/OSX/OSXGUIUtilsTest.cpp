@@ -62,7 +62,8 @@ TEST_F(OSXGUIUtilsTest, PointsAndRectanglesTurnOverInAnUnflippedContainer)
     EXPECT_TRUE(Kit::NSEqualRects(Kit::NSMakeRect(0, 90, 20, 10), rect));
     EXPECT_EQ(C2DRectangle(0, 0, 20, 10), Utils::RectFromNative(100, rect));
     EXPECT_EQ(C2DRectangle(0, 0, 20, 10), Utils::RectFromNativeInView(m_View, rect));
-    EXPECT_TRUE(Kit::NSEqualRects(rect, Utils::RectToNativeInView(m_View, C2DRectangle(0, 0, 20, 10))));
+    EXPECT_TRUE(
+        Kit::NSEqualRects(rect, Utils::RectToNativeInView(m_View, C2DRectangle(0, 0, 20, 10))));
 
     // Heights 0 and 1: the framework's top row is the platform's row 0.
     for (double height : {0.0, 1.0})
@@ -113,8 +114,8 @@ TEST_F(OSXGUIUtilsTest, FlippedViewsAndMissingContainersPassValuesThrough)
 
 TEST_F(OSXGUIUtilsTest, WindowsAndScreensAreContainersToo)
 {
-    Kit::CNSWindow* window = Kit::CNSWindow::New(Kit::CNSWindow::GetNSWindowClass(),
-                                                 Kit::NSMakeRect(0, 0, 300, 200), 0);
+    Kit::CNSWindow* window =
+        Kit::CNSWindow::New(Kit::CNSWindow::GetNSWindowClass(), Kit::NSMakeRect(0, 0, 300, 200), 0);
     ASSERT_NE(nullptr, window);
     const double height = window->GetFrame().size.height;
     EXPECT_EQ(height - 1, Utils::PointToNative(window, C2DPoint(0, 0)).y);
@@ -155,12 +156,15 @@ TEST_F(OSXGUIUtilsTest, StringsAreAlwaysWellFormed)
         {nullptr, ""},
         {"", ""},
         {"plain", "plain"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-        {"\xC5\x84", "\xC5\x84"},                       // "ń" kept
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong form
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC5\x84", "\xC5\x84"},                                 // "ń" kept
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong form
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
         {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},       // outside the first plane, kept
+        {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"}, // outside the first plane, kept
     };
     for (const auto& test : cases)
     {

@@ -89,7 +89,8 @@ TEST_F(OSXNativeEventTest, KeyCodesAndCharacters)
         {"right arrow", Kit::kNSKeyDown, Utf8(0xF703), 0, KeyCode::kRight, -1},
         {"page up", Kit::kNSKeyDown, Utf8(0xF72C), 0, KeyCode::kPageUp, -1},
         {"page down", Kit::kNSKeyDown, Utf8(0xF72D), 0, KeyCode::kPageDown, -1},
-        {"Return with Command", Kit::kNSKeyDown, "\r", Kit::kNSCommandKeyMask, KeyCode::kReturn, 13},
+        {"Return with Command", Kit::kNSKeyDown, "\r", Kit::kNSCommandKeyMask, KeyCode::kReturn,
+         13},
         {"Space", Kit::kNSKeyDown, " ", 0, KeyCode::kSpace, ' '},
         {"Escape", Kit::kNSKeyDown, "\x1b", 0, KeyCode::kEscape, 27},
         {"menu key", Kit::kNSKeyDown, Utf8(0xF735), 0, KeyCode::kAlt, -1},
@@ -173,8 +174,8 @@ TEST_F(OSXNativeEventTest, WheelDeltasAreTruncatedTowardZero)
 
 TEST_F(OSXNativeEventTest, MousePositionButtonsAndTheViewsCoordinates)
 {
-    Kit::CNSView* view = Kit::CNSView::New(Kit::CNSView::GetNSViewClass(),
-                                           Kit::NSMakeRect(0, 0, 100, 100));
+    Kit::CNSView* view =
+        Kit::CNSView::New(Kit::CNSView::GetNSViewClass(), Kit::NSMakeRect(0, 0, 100, 100));
     Kit::CNSEvent* event = NewEvent(Kit::kNSLeftMouseDown, 10, 99);
     Private::COSXNativeNSEvent native(view, Kit::RegisterSelector("mouseDown:"), event);
     Private::COSXMouseEvent mouse(native, false, true, false);
@@ -245,13 +246,15 @@ TEST_F(OSXNativeEventTest, CallSuperRunsTheSuperclassOrNothing)
     hide.CallSuper(nullptr);
     EXPECT_EQ(1, g_BaseHides) << "no superclass: nothing";
 
-    Private::COSXNativeBoolReturnEvent accepts(object, Kit::RegisterSelector("acceptsFirstResponder"));
+    Private::COSXNativeBoolReturnEvent accepts(object,
+                                               Kit::RegisterSelector("acceptsFirstResponder"));
     EXPECT_EQ(Kit::NO, accepts.GetResult());
     accepts.CallSuper(base);
     EXPECT_EQ(Kit::YES, accepts.GetResult());
 
     // A selector the superclass lacks leaves the answer as it was.
-    Private::COSXNativeBoolReturnEvent missing(object, Kit::RegisterSelector("vlmExtShouldNotMoveWhileResize"));
+    Private::COSXNativeBoolReturnEvent missing(
+        object, Kit::RegisterSelector("vlmExtShouldNotMoveWhileResize"));
     missing.CallSuper(base);
     EXPECT_EQ(Kit::NO, missing.GetResult());
     missing.SetResult(Kit::YES);
@@ -278,8 +281,8 @@ TEST_F(OSXNativeEventTest, CallSuperRunsTheSuperclassOrNothing)
 
 TEST_F(OSXNativeEventTest, DrawAndHitTestEventsCarryTheirGeometry)
 {
-    Kit::CNSView* view = Kit::CNSView::New(Kit::CNSView::GetNSViewClass(),
-                                           Kit::NSMakeRect(0, 0, 40, 30));
+    Kit::CNSView* view =
+        Kit::CNSView::New(Kit::CNSView::GetNSViewClass(), Kit::NSMakeRect(0, 0, 40, 30));
     const Kit::NSRect rect = Kit::NSMakeRect(1, 2, 3, 4);
     Private::COSXNativeDrawEvent draw(view, Kit::RegisterSelector("drawRect:"), rect);
     ASSERT_NE(nullptr, draw.GetData());

@@ -53,8 +53,8 @@ TEST_F(OSXThreadInvokerThreadsTest, AWorkersInvokeWaitsForTheRunAndAnswersTrue)
     std::atomic<int> runs{0};
     std::atomic<int> deletions{0};
     std::atomic<int> answer{-1};
-    std::thread worker([&]
-                       { answer = invoker.Invoke(new CCountCommand(&runs, &deletions), 1) ? 1 : 0; });
+    std::thread worker(
+        [&] { answer = invoker.Invoke(new CCountCommand(&runs, &deletions), 1) ? 1 : 0; });
     ASSERT_TRUE(WaitUntil([&] { return invoker.GetPendingCount() == 1; }));
     EXPECT_EQ(-1, answer.load()) << "still waiting";
     ASSERT_TRUE(WaitUntil(
@@ -75,8 +75,8 @@ TEST_F(OSXThreadInvokerThreadsTest, AWaitingInvokeThatIsCancelledAnswersFalseAtT
     std::atomic<int> runs{0};
     std::atomic<int> deletions{0};
     std::atomic<int> answer{-1};
-    std::thread worker([&]
-                       { answer = invoker.Invoke(new CCountCommand(&runs, &deletions), 1) ? 1 : 0; });
+    std::thread worker(
+        [&] { answer = invoker.Invoke(new CCountCommand(&runs, &deletions), 1) ? 1 : 0; });
     ASSERT_TRUE(WaitUntil([&] { return invoker.GetPendingCount() == 1; }));
     invoker.CancelAll();
     EXPECT_EQ(1, deletions.load());
@@ -117,7 +117,8 @@ TEST(OSXThreadInvokerShutdown, AnInvokeStillPendingAtShutdownAnswersFalse)
 
 TEST_F(OSXThreadInvokerThreadsTest, CancellingRacesCallbacksSafely)
 {
-    std::unique_ptr<COSXThreadInvoker> invoker(new COSXThreadInvoker(Kit::CNSThread::CurrentThread()));
+    std::unique_ptr<COSXThreadInvoker> invoker(
+        new COSXThreadInvoker(Kit::CNSThread::CurrentThread()));
     std::atomic<int> runs{0};
     std::atomic<int> deletions{0};
     std::atomic<bool> stop{false};

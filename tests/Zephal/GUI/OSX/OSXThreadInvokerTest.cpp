@@ -98,8 +98,9 @@ TEST_F(OSXThreadInvokerTest, CancelledCommandsNeverRunAndOwnedOnesAreDeletedOnce
 
 TEST_F(OSXThreadInvokerTest, WithoutATargetThreadNothingIsHandedOver)
 {
-    for (Kit::id target : {static_cast<Kit::id>(nullptr),
-                           static_cast<Kit::id>(Kit::CNSObject::Alloc(Kit::CNSObject::GetNSObjectClass()))})
+    for (Kit::id target :
+         {static_cast<Kit::id>(nullptr),
+          static_cast<Kit::id>(Kit::CNSObject::Alloc(Kit::CNSObject::GetNSObjectClass()))})
     {
         COSXThreadInvoker invoker(target);
         int deletions = 0;

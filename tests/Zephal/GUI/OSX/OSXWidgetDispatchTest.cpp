@@ -239,7 +239,10 @@ void Hover(Kit::CKitDriver& d, Kit::CNSWindow* w)
     d.MouseMoved(w, 30, 30);
     d.MouseMoved(w, 32, 32);
 }
-void Focus(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.Click(w, 30, 30); }
+void Focus(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.Click(w, 30, 30);
+}
 void Press(Kit::CKitDriver& d, Kit::CNSWindow* w)
 {
     Hover(d, w);
@@ -250,22 +253,55 @@ void RightPress(Kit::CKitDriver& d, Kit::CNSWindow* w)
     Hover(d, w);
     d.MouseDown(w, 30, 30, 1);
 }
-void Down(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30); }
-void Up(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseUp(w, 30, 30); }
-void RightUp(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseUp(w, 30, 30, 1); }
+void Down(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDown(w, 30, 30);
+}
+void Up(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseUp(w, 30, 30);
+}
+void RightUp(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseUp(w, 30, 30, 1);
+}
 void SecondClick(Kit::CKitDriver& d, Kit::CNSWindow* w)
 {
     d.MouseDown(w, 30, 30, 0, 0, 2);
     d.MouseUp(w, 30, 30, 0, 0, 2);
 }
-void MoveOnto(Kit::CKitDriver& d, Kit::CNSWindow* w) { Hover(d, w); }
-void MoveWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 35, 35); }
-void MoveOff(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseMoved(w, 80, 70); }
-void DragWithin(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDragged(w, 35, 35); }
-void Wheel(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.ScrollWheel(w, 30, 30, 0, 1); }
-void KeyDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.KeyDown(w, "x"); }
-void KeyUp(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.KeyUp(w, "x"); }
-void AltDown(Kit::CKitDriver& d, Kit::CNSWindow* w) { d.FlagsChanged(w, 0x80000 | 0x20000); }
+void MoveOnto(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    Hover(d, w);
+}
+void MoveWithin(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 35, 35);
+}
+void MoveOff(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseMoved(w, 80, 70);
+}
+void DragWithin(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.MouseDragged(w, 35, 35);
+}
+void Wheel(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.ScrollWheel(w, 30, 30, 0, 1);
+}
+void KeyDown(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.KeyDown(w, "x");
+}
+void KeyUp(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.KeyUp(w, "x");
+}
+void AltDown(Kit::CKitDriver& d, Kit::CNSWindow* w)
+{
+    d.FlagsChanged(w, 0x80000 | 0x20000);
+}
 
 TEST_F(OSXWidgetDispatchTest, AHandlerDeletingItsOwnWidgetEndsTheDispatch)
 {
@@ -274,7 +310,8 @@ TEST_F(OSXWidgetDispatchTest, AHandlerDeletingItsOwnWidgetEndsTheDispatch)
         {"up", EDeleter::kTarget, Press, Up},
         {"click", EDeleter::kTarget, Press, Up},
         {"double", EDeleter::kTarget, Focus, SecondClick},
-        {"rdown", EDeleter::kTarget, Hover, [](Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30, 1); }},
+        {"rdown", EDeleter::kTarget, Hover,
+         [](Kit::CKitDriver& d, Kit::CNSWindow* w) { d.MouseDown(w, 30, 30, 1); }},
         {"rup", EDeleter::kTarget, RightPress, RightUp},
         {"rclick", EDeleter::kTarget, RightPress, RightUp},
         {"enter", EDeleter::kTarget, Nothing, MoveOnto},

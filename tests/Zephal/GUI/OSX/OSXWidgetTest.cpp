@@ -64,8 +64,14 @@ public:
 class CRecordingKeys : public IKeyboardTarget
 {
 public:
-    void OnKeyDown(const IKeyEvent& e) override { log.push_back("down" + std::to_string(e.GetKeyCode())); }
-    void OnKeyUp(const IKeyEvent& e) override { log.push_back("up" + std::to_string(e.GetKeyCode())); }
+    void OnKeyDown(const IKeyEvent& e) override
+    {
+        log.push_back("down" + std::to_string(e.GetKeyCode()));
+    }
+    void OnKeyUp(const IKeyEvent& e) override
+    {
+        log.push_back("up" + std::to_string(e.GetKeyCode()));
+    }
     void OnKeyPress(const IKeyEvent&) override {}
     bool WantsKey(const IKeyEvent& e) override { return e.GetKeyCode() != KeyCode::kCharacter; }
     void OnFocusGained(const IEvent&) override {}
@@ -484,7 +490,8 @@ TEST_F(OSXWidgetTest, KeptPaintSurfacesStartEveryPaintAsNewOnes)
         EXPECT_EQ(C2DRectangle(2, 3, 4, 5), drawer.seen.back().dirty);
         EXPECT_EQ(0xFF0000FFu, driver.PixelAt(host->window, 2, 3));
         EXPECT_EQ(0xFF0000FFu, driver.PixelAt(host->window, 5, 7));
-        EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 6, 3)) << "only the dirty part is copied";
+        EXPECT_EQ(0xFFFF0000u, driver.PixelAt(host->window, 6, 3))
+            << "only the dirty part is copied";
 
         drawer.fill = Graphics::CColor(0, 255, 0);
         drawer.SetSize(C2DSize(30, 12));

@@ -34,24 +34,28 @@ TEST(ObjectAdapterListMTTest, AddRemoveAndReleaseAllFromManyThreads)
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
     {
-        workers.emplace_back([&list, &deleted] {
-            for (int i = 0; i < perThread; ++i)
+        workers.emplace_back(
+            [&list, &deleted]
             {
-                CCountingAdapter* adapter = new CCountingAdapter(deleted);
-                list.Add(adapter);
-                if (i % 2 == 0)
+                for (int i = 0; i < perThread; ++i)
                 {
-                    list.Remove(adapter);
-                    delete adapter;
+                    CCountingAdapter* adapter = new CCountingAdapter(deleted);
+                    list.Add(adapter);
+                    if (i % 2 == 0)
+                    {
+                        list.Remove(adapter);
+                        delete adapter;
+                    }
                 }
-            }
-        });
+            });
     }
     std::atomic<bool> done(false);
-    std::thread reader([&list, &done] {
-        while (!done.load())
-            list.Contains(nullptr);
-    });
+    std::thread reader(
+        [&list, &done]
+        {
+            while (!done.load())
+                list.Contains(nullptr);
+        });
     for (std::thread& worker : workers)
         worker.join();
     done = true;

@@ -40,7 +40,8 @@ TEST(ObjectAdapterListTest, ReleaseAllDetachesThenDeletesEachInOrder)
     delete gone;
     log.clear();
     list.ReleaseAll();
-    EXPECT_EQ((std::vector<std::string>{"a detached", "a deleted", "b detached", "b deleted"}), log);
+    EXPECT_EQ((std::vector<std::string>{"a detached", "a deleted", "b detached", "b deleted"}),
+              log);
     EXPECT_EQ(0u, list.GetCount());
     list.ReleaseAll();
     EXPECT_EQ(4u, log.size());
@@ -50,7 +51,8 @@ TEST(ObjectAdapterListTest, ReleaseAllDetachesThenDeletesEachInOrder)
 class CSelfRemovingAdapter : public IObjectAdapter
 {
 public:
-    CSelfRemovingAdapter(CObjectAdapterList& list, int& deleted) : m_List(&list), m_Deleted(&deleted)
+    CSelfRemovingAdapter(CObjectAdapterList& list, int& deleted)
+        : m_List(&list), m_Deleted(&deleted)
     {
     }
     ~CSelfRemovingAdapter() override

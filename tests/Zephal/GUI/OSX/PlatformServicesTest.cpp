@@ -105,7 +105,8 @@ TEST_F(PlatformServicesTest, ViewsReparentThroughWidgetsOnlyWhenBothAreBound)
     GUI::Platform::SetViewParent(child.GetSystemHandle(), foreign);
     EXPECT_EQ(static_cast<Kit::CNSView*>(foreign),
               static_cast<Kit::CNSView*>(child.GetSystemHandle())->GetSuperview());
-    EXPECT_EQ(child.GetScreenPosition(), GUI::Platform::GetViewScreenPosition(child.GetSystemHandle()));
+    EXPECT_EQ(child.GetScreenPosition(),
+              GUI::Platform::GetViewScreenPosition(child.GetSystemHandle()));
     // Both bound: through the child's SetParent.
     GUI::Platform::SetViewParent(child.GetSystemHandle(), host.contentView);
     EXPECT_EQ(static_cast<Kit::CNSView*>(host.contentView),

@@ -28,7 +28,10 @@ public:
             dlclose(m_Handle);
         m_Handle = nullptr;
     }
-    template <class F> F* Get(const char* name) { return reinterpret_cast<F*>(dlsym(m_Handle, name)); }
+    template <class F> F* Get(const char* name)
+    {
+        return reinterpret_cast<F*>(dlsym(m_Handle, name));
+    }
 
     std::string Prefix() { return Get<const char*()>("RuntimeClassModule_Prefix")(); }
     unsigned RegistryCount() { return Get<unsigned()>("RuntimeClassModule_RegistryCount")(); }

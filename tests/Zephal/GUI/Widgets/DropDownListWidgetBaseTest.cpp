@@ -34,8 +34,8 @@ public:
     void OnSelectionEnd(int index) override { log.push_back("end " + std::to_string(index)); }
     std::string Shown()
     {
-        auto* button =
-            dynamic_cast<Kit::CNSPopUpButton*>(Kit::AsKitObject(static_cast<Kit::id>(GetSystemHandle())));
+        auto* button = dynamic_cast<Kit::CNSPopUpButton*>(
+            Kit::AsKitObject(static_cast<Kit::id>(GetSystemHandle())));
         return button ? button->GetStringValueText() : "";
     }
     std::vector<std::string> log;

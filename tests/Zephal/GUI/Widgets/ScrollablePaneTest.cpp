@@ -67,15 +67,13 @@ TEST_F(ScrollablePaneTest, CreationSwapsInAFlippedClipViewAndAppliesOnlyTheLineS
 
     Kit::CNSScrollView* scrollView = ScrollView();
     ASSERT_NE(nullptr, scrollView);
-    EXPECT_NE(std::string::npos,
-              std::string(Kit::GetClassName(Kit::GetObjectClass(scrollView)))
-                  .find("CScrollablePane_NSScrollView"));
+    EXPECT_NE(std::string::npos, std::string(Kit::GetClassName(Kit::GetObjectClass(scrollView)))
+                                     .find("CScrollablePane_NSScrollView"));
     Kit::CNSClipView* clip = scrollView->GetContentView();
     ASSERT_NE(nullptr, clip);
     EXPECT_TRUE(clip->IsFlipped());
-    EXPECT_NE(std::string::npos,
-              std::string(Kit::GetClassName(Kit::GetObjectClass(clip)))
-                  .find("OSXGUIUtils_Flipped_NSClipView"));
+    EXPECT_NE(std::string::npos, std::string(Kit::GetClassName(Kit::GetObjectClass(clip)))
+                                     .find("OSXGUIUtils_Flipped_NSClipView"));
     EXPECT_TRUE(scrollView->GetAutohidesScrollers());
     EXPECT_FALSE(scrollView->HasVerticalScroller());
     EXPECT_DOUBLE_EQ(20, scrollView->GetVerticalLineScroll());
@@ -144,7 +142,8 @@ TEST_F(ScrollablePaneTest, ReplacingContentDeletesOnlyWhatThePaneOwns)
     EXPECT_EQ(nullptr, ScrollView()->GetDocumentView());
 }
 
-TEST_F(ScrollablePaneTest, ContentSetBeforeCreationIsNotShownByCreationAndOwnedContentGoesWithThePane)
+TEST_F(ScrollablePaneTest,
+       ContentSetBeforeCreationIsNotShownByCreationAndOwnedContentGoesWithThePane)
 {
     bool deleted = false;
     pane.reset(new CScrollablePane);

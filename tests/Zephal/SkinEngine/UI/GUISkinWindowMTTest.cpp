@@ -57,10 +57,12 @@ protected:
     {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([this, changesEach] {
-                for (int i = 0; i < changesEach; ++i)
-                    m_Window->OnModelChanged();
-            });
+            workers.emplace_back(
+                [this, changesEach]
+                {
+                    for (int i = 0; i < changesEach; ++i)
+                        m_Window->OnModelChanged();
+                });
         for (std::thread& worker : workers)
             worker.join();
     }

@@ -66,10 +66,11 @@ std::string Text(const CGUISkinWindow::Report& report)
 }
 
 // Two persistent parameters that the skin uses.
-const char* const kModelSkin = "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
-                               "<PARAM id=\"level\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"gain\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"level\"/>";
+const char* const kModelSkin =
+    "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
+    "<PARAM id=\"level\" min=\"0\" max=\"1\" default=\"0.5\" persistent=\"true\"/>"
+    "<IMAGE_PARAM_KNOB param_id=\"gain\"/>"
+    "<IMAGE_PARAM_KNOB param_id=\"level\"/>";
 
 class GUISkinWindowTest : public SkinUITest::SkinKitTest
 {
@@ -84,7 +85,8 @@ TEST_F(GUISkinWindowTest, TheReportOfEachPassIsKeptAndAFailedLoadStaysUnloaded)
 {
     const std::string model = Write("model.xml", "<MODEL/>");
     EXPECT_EQ(nullptr, m_Window->PreParseSkin(model.c_str()));
-    EXPECT_TRUE(Has(m_Window->GetLastReport(), kError, "Invalid file: root element must be 'SKIN'"));
+    EXPECT_TRUE(
+        Has(m_Window->GetLastReport(), kError, "Invalid file: root element must be 'SKIN'"));
     EXPECT_FALSE(Has(m_Window->GetLastReport(), kError, "Fatal error: skin parsing failed"));
 
     CCounter loadedEvents;
@@ -243,7 +245,8 @@ TEST_F(GUISkinWindowTest, StateRoundTripsAndAFailedSkinNeverReplacesIt)
     // A skin that fails (its model keeps defaults) is neither captured at view destruction
     // nor by a save: 0.7 stays.
     ASSERT_TRUE(m_Window->DeSerialize(saved));
-    EXPECT_FALSE(m_Window->CreateSkin(*m_Parent, WriteSkin(std::string(kModelSkin) + "<LOAD_FONT/>").c_str(), true));
+    EXPECT_FALSE(m_Window->CreateSkin(
+        *m_Parent, WriteSkin(std::string(kModelSkin) + "<LOAD_FONT/>").c_str(), true));
     Serialization::CMemDataObject whileFailed;
     ASSERT_TRUE(m_Window->Serialize(whileFailed));
     m_Window->DestroySystemObject();

@@ -36,12 +36,13 @@ class SkinControlElementsTest : public SkinUITest::SkinKitTest
 TEST_F(SkinControlElementsTest, KnobFramesArePositionsUnlessPositionsCountSaysOtherwise)
 {
     WritePicture("knob.png", 20, 20 * 128);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"p\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\" "
-                               "positions_count=\"-1\" mouse_sensitive=\"no\"/>"
-                               "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\" "
-                               "positions_count=\"0\" mouse_sensitive=\"false\"/>")))
+    ASSERT_TRUE(
+        Load(WriteSkin("<PARAM id=\"p\"/>"
+                       "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\"/>"
+                       "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\" "
+                       "positions_count=\"-1\" mouse_sensitive=\"no\"/>"
+                       "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"128\" "
+                       "positions_count=\"0\" mouse_sensitive=\"false\"/>")))
         << Report();
     std::vector<CGUIImageParamKnob*> knobs = Find<CGUIImageParamKnob>();
     ASSERT_EQ(3u, knobs.size());
@@ -58,12 +59,13 @@ TEST_F(SkinControlElementsTest, KnobFramesArePositionsUnlessPositionsCountSaysOt
 TEST_F(SkinControlElementsTest, MetersAreMouseSensitiveOnlyWhenAsked)
 {
     WritePicture("meter.png", 10, 40);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"p\" min=\"0\" max=\"1\"/>"
-                               "<IMAGE_PARAM_METER param_id=\"p\" image=\"meter.png\"/>"
-                               "<IMAGE_PARAM_METER param_id=\"p\" image=\"meter.png\" mouse_sensitive=\"true\"/>"
-                               "<IMAGE_PARAM_LINEAR_METER param_id=\"p\" image=\"meter.png\"/>"
-                               "<IMAGE_PARAM_LINEAR_METER param_id=\"p\" image=\"meter.png\" "
-                               "mouse_sensitive=\"true\"/>")))
+    ASSERT_TRUE(Load(
+        WriteSkin("<PARAM id=\"p\" min=\"0\" max=\"1\"/>"
+                  "<IMAGE_PARAM_METER param_id=\"p\" image=\"meter.png\"/>"
+                  "<IMAGE_PARAM_METER param_id=\"p\" image=\"meter.png\" mouse_sensitive=\"true\"/>"
+                  "<IMAGE_PARAM_LINEAR_METER param_id=\"p\" image=\"meter.png\"/>"
+                  "<IMAGE_PARAM_LINEAR_METER param_id=\"p\" image=\"meter.png\" "
+                  "mouse_sensitive=\"true\"/>")))
         << Report();
     std::vector<CGUIImageParamMeter*> meters = Find<CGUIImageParamMeter>();
     std::vector<CGUIImageParamLinearMeter*> linear = Find<CGUIImageParamLinearMeter>();
@@ -84,14 +86,16 @@ TEST_F(SkinControlElementsTest, SliderPositionsAndSize)
 {
     WritePicture("track.png", 8, 50);
     WritePicture("thumb.png", 12, 6);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"p\"/>"
-                               "<IMAGE_PARAM_SLIDER param_id=\"p\" image=\"track.png\" thumb_image=\"thumb.png\"/>"
-                               "<IMAGE_PARAM_SLIDER param_id=\"p\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "positions_count=\"3\" width=\"100\"/>")))
+    ASSERT_TRUE(Load(WriteSkin(
+        "<PARAM id=\"p\"/>"
+        "<IMAGE_PARAM_SLIDER param_id=\"p\" image=\"track.png\" thumb_image=\"thumb.png\"/>"
+        "<IMAGE_PARAM_SLIDER param_id=\"p\" image=\"track.png\" thumb_image=\"thumb.png\" "
+        "positions_count=\"3\" width=\"100\"/>")))
         << Report();
     std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
     ASSERT_EQ(2u, sliders.size());
-    EXPECT_EQ(-1, sliders[0]->GetControl().GetPositionsCount()) << "continuous without the attribute";
+    EXPECT_EQ(-1, sliders[0]->GetControl().GetPositionsCount())
+        << "continuous without the attribute";
     EXPECT_EQ(3, sliders[1]->GetControl().GetPositionsCount());
     const Core::C2DSize natural = sliders[0]->GetSliderGraphics().ComputeSize();
     EXPECT_EQ(natural, sliders[0]->GetSize());
@@ -105,13 +109,14 @@ TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnInt
     WritePicture("thumb.png", 12, 6);
     // A response curve shows where the positions would snap: value 3 of 0..10 lies between
     // two of the 11 natural positions.
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
-                               "<ROW>"
-                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "response_curve=\"square\"/>"
-                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "response_curve=\"square\" positions_count=\"11\"/>"
-                               "</ROW>")))
+    ASSERT_TRUE(Load(WriteSkin(
+        "<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
+        "<ROW>"
+        "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+        "response_curve=\"square\"/>"
+        "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+        "response_curve=\"square\" positions_count=\"11\"/>"
+        "</ROW>")))
         << Report();
     std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
     ASSERT_EQ(2u, sliders.size());
@@ -120,7 +125,8 @@ TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnInt
     ASSERT_EQ(&continuous.GetWritableParam(), Param("n"));
     EXPECT_EQ(-1, continuous.GetPositionsCount()) << "still continuous once bound to the integer";
     EXPECT_EQ(11, stepped.GetPositionsCount());
-    auto offTheSteps = [](float position) {
+    auto offTheSteps = [](float position)
+    {
         const float scaled = position * 10.0f;
         return std::fabs(scaled - std::round(scaled)) > 0.01f;
     };
@@ -134,7 +140,8 @@ TEST_F(SkinControlElementsTest, SliderWithoutPositionsCountIsContinuousOverAnInt
     // A click on the track, away from the thumb, near the top of the vertical travel: the
     // value stays whole, the thumb stops between the steps.
     Core::C2DPoint p = sliders[0]->GetPosition();
-    for (GUI::ILightWidget* parent = sliders[0]->GetParent(); parent != nullptr; parent = parent->GetParent())
+    for (GUI::ILightWidget* parent = sliders[0]->GetParent(); parent != nullptr;
+         parent = parent->GetParent())
     {
         p.x += parent->GetPosition().x;
         p.y += parent->GetPosition().y;
@@ -155,17 +162,19 @@ TEST_F(SkinControlElementsTest, WheelOnAContinuousSliderOverAnIntegerMovesOneVal
 {
     WritePicture("track.png", 8, 50);
     WritePicture("thumb.png", 12, 6);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
-                               "<ROW>"
-                               "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
-                               "response_curve=\"square\"/>"
-                               "</ROW>")))
+    ASSERT_TRUE(Load(WriteSkin(
+        "<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"10\"/>"
+        "<ROW>"
+        "<IMAGE_PARAM_SLIDER param_id=\"n\" image=\"track.png\" thumb_image=\"thumb.png\" "
+        "response_curve=\"square\"/>"
+        "</ROW>")))
         << Report();
     std::vector<CSkinLinearParamSlider*> sliders = Find<CSkinLinearParamSlider>();
     ASSERT_EQ(1u, sliders.size());
     ASSERT_EQ(-1, sliders[0]->GetControl().GetPositionsCount());
     // One notch straight to the slider's mouse target, as the focus routing hands it on.
-    auto wheel = [&](int delta) {
+    auto wheel = [&](int delta)
+    {
         class CNotch : public GUITest::CPlainEvent, public virtual GUI::IMouseWheelEvent
         {
         public:
@@ -198,27 +207,31 @@ TEST_F(SkinControlElementsTest, WheelOnAContinuousSliderOverAnIntegerMovesOneVal
 TEST_F(SkinControlElementsTest, ParameterButtonsStepThroughThePositions)
 {
     WritePicture("b.png", 20, 60);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"2\"/>"
-                               "<PARAM id=\"m\" type=\"integer\" min=\"0\" max=\"2\"/>"
-                               "<PARAM id=\"r\"/>"
-                               "<ROW>"
-                               "<IMAGE_PARAM_BUTTON param_id=\"n\" image=\"b.png\" images_count=\"3\"/>"
-                               "<IMAGE_PARAM_BUTTON param_id=\"m\" image=\"b.png\" images_count=\"3\" loop=\"false\"/>"
-                               "<INVISIBLE_PARAM_BUTTON param_id=\"r\" width=\"20\" height=\"20\"/>"
-                               "</ROW>")))
+    ASSERT_TRUE(Load(WriteSkin(
+        "<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"2\"/>"
+        "<PARAM id=\"m\" type=\"integer\" min=\"0\" max=\"2\"/>"
+        "<PARAM id=\"r\"/>"
+        "<ROW>"
+        "<IMAGE_PARAM_BUTTON param_id=\"n\" image=\"b.png\" images_count=\"3\"/>"
+        "<IMAGE_PARAM_BUTTON param_id=\"m\" image=\"b.png\" images_count=\"3\" loop=\"false\"/>"
+        "<INVISIBLE_PARAM_BUTTON param_id=\"r\" width=\"20\" height=\"20\"/>"
+        "</ROW>")))
         << Report();
     std::vector<CGUIImageParamButton*> buttons = Find<CGUIImageParamButton>();
     ASSERT_EQ(2u, buttons.size());
     EXPECT_EQ(Core::C2DSize(20, 20), buttons[0]->GetSize());
     // Where the buttons are in the window.
-    auto centre = [](GUI::ILightWidget* widget) {
+    auto centre = [](GUI::ILightWidget* widget)
+    {
         Core::C2DPoint p = widget->GetPosition();
-        for (GUI::ILightWidget* parent = widget->GetParent(); parent != nullptr; parent = parent->GetParent())
+        for (GUI::ILightWidget* parent = widget->GetParent(); parent != nullptr;
+             parent = parent->GetParent())
         {
             p.x += parent->GetPosition().x;
             p.y += parent->GetPosition().y;
         }
-        return Core::C2DPoint(p.x + widget->GetSize().width / 2, p.y + widget->GetSize().height / 2);
+        return Core::C2DPoint(p.x + widget->GetSize().width / 2,
+                              p.y + widget->GetSize().height / 2);
     };
     std::vector<float> looping, stopping, continuous;
     for (int i = 0; i < 4; ++i)
@@ -241,9 +254,10 @@ TEST_F(SkinControlElementsTest, ParameterButtonsStepThroughThePositions)
 
 TEST_F(SkinControlElementsTest, InvisibleElementsTakeTheirSizeOrFollowTheContent)
 {
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"p\"/>"
-                               "<INVISIBLE_PARAM_BUTTON param_id=\"p\"/>"
-                               "<INVISIBLE_PARAM_TOGGLE_SWITCH param_id=\"p\" width=\"30\" height=\"-5\"/>")))
+    ASSERT_TRUE(Load(
+        WriteSkin("<PARAM id=\"p\"/>"
+                  "<INVISIBLE_PARAM_BUTTON param_id=\"p\"/>"
+                  "<INVISIBLE_PARAM_TOGGLE_SWITCH param_id=\"p\" width=\"30\" height=\"-5\"/>")))
         << Report();
     auto* button = FindFirst<CGUIInvisibleParamButton>();
     auto* toggle = FindFirst<CGUIInvisibleParamToggleSwitch>();
@@ -260,12 +274,13 @@ TEST_F(SkinControlElementsTest, ToggleSwitchesAndActionButtons)
 {
     WritePicture("s.png", 14, 9);
     WritePicture("s_pushed.png", 16, 9);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"p\"/>"
-                               "<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'-x'\"/>"
-                               "<FUNCTION_INVOKE_ACTION id=\"other\" function=\"OpenUrl\" arg_url=\"'-y'\"/>"
-                               "<IMAGE_PARAM_TOGGLE_SWITCH param_id=\"p\" image=\"s.png\"/>"
-                               "<IMAGE_ACTION_BUTTON action_id=\"go\" image=\"s.png\"/>"
-                               "<INVISIBLE_ACTION_BUTTON action=\"other\" action_id=\"go\"/>")))
+    ASSERT_TRUE(Load(
+        WriteSkin("<PARAM id=\"p\"/>"
+                  "<FUNCTION_INVOKE_ACTION id=\"go\" function=\"OpenUrl\" arg_url=\"'-x'\"/>"
+                  "<FUNCTION_INVOKE_ACTION id=\"other\" function=\"OpenUrl\" arg_url=\"'-y'\"/>"
+                  "<IMAGE_PARAM_TOGGLE_SWITCH param_id=\"p\" image=\"s.png\"/>"
+                  "<IMAGE_ACTION_BUTTON action_id=\"go\" image=\"s.png\"/>"
+                  "<INVISIBLE_ACTION_BUTTON action=\"other\" action_id=\"go\"/>")))
         << Report();
     auto* toggle = FindFirst<CGUIImageParamToggleSwitch>();
     auto* action = FindFirst<CGUIImageActionButton>();
@@ -291,10 +306,11 @@ TEST_F(SkinControlElementsTest, ToggleSwitchesAndActionButtons)
 TEST_F(SkinControlElementsTest, MenuButtonsListTheValuesInTheirOwnTexts)
 {
     WritePicture("m.png", 12, 12);
-    ASSERT_TRUE(Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"2\"/>"
-                               "<INVISIBLE_PARAM_MENU_BUTTON param_id=\"n\" width=\"20\" height=\"20\" "
-                               "content=\"[{value}]\"/>"
-                               "<IMAGE_PARAM_MENU_BUTTON param_id=\"n\" image=\"m.png\"/>")))
+    ASSERT_TRUE(
+        Load(WriteSkin("<PARAM id=\"n\" type=\"integer\" min=\"0\" max=\"2\"/>"
+                       "<INVISIBLE_PARAM_MENU_BUTTON param_id=\"n\" width=\"20\" height=\"20\" "
+                       "content=\"[{value}]\"/>"
+                       "<IMAGE_PARAM_MENU_BUTTON param_id=\"n\" image=\"m.png\"/>")))
         << Report();
     auto* invisible = FindFirst<CGUIInvisibleParamDropDownList>();
     auto* image = FindFirst<CGUIImageParamDropDownList>();

@@ -56,8 +56,9 @@ TEST_F(SkinImageElementsTest, APictureOverThePixelBudgetIsRefusedWithItsName)
     Load(WriteSkin("<IMAGE image=\"huge.png\"/><IMAGE image=\"tile.png\"/>"));
     bool named = false;
     for (const auto& entry : m_Window->GetLastReport())
-        named = named || (entry.first == Core::IMessageLog::kWarning &&
-                          entry.second.find("huge.png: the picture cannot be read") != std::string::npos);
+        named = named ||
+                (entry.first == Core::IMessageLog::kWarning &&
+                 entry.second.find("huge.png: the picture cannot be read") != std::string::npos);
     EXPECT_TRUE(named) << Report();
     std::vector<CBitmapLightWidget*> images = Find<CBitmapLightWidget>();
     ASSERT_EQ(2u, images.size());
@@ -73,7 +74,8 @@ TEST_F(SkinImageElementsTest, ATransparentPictureHitsThroughItsAlpha)
         for (int x = 0; x < 4; ++x)
             pixels[static_cast<size_t>(y * 8 + x)] = 0xFFFF0000u;
     ASSERT_TRUE(Testing::WritePng(m_Folder.Join("half.png"), Testing::RgbaPicture(8, 4, pixels)));
-    ASSERT_TRUE(Load(WriteSkin("<IMAGE image=\"half.png\" mouse_sensitive=\"true\"/>"))) << Report();
+    ASSERT_TRUE(Load(WriteSkin("<IMAGE image=\"half.png\" mouse_sensitive=\"true\"/>")))
+        << Report();
     auto* image = FindFirst<CBitmapLightWidget>();
     ASSERT_NE(nullptr, image);
     EXPECT_TRUE(image->GetImageGraphics().HitTest(Core::C2DPoint(1, 1)));
@@ -94,7 +96,8 @@ TEST_F(SkinImageElementsTest, GroupBoxPiecesAndSize)
     ASSERT_TRUE(Load(WriteSkin("<IMAGE_GROUP_BOX image=\"box.png\" width=\"200\"/>"
                                "<IMAGE_GROUP_BOX image=\"box.png\" width=\"50\" height=\"40\"/>")))
         << Report();
-    std::vector<DataModel::GUIWidgets::CGUIImageGroupBox*> boxes = Find<DataModel::GUIWidgets::CGUIImageGroupBox>();
+    std::vector<DataModel::GUIWidgets::CGUIImageGroupBox*> boxes =
+        Find<DataModel::GUIWidgets::CGUIImageGroupBox>();
     ASSERT_EQ(2u, boxes.size());
     typedef DataModel::GUIWidgets::CImageGroupBoxGraphics Box;
     const Box& box = boxes[0]->GetBoxGraphics();
@@ -117,10 +120,13 @@ TEST_F(SkinImageElementsTest, NativeImagesOfCollectionItemsOpenInDocumentOrder)
                                "<INVISIBLE_PARAM_BUTTON param_id=\"c.count\"/>")))
         << Report();
     // The items' adapters are native children somewhere under the window, in view order.
-    auto adapters = [this] {
+    auto adapters = [this]
+    {
         std::vector<GUI::CLightWidgetAdapter*> found;
-        std::function<void(GUI::IWidget&)> walk = [&](GUI::IWidget& parent) {
-            std::unique_ptr<Containers::IIterator<GUI::IWidget>> children(parent.CreateChildIterator());
+        std::function<void(GUI::IWidget&)> walk = [&](GUI::IWidget& parent)
+        {
+            std::unique_ptr<Containers::IIterator<GUI::IWidget>> children(
+                parent.CreateChildIterator());
             if (children == nullptr)
                 return;
             for (children->First(); !children->IsDone(); children->Next())

@@ -146,7 +146,8 @@ protected:
 private:
     Zephal::Core::C2DSize m_HostSize;
 
-    static void Collect(Zephal::GUI::ILightWidget* widget, std::vector<Zephal::GUI::ILightWidget*>& all)
+    static void Collect(Zephal::GUI::ILightWidget* widget,
+                        std::vector<Zephal::GUI::ILightWidget*>& all)
     {
         if (widget == nullptr)
             return;

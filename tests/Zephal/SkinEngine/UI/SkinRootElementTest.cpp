@@ -44,8 +44,8 @@ TEST_F(SkinRootElementTest, BackgroundAndSize)
     struct Case
     {
         const char* attributes;
-        bool image;  // an image drawer (else a colour drawer)
-        int mode;    // the image drawer's mode
+        bool image; // an image drawer (else a colour drawer)
+        int mode;   // the image drawer's mode
         int width, height;
     } cases[] = {
         {"", false, 0, 10, 30},
@@ -55,7 +55,8 @@ TEST_F(SkinRootElementTest, BackgroundAndSize)
         {"background_image=\"back.png\" width=\"400\"", true, 0, 400, 77},
         {"background_image=\"back.png\" repeat=\"true\" stretch=\"true\"", true, 2, 10, 30},
         {"background_image=\"missing.png\"", false, 0, 10, 30},
-        {"system_widget=\"true\" background_image=\"back.png\" repeat=\"true\" stretch=\"true\"", true, 2, 10, 30},
+        {"system_widget=\"true\" background_image=\"back.png\" repeat=\"true\" stretch=\"true\"",
+         true, 2, 10, 30},
         {"light_mode=\"false\" background_image=\"back.png\"", true, 0, 300, 200},
     };
     for (const Case& c : cases)
@@ -164,7 +165,8 @@ TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
 
 TEST_F(SkinRootElementTest, ASizedColouredSkinPaintsEveryPixel)
 {
-    ASSERT_TRUE(Load(WriteSkin("", "width=\"40\" height=\"30\" background_color=\"#204060\""))) << Report();
+    ASSERT_TRUE(Load(WriteSkin("", "width=\"40\" height=\"30\" background_color=\"#204060\"")))
+        << Report();
     ASSERT_EQ(Core::C2DSize(40, 30), m_Window->GetSize());
     int wrong = 0;
     for (int y = 0; y < 30; ++y)
@@ -201,7 +203,8 @@ TEST_F(SkinRootElementTest, WindowObjectsFollowTheWindow)
 
     // An empty value leaves the window alone; the object's default is then 1.
     m_Window->SetOpacity(0.25f);
-    ASSERT_TRUE(Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>", "window.opacity=\"\"")))
+    ASSERT_TRUE(
+        Load(WriteSkin("<IMAGE_PARAM_KNOB param_id=\"window.opacity\"/>", "window.opacity=\"\"")))
         << Report();
     opacity = Param("window.opacity");
     ASSERT_NE(nullptr, opacity);

@@ -61,7 +61,8 @@ TEST_F(SkinUI3DTest, ViewsDoNotNestAndObjectsNeedAView)
 {
     bool ok = true;
     EXPECT_FALSE(Start(&CSkinUIElementsHandler::BuildXYCurves3D, {}));
-    EXPECT_TRUE(Logged(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer"));
+    EXPECT_TRUE(
+        Logged(Core::IMessageLog::kError, "Cannot create 3D Object outside of a 3D Viewer"));
     EXPECT_EQ(0u, m_Handler.Get3DStackSize());
     m_Handler.End3DObject();
 
@@ -82,7 +83,8 @@ TEST_F(SkinUI3DTest, ViewsDoNotNestAndObjectsNeedAView)
     EXPECT_EQ(cells, m_Handler.GetCellStackSize());
 
     // A 3D object inside a 3D object becomes its child.
-    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D, {{"x_curve_id", "c"}, {"y_curve_id", "c"}}));
+    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D,
+                      {{"x_curve_id", "c"}, {"y_curve_id", "c"}}));
     I3DObject* curves = m_Handler.GetCurrent3DObject();
     EXPECT_NE(root, curves);
     EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildGrid3D, {}));
@@ -103,7 +105,8 @@ TEST_F(SkinUI3DTest, TheInitialTransformIsPublishedAndAModelWriteFiresOnlyItsOwn
 {
     Use({"v.transform.rx", "v.transform.tz", "v.transform.tx", "v.x_ratio"});
     bool ok = false;
-    CGUI3DObjectViewer* viewer = BeginView({{"id", "v"}, {"transform.rx", "90"}, {"x_ratio", "0.5"}}, &ok);
+    CGUI3DObjectViewer* viewer =
+        BeginView({{"id", "v"}, {"transform.rx", "90"}, {"x_ratio", "0.5"}}, &ok);
     ASSERT_NE(nullptr, viewer);
     EXPECT_TRUE(ok);
     EXPECT_NEAR(90.0f, viewer->GetRotationX(), 1e-3f);
@@ -190,7 +193,8 @@ TEST_F(SkinUI3DTest, DrawStyleIsReadCaseSensitivelyAndPointsReadOutOfBounds)
         SCOPED_TRACE(c.style);
         EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildColorSurface3D,
                           {{"id", c.id}, {"surface_id", "f"}, {"draw_style", c.style}}));
-        auto* surface = dynamic_cast<DataModel::GUIWidgets::C3DColorSurface*>(m_Handler.GetCurrent3DObject());
+        auto* surface =
+            dynamic_cast<DataModel::GUIWidgets::C3DColorSurface*>(m_Handler.GetCurrent3DObject());
         ASSERT_NE(nullptr, surface);
         EXPECT_EQ(c.expected, static_cast<int>(surface->GetDrawStyle()));
         SkinEngine::TICaptureParam* param = Param((std::string(c.id) + ".draw_style").c_str());
@@ -209,10 +213,14 @@ TEST_F(SkinUI3DTest, PositionsCountIsHeldToTheBoundFromTheAttributeAndTheModel)
 {
     Use({"c.positions_count", "c.opacity", "c.visible"});
     ASSERT_NE(nullptr, BeginView({}));
-    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D,
-                      {{"id", "c"}, {"x_curve_id", "a"}, {"y_curve_id", "b"},
-                       {"positions_count", "100000"}, {"opacity", "0.5"}, {"visible", "false"}}));
-    auto* curves = dynamic_cast<DataModel::GUIWidgets::C3DXYZCurves*>(m_Handler.GetCurrent3DObject());
+    EXPECT_TRUE(Start(&CSkinUIElementsHandler::BuildXYCurves3D, {{"id", "c"},
+                                                                 {"x_curve_id", "a"},
+                                                                 {"y_curve_id", "b"},
+                                                                 {"positions_count", "100000"},
+                                                                 {"opacity", "0.5"},
+                                                                 {"visible", "false"}}));
+    auto* curves =
+        dynamic_cast<DataModel::GUIWidgets::C3DXYZCurves*>(m_Handler.GetCurrent3DObject());
     ASSERT_NE(nullptr, curves);
     EXPECT_EQ(1024, curves->GetSamplesCount());
     EXPECT_FLOAT_EQ(0.5f, curves->GetOpacity());
@@ -242,7 +250,8 @@ protected:
 
 TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
 {
-    ASSERT_TRUE(Load("<VIEW_3D id=\"v\" width=\"60\" height=\"40\"/><TEXT string_id=\"v.vendor\"/>"));
+    ASSERT_TRUE(
+        Load("<VIEW_3D id=\"v\" width=\"60\" height=\"40\"/><TEXT string_id=\"v.vendor\"/>"));
     m_Driver.PumpUntilIdle();
     auto* vendor = SkinEngine::FindDynamicObject<SkinEngine::TIConstCaptureString>(
         m_Window->GetSkinData().GetModel().GetAllObjects(), "v.vendor", false);
@@ -301,7 +310,8 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
         {
             const uint32_t expected = x >= 100 && y < 100 ? 0xFFFF0000u : 0xFF000000u;
             if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
-                ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
+                ADD_FAILURE() << x << "," << y << ": " << std::hex
+                              << m_Host->window->GetPixel(x, y);
         }
     EXPECT_EQ(0, wrong);
 }
@@ -327,7 +337,8 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
         {
             const uint32_t expected = x >= 100 && y < 100 ? 0xFF333333u : 0xFF000000u;
             if (m_Host->window->GetPixel(x, y) != expected && ++wrong < 5)
-                ADD_FAILURE() << x << "," << y << ": " << std::hex << m_Host->window->GetPixel(x, y);
+                ADD_FAILURE() << x << "," << y << ": " << std::hex
+                              << m_Host->window->GetPixel(x, y);
         }
     EXPECT_EQ(0, wrong);
 }

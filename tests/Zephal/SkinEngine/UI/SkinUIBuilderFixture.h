@@ -39,8 +39,7 @@ class SkinUIHandlerTest : public ::testing::Test
 {
 protected:
     SkinUIHandlerTest()
-        : m_Data(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
+        : m_Data(&m_Timers, &m_Invoker, &m_Log), m_Parser(&m_Log),
           m_Handler(&m_Log, &m_Parser, m_Data, &GUI::CResourcesManager::GetInstance(), nullptr)
     {
     }
@@ -81,7 +80,10 @@ protected:
         m_Data.Clear();
     }
 
-    SkinEngine::TICaptureParam* Param(const char* id) { return Find<SkinEngine::TICaptureParam>(id); }
+    SkinEngine::TICaptureParam* Param(const char* id)
+    {
+        return Find<SkinEngine::TICaptureParam>(id);
+    }
     SkinEngine::TIConstCaptureParam* ConstParam(const char* id)
     {
         return Find<SkinEngine::TIConstCaptureParam>(id);

@@ -48,19 +48,20 @@ public:
         m_Handler = &handler;
         if (preParse)
         {
-            CSkinUIElementsHandler::RegisterElementStartMember(parser, "TEST_WIDGET", &handler,
-                                                               &CSkinUIElementsHandler::DeclareParamId);
-            CSkinUIElementsHandler::RegisterElementStartMember(parser, "TEST_INFO", &handler,
-                                                               &CSkinUIElementsHandler::DeclareParamInfoId);
-            CSkinUIElementsHandler::RegisterElementStartMember(parser, "TEST_ACTION", &handler,
-                                                               &CSkinUIElementsHandler::DeclareActionId);
+            CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "TEST_WIDGET", &handler, &CSkinUIElementsHandler::DeclareParamId);
+            CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "TEST_INFO", &handler, &CSkinUIElementsHandler::DeclareParamInfoId);
+            CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "TEST_ACTION", &handler, &CSkinUIElementsHandler::DeclareActionId);
             return;
         }
         for (const char* name : {"TEST_WIDGET", "TEST_INFO", "TEST_ACTION"})
         {
             parser.RegisterElementStartHandler(
-                name, new Core::TArgReturnCommand<CTestElements, bool, const IConstNamedAttributes&>(
-                          this, &CTestElements::Build));
+                name,
+                new Core::TArgReturnCommand<CTestElements, bool, const IConstNamedAttributes&>(
+                    this, &CTestElements::Build));
         }
     }
 
@@ -82,8 +83,8 @@ public:
         }
         else if (k == "info")
         {
-            configs.emplace_back(new DataModel::Controls::CParamViewerConfig(
-                model.GetFallbackParam().GetInfo()));
+            configs.emplace_back(
+                new DataModel::Controls::CParamViewerConfig(model.GetFallbackParam().GetInfo()));
             m_Handler->BindParamInfoId(*configs.back(), attributes);
         }
         else if (k == "string")
@@ -118,7 +119,10 @@ private:
 class SkinUIConnectTest : public SkinUITest::SkinWindowFixture
 {
 protected:
-    SkinUIConnectTest() { m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(&m_Elements); }
+    SkinUIConnectTest()
+    {
+        m_Window.GetFactory().GetElementsHandler().SetElementRegistrar(&m_Elements);
+    }
     ~SkinUIConnectTest() override
     {
         // The unload commands point at the targets, which go first.
@@ -137,9 +141,10 @@ protected:
 
 TEST_F(SkinUIConnectTest, AParamDeclaredAfterTheWidgetConnectsAndUnloadPutsTheFallbackBack)
 {
-    ASSERT_TRUE(m_Window.LoadSkin(WriteSkin("<TEST_WIDGET param_id=\"gain\"/>"
-                                            "<TEST_WIDGET param_id=\"gain\"/>"
-                                            "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\"0.5\"/>")))
+    ASSERT_TRUE(
+        m_Window.LoadSkin(WriteSkin("<TEST_WIDGET param_id=\"gain\"/>"
+                                    "<TEST_WIDGET param_id=\"gain\"/>"
+                                    "<PARAM id=\"gain\" min=\"0\" max=\"1\" default=\"0.5\"/>")))
         << m_Window.ReportText();
     SkinEngine::TICaptureParam* gain = Find<SkinEngine::TICaptureParam>("gain");
     ASSERT_NE(nullptr, gain);
@@ -172,7 +177,8 @@ TEST_F(SkinUIConnectTest, LookupFailuresAreReportedAndFailTheLoad)
         {"<TEST_WIDGET param_id=\"\"/>", ": Unknown identifier (object does not exist)."},
         {"<PARAM id=\"p\"/><TEST_WIDGET kind=\"curve\" curve_id=\"p\" param_id=\"p\"/>",
          "p: Unknown read only curve identifier (wrong object type)."},
-        {"<TEST_WIDGET kind=\"string\" string_id=\"s\"/>", "s: Unknown identifier (object does not exist)."},
+        {"<TEST_WIDGET kind=\"string\" string_id=\"s\"/>",
+         "s: Unknown identifier (object does not exist)."},
         // "action" wins over "action_id" when the element has both.
         {"<TEST_ACTION kind=\"action\" action=\"a1\" action_id=\"a2\"/>",
          "a1: Unknown identifier (object does not exist)."},
@@ -196,10 +202,12 @@ TEST_F(SkinUIConnectTest, LookupFailuresAreReportedAndFailTheLoad)
 
 TEST_F(SkinUIConnectTest, AMissingIdentifierAttributeWarnsAndTheSkinLoads)
 {
-    ASSERT_TRUE(m_Window.LoadSkin(WriteSkin("<TEST_WIDGET/><TEST_WIDGET kind=\"curve\" prefix=\"x_\"/>")))
+    ASSERT_TRUE(
+        m_Window.LoadSkin(WriteSkin("<TEST_WIDGET/><TEST_WIDGET kind=\"curve\" prefix=\"x_\"/>")))
         << m_Window.ReportText();
-    EXPECT_TRUE(m_Window.Has(kWarning, "TEST_WIDGET: missing 'param_id' attribute, the widget stays "
-                                       "on its fallback object."))
+    EXPECT_TRUE(m_Window.Has(kWarning,
+                             "TEST_WIDGET: missing 'param_id' attribute, the widget stays "
+                             "on its fallback object."))
         << m_Window.ReportText();
     EXPECT_TRUE(m_Window.Has(kWarning, "TEST_WIDGET: missing 'x_curve_id' attribute, the widget "
                                        "stays on its fallback object."));
@@ -212,10 +220,10 @@ TEST_F(SkinUIConnectTest, AMissingIdentifierAttributeWarnsAndTheSkinLoads)
 
 TEST_F(SkinUIConnectTest, ParamInfoTargetsTakeTheInfoAndTheFallbackInfoAfterUnload)
 {
-    ASSERT_TRUE(m_Window.LoadSkin(
-        WriteSkin("<TEST_INFO kind=\"info\" param_info_id=\"gain.info\"/>"
-                  "<PARAM id=\"gain\" min=\"-10\" max=\"30\" default=\"0\"/>"
-                  "<TEST_WIDGET kind=\"const_param\" param_id=\"gain\"/>")))
+    ASSERT_TRUE(
+        m_Window.LoadSkin(WriteSkin("<TEST_INFO kind=\"info\" param_info_id=\"gain.info\"/>"
+                                    "<PARAM id=\"gain\" min=\"-10\" max=\"30\" default=\"0\"/>"
+                                    "<TEST_WIDGET kind=\"const_param\" param_id=\"gain\"/>")))
         << m_Window.ReportText();
     ASSERT_EQ(1u, m_Elements.configs.size());
     const DataModel::Objects::IConstParamInfo* info =

@@ -25,13 +25,15 @@ TEST_F(SkinUIFactoryTest, ARootOtherThanSkinFailsThePreParseWithoutAFatalMessage
 {
     std::string path = Write("model.xml", "<MODEL/>");
     EXPECT_EQ(nullptr, m_Window.PreParseSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'")) << m_Window.ReportText();
+    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'"))
+        << m_Window.ReportText();
     EXPECT_FALSE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
     EXPECT_FALSE(m_Window.GetFactory().IsPreParsed());
 
     // A load without a successful pre-parse pre-parses first, and fails with the fatal message.
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'")) << m_Window.ReportText();
+    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'"))
+        << m_Window.ReportText();
     EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
     EXPECT_FALSE(m_Window.Has(kInfo, "Parsing the skin...")) << "the parse pass never ran";
     EXPECT_FALSE(m_Window.IsLoaded());
@@ -49,8 +51,9 @@ TEST_F(SkinUIFactoryTest, ALoadAfterAPreParseReportsOnlyTheParseAndTheBuild)
 {
     std::string path = WriteSkin("");
     ASSERT_NE(nullptr, m_Window.PreParseSkin(path));
-    EXPECT_EQ((Report{{kInfo, "Pre-Parsing the model..."}, {kInfo, "Skipping 'SKIN': unknown tag"}}),
-              m_Window.GetLastReport());
+    EXPECT_EQ(
+        (Report{{kInfo, "Pre-Parsing the model..."}, {kInfo, "Skipping 'SKIN': unknown tag"}}),
+        m_Window.GetLastReport());
     EXPECT_TRUE(m_Window.GetFactory().IsPreParsed());
 
     ASSERT_TRUE(m_Window.LoadSkin(path));
@@ -69,7 +72,8 @@ TEST_F(SkinUIFactoryTest, LoadFontFailsOnThisPlatformAndNeedsAFile)
 {
     std::string path = WriteSkin("<LOAD_FONT file=\"a.ttf\"/>");
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Could not load font " + m_Folder.Join("a.ttf"))) << m_Window.ReportText();
+    EXPECT_TRUE(m_Window.Has(kError, "Could not load font " + m_Folder.Join("a.ttf")))
+        << m_Window.ReportText();
     EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
     ASSERT_EQ(1u, m_Window.GetSkinData().GetFontFiles().size());
     EXPECT_EQ(m_Folder.Join("a.ttf"), m_Window.GetSkinData().GetFontFiles()[0].GetString());
@@ -78,13 +82,15 @@ TEST_F(SkinUIFactoryTest, LoadFontFailsOnThisPlatformAndNeedsAFile)
 
     path = WriteSkin("<LOAD_FONT/>");
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Cannot load font. \"file\" attribute missing.")) << m_Window.ReportText();
+    EXPECT_TRUE(m_Window.Has(kError, "Cannot load font. \"file\" attribute missing."))
+        << m_Window.ReportText();
 }
 
 TEST_F(SkinUIFactoryTest, SkinTextsAndFlagsReachTheWindow)
 {
-    std::string path = WriteSkin("", "name=\"N\" author=\"A\" comment=\"C\" language_version=\"1.1\" "
-                                     "show_info=\"true\" show_warnings=\"false\"");
+    std::string path =
+        WriteSkin("", "name=\"N\" author=\"A\" comment=\"C\" language_version=\"1.1\" "
+                      "show_info=\"true\" show_warnings=\"false\"");
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     EXPECT_EQ("N", m_Window.name);
     EXPECT_EQ("A", m_Window.author);
@@ -135,15 +141,19 @@ TEST_F(SkinUIFactoryTest, WindowOpacityIsClampedAndAPercentageIsScaled)
         int calls;
     };
     const Case cases[] = {
-        {"0.25", 0.25f, 1}, {"", 0.25f, 1} /* empty: untouched */, {nullptr, 0.25f, 1},
-        {"50%", 0.5f, 2},   {"1.5", 1.0f, 3},  {"150%", 1.0f, 4}, {"-1", 0.0f, 5},
-        {"abc", 1.0f, 6},   {"abc%", 1.0f, 7}, {"nan", 1.0f, 8} /* not a number: the default */,
-        {"nan%", 1.0f, 9},  {"0.2", 0.2f, 10}, {"1e999", 1.0f, 11}, {"-1e999", 0.0f, 12},
+        {"0.25", 0.25f, 1},  {"", 0.25f, 1} /* empty: untouched */,
+        {nullptr, 0.25f, 1}, {"50%", 0.5f, 2},
+        {"1.5", 1.0f, 3},    {"150%", 1.0f, 4},
+        {"-1", 0.0f, 5},     {"abc", 1.0f, 6},
+        {"abc%", 1.0f, 7},   {"nan", 1.0f, 8} /* not a number: the default */,
+        {"nan%", 1.0f, 9},   {"0.2", 0.2f, 10},
+        {"1e999", 1.0f, 11}, {"-1e999", 0.0f, 12},
         {"NaN", 1.0f, 13},
     };
     for (const Case& c : cases)
     {
-        std::string attributes = c.value != nullptr ? std::string("window.opacity=\"") + c.value + "\"" : "";
+        std::string attributes =
+            c.value != nullptr ? std::string("window.opacity=\"") + c.value + "\"" : "";
         ASSERT_TRUE(m_Window.LoadSkin(WriteSkin("", attributes))) << m_Window.ReportText();
         EXPECT_FLOAT_EQ(c.want, m_Window.opacity) << attributes;
         EXPECT_EQ(c.calls, m_Window.opacityCalls) << attributes;
@@ -176,7 +186,8 @@ TEST_F(SkinUIFactoryTest, TheRootCellIsRegisteredAndLaidOutOnlyByTheBuildStage)
 // it made still belongs to the skin data and goes with the skin.
 TEST_F(SkinUIFactoryTest, ARootCellThatCannotExposeAPropertyFailsTheLoadAndGoesWithTheSkin)
 {
-    for (const char* root : {"light_mode=\"false\"", "system_widget=\"true\"", "light_mode=\"true\""})
+    for (const char* root :
+         {"light_mode=\"false\"", "system_widget=\"true\"", "light_mode=\"true\""})
     {
         std::string path = WriteSkin("<IMAGE_PARAM_KNOB param_id=\"w.visible\"/>",
                                      std::string("id=\"w\" ") + root);
@@ -219,7 +230,8 @@ TEST_F(SkinUIFactoryTest, CollectionItemsJoinTheSkinAndGoWithIt)
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     SkinEngine::CGUISkinData& data = m_Window.GetSkinData();
     EXPECT_NE(nullptr, data.GetModel().GetAllObjects().Find("voices[1].gain"));
-    EXPECT_EQ(3u, data.GetCaptureSourcesCount()) << "each item and the knob count in the skin's gestures";
+    EXPECT_EQ(3u, data.GetCaptureSourcesCount())
+        << "each item and the knob count in the skin's gestures";
     EXPECT_EQ(0u, m_Window.GetFactory().GetElementsHandler().GetPendingItemFactoriesCount());
     m_Window.UnloadSkin();
     EXPECT_EQ(0u, data.GetCaptureSourcesCount());
@@ -259,7 +271,8 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
     Platform::CRecordingMessageBoxHook hook;
     Platform::CScopedMessageBoxHook scope(hook);
     const std::string missing = "Cannot load font. \"file\" attribute missing.";
-    auto count = [&](const std::string& text) {
+    auto count = [&](const std::string& text)
+    {
         int n = 0;
         for (const CReportEntry& entry : m_Window.GetLastReport())
             n += entry.type == kError && entry.text == text ? 1 : 0;
@@ -343,7 +356,8 @@ TEST_F(SkinUIFactoryTest, AResetAfterAFailedParseForgetsThePendingItemFactory)
     m_Window.UnloadSkin(); // the collection and its factory go with the model
 
     // The next build stage must not reach the factory that went (ASan).
-    ASSERT_TRUE(m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"d\" count=\"1\"/>"))) << m_Window.ReportText();
+    ASSERT_TRUE(m_Window.LoadSkin(WriteSkin("<COLLECTION id=\"d\" count=\"1\"/>")))
+        << m_Window.ReportText();
 }
 
 TEST(SkinParserShowReport, AWidgetOwnerGivesItsNativeView)

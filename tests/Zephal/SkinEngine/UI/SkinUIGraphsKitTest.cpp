@@ -31,9 +31,10 @@ protected:
 
 TEST_F(SkinUIGraphsKitTest, AConstantCurveIsARedLineAcrossTheMiddleRows)
 {
-    ASSERT_TRUE(Load("<MODEL><FORMULA_CURVE id=\"c\" formula=\"0.5\" y_min=\"0\" y_max=\"1\"/></MODEL>"
-                     "<CURVE_GRAPH curve_id=\"c\" width=\"100\" height=\"50\" color=\"#FF0000\"/>",
-                     "background_color=\"#000000\" width=\"100\" height=\"50\""))
+    ASSERT_TRUE(
+        Load("<MODEL><FORMULA_CURVE id=\"c\" formula=\"0.5\" y_min=\"0\" y_max=\"1\"/></MODEL>"
+             "<CURVE_GRAPH curve_id=\"c\" width=\"100\" height=\"50\" color=\"#FF0000\"/>",
+             "background_color=\"#000000\" width=\"100\" height=\"50\""))
         << Report();
     m_Driver.PumpUntilIdle();
     for (int y = 0; y < 50; ++y)

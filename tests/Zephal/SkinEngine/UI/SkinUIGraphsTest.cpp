@@ -61,7 +61,10 @@ TEST_F(SkinUIGraphsTest, CurveGraphDrawerAttributes)
         {{{"curve_id", "c"}, {"anti_alias", "false"}}, 0, false, black, 0},
         {{{"curve_id", "c"}, {"text_color", "#00FF00"}}, 0, true, Graphics::CColor(0, 255, 0), 0},
         {{{"curve_id", "c"}, {"text_color", "#00FF00"}, {"color", "#FF0000"}, {"pen_style", "dot"}},
-         0, true, Graphics::CColor(255, 0, 0), 2},
+         0,
+         true,
+         Graphics::CColor(255, 0, 0),
+         2},
     };
     for (const CCase& c : cases)
     {
@@ -124,7 +127,8 @@ TEST_F(SkinUIGraphsTest, SampleRateIsFiniteAndBounded)
         &CSkinUIElementsHandler::BuildSurfaceColormap2DPlot,
         {{"surface_id", "s"}, {"sample_rate", "100"}, {"width", "50"}, {"height", "200"}});
     ASSERT_NE(nullptr, map);
-    EXPECT_FLOAT_EQ(81.92f, map->GetColorMapDrawer().GetSampleRate()) << "the longer axis bounds it";
+    EXPECT_FLOAT_EQ(81.92f, map->GetColorMapDrawer().GetSampleRate())
+        << "the longer axis bounds it";
 }
 
 TEST_F(SkinUIGraphsTest, SizeGivenOrZeroAndLeftToTheCell)
@@ -133,7 +137,8 @@ TEST_F(SkinUIGraphsTest, SizeGivenOrZeroAndLeftToTheCell)
     ASSERT_NE(nullptr, widget);
     EXPECT_EQ(80, widget->GetCurveGraphics().GetSize().width);
     EXPECT_EQ(0, widget->GetCurveGraphics().GetSize().height);
-    widget = CurveGraph({{"curve_id", "c"}, {"width", "80"}, {"height", "30"}, {"mouse_sensitive", "true"}});
+    widget = CurveGraph(
+        {{"curve_id", "c"}, {"width", "80"}, {"height", "30"}, {"mouse_sensitive", "true"}});
     ASSERT_NE(nullptr, widget);
     EXPECT_EQ(Core::C2DSize(80, 30), widget->GetCurveGraphics().GetSize());
     EXPECT_TRUE(widget->IsMouseSensitive());
@@ -153,7 +158,8 @@ TEST_F(SkinUIGraphsTest, CurveGraphPublishesItsDrawerProperties)
     Use({"g.y_extra_pixels"});
     bool ok = false;
     W::CGUICurveViewer* widget = CurveGraph(
-        {{"curve_id", "c"}, {"id", "g"}, {"x_zoom", "2"}, {"width", "300"}, {"height", "100"}}, &ok);
+        {{"curve_id", "c"}, {"id", "g"}, {"x_zoom", "2"}, {"width", "300"}, {"height", "100"}},
+        &ok);
     ASSERT_NE(nullptr, widget);
     EXPECT_TRUE(ok);
     SkinEngine::TIConstCaptureParam* x = ConstParam("g.x_extra_pixels");
@@ -184,11 +190,16 @@ TEST_F(SkinUIGraphsTest, XYCurvesGraph)
 {
     Use({"xy.graph_style", "xy.positions_count", "xy.anti_alias", "xy.x_extra_pixels"});
     bool ok = false;
-    W::CXYCurvesViewer* widget = Build<W::CXYCurvesViewer>(
-        &CSkinUIElementsHandler::BuildXYCurvesGraph,
-        {{"id", "xy"}, {"x_curve_id", "a"}, {"y_curve_id", "b"}, {"x_curve.y_zoom", "2"},
-         {"y_curve.x_zoom", "3"}, {"width", "100"}, {"graph_style", "Curve"}},
-        &ok);
+    W::CXYCurvesViewer* widget =
+        Build<W::CXYCurvesViewer>(&CSkinUIElementsHandler::BuildXYCurvesGraph,
+                                  {{"id", "xy"},
+                                   {"x_curve_id", "a"},
+                                   {"y_curve_id", "b"},
+                                   {"x_curve.y_zoom", "2"},
+                                   {"y_curve.x_zoom", "3"},
+                                   {"width", "100"},
+                                   {"graph_style", "Curve"}},
+                                  &ok);
     ASSERT_NE(nullptr, widget);
     EXPECT_TRUE(ok);
     W::CXYCurvesGraphics& graphics = widget->GetXYCurvesGraphics();
@@ -206,11 +217,13 @@ TEST_F(SkinUIGraphsTest, XYCurvesGraph)
     EXPECT_EQ(W::CXYCurvesGraphics::kCurve, graphics.GetGraphStyle());
     style->SetValue(0.0f);
     style->SetValue(7.0f);
-    EXPECT_EQ(W::CXYCurvesGraphics::kCurve, graphics.GetGraphStyle()) << "a stray number joins the points";
+    EXPECT_EQ(W::CXYCurvesGraphics::kCurve, graphics.GetGraphStyle())
+        << "a stray number joins the points";
     EXPECT_EQ("Curve", Text(style->GetInfo(), style->GetValue()));
     EXPECT_FLOAT_EQ(1.0f, Param("xy.anti_alias")->GetInfo().GetMax());
     ASSERT_NE(nullptr, ConstParam("xy.x_extra_pixels"));
-    EXPECT_FLOAT_EQ(100.0f, ConstParam("xy.x_extra_pixels")->GetValue()) << "the x curve's value zoom";
+    EXPECT_FLOAT_EQ(100.0f, ConstParam("xy.x_extra_pixels")->GetValue())
+        << "the x curve's value zoom";
 
     // The points count is held to 0..16,384, from the attribute and through the model.
     SkinEngine::TICaptureParam* positions = Param("xy.positions_count");
@@ -225,10 +238,13 @@ TEST_F(SkinUIGraphsTest, XYCurvesGraph)
     for (const char* count : {"100000", "-3", "20"})
     {
         W::CXYCurvesViewer* other = Build<W::CXYCurvesViewer>(
-            &CSkinUIElementsHandler::BuildXYCurvesGraph,
-            {{"x_curve_id", "a"}, {"y_curve_id", "b"}, {"positions_count", count}, {"graph_style", "curve"}});
+            &CSkinUIElementsHandler::BuildXYCurvesGraph, {{"x_curve_id", "a"},
+                                                          {"y_curve_id", "b"},
+                                                          {"positions_count", count},
+                                                          {"graph_style", "curve"}});
         ASSERT_NE(nullptr, other);
-        const int expected = std::string(count) == "100000" ? 16384 : (std::string(count) == "-3" ? 0 : 20);
+        const int expected =
+            std::string(count) == "100000" ? 16384 : (std::string(count) == "-3" ? 0 : 20);
         EXPECT_EQ(expected, other->GetXYCurvesGraphics().GetPositionsCount());
         EXPECT_EQ(W::CXYCurvesGraphics::kCurve, other->GetXYCurvesGraphics().GetGraphStyle());
     }
@@ -238,11 +254,17 @@ TEST_F(SkinUIGraphsTest, SurfaceColormap)
 {
     Use({"m.y_extra_pixels"});
     bool ok = false;
-    W::CGUISurfaceColorMap* widget = Build<W::CGUISurfaceColorMap>(
-        &CSkinUIElementsHandler::BuildSurfaceColormap2DPlot,
-        {{"id", "m"}, {"surface_id", "s"}, {"x_zoom", "2"}, {"y_zoom", "4"}, {"z_zoom", "3"},
-         {"height", "10"}, {"anti_alias", "false"}, {"high_color", "#102030"}},
-        &ok);
+    W::CGUISurfaceColorMap* widget =
+        Build<W::CGUISurfaceColorMap>(&CSkinUIElementsHandler::BuildSurfaceColormap2DPlot,
+                                      {{"id", "m"},
+                                       {"surface_id", "s"},
+                                       {"x_zoom", "2"},
+                                       {"y_zoom", "4"},
+                                       {"z_zoom", "3"},
+                                       {"height", "10"},
+                                       {"anti_alias", "false"},
+                                       {"high_color", "#102030"}},
+                                      &ok);
     ASSERT_NE(nullptr, widget);
     EXPECT_TRUE(ok);
     W::CGUISurfaceColorMapDrawer& drawer = widget->GetColorMapDrawer();
@@ -275,7 +297,8 @@ TEST_F(SkinUIGraphsTest, GridAxesFollowTheirParameterAttributes)
         SCOPED_TRACE(testing::PrintToString(c.attributes));
         m_Log.Clear();
         bool ok = false;
-        W::CGUIGrid* grid = Build<W::CGUIGrid>(&CSkinUIElementsHandler::BuildGrid, c.attributes, &ok);
+        W::CGUIGrid* grid =
+            Build<W::CGUIGrid>(&CSkinUIElementsHandler::BuildGrid, c.attributes, &ok);
         ASSERT_NE(nullptr, grid);
         EXPECT_TRUE(ok) << "a grid without parameters is still built";
         EXPECT_EQ(c.x, grid->GetGridGraphics().IsXLinesEnabled());
@@ -298,10 +321,14 @@ TEST_F(SkinUIGraphsTest, CurveGridReadsTheCurveViewer)
 {
     Use({"cg.x_extra_pixels"});
     bool ok = false;
-    W::CGUICurveGridViewer* grid = Build<W::CGUICurveGridViewer>(
-        &CSkinUIElementsHandler::BuildCurveGrid,
-        {{"id", "cg"}, {"curve_id", "c"}, {"x_zoom", "1.5"}, {"width", "200"}, {"orientation", "vertical"}},
-        &ok);
+    W::CGUICurveGridViewer* grid =
+        Build<W::CGUICurveGridViewer>(&CSkinUIElementsHandler::BuildCurveGrid,
+                                      {{"id", "cg"},
+                                       {"curve_id", "c"},
+                                       {"x_zoom", "1.5"},
+                                       {"width", "200"},
+                                       {"orientation", "vertical"}},
+                                      &ok);
     ASSERT_NE(nullptr, grid);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(grid->GetViewer().IsVertical());
@@ -383,15 +410,15 @@ TEST_F(SkinUIGraphsTest, CurveScalesReadOnlyTheirOwnMargin)
         W::CGUIRulerGraphics* graphics = nullptr;
         if (c.x)
         {
-            W::CGUIXCurveRuler* scale =
-                Build<W::CGUIXCurveRuler>(&CSkinUIElementsHandler::BuildCurveXScale, attributes, &ok);
+            W::CGUIXCurveRuler* scale = Build<W::CGUIXCurveRuler>(
+                &CSkinUIElementsHandler::BuildCurveXScale, attributes, &ok);
             ASSERT_NE(nullptr, scale);
             graphics = &scale->GetRulerGraphics();
         }
         else
         {
-            W::CGUIYCurveRuler* scale =
-                Build<W::CGUIYCurveRuler>(&CSkinUIElementsHandler::BuildCurveYScale, attributes, &ok);
+            W::CGUIYCurveRuler* scale = Build<W::CGUIYCurveRuler>(
+                &CSkinUIElementsHandler::BuildCurveYScale, attributes, &ok);
             ASSERT_NE(nullptr, scale);
             graphics = &scale->GetRulerGraphics();
         }
@@ -432,13 +459,15 @@ TEST_F(SkinUIGraphsSkinTest, GraphElementsLoad)
         "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
         "<COLUMN><CURVE_GRAPH curve_id=\"c\"/><XY_CURVES_GRAPH x_curve_id=\"c\" y_curve_id=\"d\"/>"
         "<SURFACE_COLORMAP_2DPLOT surface_id=\"s\"/><GRID x_param_info_id=\"p.info\"/>"
-        "<CURVE_GRID curve_id=\"c\"/><RULER param_info_id=\"p.info\"/><CURVE_XSCALE curve_id=\"c\"/>"
+        "<CURVE_GRID curve_id=\"c\"/><RULER param_info_id=\"p.info\"/><CURVE_XSCALE "
+        "curve_id=\"c\"/>"
         "<CURVE_YSCALE curve_id=\"c\"/><COLOR_SCALE param_info_id=\"p.info\"/></COLUMN>");
     ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
     EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     for (const auto& entry : m_Window.GetLastReport())
         EXPECT_NE(Core::IMessageLog::kWarning, entry.type) << entry.text;
-    EXPECT_GE(m_Window.GetSkinData().GetLightWidgetsCount(), 9u) << "each a light child of the background";
+    EXPECT_GE(m_Window.GetSkinData().GetLightWidgetsCount(), 9u)
+        << "each a light child of the background";
 }
 
 TEST_F(SkinUIGraphsSkinTest, GridWithoutParametersWarnsOnceAndLoads)
@@ -464,15 +493,18 @@ TEST_F(SkinUIGraphsSkinTest, AColourMapRateAboveItsBoundWarnsAndLoads)
         SCOPED_TRACE(rate);
         // One window loads both skins: each declares its own surface.
         const std::string id = std::string("s") + (std::string(rate) == "2" ? "2" : "big");
-        const std::string path = WriteSkin(
-            "<MODEL><FORMULA_SURFACE id=\"" + id + "\" formula=\"x*y\"/></MODEL>"
-            "<SURFACE_COLORMAP_2DPLOT surface_id=\"" + id + "\" width=\"300\" height=\"300\" "
-            "sample_rate=\"" + rate + "\"/>");
+        const std::string path = WriteSkin("<MODEL><FORMULA_SURFACE id=\"" + id +
+                                           "\" formula=\"x*y\"/></MODEL>"
+                                           "<SURFACE_COLORMAP_2DPLOT surface_id=\"" +
+                                           id +
+                                           "\" width=\"300\" height=\"300\" "
+                                           "sample_rate=\"" +
+                                           rate + "\"/>");
         ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
         EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
-        const bool warned = m_Window.Has(
-            Core::IMessageLog::kWarning,
-            "SURFACE_COLORMAP_2DPLOT, sample_rate lowered: a colour map takes at most 4 samples per pixel");
+        const bool warned = m_Window.Has(Core::IMessageLog::kWarning,
+                                         "SURFACE_COLORMAP_2DPLOT, sample_rate lowered: a colour "
+                                         "map takes at most 4 samples per pixel");
         EXPECT_EQ(std::string(rate) != "2", warned) << m_Window.ReportText();
     }
 }

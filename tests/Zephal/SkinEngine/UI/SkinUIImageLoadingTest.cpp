@@ -52,7 +52,8 @@ protected:
                                      transparent ? 0x00FF0000u : 0xFF00FF00u);
         if (transparent)
             pixels[0] = 0xFF0000FFu; // one opaque pixel at the top left
-        ASSERT_TRUE(Testing::WritePng(m_Folder.Join(name), Testing::RgbaPicture(width, height, pixels)));
+        ASSERT_TRUE(
+            Testing::WritePng(m_Folder.Join(name), Testing::RgbaPicture(width, height, pixels)));
     }
     // Parses "<PROBE attributes/>" calling body with the element's attributes.
     void Probe(const std::string& attributes,
@@ -63,8 +64,9 @@ protected:
         m_Parser.SetRootElementName("");
         m_Parser.ClearStringTable();
         m_Parser.RegisterElementStartHandler(
-            "PROBE", new Core::TArgReturnCommand<CProbe, bool, const Containers::IConstNamedAttributes&>(
-                         &probe, &CProbe::Run));
+            "PROBE",
+            new Core::TArgReturnCommand<CProbe, bool, const Containers::IConstNamedAttributes&>(
+                &probe, &CProbe::Run));
         ASSERT_TRUE(m_Folder.WriteFile("probe.xml", "<PROBE " + attributes + "/>"));
         ASSERT_TRUE(m_Parser.Parse(m_Folder.Join("probe.xml").c_str()));
         m_Parser.ResetElementHandlers();
@@ -79,13 +81,15 @@ protected:
     CLoaded Load(const std::string& attributes, std::initializer_list<const char*> parts)
     {
         CLoaded loaded;
-        Probe(attributes, [&](const Containers::IConstNamedAttributes& a) {
-            Graphics::ISharedImage* image = nullptr;
-            Graphics::ISharedBitmap* bitmap = nullptr;
-            loaded.transparent = m_Handler.LoadSkinImage(a, parts, image, bitmap);
-            loaded.image.reset(image);
-            loaded.bitmap.reset(bitmap);
-        });
+        Probe(attributes,
+              [&](const Containers::IConstNamedAttributes& a)
+              {
+                  Graphics::ISharedImage* image = nullptr;
+                  Graphics::ISharedBitmap* bitmap = nullptr;
+                  loaded.transparent = m_Handler.LoadSkinImage(a, parts, image, bitmap);
+                  loaded.image.reset(image);
+                  loaded.bitmap.reset(bitmap);
+              });
         return loaded;
     }
 
@@ -169,9 +173,8 @@ TEST_F(SkinUIImageLoadingTest, StateImagesReachTheDrawerAndPushableStatesFitTheL
         DataModel::GUIWidgets::PushableWidget::eNormal);
     DataModel::GUIWidgets::CPushableImageWidgetGraphics graphics(state);
     bool answer = false;
-    Probe("image=\"button.png\"", [&](const Containers::IConstNamedAttributes& a) {
-        answer = m_Handler.LoadStateImages(graphics, a);
-    });
+    Probe("image=\"button.png\"", [&](const Containers::IConstNamedAttributes& a)
+          { answer = m_Handler.LoadStateImages(graphics, a); });
     EXPECT_TRUE(answer);
     EXPECT_EQ(Core::C2DSize(9, 3), graphics.GetSize());
     const Graphics::CImageCatalog& catalog = graphics.GetDrawer().GetCatalog();
@@ -181,9 +184,8 @@ TEST_F(SkinUIImageLoadingTest, StateImagesReachTheDrawerAndPushableStatesFitTheL
 
     // Without any picture the loader still answers true and the drawer stays empty.
     DataModel::GUIWidgets::CPushableImageWidgetGraphics empty(state);
-    Probe("", [&](const Containers::IConstNamedAttributes& a) {
-        answer = m_Handler.LoadStateImages(empty, a);
-    });
+    Probe("", [&](const Containers::IConstNamedAttributes& a)
+          { answer = m_Handler.LoadStateImages(empty, a); });
     EXPECT_TRUE(answer);
     EXPECT_EQ(Core::C2DSize(0, 0), empty.GetSize());
 
@@ -191,14 +193,14 @@ TEST_F(SkinUIImageLoadingTest, StateImagesReachTheDrawerAndPushableStatesFitTheL
     Graphics::CDynamicImageCatalog images;
     images.SetCount(4);
     bool loaded = true;
-    Probe("", [&](const Containers::IConstNamedAttributes& a) {
-        loaded = m_Handler.LoadStateImage(images, a, {"image"}, 1);
-    });
+    Probe("", [&](const Containers::IConstNamedAttributes& a)
+          { loaded = m_Handler.LoadStateImage(images, a, {"image"}, 1); });
     EXPECT_FALSE(loaded);
     EXPECT_EQ(Core::C2DSize(0, 0), images.GetImageSize(1));
-    Probe("thumb_image=\"button.png\"", [&](const Containers::IConstNamedAttributes& a) {
-        loaded = m_Handler.LoadStateImage(images, a, {"thumb_image", "_hover"}, 3);
-    });
+    Probe("thumb_image=\"button.png\"",
+          [&](const Containers::IConstNamedAttributes& a) {
+              loaded = m_Handler.LoadStateImage(images, a, {"thumb_image", "_hover"}, 3);
+          });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(Core::C2DSize(4, 3), images.GetImageSize(3));
 }

@@ -154,7 +154,7 @@ TEST_F(SkinUILayoutTest, TableRowHeights)
         int fixed;
     };
     const CCase cases[] = {
-        {"30%", 0.3f, -1}, {"30", -1.0f, 30}, {"x%", -1.0f, -1},
+        {"30%", 0.3f, -1},    {"30", -1.0f, 30},   {"x%", -1.0f, -1},
         {nullptr, -1.0f, -1}, {"30%x", -1.0f, 30}, {"", -1.0f, -1},
     };
     for (const CCase& c : cases)
@@ -227,7 +227,7 @@ TEST_F(SkinUILayoutTest, ChildOptions)
     SkinEngine::CGUISkinData data(&timers, &invoker, &log);
     SkinEngine::CSkinParser parser(&log);
     SkinEngine::CSkinUIElementsHandler handler(&log, &parser, data,
-                                                   &GUI::CResourcesManager::GetInstance(), nullptr);
+                                               &GUI::CResourcesManager::GetInstance(), nullptr);
     struct CCase
     {
         std::vector<std::pair<const char*, const char*>> attributes;

@@ -39,7 +39,8 @@ TEST_F(SkinUIPadsTest, XYPadBindsTheNamedAxesAndWarnsWithoutAny)
     Use({"pad.x_value", "pad.y_value"});
     bool ok = false;
     W::CGUIParamMouseCoordinates* pad = Build<W::CGUIParamMouseCoordinates>(
-        &CSkinUIElementsHandler::BuildXYParamPad, {{"id", "pad"}, {"y_param_id", "p"}, {"x_zoom", "2"}}, &ok);
+        &CSkinUIElementsHandler::BuildXYParamPad,
+        {{"id", "pad"}, {"y_param_id", "p"}, {"x_zoom", "2"}}, &ok);
     ASSERT_NE(nullptr, pad);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(WarningTexts().empty()) << "the unbound x axis is no warning of its own";
@@ -67,11 +68,13 @@ TEST_F(SkinUIPadsTest, XYPadBindsTheNamedAxesAndWarnsWithoutAny)
 TEST_F(SkinUIPadsTest, PadSizeGivenOrLeftToTheCell)
 {
     W::CGUIParamMouseCoordinates* pad = Build<W::CGUIParamMouseCoordinates>(
-        &CSkinUIElementsHandler::BuildXYParamPad, {{"x_param_id", "p"}, {"width", "-1"}, {"height", "30"}});
+        &CSkinUIElementsHandler::BuildXYParamPad,
+        {{"x_param_id", "p"}, {"width", "-1"}, {"height", "30"}});
     ASSERT_NE(nullptr, pad);
     EXPECT_EQ(Core::C2DSize(0, 30), pad->GetGraphics().GetSize());
-    W::CGUIParamMouseCoordinates* still = Build<W::CGUIParamMouseCoordinates>(
-        &CSkinUIElementsHandler::BuildXYParamPad, {{"x_param_id", "p"}, {"mouse_sensitive", "false"}});
+    W::CGUIParamMouseCoordinates* still =
+        Build<W::CGUIParamMouseCoordinates>(&CSkinUIElementsHandler::BuildXYParamPad,
+                                            {{"x_param_id", "p"}, {"mouse_sensitive", "false"}});
     ASSERT_NE(nullptr, still);
     EXPECT_FALSE(still->IsMouseSensitive());
 }
@@ -85,13 +88,15 @@ TEST_F(SkinUIPadsTest, ZoomSelectorNeverWarnsAndDrawsWhiteByDefault)
     ASSERT_NE(nullptr, pad);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(WarningTexts().empty());
-    EXPECT_EQ(Graphics::CColor(255, 255, 255), pad->GetSelectorGraphics().GetSelectionFrame().GetColor());
+    EXPECT_EQ(Graphics::CColor(255, 255, 255),
+              pad->GetSelectorGraphics().GetSelectionFrame().GetColor());
     EXPECT_FLOAT_EQ(3.0f, pad->GetXZoomControl().GetZoom());
     EXPECT_NE(nullptr, Param("z.y_offset_value"));
     pad = Build<W::CGUIXYZoomSelector>(&CSkinUIElementsHandler::BuildXYZoomSelectPad,
                                        {{"color", "#123456"}});
     ASSERT_NE(nullptr, pad);
-    EXPECT_EQ(Graphics::CColor(0x12, 0x34, 0x56), pad->GetSelectorGraphics().GetSelectionFrame().GetColor());
+    EXPECT_EQ(Graphics::CColor(0x12, 0x34, 0x56),
+              pad->GetSelectorGraphics().GetSelectionFrame().GetColor());
 }
 
 TEST_F(SkinUIPadsTest, ScratchPadPixelRangesAndZAxis)
@@ -154,7 +159,8 @@ TEST_F(SkinUIPadsTest, JoystickDisablesTheAxesItIsNotGiven)
     EXPECT_FALSE(joystick->GetXControl().IsEnabled());
 
     m_Log.Clear();
-    ASSERT_NE(nullptr, Build<W::CGUIImageParamJoystick>(&CSkinUIElementsHandler::BuildXYZImageParamJoystick, {}));
+    ASSERT_NE(nullptr, Build<W::CGUIImageParamJoystick>(
+                           &CSkinUIElementsHandler::BuildXYZImageParamJoystick, {}));
     ASSERT_EQ(1u, WarningTexts().size());
     EXPECT_EQ(", not connected to any parameter (x, y or z)", WarningTexts()[0]);
 }
@@ -178,7 +184,8 @@ TEST_F(SkinUIPadsSkinTest, PadsLoadAndNameThemselvesInWarnings)
     EXPECT_EQ(2, warnings) << m_Window.ReportText();
     EXPECT_TRUE(m_Window.Has(kWarning, "XY_PARAM_PAD, not connected to any parameter (x or y)"))
         << m_Window.ReportText();
-    EXPECT_TRUE(m_Window.Has(kWarning, "XYZ_PARAM_SCRATCH_PAD, not connected to any parameter (x, y or z)"))
+    EXPECT_TRUE(
+        m_Window.Has(kWarning, "XYZ_PARAM_SCRATCH_PAD, not connected to any parameter (x, y or z)"))
         << m_Window.ReportText();
 }
 

@@ -31,13 +31,14 @@ public:
         if (preParse)
         {
             // USES param_id="<name>": the skin uses the name (pre-parse only).
-            CSkinUIElementsHandler::RegisterElementStartMember(parser, "USES", &handler,
-                                                               &CSkinUIElementsHandler::DeclareParamId);
+            CSkinUIElementsHandler::RegisterElementStartMember(
+                parser, "USES", &handler, &CSkinUIElementsHandler::DeclareParamId);
             return;
         }
         parser.RegisterElementStartHandler(
-            "TEST_LIGHT", new Core::TArgReturnCommand<CTestElements, bool, const IConstNamedAttributes&>(
-                              this, &CTestElements::Build));
+            "TEST_LIGHT",
+            new Core::TArgReturnCommand<CTestElements, bool, const IConstNamedAttributes&>(
+                this, &CTestElements::Build));
         CSkinUIElementsHandler::RegisterElementEndMember(parser, "TEST_LIGHT", &handler,
                                                          &CSkinUIElementsHandler::EndWidget);
     }
@@ -135,9 +136,9 @@ TEST_F(SkinUIPlacementKitTest, AskinPlacesABoundedNumberOfLightWidgets)
     for (int count : {bound, bound + 2})
     {
         m_Elements.widgets.clear();
-        const std::string skin = WriteSkin("<REPEAT count=\"" + std::to_string(count) +
-                                           "\"><TEST_LIGHT/></REPEAT>",
-                                           "layout_type=\"layer_stack\"");
+        const std::string skin =
+            WriteSkin("<REPEAT count=\"" + std::to_string(count) + "\"><TEST_LIGHT/></REPEAT>",
+                      "layout_type=\"layer_stack\"");
         const bool loaded = Create(skin);
         int refusals = 0;
         for (const auto& entry : m_Window->GetLastReport())

@@ -146,8 +146,7 @@ class CTestSkinWindow : public GUITest::CTestWidget, public virtual Zephal::Skin
 {
 public:
     CTestSkinWindow()
-        : m_SkinData(&m_Timers, &m_Invoker, &m_Log),
-          m_Parser(&m_Log),
+        : m_SkinData(&m_Timers, &m_Invoker, &m_Log), m_Parser(&m_Log),
           m_Factory(&m_Log, &m_Parser, *this, &Zephal::GUI::CResourcesManager::GetInstance())
     {
     }
@@ -170,7 +169,10 @@ public:
     {
         languageVersion = text != nullptr ? text : "";
     }
-    void SetSkinEngineVersion(const char* text) override { engineVersion = text != nullptr ? text : ""; }
+    void SetSkinEngineVersion(const char* text) override
+    {
+        engineVersion = text != nullptr ? text : "";
+    }
     void SetShowInfo(bool show) override { showInfo = show; }
     void SetShowWarnings(bool show) override { showWarnings = show; }
     Zephal::SkinEngine::ISkinUI& GetSkinUI() override { return m_SkinData; }

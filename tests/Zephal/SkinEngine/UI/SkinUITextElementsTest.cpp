@@ -72,8 +72,8 @@ TEST_F(SkinUITextElementsTest, WidgetsOfTheTextElements)
     EXPECT_STRNE("ignored", viewer->GetStringViewer().GetValue());
 
     const size_t sources = m_Data.GetCaptureSourcesCount();
-    W::CGUIStringEditableViewer* field =
-        Build<W::CGUIStringEditableViewer>(&CSkinUIElementsHandler::BuildTextField, {{"string_id", "s"}});
+    W::CGUIStringEditableViewer* field = Build<W::CGUIStringEditableViewer>(
+        &CSkinUIElementsHandler::BuildTextField, {{"string_id", "s"}});
     ASSERT_NE(nullptr, field);
     EXPECT_TRUE(field->IsMouseSensitive());
     EXPECT_EQ(sources + 1, m_Data.GetCaptureSourcesCount());
@@ -89,7 +89,8 @@ TEST_F(SkinUITextElementsTest, WidgetsOfTheTextElements)
     ASSERT_NE(nullptr, param);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(param->IsMouseSensitive());
-    EXPECT_EQ(param->GetTextDrawer().MeasureText(0, nullptr).width, param->GetTextDrawer().GetSize().width);
+    EXPECT_EQ(param->GetTextDrawer().MeasureText(0, nullptr).width,
+              param->GetTextDrawer().GetSize().width);
 }
 
 TEST_F(SkinUITextElementsTest, EditBoxDefaultsTo100By20AndIsACaptureSource)
@@ -105,7 +106,8 @@ TEST_F(SkinUITextElementsTest, EditBoxDefaultsTo100By20AndIsACaptureSource)
     Containers::CNamedAttributes attributes;
     attributes.SetValue("string_id", "s");
     EXPECT_TRUE(m_Handler.BuildTextEditBox(attributes));
-    W::CGUISysStringEditBox* box = dynamic_cast<W::CGUISysStringEditBox*>(m_Handler.GetCurrentHost().widget);
+    W::CGUISysStringEditBox* box =
+        dynamic_cast<W::CGUISysStringEditBox*>(m_Handler.GetCurrentHost().widget);
     ASSERT_NE(nullptr, box);
     auto* cell = dynamic_cast<Layout::CBaseGroupLayoutCell*>(m_Data.GetRootCells().back());
     ASSERT_NE(nullptr, cell);
@@ -156,11 +158,11 @@ class SkinUITextSkinTest : public SkinWindowFixture
 
 TEST_F(SkinUITextSkinTest, TextElementsLoad)
 {
-    const std::string path = WriteSkin(
-        "<MODEL><PARAM id=\"p\"/><STRING id=\"s\" value=\"Hello\"/></MODEL>"
-        "<COLUMN><TEXT value=\"Spectrum\"/><TEXT string_id=\"s\" value=\"ignored\"/>"
-        "<TEXT_FIELD string_id=\"s\"/><PARAM_TEXT param_id=\"p\"/><TOOLTIP text=\"tip\"/>"
-        "<PARAM_TOOLTIP param_id=\"p\"/><TOOLTIP string_id=\"s\"/></COLUMN>");
+    const std::string path =
+        WriteSkin("<MODEL><PARAM id=\"p\"/><STRING id=\"s\" value=\"Hello\"/></MODEL>"
+                  "<COLUMN><TEXT value=\"Spectrum\"/><TEXT string_id=\"s\" value=\"ignored\"/>"
+                  "<TEXT_FIELD string_id=\"s\"/><PARAM_TEXT param_id=\"p\"/><TOOLTIP text=\"tip\"/>"
+                  "<PARAM_TOOLTIP param_id=\"p\"/><TOOLTIP string_id=\"s\"/></COLUMN>");
     ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
     EXPECT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     for (const auto& entry : m_Window.GetLastReport())

@@ -58,9 +58,9 @@ TEST_F(SkinUIWidgetOptionsTest, Opacity)
         const char* value;
         float opacity;
     };
-    const CCase cases[] = {{"50%", 0.5f},  {"150", 1.0f},  {"-1", 0.0f},   {"nan", 1.0f},
-                           {"inf", 1.0f},  {"-inf", 0.0f}, {"0.25", 0.25f}, {"x", 1.0f},
-                           {"x%", 1.0f},   {"nan%", 1.0f}, {"", 0.3f}};
+    const CCase cases[] = {{"50%", 0.5f}, {"150", 1.0f},  {"-1", 0.0f},    {"nan", 1.0f},
+                           {"inf", 1.0f}, {"-inf", 0.0f}, {"0.25", 0.25f}, {"x", 1.0f},
+                           {"x%", 1.0f},  {"nan%", 1.0f}, {"", 0.3f}};
     for (const CCase& c : cases)
     {
         SCOPED_TRACE(c.value);
@@ -207,7 +207,8 @@ TEST_F(SkinUIWidgetOptionsTest, Placement)
     state.m_LightMode = false;
     m_Handler.RestoreState(state);
     EXPECT_TRUE(m_Handler.PlaceWidget(new GUITest::CTestLightWidget(0, 0, 10, 10),
-                                      Containers::CNamedAttributes(), true, size, false, false, true));
+                                      Containers::CNamedAttributes(), true, size, false, false,
+                                      true));
     EXPECT_NE(nullptr, dynamic_cast<GUI::CLightWidgetAdapter*>(m_Handler.GetCurrentHost().widget));
     EXPECT_TRUE(m_Handler.EndWidget());
     EXPECT_EQ(3u, m_Data.GetWidgetsCount());
@@ -240,8 +241,8 @@ TEST_F(SkinUIWidgetOptionsTest, EditBoxDefaults)
     EXPECT_TRUE(m_Handler.EndWidget());
 
     GUI::Widgets::CTextEditBoxBase* colored = new GUI::Widgets::CTextEditBoxBase(nullptr);
-    std::unique_ptr<Containers::CNamedAttributes> attributes(
-        Make({{"background_color", "#102030"}, {"show_edges", "false"}, {"change_on_type", "true"}}));
+    std::unique_ptr<Containers::CNamedAttributes> attributes(Make(
+        {{"background_color", "#102030"}, {"show_edges", "false"}, {"change_on_type", "true"}}));
     EXPECT_TRUE(m_Handler.ApplyEditBoxOptions(*colored, *attributes));
     EXPECT_EQ(Graphics::CColor(0x10, 0x20, 0x30), colored->GetBackgroundColor());
     EXPECT_EQ(Graphics::CColor(0x10, 0x20, 0x30), colored->GetEditBackgroundColor());
@@ -264,9 +265,11 @@ TEST_F(SkinUIWidgetOptionsTest, LineAndDrawStyles)
                            CCase{"dash_dot_dot", 4}, CCase{"Dash", 0}, CCase{"solid", 0}})
     {
         std::unique_ptr<Containers::CNamedAttributes> attributes(Make({{"pen_style", c.value}}));
-        EXPECT_EQ(c.line, CSkinUIElementsHandler::ReadLineStyle(*attributes, "pen_style")) << c.value;
+        EXPECT_EQ(c.line, CSkinUIElementsHandler::ReadLineStyle(*attributes, "pen_style"))
+            << c.value;
     }
-    EXPECT_EQ(0, CSkinUIElementsHandler::ReadLineStyle(Containers::CNamedAttributes(), "pen_style"));
+    EXPECT_EQ(0,
+              CSkinUIElementsHandler::ReadLineStyle(Containers::CNamedAttributes(), "pen_style"));
     std::unique_ptr<Containers::CNamedAttributes> draw(
         Make({{"draw_style", "points"}, {"x_draw_style", "wireframe"}, {"y_draw_style", "solid"}}));
     EXPECT_EQ(0, CSkinUIElementsHandler::ReadDrawStyle(*draw, nullptr));
@@ -281,7 +284,10 @@ TEST_F(SkinUIWidgetOptionsTest, LineAndDrawStyles)
 class SkinUIReadersTest : public SkinUIWidgetOptionsTest
 {
 protected:
-    SkinUIReadersTest() { m_Param.GetInfo() = DataModel::Objects::CParamInfo(2, 1.0f, 100.0f, 1.0f, "p", "", ""); }
+    SkinUIReadersTest()
+    {
+        m_Param.GetInfo() = DataModel::Objects::CParamInfo(2, 1.0f, 100.0f, 1.0f, "p", "", "");
+    }
     DataModel::Objects::CCaptureParam m_Param;
 };
 
@@ -377,8 +383,12 @@ TEST_F(SkinUIReadersTest, CurveViewerPrefixes)
     Use({"g.x_curve.x_zoom", "g.x_curve.orientation"});
     DataModel::Controls::CCurveViewer viewer(m_Data.GetModel().GetFallbackCurve());
     std::unique_ptr<Containers::CNamedAttributes> attributes(
-        Make({{"id", "g"}, {"x_curve.x_zoom", "3"}, {"x_zoom", "5"}, {"x_curve.y_offset", "0.25"},
-              {"orientation", "vertical"}, {"x_curve.orientation", "horizontal"}}));
+        Make({{"id", "g"},
+              {"x_curve.x_zoom", "3"},
+              {"x_zoom", "5"},
+              {"x_curve.y_offset", "0.25"},
+              {"orientation", "vertical"},
+              {"x_curve.orientation", "horizontal"}}));
     EXPECT_TRUE(m_Handler.ReadCurveViewerOptions(*attributes, viewer, "x_curve."));
     EXPECT_FLOAT_EQ(3.0f, viewer.GetXConfig().GetZoom());
     EXPECT_FLOAT_EQ(0.25f, viewer.GetYConfig().GetOffset());
@@ -386,7 +396,8 @@ TEST_F(SkinUIReadersTest, CurveViewerPrefixes)
     SkinEngine::TICaptureParam* zoom = Find<SkinEngine::TICaptureParam>("g.x_curve.x_zoom");
     ASSERT_NE(nullptr, zoom);
     EXPECT_FLOAT_EQ(3.0f, zoom->GetValue());
-    SkinEngine::TICaptureParam* orientation = Find<SkinEngine::TICaptureParam>("g.x_curve.orientation");
+    SkinEngine::TICaptureParam* orientation =
+        Find<SkinEngine::TICaptureParam>("g.x_curve.orientation");
     ASSERT_NE(nullptr, orientation);
     EXPECT_FLOAT_EQ(1.0f, orientation->GetValue());
     orientation->SetValue(0.0f);

@@ -27,7 +27,11 @@ class CTarget
 {
 public:
     void Run() { ++runs; }
-    bool IsOn() { ++queries; return on; }
+    bool IsOn()
+    {
+        ++queries;
+        return on;
+    }
     void SetOn(bool value)
     {
         if (value == on)

@@ -82,9 +82,8 @@ TEST_F(AudioPluginSkinGUIInputTest, ARightClickOpensTheMenuWhereNoControlTakesTh
         int x, y;
         int menus;
     } cases[] = {
-        {"pad, middle", 50, 50, 1},   {"pad, corner", 0, 0, 1},
-        {"action button", 130, 70, 1}, {"momentary switch", 130, 40, 1},
-        {"label", 130, 95, 1},         {"bare skin", 155, 115, 1},
+        {"pad, middle", 50, 50, 1},       {"pad, corner", 0, 0, 1}, {"action button", 130, 70, 1},
+        {"momentary switch", 130, 40, 1}, {"label", 130, 95, 1},    {"bare skin", 155, 115, 1},
         {"parameter button", 130, 10, 0},
     };
     for (const auto& c : cases)

@@ -19,10 +19,12 @@ protected:
     template <class F> void OnWorker(F work)
     {
         std::atomic<bool> done{false};
-        std::thread worker([&] {
-            work();
-            done = true;
-        });
+        std::thread worker(
+            [&]
+            {
+                work();
+                done = true;
+            });
         while (!done.load())
             m_Driver.PumpFor(1);
         worker.join();
@@ -77,11 +79,13 @@ TEST_F(AudioPluginSkinGUIThreadsTest, AWorkerThreadSerializeEqualsTheUIThreads)
     // The other operations from the worker too.
     Core::C2DSize size;
     void* handle = nullptr;
-    OnWorker([&] {
-        m_Editor->SetBounds(0, 0, 100, 70);
-        size = m_Editor->GetSize();
-        handle = m_Editor->GetSystemHandle();
-    });
+    OnWorker(
+        [&]
+        {
+            m_Editor->SetBounds(0, 0, 100, 70);
+            size = m_Editor->GetSize();
+            handle = m_Editor->GetSystemHandle();
+        });
     EXPECT_EQ(Core::C2DSize(100, 70), size);
     EXPECT_EQ(m_Editor->GetIsolationWidget().GetSystemHandle(), handle);
 }

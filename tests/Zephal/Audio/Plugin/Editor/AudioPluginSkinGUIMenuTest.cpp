@@ -135,11 +135,24 @@ TEST_F(AudioPluginSkinGUIMenuTest, TheFullMenuInItsOrderWithTheGlobalSkinChecked
 {
     Connect();
     m_Driver.ScriptMenuDismiss();
-    const std::vector<std::string> expected = {
-        "Factory Presets >", "-", "Set Preset Skin...", "Use Global Skin [x] (off)", "-",
-        "Undo (off)", "Redo (off)", "-", "Load Preset...", "Save Preset...",
-        "Preset Settings...", "Global Settings...", "-", "Check for Updates", "Get More Skins",
-        "-", "Legal Information", "About"};
+    const std::vector<std::string> expected = {"Factory Presets >",
+                                               "-",
+                                               "Set Preset Skin...",
+                                               "Use Global Skin [x] (off)",
+                                               "-",
+                                               "Undo (off)",
+                                               "Redo (off)",
+                                               "-",
+                                               "Load Preset...",
+                                               "Save Preset...",
+                                               "Preset Settings...",
+                                               "Global Settings...",
+                                               "-",
+                                               "Check for Updates",
+                                               "Get More Skins",
+                                               "-",
+                                               "Legal Information",
+                                               "About"};
     EXPECT_EQ(expected, ShowMenu());
     EXPECT_EQ(0, m_History.pushes.load()) << "dismissed: nothing ran";
 }
@@ -153,10 +166,18 @@ TEST_F(AudioPluginSkinGUIMenuTest, WithoutPresetsTheCheckGoesToTheSecondItem)
     m_Connections.SetHistory(nullptr);
     Connect();
     m_Driver.ScriptMenuDismiss();
-    const std::vector<std::string> expected = {
-        "Set Preset Skin...", "Use Global Skin [x] (off)", "-", "-", "Preset Settings...",
-        "Global Settings...", "-", "User Manual", "Check for Updates", "Get More Skins", "-",
-        "About"};
+    const std::vector<std::string> expected = {"Set Preset Skin...",
+                                               "Use Global Skin [x] (off)",
+                                               "-",
+                                               "-",
+                                               "Preset Settings...",
+                                               "Global Settings...",
+                                               "-",
+                                               "User Manual",
+                                               "Check for Updates",
+                                               "Get More Skins",
+                                               "-",
+                                               "About"};
     EXPECT_EQ(expected, ShowMenu());
 }
 
@@ -264,7 +285,8 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
     Connect();
     ASSERT_TRUE(m_Folder.WriteFile("text.preset", "just some words"));
     ASSERT_TRUE(m_Folder.WriteFile("other.preset", "<Preset><other>1</other></Preset>"));
-    const std::string error = "Could not load preset file. Invalid preset file. | Load Preset Error";
+    const std::string error =
+        "Could not load preset file. Invalid preset file. | Load Preset Error";
     for (const char* name : {"text.preset", "other.preset", "missing.preset"})
     {
         SCOPED_TRACE(name);
@@ -420,9 +442,11 @@ TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
         {"Get More Skins", "The page of skins could not be opened: no application to open it "
                            "was found.\n\nIts address is:\nhttps://velmora.example/Skins/?plugin"},
         {"User Manual", "The user manual could not be opened: no application to open it was "
-                        "found.\n\nIt is the file:\n" + Path("manual.pdf")},
+                        "found.\n\nIt is the file:\n" +
+                            Path("manual.pdf")},
         {"Legal Information", "The legal information could not be opened: no application to open "
-                              "it was found.\n\nIt is in the folder:\n" + Path("Legal")},
+                              "it was found.\n\nIt is in the folder:\n" +
+                                  Path("Legal")},
     };
     const auto& records = Kit::Scripts::GetAlertRecords();
     ASSERT_EQ(before + 4, records.size());
@@ -438,17 +462,18 @@ TEST_F(AudioPluginSkinGUIMenuTest, WhatNothingCanOpenIsNamedInAnAlert)
 
 TEST_F(AudioPluginSkinGUIMenuTest, TheSkinActionsFollowTheirConnections)
 {
-    auto names = [this] {
+    auto names = [this]
+    {
         std::vector<std::string> list;
         for (const auto& action : m_Editor->GetSkinActions())
             list.push_back(action.name);
         return list;
     };
     m_Editor->SetConnections(&m_Connections);
-    EXPECT_EQ((std::vector<std::string>{"OpenMenu", "DisplayAbout", "OpenManual", "OpenWebsite",
-                                        "Undo", "Redo", "LoadPreset", "SavePreset",
-                                        "ResetPresetMIDISettings"}),
-              names());
+    EXPECT_EQ(
+        (std::vector<std::string>{"OpenMenu", "DisplayAbout", "OpenManual", "OpenWebsite", "Undo",
+                                  "Redo", "LoadPreset", "SavePreset", "ResetPresetMIDISettings"}),
+        names());
     m_Connections.SetHistory(nullptr);
     m_Connections.SetState(nullptr);
     m_Editor->SetConnections(&m_Connections);

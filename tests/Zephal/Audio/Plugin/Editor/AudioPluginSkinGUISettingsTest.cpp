@@ -79,7 +79,8 @@ TEST(AudioPluginSkinGUISettingsTest, TheVectorAdapterShowsAWindowOfItsSource)
     EXPECT_EQ(11, tail.Get(0)->GetNumber());
     tail.Get(0)->SetNumber(99);
     EXPECT_EQ(99, source.Get(1)->GetNumber()) << "writes reach the source";
-    const Zephal::Containers::TConstVectorAdapter<IMIDICCSetting, IMIDICCSetting> two(&source, 2, 2);
+    const Zephal::Containers::TConstVectorAdapter<IMIDICCSetting, IMIDICCSetting> two(&source, 2,
+                                                                                      2);
     EXPECT_EQ(2, two.GetCount());
     EXPECT_EQ(13, two.Get(1)->GetNumber());
     source.GetItems().SetSize(5, true);

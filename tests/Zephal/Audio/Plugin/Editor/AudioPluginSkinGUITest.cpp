@@ -118,8 +118,7 @@ TEST_F(AudioPluginSkinGUITest, OpenWhileOpenMovesTheViewWithoutReloading)
     void* view = m_Editor->GetSystemHandle();
     ASSERT_TRUE(m_Editor->Open(other));
     EXPECT_EQ(view, m_Editor->GetSystemHandle());
-    EXPECT_EQ(static_cast<Kit::CNSView*>(other),
-              static_cast<Kit::CNSView*>(view)->GetSuperview());
+    EXPECT_EQ(static_cast<Kit::CNSView*>(other), static_cast<Kit::CNSView*>(view)->GetSuperview());
     EXPECT_EQ(0, loads.count);
     m_Editor->GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
 }
@@ -590,8 +589,7 @@ TEST_F(AudioPluginSkinGUITest, SkinsAreOfferedOnlyTheActionsTheyUse)
     m_Editor->SetConnections(&m_Connections);
     ASSERT_TRUE(m_Editor->Open(Parent()));
     ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
-    auto& objects =
-        m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects();
+    auto& objects = m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects();
     EXPECT_NE(nullptr, objects.Find("OpenMenu"));
     EXPECT_NE(nullptr, objects.Find("Undo"));
     EXPECT_EQ(nullptr, objects.Find("Redo"));
@@ -617,7 +615,8 @@ TEST_F(AudioPluginSkinGUITest, ClearingTheMIDIDefaultsTouchesOnlyConnectedFlags)
 TEST_F(AudioPluginSkinGUITest, AnUnreadableGlobalSettingsFileIsReportedOnceWithItsNewPlace)
 {
     WriteSkin("Skins/default.xml", 120, 80);
-    ASSERT_TRUE(m_Folder.WriteFile("global.pref", "<GlobalSettings><!-- caf\xe9 --></GlobalSettings>"));
+    ASSERT_TRUE(
+        m_Folder.WriteFile("global.pref", "<GlobalSettings><!-- caf\xe9 --></GlobalSettings>"));
     EXPECT_FALSE(m_Settings->Load());
     m_Editor->SetConnections(&m_Connections);
     Alerts(1);

@@ -78,15 +78,18 @@ protected:
             GUI::CWindowBase::FromSystemWindow(static_cast<GUI::NativeWindowHandle>(window)));
     }
     // Runs a command with a script inside its modal loop; the script ends the dialog.
-    void Run(void (CAudioPluginSkinGUI::*command)(), std::function<void(CPluginSettingsDialog&)> script)
+    void Run(void (CAudioPluginSkinGUI::*command)(),
+             std::function<void(CPluginSettingsDialog&)> script)
     {
         bool ran = false;
-        m_Driver.ScriptModal([&] {
-            CPluginSettingsDialog* dialog = Dialog();
-            ASSERT_NE(nullptr, dialog);
-            ran = true;
-            script(*dialog);
-        });
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CPluginSettingsDialog* dialog = Dialog();
+                ASSERT_NE(nullptr, dialog);
+                ran = true;
+                script(*dialog);
+            });
         (m_Editor.get()->*command)();
         EXPECT_TRUE(ran);
     }
@@ -109,46 +112,57 @@ protected:
 TEST_F(SettingsDialogTest, TabsFollowTheParametersTheCloseBoxCancelsAndTitlesNameTheCommand)
 {
     Connect(2, 0);
-    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
-        EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input"}), Tabs(dialog));
-        EXPECT_STREQ("Current Preset Settings", dialog.GetTitle());
-        EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
-        // The window holds the tab view and the button row below it.
-        EXPECT_GE(dialog.GetClientSize().width, 680);
-        EXPECT_GE(dialog.GetClientSize().height, 540 + 25);
-        EXPECT_EQ(Core::C2DSize(680, 540), dialog.GetTabView().GetSize());
-        Kit::NSApp()->GetModalWindow()->PerformClose(nullptr);
-    });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input"}), Tabs(dialog));
+            EXPECT_STREQ("Current Preset Settings", dialog.GetTitle());
+            EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
+            // The window holds the tab view and the button row below it.
+            EXPECT_GE(dialog.GetClientSize().width, 680);
+            EXPECT_GE(dialog.GetClientSize().height, 540 + 25);
+            EXPECT_EQ(Core::C2DSize(680, 540), dialog.GetTabView().GetSize());
+            Kit::NSApp()->GetModalWindow()->PerformClose(nullptr);
+        });
     EXPECT_EQ(0, m_History.pushes.load());
 
     m_Editor->SetConnections(nullptr);
     Connect(0, 0);
     std::filesystem::remove(Path("global.pref"));
-    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
-        EXPECT_EQ((std::vector<std::string>{"General"}), Tabs(dialog));
-        EXPECT_STREQ("Global Settings", dialog.GetTitle());
-        dialog.GetCancelButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            EXPECT_EQ((std::vector<std::string>{"General"}), Tabs(dialog));
+            EXPECT_STREQ("Global Settings", dialog.GetTitle());
+            dialog.GetCancelButton().Click();
+        });
     EXPECT_FALSE(GlobalPrefSaved());
 }
 
 TEST_F(SettingsDialogTest, EachCommandRemembersItsOwnTab)
 {
     Connect(2, 3);
-    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
-        EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input", "MIDI Output", "Automation Output"}),
-                  Tabs(dialog));
-        dialog.GetTabView().SelectTab(2);
-        dialog.GetCancelButton().Click();
-    });
-    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
-        EXPECT_EQ(2, dialog.GetTabView().GetSelectedTab());
-        dialog.GetCancelButton().Click();
-    });
-    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
-        EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
-        dialog.GetCancelButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            EXPECT_EQ((std::vector<std::string>{"General", "MIDI Input", "MIDI Output",
+                                                "Automation Output"}),
+                      Tabs(dialog));
+            dialog.GetTabView().SelectTab(2);
+            dialog.GetCancelButton().Click();
+        });
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            EXPECT_EQ(2, dialog.GetTabView().GetSelectedTab());
+            dialog.GetCancelButton().Click();
+        });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            EXPECT_EQ(0, dialog.GetTabView().GetSelectedTab());
+            dialog.GetCancelButton().Click();
+        });
 }
 
 TEST_F(SettingsDialogTest, PresetOkRecordsOneStepAndNotifiesAndFollowsTheGlobalInputMapping)
@@ -169,9 +183,8 @@ TEST_F(SettingsDialogTest, PresetOkRecordsOneStepAndNotifiesAndFollowsTheGlobalI
     m_Settings->SetInputCCSettings(global);
     m_InputDefault.SetValue(true);
     m_MIDI->GetInputCCSettings().Get(1)->SetNumber(5);
-    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
-        dialog.GetOkButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [](CPluginSettingsDialog& dialog) { dialog.GetOkButton().Click(); });
     EXPECT_EQ(77, m_MIDI->GetInputCCSettings().Get(1)->GetNumber());
     EXPECT_EQ(4, m_MIDI->GetInputCCSettings().Get(1)->GetChannel());
     EXPECT_EQ(2, m_History.pushes.load());
@@ -180,10 +193,12 @@ TEST_F(SettingsDialogTest, PresetOkRecordsOneStepAndNotifiesAndFollowsTheGlobalI
 
     // Cancel changes nothing.
     m_InputDefault.SetValue(false);
-    Run(&CAudioPluginSkinGUI::EditPresetSettings, [](CPluginSettingsDialog& dialog) {
-        dialog.GetMIDIInputPane().GetAllChannel()->SetValue(9.0f);
-        dialog.GetCancelButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [](CPluginSettingsDialog& dialog)
+        {
+            dialog.GetMIDIInputPane().GetAllChannel()->SetValue(9.0f);
+            dialog.GetCancelButton().Click();
+        });
     EXPECT_EQ(4, m_MIDI->GetInputCCSettings().Get(1)->GetChannel());
     EXPECT_EQ(2, m_History.pushes.load());
 }
@@ -194,10 +209,12 @@ TEST_F(SettingsDialogTest, EveryGlobalOkRewritesTheGlobalSettingsFile)
     for (int run = 0; run < 2; ++run)
     {
         std::filesystem::remove(Path("global.pref"));
-        Run(&CAudioPluginSkinGUI::EditGlobalSettings, [](CPluginSettingsDialog& dialog) {
-            dialog.GetMIDIOutputPane().GetAllChannel()->SetValue(6.0f);
-            dialog.GetOkButton().Click();
-        });
+        Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+            [](CPluginSettingsDialog& dialog)
+            {
+                dialog.GetMIDIOutputPane().GetAllChannel()->SetValue(6.0f);
+                dialog.GetOkButton().Click();
+            });
         EXPECT_TRUE(GlobalPrefSaved()) << run;
     }
     Audio::Plugin::CMIDICCSettings output;
@@ -212,10 +229,12 @@ TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
     ASSERT_TRUE(m_Editor->IsUsingDefaultSkin());
     const std::string other = WriteSkin("Skins/other.xml", 150, 90);
     const int pushes = m_History.pushes.load();
-    Run(&CAudioPluginSkinGUI::EditGlobalSettings, [&](CPluginSettingsDialog& dialog) {
-        dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(other.c_str());
-        dialog.GetOkButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+        [&](CPluginSettingsDialog& dialog)
+        {
+            dialog.GetGeneralPane().GetSkinPathBox().GetTextValue()->SetValue(other.c_str());
+            dialog.GetOkButton().Click();
+        });
     EXPECT_EQ(other, m_Editor->GetSkinPath());
     EXPECT_EQ(other, GlobalSkin());
     EXPECT_EQ(150, m_Editor->GetSize().width);
@@ -225,20 +244,22 @@ TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
 TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
 {
     Connect(4, 0);
-    Run(&CAudioPluginSkinGUI::EditPresetSettings, [this](CPluginSettingsDialog& dialog) {
-        dialog.GetTabView().SelectTab(1);
-        Audio::Plugin::CMIDICCSettingsPane& pane = dialog.GetMIDIInputPane();
-        ASSERT_EQ(4, pane.GetRowCount());
-        pane.GetLearnValue(2)->SetValue(1.0f);
-        Audio::Plugin::CMIDICCMessage message;
-        message.SetChannel(3);
-        message.SetNumber(20);
-        m_MIDI->GetLastMessage().CopyFrom(message, true);
-        m_Driver.PumpFor(100);
-        EXPECT_EQ(3, pane.GetSettings()->Get(2)->GetChannel());
-        EXPECT_EQ(20, pane.GetSettings()->Get(2)->GetNumber());
-        dialog.GetCancelButton().Click();
-    });
+    Run(&CAudioPluginSkinGUI::EditPresetSettings,
+        [this](CPluginSettingsDialog& dialog)
+        {
+            dialog.GetTabView().SelectTab(1);
+            Audio::Plugin::CMIDICCSettingsPane& pane = dialog.GetMIDIInputPane();
+            ASSERT_EQ(4, pane.GetRowCount());
+            pane.GetLearnValue(2)->SetValue(1.0f);
+            Audio::Plugin::CMIDICCMessage message;
+            message.SetChannel(3);
+            message.SetNumber(20);
+            m_MIDI->GetLastMessage().CopyFrom(message, true);
+            m_Driver.PumpFor(100);
+            EXPECT_EQ(3, pane.GetSettings()->Get(2)->GetChannel());
+            EXPECT_EQ(20, pane.GetSettings()->Get(2)->GetNumber());
+            dialog.GetCancelButton().Click();
+        });
 }
 
 } // namespace EditorTest

@@ -53,7 +53,10 @@ public:
         }
     }
     int GetCount() const override { return static_cast<int>(m_Params.size()); }
-    const SettingsPanes::IConstParam* Get(int index) const override { return m_Params[index].get(); }
+    const SettingsPanes::IConstParam* Get(int index) const override
+    {
+        return m_Params[index].get();
+    }
     SettingsPanes::IConstParam* Get(int index) override { return m_Params[index].get(); }
 
 private:
@@ -62,7 +65,8 @@ private:
 
 inline Kit::CNSView* View(GUI::IWidget& widget)
 {
-    return dynamic_cast<Kit::CNSView*>(Kit::AsKitObject(static_cast<Kit::id>(widget.GetSystemHandle())));
+    return dynamic_cast<Kit::CNSView*>(
+        Kit::AsKitObject(static_cast<Kit::id>(widget.GetSystemHandle())));
 }
 
 class PaneTest : public GUITest::CKitHostTest
@@ -89,8 +93,8 @@ protected:
         Kit::CNSView* view = View(widget);
         ASSERT_NE(nullptr, view);
         const Kit::NSRect frame = view->GetFrame();
-        const Kit::NSPoint base =
-            view->ConvertPointToView(Kit::NSMakePoint(frame.size.width / 2, frame.size.height / 2), nullptr);
+        const Kit::NSPoint base = view->ConvertPointToView(
+            Kit::NSMakePoint(frame.size.width / 2, frame.size.height / 2), nullptr);
         const double height = host->contentView->GetFrame().size.height;
         driver.Click(host->window, base.x, height - 1 - base.y);
         driver.PumpUntilIdle();
@@ -141,7 +145,8 @@ TEST_F(PaneTest, GeneralRefreshRateShowsWithoutDecimalsAndWithoutFlagEverythingS
     EXPECT_EQ("50", field->GetStringValueText());
     EXPECT_EQ(35, pane.GetRefreshBox()->GetSize().width);
     EXPECT_EQ(Core::C2DSize(450, 20), pane.GetSkinPathBox().GetSize());
-    const DataModel::Objects::IConstParamInfo& info = pane.GetRefreshBox()->GetControl().GetParam().GetInfo();
+    const DataModel::Objects::IConstParamInfo& info =
+        pane.GetRefreshBox()->GetControl().GetParam().GetInfo();
     EXPECT_EQ(1.0f, info.GetMin());
     EXPECT_EQ(500.0f, info.GetMax());
     EXPECT_EQ(20.0f, info.GetDefault());
@@ -175,7 +180,8 @@ TEST_F(PaneTest, BrowseStartsAtTheTypedPathOnlyWhenTheFileExists)
     remove(existing.c_str());
 }
 
-// --- MIDI CC --------------------------------------------------------------------------------------
+// --- MIDI CC
+// --------------------------------------------------------------------------------------
 
 class MIDIPaneTest : public PaneTest
 {
@@ -207,7 +213,10 @@ protected:
         const int index = row < 0 ? first + column : first + 3 + row * 5 + column;
         return *pane->GetNativeWidgets().at(index);
     }
-    CGUISysParamCheckBox& Learn(int row) { return dynamic_cast<CGUISysParamCheckBox&>(Control(row, 3)); }
+    CGUISysParamCheckBox& Learn(int row)
+    {
+        return dynamic_cast<CGUISysParamCheckBox&>(Control(row, 3));
+    }
     std::vector<int> Channels() const
     {
         std::vector<int> channels;
@@ -444,13 +453,15 @@ TEST(SettingsPaneBindingsTest, ValueHoldersAndSwitchesReadAndWriteThroughTheirBi
 
     CMIDICCSetting setting;
     Core::IEnable& enable = setting;
-    std::unique_ptr<SettingsPanes::CEnableWrapper> enableBinding(SettingsPanes::NewEnableWrapper(enable));
+    std::unique_ptr<SettingsPanes::CEnableWrapper> enableBinding(
+        SettingsPanes::NewEnableWrapper(enable));
     enableBinding->SetValue(1.0f);
     EXPECT_TRUE(setting.IsEnabled());
 
     CCaptureParam param;
     param.GetInfo() = CParamInfo(1, 0.0f, 12.0f, 6.0f, "", "", "");
-    std::unique_ptr<SettingsPanes::CParamWrapper> paramBinding(SettingsPanes::NewParamWrapper(param));
+    std::unique_ptr<SettingsPanes::CParamWrapper> paramBinding(
+        SettingsPanes::NewParamWrapper(param));
     paramBinding->BeginCapture();
     EXPECT_TRUE(param.IsCaptured());
     paramBinding->SetValue(3.0f);
