@@ -1,5 +1,7 @@
 #include "Zephal/Serialization/IncrementalMemDataObject.h"
 
+#include "Zephal/Serialization/CellRead.h"
+
 namespace Zephal
 {
 namespace Serialization
@@ -127,7 +129,80 @@ void CIncrementalMemDataObject::SetReference(CIncrementalMemDataObject* referenc
     m_Unchanged = false;
 }
 
-template class TCellDataStream<CIncrementalMemDataObject>;
+bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CIncrementalMemDataObject::ReadInt(const char* name, int& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CIncrementalMemDataObject::ReadFloat(const char* name, float& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CIncrementalMemDataObject::ReadDouble(const char* name, double& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CIncrementalMemDataObject::ReadString(const char* name, char*& text) const
+{
+    return ReadCell(FindCell(name), text);
+}
+
+bool CIncrementalMemDataObject::ReadData(const char* name, void*& data, int& size) const
+{
+    return ReadCell(FindCell(name), data, size);
+}
+
+bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
+{
+    return ReadCell(FindCell(name), object);
+}
+
+bool CIncrementalMemDataObject::HasKey(const char* name) const
+{
+    return FindCell(name) != nullptr;
+}
+
+bool CIncrementalMemDataObject::WriteBool(const char* name, const bool& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CIncrementalMemDataObject::WriteInt(const char* name, const int& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CIncrementalMemDataObject::WriteFloat(const char* name, const float& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CIncrementalMemDataObject::WriteDouble(const char* name, const double& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CIncrementalMemDataObject::WriteString(const char* name, const char* text)
+{
+    return WriteCell(name, text);
+}
+
+bool CIncrementalMemDataObject::WriteData(const char* name, const void* data, int size)
+{
+    return WriteCell(name, data, size);
+}
+
+bool CIncrementalMemDataObject::WriteObject(const char* name, const ISerialize& object)
+{
+    return WriteCell(name, object);
+}
 
 } // namespace Serialization
 } // namespace Zephal

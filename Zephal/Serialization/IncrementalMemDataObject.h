@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Zephal/Serialization/CellDataStream.h"
+#include "Zephal/Serialization/Serialize.h"
 #include "Zephal/Serialization/SharedDataBuffer.h"
 
 namespace Zephal
@@ -18,13 +18,35 @@ namespace Zephal
 namespace Serialization
 {
 
-class CIncrementalMemDataObject : public TCellDataStream<CIncrementalMemDataObject>
+class CIncrementalMemDataObject : public virtual IReadWriteDataStream
 {
 public:
     explicit CIncrementalMemDataObject(CIncrementalMemDataObject* reference);
     ~CIncrementalMemDataObject() override;
     CIncrementalMemDataObject(const CIncrementalMemDataObject&) = delete;
     CIncrementalMemDataObject& operator=(const CIncrementalMemDataObject&) = delete;
+
+    // A read answers the named cell's Get (false when there is no cell of that name).
+    bool ReadBool(const char* name, bool& value) const override;
+    bool ReadInt(const char* name, int& value) const override;
+    bool ReadFloat(const char* name, float& value) const override;
+    bool ReadDouble(const char* name, double& value) const override;
+    bool ReadString(const char* name, char*& text) const override;
+    bool ReadData(const char* name, void*& data, int& size) const override;
+    // The cell's Get enters the nesting level.
+    bool ReadObject(const char* name, IDeSerialize& object) const override;
+
+    virtual bool HasKey(const char* name) const;
+
+    // A write: see WriteCell.
+    bool WriteBool(const char* name, const bool& value) override;
+    bool WriteInt(const char* name, const int& value) override;
+    bool WriteFloat(const char* name, const float& value) override;
+    bool WriteDouble(const char* name, const double& value) override;
+    bool WriteString(const char* name, const char* text) override;
+    bool WriteData(const char* name, const void* data, int size) override;
+    // Refused only when the nesting is too deep.
+    bool WriteObject(const char* name, const ISerialize& object) override;
 
     virtual void Clear();
     // True in every case.
@@ -41,8 +63,6 @@ public:
     CSharedDataBuffer* FindShared(const char* name) const;
 
 private:
-    friend class TCellDataStream<CIncrementalMemDataObject>;
-
     const CIncrementalDataBuffer* FindCell(const char* name) const;
     // A plain value: shared with the reference's cell of that name when equal to it.
     template <class... A> bool WriteCell(const char* name, const A&... args);
@@ -54,9 +74,6 @@ private:
     std::unordered_map<std::string, CSharedDataBuffer*> m_Values;
     bool m_Unchanged;
 };
-
-// Made once, with the writes, in the class's own source.
-extern template class TCellDataStream<CIncrementalMemDataObject>;
 
 } // namespace Serialization
 } // namespace Zephal

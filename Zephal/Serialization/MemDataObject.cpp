@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Zephal/Core/Limits.h"
+#include "Zephal/Serialization/CellRead.h"
 #include "Zephal/Serialization/DataBuffer.h"
 #include "Zephal/Serialization/VectorSerializer.h"
 
@@ -144,7 +145,80 @@ bool CMemDataObject::DeSerialize(const IReadDataStream& stream)
     return result;
 }
 
-template class TCellDataStream<CMemDataObject>;
+bool CMemDataObject::ReadBool(const char* name, bool& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CMemDataObject::ReadInt(const char* name, int& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CMemDataObject::ReadFloat(const char* name, float& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CMemDataObject::ReadDouble(const char* name, double& value) const
+{
+    return ReadCell(FindCell(name), value);
+}
+
+bool CMemDataObject::ReadString(const char* name, char*& text) const
+{
+    return ReadCell(FindCell(name), text);
+}
+
+bool CMemDataObject::ReadData(const char* name, void*& data, int& size) const
+{
+    return ReadCell(FindCell(name), data, size);
+}
+
+bool CMemDataObject::ReadObject(const char* name, IDeSerialize& object) const
+{
+    return ReadCell(FindCell(name), object);
+}
+
+bool CMemDataObject::HasKey(const char* name) const
+{
+    return FindCell(name) != nullptr;
+}
+
+bool CMemDataObject::WriteBool(const char* name, const bool& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CMemDataObject::WriteInt(const char* name, const int& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CMemDataObject::WriteFloat(const char* name, const float& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CMemDataObject::WriteDouble(const char* name, const double& value)
+{
+    return WriteCell(name, value);
+}
+
+bool CMemDataObject::WriteString(const char* name, const char* text)
+{
+    return WriteCell(name, text);
+}
+
+bool CMemDataObject::WriteData(const char* name, const void* data, int size)
+{
+    return WriteCell(name, data, size);
+}
+
+bool CMemDataObject::WriteObject(const char* name, const ISerialize& object)
+{
+    return WriteCell(name, object);
+}
 
 } // namespace Serialization
 } // namespace Zephal

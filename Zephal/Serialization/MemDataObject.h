@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Zephal/Serialization/CellDataStream.h"
+#include "Zephal/Serialization/Serialize.h"
 
 namespace Zephal
 {
@@ -14,13 +14,35 @@ namespace Serialization
 {
 class CDataBuffer;
 
-class CMemDataObject : public TCellDataStream<CMemDataObject>, public virtual ISerializable
+class CMemDataObject : public virtual IReadWriteDataStream, public virtual ISerializable
 {
 public:
     CMemDataObject();
     ~CMemDataObject() override;
     CMemDataObject(const CMemDataObject&) = delete;
     CMemDataObject& operator=(const CMemDataObject&) = delete;
+
+    // A read answers the named cell's Get (false when there is no cell of that name).
+    bool ReadBool(const char* name, bool& value) const override;
+    bool ReadInt(const char* name, int& value) const override;
+    bool ReadFloat(const char* name, float& value) const override;
+    bool ReadDouble(const char* name, double& value) const override;
+    bool ReadString(const char* name, char*& text) const override;
+    bool ReadData(const char* name, void*& data, int& size) const override;
+    // The cell's Get enters the nesting level.
+    bool ReadObject(const char* name, IDeSerialize& object) const override;
+
+    virtual bool HasKey(const char* name) const;
+
+    // A write: see WriteCell.
+    bool WriteBool(const char* name, const bool& value) override;
+    bool WriteInt(const char* name, const int& value) override;
+    bool WriteFloat(const char* name, const float& value) override;
+    bool WriteDouble(const char* name, const double& value) override;
+    bool WriteString(const char* name, const char* text) override;
+    bool WriteData(const char* name, const void* data, int size) override;
+    // Refused only when the nesting is too deep.
+    bool WriteObject(const char* name, const ISerialize& object) override;
 
     // Removes the entry of that name, if any; true in both cases.
     virtual bool Remove(const char* name);
@@ -38,8 +60,6 @@ public:
     int GetCount() const { return static_cast<int>(m_Values.size()); }
 
 private:
-    friend class TCellDataStream<CMemDataObject>;
-
     const CDataBuffer* FindCell(const char* name) const;
     void Insert(const char* name, CDataBuffer* buffer);
     // Every Write: false for a null name; otherwise a new cell set from args replaces any cell
@@ -48,9 +68,6 @@ private:
 
     std::unordered_map<std::string, CDataBuffer*> m_Values;
 };
-
-// Made once, with the writes, in the class's own source.
-extern template class TCellDataStream<CMemDataObject>;
 
 } // namespace Serialization
 } // namespace Zephal
