@@ -17,7 +17,7 @@ RELEASE_DIR := build/release
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps check-layers test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
+.PHONY: all deps check-layers check-format test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
 
 all: release
 
@@ -26,11 +26,15 @@ deps:
 
 # A ThreadSanitizer build runs the threaded tests, then a Debug build with
 # AddressSanitizer + UndefinedBehaviorSanitizer runs every test.
-test: deps check-layers test-tsan test-debug test-fuzz-corpus
+test: deps check-layers check-format test-tsan test-debug test-fuzz-corpus
 
 # The include graph follows the library order of scripts/layers.txt.
 check-layers:
 	@python3 scripts/check-layers
+
+# Every C and C++ file is as the tree's .clang-format writes it; `make format` makes it so.
+check-format:
+	@bash scripts/check-format
 
 test-debug:
 	cmake -S . -B $(DEBUG_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address
