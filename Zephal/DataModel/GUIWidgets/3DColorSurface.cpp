@@ -106,54 +106,62 @@ void C3DColorSurface::DrawObject()
     const float stepY = static_cast<float>(stepYd);
     const float opacity = GetOpacity();
 
+    // The grid of points, column by column (the positions accumulate as the quads used to).
+    const int columns = nx + 1;
+    const int rows = ny + 1;
+    // Every value is written below before it is read.
+    m_Xs.NonCopying::SetSize(columns, false);
+    m_Ys.NonCopying::SetSize(rows, false);
+    m_Heights.NonCopying::SetSize(columns * rows, false);
+    m_Colors.NonCopying::SetSize(columns * rows, false);
+    float x = m_Viewer.GetXConfig().GetStartPosition(false);
+    float y = m_Viewer.GetYConfig().GetStartPosition(false);
+    for (int i = 0; i < columns; ++i, x += stepX)
+        m_Xs[i] = x;
+    for (int j = 0; j < rows; ++j, y += stepY)
+        m_Ys[j] = y;
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j)
+            m_Heights[i * rows + j] = Sample(m_Xs[i], m_Ys[j], m_Colors[i * rows + j]);
+
+    auto vertex = [&](int i, int j)
+    {
+        const VMath::Vector3<float>& c = m_Colors[i * rows + j];
+        glColor4f(c.x, c.y, c.z, opacity);
+        glVertex3f(m_Xs[i], m_Ys[j], m_Heights[i * rows + j]);
+    };
     glPolygonMode(GL_FRONT_AND_BACK, m_DrawStyle == k3DDrawPoints      ? GL_POINT
                                      : m_DrawStyle == k3DDrawWireframe ? GL_LINE
                                                                        : GL_FILL);
-    glBegin(GL_QUADS);
-    // Every row value is written below before it is read.
-    m_HeightRow.NonCopying::SetSize(ny + 1, false);
-    m_ColorRow.NonCopying::SetSize(ny + 1, false);
-
-    float x = m_Viewer.GetXConfig().GetStartPosition(false);
-    const float y0 = m_Viewer.GetYConfig().GetStartPosition(false);
-    float y = y0;
-    for (int j = 0; j <= ny; ++j)
+    if (m_DrawStyle == k3DDrawWireframe)
     {
-        m_HeightRow[j] = Sample(x, y, m_ColorRow[j]);
-        y += stepY;
+        // Each edge once: the outlines of neighbouring quads share their edges, and a smoothed
+        // line drawn twice costs the renderer twice and blends its fringe twice.
+        for (int i = 0; i < columns; ++i)
+        {
+            glBegin(GL_LINE_STRIP);
+            for (int j = 0; j < rows; ++j)
+                vertex(i, j);
+            glEnd();
+        }
+        for (int j = 0; j < rows; ++j)
+        {
+            glBegin(GL_LINE_STRIP);
+            for (int i = 0; i < columns; ++i)
+                vertex(i, j);
+            glEnd();
+        }
+        return;
     }
+    glBegin(GL_QUADS);
     for (int i = 0; i < nx; ++i)
-    {
-        const float nextX = x + stepX;
-        VMath::Vector3<float> lowColor;
-        float low = Sample(nextX, y0, lowColor);
-        y = y0;
         for (int j = 0; j < ny; ++j)
         {
-            const float nextY = y + stepY;
-            VMath::Vector3<float> highColor;
-            const float high = Sample(nextX, nextY, highColor);
-            const VMath::Vector3<float>& c0 = m_ColorRow[j];
-            const VMath::Vector3<float>& c1 = m_ColorRow[j + 1];
-            glColor4f(c0.x, c0.y, c0.z, opacity);
-            glVertex3f(x, y, m_HeightRow[j]);
-            glColor4f(lowColor.x, lowColor.y, lowColor.z, opacity);
-            glVertex3f(nextX, y, low);
-            glColor4f(highColor.x, highColor.y, highColor.z, opacity);
-            glVertex3f(nextX, nextY, high);
-            glColor4f(c1.x, c1.y, c1.z, opacity);
-            glVertex3f(x, nextY, m_HeightRow[j + 1]);
-            // Row j is done with the old column: it takes the new one.
-            m_HeightRow[j] = low;
-            m_ColorRow[j] = lowColor;
-            low = high;
-            lowColor = highColor;
-            y = nextY;
+            vertex(i, j);
+            vertex(i + 1, j);
+            vertex(i + 1, j + 1);
+            vertex(i, j + 1);
         }
-        m_HeightRow[ny] = low;
-        m_ColorRow[ny] = lowColor;
-        x = nextX;
-    }
     glEnd();
 }
 

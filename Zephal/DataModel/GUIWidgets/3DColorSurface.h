@@ -10,11 +10,11 @@
 // count is above 1 (the zoom changes the step, not the number of samples). An axis never takes
 // more than Limits::kMax3DSamplesPerAxis samples: a larger count keeps the span it would cover
 // with fewer, wider steps. Every point is evaluated once per paint (one call of the surface
-// per point); the two row buffers (heights and colours of the last column) are kept from paint
-// to paint.
+// per point) into a grid kept from paint to paint.
 //
-// Draw style (E3DDrawStyle, solid at first): the polygon mode of the quads, points for 0,
-// outlines for 1, filled for anything else.
+// Draw style (E3DDrawStyle, solid at first): points for 0 and filled quads for anything but 1
+// (the polygon mode of the quads); the wireframe (1) draws each edge of the mesh once, as line
+// strips along the columns and then along the rows (the polygon mode is set to outlines).
 //
 // Colours: the height held to [0, 1] (a NaN counts as 1) picks the colour; the vertex keeps
 // the height itself, so heights outside [0, 1] are drawn where they fall.
@@ -68,8 +68,12 @@ private:
     Graphics::CColor m_HighColor;
     E3DDrawStyle m_DrawStyle;
     Graphics::CHSVColorRange m_ColorRange;
-    Core::TDynamicVector<float, Core::CExpGrowthStrategy> m_HeightRow;
-    Core::TDynamicVector<VMath::Vector3<float>, Core::CExpGrowthStrategy> m_ColorRow;
+    // The last paint's grid (positions of its columns and rows, heights and colours column by
+    // column), kept so that steady paints allocate nothing.
+    Core::TDynamicVector<float, Core::CExpGrowthStrategy> m_Xs;
+    Core::TDynamicVector<float, Core::CExpGrowthStrategy> m_Ys;
+    Core::TDynamicVector<float, Core::CExpGrowthStrategy> m_Heights;
+    Core::TDynamicVector<VMath::Vector3<float>, Core::CExpGrowthStrategy> m_Colors;
 };
 
 } // namespace GUIWidgets

@@ -335,6 +335,44 @@ TEST_F(C3DObjectsTest, SurfaceDrawStylesArePolygonModes)
               corners);
 }
 
+// The wireframe draws each edge of the mesh once (an edge shared by two quads drawn twice
+// costs twice in the renderer and blends its smoothed fringe twice), and every edge is there.
+TEST_F(C3DObjectsTest, SurfaceWireframeDrawsEachEdgeOnce)
+{
+    int calls = 0;
+    CSurfaceFixture fixture(
+        [&calls](float x, float y)
+        {
+            ++calls;
+            return x + y;
+        });
+    fixture.object->SetDrawStyle(DataModel::GUIWidgets::k3DDrawWireframe);
+    fixture.Counts(3, 4); // 3 x 4 points: 2 x 3 quads
+    const GUITest::SFeedback feedback = GL().Feedback([&] { fixture.object->Draw(); });
+    EXPECT_EQ(12, calls);
+    // Edges between neighbouring points: 3 columns of 3 and 4 rows of 2.
+    ASSERT_EQ(17, feedback.lines);
+    ASSERT_EQ(34u, feedback.vertices.size());
+    std::set<std::array<int, 4>> edges;
+    for (size_t k = 0; k < feedback.vertices.size(); k += 2)
+    {
+        std::array<int, 2> a = {int(std::lround(feedback.vertices[k][0] * 6)),
+                                int(std::lround(feedback.vertices[k][1] * 6))};
+        std::array<int, 2> b = {int(std::lround(feedback.vertices[k + 1][0] * 6)),
+                                int(std::lround(feedback.vertices[k + 1][1] * 6))};
+        if (b < a)
+            std::swap(a, b);
+        // Neighbours on the grid (steps of 1/2 across and 1/3 down, in sixths), at their height.
+        const std::array<int, 2> step = {b[0] - a[0], b[1] - a[1]};
+        EXPECT_TRUE(step == (std::array<int, 2>{3, 0}) || step == (std::array<int, 2>{0, 2}))
+            << a[0] << "," << a[1] << " to " << b[0] << "," << b[1];
+        EXPECT_NEAR(feedback.vertices[k][0] + feedback.vertices[k][1], feedback.vertices[k][2],
+                    1e-4);
+        edges.insert({a[0], a[1], b[0], b[1]});
+    }
+    EXPECT_EQ(17u, edges.size());
+}
+
 TEST_F(C3DObjectsTest, SurfaceEvaluatesEachPointOnceWithinTheSampleLimit)
 {
     int calls = 0;
