@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Zephal
 {
@@ -128,6 +129,11 @@ bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny
     float py = 0.0f;
     for (int j = 0; j < ny; ++j, py += stepY)
         m_RowValues[size_t(j)] = yConfig.PositionToValue(py);
+    // Much of a map is at one end of the range (a spectrum's floor is held to position 0): a
+    // sample at the previous sample's position takes its pixel without computing the colour
+    // again (a NaN never equals, so it is computed each time as before).
+    float lastZ = std::numeric_limits<float>::quiet_NaN();
+    uint32_t lastPixel = 0;
     float px = 0.0f;
     for (int i = 0; i < nx; ++i, px += stepX)
     {
@@ -136,10 +142,15 @@ bool CGUISurfaceColorMapDrawer::Sample(const Core::C2DSize& size, int nx, int ny
         {
             const float z =
                 zConfig.ValueToPosition(values.Evaluate(x, m_RowValues[size_t(j)]), true);
-            Graphics::CColor color;
-            m_ColorRange.GetColorAt(z, color);
+            if (z != lastZ)
+            {
+                Graphics::CColor color;
+                m_ColorRange.GetColorAt(z, color);
+                lastZ = z;
+                lastPixel = color.ToOpaquePixel();
+            }
             uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(ny - 1 - j) * rowBytes);
-            row[i] = color.ToOpaquePixel();
+            row[i] = lastPixel;
         }
     }
     m_SampleCount += int64_t(nx) * ny;

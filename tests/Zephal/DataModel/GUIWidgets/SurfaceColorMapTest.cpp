@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <set>
 
 using namespace Zephal;
 using DataModel::GUIWidgets::CGUISurfaceColorMap;
@@ -120,6 +121,44 @@ TEST(CGUISurfaceColorMapDrawerTest, EverySampleIsTheViewersValueAtItsPosition)
                 EXPECT_EQ(color.ToOpaquePixel(), fixture.Word(i, rows - 1 - j)) << i << "," << j;
             }
     }
+}
+
+// Runs of one value (a floor held to the low end), undefined values between them and values
+// that change after a run: every pixel is the colour of its own sample, none is left over from
+// the sample before it.
+TEST(CGUISurfaceColorMapDrawerTest, RunsOfOneValueAndUndefinedValuesKeepTheirOwnColours)
+{
+    CMapFixture fixture(
+        [](float x, float y)
+        {
+            if (y < 0.3f)
+                return -5.0f;
+            if (y < 0.5f)
+                return x < 0.5f ? std::nanf("") : 0.25f;
+            if (y < 0.7f)
+                return 0.25f;
+            return x < 0.5f ? -5.0f : 0.75f;
+        },
+        9, 11);
+    fixture.Record();
+    auto& viewer = fixture.map->GetViewer();
+    Graphics::CHSVColorRange range;
+    range.SetLowColor(CColor(0, 0, 0));
+    range.SetHighColor(CColor(255, 255, 255));
+    std::set<uint32_t> seen;
+    float px = 0.0f;
+    for (int i = 0; i < 9; ++i, px += 1.0f / 8.0f)
+    {
+        float py = 0.0f;
+        for (int j = 0; j < 11; ++j, py += 1.0f / 10.0f)
+        {
+            CColor color;
+            range.GetColorAt(viewer.GetPositionValue(px, py, true), color);
+            EXPECT_EQ(color.ToOpaquePixel(), fixture.Word(i, 10 - j)) << i << "," << j;
+            seen.insert(fixture.Word(i, 10 - j));
+        }
+    }
+    EXPECT_GE(seen.size(), 3u);
 }
 
 TEST(CGUISurfaceColorMapDrawerTest, BitmapGrowsToHoldEverySample)
