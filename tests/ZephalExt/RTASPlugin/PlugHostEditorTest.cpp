@@ -240,10 +240,23 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
         std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
         if (readOnly)
         {
-            ASSERT_EQ(0, chmod(dots.c_str(), 0555));
-            // Folder permissions bind only users other than root.
+            // Folder permissions bind only users other than root: root runs the host as nobody,
+            // which needs a checkout that nobody may read (not one under a private home folder).
+            const char* const asNobody = " setpriv --reuid=65534 --regid=65534 --clear-groups";
             if (geteuid() == 0)
-                environment += " setpriv --reuid=65534 --regid=65534 --clear-groups";
+            {
+                const std::string probe = std::string(asNobody) + " sh -c \"test -r '" +
+                                          QUORVANE_MONO_MODULE + "' && test -x '" +
+                                          PLUGHOST_PROGRAM + "'\" >/dev/null 2>&1";
+                if (std::system(probe.c_str()) != 0)
+                {
+                    std::printf("[ SKIPPED  ] the read-only case: user nobody cannot run the "
+                                "host from this checkout\n");
+                    continue;
+                }
+                environment += asNobody;
+            }
+            ASSERT_EQ(0, chmod(dots.c_str(), 0555));
         }
         std::string output;
         ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose --signal "
