@@ -83,6 +83,26 @@ size_t PixelsOtherThanTheSolidSkin(const SPicture& png)
     return wrong;
 }
 
+// Runs the mono module's editor headless on a one-colour skin of the given size, written to a
+// preferences folder of its own, and takes its snapshot; answers plughost's exit status.
+int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::string& picture,
+                         std::string& output)
+{
+    const std::string folder = PreferencesWithSkin(name, "");
+    const std::string skin = folder + "/" + name + ".xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"" << width
+            << "\" height=\"" << height << "\" background_color=\"#102030\"></SKIN>\n";
+    }
+    PreferencesWithSkin(name, skin);
+    picture = folder + "/" + name + ".png";
+    return Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
+                                "--seconds 0.05 --snapshot '" +
+                                    picture + "'",
+                                output, "XDG_CONFIG_HOME='" + folder + "'");
+}
+
 } // namespace
 
 TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
@@ -114,21 +134,8 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
 // may be (64 M pixels): the window is cut to 16384 x 4096, and the editor says so once.
 TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenShowsIt)
 {
-    const std::string folder = PreferencesWithSkin("huge", "");
-    const std::string skin = folder + "/huge.xml";
-    {
-        std::ofstream out(skin);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"100000\" "
-               "height=\"100000\" background_color=\"#102030\"></SKIN>\n";
-    }
-    PreferencesWithSkin("huge", skin);
-    const std::string picture = folder + "/huge.png";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
-                                      "--seconds 0.05 --snapshot '" +
-                                          picture + "'",
-                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
-        << output;
+    std::string picture, output;
+    ASSERT_EQ(0, SnapshotOfASolidSkin("huge", 100000, 100000, picture, output)) << output;
     EXPECT_NE(std::string::npos,
               output.find("size 100000 x 100000 is larger than a window can be: clamped to "
                           "16384 x 16384"))
@@ -150,21 +157,8 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
 // larger than a common screen holds all of it, and nothing is said about a cut.
 TEST(PlugHostEditorTest, WithoutADisplayTheSnapshotHoldsTheWholeEditor)
 {
-    const std::string folder = PreferencesWithSkin("large", "");
-    const std::string skin = folder + "/large.xml";
-    {
-        std::ofstream out(skin);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
-               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
-    }
-    PreferencesWithSkin("large", skin);
-    const std::string picture = folder + "/large.png";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
-                                      "--seconds 0.05 --snapshot '" +
-                                          picture + "'",
-                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
-        << output;
+    std::string picture, output;
+    ASSERT_EQ(0, SnapshotOfASolidSkin("large", 2400, 1300, picture, output)) << output;
     EXPECT_NE(std::string::npos, output.find("(host window 2400x1300)")) << output;
     EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
 
