@@ -49,7 +49,7 @@ constexpr int kMaxLookupTableValues = 1 << 20;
 constexpr int kMaxRepeatCount = 100000;
 // Light widgets one skin places: a widget costs some kilobytes and some tens of microseconds
 // to build, and every one may be drawn each frame; 16,384 of them load in well under a second.
-constexpr int kMaxSkinWidgets = 16384;
+constexpr int kMaxSkinWidgets = 4096;
 // 3D samples per axis and grid lines: a surface of 1,024 x 1,024 samples is a few megabytes.
 constexpr int kMax3DSamplesPerAxis = 1024;
 constexpr int kMax3DGridLines = 256;
@@ -77,7 +77,7 @@ constexpr int64_t kMaxBuildFormulaBytes = int64_t(1) << 19;
 // Objects made: every widget a skin may place plus as many other elements (model objects,
 // links, layout cells, collection items' contents), so a skin at the widget limit still has
 // its model.
-constexpr int64_t kMaxBuildObjects = 2 * int64_t(kMaxSkinWidgets);
+constexpr int64_t kMaxBuildObjects = 32768;
 // Collection items made: an item holds a skin data, a parser and an element handler of its
 // own (some kilobytes, some tens of microseconds), so 8,192 of them load in about half a
 // second. A stored count above it (stored counts go up to kMaxStoredItems) is refused whole

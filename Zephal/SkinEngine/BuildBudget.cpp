@@ -35,9 +35,11 @@ CBuildBudget::CShare& CBuildBudget::CShare::operator=(CShare&& other) noexcept
         Release();
         m_Budget = std::move(other.m_Budget);
         m_Objects = other.m_Objects;
+        m_Widgets = other.m_Widgets;
         m_Items = other.m_Items;
         other.m_Budget.reset();
         other.m_Objects = 0;
+        other.m_Widgets = 0;
         other.m_Items = 0;
     }
     return *this;
@@ -48,10 +50,12 @@ void CBuildBudget::CShare::Release()
     if (m_Budget)
     {
         m_Budget->Release(kObjects, m_Objects);
+        m_Budget->Release(kWidgets, m_Widgets);
         m_Budget->Release(kItems, m_Items);
         m_Budget.reset();
     }
     m_Objects = 0;
+    m_Widgets = 0;
     m_Items = 0;
 }
 
@@ -63,6 +67,7 @@ CBuildBudget::CBuildBudget()
     m_Limits[kExpandedBytes] = Core::Limits::kMaxBuildExpandedBytes;
     m_Limits[kFormulaBytes] = Core::Limits::kMaxBuildFormulaBytes;
     m_Limits[kObjects] = Core::Limits::kMaxBuildObjects;
+    m_Limits[kWidgets] = Core::Limits::kMaxSkinWidgets;
     m_Limits[kItems] = Core::Limits::kMaxBuildItems;
 }
 
@@ -107,7 +112,8 @@ bool CBuildBudget::Spend(EKind kind, int64_t amount, int line, Core::IMessageLog
     {
         m_Reported = true;
         static const char* const s_What[kKindCount] = {
-            "element replay", "expanded bytes", "formula text", "objects", "collection items"};
+            "element replay", "expanded bytes", "formula text", "objects", "widgets",
+            "collection items"};
         Core::CCharString text;
         text.Format("Line %d: %s exceeds %lld", line, s_What[kind],
                     static_cast<long long>(m_Limits[kind]));

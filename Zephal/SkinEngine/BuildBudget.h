@@ -2,13 +2,13 @@
 // The budget of one build of a skin or model file: the parse and every collection item built
 // from what it recorded, nested items included, draw from one budget of elements replayed,
 // attribute bytes expanded, formula text read, objects made (elements handed to element
-// commands) and collection items made (limits in Core/Limits.h).
+// commands), widgets placed and collection items made (limits in Core/Limits.h).
 //
 // Work and live totals: replayed elements, expanded bytes and formula text count the work of
 // one build and
 // start from zero when an outermost build begins (BeginBuild with no build running: the parse,
-// or a count change of a collection made later, outside any parse). Objects and items are live
-// totals: an item keeps a share (CShare) of what its build made and gives it back when it goes,
+// or a count change of a collection made later, outside any parse). Objects, widgets and items
+// are live totals: an item keeps a share (CShare) of what its build made and gives it back when it goes,
 // so a count change made later may build what the same limits allow on top of what lives.
 //
 // Spend: an amount that would take a kind past its limit is not taken; the build is spent (the
@@ -48,6 +48,7 @@ public:
         kExpandedBytes,
         kFormulaBytes,
         kObjects,
+        kWidgets,
         kItems,
         kKindCount
     };
@@ -57,8 +58,9 @@ public:
     {
     public:
         CShare() = default;
-        CShare(std::shared_ptr<CBuildBudget> budget, int64_t objects, int64_t items)
-            : m_Budget(std::move(budget)), m_Objects(objects), m_Items(items)
+        CShare(std::shared_ptr<CBuildBudget> budget, int64_t objects, int64_t widgets,
+               int64_t items)
+            : m_Budget(std::move(budget)), m_Objects(objects), m_Widgets(widgets), m_Items(items)
         {
         }
         CShare(const CShare&) = delete;
@@ -71,6 +73,7 @@ public:
     private:
         std::shared_ptr<CBuildBudget> m_Budget;
         int64_t m_Objects = 0;
+        int64_t m_Widgets = 0;
         int64_t m_Items = 0;
     };
 
@@ -115,7 +118,7 @@ public:
     // At most wanted items (never negative): the rest is cut, with one error per build naming
     // the collection.
     int GrantItems(int wanted, const char* collection, Core::IMessageLog* log);
-    // Gives back live amounts (objects, items).
+    // Gives back live amounts (objects, widgets, items).
     void Release(EKind kind, int64_t amount);
     // True once a kind ran out in the running build: the build stops.
     bool IsSpent() const { return m_Stopped; }

@@ -129,6 +129,7 @@ public:
         }
         std::unique_ptr<Item> item(new Item(*m_Parent));
         int64_t objects = 0;
+        int64_t widgets = 0;
         if (m_Content)
         {
             CoreUtilities::CMemMessageLog log;
@@ -136,8 +137,9 @@ public:
             parser.SetBudget(m_Budget);
             parser.GetPublicState().DeSerialize(m_ParserState);
             objects = BuildItem(*item, index, attributes, log, parser);
+            widgets = parser.GetWidgetsMade();
         }
-        item->SetShare(CBuildBudget::CShare(m_Budget, objects, 1));
+        item->SetShare(CBuildBudget::CShare(m_Budget, objects, widgets, 1));
         m_Items[static_cast<size_t>(index)] = std::move(item);
     }
 

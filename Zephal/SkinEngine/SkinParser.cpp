@@ -466,6 +466,14 @@ bool CSkinParser::Spend(CBuildBudget::EKind kind, int64_t amount)
     return m_Budget->Spend(kind, amount, GetLineNumber(), m_Log);
 }
 
+bool CSkinParser::SpendWidget()
+{
+    if (!Spend(CBuildBudget::kWidgets, 1))
+        return false;
+    ++m_WidgetsMade;
+    return true;
+}
+
 // Parse ----------------------------------------------------------------------------------------
 
 bool CSkinParser::Parse(const char* path)

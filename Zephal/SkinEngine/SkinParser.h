@@ -166,6 +166,10 @@ public:
     void SetBudget(std::shared_ptr<CBuildBudget> budget);
     // Elements this parser handed to element commands other than the directives.
     int64_t GetObjectsMade() const { return m_ObjectsMade; }
+    // Takes a widget about to be placed from the budget (false: the build is spent and stops,
+    // the widget is not placed); widgets taken count in GetWidgetsMade.
+    bool SpendWidget();
+    int64_t GetWidgetsMade() const { return m_WidgetsMade; }
 
     // An integer attribute written as a decimal integer or as a formula (truncated toward
     // zero); an empty or absent attribute reads 0. A text that is neither, or a formula whose
@@ -378,6 +382,7 @@ private:
     std::shared_ptr<CBuildBudget> m_Budget;
     bool m_BudgetHandedIn = false;
     int64_t m_ObjectsMade = 0;
+    int64_t m_WidgetsMade = 0;
 };
 
 } // namespace SkinEngine

@@ -468,7 +468,6 @@ void CSkinUIElementsHandler::ClearStacks()
         entry.command = nullptr;
     }
     m_OpenWidgets.clear();
-    m_LightWidgetCount = 0;
     m_Cells.clear();
     m_Tables.clear();
     m_Widgets.clear();

@@ -225,8 +225,6 @@ public:
     ISkinWidgetOpenList* GetOpenList() const { return m_OpenList; }
     void SetEnableLayoutAtBuild(bool enable) { m_EnableLayoutAtBuild = enable; }
     // Not owned; null: none.
-    // The most light widgets one parse places (Core::Limits::kMaxSkinWidgets; tests lower it).
-    void SetMaxLightWidgets(int count) { m_MaxLightWidgets = count; }
     void SetElementRegistrar(IElementRegistrar* registrar) { m_Registrar = registrar; }
     // The MODEL begin of a collection item; an item takes its parent's refresh priority.
     bool BeginItem(const Containers::IConstNamedAttributes& attributes);
@@ -293,6 +291,8 @@ public:
                            bool useSize);
 
     // Common widget attributes and placement (SkinUIElementsHandlerWidgets.cpp).
+    // Takes a widget about to be placed from the build's widget budget (false: refused).
+    bool SpendWidget();
     // A light widget (taken: it ends up owned by its host or by its adapter) placed as a light
     // child of the current host, or wrapped in a native adapter when there is no light host,
     // light mode is off or "system_widget" is "true".
@@ -622,12 +622,9 @@ private:
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned
     std::unique_ptr<Graphics::CFontDescription> m_TooltipBaseFont;
-    // Light widgets placed by this parse; past m_MaxLightWidgets they are refused.
-    int m_LightWidgetCount = 0;
     int m_ItemErrors = 0;
     int m_ItemBuilds = 0;        // item builds running
     int m_ErrorsBeforeItems = 0; // errors of the log when the outermost began
-    int m_MaxLightWidgets = Core::Limits::kMaxSkinWidgets;
 };
 
 } // namespace SkinEngine

@@ -149,6 +149,11 @@ bool CSkinUIElementsHandler::ApplyLightWidgetOptions(GUI::ILightWidget& widget,
         *this, widget, attributes, []() {}, light);
 }
 
+bool CSkinUIElementsHandler::SpendWidget()
+{
+    return m_Parser == nullptr || m_Parser->SpendWidget();
+}
+
 bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
                                          const IConstNamedAttributes& attributes,
                                          bool mouseSensitiveByDefault, const Core::C2DSize& size,
@@ -165,23 +170,21 @@ bool CSkinUIElementsHandler::PlaceWidget(GUI::ILightWidget* widget,
     {
         GUI::CLightWidgetAdapter* adapter = new GUI::CLightWidgetAdapter(widget, 1);
         m_SkinData->AddWidget(adapter);
-        const bool ok1 = ApplyWidgetOptions(*adapter, attributes);
-        const bool ok2 =
-            PlaceHostedLightWidget(adapter, attributes, size, autoWidth, autoHeight, useSize);
-        result = ok1 && ok2;
+        // Past the build's widget budget the widget is owned by the skin data but not placed.
+        if (SpendWidget())
+        {
+            const bool ok1 = ApplyWidgetOptions(*adapter, attributes);
+            const bool ok2 =
+                PlaceHostedLightWidget(adapter, attributes, size, autoWidth, autoHeight, useSize);
+            result = ok1 && ok2;
+        }
     }
     else
     {
-        // Past the bound a widget is built but never joins the tree (it is neither laid out nor
-        // drawn), and the parse fails; the skin data still owns it. One message says so.
-        const bool counted = ++m_LightWidgetCount <= m_MaxLightWidgets;
-        if (m_LightWidgetCount == m_MaxLightWidgets + 1)
-        {
-            Core::CCharString message;
-            message.Format("Too many widgets: a skin places at most %d; the rest are refused",
-                           m_MaxLightWidgets);
-            AddMessage(Core::IMessageLog::kError, message.GetString());
-        }
+        // Past the build's widget budget a widget is built but never joins the tree (it is
+        // neither laid out nor drawn) and the build stops; the skin data still owns it. The
+        // budget's one message says so.
+        const bool counted = SpendWidget();
         const bool ok1 = ApplyLightWidgetOptions(*widget, attributes) && counted;
         const bool ok2 = CreateLightWidgetCell(widget, attributes, size, autoWidth, autoHeight,
                                                useSize) != nullptr;

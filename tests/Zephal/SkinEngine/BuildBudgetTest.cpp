@@ -81,29 +81,32 @@ TEST(BuildBudget, ASpentKindStopsTheBuildWithOneMessageToTheOutermostLog)
     EXPECT_EQ((std::vector<std::string>{"Line 0: element replay exceeds 10"}), ErrorsOf(inner));
 }
 
-TEST(BuildBudget, ObjectsAndItemsAreLiveTotalsThatSharesGiveBack)
+TEST(BuildBudget, ObjectsWidgetsAndItemsAreLiveTotalsThatSharesGiveBack)
 {
     CoreUtilities::CMemMessageLog log;
     auto budget = std::make_shared<CBuildBudget>();
     budget->SetLimit(CBuildBudget::kItems, 5);
     budget->SetLimit(CBuildBudget::kObjects, 8);
+    budget->SetLimit(CBuildBudget::kWidgets, 4);
     budget->BeginBuild(&log);
     EXPECT_EQ(3, budget->GrantItems(3, "a", nullptr));
     EXPECT_EQ(2, budget->GrantItems(4, "b", nullptr));
     EXPECT_EQ(0, budget->GrantItems(4, "c", nullptr));
     EXPECT_FALSE(budget->IsSpent()) << "a cut count does not stop the build";
     EXPECT_TRUE(budget->Spend(CBuildBudget::kObjects, 8, 1, nullptr));
+    EXPECT_TRUE(budget->Spend(CBuildBudget::kWidgets, 4, 1, nullptr));
     budget->EndBuild();
     EXPECT_EQ((std::vector<std::string>{"Collection 'b': 4 items cut to 2 (collection items "
                                         "exceeds 5)"}),
               ErrorsOf(log));
     {
-        CBuildBudget::CShare share(budget, 6, 2);
+        CBuildBudget::CShare share(budget, 6, 3, 2);
         CBuildBudget::CShare moved(std::move(share));
         EXPECT_EQ(5, budget->GetSpent(CBuildBudget::kItems));
     }
     EXPECT_EQ(3, budget->GetSpent(CBuildBudget::kItems));
     EXPECT_EQ(2, budget->GetSpent(CBuildBudget::kObjects));
+    EXPECT_EQ(1, budget->GetSpent(CBuildBudget::kWidgets));
     budget->BeginBuild(nullptr);
     EXPECT_EQ(2, budget->GrantItems(9, "a", nullptr));
     budget->EndBuild();

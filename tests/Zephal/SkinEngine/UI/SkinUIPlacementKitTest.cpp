@@ -5,6 +5,7 @@
 
 #include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -126,36 +127,44 @@ TEST_F(SkinUIPlacementKitTest, AUsedIdTakenTwiceFailsTheSecondWidget)
     EXPECT_TRUE(fatal) << Report();
 }
 
-// A skin places at most Core::Limits::kMaxSkinWidgets light widgets (lowered here to keep the
-// test short): past it one error says so, the others are not placed in the tree (neither laid
-// out nor drawn) and the skin fails; the bound itself loads.
-TEST_F(SkinUIPlacementKitTest, AskinPlacesABoundedNumberOfLightWidgets)
+// A build places at most Core::Limits::kMaxSkinWidgets widgets (the budget is lowered here to
+// keep the test short), the skin's own and those of its collection items alike: past it one
+// error says so, the build stops (nothing more is built) and the skin fails; the bound itself
+// loads. The skin itself is one of the widgets.
+TEST_F(SkinUIPlacementKitTest, ABuildPlacesABoundedNumberOfWidgets)
 {
-    const int bound = 20;
-    m_Window->GetFactory().GetElementsHandler().SetMaxLightWidgets(bound);
-    for (int count : {bound, bound + 2})
+    constexpr int bound = 20;
+    const struct
     {
-        m_Elements.widgets.clear();
-        const std::string skin =
-            WriteSkin("<REPEAT count=\"" + std::to_string(count) + "\"><TEST_LIGHT/></REPEAT>",
-                      "layout_type=\"layer_stack\"");
-        const bool loaded = Create(skin);
-        int refusals = 0;
-        for (const auto& entry : m_Window->GetLastReport())
-            refusals += entry.second.find("Too many widgets") != std::string::npos ? 1 : 0;
-        ASSERT_EQ(size_t(count), m_Elements.widgets.size());
-        if (count <= bound)
+        const char* name;
+        const char* open;
+        const char* close;
+    } cases[] = {
+        {"widgets of the skin", "<REPEAT count=\"", "\"><TEST_LIGHT/></REPEAT>"},
+        {"widgets of collection items", "<COLLECTION id=\"c\" count=\"",
+         "\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></COLLECTION>"},
+    };
+    for (const auto& c : cases)
+    {
+        for (int count : {bound - 1, bound + 1})
         {
-            EXPECT_TRUE(loaded) << Report();
-            EXPECT_EQ(0, refusals);
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count));
+            auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+            budget->SetLimit(SkinEngine::CBuildBudget::kWidgets, bound);
+            m_Window->GetParser().SetBudget(budget);
+            m_Elements.widgets.clear();
+            const bool loaded = Create(WriteSkin(c.open + std::to_string(count) + c.close,
+                                                 "layout_type=\"layer_stack\""));
+            int refusals = 0;
+            for (const auto& entry : m_Window->GetLastReport())
+                refusals += entry.second.find("widgets exceeds 20") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(count < bound, loaded) << Report();
+            EXPECT_EQ(count < bound ? 0 : 1, refusals) << Report();
+            EXPECT_LE(budget->GetSpent(SkinEngine::CBuildBudget::kWidgets), bound);
+            EXPECT_LE(m_Elements.widgets.size(), size_t(bound));
+            m_Window->DestroySystemObject();
+            m_Driver.PumpUntilIdle();
         }
-        else
-        {
-            EXPECT_FALSE(loaded);
-            EXPECT_EQ(1, refusals) << Report();
-        }
-        m_Window->DestroySystemObject();
-        m_Driver.PumpUntilIdle();
     }
 }
 
@@ -170,18 +179,20 @@ typedef SkinUITest::SkinKitTest SkinUILimitsKitTest;
 // store) is within what one build may make, and loads.
 TEST_F(SkinUILimitsKitTest, ASkinWithinEveryPerKindLimitLoads)
 {
+    // The skin itself is one of its widgets.
+    const std::string widgets = std::to_string(Core::Limits::kMaxSkinWidgets - 1);
     const struct
     {
         const char* name;
         std::string content;
     } cases[] = {
-        {"13,000 1 x 1 TEXT, far below the widget limit",
-         "<REPEAT count=\"13000\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></REPEAT>"},
+        {"1 x 1 TEXT up to the widget limit",
+         "<REPEAT count=\"" + widgets +
+             "\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></REPEAT>"},
         {"a collection of 5,000 items, far below the stored-item limit",
          "<COLLECTION id=\"c\" count=\"5000\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"},
     };
-    static_assert(13000 < Core::Limits::kMaxSkinWidgets && 5000 < Core::Limits::kMaxStoredItems,
-                  "the cases stay within the per-kind limits");
+    static_assert(5000 < Core::Limits::kMaxStoredItems, "the cases stay within the per-kind limits");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
