@@ -153,8 +153,8 @@ TEST_F(SkinUIPlacementKitTest, ABuildPlacesABoundedNumberOfWidgets)
             budget->SetLimit(SkinEngine::CBuildBudget::kWidgets, bound);
             m_Window->GetParser().SetBudget(budget);
             m_Elements.widgets.clear();
-            const bool loaded = Create(WriteSkin(c.open + std::to_string(count) + c.close,
-                                                 "layout_type=\"layer_stack\""));
+            const bool loaded = Create(
+                WriteSkin(c.open + std::to_string(count) + c.close, "layout_type=\"layer_stack\""));
             int refusals = 0;
             for (const auto& entry : m_Window->GetLastReport())
                 refusals += entry.second.find("widgets exceeds 20") != std::string::npos ? 1 : 0;
@@ -187,12 +187,12 @@ TEST_F(SkinUILimitsKitTest, ASkinWithinEveryPerKindLimitLoads)
         std::string content;
     } cases[] = {
         {"1 x 1 TEXT up to the widget limit",
-         "<REPEAT count=\"" + widgets +
-             "\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></REPEAT>"},
+         "<REPEAT count=\"" + widgets + "\"><TEXT value=\"x\" width=\"1\" height=\"1\"/></REPEAT>"},
         {"a collection of 5,000 items, far below the stored-item limit",
          "<COLLECTION id=\"c\" count=\"5000\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"},
     };
-    static_assert(5000 < Core::Limits::kMaxStoredItems, "the cases stay within the per-kind limits");
+    static_assert(5000 < Core::Limits::kMaxStoredItems,
+                  "the cases stay within the per-kind limits");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
