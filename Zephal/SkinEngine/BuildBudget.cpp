@@ -111,9 +111,9 @@ bool CBuildBudget::Spend(EKind kind, int64_t amount, int line, Core::IMessageLog
     if (!m_Reported)
     {
         m_Reported = true;
-        static const char* const s_What[kKindCount] = {
-            "element replay", "expanded bytes", "formula text", "objects", "widgets",
-            "collection items"};
+        static const char* const s_What[kKindCount] = {"element replay", "expanded bytes",
+                                                       "formula text",   "objects",
+                                                       "widgets",        "collection items"};
         Core::CCharString text;
         text.Format("Line %d: %s exceeds %lld", line, s_What[kind],
                     static_cast<long long>(m_Limits[kind]));

@@ -8,8 +8,8 @@
 // one build and
 // start from zero when an outermost build begins (BeginBuild with no build running: the parse,
 // or a count change of a collection made later, outside any parse). Objects, widgets and items
-// are live totals: an item keeps a share (CShare) of what its build made and gives it back when it goes,
-// so a count change made later may build what the same limits allow on top of what lives.
+// are live totals: an item keeps a share (CShare) of what its build made and gives it back when it
+// goes, so a count change made later may build what the same limits allow on top of what lives.
 //
 // Spend: an amount that would take a kind past its limit is not taken; the build is spent (the
 // parser stops reading and replaying) and the error "Line <n>: <what> exceeds <limit>" is logged
