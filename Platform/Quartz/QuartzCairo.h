@@ -43,6 +43,9 @@ struct CGraphicsState
     double stroke[4] = {0, 0, 0, 1};
     std::vector<CClipEntry> clips;
     Rect deviceClip = {{0, 0}, {0, 0}}; // bounding box of the clip in device space
+    // Every entry of clips is an axis-aligned rectangle on whole device pixels (in cairo's
+    // range): the clip is then exactly deviceClip.
+    bool pixelClips = true;
 };
 
 struct CPathPoint

@@ -181,6 +181,21 @@ cairo_surface_t* CreatePixelSurface(CQuartzContext::CState& owner)
     return surface;
 }
 
+namespace
+{
+void ClipToEntry(const CQuartzContext::CState& state, cairo_t* cr, const CClipEntry& clip)
+{
+    cairo_matrix_t m;
+    if (!ToCairo(state, clip.ctm, &m))
+        return;
+    cairo_set_matrix(cr, &m);
+    cairo_set_antialias(cr, clip.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width,
+                    clip.rect.size.height);
+    cairo_clip(cr);
+}
+} // namespace
+
 cairo_t* BeginDrawing(ContextRef context)
 {
     CQuartzContext::CState* state = StateOf(context);
@@ -205,16 +220,19 @@ cairo_t* BeginDrawing(ContextRef context)
     }
     state->surface = surface;
     state->cr = cr;
-    for (const CClipEntry& clip : state->current.clips)
+    if (!state->current.clips.empty() && state->current.pixelClips)
     {
-        cairo_matrix_t m;
-        if (!ToCairo(*state, clip.ctm, &m))
-            continue;
-        cairo_set_matrix(cr, &m);
-        cairo_set_antialias(cr, clip.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width,
-                        clip.rect.size.height);
+        // Rectangles on whole pixels clip to their intersection, pixel for pixel, whatever
+        // their antialiasing: one rectangle in cairo's pixels instead of one per entry.
+        const Rect& c = state->current.deviceClip;
+        cairo_rectangle(cr, c.origin.x, double(state->height) - c.origin.y - c.size.height,
+                        c.size.width, c.size.height);
         cairo_clip(cr);
+    }
+    else
+    {
+        for (const CClipEntry& clip : state->current.clips)
+            ClipToEntry(*state, cr, clip);
     }
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -395,6 +413,23 @@ AffineTransform ContextGetCTM(ContextRef context)
     return state ? state->current.ctm : kAffineTransformIdentity;
 }
 
+namespace
+{
+// Whether a rectangle drawn through ctm is a device rectangle exactly (no turn, no shear) and
+// lies on whole pixels within cairo's range.
+bool IsPixelRectangle(const AffineTransform& ctm, const Rect& device)
+{
+    if (ctm.b != 0 || ctm.c != 0)
+        return false;
+    const double edges[4] = {device.origin.x, device.origin.y, device.origin.x + device.size.width,
+                             device.origin.y + device.size.height};
+    for (double v : edges)
+        if (!(std::fabs(v) <= kMaxCairoCoordinate) || std::floor(v) != v)
+            return false;
+    return true;
+}
+} // namespace
+
 void ContextClipToRect(ContextRef context, Rect rect)
 {
     CQuartzContext::CState* state = StateOf(context);
@@ -405,7 +440,10 @@ void ContextClipToRect(ContextRef context, Rect rect)
     Rect device = RectApplyAffineTransform(r, gs.ctm);
     gs.deviceClip = RectIsEmpty(r) ? kRectZero : RectIntersection(gs.deviceClip, device);
     if (!RectIsEmpty(gs.deviceClip))
+    {
         gs.clips.push_back(CClipEntry{gs.ctm, r, gs.antialias});
+        gs.pixelClips = gs.pixelClips && IsPixelRectangle(gs.ctm, device);
+    }
 }
 
 Rect ContextGetClipBoundingBox(ContextRef context)
