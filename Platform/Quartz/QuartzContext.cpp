@@ -385,8 +385,18 @@ void SetCTM(ContextRef context, const AffineTransform& t)
 
 void ContextTranslateCTM(ContextRef context, double tx, double ty)
 {
-    if (context && IsFinite(tx) && IsFinite(ty))
-        SetCTM(context, AffineTransformTranslate(context->GetState()->current.ctm, tx, ty));
+    if (!context || !IsFinite(tx) || !IsFinite(ty))
+        return;
+    // As AffineTransformTranslate: the linear part and so the invertibility of the (always
+    // invertible) transformation stay; only the new offset must be finite.
+    AffineTransform& ctm = context->GetState()->current.ctm;
+    const double x = tx * ctm.a + ty * ctm.c + ctm.tx;
+    const double y = tx * ctm.b + ty * ctm.d + ctm.ty;
+    if (IsFinite(x) && IsFinite(y))
+    {
+        ctm.tx = x;
+        ctm.ty = y;
+    }
 }
 
 void ContextScaleCTM(ContextRef context, double sx, double sy)

@@ -161,6 +161,14 @@ double LineGetTypographicBounds(LineRef line, double* ascent, double* descent, d
 
 namespace
 {
+// The options text is drawn with, made once for each antialiasing (cairo only reads them).
+const cairo_font_options_t* DrawingFontOptions(bool antialias)
+{
+    static const cairo_font_options_t* const options[2] = {CreateFontOptions(false),
+                                                           CreateFontOptions(true)};
+    return options[antialias ? 1 : 0];
+}
+
 // The line's glyphs in the rasteriser's form, in a list each thread keeps (its storage reused
 // from one call to the next).
 std::vector<cairo_glyph_t>& ToCairoGlyphs(LineRef line)
@@ -289,9 +297,7 @@ void LineDraw(LineRef line, ContextRef context)
     cairo_set_font_face(cr, line->GetFont()->GetFace()->face);
     cairo_matrix_t fontMatrix = MakeCairoMatrix(fontToUser);
     cairo_set_font_matrix(cr, &fontMatrix);
-    cairo_font_options_t* options = CreateFontOptions(state->current.antialias);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, DrawingFontOptions(state->current.antialias));
     if (cairo_status(cr) == CAIRO_STATUS_SUCCESS)
         cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
     if (line->IsUnderlined())
