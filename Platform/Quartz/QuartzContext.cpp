@@ -425,6 +425,20 @@ AffineTransform ContextGetCTM(ContextRef context)
 
 namespace
 {
+// RectApplyAffineTransform of a standardized rectangle, directly where the transformation
+// neither turns nor shears (the same sums: the terms it adds are zeros).
+Rect DeviceRect(const Rect& r, const AffineTransform& ctm)
+{
+    if (ctm.b != 0 || ctm.c != 0)
+        return RectApplyAffineTransform(r, ctm);
+    const double xa = ctm.a * r.origin.x + ctm.tx;
+    const double xb = ctm.a * (r.origin.x + r.size.width) + ctm.tx;
+    const double ya = ctm.d * r.origin.y + ctm.ty;
+    const double yb = ctm.d * (r.origin.y + r.size.height) + ctm.ty;
+    const double x0 = std::min(xa, xb), y0 = std::min(ya, yb);
+    return RectMake(x0, y0, std::max(xa, xb) - x0, std::max(ya, yb) - y0);
+}
+
 // Whether a rectangle drawn through ctm is a device rectangle exactly (no turn, no shear) and
 // lies on whole pixels within cairo's range.
 bool IsPixelRectangle(const AffineTransform& ctm, const Rect& device)
@@ -447,7 +461,7 @@ void ContextClipToRect(ContextRef context, Rect rect)
         return;
     Rect r = RectStandardize(rect);
     CGraphicsState& gs = state->current;
-    Rect device = RectApplyAffineTransform(r, gs.ctm);
+    Rect device = DeviceRect(r, gs.ctm);
     gs.deviceClip = RectIsEmpty(r) ? kRectZero : RectIntersection(gs.deviceClip, device);
     if (!RectIsEmpty(gs.deviceClip))
     {
