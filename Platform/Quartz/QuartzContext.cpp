@@ -115,6 +115,14 @@ CQuartzContext::CState* NewBitmapState(void* data, size_t width, size_t height,
 
 CQuartzContext::CState::~CState()
 {
+    // cairo lets go of the memory before it goes.
+    if (keptCr)
+        cairo_destroy(keptCr);
+    if (keptSurface)
+    {
+        cairo_surface_finish(keptSurface);
+        cairo_surface_destroy(keptSurface);
+    }
     if (ownsData)
         std::free(data);
     Platform::Quartz::Release(target);
@@ -204,21 +212,36 @@ cairo_t* BeginDrawing(ContextRef context)
         return nullptr;
     if (owner->layout != PixelLayout::ARGB32 && owner->layout != PixelLayout::Grey8)
         return nullptr; // 16-bit memory is kept, never drawn into
-    // The surface lives for this call only: nothing of the rasteriser holds the memory between
-    // calls, so the program may write or free it then.
     if (owner->layout == PixelLayout::Grey8)
         FillShadow(*owner);
-    cairo_surface_t* surface = CreatePixelSurface(*owner);
-    if (!surface)
-        return nullptr;
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    // The surface over the memory and its cairo_t are made at the first call and kept for the
+    // next ones (the memory stays put for the context's life). Each call tells cairo the program
+    // may have written the memory since, and starts from no clip and no path; every drawing call
+    // sets the rest of what it draws with.
+    if (!state->keptCr)
     {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        return nullptr;
+        cairo_surface_t* surface = CreatePixelSurface(*owner);
+        if (!surface)
+            return nullptr;
+        cairo_t* made = cairo_create(surface);
+        if (cairo_status(made) != CAIRO_STATUS_SUCCESS)
+        {
+            cairo_destroy(made);
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        state->keptSurface = surface;
+        state->keptCr = made;
     }
-    state->surface = surface;
+    else
+    {
+        cairo_surface_mark_dirty(state->keptSurface);
+        cairo_reset_clip(state->keptCr);
+        cairo_new_path(state->keptCr);
+        cairo_identity_matrix(state->keptCr); // the whole-pixel clip below is in pixels
+    }
+    cairo_t* cr = state->keptCr;
+    state->surface = state->keptSurface;
     state->cr = cr;
     if (!state->current.clips.empty() && state->current.pixelClips)
     {
@@ -247,10 +270,17 @@ void EndDrawing(ContextRef context)
     CQuartzContext::CState* owner = GetPixelOwner(context);
     if (!state || !state->cr)
         return;
-    cairo_destroy(state->cr);
     cairo_surface_flush(state->surface);
-    cairo_surface_finish(state->surface);
-    cairo_surface_destroy(state->surface);
+    // A cairo_t that met an error stays in it: the next call makes a new one.
+    if (cairo_status(state->cr) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_destroy(state->keptCr);
+        cairo_surface_finish(state->keptSurface);
+        cairo_surface_destroy(state->keptSurface);
+        state->keptCr = nullptr;
+        state->keptSurface = nullptr;
+    }
     state->cr = nullptr;
     state->surface = nullptr;
     if (owner->layout == PixelLayout::Grey8)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -593,6 +594,48 @@ TEST_F(QuartzContext, WholePixelClipsDrawAsEachOfTheirRectanglesInTurn)
             EXPECT_TRUE(combined.Memory() == general.Memory())
                 << c.name << (kind == CBitmap::Grey8 ? " (grey)" : "");
         }
+    Release(image);
+}
+
+// Each drawing call starts afresh whatever the calls before it set (transformation, clip,
+// source, stroke) and reads the memory as the program left it: after a run of calls and the
+// program clearing the memory, a clipped fill draws what it draws on a new context.
+TEST_F(QuartzContext, EachCallStartsFromNothingTheCallsBeforeLeft)
+{
+    ImageRef image = MakeColumnImage({kRed, kBlue});
+    for (CBitmap::Kind kind : {CBitmap::ARGB32, CBitmap::Grey8})
+    {
+        CBitmap used(kind, 24, 20), fresh(kind, 24, 20);
+        for (CBitmap* bitmap : {&used, &fresh})
+            bitmap->FlipTopDown();
+        ContextRef c = used.Get();
+        ContextSetAlpha(c, 0.5);
+        ContextFillRect(c, RectMake(3, 3, 4, 4));
+        ContextSetAlpha(c, 1);
+        ContextSaveGState(c);
+        ContextClipToRect(c, RectMake(1.5, 2.25, 15, 11)); // a clip cairo cuts itself
+        ContextScaleCTM(c, 1.5, 1.25);
+        ContextDrawImage(c, RectMake(0.5, 0.5, 9, 7), image);
+        ContextSetRGBStrokeColor(c, 0, 1, 0, 0.5);
+        ContextBeginPath(c);
+        ContextMoveToPoint(c, 0, 0);
+        ContextAddLineToPoint(c, 12, 9);
+        ContextStrokePath(c);
+        ContextRestoreGState(c);
+        std::fill(used.Memory().begin(), used.Memory().end(), 0x40); // the program's own bytes
+        std::fill(fresh.Memory().begin(), fresh.Memory().end(), 0x40);
+        for (CBitmap* bitmap : {&used, &fresh})
+        {
+            ContextRef ctx = bitmap->Get();
+            ContextSaveGState(ctx);
+            ContextTranslateCTM(ctx, 2, 3);
+            ContextClipToRect(ctx, RectMake(1, 1, 12, 9)); // whole pixels
+            ContextSetRGBFillColor(ctx, 1, 0.5, 0.25, 0.75);
+            ContextFillRect(ctx, RectMake(-4, -4, 40, 40));
+            ContextRestoreGState(ctx);
+        }
+        EXPECT_TRUE(used.Memory() == fresh.Memory()) << (kind == CBitmap::Grey8 ? "grey" : "argb");
+    }
     Release(image);
 }
 
