@@ -7,10 +7,13 @@
 //     ... cairo calls with matrices made by ToCairo(...) ...
 //     EndDrawing(context);
 // BeginDrawing marks the memory dirty (the program may have written it since the last call),
-// refreshes a grey context's colour shadow, resets cairo's clip to ours and sets the
-// antialiasing; EndDrawing flushes and destroys the surface (nothing of cairo holds program
-// memory between calls) and folds a grey shadow back into the grey bytes. cairo's own save/restore
-// is never used across calls, so no input can unbalance it.
+// refreshes a grey context's colour shadow, resets cairo's clip to ours, empties the path and
+// sets the transformation to the identity, the operator and the antialiasing; every drawing call
+// sets its source, and the font, stroke and matrices it uses. EndDrawing flushes the surface
+// (every pixel is in memory when the call returns) and folds a grey shadow back into the grey
+// bytes. The surface and its cairo_t are kept by the context between calls (its memory outlives
+// it) and let go with it, or at once after a call that left cairo in an error. cairo's own
+// save/restore is never used, so no input can unbalance it.
 //
 // Threads: as the context.
 
@@ -43,6 +46,9 @@ struct CGraphicsState
     double stroke[4] = {0, 0, 0, 1};
     std::vector<CClipEntry> clips;
     Rect deviceClip = {{0, 0}, {0, 0}}; // bounding box of the clip in device space
+    // Every entry of clips is an axis-aligned rectangle on whole device pixels (in cairo's
+    // range): the clip is then exactly deviceClip.
+    bool pixelClips = true;
 };
 
 struct CPathPoint
@@ -75,6 +81,9 @@ struct CQuartzContext::CState
     // Only between BeginDrawing and EndDrawing: the surface over the pixels and its cairo_t.
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    // The surface and cairo_t kept from one drawing call to the next (made at the first).
+    cairo_surface_t* keptSurface = nullptr;
+    cairo_t* keptCr = nullptr;
     CGraphicsState current;
     // The saved states are saved[0 .. savedCount); the entries past it keep their buffers for
     // the next save, so a steady save/restore pattern allocates nothing.

@@ -115,6 +115,14 @@ CQuartzContext::CState* NewBitmapState(void* data, size_t width, size_t height,
 
 CQuartzContext::CState::~CState()
 {
+    // cairo lets go of the memory before it goes.
+    if (keptCr)
+        cairo_destroy(keptCr);
+    if (keptSurface)
+    {
+        cairo_surface_finish(keptSurface);
+        cairo_surface_destroy(keptSurface);
+    }
     if (ownsData)
         std::free(data);
     Platform::Quartz::Release(target);
@@ -181,6 +189,21 @@ cairo_surface_t* CreatePixelSurface(CQuartzContext::CState& owner)
     return surface;
 }
 
+namespace
+{
+void ClipToEntry(const CQuartzContext::CState& state, cairo_t* cr, const CClipEntry& clip)
+{
+    cairo_matrix_t m;
+    if (!ToCairo(state, clip.ctm, &m))
+        return;
+    cairo_set_matrix(cr, &m);
+    cairo_set_antialias(cr, clip.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width,
+                    clip.rect.size.height);
+    cairo_clip(cr);
+}
+} // namespace
+
 cairo_t* BeginDrawing(ContextRef context)
 {
     CQuartzContext::CState* state = StateOf(context);
@@ -189,32 +212,50 @@ cairo_t* BeginDrawing(ContextRef context)
         return nullptr;
     if (owner->layout != PixelLayout::ARGB32 && owner->layout != PixelLayout::Grey8)
         return nullptr; // 16-bit memory is kept, never drawn into
-    // The surface lives for this call only: nothing of the rasteriser holds the memory between
-    // calls, so the program may write or free it then.
     if (owner->layout == PixelLayout::Grey8)
         FillShadow(*owner);
-    cairo_surface_t* surface = CreatePixelSurface(*owner);
-    if (!surface)
-        return nullptr;
-    cairo_t* cr = cairo_create(surface);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    // The surface over the memory and its cairo_t are made at the first call and kept for the
+    // next ones (the memory stays put for the context's life). Each call tells cairo the program
+    // may have written the memory since, and starts from no clip and no path; every drawing call
+    // sets the rest of what it draws with.
+    if (!state->keptCr)
     {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        return nullptr;
+        cairo_surface_t* surface = CreatePixelSurface(*owner);
+        if (!surface)
+            return nullptr;
+        cairo_t* made = cairo_create(surface);
+        if (cairo_status(made) != CAIRO_STATUS_SUCCESS)
+        {
+            cairo_destroy(made);
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        state->keptSurface = surface;
+        state->keptCr = made;
     }
-    state->surface = surface;
-    state->cr = cr;
-    for (const CClipEntry& clip : state->current.clips)
+    else
     {
-        cairo_matrix_t m;
-        if (!ToCairo(*state, clip.ctm, &m))
-            continue;
-        cairo_set_matrix(cr, &m);
-        cairo_set_antialias(cr, clip.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_rectangle(cr, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width,
-                        clip.rect.size.height);
+        cairo_surface_mark_dirty(state->keptSurface);
+        cairo_reset_clip(state->keptCr);
+        cairo_new_path(state->keptCr);
+        cairo_identity_matrix(state->keptCr); // the whole-pixel clip below is in pixels
+    }
+    cairo_t* cr = state->keptCr;
+    state->surface = state->keptSurface;
+    state->cr = cr;
+    if (!state->current.clips.empty() && state->current.pixelClips)
+    {
+        // Rectangles on whole pixels clip to their intersection, pixel for pixel, whatever
+        // their antialiasing: one rectangle in cairo's pixels instead of one per entry.
+        const Rect& c = state->current.deviceClip;
+        cairo_rectangle(cr, c.origin.x, double(state->height) - c.origin.y - c.size.height,
+                        c.size.width, c.size.height);
         cairo_clip(cr);
+    }
+    else
+    {
+        for (const CClipEntry& clip : state->current.clips)
+            ClipToEntry(*state, cr, clip);
     }
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -229,10 +270,17 @@ void EndDrawing(ContextRef context)
     CQuartzContext::CState* owner = GetPixelOwner(context);
     if (!state || !state->cr)
         return;
-    cairo_destroy(state->cr);
     cairo_surface_flush(state->surface);
-    cairo_surface_finish(state->surface);
-    cairo_surface_destroy(state->surface);
+    // A cairo_t that met an error stays in it: the next call makes a new one.
+    if (cairo_status(state->cr) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_destroy(state->keptCr);
+        cairo_surface_finish(state->keptSurface);
+        cairo_surface_destroy(state->keptSurface);
+        state->keptCr = nullptr;
+        state->keptSurface = nullptr;
+    }
     state->cr = nullptr;
     state->surface = nullptr;
     if (owner->layout == PixelLayout::Grey8)
@@ -367,8 +415,18 @@ void SetCTM(ContextRef context, const AffineTransform& t)
 
 void ContextTranslateCTM(ContextRef context, double tx, double ty)
 {
-    if (context && IsFinite(tx) && IsFinite(ty))
-        SetCTM(context, AffineTransformTranslate(context->GetState()->current.ctm, tx, ty));
+    if (!context || !IsFinite(tx) || !IsFinite(ty))
+        return;
+    // As AffineTransformTranslate: the linear part and so the invertibility of the (always
+    // invertible) transformation stay; only the new offset must be finite.
+    AffineTransform& ctm = context->GetState()->current.ctm;
+    const double x = tx * ctm.a + ty * ctm.c + ctm.tx;
+    const double y = tx * ctm.b + ty * ctm.d + ctm.ty;
+    if (IsFinite(x) && IsFinite(y))
+    {
+        ctm.tx = x;
+        ctm.ty = y;
+    }
 }
 
 void ContextScaleCTM(ContextRef context, double sx, double sy)
@@ -395,6 +453,37 @@ AffineTransform ContextGetCTM(ContextRef context)
     return state ? state->current.ctm : kAffineTransformIdentity;
 }
 
+namespace
+{
+// RectApplyAffineTransform of a standardized rectangle, directly where the transformation
+// neither turns nor shears (the same sums: the terms it adds are zeros).
+Rect DeviceRect(const Rect& r, const AffineTransform& ctm)
+{
+    if (ctm.b != 0 || ctm.c != 0)
+        return RectApplyAffineTransform(r, ctm);
+    const double xa = ctm.a * r.origin.x + ctm.tx;
+    const double xb = ctm.a * (r.origin.x + r.size.width) + ctm.tx;
+    const double ya = ctm.d * r.origin.y + ctm.ty;
+    const double yb = ctm.d * (r.origin.y + r.size.height) + ctm.ty;
+    const double x0 = std::min(xa, xb), y0 = std::min(ya, yb);
+    return RectMake(x0, y0, std::max(xa, xb) - x0, std::max(ya, yb) - y0);
+}
+
+// Whether a rectangle drawn through ctm is a device rectangle exactly (no turn, no shear) and
+// lies on whole pixels within cairo's range.
+bool IsPixelRectangle(const AffineTransform& ctm, const Rect& device)
+{
+    if (ctm.b != 0 || ctm.c != 0)
+        return false;
+    const double edges[4] = {device.origin.x, device.origin.y, device.origin.x + device.size.width,
+                             device.origin.y + device.size.height};
+    for (double v : edges)
+        if (!(std::fabs(v) <= kMaxCairoCoordinate) || std::floor(v) != v)
+            return false;
+    return true;
+}
+} // namespace
+
 void ContextClipToRect(ContextRef context, Rect rect)
 {
     CQuartzContext::CState* state = StateOf(context);
@@ -402,10 +491,13 @@ void ContextClipToRect(ContextRef context, Rect rect)
         return;
     Rect r = RectStandardize(rect);
     CGraphicsState& gs = state->current;
-    Rect device = RectApplyAffineTransform(r, gs.ctm);
+    Rect device = DeviceRect(r, gs.ctm);
     gs.deviceClip = RectIsEmpty(r) ? kRectZero : RectIntersection(gs.deviceClip, device);
     if (!RectIsEmpty(gs.deviceClip))
+    {
         gs.clips.push_back(CClipEntry{gs.ctm, r, gs.antialias});
+        gs.pixelClips = gs.pixelClips && IsPixelRectangle(gs.ctm, device);
+    }
 }
 
 Rect ContextGetClipBoundingBox(ContextRef context)

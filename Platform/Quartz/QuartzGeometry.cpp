@@ -127,14 +127,41 @@ double RectGetHeight(const Rect& r)
     return std::fabs(r.size.height);
 }
 
+namespace
+{
+// The edges of a rectangle of any orientation, found once.
+struct SEdges
+{
+    double x0, y0, x1, y1;
+};
+
+// As RectStandardize would give them (done here: this file's own calls stay direct).
+SEdges EdgesOf(const Rect& r)
+{
+    double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+    if (w < 0)
+    {
+        x += w;
+        w = -w;
+    }
+    if (h < 0)
+    {
+        y += h;
+        h = -h;
+    }
+    return SEdges{x, y, x + w, y + h};
+}
+} // namespace
+
 Rect RectIntersection(const Rect& r1, const Rect& r2)
 {
     if (RectIsEmpty(r1) || RectIsEmpty(r2))
         return kRectZero;
-    double x0 = std::max(RectGetMinX(r1), RectGetMinX(r2));
-    double y0 = std::max(RectGetMinY(r1), RectGetMinY(r2));
-    double x1 = std::min(RectGetMaxX(r1), RectGetMaxX(r2));
-    double y1 = std::min(RectGetMaxY(r1), RectGetMaxY(r2));
+    const SEdges a = EdgesOf(r1), b = EdgesOf(r2);
+    double x0 = std::max(a.x0, b.x0);
+    double y0 = std::max(a.y0, b.y0);
+    double x1 = std::min(a.x1, b.x1);
+    double y1 = std::min(a.y1, b.y1);
     if (!(x1 > x0) || !(y1 > y0))
         return kRectZero;
     return RectMake(x0, y0, x1 - x0, y1 - y0);
@@ -146,10 +173,11 @@ Rect RectUnion(const Rect& r1, const Rect& r2)
         return RectIsEmpty(r2) ? kRectZero : RectStandardize(r2);
     if (RectIsEmpty(r2))
         return RectStandardize(r1);
-    double x0 = std::min(RectGetMinX(r1), RectGetMinX(r2));
-    double y0 = std::min(RectGetMinY(r1), RectGetMinY(r2));
-    double x1 = std::max(RectGetMaxX(r1), RectGetMaxX(r2));
-    double y1 = std::max(RectGetMaxY(r1), RectGetMaxY(r2));
+    const SEdges a = EdgesOf(r1), b = EdgesOf(r2);
+    double x0 = std::min(a.x0, b.x0);
+    double y0 = std::min(a.y0, b.y0);
+    double x1 = std::max(a.x1, b.x1);
+    double y1 = std::max(a.y1, b.y1);
     return RectMake(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -159,8 +187,8 @@ bool RectContainsRect(const Rect& outer, const Rect& inner)
         return true;
     if (RectIsEmpty(outer))
         return false;
-    return RectGetMinX(inner) >= RectGetMinX(outer) && RectGetMinY(inner) >= RectGetMinY(outer) &&
-           RectGetMaxX(inner) <= RectGetMaxX(outer) && RectGetMaxY(inner) <= RectGetMaxY(outer);
+    const SEdges o = EdgesOf(outer), i = EdgesOf(inner);
+    return i.x0 >= o.x0 && i.y0 >= o.y0 && i.x1 <= o.x1 && i.y1 <= o.y1;
 }
 
 bool RectEqualToRect(const Rect& r1, const Rect& r2)

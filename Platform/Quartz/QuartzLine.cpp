@@ -3,6 +3,7 @@
 #include "Platform/Quartz/QuartzCairo.h"
 #include "Platform/Quartz/QuartzDictionary.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform
@@ -31,9 +32,9 @@ StringRef const kForegroundColorAttributeName = new CConstantString("ForegroundC
 StringRef const kUnderlineStyleAttributeName = new CConstantString("UnderlineStyle");
 
 CQuartzLine::CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs,
-                         double width)
+                         double width, Rect ink)
     : CObject(LineGetTypeID()), m_Font(font), m_Color(color), m_Underline(underline),
-      m_Glyphs(std::move(glyphs)), m_Width(width)
+      m_Glyphs(std::move(glyphs)), m_Width(width), m_Ink(ink)
 {
     Platform::Quartz::Retain(m_Font);
     Platform::Quartz::Retain(m_Color);
@@ -56,12 +57,14 @@ namespace
 // The glyphs a new line has room for before its list grows.
 constexpr size_t kGlyphRoom = 32;
 
-// The glyphs and width of the text with the font, into the caller's list (its storage kept).
+// The glyphs, width and ink box of the text with the font, into the caller's list (its storage
+// kept).
 void LayOut(FontRef font, const char* text, size_t length, std::vector<CQuartzLine::CGlyph>& glyphs,
-            double& width)
+            double& width, Rect& ink)
 {
     glyphs.clear();
     width = 0;
+    ink = kRectZero;
     if (length == 0)
         return;
     cairo_glyph_t* found = nullptr;
@@ -74,6 +77,10 @@ void LayOut(FontRef font, const char* text, size_t length, std::vector<CQuartzLi
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(metrics, found, count, &extents);
         width = extents.x_advance;
+        // The scaled font measures y downwards; text space has y up.
+        if (extents.width > 0 && extents.height > 0)
+            ink = RectMake(extents.x_bearing, -(extents.y_bearing + extents.height), extents.width,
+                           extents.height);
         glyphs.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             glyphs.push_back(CQuartzLine::CGlyph{found[i].index, found[i].x});
@@ -120,9 +127,10 @@ LineRef LineCreateWithAttributedString(AttributedStringRef string)
     // Room for a short text to be laid out again longer (LineReplaceText) without growing.
     glyphs.reserve(kGlyphRoom);
     double width = 0;
+    Rect ink = kRectZero;
     const std::string& text = string->GetString()->GetUTF8();
-    LayOut(font, text.data(), text.size(), glyphs, width);
-    LineRef line = new CQuartzLine(font, color, underline, std::move(glyphs), width);
+    LayOut(font, text.data(), text.size(), glyphs, width, ink);
+    LineRef line = new CQuartzLine(font, color, underline, std::move(glyphs), width, ink);
     Platform::Quartz::Release(font);
     return line;
 }
@@ -134,7 +142,7 @@ bool LineReplaceText(LineRef line, const char* text)
     const size_t length = std::char_traits<char>::length(text);
     if (!IsValidUTF8(text, length))
         return false;
-    LayOut(line->m_Font, text, length, line->m_Glyphs, line->m_Width);
+    LayOut(line->m_Font, text, length, line->m_Glyphs, line->m_Width, line->m_Ink);
     return true;
 }
 
@@ -153,8 +161,16 @@ double LineGetTypographicBounds(LineRef line, double* ascent, double* descent, d
 
 namespace
 {
+// The options text is drawn with, made once for each antialiasing (cairo only reads them).
+const cairo_font_options_t* DrawingFontOptions(bool antialias)
+{
+    static const cairo_font_options_t* const options[2] = {CreateFontOptions(false),
+                                                           CreateFontOptions(true)};
+    return options[antialias ? 1 : 0];
+}
+
 // The line's glyphs in the rasteriser's form, in a list each thread keeps (its storage reused
-// from one call to the next; neither caller calls back into the other while it holds it).
+// from one call to the next).
 std::vector<cairo_glyph_t>& ToCairoGlyphs(LineRef line)
 {
     thread_local std::vector<cairo_glyph_t> glyphs;
@@ -164,20 +180,50 @@ std::vector<cairo_glyph_t>& ToCairoGlyphs(LineRef line)
         glyphs.push_back(cairo_glyph_t{g.index, g.x, 0});
     return glyphs;
 }
+
+// True when nothing the line would draw through the text matrix can reach the clip. The box in
+// text space holds the ink as the face measures it, the typographic box and the underline,
+// grown by what those metrics leave out: a synthesized slant shears the outlines only (by about
+// a fifth of the height), emboldening widens them by a fraction of the size. In device space it
+// grows by two pixels more: antialiasing, glyph positions rounded to the pixel and a clip
+// rasterised without antialiasing each reach at most a pixel beyond the exact outlines.
+bool MissesClip(LineRef line, const CQuartzContext::CState& state, const AffineTransform& tm)
+{
+    const CQuartzFont::CFace* face = line->GetFont()->GetFace();
+    const double width = line->GetWidth();
+    double x0 = std::min(0.0, width), x1 = std::max(0.0, width);
+    double y0 = -face->descent, y1 = face->ascent;
+    const Rect& ink = line->GetInk();
+    if (!RectIsEmpty(ink))
+    {
+        x0 = std::min(x0, RectGetMinX(ink));
+        x1 = std::max(x1, RectGetMaxX(ink));
+        y0 = std::min(y0, RectGetMinY(ink));
+        y1 = std::max(y1, RectGetMaxY(ink));
+    }
+    if (line->IsUnderlined())
+    {
+        const double half = std::fabs(face->underlineThickness) / 2;
+        y0 = std::min(y0, face->underlinePosition - half);
+        y1 = std::max(y1, face->underlinePosition + half);
+    }
+    const double weight = 0.1 * line->GetFont()->GetSize();
+    const double slant = face->italic ? 0.25 * std::max(std::fabs(y0), std::fabs(y1)) : 0;
+    const Rect box = RectMake(x0 - weight - slant, y0 - weight, x1 - x0 + 2 * (weight + slant),
+                              y1 - y0 + 2 * weight);
+    const Rect device = RectApplyAffineTransform(box, AffineTransformConcat(tm, state.current.ctm));
+    if (!RectIsFinite(device))
+        return false; // let the checks that follow decide
+    constexpr double kMargin = 2;
+    const Rect reach = RectMake(device.origin.x - kMargin, device.origin.y - kMargin,
+                                device.size.width + 2 * kMargin, device.size.height + 2 * kMargin);
+    return RectIsEmpty(RectIntersection(reach, state.current.deviceClip));
+}
 } // namespace
 
 Rect LineGetImageBounds(LineRef line, ContextRef)
 {
-    if (!line || line->GetGlyphs().empty())
-        return kRectZero;
-    const std::vector<cairo_glyph_t>& glyphs = ToCairoGlyphs(line);
-    cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(line->GetFont()->GetFace()->metrics, glyphs.data(),
-                                    int(glyphs.size()), &e);
-    if (e.width <= 0 || e.height <= 0)
-        return kRectZero;
-    // The scaled font measures y downwards; text space has y up.
-    return RectMake(e.x_bearing, -(e.y_bearing + e.height), e.width, e.height);
+    return line ? line->GetInk() : kRectZero;
 }
 
 long LineGetGlyphCount(LineRef line)
@@ -216,6 +262,11 @@ void LineDraw(LineRef line, ContextRef context)
         moveOn();
         return;
     }
+    if (MissesClip(line, *state, tm))
+    {
+        moveOn();
+        return;
+    }
     // Every glyph origin and the far end of the line must stay in the rasteriser's range.
     std::vector<cairo_glyph_t>& glyphs = ToCairoGlyphs(line);
     for (cairo_glyph_t& g : glyphs)
@@ -246,9 +297,7 @@ void LineDraw(LineRef line, ContextRef context)
     cairo_set_font_face(cr, line->GetFont()->GetFace()->face);
     cairo_matrix_t fontMatrix = MakeCairoMatrix(fontToUser);
     cairo_set_font_matrix(cr, &fontMatrix);
-    cairo_font_options_t* options = CreateFontOptions(state->current.antialias);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, DrawingFontOptions(state->current.antialias));
     if (cairo_status(cr) == CAIRO_STATUS_SUCCESS)
         cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
     if (line->IsUnderlined())

@@ -19,15 +19,18 @@
 //   transformation, in the foreground colour times the context's alpha, grey-antialiased (or
 //   aliased when the context's antialiasing is off); the underline is the face's underline
 //   stroke from 0 to the line's width. The text position then advances by the width. A text
-//   matrix that cannot be inverted, or positions out of range, draw nothing.
+//   matrix that cannot be inverted, or positions out of range, draw nothing. A line whose
+//   device bounds (ink and typographic box, with room for synthesized slant and weight and for
+//   antialiasing) miss the clip's bounding box only moves the pen: it never reaches the
+//   rasteriser.
 // - LineReplaceText lays a line out again for another UTF-8 text with the line's own font,
 //   colour and underline, in the line's own storage (nothing new is made when the glyph list
 //   has room). Only the sole holder of a line may do so: a line retained elsewhere, a null or
 //   invalid text leave it unchanged and answer false.
 // - Null arguments give 0, null or nothing.
 //
-// Threads: a line is immutable once shared; drawing follows the context's rule. LineDraw and
-// LineGetImageBounds convert the glyphs in a list each thread keeps.
+// Threads: a line is immutable once shared; drawing follows the context's rule. LineDraw
+// converts the glyphs in a list each thread keeps.
 
 #include "Platform/Quartz/Object.h"
 #include "Platform/Quartz/QuartzContext.h"
@@ -51,13 +54,16 @@ public:
     };
 
     CQuartzLine(FontRef font, ColorRef color, bool underline, std::vector<CGlyph> glyphs,
-                double width);
+                double width, Rect ink);
 
     FontRef GetFont() const { return m_Font; }
     ColorRef GetColor() const { return m_Color; }
     bool IsUnderlined() const { return m_Underline; }
     const std::vector<CGlyph>& GetGlyphs() const { return m_Glyphs; }
     double GetWidth() const { return m_Width; }
+    // The ink's bounding box as the face's metrics give it, in text space (y up, origin at the
+    // line's start on the baseline); zero for a line without ink.
+    const Rect& GetInk() const { return m_Ink; }
 
 protected:
     ~CQuartzLine() override;
@@ -70,6 +76,7 @@ private:
     bool m_Underline;
     std::vector<CGlyph> m_Glyphs;
     double m_Width;
+    Rect m_Ink;
 };
 
 typedef CQuartzLine* LineRef;

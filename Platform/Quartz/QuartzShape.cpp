@@ -56,6 +56,8 @@ void CQuartzShape::Offset(double dx, double dy)
 
 Rect CQuartzShape::GetBounds() const
 {
+    if (m_Rectangles.size() == 1)
+        return m_Rectangles[0]; // kept standardized and not empty
     Rect bounds = kRectZero;
     for (const Rect& r : m_Rectangles)
         bounds = RectUnion(bounds, r);
@@ -134,6 +136,14 @@ void ShapeIntersectWithRect(MutableShapeRef shape, const Rect* rect)
         return;
     }
     const Rect cut = RectStandardize(*rect);
+    if (shape->GetRectangles().size() == 1)
+    {
+        // The common part of one rectangle, kept in place.
+        const Rect c = RectIntersection(shape->GetRectangles()[0], cut);
+        shape->Clear();
+        shape->Add(c);
+        return;
+    }
     thread_local std::vector<Rect> common;
     common.clear();
     for (const Rect& r : shape->GetRectangles())

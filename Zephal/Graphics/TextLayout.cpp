@@ -44,9 +44,15 @@ bool IsSameFont(const IFont& a, const IFont& b)
         a.IsUnderline() != b.IsUnderline() || a.GetReservedFlag() != b.GetReservedFlag() ||
         !(a.GetEscapement() == b.GetEscapement()))
         return false;
-    const CSharedFont* sharedA = dynamic_cast<const CSharedFont*>(&a);
-    const CSharedFont* sharedB = dynamic_cast<const CSharedFont*>(&b);
-    return !sharedA || !sharedB || &sharedA->GetManager() == &sharedB->GetManager();
+    // Of one class: both shared fonts or neither (the plain shared font found without a cast).
+    const bool plainShared = typeid(a) == typeid(CSharedFont);
+    const CSharedFont* sharedA =
+        plainShared ? static_cast<const CSharedFont*>(&a) : dynamic_cast<const CSharedFont*>(&a);
+    if (!sharedA)
+        return true;
+    const CSharedFont* sharedB =
+        plainShared ? static_cast<const CSharedFont*>(&b) : dynamic_cast<const CSharedFont*>(&b);
+    return !sharedB || &sharedA->GetManager() == &sharedB->GetManager();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -523,6 +524,119 @@ TEST_F(QuartzContext, StateStackRestoresTransformClipAlphaAndColours)
     ContextFillRect(c, RectMake(0, 0, 4, 4));
     ContextRestoreGState(c);
     EXPECT_EQ(0xFF000000u, bitmap.Pixel(0, 0));
+}
+
+// Clips of rectangles on whole device pixels are cut as one rectangle, their intersection; it
+// must draw exactly what clipping to each of them in turn draws. The reference context turns
+// its transformation by a shear far too small to move any point by a representable amount,
+// which makes each of its clips a general one.
+TEST_F(QuartzContext, WholePixelClipsDrawAsEachOfTheirRectanglesInTurn)
+{
+    struct SClip
+    {
+        double tx, ty, scale; // the transformation the rectangle is given under (top-down)
+        Rect rect;
+        bool antialias;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<SClip> clips;
+    } cases[] = {
+        {"nested whole pixels",
+         {{0, 0, 1, RectMake(2, 3, 40, 30), true},
+          {5, 4, 1, RectMake(0, 0, 20, 20), true},
+          {5, 4, 1, RectMake(3, -2, 50, 10), false}}},
+        {"whole pixels through a scale", {{0, 0, 2, RectMake(1, 1, 10, 8.5), true}}},
+        {"whole and fractional",
+         {{0, 0, 1, RectMake(2, 3, 40, 30), true}, {1, 0, 1, RectMake(3.5, 2.25, 17, 9.5), true}}},
+        {"fractional without antialiasing",
+         {{0, 0, 1, RectMake(4, 4, 30, 20), true}, {0, 0, 1, RectMake(2.3, 3.6, 20.4, 15), false}}},
+        {"half-pixel scale", {{0.5, 0, 1.5, RectMake(1, 1, 11, 9), true}}},
+    };
+    const std::vector<uint32_t> picture = {kRed, 0x80008000u, kBlue, 0xFFFFFFFFu};
+    ImageRef image = MakeColumnImage(picture);
+    auto draw = [&](CBitmap& bitmap, const SCase& c, bool general)
+    {
+        ContextRef ctx = bitmap.Get();
+        bitmap.FlipTopDown();
+        if (general)
+            ContextConcatCTM(ctx, AffineTransformMake(1, 0, 1e-13, 1, 0, 0));
+        for (const SClip& clip : c.clips)
+        {
+            ContextTranslateCTM(ctx, clip.tx, clip.ty);
+            ContextScaleCTM(ctx, clip.scale, clip.scale);
+            ContextSetShouldAntialias(ctx, clip.antialias);
+            ContextClipToRect(ctx, clip.rect);
+            ContextScaleCTM(ctx, 1 / clip.scale, 1 / clip.scale);
+            ContextTranslateCTM(ctx, -clip.tx, -clip.ty);
+        }
+        ContextSetShouldAntialias(ctx, true);
+        ContextSetRGBFillColor(ctx, 0.2, 0.6, 0.9, 0.7);
+        ContextFillRect(ctx, RectMake(-5, -5, 80, 80));
+        ContextSetRGBStrokeColor(ctx, 1, 0.5, 0, 1);
+        ContextBeginPath(ctx);
+        ContextMoveToPoint(ctx, 0.3, 1.7);
+        ContextAddLineToPoint(ctx, 47.2, 35.9);
+        ContextStrokePath(ctx);
+        ContextDrawImage(ctx, RectMake(1.5, 2.25, 30, 33), image);
+    };
+    for (const SCase& c : cases)
+        for (CBitmap::Kind kind : {CBitmap::ARGB32, CBitmap::Grey8})
+        {
+            CBitmap combined(kind, 48, 40), general(kind, 48, 40);
+            draw(combined, c, false);
+            draw(general, c, true);
+            size_t inked = 0;
+            for (unsigned char b : combined.Memory())
+                inked += b != 0;
+            EXPECT_GT(inked, 0u) << c.name;
+            EXPECT_TRUE(combined.Memory() == general.Memory())
+                << c.name << (kind == CBitmap::Grey8 ? " (grey)" : "");
+        }
+    Release(image);
+}
+
+// Each drawing call starts afresh whatever the calls before it set (transformation, clip,
+// source, stroke) and reads the memory as the program left it: after a run of calls and the
+// program clearing the memory, a clipped fill draws what it draws on a new context.
+TEST_F(QuartzContext, EachCallStartsFromNothingTheCallsBeforeLeft)
+{
+    ImageRef image = MakeColumnImage({kRed, kBlue});
+    for (CBitmap::Kind kind : {CBitmap::ARGB32, CBitmap::Grey8})
+    {
+        CBitmap used(kind, 24, 20), fresh(kind, 24, 20);
+        for (CBitmap* bitmap : {&used, &fresh})
+            bitmap->FlipTopDown();
+        ContextRef c = used.Get();
+        ContextSetAlpha(c, 0.5);
+        ContextFillRect(c, RectMake(3, 3, 4, 4));
+        ContextSetAlpha(c, 1);
+        ContextSaveGState(c);
+        ContextClipToRect(c, RectMake(1.5, 2.25, 15, 11)); // a clip cairo cuts itself
+        ContextScaleCTM(c, 1.5, 1.25);
+        ContextDrawImage(c, RectMake(0.5, 0.5, 9, 7), image);
+        ContextSetRGBStrokeColor(c, 0, 1, 0, 0.5);
+        ContextBeginPath(c);
+        ContextMoveToPoint(c, 0, 0);
+        ContextAddLineToPoint(c, 12, 9);
+        ContextStrokePath(c);
+        ContextRestoreGState(c);
+        std::fill(used.Memory().begin(), used.Memory().end(), 0x40); // the program's own bytes
+        std::fill(fresh.Memory().begin(), fresh.Memory().end(), 0x40);
+        for (CBitmap* bitmap : {&used, &fresh})
+        {
+            ContextRef ctx = bitmap->Get();
+            ContextSaveGState(ctx);
+            ContextTranslateCTM(ctx, 2, 3);
+            ContextClipToRect(ctx, RectMake(1, 1, 12, 9)); // whole pixels
+            ContextSetRGBFillColor(ctx, 1, 0.5, 0.25, 0.75);
+            ContextFillRect(ctx, RectMake(-4, -4, 40, 40));
+            ContextRestoreGState(ctx);
+        }
+        EXPECT_TRUE(used.Memory() == fresh.Memory()) << (kind == CBitmap::Grey8 ? "grey" : "argb");
+    }
+    Release(image);
 }
 
 TEST_F(QuartzContext, TrapsAreSkippedAndTheContextStaysUsable)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,83 @@ TEST_F(QuartzText, ReplacedTextIsLaidOutAsANewLineWouldBe)
     EXPECT_EQ(7, LineGetGlyphCount(line));
     Release(line);
     Release(font);
+}
+
+// A line is drawn through a clip of whole pixels at positions swept across each of its edges
+// in steps that are no fraction of a pixel: what lands inside the clip is exactly what the
+// unclipped line leaves there, nothing lands outside, and the pen moves on as it does without a
+// clip, whether the line is wholly outside (it is then never rasterised) or partly inside. The
+// faces include synthesized ones (slanted and emboldened outlines reach past the measured ink)
+// and the text matrix a turned one.
+TEST_F(QuartzText, ClippedLinesLoseNoInkAndMoveThePenOn)
+{
+    ASSERT_TRUE(SetFontFilesForTesting(kCoreFonts, 1)); // regular only: the others synthesized
+    FontRef regular = MakeFont("DejaVu Sans", 17);
+    FontRef boldItalic = FontCreateCopyWithSymbolicTraits(
+        regular, 0, nullptr, kFontBoldTrait | kFontItalicTrait, kFontBoldTrait | kFontItalicTrait);
+    ASSERT_NE(nullptr, boldItalic);
+    struct SCase
+    {
+        const char* name;
+        FontRef font;
+        bool underline;
+        double turn; // of the text matrix, radians
+    } cases[] = {
+        {"regular", regular, false, 0},
+        {"synthesized bold italic", boldItalic, false, 0},
+        {"underlined", regular, true, 0},
+        {"turned", boldItalic, false, 0.6},
+    };
+    constexpr int kWidth = 64, kHeight = 48;
+    // The clip in device space (y up) and the memory rows it covers.
+    const Rect clip = RectMake(22, 15, 19, 17);
+    const int clipTop = kHeight - 32, clipBottom = kHeight - 15;
+    ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
+    for (const SCase& c : cases)
+    {
+        LineRef line = MakeLine("jf_\xC3\x85W", c.font, c.underline);
+        const AffineTransform matrix = AffineTransformMake(
+            std::cos(c.turn), std::sin(c.turn), -std::sin(c.turn), std::cos(c.turn), 0, 0);
+        int outside = 0, inside = 0;
+        for (double y = -20; y < kHeight + 20; y += 2.3)
+            for (double x = -90; x < kWidth + 10; x += 2.3)
+            {
+                std::vector<uint32_t> clipped(kWidth * kHeight, 0), whole(kWidth * kHeight, 0);
+                ContextRef a = BitmapContextCreate(clipped.data(), kWidth, kHeight, 8, kWidth * 4,
+                                                   space, kARGB);
+                ContextRef b =
+                    BitmapContextCreate(whole.data(), kWidth, kHeight, 8, kWidth * 4, space, kARGB);
+                ContextClipToRect(a, clip);
+                for (ContextRef ctx : {a, b})
+                {
+                    ContextSetTextMatrix(ctx, matrix);
+                    ContextSetTextPosition(ctx, x, y);
+                    LineDraw(line, ctx);
+                }
+                const Point penA = ContextGetTextPosition(a), penB = ContextGetTextPosition(b);
+                EXPECT_TRUE(penA.x == penB.x && penA.y == penB.y) << c.name << " " << x << "," << y;
+                bool ink = false, same = true;
+                for (int row = 0; row < kHeight; ++row)
+                    for (int col = 0; col < kWidth; ++col)
+                    {
+                        const size_t i = size_t(row * kWidth + col);
+                        const bool in = row >= clipTop && row < clipBottom && col >= 22 && col < 41;
+                        same = same && clipped[i] == (in ? whole[i] : 0u);
+                        ink = ink || clipped[i] != 0;
+                    }
+                EXPECT_TRUE(same) << c.name << " at " << x << "," << y;
+                ++(ink ? inside : outside);
+                Release(a);
+                Release(b);
+            }
+        // Both kinds were tried.
+        EXPECT_GT(inside, 20) << c.name;
+        EXPECT_GT(outside, 20) << c.name;
+        Release(line);
+    }
+    Release(space);
+    Release(boldItalic);
+    Release(regular);
 }
 
 TEST_F(QuartzText, BadTextAndMatricesDrawNothingAndLeaveTheContextUsable)
