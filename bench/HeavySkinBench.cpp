@@ -74,6 +74,9 @@ struct SCase
     const char* skinSize;
     // A model element, if any.
     const char* model;
+    // Peak memory allowed in MB; 0: twice the factory skin's. The worst file within every
+    // limit is held to the bound of a build (Core/Limits.h), as the build bench holds it.
+    double peakLimitMB = 0;
 };
 
 // The live curve drawn over each heavy element.
@@ -125,7 +128,7 @@ const SCase kCases[] = {
     {"PNG 16384x16384", "<IMAGE image=\"huge.png\"/>" OVER(""), nullptr, nullptr},
     {"SKIN size 100000", OVER(""), "width=\"100000\" height=\"100000\"", nullptr},
     {"worst file within every per-kind limit", g_WorstContent.c_str(), nullptr,
-     g_WorstModel.c_str()},
+     g_WorstModel.c_str(), 500},
     {"GRID_3D, positions count 1000",
      "<VIEW_3D width=\"300\" height=\"300\"><GRID_3D x_positions_count=\"1000\" "
      "y_positions_count=\"1000\" z_positions_count=\"1000\"/></VIEW_3D>" OVER(""),
@@ -513,9 +516,12 @@ void RunHeavySkinBenchmarks(CTable& table)
                    Format("%.1f ms", base.f.liveMsPerSecond),
                    Ratio(r.f.liveMsPerSecond, base.f.liveMsPerSecond), "<= 4x factory",
                    r.f.liveMsPerSecond <= 4.0 * base.f.liveMsPerSecond ? "yes" : "no"});
+        const bool ownPeakLimit = c.peakLimitMB > 0;
+        const double peakLimit = ownPeakLimit ? c.peakLimitMB : 2.0 * base.peakMB;
         table.Add({"Heavy skins", name + ", peak memory", Format("%.0f MB", r.peakMB),
-                   Format("%.0f MB", base.peakMB), Ratio(r.peakMB, base.peakMB), "<= 2x factory",
-                   r.peakMB <= 2.0 * base.peakMB ? "yes" : "no"});
+                   Format("%.0f MB", base.peakMB), Ratio(r.peakMB, base.peakMB),
+                   ownPeakLimit ? Format("<= %.0f MB", peakLimit) : "<= 2x factory",
+                   r.peakMB <= peakLimit ? "yes" : "no"});
     }
     if (std::getenv("HEAVY_SKINS_KEEP") == nullptr)
     {

@@ -2,9 +2,9 @@
 // - a skin model with 65,536 persistent parameters (the most items a stored list may hold):
 //   its state saved into an instance state document and printed as text, then that text
 //   loaded and the state restored into the model, against 1 s each;
-// - a skin whose COLLECTION makes 2,000 TEXT items, loaded as the editor loads it (pre-parse,
-//   then create, in a headless Kit window, until the run loop is idle) and closed again,
-//   against 0.5 s each.
+// - a skin whose COLLECTION makes 1,000 TEXT items (just under the widget limit), loaded as
+//   the editor loads it (pre-parse, then create, in a headless Kit window, until the run loop
+//   is idle) and closed again, against 0.5 s each.
 
 #include "Bench.h"
 
@@ -34,7 +34,7 @@ namespace
 {
 
 const int kStateItems = 65536;
-const int kCollectionItems = 2000;
+const int kCollectionItems = 1000;
 
 std::string Seconds(double seconds)
 {

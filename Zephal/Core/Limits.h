@@ -47,9 +47,6 @@ constexpr int kMaxStoredFunctions = 4096;
 constexpr int kMaxLookupTableValues = 1 << 20;
 // REPEAT count: a repeat body is replayed that many times, within the build's replay budget.
 constexpr int kMaxRepeatCount = 100000;
-// Light widgets one skin places: a widget costs some kilobytes and some tens of microseconds
-// to build, and every one may be drawn each frame; 16,384 of them load in well under a second.
-constexpr int kMaxSkinWidgets = 4096;
 // 3D samples per axis and grid lines: a surface of 1,024 x 1,024 samples is a few megabytes.
 constexpr int kMax3DSamplesPerAxis = 1024;
 constexpr int kMax3DGridLines = 256;
@@ -59,8 +56,8 @@ constexpr int kMinTimerPeriodMs = 1;
 // --- One build ------------------------------------------------------------------------------
 // One build of a skin or model (the parse and every collection item built from it, nested
 // items included) draws from one budget; the first kind spent stops the build with one error.
-// Objects are the elements handed to element commands; objects and items are live totals
-// (an item that goes gives its share back); replays, expanded bytes and formula text count
+// Objects are the elements handed to element commands; objects, widgets and items are live
+// totals (an item that goes gives its share back); replays, expanded bytes and formula text count
 // the work of one build (the parse, or a later count change of a collection).
 // Elements replayed from templates and repeats: a replayed element costs about a microsecond
 // in each of the two parses of a load (the pre-parse and the parse), so 2^17 of them stay
@@ -74,9 +71,15 @@ constexpr int64_t kMaxBuildExpandedBytes = int64_t(1) << 25;
 // formulas share a budget of their own: 512 KB is 32 formulas at the length limit, or ten
 // thousand hand-written ones.
 constexpr int64_t kMaxBuildFormulaBytes = int64_t(1) << 19;
-// Objects made: every widget a skin may place plus as many other elements (model objects,
-// links, layout cells, collection items' contents), so a skin at the widget limit still has
-// its model.
+// Widgets one build places (the skin's and its collection items' together): every widget in
+// a dirty area is drawn again, and even a 1 x 1 TEXT costs some microseconds a draw, so 1,024
+// of them on the same pixels draw within 4 x the factory skin (82 widgets). It is twelve times
+// what the factory skin places.
+constexpr int kMaxSkinWidgets = 1024;
+// Objects made (every element handed to an element command: widgets, model objects, links,
+// layout cells, collection items' contents): an object that draws nothing costs some
+// kilobytes and some microseconds to build, so 32,768 of them load within a second and a
+// collection at the item limit still has room for its items' contents.
 constexpr int64_t kMaxBuildObjects = 32768;
 // Collection items made: an item holds a skin data, a parser and an element handler of its
 // own (some kilobytes, some tens of microseconds), so 8,192 of them load in about half a
