@@ -763,5 +763,48 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheN
     EXPECT_EQ(1u, m_Boxes.GetBoxes().size()) << "the second load reports nothing";
 }
 
+// Widgets of items made by a later count change draw from the same budget as the skin's own
+// (lowered here to 20): a count past it builds no widget beyond the budget and leaves the skin
+// loaded; a count that drops gives its items' widgets back, so a later count within the budget
+// builds them all again; closing takes every item apart (ASan).
+TEST_F(AudioPluginSkinGUITest, ItemsOfALaterCountDrawWidgetsFromTheSkinsBudget)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"100\" height=\"100\" layout_type=\"layer_stack\">"
+        "<COLLECTION id=\"col\" count=\"0\"><TEXT value=\"x\" width=\"2\" height=\"2\"/>"
+        "</COLLECTION><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+    auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+    budget->SetLimit(SkinEngine::CBuildBudget::kWidgets, 20);
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.GetParser().SetBudget(budget);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(window.IsLoaded());
+    const int64_t own = budget->GetSpent(SkinEngine::CBuildBudget::kWidgets);
+    ASSERT_GT(own, 0);
+    auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), "col.count", false);
+    ASSERT_NE(nullptr, count);
+
+    count->SetValue(5.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(own + 5, budget->GetSpent(SkinEngine::CBuildBudget::kWidgets));
+    count->SetValue(100.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(20, budget->GetSpent(SkinEngine::CBuildBudget::kWidgets));
+    EXPECT_TRUE(window.IsLoaded());
+    count->SetValue(2.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(own + 2, budget->GetSpent(SkinEngine::CBuildBudget::kWidgets));
+    const int fits = static_cast<int>(20 - own);
+    count->SetValue(static_cast<float>(fits));
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(20, budget->GetSpent(SkinEngine::CBuildBudget::kWidgets));
+    m_Editor->Close();
+    EXPECT_FALSE(window.IsLoaded());
+    m_Editor->SetConnections(nullptr);
+}
+
 } // namespace
 } // namespace EditorTest
