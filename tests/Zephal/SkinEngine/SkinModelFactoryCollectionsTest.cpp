@@ -206,7 +206,7 @@ TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
         "<SURFACE_FROM_CURVE_OVER_TIME id=\"f\" curve_id=\"k\"/>",
         "<FUNCTION_INVOKE_ACTION id=\"f\" function=\"OpenUrl\" arg_url=\"t\"/>",
     };
-    // Where the objects (O) and the binding (B) lie, and the count that takes them apart.
+    // Where the objects ({O}) and the binding ({B}) lie, and the count that takes them apart.
     const struct
     {
         const char* where;
@@ -214,15 +214,15 @@ TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
         const char* count;
     } placements[] = {
         {"object in an item of another collection",
-         "<COLLECTION id=\"c\" count=\"1\">O</COLLECTION><COLLECTION id=\"d\" count=\"1\">B"
+         "<COLLECTION id=\"c\" count=\"1\">{O}</COLLECTION><COLLECTION id=\"d\" count=\"1\">{B}"
          "</COLLECTION>",
          "c.count"},
-        {"object in the binding's own item", "<COLLECTION id=\"c\" count=\"1\">OB</COLLECTION>",
+        {"object in the binding's own item", "<COLLECTION id=\"c\" count=\"1\">{O}{B}</COLLECTION>",
          "c.count"},
         {"object in an item, binding at the top",
-         "<COLLECTION id=\"c\" count=\"1\">O</COLLECTION>B", "c.count"},
+         "<COLLECTION id=\"c\" count=\"1\">{O}</COLLECTION>{B}", "c.count"},
         {"object at the top, binding in an item",
-         "O<COLLECTION id=\"d\" count=\"1\">B</COLLECTION>", "d.count"},
+         "{O}<COLLECTION id=\"d\" count=\"1\">{B}</COLLECTION>", "d.count"},
     };
     enum EMoment
     {
@@ -238,8 +238,8 @@ TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
                 SCOPED_TRACE(std::string(binding) + ", " + placement.where + ", moment " +
                              std::to_string(moment));
                 std::string model = placement.model;
-                model.replace(model.find('O'), 1, objects);
-                model.replace(model.find('B'), 1, binding);
+                model.replace(model.find("{O}"), 3, objects);
+                model.replace(model.find("{B}"), 3, binding);
                 if (moment == kAtLoad)
                     model += std::string("<PARAM id=\"zero\" max=\"1\"/><PARAM_LINK from=\"zero\" "
                                          "to=\"") +
@@ -250,8 +250,12 @@ TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
                 std::unique_ptr<CSkinModelFactory> factory(
                     new CSkinModelFactory(&log, &parser, &built));
                 m_Folder.WriteFile("model.xml", "<MODEL>" + model + "</MODEL>");
-                ASSERT_TRUE(factory->Parse(m_Folder.Join("model.xml").c_str(), false))
-                    << (log.begin() != log.end() ? log.begin()->text.GetString() : "");
+                const bool parsed = factory->Parse(m_Folder.Join("model.xml").c_str(), false);
+                std::string errors;
+                for (const auto& entry : log)
+                    if (entry.type == Core::IMessageLog::kError)
+                        errors += std::string(entry.text.GetString()) + "\n";
+                ASSERT_TRUE(parsed) << errors;
                 factory.reset();
                 auto* count = FindDynamicObject<TICaptureParam>(built.GetAllObjects(),
                                                                 placement.count, false);

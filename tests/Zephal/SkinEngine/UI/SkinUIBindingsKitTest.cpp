@@ -135,6 +135,8 @@ TEST_F(SkinUIBindingsKitTest, AWidgetLetsGoOfAnObjectBeforeItsItemGoes)
                 std::string skin = Expand(placement.skin, widget.widget);
                 if (widget.in3D)
                     skin = "<VIEW_3D width=\"50\" height=\"50\">" + skin + "</VIEW_3D>";
+                // The skin uses the count, so that the count param is made.
+                skin += std::string("<IMAGE_PARAM_KNOB param_id=\"") + placement.count + "\"/>";
                 if (moment == kAtLoad)
                     skin += std::string("<MODEL><PARAM id=\"zero\" min=\"0\" max=\"1\" "
                                         "default=\"0\"/><PARAM_LINK from=\"zero\" to=\"") +
@@ -173,7 +175,8 @@ TEST_F(SkinUIBindingsKitTest, ATextBoundToAnItemShowsTheFallbackOnceTheItemWent)
                                "<PARAM id=\"$item_id$.q\" min=\"0\" max=\"10\" default=\"7\"/>"
                                "</COLLECTION><PARAM_TEXT param_id=\"c[0].q\"/>"
                                "<COLLECTION id=\"d\" count=\"1\"><PARAM_TEXT param_id=\"c[0].q\"/>"
-                               "</COLLECTION>",
+                               "</COLLECTION><IMAGE_PARAM_KNOB param_id=\"c.count\"/>"
+                               "<IMAGE_PARAM_KNOB param_id=\"d.count\"/>",
                                "width=\"200\" height=\"100\"")))
         << Report();
     const std::vector<std::string> bound = Texts();
