@@ -1,10 +1,11 @@
 #pragma once
 // Deferred connection commands: a skin or model file may name an object before the element
 // that creates it has been read, so builders do not connect objects while they read elements.
-// For each connection they queue one of these commands, holding the identifier, the object to
-// connect and the member to call; once every object exists the queue runs, and each command
-// looks its identifier up (FindDynamicObject, with messages) and calls the member with the
-// interface found.
+// For each connection the model factory (CSkinModelFactory::BindObject, the one way builders
+// queue them) makes one of these commands, holding the identifier, the object to connect and
+// the member to call; once every object exists the queue runs, and each command looks its
+// identifier up (FindDynamicObject, with messages) and calls the member with the interface
+// found.
 //
 //     TConnectCommand<CCaptureParamLink, TIConstCaptureParam>          member(I*)
 //     TConnectByRefCommand<CCurveFromParamOverTime, TIConstCaptureParam>  member(I&)
@@ -12,8 +13,9 @@
 //
 // Execute answers true when the object was found with the interface and the member was
 // called; otherwise the member is not called and the lookup's error is in the dictionary's
-// message log. The member may belong to a base of the object's class (virtual bases too) and
-// may return a value, which is ignored.
+// message log. Hand(object) calls the member with an object given by the caller instead (a
+// binding put back on its fallback object). The member may belong to a base of the object's
+// class (virtual bases too) and may return a value, which is ignored.
 //
 // Ownership: the command keeps its own copy of the identifier (strdup, freed by the
 // destructor); the dictionary and the object belong to others and must outlive the run. The
@@ -92,6 +94,16 @@ public:
         }
         Pass(m_Member, found);
         return true;
+    }
+
+    // Calls the member with the given object, without a lookup (a binding put back on its
+    // fallback object).
+    void Hand(I& object)
+    {
+        if (this->m_Object != nullptr && m_Member.IsSet())
+        {
+            Pass(m_Member, &object);
+        }
     }
 
 private:

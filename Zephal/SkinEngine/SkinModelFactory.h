@@ -28,8 +28,18 @@
 //
 // Extension: RegisterParseHandlers registers the handlers in a fixed order; the handlers of the
 // link, time-based, action and collection elements slot in where the comments in the source
-// say, through RegisterStart/RegisterEnd. Their queued work goes through AddPreLinkCommand,
-// AddCountCommand and AddLinkCommand.
+// say, through RegisterStart/RegisterEnd. Their queued work goes through BindObject and
+// BindObjectWithFallback (anything that takes an object by identifier) and AddCountCommand.
+//
+// Bindings by identifier. Every element that takes an object by its identifier (links,
+// connections, formulas, value params, timed objects, actions, and the widgets of the skin UI
+// builder) does it through BindObject or BindObjectWithFallback, and there is no other way to
+// queue a lookup: the queues themselves are private. Each binding that found its object is
+// recorded with the model that holds the object (ISkinModel::AddObjectLink), so that removing
+// the object (a collection item going, at a count change during the load, while the editor
+// runs or at the close) first lets go of it: a link cuts loose, a widget or formula goes back
+// to its model's fallback object. No binding is left on an object that went. A FOREACH's
+// sources, looked up at the pre-link step, are recorded the same way.
 //
 // Ownership: the message log, the parser, the model and the parent model are not owned. The
 // queued commands are owned until they ran (or Clean deletes them). The handler commands belong
@@ -42,9 +52,12 @@
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/Command.h"
+#include "Zephal/Core/Destroy.h"
+#include "Zephal/Core/Disconnect.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/SkinEngine/ConnectCommand.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelExposure.h"
 #include "Zephal/SkinEngine/SkinParser.h"
@@ -181,16 +194,38 @@ public:
     bool FinishCollection(ISkinCollectionItemFactory* factory);
     bool FinishForEach(ISkinCollectionItemFactory* factory);
 
-    // AddLinkCommand for a command that hands the object found under id to linker: once it
-    // succeeded, the model that holds the object learns that linker holds it, so that removing
-    // the object (a collection item going) disconnects linker first.
-    void AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
-                              Core::IDisconnect* linker);
+    // Binds target to the object named id, at the link step of OnModelEnd (the object may be
+    // declared after the element that names it). Connect is one of the commands of
+    // ConnectCommand.h (TConnectCommand: member(I*); TConnectByRefCommand: member(I&);
+    // TConnectByRefWithIdCommand: member(id, I&)); it looks id up in the lookup dictionary as
+    // the interface I, reporting an unknown identifier or an object of another kind (nothing is
+    // bound then), and calls member on target with the object found. The model that holds the
+    // object (the parent model when there is one, else the model) then records the binding for
+    // this factory's model, so that removing the object first lets go of it:
+    // - BindObject: linker.Disconnect() (a link, connection or timed object cuts loose);
+    // - BindObjectWithFallback: member is called again, with fallback (the model's fallback
+    //   object of the kind), so a widget or formula goes on with an object that lives. The
+    //   model owns what the binding needs for that.
+    // target, linker and fallback are not owned; they must live as long as the factory's model
+    // (or, for a widget, until its skin is unloaded).
+    template <template <class, class> class Connect, class I, class T, class Member>
+    void BindObject(const char* id, T& target, Member member, Core::IDisconnect& linker)
+    {
+        QueueBinding(new Connect<T, I>(*m_LookupDictionary, &target, member, id), true, id,
+                     &linker);
+    }
+    template <template <class, class> class Connect, class I, class T, class Member>
+    void BindObjectWithFallback(const char* id, T& target, Member member, I& fallback)
+    {
+        TFallbackBinding<Connect<T, I>, I>* binding = new TFallbackBinding<Connect<T, I>, I>(
+            new Connect<T, I>(*m_LookupDictionary, &target, member, id), fallback);
+        m_Model->Own(binding);
+        QueueBinding(&binding->GetConnect(), false, id, binding);
+    }
 
-    // The queues run by OnModelEnd; the factory owns what it is given (null is ignored).
-    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    // The queue of collection counts run by OnModelEnd between the pre-link and the link step;
+    // the factory owns what it is given (null is ignored).
     void AddCountCommand(Core::ICommand* command);
-    void AddLinkCommand(Core::TIReturnCommand<bool>* command);
 
     Containers::CNamedAttributes& GetDefines() { return m_Defines; }
     ISkinModelExposure& GetExposure() const { return *m_Exposure; }
@@ -276,11 +311,39 @@ protected:
     static std::string Prefixed(const char* prefix, const char* name);
 
 private:
+    // What BindObjectWithFallback leaves with the model: the binding's connect command, handed
+    // the fallback object when the bound object goes.
+    template <class Command, class I>
+    class TFallbackBinding : public virtual Core::IDisconnect, public virtual Core::IDestroy
+    {
+    public:
+        TFallbackBinding(Command* connect, I& fallback) : m_Connect(connect), m_Fallback(&fallback)
+        {
+        }
+        void Disconnect() override { m_Connect->Hand(*m_Fallback); }
+        Command& GetConnect() { return *m_Connect; }
+
+    private:
+        std::unique_ptr<Command> m_Connect;
+        I* m_Fallback; // not owned
+    };
+
+    // Queues, for the link step, the run of connect (owned by the queue when owned is true) and,
+    // when it bound, the record of linker with the model that holds id.
+    void QueueBinding(Core::TIReturnCommand<bool>* connect, bool owned, const char* id,
+                      Core::IDisconnect* linker);
+    // The model whose objects the lookup dictionary holds: the parent model, else the model.
+    ISkinModel& GetHolder() const { return m_ParentModel != nullptr ? *m_ParentModel : *m_Model; }
+    // The raw queues run by OnModelEnd, reached only through the binding calls above; the
+    // factory owns what it is given (null is ignored).
+    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddLinkCommand(Core::TIReturnCommand<bool>* command);
     // Whether "persistent" or "exposed" is "true".
     static bool IsPersistentOrExposed(const Containers::IConstNamedAttributes& attributes);
     // Declares the identifiers the parametrized formula names (params, curves, surfaces).
     template <class Formula> void DeclareFormulaIdentifiers(const Formula& formula);
-    // Queues one binding command per identifier of the formula object's formula.
+    // Binds each identifier of the formula object's formula (put back on the model's fallback
+    // object of its kind when the object named goes).
     template <class Object> void QueueFormulaBindings(Object& object);
     typedef int (ISkinModelExposure::*ExposureGetter)(const char* identifier) const;
     // A history recorder (History over the timer, starting on fallback) under id, when

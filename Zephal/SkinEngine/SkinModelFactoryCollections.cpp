@@ -121,10 +121,8 @@ bool CSkinModelFactory::CreateFunctionInvokeAction(const IConstNamedAttributes& 
     }
     else
     {
-        AddObjectLinkCommand(
-            new TConnectByRefCommand<COpenUrlFunctionWrapperCommand, TIConstCaptureString>(
-                *m_LookupDictionary, command, &COpenUrlFunctionWrapperCommand::Connect, url),
-            url, command);
+        BindObject<TConnectByRefCommand, TIConstCaptureString>(
+            url, *command, &COpenUrlFunctionWrapperCommand::Connect, *command);
     }
     DataModel::Objects::CAction* action = new DataModel::Objects::CAction(command, true);
     m_Model->AddAction(id, action, 1);

@@ -43,28 +43,30 @@ bool IsTrue(const IConstNamedAttributes& attributes, const char* name)
 
 namespace
 {
-// Runs the link command; on success records the link with the model that holds the object.
-class CObjectLinkCommand : public virtual Core::TIReturnCommand<bool>
+// Runs the binding's connect command; once it bound, records the binding with the model that
+// holds the object, so that removing the object lets go of it first.
+class CObjectBindingCommand : public virtual Core::TIReturnCommand<bool>
 {
 public:
-    CObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
-                       Core::IDisconnect* linker, ISkinModel* holder, const ISkinModel* owner)
-        : m_Command(command), m_Id(id != nullptr ? id : ""), m_Linker(linker), m_Holder(holder),
-          m_Owner(owner)
+    CObjectBindingCommand(Core::TIReturnCommand<bool>* connect, bool owned, const char* id,
+                          Core::IDisconnect* linker, ISkinModel& holder, const ISkinModel& owner)
+        : m_Connect(connect), m_Owned(owned ? connect : nullptr), m_Id(id != nullptr ? id : ""),
+          m_Linker(linker), m_Holder(&holder), m_Owner(&owner)
     {
     }
     bool Execute() override
     {
-        const bool linked = m_Command->Execute();
-        if (linked)
+        const bool bound = m_Connect->Execute();
+        if (bound)
         {
             m_Holder->AddObjectLink(m_Id.c_str(), m_Linker, m_Owner);
         }
-        return linked;
+        return bound;
     }
 
 private:
-    std::unique_ptr<Core::TIReturnCommand<bool>> m_Command;
+    Core::TIReturnCommand<bool>* m_Connect; // owned when m_Owned holds it, else by the model
+    std::unique_ptr<Core::TIReturnCommand<bool>> m_Owned;
     std::string m_Id;
     Core::IDisconnect* m_Linker; // not owned
     ISkinModel* m_Holder;        // not owned
@@ -72,15 +74,14 @@ private:
 };
 } // namespace
 
-void CSkinModelFactory::AddObjectLinkCommand(Core::TIReturnCommand<bool>* command, const char* id,
-                                             Core::IDisconnect* linker)
+void CSkinModelFactory::QueueBinding(Core::TIReturnCommand<bool>* connect, bool owned,
+                                     const char* id, Core::IDisconnect* linker)
 {
-    if (command == nullptr)
+    if (connect == nullptr)
     {
         return;
     }
-    ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
-    AddLinkCommand(new CObjectLinkCommand(command, id, linker, holder, m_Model));
+    AddLinkCommand(new CObjectBindingCommand(connect, owned, id, linker, GetHolder(), *m_Model));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,15 +218,11 @@ bool CSkinModelFactory::ConnectMultipleLink(const IConstNamedAttributes& attribu
     }
     for (const std::string& piece : SplitList(from.GetString()))
     {
-        AddObjectLinkCommand(new TConnectCommand<Link, Source>(*m_LookupDictionary, &link,
-                                                               &Link::AddSource, piece.c_str()),
-                             piece.c_str(), &link);
+        BindObject<TConnectCommand, Source>(piece.c_str(), link, &Link::AddSource, link);
     }
     for (const std::string& piece : SplitList(to.GetString()))
     {
-        AddObjectLinkCommand(new TConnectCommand<Link, Destination>(
-                                 *m_LookupDictionary, &link, &Link::AddDestination, piece.c_str()),
-                             piece.c_str(), &link);
+        BindObject<TConnectCommand, Destination>(piece.c_str(), link, &Link::AddDestination, link);
     }
     return AddEnableParam(link, attributes, nullptr);
 }
@@ -295,14 +292,9 @@ void QueueEnds(CSkinModelFactory& factory, Link& link, const Core::CCharString& 
 {
     typedef typename Link::SourceType Source;
     typedef typename Link::DestinationType Destination;
-    factory.AddObjectLinkCommand(new TConnectCommand<Link, Source>(factory.GetLookupDictionary(),
-                                                                   &link, &Link::SetSource,
-                                                                   from.GetString()),
-                                 from.GetString(), &link);
-    factory.AddObjectLinkCommand(
-        new TConnectCommand<Link, Destination>(factory.GetLookupDictionary(), &link,
-                                               &Link::SetDestination, to.GetString()),
-        to.GetString(), &link);
+    factory.BindObject<TConnectCommand, Source>(from.GetString(), link, &Link::SetSource, link);
+    factory.BindObject<TConnectCommand, Destination>(to.GetString(), link, &Link::SetDestination,
+                                                     link);
 }
 } // namespace
 
@@ -406,14 +398,10 @@ bool CSkinModelFactory::CreateParamConnection(const IConstNamedAttributes& attri
     }
     CCaptureParamConnection* connection = new CCaptureParamConnection();
     m_Model->AddPausable(connection, 1);
-    AddObjectLinkCommand(
-        new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-            *m_LookupDictionary, connection, &CCaptureParamConnection::SetFirst, id1.GetString()),
-        id1.GetString(), connection);
-    AddObjectLinkCommand(
-        new TConnectCommand<CCaptureParamConnection, TICaptureParam>(
-            *m_LookupDictionary, connection, &CCaptureParamConnection::SetSecond, id2.GetString()),
-        id2.GetString(), connection);
+    BindObject<TConnectCommand, TICaptureParam>(id1.GetString(), *connection,
+                                                &CCaptureParamConnection::SetFirst, *connection);
+    BindObject<TConnectCommand, TICaptureParam>(id2.GetString(), *connection,
+                                                &CCaptureParamConnection::SetSecond, *connection);
     connection->SetResponseCurve(ParseResponseCurve(attributes, "response_curve"));
     connection->SetDiffMode(Containers::IsAttributeEqual(attributes, "mode", "diff"));
     connection->SetConstraint(!Containers::IsAttributeEqual(attributes, "constraint", "false"));

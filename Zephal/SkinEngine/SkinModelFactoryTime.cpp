@@ -65,14 +65,10 @@ bool CSkinModelFactory::CreateParamAnimatedLink(const IConstNamedAttributes& att
     }
     CCaptureParamTimeLink* link = new CCaptureParamTimeLink(*timer);
     m_Model->AddPausable(link, 1);
-    AddObjectLinkCommand(
-        new TConnectCommand<CCaptureParamTimeLink, TIConstCaptureParamObject>(
-            *m_LookupDictionary, link, &CCaptureParamTimeLink::SetSource, from.GetString()),
-        from.GetString(), link);
-    AddObjectLinkCommand(
-        new TConnectCommand<CCaptureParamTimeLink, TICaptureParamObject>(
-            *m_LookupDictionary, link, &CCaptureParamTimeLink::SetDestination, to.GetString()),
-        to.GetString(), link);
+    BindObject<TConnectCommand, TIConstCaptureParamObject>(
+        from.GetString(), *link, &CCaptureParamTimeLink::SetSource, *link);
+    BindObject<TConnectCommand, TICaptureParamObject>(
+        to.GetString(), *link, &CCaptureParamTimeLink::SetDestination, *link);
     link->SetTriggerOnModify(
         Containers::IsAttributeEqual(attributes, "trigger_condition", "modify"));
     const bool refresh = AddRefreshTimeParam(*link, attributes, nullptr);
@@ -111,10 +107,8 @@ bool CSkinModelFactory::CreateParamAnimator(const IConstNamedAttributes& attribu
     }
     DeclareObjectFlags(id, attributes);
     m_Model->AddPausable(animation, 0);
-    AddObjectLinkCommand(
-        new TConnectByRefCommand<CCaptureParamAnimation, TICaptureParamObject>(
-            *m_LookupDictionary, animation, &CCaptureParamAnimation::Connect, target),
-        target, animation);
+    BindObject<TConnectByRefCommand, TICaptureParamObject>(
+        target, *animation, &CCaptureParamAnimation::Connect, *animation);
     const bool refresh = AddRefreshTimeParam(*animation, attributes, nullptr);
     const bool enabled = AddEnableParam(*animation, attributes, nullptr);
     int duration = 0;
@@ -160,9 +154,7 @@ bool CSkinModelFactory::CreateHistory(const IConstNamedAttributes& attributes, c
                    (std::string("Cannot create ") + what + ", an id field is missing.").c_str());
         return false;
     }
-    AddObjectLinkCommand(new TConnectCommand<History, Source>(*m_LookupDictionary, history,
-                                                              &History::SetSource, source),
-                         source, history);
+    BindObject<TConnectCommand, Source>(source, *history, &History::SetSource, *history);
     if (!refresh)
     {
         return false;

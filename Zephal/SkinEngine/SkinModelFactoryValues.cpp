@@ -202,22 +202,22 @@ template <class Object> void CSkinModelFactory::QueueFormulaBindings(Object& obj
         formula->NewConstantParametersIterator());
     for (params->First(); !params->IsDone(); params->Next())
     {
-        AddLinkCommand(new TConnectByRefWithIdCommand<Object, TIConstCaptureParam>(
-            *m_LookupDictionary, &object, &Object::ConnectParameter, params->Get()));
+        BindObjectWithFallback<TConnectByRefWithIdCommand, TIConstCaptureParam>(
+            params->Get(), object, &Object::ConnectParameter, m_Model->GetFallbackParam());
     }
     std::unique_ptr<Containers::IConstValueIterator<const char*>> curves(
         formula->NewFunctionParametersIterator());
     for (curves->First(); !curves->IsDone(); curves->Next())
     {
-        AddLinkCommand(new TConnectByRefWithIdCommand<Object, TIConstCaptureCurve>(
-            *m_LookupDictionary, &object, &Object::ConnectCurve, curves->Get()));
+        BindObjectWithFallback<TConnectByRefWithIdCommand, TIConstCaptureCurve>(
+            curves->Get(), object, &Object::ConnectCurve, m_Model->GetFallbackCurve());
     }
     std::unique_ptr<Containers::IConstValueIterator<const char*>> surfaces(
         formula->NewBinaryFunctionParametersIterator());
     for (surfaces->First(); !surfaces->IsDone(); surfaces->Next())
     {
-        AddLinkCommand(new TConnectByRefWithIdCommand<Object, TIConstCaptureSurface>(
-            *m_LookupDictionary, &object, &Object::ConnectSurface, surfaces->Get()));
+        BindObjectWithFallback<TConnectByRefWithIdCommand, TIConstCaptureSurface>(
+            surfaces->Get(), object, &Object::ConnectSurface, m_Model->GetFallbackSurface());
     }
 }
 
@@ -323,8 +323,8 @@ bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attrib
 }
 
 // ---------------------------------------------------------------------------------------------
-// Curve and surface value params. They start on the model's fallback objects and are bound to
-// the named ones at link time.
+// Curve and surface value params. They start on the model's fallback objects, are bound to the
+// named ones at link time and go back to the fallback objects when a named one goes.
 
 bool CSkinModelFactory::CreateCurveValueParam(const IConstNamedAttributes& attributes)
 {
@@ -347,8 +347,8 @@ bool CSkinModelFactory::CreateCurveValueParam(const IConstNamedAttributes& attri
     const char* curveId = attributes.GetValue("curve_id");
     if (curveId != nullptr)
     {
-        AddLinkCommand(new TConnectCommand<CCaptureCurveValueParam, TIConstCaptureCurve>(
-            *m_LookupDictionary, param, &CCaptureCurveValueParam::SetCurve, curveId));
+        BindObjectWithFallback<TConnectCommand, TIConstCaptureCurve>(
+            curveId, *param, &CCaptureCurveValueParam::SetCurve, m_Model->GetFallbackCurve());
     }
     const char* xId = attributes.GetValue("x_param_id");
     if (curveId == nullptr || xId == nullptr)
@@ -356,8 +356,8 @@ bool CSkinModelFactory::CreateCurveValueParam(const IConstNamedAttributes& attri
         AddMessage(IMessageLog::kError, "Cannot create curve, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCaptureCurveValueParam, TIConstCaptureParam>(
-        *m_LookupDictionary, param, &CCaptureCurveValueParam::SetXParam, xId));
+    BindObjectWithFallback<TConnectCommand, TIConstCaptureParam>(
+        xId, *param, &CCaptureCurveValueParam::SetXParam, m_Model->GetFallbackParam());
     return true;
 }
 
@@ -385,24 +385,24 @@ bool CSkinModelFactory::CreateSurfaceValueParam(const IConstNamedAttributes& att
         AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCaptureSurfaceValueParam, TIConstCaptureSurface>(
-        *m_LookupDictionary, param, &CCaptureSurfaceValueParam::SetSurface, surfaceId));
+    BindObjectWithFallback<TConnectCommand, TIConstCaptureSurface>(
+        surfaceId, *param, &CCaptureSurfaceValueParam::SetSurface, m_Model->GetFallbackSurface());
     const char* xId = attributes.GetValue("x_param_id");
     if (xId == nullptr)
     {
         AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCaptureSurfaceValueParam, TIConstCaptureParam>(
-        *m_LookupDictionary, param, &CCaptureSurfaceValueParam::SetXParam, xId));
+    BindObjectWithFallback<TConnectCommand, TIConstCaptureParam>(
+        xId, *param, &CCaptureSurfaceValueParam::SetXParam, m_Model->GetFallbackParam());
     const char* yId = attributes.GetValue("y_param_id");
     if (yId == nullptr)
     {
         AddMessage(IMessageLog::kError, "Cannot create surface, an id field is missing.");
         return false;
     }
-    AddLinkCommand(new TConnectCommand<CCaptureSurfaceValueParam, TIConstCaptureParam>(
-        *m_LookupDictionary, param, &CCaptureSurfaceValueParam::SetYParam, yId));
+    BindObjectWithFallback<TConnectCommand, TIConstCaptureParam>(
+        yId, *param, &CCaptureSurfaceValueParam::SetYParam, m_Model->GetFallbackParam());
     return true;
 }
 

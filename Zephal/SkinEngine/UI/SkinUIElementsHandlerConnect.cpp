@@ -5,7 +5,11 @@
 // named object may be declared anywhere in the skin, even after the widget, so the connection
 // waits for the model factory's link step (TConnectByRefCommand over FindDynamicObject, which
 // reports unknown identifiers and objects of the wrong kind). Identifiers are looked up in the
-// factory's lookup dictionary: the parent skin's objects for a collection item.
+// factory's lookup dictionary: the parent skin's objects for a collection item. Each binding
+// goes through the factory's BindObjectWithFallback, so the model that holds the object knows
+// the widget holds it: when the object goes with its collection item (another collection's,
+// the widget's own collection's, at the load, while the editor runs or at the close), the
+// widget is put back on its fallback object first.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
 #include "Zephal/DataModel/Controls/ParamViewerConfig.h"
@@ -50,9 +54,8 @@ static void BindConnect(CSkinUIElementsHandler& handler, Core::TIConnect<I>& tar
     {
         return;
     }
-    CSkinModelFactory& factory = handler.GetModelFactory();
-    factory.AddLinkCommand(new TConnectByRefCommand<Core::TIConnect<I>, I>(
-        factory.GetLookupDictionary(), &target, &Core::TIConnect<I>::Connect, id));
+    handler.GetModelFactory().BindObjectWithFallback<TConnectByRefCommand, I>(
+        id, target, &Core::TIConnect<I>::Connect, fallback);
     handler.GetSkinData().AddUnloadCommand(DataModel::NewReconnectCommand<I>(target, fallback));
 }
 
@@ -82,11 +85,9 @@ void CSkinUIElementsHandler::BindParamInfoId(DataModel::Controls::CParamViewerCo
     {
         return;
     }
-    m_ModelFactory.AddLinkCommand(
-        new TConnectByRefCommand<DataModel::Controls::CParamViewerConfig, Info>(
-            m_ModelFactory.GetLookupDictionary(), &target,
-            &DataModel::Controls::CParamViewerConfig::SetParamInfo, id));
-    const Info& fallback = m_SkinData->GetModel().GetFallbackParam().GetInfo();
+    Info& fallback = m_SkinData->GetModel().GetFallbackParam().GetInfo();
+    m_ModelFactory.BindObjectWithFallback<TConnectByRefCommand, Info>(
+        id, target, &DataModel::Controls::CParamViewerConfig::SetParamInfo, fallback);
     m_SkinData->AddUnloadCommand(
         DataModel::NewDeferredCall<DataModel::Controls::CParamViewerConfig, const Info>(
             target, &DataModel::Controls::CParamViewerConfig::SetParamInfo, fallback));

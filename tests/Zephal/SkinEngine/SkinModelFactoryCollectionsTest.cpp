@@ -174,6 +174,120 @@ TEST_F(CModelElementsTest, ForEachDropsASourceThatGoesWithItsItem)
     m_Model.Clear();
 }
 
+// Every kind of model element that takes an object by identifier, bound to an object whose
+// item goes: the binding lets go of the object first (a link cuts loose, a formula or value
+// param goes back to the model's fallback object), wherever the binding lies (an item of
+// another collection, the object's own item, the top) and whenever the item goes (a count
+// drop during the load, one later, the close). Nothing touches an object that went (ASan),
+// and the item that comes back is bound again.
+TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
+{
+    // The objects named, and the bindings (each with its own target "f").
+    const std::string objects = "<PARAM id=\"q\" max=\"1\"/><CURVE id=\"k\"/>"
+                                "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/><STRING id=\"t\"/>";
+    const char* const bindings[] = {
+        "<FORMULA_PARAM id=\"f\" formula=\"q+1\"/>",
+        "<FORMULA_CURVE id=\"f\" formula=\"k(x)+q\"/>",
+        "<FORMULA_SURFACE id=\"f\" formula=\"s(x,y)\"/>",
+        "<CURVE_VALUE_PARAM id=\"f\" curve_id=\"k\" x_param_id=\"q\"/>",
+        "<SURFACE_VALUE_PARAM id=\"f\" surface_id=\"s\" x_param_id=\"q\" y_param_id=\"q\"/>",
+        "<PARAM id=\"f\"/><PARAM_LINK from=\"q\" to=\"f\"/>",
+        "<PARAM id=\"f\"/><PARAM_LINK from=\"f\" to=\"q\"/>",
+        "<STRING id=\"f\"/><PARAM_TO_STRING_LINK from=\"q\" to=\"f\"/>",
+        "<CURVE id=\"f\"/><CURVE_LINK from=\"k\" to=\"f\"/>",
+        "<STRING id=\"f\"/><STRING_LINK from=\"t\" to=\"f\"/>",
+        "<PARAM id=\"f\"/><PARAM_MULTI_LINK from=\"q;q\" to=\"f\"/>",
+        "<CURVE id=\"f\"/><CURVE_MULTI_LINK from=\"k\" to=\"f\"/>",
+        "<STRING id=\"f\"/><STRING_MULTI_LINK from=\"t\" to=\"f\"/>",
+        "<PARAM id=\"f\"/><PARAM_CONNECTION id1=\"q\" id2=\"f\"/>",
+        "<PARAM id=\"f\"/><PARAM_ANIMATED_LINK from=\"q\" to=\"f\"/>",
+        "<PARAM_ANIMATOR id=\"f\" param_id=\"q\"/>",
+        "<CURVE_FROM_PARAM_OVER_TIME id=\"f\" param_id=\"q\"/>",
+        "<SURFACE_FROM_CURVE_OVER_TIME id=\"f\" curve_id=\"k\"/>",
+        "<FUNCTION_INVOKE_ACTION id=\"f\" function=\"OpenUrl\" arg_url=\"t\"/>",
+    };
+    // Where the objects ({O}) and the binding ({B}) lie, and the count that takes them apart.
+    const struct
+    {
+        const char* where;
+        const char* model;
+        const char* count;
+    } placements[] = {
+        {"object in an item of another collection",
+         "<COLLECTION id=\"c\" count=\"1\">{O}</COLLECTION><COLLECTION id=\"d\" count=\"1\">{B}"
+         "</COLLECTION>",
+         "c.count"},
+        {"object in the binding's own item", "<COLLECTION id=\"c\" count=\"1\">{O}{B}</COLLECTION>",
+         "c.count"},
+        {"object in an item, binding at the top",
+         "<COLLECTION id=\"c\" count=\"1\">{O}</COLLECTION>{B}", "c.count"},
+        {"object at the top, binding in an item",
+         "{O}<COLLECTION id=\"d\" count=\"1\">{B}</COLLECTION>", "d.count"},
+    };
+    enum EMoment
+    {
+        kAtLoad,
+        kLater,
+        kAtClose
+    };
+    int done = 0;
+    for (const char* binding : bindings)
+        for (const auto& placement : placements)
+            for (EMoment moment : {kAtLoad, kLater, kAtClose})
+            {
+                SCOPED_TRACE(std::string(binding) + ", " + placement.where + ", moment " +
+                             std::to_string(moment));
+                std::string model = placement.model;
+                model.replace(model.find("{O}"), 3, objects);
+                model.replace(model.find("{B}"), 3, binding);
+                if (moment == kAtLoad)
+                    model += std::string("<PARAM id=\"zero\" max=\"1\"/><PARAM_LINK from=\"zero\" "
+                                         "to=\"") +
+                             placement.count + "\"/>";
+                CoreUtilities::CMemMessageLog log;
+                CSkinParser parser(&log);
+                CSkinModel built(&m_Timer, nullptr, &log);
+                std::unique_ptr<CSkinModelFactory> factory(
+                    new CSkinModelFactory(&log, &parser, &built));
+                m_Folder.WriteFile("model.xml", "<MODEL>" + model + "</MODEL>");
+                const bool parsed = factory->Parse(m_Folder.Join("model.xml").c_str(), false);
+                std::string errors;
+                for (const auto& entry : log)
+                    if (entry.type == Core::IMessageLog::kError)
+                        errors += std::string(entry.text.GetString()) + "\n";
+                ASSERT_TRUE(parsed) << errors;
+                factory.reset();
+                auto* count = FindDynamicObject<TICaptureParam>(built.GetAllObjects(),
+                                                                placement.count, false);
+                ASSERT_NE(nullptr, count);
+                if (moment == kLater)
+                {
+                    m_Timer.Advance(100);
+                    count->SetValue(0.0f);
+                }
+                if (moment != kAtClose)
+                {
+                    EXPECT_EQ(0.0f, count->GetValue());
+                    EXPECT_FALSE(built.GetAllObjects().Find("q") != nullptr &&
+                                 built.GetAllObjects().Find("f") != nullptr)
+                        << "the object or its binding went";
+                    if (auto* q =
+                            FindDynamicObject<TICaptureParam>(built.GetAllObjects(), "q", false))
+                        q->SetValue(1.0f);
+                    m_Timer.Advance(100);
+                    // The item comes back and binds again.
+                    count->SetValue(1.0f);
+                }
+                ASSERT_NE(nullptr, built.GetAllObjects().Find("f"));
+                ASSERT_NE(nullptr, built.GetAllObjects().Find("q"));
+                FindDynamicObject<TICaptureParam>(built.GetAllObjects(), "q", false)
+                    ->SetValue(0.5f);
+                m_Timer.Advance(100);
+                ++done;
+            }
+    EXPECT_EQ(19 * 4 * 3, done);
+}
+
 // An item that declares an identifier the parent already has (a refused duplicate) leaves the
 // parent's object, its persistence and its links in place when the item goes.
 TEST_F(CModelElementsTest, AnItemNeverRemovesTheParentsObjectOfTheSameName)

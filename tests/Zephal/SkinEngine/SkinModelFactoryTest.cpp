@@ -556,9 +556,9 @@ TEST_F(CSkinModelFactoryTest, ParamTypeNamesAndCleaning)
     factory.DeclareObjectFlags("p", attributes);
     EXPECT_STREQ("p", factory.GetPersistentIds());
     EXPECT_STREQ("p", factory.GetExposedIds());
-    factory.AddLinkCommand(
-        new SkinEngine::TConnectCommand<DataModel::Objects::CCaptureParam, TIConstCaptureParam>(
-            m_Model.GetAllObjects(), nullptr, nullptr, "never"));
+    DataModel::Objects::CCaptureParam param;
+    factory.BindObjectWithFallback<SkinEngine::TConnectByRefWithIdCommand, TIConstCaptureParam>(
+        "never", param, nullptr, m_Model.GetFallbackParam());
     factory.Clean();
     EXPECT_STREQ("", factory.GetPersistentIds());
     EXPECT_STREQ("", factory.GetExposedIds());

@@ -2,12 +2,17 @@
 // events, the saved state, the skin fallbacks with their alerts and the two skin commands.
 #include "EditorTestObjects.h"
 
+#include "Platform/System/Clock.h"
+#include "Support/TestData.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace EditorTest
 {
@@ -22,6 +27,15 @@ const char* const kFactoryFailed =
     "Could not load factory default skin. Please reinstall the software. | Error";
 
 typedef EditorFixture AudioPluginSkinGUITest;
+
+// The whole file, or "" when it cannot be read.
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 TEST_F(AudioPluginSkinGUITest, ANewEditorIsUnconnectedWithTheGlobalSkinAndNoUndo)
 {
@@ -682,6 +696,77 @@ TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
         EXPECT_TRUE(AlertTexts().empty());
         m_Editor->SetConnections(nullptr);
     }
+}
+
+// Widgets bound to the objects of an item of another collection, in the skins of the tests'
+// data as a user writes them: the item goes while the skin loads (a link of the skin empties
+// its collection), while the editor plays (the count follows an output of the plug-in, set as
+// the audio thread sets it) and at the close. Each widget is put back on its fallback object
+// before the objects go: nothing draws or lets go of an object that went (ASan; a crash in a
+// release build).
+TEST_F(AudioPluginSkinGUITest, WidgetsBoundToAnotherItemsObjectsLetGoBeforeTheItemGoes)
+{
+    Platform::System::CFakeClock clock(1000000000ull);
+    Platform::System::CScopedClock scopedClock(clock);
+    m_Driver.SetFakeClock(&clock);
+    DataModel::Objects::CCaptureParam output;
+    output.GetInfo() = DataModel::Objects::CParamInfo(2, 0.0f, 1.0f, 0.0f, "Voices", "", "");
+    output.SetValue(1.0f);
+    struct COutputs : public Audio::Plugin::IOutputParams
+    {
+        int GetCount() const override { return 1; }
+        const Audio::Plugin::IOutputParam* Get(int) const override { return param; }
+        Audio::Plugin::IOutputParam* Get(int) override { return param; }
+        Audio::Plugin::IOutputParam* param = nullptr;
+    } outputs;
+    outputs.param = &output;
+    m_Connections.SetOutputParams(&outputs);
+
+    const std::string skins = TestSupport::TestDataFolder() + "/Skins/";
+    const std::string widgets = ReadFile(skins + "item-bound-widgets.xml");
+    ASSERT_FALSE(widgets.empty()) << skins;
+    std::string playing = widgets;
+    playing.insert(playing.rfind("</SKIN>"),
+                   "<MODEL><PARAM_LINK from=\"dsp.output0\" to=\"c.count\"/></MODEL>");
+    const struct
+    {
+        const char* when;
+        std::string skin;
+        float countAfterLoad;
+    } cases[] = {
+        {"at the load", ReadFile(skins + "item-bound-at-load.xml"), 0.0f},
+        {"while playing", playing, 1.0f},
+        {"at the close", widgets, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        ASSERT_FALSE(c.skin.empty());
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", c.skin));
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+        m_Driver.PumpFor(100);
+        auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "c.count", false);
+        ASSERT_NE(nullptr, count);
+        EXPECT_EQ(c.countAfterLoad, count->GetValue());
+        if (c.skin == playing)
+        {
+            for (float value : {0.0f, 1.0f, 0.0f, 1.0f})
+            {
+                output.SetValue(value);
+                m_Driver.PumpFor(100);
+                EXPECT_EQ(value, count->GetValue());
+            }
+        }
+        m_Editor->Close();
+        EXPECT_FALSE(m_Editor->GetSkinWindow().IsLoaded());
+        EXPECT_TRUE(AlertTexts().empty());
+        m_Editor->SetConnections(nullptr);
+    }
+    m_Driver.SetFakeClock(nullptr);
 }
 
 // Errors of collection items are shown in the skin's one report, and the user's skin stays:
