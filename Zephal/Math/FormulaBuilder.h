@@ -13,6 +13,11 @@ namespace Zephal
 {
 namespace Math
 {
+// Whether the formula is longer than a formula may be (Core::Limits::kMaxFormulaLength bytes):
+// every entry point below refuses such a text unread, and a caller names the limit in its
+// message rather than calling the text invalid. False for null.
+bool IsFormulaTooLong(const char* formula);
+
 // A formula without variables; "pi", "true" and "false" are its only names.
 IConstant* CreateConstantFromFormula(const char* formula);
 // A formula of the one variable named variable (null: no variable).

@@ -1,6 +1,7 @@
 #include "Zephal/Math/FormulaParse.h"
 
 #include "Zephal/Core/Limits.h"
+#include "Zephal/Math/FormulaBuilder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,14 +57,22 @@ bool OpensTooManyParentheses(const char* text, size_t length)
 }
 } // namespace
 
+bool IsFormulaTooLong(const char* formula)
+{
+    // Only what the limit needs is measured: a huge text costs no more than a long one.
+    const size_t limit = static_cast<size_t>(Core::Limits::kMaxFormulaLength);
+    return formula != nullptr && strnlen(formula, limit + 1) > limit;
+}
+
 CFormulaParse::CFormulaParse(const char* formula)
     : m_Input(nullptr), m_Lexer(nullptr), m_Tokens(nullptr), m_Parser(nullptr), m_Tree(nullptr)
 {
     if (formula == nullptr)
         return;
+    if (IsFormulaTooLong(formula))
+        return;
     const size_t length = std::strlen(formula);
-    if (length > static_cast<size_t>(Core::Limits::kMaxFormulaLength) ||
-        OpensTooManyParentheses(formula, length))
+    if (OpensTooManyParentheses(formula, length))
         return;
 
     // The stream reads the text in place; a line's worth of the text is the stream's name (the

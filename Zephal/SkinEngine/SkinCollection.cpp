@@ -1,6 +1,8 @@
 #include "Zephal/SkinEngine/SkinCollection.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace Zephal
@@ -20,6 +22,45 @@ std::string Indexed(const char* identifier, int index)
     return std::string(identifier != nullptr ? identifier : "") + "[" + std::to_string(index) + "]";
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool ReadWholeNumber(const char* text, int64_t& value)
+{
+    if (text == nullptr)
+    {
+        return false;
+    }
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* p = text;
+    while (isSpace(*p))
+    {
+        ++p;
+    }
+    const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+    const char* end = digits;
+    while (*end >= '0' && *end <= '9')
+    {
+        ++end;
+    }
+    if (end == digits)
+    {
+        return false;
+    }
+    const char* rest = end;
+    while (isSpace(*rest))
+    {
+        ++rest;
+    }
+    if (*rest != '\0')
+    {
+        return false;
+    }
+    // Digits only from p to end: strtoll reads them all, and clamps what is out of its range.
+    const std::string number(p, end);
+    value = static_cast<int64_t>(std::strtoll(number.c_str(), nullptr, 10));
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -35,6 +35,7 @@
 #include "Zephal/Core/Limits.h"
 #include "Zephal/SkinEngine/ConstCollection.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,14 @@ namespace Zephal
 {
 namespace SkinEngine
 {
+
+// The one reader of collection counts, for the COLLECTION element's count attributes and for
+// the counts of saved states alike: a whole decimal number, with an optional sign and spaces
+// around it, and nothing else ("1e3", "5.5", "0x10", "7abc", "abc" and "" are no counts; a
+// reader that stopped at the first character it cannot take would read "1e3" as 1). A number
+// beyond the 64-bit range gives the nearest end of it. False, value untouched, for a null text
+// or one that is not a whole number.
+bool ReadWholeNumber(const char* text, int64_t& value);
 
 class ISkinCollectionItem : public virtual Core::IDisconnect
 {

@@ -171,6 +171,52 @@ bool WriteList(Serialization::IWriteDataStream& stream, const char* key, const L
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// CCollectionCountState
+
+bool CSkinModel::CCollectionCountState::Serialize(Serialization::IWriteDataStream& stream) const
+{
+    if (m_IsCount)
+    {
+        return Serialization::TSerializableNamedValue<int>::Serialize(stream);
+    }
+    const bool nameWritten = stream.WriteString("name", GetName());
+    const bool valueWritten = stream.WriteString("value", m_Text.c_str());
+    return nameWritten && valueWritten;
+}
+
+bool CSkinModel::CCollectionCountState::DeSerialize(const Serialization::IReadDataStream& stream)
+{
+    Core::CCharString name;
+    if (!Serialization::Detail::ReadName(stream, name))
+    {
+        return false;
+    }
+    SetName(name.GetString());
+    // A text document holds every value as text: the text is read, so that "1e3" or "7abc" is
+    // no count of 1 or 7. A memory stream holds an int as an int.
+    char* text = nullptr;
+    if (stream.ReadString("value", text))
+    {
+        const std::string stored = text != nullptr ? text : "";
+        delete[] text;
+        int64_t count = 0;
+        m_IsCount = ReadWholeNumber(stored.c_str(), count) && Core::Limits::IsValidCount(count);
+        m_Text = m_IsCount ? std::string() : stored;
+        SetValue(m_IsCount ? static_cast<int>(count) : 0);
+        return true;
+    }
+    int count = 0;
+    if (!stream.ReadInt("value", count))
+    {
+        return false;
+    }
+    m_IsCount = Core::Limits::IsValidCount(count);
+    m_Text = m_IsCount ? std::string() : std::to_string(count);
+    SetValue(m_IsCount ? count : 0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // CState
 
 CSkinModel::CState::CState() {}
@@ -263,6 +309,11 @@ void CSkinModel::CState::AddStringState(const char* id, const char* text)
 void CSkinModel::CState::AddCollectionCountState(const char* id, int count)
 {
     m_CollectionCountStates.emplace_back(id, count);
+}
+
+void CSkinModel::CState::AddCollectionCountText(const char* id, const char* text)
+{
+    m_CollectionCountStates.emplace_back(id, text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -971,7 +1022,14 @@ void CSkinModel::HoldItemValues(const CState& state)
     {
         if (held(item.GetName()))
         {
-            m_HeldValues.AddCollectionCountState(item.GetName(), item.GetValue());
+            if (item.IsCount())
+            {
+                m_HeldValues.AddCollectionCountState(item.GetName(), item.GetValue());
+            }
+            else
+            {
+                m_HeldValues.AddCollectionCountText(item.GetName(), item.GetText().c_str());
+            }
         }
     }
 }
@@ -1010,7 +1068,14 @@ void CSkinModel::AppendHeldValues(CState& state, const std::string& collection) 
     {
         if (IsItemObjectOf(item.GetName(), collection))
         {
-            state.AddCollectionCountState(item.GetName(), item.GetValue());
+            if (item.IsCount())
+            {
+                state.AddCollectionCountState(item.GetName(), item.GetValue());
+            }
+            else
+            {
+                state.AddCollectionCountText(item.GetName(), item.GetText().c_str());
+            }
         }
     }
 }
@@ -1032,17 +1097,25 @@ void CSkinModel::CaptureState(CState& state) const
                 GetObjectAs<DataModel::ICollection>(objects->Get(), kICollection))
         {
             Core::CCharString id(names->Get());
-            int count = collection->GetCount();
+            const SHeldCount* refused = nullptr;
             for (const SHeldCount& held : m_HeldCounts)
             {
-                if (held.id == id.GetString() && held.kept == count)
+                if (held.id == id.GetString() && held.kept == collection->GetCount())
                 {
-                    count = held.stored;
+                    refused = &held;
                     AppendHeldValues(state, held.id);
                 }
             }
             id.Append(".count");
-            state.AddCollectionCountState(id.GetString(), count);
+            if (refused != nullptr && !refused->isCount)
+            {
+                state.AddCollectionCountText(id.GetString(), refused->text.c_str());
+            }
+            else
+            {
+                state.AddCollectionCountState(
+                    id.GetString(), refused != nullptr ? refused->stored : collection->GetCount());
+            }
         }
     }
     for (names->First(), objects->First(); !names->IsDone(); names->Next(), objects->Next())
@@ -1090,8 +1163,23 @@ void CSkinModel::ApplyState(const CState& state)
     }
 
     // Counts first, so that the objects of re-created items exist when their values are set.
+    // The refusals held from the state applied before are not logged again.
+    const std::vector<SHeldCount> before = std::move(m_HeldCounts);
     m_HeldCounts.clear();
     m_HeldValues.Clear();
+    auto heldBefore = [&before](const SHeldCount& refusal)
+    {
+        for (const SHeldCount& held : before)
+        {
+            if (held.id == refusal.id && held.kept == refusal.kept &&
+                held.isCount == refusal.isCount &&
+                (held.isCount ? held.stored == refusal.stored : held.text == refusal.text))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
     {
         Core::CCharString id(item.GetName());
@@ -1100,8 +1188,29 @@ void CSkinModel::ApplyState(const CState& state)
         const int count = item.GetValue();
         DataModel::ICollection* collection =
             FindDynamicObject<DataModel::ICollection>(m_PersistentObjects, id.GetString(), true);
-        if (collection != nullptr && Core::Limits::IsValidCount(count) &&
-            collection->GetCount() != count)
+        if (collection != nullptr && (!item.IsCount() || !Core::Limits::IsValidCount(count)))
+        {
+            // A stored value that is no count is refused alone: the rest of the state applies.
+            const std::string text = item.IsCount() ? std::to_string(count) : item.GetText();
+            const SHeldCount refusal{id.GetString(), 0, collection->GetCount(), false, text};
+            m_HeldCounts.push_back(refusal);
+            Core::IMessageLog* log = m_AllObjects.GetMessageLog();
+            if (log != nullptr && !heldBefore(refusal))
+            {
+                Core::CCharString message("Collection '");
+                AppendQuotedValue(message, id.GetString());
+                message.Append("': the stored count '");
+                AppendQuotedValue(message, text.c_str());
+                Core::CCharString rest;
+                rest.Format("' is not a whole number from 0 to %d (refused; it keeps %d items, "
+                            "and the stored count is saved again)",
+                            Core::Limits::kMaxStoredItems, refusal.kept);
+                message.AppendString(rest);
+                log->AddMessage(Core::IMessageLog::kError, message.GetString(), 0);
+            }
+            continue;
+        }
+        if (collection != nullptr && collection->GetCount() != count)
         {
             // A count within the collection's own range but beyond what one build makes is
             // refused before anything is built.
@@ -1122,8 +1231,10 @@ void CSkinModel::ApplyState(const CState& state)
             }
             if (refused)
             {
-                m_HeldCounts.push_back(SHeldCount{id.GetString(), count, collection->GetCount()});
-                if (Core::IMessageLog* log = m_AllObjects.GetMessageLog())
+                const SHeldCount refusal{id.GetString(), count, collection->GetCount(), true, ""};
+                m_HeldCounts.push_back(refusal);
+                Core::IMessageLog* log = m_AllObjects.GetMessageLog();
+                if (log != nullptr && !heldBefore(refusal))
                 {
                     Core::CCharString text("Collection '");
                     AppendQuotedValue(text, id.GetString());

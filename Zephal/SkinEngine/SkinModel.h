@@ -235,6 +235,39 @@ public:
 class CSkinModel : public virtual ISkinModel
 {
 public:
+    // A collection count item: "name" and "value", the count. A stored value that is no count
+    // (not a whole number as ReadWholeNumber reads it, or one outside 0 to the stored-items
+    // limit) is kept as its text, with a count of 0: applying the state refuses it alone, and
+    // writing the item writes the text as it was read. A value written as an int (memory
+    // streams) is read as such.
+    class CCollectionCountState : public Serialization::TSerializableNamedValue<int>
+    {
+    public:
+        CCollectionCountState() : m_IsCount(true) {}
+        CCollectionCountState(const char* id, int count)
+            : Serialization::TSerializableNamedValue<int>(id, count), m_IsCount(true)
+        {
+        }
+        // A stored value that is no count.
+        CCollectionCountState(const char* id, const char* text)
+            : Serialization::TSerializableNamedValue<int>(id, 0), m_IsCount(false),
+              m_Text(text != nullptr ? text : "")
+        {
+        }
+
+        bool Serialize(Serialization::IWriteDataStream& stream) const override;
+        // False only when "name" or "value" is missing or of no readable kind.
+        bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+
+        bool IsCount() const { return m_IsCount; }
+        // The stored text of a value that is no count (empty for a count).
+        const std::string& GetText() const { return m_Text; }
+
+    private:
+        bool m_IsCount;
+        std::string m_Text;
+    };
+
     // The saved state of a model: the values of its persistent writable params, curves and
     // surfaces, of all its persistent strings, and the item counts of its persistent
     // collections, by identifier, each list in the order captured. Stored as
@@ -244,7 +277,8 @@ public:
     // each list a count (paramCount, ...) and the items param0, param1, ...; an item is "name"
     // and "value". Reading refuses negative counts and counts over the stored-items limit, and
     // stops a list at its first unreadable item (a curve or surface item must hold a function
-    // of a known class): the read answers false.
+    // of a known class): the read answers false. A collection count item whose value is there
+    // but no count (see CCollectionCountState) is read, and refused alone when applied.
     //
     // The state owns the functions of its curve and surface items.
     class CState : public virtual Serialization::ISerializable
@@ -254,7 +288,7 @@ public:
         typedef Serialization::TSerializableNamedTypedPointer<Math::IFunction> CurveState;
         typedef Serialization::TSerializableNamedTypedPointer<Math::IBinaryFunction> SurfaceState;
         typedef Serialization::TSerializableNamedValue<char*> StringState;
-        typedef Serialization::TSerializableNamedValue<int> CollectionCountState;
+        typedef CCollectionCountState CollectionCountState;
 
         static constexpr int kVersion = 2;
 
@@ -275,6 +309,8 @@ public:
         void AddSurfaceState(const char* id, Math::IBinaryFunction* function);
         void AddStringState(const char* id, const char* text);
         void AddCollectionCountState(const char* id, int count);
+        // A stored count value that is no count, kept as its text.
+        void AddCollectionCountText(const char* id, const char* text);
         // Room for that many parameter items, so that a large state is not copied as it grows.
         void ReserveParamStates(size_t count) { m_ParamStates.reserve(count); }
 
@@ -421,10 +457,15 @@ public:
     // of another kind, non-finite param values and out-of-range counts are skipped), resumes
     // the links and switches the model on.
     // A stored count that the skin's build cannot afford (its budget grants fewer items, or
-    // runs out while building them) is refused whole: the collection keeps the count it had,
-    // an error goes to the model's log, and as long as the collection keeps that count the
-    // captured state holds the stored count and the stored values of the items not built, so
-    // that saving again loses nothing of what was stored.
+    // runs out while building them), and a stored value that is no count (a text that is not
+    // a whole number, or a number outside 0 to the stored-items limit), is refused whole and
+    // alone: the collection keeps the count it had, an error naming the collection and what was
+    // stored goes to the model's log, and as long as the collection keeps that count the
+    // captured state holds what was stored (the count, or the text) and the stored values of
+    // the items not built, so that saving again loses nothing of what was stored. Everything
+    // else of the state is applied. A refusal already held from the state applied before (the
+    // same stored value, the collection still at the count it kept) is not logged again, so an
+    // undo or a restore of the same state does not repeat it.
     void ApplyState(const CState& state);
 
 private:
@@ -443,6 +484,9 @@ private:
         std::string id;
         int stored;
         int kept;
+        // A stored value that is no count: its text (stored is then unused).
+        bool isCount;
+        std::string text;
     };
     std::vector<SHeldCount> m_HeldCounts;
     // The stored values of the items that refused counts did not build.

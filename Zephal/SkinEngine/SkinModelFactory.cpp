@@ -4,6 +4,7 @@
 
 #include "Zephal/SkinEngine/SkinModelFactory.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/Math/FormulaBuilder.h"
 
 #include <cstring>
@@ -53,6 +54,21 @@ void CSkinModelFactory::AddMessage(int32_t type, const char* text)
     {
         m_Log->AddMessage(type, text, 0);
     }
+}
+
+void CSkinModelFactory::AddFormulaError(const char* what, const char* formula)
+{
+    Core::CCharString message;
+    if (Math::IsFormulaTooLong(formula))
+    {
+        message.Format("Cannot create %s, the formula is longer than %d characters.", what,
+                       Core::Limits::kMaxFormulaLength);
+    }
+    else
+    {
+        message.Format("Cannot create %s, invalid formula.", what);
+    }
+    AddMessage(IMessageLog::kError, message.GetString());
 }
 
 void CSkinModelFactory::AddElementMessage(int32_t type, const char* text)
@@ -504,7 +520,7 @@ bool CSkinModelFactory::PreParseFormulaParam(const IConstNamedAttributes& attrib
             Math::CreateParametrizedConstantFromFormula(attributes.GetValue("formula")));
         if (formula == nullptr)
         {
-            AddMessage(IMessageLog::kError, "Cannot create param, invalid formula.");
+            AddFormulaError("param", attributes.GetValue("formula"));
             return false;
         }
         DeclareFormulaIdentifiers(*formula);
@@ -520,7 +536,7 @@ bool CSkinModelFactory::PreParseFormulaCurve(const IConstNamedAttributes& attrib
             Math::CreateParametrizedFunctionFromFormula(attributes.GetValue("formula"), "x"));
         if (formula == nullptr)
         {
-            AddMessage(IMessageLog::kError, "Cannot create curve, invalid formula.");
+            AddFormulaError("curve", attributes.GetValue("formula"));
             return false;
         }
         DeclareFormulaIdentifiers(*formula);
@@ -537,7 +553,7 @@ bool CSkinModelFactory::PreParseFormulaSurface(const IConstNamedAttributes& attr
                                                               "y"));
         if (formula == nullptr)
         {
-            AddMessage(IMessageLog::kError, "Cannot create surface, invalid formula.");
+            AddFormulaError("surface", attributes.GetValue("formula"));
             return false;
         }
         DeclareFormulaIdentifiers(*formula);

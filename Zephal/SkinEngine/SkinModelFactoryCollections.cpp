@@ -14,7 +14,8 @@
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -140,22 +141,22 @@ bool CSkinModelFactory::ReadWholeNumberAttribute(const IConstNamedAttributes& at
     {
         return true;
     }
-    // A reader that stops at the first character it cannot take would read "1e6" as 1.
-    int parsed = 0;
-    const int used = Core::CCharString::ParseInt(text, &parsed, 10);
-    const char* rest = text + used;
-    while (*rest != '\0' && std::isspace(static_cast<unsigned char>(*rest)))
+    // A number beyond the int range gives its nearest end; the collection's range cuts it.
+    int64_t parsed = 0;
+    if (ReadWholeNumber(text, parsed))
     {
-        ++rest;
-    }
-    if (used > 0 && *rest == '\0')
-    {
-        value = parsed;
+        value =
+            static_cast<int>(std::min<int64_t>(std::max<int64_t>(parsed, INT32_MIN), INT32_MAX));
         return true;
     }
+    // The line and the collection: an item's collection is found by both.
     Core::CCharString message;
-    message.Format("Line %d: %s: %s '", m_Parser != nullptr ? m_Parser->GetCurrentLineNumber() : 0,
-                   m_Parser != nullptr ? m_Parser->GetCurrentElementName() : "", name);
+    message.Format("Line %d: %s '", m_Parser != nullptr ? m_Parser->GetCurrentLineNumber() : 0,
+                   m_Parser != nullptr ? m_Parser->GetCurrentElementName() : "");
+    AppendQuotedValue(message, attributes.GetValue("id"));
+    Core::CCharString rest;
+    rest.Format("': %s '", name);
+    message.AppendString(rest);
     AppendQuotedValue(message, text);
     message.Append("' is not a whole number.");
     AddMessage(IMessageLog::kError, message.GetString());

@@ -370,7 +370,7 @@ bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
         }
         else
         {
-            AddMessage(IMessageLog::kError, "Cannot create curve for link, invalid formula.");
+            AddFormulaError("curve for link", formula);
             result = false;
         }
     }

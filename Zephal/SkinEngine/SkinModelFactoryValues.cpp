@@ -232,7 +232,7 @@ bool CSkinModelFactory::CreateFormulaParam(const IConstNamedAttributes& attribut
         Math::CreateParametrizedConstantFromFormula(attributes.GetValue("formula")));
     if (formula == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create param, invalid formula.");
+        AddFormulaError("param", attributes.GetValue("formula"));
         return false;
     }
     const int mask = m_Exposure->GetParamExposure(id);
@@ -264,7 +264,7 @@ bool CSkinModelFactory::CreateFormulaCurve(const IConstNamedAttributes& attribut
                                                     variable != nullptr ? variable : "x"));
     if (formula == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create curve, invalid formula.");
+        AddFormulaError("curve", attributes.GetValue("formula"));
         return false;
     }
     const int mask = m_Exposure->GetCurveExposure(id);
@@ -300,7 +300,7 @@ bool CSkinModelFactory::CreateFormulaSurface(const IConstNamedAttributes& attrib
                                                           yVariable != nullptr ? yVariable : "y"));
     if (formula == nullptr)
     {
-        AddMessage(IMessageLog::kError, "Cannot create surface, invalid formula.");
+        AddFormulaError("surface", attributes.GetValue("formula"));
         return false;
     }
     const int mask = m_Exposure->GetSurfaceExposure(id);

@@ -439,7 +439,8 @@ void CSkinParser::AddMessage(int32_t type, const char* text)
 
 int CSkinParser::GetLineNumber() const
 {
-    return m_Reader != nullptr ? m_Reader->GetLineNumber() : 0;
+    const int line = m_Reader != nullptr ? m_Reader->GetLineNumber() : 0;
+    return line > 0 ? line : m_OriginLine;
 }
 
 bool CSkinParser::RefuseLimit(ELimit limit, const char* what, int64_t bound)
@@ -733,6 +734,10 @@ void CSkinParser::OnReaderEnd()
 
 bool CSkinParser::OnElementStart(const char* name, const IConstNamedAttributes& attributes)
 {
+    // A parser that reads no file (an item's, replaying recorded content) names the element it
+    // replays, for the messages; while a file is read, the name stays the reader's.
+    if (m_Reader == nullptr)
+        m_CurrentElementName = name != nullptr ? name : "";
     if (IsStopped() || !Spend(CBuildBudget::kReplayedElements, 1) ||
         !Spend(CBuildBudget::kExpandedBytes, ValueBytes(attributes)))
         return FinishStart(ERoute::kRefused, name, nullptr, false);
@@ -1016,6 +1021,7 @@ void CSkinParser::StartContentRecording(const IConstNamedAttributes* attributes)
 {
     if (m_ContentRecorder != nullptr)
         return;
+    m_ContentLine = GetLineNumber();
     m_ContentRecorder.reset(new CTemplateParser("", "", nullptr));
     CNamedAttributes id;
     id.SetValue("id", "RecordedContent");
@@ -1046,7 +1052,8 @@ bool CSkinParser::CPublicState::Serialize(Serialization::IWriteDataStream& strea
 {
     const bool rootWritten = stream.WriteString("rootFilePath", m_Parser->m_RootFolder.GetString());
     const bool fileWritten = stream.WriteString("currentFile", m_Parser->m_CurrentFile.GetString());
-    return rootWritten && fileWritten;
+    const bool lineWritten = stream.WriteInt("line", m_Parser->m_ContentLine);
+    return rootWritten && fileWritten && lineWritten;
 }
 
 bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -1059,6 +1066,9 @@ bool CSkinParser::CPublicState::DeSerialize(const Serialization::IReadDataStream
     const bool fileRead = stream.ReadString("currentFile", file);
     if (fileRead)
         m_Parser->m_CurrentFile.Attach(file);
+    int line = 0;
+    if (stream.ReadInt("line", line) && line > 0)
+        m_Parser->m_OriginLine = line;
     return rootRead && fileRead;
 }
 

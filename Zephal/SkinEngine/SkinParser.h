@@ -104,6 +104,10 @@ public:
     // made for an item resolves file attributes against the same root folder:
     //     "rootFilePath"  string  the root folder (the folder of the root file)
     //     "currentFile"   string  the file being read
+    //     "line"          int     the line of the element whose content was last recorded
+    //                             (read when present): a parser restored from it, which reads
+    //                             no file of its own, gives that line to its messages, so that
+    //                             an item's message names where its collection is written
     class CPublicState : public virtual Serialization::ISerializable
     {
     public:
@@ -140,9 +144,11 @@ public:
     bool Parse(const char* path);
     // Empties the file-existence cache.
     void ClearStringTable();
-    // The qualified name of the last element whose start the reader reported.
+    // The qualified name of the last element whose start the reader reported; in a parser that
+    // reads no file (an item's), the last element its replay dispatched.
     const char* GetCurrentElementName() const { return m_CurrentElementName.GetString(); }
-    // The line the reader is at (0 outside a file read, as while recorded content replays).
+    // The line the reader is at; outside a file read (recorded content replaying into an item's
+    // parser) the line of the element whose content it is (see CPublicState), else 0.
     int GetCurrentLineNumber() const { return GetLineNumber(); }
 
     // Records the children of a COLLECTION or FOREACH element (nothing when already
@@ -356,6 +362,10 @@ private:
     Core::CCharString m_RepeatIndexName;
     bool m_RepeatRecording = false;
     std::unique_ptr<CTemplateParser> m_ContentRecorder;
+    // The line at which the last content recording began, and the line a parser that reads no
+    // file (an item's) gives its messages (see CPublicState).
+    int m_ContentLine = 0;
+    int m_OriginLine = 0;
     const Containers::IConstNamedAttributes* m_ContentAttributes = nullptr; // not owned
     int m_RecordingDepth = 0;
     bool m_DefineMode = false;

@@ -39,6 +39,27 @@ private:
     CGUISkinWindow* m_Window;
     System::LivenessTokenPtr m_Token;
 };
+
+// The report of what items made later brought, posted to the UI thread: runs only while the
+// window lives.
+class CItemReportCommand : public virtual Core::ICommand
+{
+public:
+    CItemReportCommand(CGUISkinWindow* window, System::LivenessTokenPtr token)
+        : m_Window(window), m_Token(std::move(token))
+    {
+    }
+    void Execute() override
+    {
+        // Not run under the token's lock: the report is modal and the window may go meanwhile.
+        if (m_Token->IsAlive())
+            m_Window->ShowWaitingItemMessages();
+    }
+
+private:
+    CGUISkinWindow* m_Window;
+    System::LivenessTokenPtr m_Token;
+};
 } // namespace
 
 CGUISkinWindow::CGUISkinWindow()
@@ -57,6 +78,7 @@ CGUISkinWindow::CGUISkinWindow()
 {
     m_SkinData.GetBeginCaptureEvent().AddListener(m_EditBeginCommand);
     m_SkinData.GetEndCaptureEvent().AddListener(m_EditEndCommand);
+    m_Factory.GetElementsHandler().SetItemReports(this);
 }
 
 CGUISkinWindow::~CGUISkinWindow()
@@ -144,9 +166,8 @@ ISkinModelExposure* CGUISkinWindow::PreParseSkin(const char* path)
 {
     const bool ok = m_Factory.PreParse(path);
     const int errors = m_Log.GetMessagesCount(kErrorType);
-    if (m_ShowReport)
-        CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
-                                m_ShowInfo);
+    if (m_ShowReport && !ShowReport(m_Log))
+        return nullptr;
     ClearLog();
     if (errors == 0 && ok)
         return &m_SkinData.GetModel().GetExposure();
@@ -186,9 +207,9 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
             GUI::CResourcesManager::GetInstance().Reset(false);
             model.ApplyState(m_SavedState);
         }
-        if (m_ShowReport)
-            CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
-                                    m_ShowInfo);
+        BeginItemReports();
+        if (m_ShowReport && !ShowReport(m_Log))
+            return false;
         const Core::C2DSize size = GetSize();
         if (size.width == 0 || size.height == 0)
             SetSize(Core::C2DSize(20, 20));
@@ -284,9 +305,8 @@ bool CGUISkinWindow::DeSerialize(const Serialization::IReadDataStream& stream)
         // What the loaded skin could not take of the state (a count it cannot build).
         if (m_Log.GetMessagesCount(kErrorType) > 0)
         {
-            if (m_ShowReport)
-                CSkinParser::ShowReport(m_Log, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
-                                        m_ShowInfo);
+            if (m_ShowReport && !ShowReport(m_Log))
+                return ok;
             ClearLog();
         }
     }
@@ -330,6 +350,84 @@ void CGUISkinWindow::OnLeftClick(const GUI::IMouseEvent& event)
         return;
     }
     GUI::CMouseTarget::OnLeftClick(event);
+}
+
+bool CGUISkinWindow::ShowReport(CoreUtilities::CMemMessageLog& log)
+{
+    // Alerts never stack: a report asked for from inside this window's open one waits for it.
+    if (m_ReportOpen)
+    {
+        for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
+            m_WaitingItemMessages.AddMessage(entry.type, entry.text.GetString(), entry.level);
+        return true;
+    }
+    // The window may go while its report waits for an answer (the editor closed meanwhile).
+    const System::LivenessTokenPtr token = m_Liveness;
+    m_ReportOpen = true;
+    CSkinParser::ShowReport(log, static_cast<GUI::IWidget*>(this), m_ShowWarnings, m_ShowInfo);
+    if (!token->IsAlive())
+        return false;
+    m_ReportOpen = false;
+    // What items made later brought while it was open, one report at a time.
+    while (m_ShowReport && m_WaitingItemMessages.GetMessagesCount(kErrorType) > 0)
+    {
+        CoreUtilities::CMemMessageLog waiting;
+        std::swap(waiting, m_WaitingItemMessages);
+        m_ReportOpen = true;
+        CSkinParser::ShowReport(waiting, static_cast<GUI::IWidget*>(this), m_ShowWarnings,
+                                m_ShowInfo);
+        if (!token->IsAlive())
+            return false;
+        m_ReportOpen = false;
+    }
+    return true;
+}
+
+void CGUISkinWindow::BeginItemReports()
+{
+    m_ItemLog.Clear();
+    m_WaitingItemMessages.Clear();
+    m_ShownItemMessages.clear();
+    // What the load's own report shows is not shown again when items made later repeat it.
+    for (const CoreUtilities::CMemMessageLog::CEntry& entry : m_Log)
+        if (entry.type == kErrorType || entry.type == Core::IMessageLog::kWarning)
+            m_ShownItemMessages.insert(entry.text.GetString() ? entry.text.GetString() : "");
+}
+
+void CGUISkinWindow::ReportItemMessages(const CoreUtilities::CMemMessageLog& log)
+{
+    for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
+    {
+        if (entry.type != kErrorType && entry.type != Core::IMessageLog::kWarning)
+            continue;
+        const char* text = entry.text.GetString() ? entry.text.GetString() : "";
+        m_ItemLog.AddMessage(entry.type, text, entry.level);
+        if (m_ShownItemMessages.insert(text).second)
+            m_WaitingItemMessages.AddMessage(entry.type, text, entry.level);
+    }
+    if (!m_ShowReport)
+    {
+        m_WaitingItemMessages.Clear();
+        return;
+    }
+    if (m_ReportOpen || m_ReportPosted || m_WaitingItemMessages.GetMessagesCount(kErrorType) == 0)
+        return;
+    // Shown from the run loop, not from inside the count change: the change may run in the
+    // callout of the very timer that feeds the skin, which would not fire again while the
+    // report waits for its answer.
+    m_ReportPosted = true;
+    GetThreadInvoker().InvokeAsync(new CItemReportCommand(this, m_Liveness), 1);
+}
+
+void CGUISkinWindow::ShowWaitingItemMessages()
+{
+    m_ReportPosted = false;
+    if (!m_Loaded || !m_ShowReport || m_ReportOpen ||
+        m_WaitingItemMessages.GetMessagesCount(kErrorType) == 0)
+        return;
+    CoreUtilities::CMemMessageLog waiting;
+    std::swap(waiting, m_WaitingItemMessages);
+    ShowReport(waiting);
 }
 
 void CGUISkinWindow::ClearLog()

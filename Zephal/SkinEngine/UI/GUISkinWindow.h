@@ -24,6 +24,16 @@
 // shown as a report when asked.
 // A failed load is never captured: its model holds defaults, not the user's values.
 //
+// Reports of items made later: the errors and warnings of collection items built after the load
+// (a count that changes while the skin runs) come to ReportItemMessages. Each distinct message
+// is shown once per load (one shown in the load's report counts as shown); every message, shown
+// or repeated, goes to the item log (GetItemLog), which each load starts empty. The report is
+// posted to the UI thread, not shown inside the count change, so that the timer whose callout
+// changed the count goes on feeding the skin while the report waits for its answer (its modal
+// loop runs the timers). Alerts never stack: while a report of this window is open, new
+// messages wait and are shown in one report once it is answered. Nothing is shown when the
+// report is off (SetShowReport(false)); the log still keeps them.
+//
 // Undo: the skin data merges the edit gestures of every control into one; at the end of a
 // gesture during which a history-relevant value changed, the history manager records one step.
 //
@@ -62,6 +72,7 @@
 
 #include <atomic>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,7 +85,8 @@ class CGUISkinWindow : public GUI::CCustomWidget,
                        public virtual ISkinWindow,
                        public virtual Serialization::ISerializable,
                        public GUI::CWidgetEventsTarget,
-                       public GUI::CMouseTarget
+                       public GUI::CMouseTarget,
+                       public ISkinItemReports
 {
 public:
     typedef std::vector<std::pair<int32_t, std::string>> Report;
@@ -148,9 +160,16 @@ public:
     Core::ICommand& GetModelChangedCommand() { return m_ModelChangedCommand; }
     Core::ICommand& GetModelModifiedCommand() { return m_ModelModifiedCommand; }
 
+    // ISkinItemReports
+    void ReportItemMessages(const CoreUtilities::CMemMessageLog& log) override;
+    // Shows what items made later left waiting (posted by ReportItemMessages).
+    void ShowWaitingItemMessages();
+
     // For observers (tests, diagnostics): the messages (type, text) of the last pass, as they
     // were just before the log was cleared.
     const Report& GetLastReport() const { return m_LastReport; }
+    // Every message of items made later in this load, repeats included.
+    const CoreUtilities::CMemMessageLog& GetItemLog() const { return m_ItemLog; }
     CGUISkinData& GetSkinData() { return m_SkinData; }
     CSkinUIFactory& GetFactory() { return m_Factory; }
     // The parser of every load (tests hand it a budget of lower limits).
@@ -162,6 +181,11 @@ public:
 
 private:
     void ClearLog();
+    // Shows the log as a report unless one of this window is open; then shows what items made
+    // later left waiting meanwhile. False when the window went during a report.
+    bool ShowReport(CoreUtilities::CMemMessageLog& log);
+    // A new load: no item message shown or logged yet, but those of the load's own report.
+    void BeginItemReports();
     // Copies the live model values into the saved state while a loaded skin has its view.
     void CaptureIfLoaded() const;
 
@@ -199,6 +223,12 @@ private:
     // Whether the native view exists, for OnModelChanged on other threads.
     std::atomic<bool> m_ViewExists;
     System::LivenessTokenPtr m_Liveness;
+    // Reports of items made later (see the contract).
+    CoreUtilities::CMemMessageLog m_ItemLog;
+    CoreUtilities::CMemMessageLog m_WaitingItemMessages;
+    std::unordered_set<std::string> m_ShownItemMessages;
+    bool m_ReportOpen = false;
+    bool m_ReportPosted = false;
 };
 
 } // namespace SkinEngine

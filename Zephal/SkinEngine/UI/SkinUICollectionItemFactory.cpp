@@ -91,11 +91,21 @@ void CSkinUICollectionItemFactory::OnEndCountChange(int delta)
     {
         cell->SetLayoutEnabled(m_SavedLayoutEnabled);
     }
-    if (m_ChangeLog.GetMessagesCount(Core::IMessageLog::kError) > 0)
+    // Taken out first: a report's modal loop may run another count change of this factory.
+    CoreUtilities::CMemMessageLog messages;
+    std::swap(messages, m_ChangeLog);
+    if (m_ItemReports != nullptr)
     {
-        CSkinParser::ShowReport(m_ChangeLog, nullptr, true, true);
+        if (messages.GetMessagesCount(Core::IMessageLog::kError) > 0 ||
+            messages.GetMessagesCount(Core::IMessageLog::kWarning) > 0)
+        {
+            m_ItemReports->ReportItemMessages(messages);
+        }
     }
-    m_ChangeLog.Clear();
+    else if (messages.GetMessagesCount(Core::IMessageLog::kError) > 0)
+    {
+        CSkinParser::ShowReport(messages, nullptr, true, true);
+    }
     if (delta < 0)
     {
         size_t shrink = static_cast<size_t>(-static_cast<int64_t>(delta));
@@ -127,6 +137,7 @@ int64_t CSkinUICollectionItemFactory::BuildItem(CSkinUICollectionItem& item, int
         CSkinUIElementsHandler handler(&log, &parser, item.GetSkinData(), m_ResourcesManager,
                                        &GetParent());
         handler.SetOpenList(m_ElementsHandler);
+        handler.SetItemReports(m_ItemReports);
         handler.RestoreState(m_States[static_cast<size_t>(index)]);
         handler.SetEnableLayoutAtBuild(false);
         Containers::CNamedAttributes none;

@@ -26,7 +26,9 @@
 // handler's log, so that they reach the skin window's one report of the load, and count
 // them as item errors there: an item's error is shown but does not refuse the skin, whose
 // items are all kept. Items built later (a count change after the load) collect theirs over
-// the whole change; EndCountChange shows them as one report when they hold an error.
+// the whole change; EndCountChange hands them to the item reports (SetItemReports: the skin
+// window, which reports each once per load) or, without one, shows them as one report when
+// they hold an error.
 //
 // Budget: items are granted by the budget of the build that recorded the content (the item
 // parsers draw from it too); a count change is a build of its own (nested in the parse when the
@@ -87,6 +89,8 @@ public:
     ~CSkinUICollectionItemFactory() override;
 
     void SetElementsHandler(ISkinWidgetOpenList* list) { m_ElementsHandler = list; }
+    // Not owned; null: none.
+    void SetItemReports(ISkinItemReports* reports) { m_ItemReports = reports; }
     ISkinWidgetOpenList* GetElementsHandler() const { return m_ElementsHandler; }
     // The handler that lists this factory as pending (null: none).
     void SetPendingHandler(CSkinUIElementsHandler* handler) { m_PendingHandler = handler; }
@@ -113,6 +117,7 @@ private:
     bool m_SavedLayoutEnabled;
     ISkinWidgetOpenList* m_ElementsHandler;    // not owned; null: none
     CSkinUIElementsHandler* m_PendingHandler;  // not owned; null: none
+    ISkinItemReports* m_ItemReports = nullptr; // not owned; null: none
     CoreUtilities::CMemMessageLog m_ChangeLog; // item messages of the running count change
     std::vector<CSkinUIElementsHandler::CHandlerState> m_States;
 };

@@ -708,6 +708,7 @@ bool CSkinUIElementsHandler::EndRecordedCollection(bool forEach)
     CSkinUICollectionItemFactory* factory = new CSkinUICollectionItemFactory(
         target, content, m_ResourcesManager, CaptureCurrentState(), m_Parser->GetPublicState());
     factory->SetElementsHandler(m_OpenList);
+    factory->SetItemReports(m_ItemReports);
     factory->SetPendingHandler(this);
     m_PendingItemFactories.push_back(factory);
     return forEach ? m_ModelFactory.FinishForEach(factory)

@@ -154,6 +154,20 @@ namespace SkinEngine
 
 class CSkinUICollectionItemFactory;
 
+// Where the errors and warnings of collection items built after the load go (a count changed
+// later, while the skin runs): the skin window takes them, to report each once per load.
+// Without one, each count change whose items hold an error shows a report of its own.
+class ISkinItemReports
+{
+public:
+    // The messages of the items of one count change (called on the UI thread, possibly from
+    // inside another report's modal loop).
+    virtual void ReportItemMessages(const CoreUtilities::CMemMessageLog& log) = 0;
+
+protected:
+    ~ISkinItemReports() {}
+};
+
 class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList
 {
 public:
@@ -223,6 +237,10 @@ public:
     // Null: the handler itself.
     void SetOpenList(ISkinWidgetOpenList* list);
     ISkinWidgetOpenList* GetOpenList() const { return m_OpenList; }
+    // Not owned; null: none. The item factories this handler makes, and the handlers of their
+    // items, pass it on.
+    void SetItemReports(ISkinItemReports* reports) { m_ItemReports = reports; }
+    ISkinItemReports* GetItemReports() const { return m_ItemReports; }
     void SetEnableLayoutAtBuild(bool enable) { m_EnableLayoutAtBuild = enable; }
     // Not owned; null: none.
     void SetElementRegistrar(IElementRegistrar* registrar) { m_Registrar = registrar; }
@@ -615,9 +633,10 @@ private:
     CoreUtilities::CMemMessageLog* m_Log;                              // not owned
     GUI::CResourcesManager* m_ResourcesManager;                        // not owned
     CSkinModelFactory m_ModelFactory;
-    ISkinUI* m_SkinData;             // not owned
-    ISkinUI* m_ParentSkinData;       // not owned; null: none
-    ISkinWidgetOpenList* m_OpenList; // not owned; this handler by default
+    ISkinUI* m_SkinData;                       // not owned
+    ISkinUI* m_ParentSkinData;                 // not owned; null: none
+    ISkinWidgetOpenList* m_OpenList;           // not owned; this handler by default
+    ISkinItemReports* m_ItemReports = nullptr; // not owned; null: none
     bool m_EnableLayoutAtBuild;
     CHandlerState m_State;
     IElementRegistrar* m_Registrar = nullptr; // not owned

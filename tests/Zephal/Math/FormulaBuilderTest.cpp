@@ -1,5 +1,6 @@
 #include "Zephal/Math/FormulaBuilder.h"
 
+#include "Zephal/Core/Limits.h"
 #include "Zephal/Math/Constant.h"
 #include "Zephal/Math/ConstantsCombination.h"
 #include "Zephal/Math/FunctionsComposition.h"
@@ -204,4 +205,26 @@ TEST(FormulaBuilder, HiddenNestingFailsWithEveryBuilder)
         EXPECT_EQ(CreateParametrizedFunctionFromFormula(text, "x"), nullptr) << escape;
         EXPECT_EQ(CreateParametrizedBinaryFunctionFromFormula(text, "x", "y"), nullptr) << escape;
     }
+}
+
+// A text past the formula length limit is refused unread by every entry point; IsFormulaTooLong
+// tells such a text from an invalid one, so that a message can name the limit.
+TEST(FormulaBuilder, TextsPastTheLengthLimitAreToldApart)
+{
+    const size_t limit = static_cast<size_t>(Zephal::Core::Limits::kMaxFormulaLength);
+    const std::string atLimit = "1" + std::string(limit - 1, ' ');
+    const std::string past = "1" + std::string(limit, ' ');
+    EXPECT_FALSE(IsFormulaTooLong(nullptr));
+    EXPECT_FALSE(IsFormulaTooLong("x +* "));
+    EXPECT_FALSE(IsFormulaTooLong(atLimit.c_str()));
+    EXPECT_TRUE(IsFormulaTooLong(past.c_str()));
+    EXPECT_TRUE(IsFormulaTooLong(std::string(1 << 20, '1').c_str()));
+
+    std::unique_ptr<IConstant> constant(CreateConstantFromFormula(atLimit.c_str()));
+    ASSERT_NE(nullptr, constant);
+    EXPECT_EQ(1.0f, constant->GetValue());
+    EXPECT_EQ(nullptr, std::unique_ptr<IConstant>(CreateConstantFromFormula(past.c_str())));
+    EXPECT_EQ(nullptr, std::unique_ptr<IFunction>(CreateFunctionFromFormula(past.c_str(), "x")));
+    EXPECT_EQ(nullptr, std::unique_ptr<TIParametrizedFunction<IBinaryFunction>>(
+                           CreateParametrizedBinaryFunctionFromFormula(past.c_str(), "x", "y")));
 }

@@ -6,6 +6,7 @@
 #include "Support/TempFolder.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,7 +254,7 @@ TEST_F(BuildBudgetModel, ObjectsOfItemBuildsCountAndStopTheBuild)
     m_Budget->SetLimit(CBuildBudget::kObjects, 500);
     EXPECT_FALSE(Build("<COLLECTION id=\"c\" count=\"100\"><REPEAT count=\"10\">"
                        "<PARAM id=\"$item_id$.p$index$\"/></REPEAT></COLLECTION>"));
-    EXPECT_EQ((std::vector<std::string>{"Line 0: objects exceeds 500",
+    EXPECT_EQ((std::vector<std::string>{"Line 1: objects exceeds 500",
                                         "Fatal error: model parsing failed"}),
               ErrorsOf(m_Log));
     // MODEL and COLLECTION, then 49 items of ten and eight of the fiftieth.
@@ -269,7 +271,7 @@ TEST_F(BuildBudgetModel, ReplaysOfItemBuildsDrawFromTheParse)
     m_Budget->SetLimit(CBuildBudget::kReplayedElements, 5000);
     EXPECT_FALSE(Build("<COLLECTION id=\"c\" count=\"100\"><REPEAT count=\"100\">"
                        "<PARAM id=\"$item_id$.p$index$\"/></REPEAT></COLLECTION>"));
-    EXPECT_EQ((std::vector<std::string>{"Line 0: element replay exceeds 5000",
+    EXPECT_EQ((std::vector<std::string>{"Line 1: element replay exceeds 5000",
                                         "Fatal error: model parsing failed"}),
               ErrorsOf(m_Log));
     EXPECT_TRUE(Has("c[48].p99"));
@@ -366,6 +368,81 @@ TEST_F(BuildBudgetModel, ARestoredCountTheBuildCannotAffordIsRefusedAndSavedAsSt
     EXPECT_EQ(1u, ErrorsOf(m_Log).size());
     m_Model.CaptureState(saved);
     EXPECT_EQ(SkinEngine::CSkinCollection::kMaxCount + 1, countOf(saved, "b.count"));
+}
+
+// A stored count that is no count (a text that is not a whole number, or a number no state may
+// store) is refused alone, read from the state's text as a saved document holds it: the error
+// names the collection and the text, the collection keeps its count, everything else of the
+// state comes back, and saving again keeps what was stored (the text and the values of the
+// items not built). Restoring the same state again reports nothing new.
+TEST_F(BuildBudgetModel, AStoredCountThatIsNoCountIsRefusedAloneAndSavedAsStored)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
+                      "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+                      "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
+                      "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"));
+    const char* const texts[] = {"abc",  "",      "99999999999", "1e3", "5.5", "0x10",
+                                 "7abc", "65537", "-1",          "12x", "+"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(std::string("a.count '") + text + "'");
+        // The document as a host hands it back: a text, read as such.
+        CSkinModel::CState stored;
+        stored.AddCollectionCountText("a.count", text);
+        stored.AddCollectionCountState("b.count", 3);
+        stored.AddParamState("a[1].p", 0.25f);
+        stored.AddParamState("a[4].p", 0.5f);
+        stored.AddParamState("b[2].p", 0.75f);
+        Serialization::CXmlDataObject written("State", 0);
+        ASSERT_TRUE(written.WriteObject("state", stored));
+        char* xml = nullptr;
+        ASSERT_TRUE(written.SaveToString(xml));
+        const std::string document(xml);
+        delete[] xml;
+        Serialization::CXmlDataObject read("State", 0);
+        ASSERT_TRUE(read.LoadFromMemory(document.c_str(), static_cast<int>(document.size())));
+
+        m_Log.Clear();
+        ASSERT_TRUE(m_Model.DeSerialize(read)) << document;
+        EXPECT_EQ(2, Count("a")) << "refused: the collection keeps its count";
+        EXPECT_EQ(3, Count("b"));
+        ASSERT_NE(nullptr, Param("a[1].p"));
+        EXPECT_EQ(0.25f, Param("a[1].p")->GetValue());
+        ASSERT_NE(nullptr, Param("b[2].p"));
+        EXPECT_EQ(0.75f, Param("b[2].p")->GetValue());
+        EXPECT_EQ(
+            (std::vector<std::string>{"Collection 'a': the stored count '" + std::string(text) +
+                                      "' is not a whole number from 0 to 65536 (refused; "
+                                      "it keeps 2 items, and the stored count is saved "
+                                      "again)"}),
+            ErrorsOf(m_Log));
+
+        Serialization::CXmlDataObject saved("State", 0);
+        ASSERT_TRUE(m_Model.Serialize(saved));
+        CSkinModel::CState again;
+        ASSERT_TRUE(saved.ReadObject("state", again));
+        std::vector<std::string> counts;
+        for (const auto& item : again.GetCollectionCountStates())
+            counts.push_back(
+                std::string(item.GetName()) + "=" +
+                (item.IsCount() ? std::to_string(item.GetValue()) : "'" + item.GetText() + "'"));
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ((std::vector<std::string>{"a.count='" + std::string(text) + "'", "b.count=3"}),
+                  counts);
+        std::vector<std::string> values;
+        for (const auto& item : again.GetParamStates())
+            values.push_back(std::string(item.GetName()) + "=" + std::to_string(item.GetValue()));
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(
+            (std::vector<std::string>{"a[0].p=0.000000", "a[1].p=0.250000", "a[4].p=0.500000",
+                                      "b[0].p=0.000000", "b[1].p=0.000000", "b[2].p=0.750000"}),
+            values);
+
+        m_Log.Clear();
+        ASSERT_TRUE(m_Model.DeSerialize(read));
+        EXPECT_TRUE(ErrorsOf(m_Log).empty()) << "the same refusal is not told twice";
+        EXPECT_EQ(0.25f, Param("a[1].p")->GetValue());
+    }
 }
 
 // Formula text costs more per byte than any other text: a build reads at most its budget of

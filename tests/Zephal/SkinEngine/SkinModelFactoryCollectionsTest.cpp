@@ -360,15 +360,15 @@ TEST_F(CModelElementsTest, ACollectionCountThatIsNotAWholeNumberIsRefused)
         const char* error; // null: read without error
         int count;
     } cases[] = {
-        {"count=\"1e6\"", "Line 1: COLLECTION: count '1e6' is not a whole number.", 0},
-        {"count=\"2.5\"", "Line 1: COLLECTION: count '2.5' is not a whole number.", 0},
-        {"count=\"two\"", "Line 1: COLLECTION: count 'two' is not a whole number.", 0},
-        {"count=\"\"", "Line 1: COLLECTION: count '' is not a whole number.", 0},
-        {"count=\"0x10\"", "Line 1: COLLECTION: count '0x10' is not a whole number.", 0},
+        {"count=\"1e6\"", "Line 1: COLLECTION 'c': count '1e6' is not a whole number.", 0},
+        {"count=\"2.5\"", "Line 1: COLLECTION 'c': count '2.5' is not a whole number.", 0},
+        {"count=\"two\"", "Line 1: COLLECTION 'c': count 'two' is not a whole number.", 0},
+        {"count=\"\"", "Line 1: COLLECTION 'c': count '' is not a whole number.", 0},
+        {"count=\"0x10\"", "Line 1: COLLECTION 'c': count '0x10' is not a whole number.", 0},
         {"count=\"3\" min_count=\"1e2\"",
-         "Line 1: COLLECTION: min_count '1e2' is not a whole number.", 3},
+         "Line 1: COLLECTION 'c': min_count '1e2' is not a whole number.", 3},
         {"count=\"3\" max_count=\"2,5\"",
-         "Line 1: COLLECTION: max_count '2,5' is not a whole number.", 3},
+         "Line 1: COLLECTION 'c': max_count '2,5' is not a whole number.", 3},
         {"count=\"3\"", nullptr, 3},
         {"count=\" +2 \"", nullptr, 2},
         {"count=\"-4\"", nullptr, 0},

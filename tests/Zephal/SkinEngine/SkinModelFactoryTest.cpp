@@ -7,6 +7,7 @@
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 #include "Zephal/SkinEngine/ConnectCommand.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelFactory.h"
 #include "Zephal/SkinEngine/SkinParser.h"
@@ -196,6 +197,41 @@ TEST_F(CSkinModelFactoryTest, InvalidFormulaFailsThePreParse)
     EXPECT_TRUE(Logged("Cannot create curve, invalid formula."));
     EXPECT_EQ("Fatal error: model parsing failed", LastMessage());
     EXPECT_FALSE(Logged("Parsing the model..."));
+}
+
+// A formula past the length limit is not called invalid: its message names the limit, in the
+// pre-parse and in the parse, for each element that reads a formula.
+TEST_F(CSkinModelFactoryTest, AFormulaPastTheLengthLimitNamesTheLimit)
+{
+    const std::string tooLong = "1" + std::string(Core::Limits::kMaxFormulaLength, ' ');
+    const struct
+    {
+        std::string element;
+        const char* what;
+    } cases[] = {
+        {"<FORMULA_PARAM id=\"p\" formula=\"" + tooLong + "\"/>", "param"},
+        {"<FORMULA_CURVE id=\"c\" formula=\"" + tooLong + "\"/>", "curve"},
+        {"<FORMULA_SURFACE id=\"s\" formula=\"" + tooLong + "\"/>", "surface"},
+        {"<PARAM id=\"a\"/><PARAM id=\"b\"/><PARAM_LINK from=\"a\" to=\"b\" formula=\"" + tooLong +
+             "\"/>",
+         "curve for link"},
+    };
+    for (const auto& c : cases)
+    {
+        for (bool preParseFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (preParseFirst ? ", pre-parse" : ", parse"));
+            m_Log.Clear();
+            EXPECT_FALSE(Build("<MODEL>" + c.element + "</MODEL>", preParseFirst));
+            const std::string expected = "Cannot create " + std::string(c.what) +
+                                         ", the formula is longer than 16384 characters.";
+            EXPECT_TRUE(Logged(expected)) << (Messages(Core::IMessageLog::kError).empty()
+                                                  ? std::string()
+                                                  : Messages(Core::IMessageLog::kError)[0]);
+            EXPECT_EQ(0,
+                      CountLogged("Cannot create " + std::string(c.what) + ", invalid formula."));
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -305,6 +305,36 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
     EXPECT_EQ(2u, hook.GetBoxes().size());
 }
 
+// An item's messages name where its collection is written and which collection it is, whether
+// the item is built with the skin or by a count changed later: an item's content is replayed,
+// not read, so its line is that of the collection that recorded it.
+TEST_F(SkinUIFactoryTest, MessagesOfItemsNameTheLineAndTheCollection)
+{
+    Platform::CRecordingMessageBoxHook hook;
+    Platform::CScopedMessageBoxHook scope(hook);
+    const std::string path = Write("skin.xml", "<SKIN>\n"
+                                               "<IMAGE_PARAM_KNOB param_id=\"outer.count\"/>\n"
+                                               "<COLLECTION id=\"outer\" count=\"1\">\n"
+                                               "<COLLECTION id=\"$item_id$.inner\" count=\"1e6\">\n"
+                                               "<TEXT value=\"x\"/></COLLECTION>\n"
+                                               "</COLLECTION>\n"
+                                               "</SKIN>\n");
+    ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
+    ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
+    EXPECT_TRUE(m_Window.Has(
+        kError, "Line 3: COLLECTION 'outer[0].inner': count '1e6' is not a whole number."))
+        << m_Window.ReportText();
+    SkinEngine::TICaptureParam* items = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        m_Window.GetSkinData().GetModel().GetAllObjects(), "outer.count", false);
+    ASSERT_NE(nullptr, items);
+    items->SetValue(2.0f);
+    ASSERT_EQ(1u, hook.GetBoxes().size());
+    EXPECT_NE(std::string::npos,
+              hook.GetBoxes()[0].text.find(
+                  "Line 3: COLLECTION 'outer[1].inner': count '1e6' is not a whole number."))
+        << hook.GetBoxes()[0].text;
+}
+
 // Errors of items, forwarded from their own log or logged by their lookups in the skin's model,
 // at any depth of nested collections, never refuse the skin; an error of the skin's own
 // elements still does, wherever it stands among the items' errors.

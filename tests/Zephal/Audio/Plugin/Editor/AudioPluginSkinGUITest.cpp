@@ -2,10 +2,12 @@
 // events, the saved state, the skin fallbacks with their alerts and the two skin commands.
 #include "EditorTestObjects.h"
 
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Clock.h"
 #include "Support/TestData.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 
@@ -382,6 +384,99 @@ TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSave
     EXPECT_EQ(0.75f, values["a[899].p"]);
     EXPECT_EQ(0.5f, values["b[1].p"]);
     EXPECT_EQ(0.25f, values["b[400].p"]);
+    m_Editor->Close();
+}
+
+// A host's chunk whose stored count of one collection is no count ("abc", "" or a number no
+// state may hold) loses nothing else: the other counts and values come back, the load's report
+// names the collection and the text, and the next save keeps the text and every value. The
+// same state restored again while the editor is open (an undo, a host's reload) says nothing
+// new; another bad text says so once.
+TEST_F(AudioPluginSkinGUITest, AStoredCountThatIsNoCountIsRefusedAloneAndTheRestComesBack)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
+        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+        "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
+        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>"));
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    auto chunk = [](const char* text)
+    {
+        SkinEngine::CSkinModel::CState stored;
+        stored.AddCollectionCountText("a.count", text);
+        stored.AddCollectionCountState("b.count", 3);
+        stored.AddParamState("a[1].p", 0.25f);
+        stored.AddParamState("b[1].p", 0.75f);
+        stored.AddParamState("b[2].p", 0.5f);
+        auto document = std::make_unique<Serialization::CXmlDataObject>("Chunk", 0);
+        document->WriteBool("useDefault", true);
+        document->WriteInt("version", 2);
+        document->WriteObject("state", stored);
+        return document;
+    };
+    const std::string refused = "Collection 'a': the stored count 'abc' is not a whole number "
+                                "from 0 to 65536 (refused; it keeps 2 items, and the stored "
+                                "count is saved again)";
+    auto errors = [&window]
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : window.GetLastReport())
+            if (entry.first == Core::IMessageLog::kError)
+                texts.push_back(entry.second);
+        return texts;
+    };
+    auto& objects = window.GetSkinData().GetModel().GetAllObjects();
+    auto valueOf = [&objects](const char* id)
+    {
+        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, id, false);
+        return param != nullptr ? param->GetValue() : -1.0f;
+    };
+    auto countOf = [&objects](const char* id)
+    {
+        auto* collection =
+            SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, id, false);
+        return collection != nullptr ? collection->GetCount() : -1;
+    };
+
+    ASSERT_TRUE(m_Editor->Deserialize(*chunk("abc")));
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(window.IsLoaded());
+    EXPECT_EQ((std::vector<std::string>{refused}), errors());
+    ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
+    EXPECT_NE(std::string::npos, m_Boxes.GetBoxes()[0].text.find(refused));
+    EXPECT_EQ(2, countOf("a"));
+    EXPECT_EQ(0.25f, valueOf("a[1].p"));
+    EXPECT_EQ(3, countOf("b")) << "the rest of the state comes back";
+    EXPECT_EQ(0.75f, valueOf("b[1].p"));
+    EXPECT_EQ(0.5f, valueOf("b[2].p"));
+
+    Serialization::CXmlDataObject saved("Chunk", 0);
+    ASSERT_TRUE(m_Editor->Serialize(saved));
+    SkinEngine::CSkinModel::CState again;
+    ASSERT_TRUE(saved.ReadObject("state", again));
+    std::map<std::string, std::string> counts;
+    for (const auto& item : again.GetCollectionCountStates())
+        counts[item.GetName()] = item.IsCount() ? std::to_string(item.GetValue()) : item.GetText();
+    EXPECT_EQ((std::map<std::string, std::string>{{"a.count", "abc"}, {"b.count", "3"}}), counts);
+    std::map<std::string, float> values;
+    for (const auto& item : again.GetParamStates())
+        values[item.GetName()] = item.GetValue();
+    EXPECT_EQ(0.25f, values["a[1].p"]);
+    EXPECT_EQ(0.75f, values["b[1].p"]);
+    EXPECT_EQ(0.5f, values["b[2].p"]);
+
+    // Restored again while open: the same refusal is not told again; another text is, once.
+    m_Editor->Deserialize(saved);
+    EXPECT_EQ(1u, m_Boxes.GetBoxes().size());
+    EXPECT_EQ(0.75f, valueOf("b[1].p"));
+    m_Editor->Deserialize(*chunk("99999999999"));
+    ASSERT_EQ(2u, m_Boxes.GetBoxes().size());
+    EXPECT_NE(std::string::npos, m_Boxes.GetBoxes()[1].text.find("'99999999999'"))
+        << m_Boxes.GetBoxes()[1].text;
+    EXPECT_EQ(3, countOf("b"));
     m_Editor->Close();
 }
 
@@ -816,8 +911,8 @@ TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
 }
 
 // Items made by a count change after the load report their errors in one box of their own,
-// lookups in the skin's model included; nothing of them is left for the next load, which keeps
-// the skin.
+// lookups in the skin's model included, each distinct error once (every one goes to the item
+// log); nothing of them is left for the next load, which keeps the skin.
 TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheNextLoadAlone)
 {
     ASSERT_TRUE(m_Folder.WriteFile(
@@ -834,11 +929,19 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheN
         m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "col.count", false);
     ASSERT_NE(nullptr, count);
     count->SetValue(2.0f);
+    m_Driver.PumpUntilIdle();
     ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
     const std::string missing = "nothing: Unknown identifier (object does not exist).";
     const std::string& text = m_Boxes.GetBoxes()[0].text;
     EXPECT_NE(std::string::npos, text.find(missing)) << text;
-    EXPECT_NE(std::string::npos, text.find(missing, text.find(missing) + 1)) << text;
+    EXPECT_EQ(std::string::npos, text.find(missing, text.find(missing) + 1)) << text;
+    int logged = 0;
+    for (const auto& entry : m_Editor->GetSkinWindow().GetItemLog())
+        logged += missing == entry.text.GetString() ? 1 : 0;
+    EXPECT_EQ(2, logged) << "both items' errors are in the item log";
+    count->SetValue(3.0f);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1u, m_Boxes.GetBoxes().size()) << "the same error is not shown again";
 
     m_Editor->Close();
     ASSERT_TRUE(m_Editor->Open(Parent()));
@@ -846,6 +949,108 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeLaterAreReportedOnceAndLeaveTheN
     EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
     EXPECT_TRUE(AlertTexts().empty());
     EXPECT_EQ(1u, m_Boxes.GetBoxes().size()) << "the second load reports nothing";
+}
+
+// Raises a param by one at each tick: the audio that a count follows.
+class CRaise : public Core::ICommand
+{
+public:
+    explicit CRaise(SkinEngine::TICaptureParam& param) : m_Param(param) {}
+    void Execute() override { m_Param.SetValue(m_Param.GetValue() + 1.0f); }
+
+private:
+    SkinEngine::TICaptureParam& m_Param;
+};
+
+// A count that follows a value the skin's timers feed, as a count following the audio does,
+// with items whose errors are the same for every item and one of each item's own. Each distinct
+// error is shown once per load, in one alert at a time: while an alert waits for its answer the
+// timer goes on feeding the skin (the count keeps growing inside the alert's modal loop, with no
+// second alert), what those items bring is shown in one more alert once it is answered, and
+// every error goes to the item log. A new load reports its errors again.
+TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeWhilePlayingAreShownOnceInOneAlertAtATime)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"100\" height=\"100\"><COLLECTION id=\"col\" count=\"0\">"
+        "<PARAM_TEXT param_id=\"nothing\"/><PARAM_TEXT param_id=\"$item_id$.x\"/></COLLECTION>"
+        "<MODEL><PARAM id=\"src\" min=\"0\" max=\"1000\"/>"
+        "<PARAM_LINK from=\"src\" to=\"col.count\"/></MODEL></SKIN>"));
+    ::Platform::System::CFakeClock clock(0);
+    ::Platform::System::CScopedClock scopedClock(clock);
+    m_Driver.SetFakeClock(&clock);
+    // The native alerts, answered by the Kit's scripts.
+    ::Platform::IMessageBoxHook* boxes = ::Platform::SetMessageBoxHook(nullptr);
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(window.IsLoaded());
+    ASSERT_TRUE(Kit::Scripts::GetAlertRecords().empty());
+    auto& objects = window.GetSkinData().GetModel().GetAllObjects();
+    auto* source = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, "src", false);
+    auto* count =
+        SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, "col.count", false);
+    ASSERT_NE(nullptr, source);
+    ASSERT_NE(nullptr, count);
+
+    CRaise raise(*source);
+    Core::ICommand* timer = &raise;
+    window.GetTimerSerializer().AddTimer(50, timer);
+    size_t alertsInside = 0;
+    float grownInside = 0.0f;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            const float before = count->GetValue();
+            for (int step = 0; step < 10; ++step)
+                m_Driver.PumpFor(50);
+            alertsInside = Kit::Scripts::GetAlertRecords().size();
+            grownInside = count->GetValue() - before;
+            window.GetTimerSerializer().RemoveTimer(timer, false);
+            m_Driver.ScriptAlert(); // the alert of what waited
+            Kit::NSApp()->AbortModal();
+        });
+    m_Driver.PumpFor(50);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1u, alertsInside) << "no alert over the open one";
+    EXPECT_GE(grownInside, 5.0f) << "the timer feeds the skin while the alert waits";
+    const auto& alerts = Kit::Scripts::GetAlertRecords();
+    ASSERT_EQ(2u, alerts.size()) << "what waited is shown once the first is answered";
+    const std::string missing = "nothing: Unknown identifier (object does not exist).";
+    auto times = [](const std::string& text, const std::string& part)
+    {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1, times(alerts[0].InformativeText, missing)) << alerts[0].InformativeText;
+    EXPECT_EQ(1, times(alerts[0].InformativeText, "col[0].x: ")) << alerts[0].InformativeText;
+    EXPECT_EQ(0, times(alerts[1].InformativeText, missing)) << alerts[1].InformativeText;
+    EXPECT_EQ(1, times(alerts[1].InformativeText, "col[1].x: ")) << alerts[1].InformativeText;
+    const int items = static_cast<int>(count->GetValue());
+    EXPECT_EQ(1, times(alerts[1].InformativeText, "col[" + std::to_string(items - 1) + "].x: "))
+        << alerts[1].InformativeText;
+    int logged = 0;
+    for (const auto& entry : window.GetItemLog())
+        logged += missing == entry.text.GetString() ? 1 : 0;
+    EXPECT_EQ(items, logged) << "every item's error is in the item log";
+
+    // A new load reports its items' errors again.
+    m_Editor->Close();
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    source = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), "src", false);
+    ASSERT_NE(nullptr, source);
+    m_Driver.ScriptAlert();
+    source->SetValue(1.0f);
+    m_Driver.PumpUntilIdle();
+    ASSERT_EQ(3u, Kit::Scripts::GetAlertRecords().size());
+    EXPECT_EQ(1, times(Kit::Scripts::GetAlertRecords()[2].InformativeText, missing));
+    m_Editor->Close();
+    m_Driver.SetFakeClock(nullptr);
+    ::Platform::SetMessageBoxHook(boxes);
 }
 
 // Widgets of items made by a later count change draw from the same budget as the skin's own
