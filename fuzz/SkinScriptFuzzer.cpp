@@ -21,6 +21,7 @@
 //   state               the instance state is saved and loaded back
 //   close               the editor closes (later steps find it closed)
 //   open                a closed editor whose skin loaded opens again (and loads it again)
+// (reload and open load the skin again once at most per input).
 // A run without steps still loads, draws and closes. Between inputs the editor is opened
 // again on a one-line skin, so that the next input loads into an open editor.
 
@@ -47,6 +48,8 @@ const int kMaxCount = 16;
 const int kMaxBlocks = 16;
 const int kBlockSize = 512;
 const int kMaxTimerMs = 500;
+// Loads after the first (reload or open): each may take a large skin's whole load budget.
+const int kMaxLoads = 1;
 const double kSampleRate = 44100.0;
 // The skin the editor holds between inputs.
 const char kRestingSkin[] = "<SKIN width=\"20\" height=\"20\"/>";
@@ -191,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     editor.Settle();
     bool open = true;
     int timerMs = 0;
+    int loads = 0;
     for (const auto& step : Steps(script))
     {
         const std::string& op = step[0];
@@ -216,8 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         else if (op == "draw")
             editor.Settle();
-        else if (op == "reload" && open)
+        else if (op == "reload" && open && loads < kMaxLoads)
+        {
+            ++loads;
             editor.Editor().LoadSkin();
+        }
         else if (op == "state")
             editor.LoadStateText(editor.StateText());
         else if (op == "close" && open)
@@ -225,8 +232,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             editor.Editor().Close();
             open = false;
         }
-        else if (op == "open" && !open && loaded)
+        else if (op == "open" && !open && loaded && loads < kMaxLoads)
+        {
+            ++loads;
             open = editor.Reopen();
+        }
     }
     editor.Settle();
     editor.Editor().Close();
