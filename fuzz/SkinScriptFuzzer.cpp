@@ -10,7 +10,8 @@
 // steps run):
 //   param ID VALUE      the skin model's parameter ID takes VALUE (any float text, nan, inf)
 //   count ID N          the collection ID takes the count N (0..16), through its count
-//                       parameter "ID.count" where the skin declared one
+//                       parameter "ID.count" where the skin declared one; ID * counts every
+//                       collection of the skin's model, in the order of their names
 //   input INDEX VALUE   the host input parameter INDEX (0 is the bypass) takes VALUE
 //   render N [tone|noise|silence]   N blocks (1..16) of 512 samples at 44.1 kHz: a 1 kHz tone
 //                       (the default), noise, or silence on the core's silent path
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,13 +67,31 @@ Zephal::SkinEngine::TICaptureParam* FindParam(Fuzz::CFuzzEditor& editor, const s
 // declared is counted directly (the same path: the parameter sets the collection's count).
 void SetCount(Fuzz::CFuzzEditor& editor, const std::string& id, int count)
 {
+    auto& objects = editor.Editor().GetSkinWindow().GetSkinData().GetModel().GetAllObjects();
     if (auto* param = FindParam(editor, id + ".count"))
         param->SetValue(static_cast<float>(count));
     else if (auto* collection =
                  Zephal::SkinEngine::FindDynamicObject<Zephal::DataModel::ICollection>(
-                     editor.Editor().GetSkinWindow().GetSkinData().GetModel().GetAllObjects(),
-                     id.c_str(), false))
+                     objects, id.c_str(), false))
         collection->SetCount(count);
+}
+
+// The names of the model's objects, in the dictionary's order (copied: counting changes it).
+std::vector<std::string> ObjectNames(Fuzz::CFuzzEditor& editor)
+{
+    std::vector<std::string> result;
+    std::unique_ptr<Zephal::Containers::IConstValueIterator<const char*>> names(
+        editor.Editor()
+            .GetSkinWindow()
+            .GetSkinData()
+            .GetModel()
+            .GetAllObjects()
+            .NewNamesIterator());
+    if (names)
+        for (names->First(); !names->IsDone(); names->Next())
+            if (names->Get() != nullptr)
+                result.push_back(names->Get());
+    return result;
 }
 
 float ParseFloat(const std::string& text)
@@ -204,6 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             if (auto* param = FindParam(editor, a))
                 param->SetValue(ParseFloat(b));
+        }
+        else if (op == "count" && a == "*")
+        {
+            for (const std::string& name : ObjectNames(editor))
+                SetCount(editor, name, ParseInt(b, 0, kMaxCount));
         }
         else if (op == "count")
             SetCount(editor, a, ParseInt(b, 0, kMaxCount));
