@@ -298,7 +298,8 @@ std::string Inserted(std::string text, const char* mark, const std::string& piec
 // Collections in the history skin's 3D view whose count follows the audio: in the first seed a
 // tone makes one layer and silence none, its items bound to the skin's own objects; in the
 // second a collection of the model has one item in silence and none while a tone plays, and
-// the items of a collection in the 3D view and of one in the window are bound to it.
+// the items of a collection in the 3D view and of one in the window are bound to it; in the
+// third the items of a collection are 3D views.
 void WriteHistoryScripts()
 {
     const std::string history = FileContents(std::string(QUORVANE_FACTORY_SKINS) + "/history.xml");
@@ -338,6 +339,20 @@ void WriteHistoryScripts()
                      "formula=\"dsp.output0 &lt; 100\"/><PARAM_LINK from=\"quiet\" "
                      "to=\"bands.count\"/></MODEL>");
     Write("skin_script", "history_bound_bands", bound + script);
+
+    // 3D views in the items of a collection: two while a tone plays, none in silence.
+    const std::string views = Inserted(
+        history, "</SKIN>",
+        "<COLLECTION id=\"views\" count=\"1\" max_count=\"2\"><VIEW_3D width=\"40\" "
+        "height=\"30\"><GRID_3D x_param_info_id=\"map_time.info\" "
+        "y_param_info_id=\"map_decades1.info\" z_param_info_id=\"legend_level.info\">"
+        "<XY_CURVES_3D x_curve_id=\"decades1\" y_curve_id=\"dsp.output_curve0\"/></GRID_3D>"
+        "</VIEW_3D></COLLECTION><MODEL><FORMULA_PARAM id=\"loud\" "
+        "formula=\"(dsp.output0 &gt; 100) * 2\"/><PARAM_LINK from=\"loud\" "
+        "to=\"views.count\"/></MODEL>");
+    Write("skin_script", "history_views",
+          views + "\n#script\nrender 8 tone\ntimers 20\nrender 8 silence\ndraw\nstate\n"
+                  "close\nrender 4 tone\n");
 }
 
 // A collection of the model that the window shows, counted by the script: its items go and
