@@ -1,10 +1,13 @@
 #pragma once
 // One instance of the mono analyzer with its skinned editor open in a headless Kit window, made
 // once per fuzz process and kept: the core reads its files from the fuzzer's private folder
-// (global settings, model files, the factory skin copied in as the default and global skin),
+// (global settings, model files, the factory skin copied in as the default and global skin,
+// the plug-in's model file copied in as installed),
 // host parameters are connected as a host connects them, and message boxes are recorded
 // instead of shown. Alerts and file panels the editor opens are answered by Kit scripts (each
-// input starts with none queued and none recorded).
+// input starts with none queued and none recorded). A target that runs the editor's timers asks
+// for a fake clock on its first Get: the Kit's timers then fire as PumpFor moves that clock, so
+// that a second of timers takes no second of the fuzzer's time.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -16,6 +19,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/System/MessageBox.h"
+#include "Platform/System/Clock.h"
 #include "Platform/System/PreferencesFolder.h"
 #include "PluginsFilters/QuorvanePro.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
@@ -59,9 +63,15 @@ public:
 class CFuzzEditor
 {
 public:
-    static CFuzzEditor& Get()
+    enum EClock
     {
-        static CFuzzEditor* editor = new CFuzzEditor; // kept to the end of the process
+        kRealClock,
+        kFakeClock
+    };
+    // The first call makes the editor, with the clock it names; later calls answer the same one.
+    static CFuzzEditor& Get(EClock clock = kRealClock)
+    {
+        static CFuzzEditor* editor = new CFuzzEditor(clock); // kept to the end of the process
         return *editor;
     }
 
@@ -98,14 +108,29 @@ public:
         m_Driver.PumpUntilIdle();
         (void)m_Driver.PixelAt(m_Window, 1, 1);
     }
+    // The editor opens again in its window (it loads the default skin file, with its fallbacks).
+    bool Reopen() { return m_Editor->Open(m_Window->GetContentView()); }
+    // The host parameters the core is connected to.
+    Zephal::Testing::CTestHostParams& Host() { return *m_Host; }
 
 private:
-    CFuzzEditor() : m_Preferences(CTempFolder::Get().c_str()), m_BoxScope(m_Boxes)
+    explicit CFuzzEditor(EClock clock)
+        : m_Preferences(CTempFolder::Get().c_str()), m_BoxScope(m_Boxes)
     {
+        if (clock == kFakeClock)
+        {
+            m_ClockScope.reset(new Platform::System::CScopedClock(m_Clock));
+            m_Driver.SetFakeClock(&m_Clock);
+        }
         const std::string folder = CTempFolder::Get();
         std::filesystem::create_directories(folder + "/data/Skins");
         std::filesystem::create_directories(folder + "/Model");
         std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        // The plug-in's model file beside it, as installed: the factory skin uses its objects.
+        const std::filesystem::path data =
+            std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
+        std::filesystem::copy_file(data / "Model" / "model.model", folder + "/Model/model.model",
                                    std::filesystem::copy_options::overwrite_existing);
         if (!Platform::Kit::Initialize())
             __builtin_trap();
@@ -129,6 +154,8 @@ private:
     Platform::System::CScopedPreferencesFolder m_Preferences;
     CCountingBoxes m_Boxes;
     Platform::CScopedMessageBoxHook m_BoxScope;
+    Platform::System::CFakeClock m_Clock{1000000000ull};
+    std::unique_ptr<Platform::System::CScopedClock> m_ClockScope;
     Platform::Kit::CKitDriver m_Driver;
     Platform::Kit::CNSWindow* m_Window = nullptr;
     std::unique_ptr<Config> m_Config;

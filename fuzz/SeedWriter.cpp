@@ -1,8 +1,9 @@
 // Writes the starting inputs of the fuzz targets with the project's own save paths, one folder
 // per target under the folder given as the only argument: the stereo plug-in's state chunk data
 // (default and changed), XML data objects in their three layouts holding every kind of value,
-// global settings, a factory preset bank of saved instance states, stored math functions, and
-// formula and path texts. Run at build time, so the seeds always follow the current formats.
+// global settings, a factory preset bank of saved instance states, stored math functions,
+// formula and path texts, skins, and skins with a script for the skin script target. Run at build
+// time, so the seeds always follow the current formats.
 
 #include "FuzzSupport.h"
 
@@ -276,6 +277,121 @@ const char* const kModels[] = {
     "<PERSISTENT_OBJECTS object_ids=\"s;c\"/><EXPOSED_OBJECTS object_ids=\"a;b\"/></MODEL>",
 };
 
+// --- Skins with a script (fuzz/SkinScriptFuzzer.cpp) ------------------------------------------
+
+// Played, drawn, saved and restored, and closed: the script of every skin seed; the small ones
+// are also opened again and played while closed.
+const char kPlayScript[] = "\n#script\nrender 4 tone\ntimers 40\ndraw\nstate\n"
+                           "render 2 silence\ntimers 20\n";
+const char kReopenScript[] = "close\nrender 2 tone\nopen\nrender 2 noise\ntimers 20\n";
+
+// Text inserted into a skin file before the first occurrence of a mark (the text unchanged when
+// the mark is missing).
+std::string Inserted(std::string text, const char* mark, const std::string& piece)
+{
+    const size_t at = text.find(mark);
+    if (at != std::string::npos)
+        text.insert(at, piece);
+    return text;
+}
+
+// Collections in the history skin's 3D view whose count follows the audio: in the first seed a
+// tone makes one layer and silence none, its items bound to the skin's own objects; in the
+// second a collection of the model has one item in silence and none while a tone plays, and
+// the items of a collection in the 3D view and of one in the window are bound to it; in the
+// third the items of a collection are 3D views.
+void WriteHistoryScripts()
+{
+    const std::string history = FileContents(std::string(QUORVANE_FACTORY_SKINS) + "/history.xml");
+    const std::string script = "\n#script\nrender 8 tone\ntimers 40\ndraw\nrender 8 silence\n"
+                               "timers 20\ncount layers 3\ndraw\nrender 8 tone\nstate\n"
+                               "render 4 noise\nclose\nrender 4 silence\n";
+    std::string own = Inserted(history, "</VIEW_3D>",
+                               "<COLLECTION id=\"layers\" count=\"0\" max_count=\"4\">"
+                               "<GRID_3D id=\"$item_id$.grid\" x_param_info_id=\"map_time.info\" "
+                               "y_param_info_id=\"map_decades1.info\" "
+                               "z_param_info_id=\"legend_level.info\">"
+                               "<COLOR_SURFACE_3D surface_id=\"history\" x_positions_count=\"8\" "
+                               "y_positions_count=\"8\"/><XY_CURVES_3D x_curve_id=\"decades1\" "
+                               "y_curve_id=\"dsp.output_curve0\"/></GRID_3D></COLLECTION>");
+    own = Inserted(own, "</SKIN>",
+                   "<MODEL><FORMULA_PARAM id=\"loud\" formula=\"dsp.output0 &gt; 100\"/>"
+                   "<PARAM_LINK from=\"loud\" to=\"layers.count\"/></MODEL>");
+    Write("skin_script", "history_layers", own + script);
+
+    std::string bound = Inserted(history, "</MODEL>",
+                                 "<COLLECTION id=\"bands\" count=\"1\">"
+                                 "<PARAM id=\"$item_id$.level\" min=\"0\" max=\"1\"/>"
+                                 "<FORMULA_CURVE id=\"$item_id$.k\" formula=\"x\"/>"
+                                 "</COLLECTION>");
+    bound = Inserted(bound, "</VIEW_3D>",
+                     "<COLLECTION id=\"layers\" count=\"1\"><GRID_3D "
+                     "x_param_info_id=\"bands[0].level.info\" "
+                     "y_param_info_id=\"bands[0].level.info\" "
+                     "z_param_info_id=\"bands[0].level.info\"><XY_CURVES_3D "
+                     "x_curve_id=\"bands[0].k\" y_curve_id=\"bands[0].k\"/></GRID_3D>"
+                     "</COLLECTION>");
+    bound = Inserted(bound, "</SKIN>",
+                     "<COLLECTION id=\"readouts\" count=\"1\"><PARAM_TEXT "
+                     "param_id=\"bands[0].level\" h_position=\"10\" v_position=\"10\"/>"
+                     "<CURVE_GRAPH curve_id=\"bands[0].k\" width=\"40\" height=\"20\"/>"
+                     "</COLLECTION><MODEL><FORMULA_PARAM id=\"quiet\" "
+                     "formula=\"dsp.output0 &lt; 100\"/><PARAM_LINK from=\"quiet\" "
+                     "to=\"bands.count\"/></MODEL>");
+    Write("skin_script", "history_bound_bands", bound + script);
+
+    // 3D views in the items of a collection: two while a tone plays, none in silence.
+    const std::string views = Inserted(
+        history, "</SKIN>",
+        "<COLLECTION id=\"views\" count=\"1\" max_count=\"2\"><VIEW_3D width=\"40\" "
+        "height=\"30\"><GRID_3D x_param_info_id=\"map_time.info\" "
+        "y_param_info_id=\"map_decades1.info\" z_param_info_id=\"legend_level.info\">"
+        "<XY_CURVES_3D x_curve_id=\"decades1\" y_curve_id=\"dsp.output_curve0\"/></GRID_3D>"
+        "</VIEW_3D></COLLECTION><MODEL><FORMULA_PARAM id=\"loud\" "
+        "formula=\"(dsp.output0 &gt; 100) * 2\"/><PARAM_LINK from=\"loud\" "
+        "to=\"views.count\"/></MODEL>");
+    Write("skin_script", "history_views",
+          views + "\n#script\nrender 8 tone\ntimers 20\nrender 8 silence\ndraw\nstate\n"
+                  "close\nrender 4 tone\n");
+}
+
+// A collection of the model that the window shows, counted by the script: its items go and
+// come while a collection of the window is bound to one of them, then the state comes back.
+const char kCountedSkin[] =
+    "<SKIN width=\"200\" height=\"120\"><MODEL><COLLECTION id=\"voices\" count=\"3\" "
+    "persistent=\"true\"><PARAM id=\"$item_id$.level\" persistent=\"true\"/></COLLECTION>"
+    "</MODEL><COLUMN><PARAM_TEXT param_id=\"voices.count\"/><COLLECTION id=\"rows\" "
+    "count=\"2\"><PARAM_TEXT param_id=\"voices[1].level\"/><TEXT value=\"$item_id$\"/>"
+    "</COLLECTION></COLUMN></SKIN>"
+    "\n#script\ndraw\nstate\ncount voices 0\ndraw\ncount voices 5\n"
+    "param voices[4].level 0.5\nstate\ncount rows 0\ncount voices 1\ncount rows 3\n"
+    "timers 40\nreload\nclose\n";
+
+// Every skin seed with the play script, the history skin with collections, and counts set by
+// the script on the collections of a model.
+void WriteSkinScripts()
+{
+    int index = 0;
+    for (const char* skin : kSkins)
+        Write("skin_script", "skin" + std::to_string(index++),
+              skin + std::string(kPlayScript) + kReopenScript);
+    Write("skin_script", "counted", kCountedSkin);
+    const char* const folders[] = {QUORVANE_FACTORY_SKINS, QUORVANE_TEST_SKINS};
+    for (int folderIndex = 0; folderIndex < 2; ++folderIndex)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folders[folderIndex], error))
+        {
+            if (entry.path().extension() != ".xml")
+                continue;
+            const std::string name =
+                "file" + std::to_string(folderIndex) + "_" + entry.path().filename().string();
+            Write("skin_script", name, FileContents(entry.path().string()) + kPlayScript);
+        }
+    }
+    WriteHistoryScripts();
+}
+
 void WriteSkins()
 {
     int index = 0;
@@ -299,6 +415,7 @@ void WriteSkins()
             Write("skin_parser", name, FileContents(entry.path().string()));
         }
     }
+    WriteSkinScripts();
     index = 0;
     for (const char* model : kModels)
     {
