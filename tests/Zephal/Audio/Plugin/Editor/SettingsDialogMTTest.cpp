@@ -381,9 +381,18 @@ TEST_P(GlobalSettingsSaveTest, AFailedSaveIsToldOnceInAnAlertNamingTheFile)
     chmod(m_DataFolder.c_str(), 0700);
 }
 
+std::string SaveCaseName(const ::testing::TestParamInfo<std::tuple<ESaveFault, bool>>& info)
+{
+    static const char* const kFaults[] = {"FolderNotWritable", "LinkLoop", "FolderInItsPlace",
+                                          "Unreadable"};
+    return std::string(kFaults[std::get<0>(info.param)]) +
+           (std::get<1>(info.param) ? "_FromTheDialog" : "_FromTheSkinChoice");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFaultFromBothPaths, GlobalSettingsSaveTest,
                          ::testing::Combine(::testing::Values(kFolderNotWritable, kLinkLoop,
                                                               kFolderInItsPlace, kUnreadable),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         SaveCaseName);
 
 } // namespace EditorTest
