@@ -120,10 +120,20 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string& LastFolder()
+// The folder of the last path chosen, per kind of file: the allowed types joined ("" for a
+// panel of any file, which also takes the folder of every other kind).
+std::map<std::string, std::string>& LastFolders()
 {
-    static std::string s_Folder;
-    return s_Folder;
+    static std::map<std::string, std::string> s_Folders;
+    return s_Folders;
+}
+
+std::string KindOf(const std::vector<std::string>& types)
+{
+    std::string kind;
+    for (const std::string& type : types)
+        kind += "." + type;
+    return kind;
 }
 
 // The folder a panel shows first: the one proposed, or the nearest folder above it that is
@@ -546,24 +556,28 @@ std::string SavedPath(const std::string& path, const std::vector<std::string>& t
     return path + "." + types.front();
 }
 
-std::string StartFolder(const std::string& proposed)
+std::string StartFolder(const std::string& proposed, const std::vector<std::string>& types)
 {
     if (!proposed.empty())
         return proposed;
-    if (!LastFolder().empty() && IsFolder(LastFolder()))
-        return LastFolder();
+    const std::map<std::string, std::string>::const_iterator last =
+        LastFolders().find(KindOf(types));
+    if (last != LastFolders().end() && IsFolder(last->second))
+        return last->second;
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/' && IsFolder(home))
         return home;
     return "/";
 }
 
-void RememberFolderOf(const std::string& path)
+void RememberFolderOf(const std::string& path, const std::vector<std::string>& types)
 {
     const size_t slash = path.rfind('/');
     if (path.empty() || path[0] != '/' || slash == std::string::npos)
         return;
-    LastFolder() = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    LastFolders()[KindOf(types)] = folder;
+    LastFolders()[std::string()] = folder;
 }
 
 bool ReadFolder(const std::string& folder, const std::vector<std::string>& types,

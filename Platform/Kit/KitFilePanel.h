@@ -75,11 +75,16 @@ long Run(const SRequest& request, std::string& path);
 std::string SavedPath(const std::string& path, const std::vector<std::string>& types);
 
 // The folder a panel (the Kit's or a desktop chooser) starts in: the proposed one; without a
-// proposal the folder of the last path chosen (RememberFolderOf) while it is there, else the
-// home folder, else "/".
-std::string StartFolder(const std::string& proposed);
-// Remembers the folder of a chosen absolute path for the next panel without a proposal.
-void RememberFolderOf(const std::string& path);
+// proposal the folder of the last path chosen (RememberFolderOf) in a panel of the same types
+// while it is there, else the home folder, else "/". Each kind of file keeps its own folder
+// (a skin chosen in one folder does not move the next preset panel there); a panel of any
+// file (no types) starts where the last file of any kind was chosen.
+std::string StartFolder(const std::string& proposed,
+                        const std::vector<std::string>& types = std::vector<std::string>());
+// Remembers the folder of a chosen absolute path for the next panel of the same types (and of
+// any file) without a proposal.
+void RememberFolderOf(const std::string& path,
+                      const std::vector<std::string>& types = std::vector<std::string>());
 
 // A desktop's own file chooser, put in by a presenter that has one (none at first). It answers
 // true when it ran, with ok and path set from the person's answer; false sends the request on

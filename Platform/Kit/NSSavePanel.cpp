@@ -193,15 +193,16 @@ long CNSSavePanel::Run(const char* call, id directory, id file,
             request.Folder = request.Name.substr(0, request.Name.rfind('/'));
             request.Name = request.Name.substr(request.Name.rfind('/') + 1);
         }
-        // Without a folder of the caller's the panel starts where the person chose last.
-        request.Folder = FilePanel::StartFolder(request.Folder);
+        // Without a folder of the caller's the panel starts where the person chose a file of
+        // the same types last.
+        request.Folder = FilePanel::StartFolder(request.Folder, types);
         request.Types = types;
         request.Call = call;
         const FilePanel::FDesktopChooser& desktop = FilePanel::GetDesktopChooser();
         if (!desktop || !desktop(request, &ok, &path))
             ok = FilePanel::Run(request, path) == 1;
         if (ok)
-            FilePanel::RememberFolderOf(path);
+            FilePanel::RememberFolderOf(path, types);
     }
     else
     {

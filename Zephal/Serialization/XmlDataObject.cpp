@@ -474,8 +474,12 @@ bool ReplaceFile(const char* path, const std::string& content)
     }
     if (fd < 0)
         return false;
-    if (exists)
-        (void)::fchmod(fd, mode);
+    // The new file keeps the old one's mode, but its user may always read and write it: a
+    // mode that shut the user out would make the next start find the file unreadable again.
+    if (!exists && ::fstat(fd, &info) == 0)
+        mode = info.st_mode & 07777;
+    if (exists || (mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        (void)::fchmod(fd, mode | S_IRUSR | S_IWUSR);
 
     bool ok = WriteAll(fd, content);
     ok = ::fsync(fd) == 0 && ok;

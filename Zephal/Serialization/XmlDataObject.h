@@ -167,7 +167,9 @@ public:
     ~CXmlDataObject() override;
 
     // Writes the indented text form to a temporary file beside path and renames it over path.
-    // False (with any previous file left as it was) when anything fails.
+    // False (with any previous file left as it was) when anything fails. Behind a symbolic
+    // link the file it points to is replaced and the link stays. The new file has the old
+    // one's mode (a new one the process's), with read and write for its user added.
     bool SaveToFile(const char* path);
     // Replaces the whole document with the file's; the stream then works on its first element,
     // whatever its name. The text must pass CXmlInputGate whole (well-formed, UTF-8, no NUL,

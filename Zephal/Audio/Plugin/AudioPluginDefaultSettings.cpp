@@ -339,6 +339,24 @@ bool CopyToNewFile(const std::string& source, const std::string& target)
         ::unlink(target.c_str());
     return ok;
 }
+// Whether the kept file at target (its lstat in targetInfo) holds what the file at source
+// (stat in sourceInfo) holds: the same file, or a regular file of the same bytes.
+bool HoldsTheSameContent(const std::string& source, const struct stat& sourceInfo,
+                         const std::string& target, const struct stat& targetInfo)
+{
+    if (!S_ISREG(targetInfo.st_mode))
+        return false;
+    if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
+        return true;
+    if (targetInfo.st_size != sourceInfo.st_size)
+        return false;
+    const std::size_t limit = static_cast<std::size_t>(sourceInfo.st_size);
+    std::string sourceContent;
+    std::string targetContent;
+    return ::Platform::System::ReadRegularFile(source.c_str(), limit, sourceContent) &&
+           ::Platform::System::ReadRegularFile(target.c_str(), limit, targetContent) &&
+           sourceContent == targetContent;
+}
 } // namespace
 
 void CAudioPluginDefaultSettings::KeepUnreadableFile(const char* file)
@@ -358,22 +376,32 @@ void CAudioPluginDefaultSettings::KeepUnreadableFile(const char* file)
     for (int attempt = 1; attempt <= 1000; ++attempt)
     {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        // A hard link never replaces what is there. Without a link the original name goes
-        // once the copy is made; behind a link the file stays, and the save that follows
-        // gives its name a new file while the kept name holds the old content.
-        bool kept = ::link(real.c_str(), target.c_str()) == 0;
-        if (kept && !link)
-            ::unlink(real.c_str());
-        if (!kept && errno == EEXIST)
-            continue;
-        if (!kept)
+        bool kept = false;
+        struct stat existing;
+        if (::lstat(target.c_str(), &existing) == 0)
         {
-            // A file system without hard links: a copy (behind a link) or a move (without),
-            // but only to a name still free.
-            struct stat existing;
-            if (::lstat(target.c_str(), &existing) == 0)
+            // Content kept at an earlier start (behind a link the file stays until a save
+            // replaces it) is kept once: that copy is named again.
+            if (!HoldsTheSameContent(real, info, target, existing))
                 continue;
-            kept = link ? CopyToNewFile(real, target) : ::rename(real.c_str(), target.c_str()) == 0;
+            if (!link)
+                ::unlink(real.c_str());
+            kept = true;
+        }
+        else
+        {
+            // A hard link never replaces what is there. Without a link the original name
+            // goes once the copy is made; behind a link the file stays, and the save that
+            // follows gives its name a new file while the kept name holds the old content.
+            kept = ::link(real.c_str(), target.c_str()) == 0;
+            if (kept && !link)
+                ::unlink(real.c_str());
+            if (!kept && errno == EEXIST)
+                continue;
+            // A file system without hard links: a copy (behind a link) or a move (without).
+            if (!kept)
+                kept = link ? CopyToNewFile(real, target)
+                            : ::rename(real.c_str(), target.c_str()) == 0;
         }
         Core::CAutoLock guard(m_SkinLock);
         if (kept)
@@ -416,9 +444,27 @@ bool CAudioPluginDefaultSettings::Save()
             return false;
     }
     Serialization::CXmlDataObject document("GlobalSettings", 0);
-    if (!Serialize(document))
+    if (Serialize(document) && document.SaveToFile(file))
+        return true;
+    // A folder that cannot be written, a link that leads nowhere a file can be, a folder in the
+    // file's place: the user hears of it once a session, not at every save.
+    Core::CAutoLock guard(m_SkinLock);
+    if (!m_SaveFailureNoticed)
+    {
+        m_SaveFailureNoticed = true;
+        m_UnsavedFile = file;
+    }
+    return false;
+}
+
+bool CAudioPluginDefaultSettings::TakeSaveFailureNotice(Core::CCharString& file)
+{
+    Core::CAutoLock guard(m_SkinLock);
+    if (m_UnsavedFile.GetString()[0] == '\0')
         return false;
-    return document.SaveToFile(file);
+    file = m_UnsavedFile;
+    m_UnsavedFile = "";
+    return true;
 }
 
 bool CAudioPluginDefaultSettings::Serialize(Serialization::IWriteDataStream& stream) const

@@ -20,7 +20,12 @@
 // is a symbolic link, the link stays and a copy is kept beside the file it points to. When no
 // copy can be made (a read-only folder, a full disk), Save refuses to write for the rest of
 // the session, so the unreadable file stays the one copy of the user's settings, and the
-// notice says so.
+// notice says so. Content already kept aside at an earlier start (the same file, or the same
+// bytes) is not kept again: the notice names the earlier copy.
+//
+// A Save that cannot write the file (a folder that cannot be written, a link loop, a folder in
+// its place) answers false and leaves a notice naming the file for the editor, once a session
+// (TakeSaveFailureNotice).
 
 #include <atomic>
 
@@ -54,7 +59,8 @@ public:
     // nothing. False when no file was read.
     virtual bool Load() = 0;
     // Writes "global.pref"; false when there is no settings file, the write failed, or an
-    // unreadable file that could not be kept aside must not be overwritten.
+    // unreadable file that could not be kept aside must not be overwritten. The file written
+    // is readable and writable by its user, whatever mode the file it replaces had.
     virtual bool Save() = 0;
     // Replaces the global skin file path; fires no event.
     virtual void SetSkinFile(const char* path) = 0;
@@ -156,6 +162,10 @@ public:
     // the unreadable file itself (left as it is, never saved over) and *keptAside false. Later
     // calls answer false until another Load finds one.
     bool TakeUnreadableFileNotice(Core::CCharString& keptAs, bool* keptAside = nullptr);
+    // True once a session, after the first Save that could not write the settings file: file
+    // becomes its path. A Save refused because of an unreadable file that could not be kept
+    // aside is not counted (that notice already says so). Later calls answer false.
+    bool TakeSaveFailureNotice(Core::CCharString& file);
 
 private:
     static bool IsValidRate(double rate);
@@ -184,6 +194,10 @@ private:
     bool m_UnreadableFileKept = true;
     // Set when an unreadable settings file could not be kept aside: Save writes nothing more.
     bool m_SaveRefused = false;
+    // The settings file of the session's first failed save, until the editor has told the
+    // user (under the skin lock); a later failure is not told again.
+    Core::CCharString m_UnsavedFile;
+    bool m_SaveFailureNoticed = false;
     std::atomic<double> m_OutputRefreshRate;
     std::atomic<double> m_DefaultOutputRefreshRate;
 };

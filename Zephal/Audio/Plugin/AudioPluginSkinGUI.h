@@ -18,6 +18,8 @@
 // a successful load with use default skin true writes the path back as the global skin.
 // When the global settings had to put an unreadable settings file aside, the first editor
 // opened afterwards tells the user so (an error alert naming where the file was kept), once.
+// When they cannot be saved (from the skin choice or the settings dialog), an error alert
+// names the file, once a session.
 //
 // Ownership: the connections' objects are not owned; the undo and redo actions are (made when a
 // history is connected, deleted when the connection changes). The data folder text comes from
@@ -203,6 +205,9 @@ private:
                     const char* place) const;
     // The alert about a settings file that the global settings kept aside, once.
     void TellAboutUnreadableSettings() const;
+    // Saves the global settings; when the file cannot be written, an error alert names it
+    // (once a session: the settings keep the notice).
+    void SaveGlobalSettings(IAudioPluginDefaultSettings& settings) const;
 
     bool m_UseDefaultSkin;
     Core::CCharString m_SkinPath;

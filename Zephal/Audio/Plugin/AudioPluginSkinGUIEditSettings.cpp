@@ -183,7 +183,7 @@ void CAudioPluginSkinGUI::EditGlobalSettings()
     global->SetAutomationSettings(automation);
     global->SetSkinFile(skinPath.GetValue());
     global->SetOutputRefreshRate(rate.GetValue());
-    global->Save();
+    SaveGlobalSettings(*global);
     if (m_UseDefaultSkin && m_SkinPath.NotEqualsText(skinPath.GetValue()) &&
         m_SkinWindow.IsCreated())
     {

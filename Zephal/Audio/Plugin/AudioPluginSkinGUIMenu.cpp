@@ -374,6 +374,22 @@ void CAudioPluginSkinGUI::TellAboutUnreadableSettings() const
     ShowMessage(text.c_str(), "Global Settings Reset", true);
 }
 
+void CAudioPluginSkinGUI::SaveGlobalSettings(IAudioPluginDefaultSettings& settings) const
+{
+    if (settings.Save())
+        return;
+    CAudioPluginDefaultSettings* global = dynamic_cast<CAudioPluginDefaultSettings*>(&settings);
+    Core::CCharString file;
+    if (global == nullptr || !global->TakeSaveFailureNotice(file))
+        return;
+    const std::string text =
+        std::string("The global settings (skin, MIDI mappings, automation and refresh rate) "
+                    "could not be saved, so changes to them last only until the plug-in is "
+                    "unloaded. The file that could not be written is:\n") +
+        file.GetString();
+    ShowMessage(text.c_str(), "Global Settings Not Saved", true);
+}
+
 void CAudioPluginSkinGUI::ShowMessage(const char* text, const char* title, bool error) const
 {
     const GUI::NativeWindowHandle owner = m_SkinWindow.GetParentSystemWindow();

@@ -162,7 +162,7 @@ bool CAudioPluginSkinGUI::LoadSkinWithFallback()
         if (IAudioPluginDefaultSettings* settings = m_Connections.GetDefaultSettings())
         {
             settings->SetSkinFile(m_SkinPath.GetString());
-            settings->Save();
+            SaveGlobalSettings(*settings);
         }
     }
     return true;

@@ -793,6 +793,29 @@ TEST_F(KitFilePanelTest, ThePanelStartsWhereTheLastFileWasChosenAndShowsItsFilte
     Release(panel);
 }
 
+// Each kind of file (the panel's types) starts in the folder where a file of its kind was
+// chosen last, else at home: a skin chosen among the skins does not take the next preset panel
+// there. A panel of any file starts where the last file of any kind was chosen.
+TEST_F(KitFilePanelTest, EachKindOfFileStartsWhereOneOfItsKindWasChosenLast)
+{
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", (m_Root + "/Sub").c_str(), 1);
+    const std::vector<std::string> skins{"skin-kind"};
+    const std::vector<std::string> presets{"preset-kind"};
+    EXPECT_EQ(m_Root + "/Sub", FilePanel::StartFolder("", presets));
+    FilePanel::RememberFolderOf(m_Root + "/a.preset-kind", presets);
+    FilePanel::RememberFolderOf(m_Root + "/Locked/x.skin-kind", skins);
+    EXPECT_EQ(m_Root, FilePanel::StartFolder("", presets));
+    EXPECT_EQ(m_Root + "/Locked", FilePanel::StartFolder("", skins));
+    EXPECT_EQ(m_Root + "/Locked", FilePanel::StartFolder(""));
+    EXPECT_EQ("/elsewhere", FilePanel::StartFolder("/elsewhere", presets));
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
 {
     CNSAlert* alert = CNSAlert::New();

@@ -284,6 +284,32 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
     }
 }
 
+// Global settings that cannot be written ("global.pref" a link that leads round in a circle):
+// two editors open, each saving the global skin, and the user is told once, in an alert that
+// names the file; the run itself goes on and ends well.
+TEST(PlugHostEditorTest, GlobalSettingsThatCannotBeSavedAreToldOnceNamingTheFile)
+{
+    const std::string folder =
+        testing::TempDir() + "plughost_editor_unsaved_" + std::to_string(getpid());
+    const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+    for (const std::string& made : {folder, folder + "/Velmora Audio", plugin})
+        ASSERT_EQ(0, mkdir(made.c_str(), 0755)) << made;
+    ASSERT_EQ(0, symlink("loop.pref", (plugin + "/global.pref").c_str()));
+    ASSERT_EQ(0, symlink("global.pref", (plugin + "/loop.pref").c_str()));
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --instances 2 --editor --verbose "
+                                      "--signal silence --seconds 0.05",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    const std::string alert = "alert: Global Settings Not Saved: ";
+    const size_t first = output.find(alert);
+    ASSERT_NE(std::string::npos, first) << output;
+    EXPECT_EQ(std::string::npos, output.find(alert, first + 1)) << "told twice:\n" << output;
+    EXPECT_NE(std::string::npos,
+              output.find("could not be written is:|" + plugin + "/global.pref", first))
+        << output;
+}
+
 namespace
 {
 

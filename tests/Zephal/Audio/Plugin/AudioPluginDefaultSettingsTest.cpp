@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Platform/System/PreferencesFolder.h"
 #include "PluginCoreTestSupport.h"
 #include "Support/FifoUnblocker.h"
+#include "Support/FileSystemUser.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Serialization/MemDataObject.h"
@@ -362,6 +364,161 @@ TEST_F(AudioPluginDefaultSettingsTest, AnUnreadableFileBehindALinkIsKeptBesideIt
     ASSERT_TRUE(m_Settings->Save());
     EXPECT_TRUE(std::filesystem::is_symlink(pref));
     EXPECT_TRUE(std::filesystem::is_regular_file(dots + "/global.pref"));
+}
+
+// Content an earlier start kept aside is not kept again: behind a link the unreadable file
+// stays until a save replaces it, so a start without a save (a host that never opens the
+// editor) finds it again; and a user may put the kept copy back. Either way the notice names
+// the copy already there, and no second one is made.
+TEST_F(AudioPluginDefaultSettingsTest, TheSameUnreadableContentIsKeptAsideOnce)
+{
+    const std::string content = "<GlobalSettings><!-- caf\xe9 --></GlobalSettings>";
+    const std::string pref = m_Folder + "/global.pref";
+    const std::string dots = m_Folder + "/dots";
+    std::filesystem::create_directories(dots);
+    auto kept = [](const std::string& folder)
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            count += entry.path().filename().string().rfind("global.pref.unreadable", 0) == 0;
+        return count;
+    };
+    Core::CCharString keptAs;
+    bool keptAside = false;
+
+    // Behind a link, started twice without a save.
+    std::ofstream(dots + "/global.pref", std::ios::binary) << content;
+    std::filesystem::create_symlink("dots/global.pref", pref);
+    for (int start = 0; start < 2; ++start)
+    {
+        CAudioPluginDefaultSettings settings(*m_Paths, m_DataFolder.c_str());
+        EXPECT_FALSE(settings.Load()) << start;
+        ASSERT_TRUE(settings.TakeUnreadableFileNotice(keptAs, &keptAside)) << start;
+        EXPECT_TRUE(keptAside) << start;
+        EXPECT_EQ(dots + "/global.pref.unreadable", std::string(keptAs.GetString())) << start;
+        EXPECT_EQ(1, kept(dots)) << start;
+    }
+
+    // The kept copy put back in the file's place (no link): the same bytes are named again,
+    // and the name is free for the defaults.
+    std::filesystem::remove(pref);
+    std::filesystem::copy_file(dots + "/global.pref.unreadable", m_Folder + "/g.unreadable");
+    std::filesystem::rename(m_Folder + "/g.unreadable", m_Folder + "/global.pref.unreadable");
+    std::ofstream(pref, std::ios::binary) << content;
+    EXPECT_FALSE(m_Settings->Load());
+    ASSERT_TRUE(m_Settings->TakeUnreadableFileNotice(keptAs, &keptAside));
+    EXPECT_EQ(pref + ".unreadable", std::string(keptAs.GetString()));
+    EXPECT_EQ(1, kept(m_Folder));
+    EXPECT_FALSE(std::filesystem::exists(pref));
+
+    // Other content is still kept beside the first.
+    std::ofstream(pref, std::ios::binary) << "<GlobalSettings>\xff</GlobalSettings>";
+    EXPECT_FALSE(m_Settings->Load());
+    ASSERT_TRUE(m_Settings->TakeUnreadableFileNotice(keptAs, &keptAside));
+    EXPECT_EQ(pref + ".unreadable-2", std::string(keptAs.GetString()));
+    EXPECT_EQ(2, kept(m_Folder));
+}
+
+// Whatever mode the file it replaces had, the file the settings write is readable and
+// writable by its user (the other bits stay); a new one takes the process's mode. A mode
+// that shut the user out made every start find the file unreadable and keep it aside again.
+TEST_F(AudioPluginDefaultSettingsTest, AFileTheSettingsWriteIsReadableAndWritableByItsUser)
+{
+    const std::string pref = m_Folder + "/global.pref";
+    const std::string dots = m_Folder + "/dots";
+    std::filesystem::create_directories(dots);
+    auto mode = [](const std::string& path)
+    {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    };
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(m_Settings->Save());
+    EXPECT_EQ(0644, mode(pref)) << "a new file";
+    const struct
+    {
+        int before;
+        int after;
+    } kModes[] = {{0000, 0600}, {0200, 0600}, {0400, 0600}, {0440, 0640}, {0604, 0604}};
+    for (const bool behindALink : {false, true})
+    {
+        const std::string real = behindALink ? dots + "/global.pref" : pref;
+        if (behindALink)
+        {
+            std::filesystem::remove(pref);
+            std::ofstream(real) << "<GlobalSettings/>";
+            std::filesystem::create_symlink("dots/global.pref", pref);
+        }
+        for (const auto& modes : kModes)
+        {
+            SCOPED_TRACE(std::string(behindALink ? "behind a link, " : "") + "mode " +
+                         std::to_string(modes.before));
+            ASSERT_EQ(0, ::chmod(real.c_str(), static_cast<mode_t>(modes.before)));
+            ASSERT_TRUE(m_Settings->Save());
+            EXPECT_EQ(modes.after, mode(real));
+            EXPECT_EQ(behindALink, std::filesystem::is_symlink(pref));
+        }
+    }
+    ::umask(mask);
+}
+
+// A save that cannot write the file (its folder cannot be written, a link loop, a folder in
+// its place) answers false and leaves one notice naming the file for the session; later
+// failures leave none.
+TEST_F(AudioPluginDefaultSettingsTest, AFailedSaveIsNoticedOnceNamingTheFile)
+{
+    const std::string pref = m_Folder + "/global.pref";
+    enum EFault
+    {
+        kFolderNotWritable,
+        kLinkLoop,
+        kFolder
+    };
+    const bool permissionsBind = Testing::CFileSystemUser().Binds();
+    for (const EFault fault : {kFolderNotWritable, kLinkLoop, kFolder})
+    {
+        SCOPED_TRACE(fault == kFolderNotWritable ? "folder not writable"
+                     : fault == kLinkLoop        ? "link loop"
+                                                 : "a folder in its place");
+        if (fault == kFolderNotWritable && !permissionsBind)
+        {
+            std::printf("[ SKIPPED  ] folder not writable: file permissions cannot bind this "
+                        "process\n");
+            continue;
+        }
+        std::filesystem::remove_all(pref);
+        Testing::CFileSystemUser::GiveToNobody(m_Folder);
+        if (fault == kLinkLoop)
+        {
+            std::filesystem::create_symlink("loop.pref", pref);
+            std::filesystem::create_symlink("global.pref", m_Folder + "/loop.pref");
+        }
+        if (fault == kFolder)
+            std::filesystem::create_directories(pref);
+        CAudioPluginDefaultSettings settings(*m_Paths, m_DataFolder.c_str());
+        Core::CCharString file;
+        {
+            if (fault == kFolderNotWritable)
+            {
+                ASSERT_EQ(0, ::chmod(m_Folder.c_str(), 0555));
+            }
+            Testing::CFileSystemUser nobody;
+            EXPECT_FALSE(settings.Load());
+            EXPECT_FALSE(settings.Save());
+            ASSERT_TRUE(settings.TakeSaveFailureNotice(file));
+            EXPECT_EQ(pref, std::string(file.GetString()));
+            EXPECT_FALSE(settings.TakeSaveFailureNotice(file));
+            EXPECT_FALSE(settings.Save());
+            EXPECT_FALSE(settings.TakeSaveFailureNotice(file)) << "told once a session";
+        }
+        ::chmod(m_Folder.c_str(), 0700);
+        std::filesystem::remove(m_Folder + "/loop.pref");
+    }
+    // A save that writes leaves none.
+    Core::CCharString file;
+    std::filesystem::remove_all(pref);
+    ASSERT_TRUE(m_Settings->Save());
+    EXPECT_FALSE(m_Settings->TakeSaveFailureNotice(file));
 }
 
 TEST_F(AudioPluginDefaultSettingsTest, EventsFireOnlyFromTheirSetters)

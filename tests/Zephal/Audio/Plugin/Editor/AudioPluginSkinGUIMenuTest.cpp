@@ -4,12 +4,16 @@
 #include "EditorTestObjects.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/KitFilePanel.h"
+#include "Platform/Kit/KitPresenter.h"
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Opener.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "Zephal/Serialization/Serialize.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -277,6 +281,83 @@ TEST_F(AudioPluginSkinGUIMenuTest, SavePresetAppendsTheExtensionAndWritesAPreset
     EXPECT_EQ(42, m_State.value);
     EXPECT_EQ("Load Preset", Kit::Scripts::GetPanelRecords().back().Title);
     EXPECT_EQ(1, m_History.pushes.load());
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// A presenter that shows nothing: with one set, the Kit answers file panels with its own
+// windows, worked here as a person would.
+class CSilentPresenter : public Kit::IKitPresenter
+{
+public:
+    void OnWindowChanged(Kit::CNSWindow*) override {}
+    void OnWindowDestroyed(Kit::CNSWindow*) override {}
+    void OnWindowDisplayed(Kit::CNSWindow*, const std::vector<Kit::NSRect>&) override {}
+    void OnCursorChanged(Kit::CNSCursor*) override {}
+};
+
+// Each kind of file remembers its own folder: after a skin is chosen in the skins folder,
+// Save Preset opens where presets were last chosen (at first the home folder), not among the
+// skins, and Load Preset after another skin opens where the preset was saved.
+TEST_F(AudioPluginSkinGUIMenuTest, ThePresetPanelsKeepTheirFolderWhenASkinIsChosen)
+{
+    const std::string home = Path("home");
+    const std::string presets = Path("presets");
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(presets);
+    const std::string own = WriteSkin("Skins/own.xml", 60, 40);
+    const char* savedHome = std::getenv("HOME");
+    const std::string previousHome = savedHome ? savedHome : "";
+    setenv("HOME", home.c_str(), 1);
+    Connect();
+    CSilentPresenter presenter;
+    Kit::SetPresenter(&presenter);
+    std::string shown;
+    // Shows what the panel shows first, then answers it with a typed path (or Escape).
+    auto answer = [&](const std::string& typed, bool open)
+    {
+        m_Driver.ScriptModal(
+            [&, typed, open]
+            {
+                Kit::CNSWindow* panel = Kit::NSApp()->GetModalWindow();
+                ASSERT_NE(nullptr, panel);
+                shown = Kit::FilePanel::ShownFolder(panel);
+                if (typed.empty())
+                {
+                    m_Driver.KeyDown(panel, "\x1b");
+                    return;
+                }
+                // An open panel's list has the keys first; Tab goes to the name field.
+                if (open)
+                    m_Driver.KeyDown(panel, "\t");
+                for (char c : typed)
+                    m_Driver.KeyDown(panel, std::string(1, c));
+                m_Driver.KeyDown(panel, "\r");
+            });
+    };
+
+    answer(own, true);
+    m_Editor->SetPresetSkin();
+    EXPECT_EQ(Path("Skins"), shown);
+    EXPECT_EQ(own, m_Editor->GetSkinPath());
+
+    answer(presets + "/mine", false);
+    m_Editor->SavePreset();
+    EXPECT_EQ(home, shown) << "Save Preset opened among the skins";
+    EXPECT_TRUE(std::filesystem::exists(presets + "/mine.preset"));
+    EXPECT_FALSE(std::filesystem::exists(Path("Skins/mine.preset")));
+
+    answer(Path("Skins/default.xml"), true);
+    m_Editor->SetPresetSkin();
+    EXPECT_EQ(Path("Skins"), shown);
+    answer("", true);
+    m_Editor->LoadPreset();
+    EXPECT_EQ(presets, shown);
+
+    Kit::SetPresenter(nullptr);
+    if (savedHome)
+        setenv("HOME", previousHome.c_str(), 1);
+    else
+        unsetenv("HOME");
     EXPECT_TRUE(AlertTexts().empty());
 }
 

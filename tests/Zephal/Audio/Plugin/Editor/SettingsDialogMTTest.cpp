@@ -10,10 +10,13 @@
 #include "Zephal/Audio/Plugin/PluginSettingsDialog.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Support/FileSystemUser.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace EditorTest
 {
@@ -261,5 +264,135 @@ TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
             dialog.GetCancelButton().Click();
         });
 }
+
+// --- Global settings that cannot be saved -----------------------------------------------------
+
+enum ESaveFault
+{
+    kFolderNotWritable,
+    kLinkLoop,
+    kFolderInItsPlace,
+    kUnreadable
+};
+
+// (fault, saved from the settings dialog rather than from the skin choice).
+class GlobalSettingsSaveTest : public SettingsDialogTest,
+                               public ::testing::WithParamInterface<std::tuple<ESaveFault, bool>>
+{
+protected:
+    void Ok()
+    {
+        Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+            [](CPluginSettingsDialog& dialog) { dialog.GetOkButton().Click(); });
+    }
+    int KeptCopies() const
+    {
+        int count = 0;
+        for (const char* folder : {"", "dots"})
+            for (const auto& entry : std::filesystem::directory_iterator(Path(folder)))
+                count += entry.path().filename().string().rfind("global.pref.unreadable", 0) == 0;
+        return count;
+    }
+};
+
+// Global settings that cannot be written: each save of a session fails, from the skin choice
+// (every editor opening with the global skin) or the settings dialog's Ok, and the user is
+// told once in an alert naming the file. A file its user cannot read (behind a link, as dot-file
+// managers make it) is kept aside once, and the file written in its place is readable, so the
+// next start reads it and keeps nothing more aside.
+TEST_P(GlobalSettingsSaveTest, AFailedSaveIsToldOnceInAnAlertNamingTheFile)
+{
+    const ESaveFault fault = std::get<0>(GetParam());
+    const bool fromDialog = std::get<1>(GetParam());
+    const bool permissions = fault == kFolderNotWritable || fault == kUnreadable;
+    if (permissions && !Testing::CFileSystemUser().Binds())
+        GTEST_SKIP() << "file permissions cannot bind this process";
+    const std::string pref = Path("global.pref");
+    const std::string dots = Path("dots");
+    std::filesystem::create_directories(dots);
+    Testing::CFileSystemUser::GiveToNobody(m_DataFolder);
+    Testing::CFileSystemUser nobody;
+    auto makeFault = [&]
+    {
+        std::filesystem::remove_all(pref);
+        switch (fault)
+        {
+        case kFolderNotWritable:
+            ASSERT_EQ(0, chmod(m_DataFolder.c_str(), 0555));
+            break;
+        case kLinkLoop:
+            std::filesystem::create_symlink("loop.pref", pref);
+            std::filesystem::create_symlink("global.pref", Path("loop.pref"));
+            break;
+        case kFolderInItsPlace:
+            std::filesystem::create_directories(pref);
+            break;
+        case kUnreadable:
+            ASSERT_TRUE(m_Folder.WriteFile("dots/global.pref", "<GlobalSettings/>"));
+            ASSERT_EQ(0, chmod((dots + "/global.pref").c_str(), 0));
+            std::filesystem::create_symlink("dots/global.pref", pref);
+            break;
+        }
+    };
+    // The unreadable file is found at the start; the others come after a first good save when
+    // the dialog saves.
+    if (!fromDialog || fault == kUnreadable)
+        makeFault();
+    m_Settings->Load();
+    Alerts(1);
+    Connect(1, 1);
+    if (fromDialog)
+    {
+        if (fault != kUnreadable)
+            makeFault();
+        Ok();
+        Ok();
+    }
+    else
+    {
+        m_Editor->Close();
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+    }
+    const std::vector<std::string> alerts = AlertTexts();
+    ASSERT_EQ(1u, alerts.size());
+    if (fault == kUnreadable)
+    {
+        EXPECT_NE(std::string::npos, alerts[0].find("kept as:\n" + dots +
+                                                    "/global.pref.unreadable | "
+                                                    "Global Settings Reset"))
+            << alerts[0];
+        struct stat info;
+        ASSERT_EQ(0, stat((dots + "/global.pref").c_str(), &info));
+        EXPECT_EQ(static_cast<mode_t>(S_IRUSR | S_IWUSR), info.st_mode & (S_IRUSR | S_IWUSR));
+        EXPECT_TRUE(std::filesystem::is_symlink(pref));
+    }
+    else
+    {
+        EXPECT_NE(std::string::npos, alerts[0].find("could not be written is:\n" + pref +
+                                                    " | Global Settings Not Saved"))
+            << alerts[0];
+    }
+    EXPECT_EQ(Kit::kNSCriticalAlertStyle, Kit::Scripts::GetAlertRecords()[0].Style);
+
+    // The next start.
+    Audio::Plugin::CAudioPluginDefaultSettings next(*m_Paths, m_DataFolder.c_str());
+    EXPECT_EQ(fault == kUnreadable, next.Load());
+    EXPECT_EQ(fault == kUnreadable ? 1 : 0, KeptCopies());
+    chmod(m_DataFolder.c_str(), 0700);
+}
+
+std::string SaveCaseName(const ::testing::TestParamInfo<std::tuple<ESaveFault, bool>>& info)
+{
+    static const char* const kFaults[] = {"FolderNotWritable", "LinkLoop", "FolderInItsPlace",
+                                          "Unreadable"};
+    return std::string(kFaults[std::get<0>(info.param)]) +
+           (std::get<1>(info.param) ? "_FromTheDialog" : "_FromTheSkinChoice");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFaultFromBothPaths, GlobalSettingsSaveTest,
+                         ::testing::Combine(::testing::Values(kFolderNotWritable, kLinkLoop,
+                                                              kFolderInItsPlace, kUnreadable),
+                                            ::testing::Bool()),
+                         SaveCaseName);
 
 } // namespace EditorTest
