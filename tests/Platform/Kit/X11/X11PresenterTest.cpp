@@ -396,7 +396,9 @@ TEST_F(X11PresenterTest, ControlWithTheEditingLettersArrivesAsTheCommandShortcut
         for (const SSeen& seen : Seen())
         {
             if (c.characters)
+            {
                 EXPECT_EQ(c.characters, seen.Characters) << seen.Selector;
+            }
             EXPECT_EQ(c.flags, seen.Flags) << seen.Selector;
         }
         EXPECT_EQ("keyDown:", Seen()[0].Selector);
