@@ -537,6 +537,32 @@ void CNSTextField::SelectAllMethod(id self, SEL, id sender)
 
 // --- Drawing -----------------------------------------------------------------------------------
 
+double CNSTextField::GetWidthToShow(const std::string& text) const
+{
+    // The text, the insets on both sides and the caret's column after the last character.
+    return std::ceil(Drawing::TextWidth(text, GetFont()) + 2 * kInset + 1);
+}
+
+void CNSTextField::UpdateScroll(double innerWidth, Q::FontRef font)
+{
+    // The caret's column stays inside the field: the text scrolls sideways, never wraps. Text
+    // that fits (the caret after it included) is shown whole from its start; longer text
+    // scrolls no further than its end.
+    const double room = std::max(0.0, innerWidth - 1);
+    const double textWidth = Drawing::TextWidth(m_EditorText, font);
+    if (textWidth <= room)
+    {
+        m_ScrollX = 0;
+        return;
+    }
+    m_ScrollX = std::min(std::max(m_ScrollX, 0.0), textWidth - room);
+    const double caretX = Drawing::TextWidth(m_EditorText.substr(0, m_Caret), font);
+    if (caretX - m_ScrollX > room)
+        m_ScrollX = caretX - room;
+    if (caretX < m_ScrollX)
+        m_ScrollX = caretX;
+}
+
 void CNSTextField::DrawRectMethod(id self, SEL, NSRect)
 {
     if (CNSTextField* field = AsField(self))
@@ -560,15 +586,8 @@ void CNSTextField::Draw()
                                     std::max(0.0, bounds.size.height - 2));
     Q::FontRef font = GetFont();
     const std::string text = GetStringValueText();
-    // Keep the caret in view: the text scrolls sideways, never wraps.
     if (m_Editing)
-    {
-        const double caretX = Drawing::TextWidth(m_EditorText.substr(0, m_Caret), font);
-        if (caretX - m_ScrollX > inner.size.width - 1)
-            m_ScrollX = caretX - inner.size.width + 1;
-        if (caretX < m_ScrollX)
-            m_ScrollX = caretX;
-    }
+        UpdateScroll(inner.size.width, font);
     const double x0 = inner.origin.x - m_ScrollX;
     Q::ContextSaveGState(port);
     Q::ContextClipToRect(

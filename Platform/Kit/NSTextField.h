@@ -32,9 +32,14 @@
 //   selectText: makes the field first responder and selects the whole text.
 // - Drawing (the base drawRect:): the background colour (textBackgroundColor by default) when
 //   the field draws its background, a one-pixel frame when bordered, the text in the field's
-//   font and text colour from 2 px inside, scrolled sideways to keep the caret in view; during
-//   an edit the selection is tinted and the caret drawn. The cell's setScrollable: is kept; the
-//   field never wraps its one line.
+//   font and text colour from 2 px inside; during an edit the selection is tinted and the caret
+//   drawn. The cell's setScrollable: is kept; the field never wraps its one line. Scrolling
+//   (during an edit): text that fits, with the caret's column after it, is shown whole from its
+//   start; longer text scrolls sideways just enough to keep the caret's column inside the
+//   field, and never past the text's end. Outside an edit the text is shown from its start.
+//   GetScrollOffset answers the sideways scroll of the last drawing (0 outside an edit);
+//   GetWidthToShow the frame width that shows a text whole in the field's font with the caret
+//   after it (whole pixels).
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/NSControl.h"
@@ -66,6 +71,8 @@ public:
     void SelectText(id sender);
 
     bool IsEditing() const { return m_Editing; }
+    double GetScrollOffset() const { return m_ScrollX; }
+    double GetWidthToShow(const std::string& text) const;
     // The selection of the edit in progress, as byte offsets into the UTF-8 text.
     size_t GetSelectionStart() const;
     size_t GetSelectionEnd() const;
@@ -90,6 +97,8 @@ private:
     std::string SelectedText() const;
     void HandleKey(CNSEvent* event);
     void Draw();
+    // The sideways scroll of the edit for a text area of that width.
+    void UpdateScroll(double innerWidth, Platform::Quartz::FontRef font);
 
     static CNSTextField* AsField(id object);
     static BOOL AcceptsFirstResponderMethod(id self, SEL selector);

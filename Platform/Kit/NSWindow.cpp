@@ -385,9 +385,12 @@ void CNSWindow::ApplyFrame(NSRect frame)
 void CNSWindow::SetFrame(NSRect frame, bool display)
 {
     Note("setFrame:display:");
+    // A handler of the resize may close and release this window.
+    Kit::Retain(this);
     ApplyFrame(frame);
     if (display)
         DisplayIfNeeded();
+    Kit::Release(this);
 }
 
 void CNSWindow::SetFrameOrigin(NSPoint origin)
@@ -406,11 +409,14 @@ void CNSWindow::ContentViewResized(CNSView* view)
     if (NSEqualSizes(content.size, size))
         return;
     content.size = size;
+    // A handler of the resize may close and release this window.
+    Kit::Retain(this);
     ApplyFrame(FrameRectForContentRect(content, m_StyleMask));
     // A window the screen held smaller keeps its content view at its own content size.
     const NSSize held = ContentRectForFrameRect(m_Frame, m_StyleMask).size;
     if (m_ContentView == view && !NSEqualSizes(view->GetFrame().size, held))
         view->SetFrame(NSMakeRect(0, 0, held.width, held.height));
+    Kit::Release(this);
 }
 
 void CNSWindow::NotifyPresenter()

@@ -22,6 +22,7 @@
 
 #include <poll.h>
 
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -127,6 +128,18 @@ unsigned long ModifierKeyFlag(KeySym sym)
     default:
         return 0;
     }
+}
+
+// The letter of an editing shortcut: Control alone (no Shift, Option or Command) with a, x, c
+// or v (select all, cut, copy, paste; Caps Lock does not count); 0 for any other key.
+char EditingShortcut(unsigned long flags, const std::string& ignoring)
+{
+    const unsigned long held =
+        kNSShiftKeyMask | kNSControlKeyMask | kNSAlternateKeyMask | kNSCommandKeyMask;
+    if ((flags & held) != kNSControlKeyMask || ignoring.size() != 1)
+        return 0;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(ignoring[0])));
+    return letter == 'a' || letter == 'x' || letter == 'c' || letter == 'v' ? letter : 0;
 }
 
 unsigned long FlagsOfState(unsigned state)
@@ -1011,11 +1024,19 @@ void CX11Presenter::HandleEvent(void* xevent)
             for (int i = 0; i < plainLength; ++i)
                 AppendUTF8(ignoring, static_cast<unsigned char>(plainBuffer[i]));
         }
+        unsigned long keyFlags = flags;
+        if (const char letter = EditingShortcut(flags, ignoring))
+        {
+            // A Linux keyboard types the editing shortcuts with Control where the Kit expects
+            // Command: Ctrl+A, X, C and V arrive as Command+A, X, C and V.
+            keyFlags = (flags & ~kNSControlKeyMask) | kNSCommandKeyMask;
+            characters = ignoring = std::string(1, letter);
+        }
         if (event.type == KeyPress)
-            m_Driver.KeyDown(window, characters, flags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyDown(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                              ignoring.c_str());
         else
-            m_Driver.KeyUp(window, characters, flags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyUp(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                            ignoring.c_str());
         break;
     }

@@ -31,7 +31,9 @@
 //   came up in between), 4/5 → deltaY
 //   +1/−1, 6/7 → deltaX +1/−1; keys by XLookupString (Return "\r", BackSpace 0x7F, Delete
 //   0xF728, arrows 0xF700–0xF703, Prior/Next 0xF72C/0xF72D, Home/End 0xF729/0xF72B, F1… 0xF704…);
-//   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Cursors become
+//   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Control alone
+//   with a, x, c or v (the editing shortcuts of a Linux keyboard) comes as Command with that
+//   letter (select all, cut, copy, paste); other Control keys keep Control. Cursors become
 //   X cursors. The pointer leaving a window is a mouse-exited event there (unless a button is
 //   held). A tooltip shows after the pointer rests 1 s over a tooltip rectangle of a window
 //   that takes input (no dialog or menu keeps it from it) while no menu is open; it goes, and

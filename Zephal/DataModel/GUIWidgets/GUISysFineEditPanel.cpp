@@ -50,8 +50,11 @@ void CGUISysFineEditPanel::DestroySystemObject()
     if (m_Closing)
         return;
     m_Closing = true;
+    // The gesture's end may reach an owner that deletes this panel.
+    const System::LivenessTokenPtr alive = GetLiveness();
     GUI::CWindow::DestroySystemObject();
-    m_Closing = false;
+    if (alive->IsAlive())
+        m_Closing = false;
 }
 
 bool CGUISysFineEditPanel::OnCreate(const GUI::IWindowCreateEvent& event)

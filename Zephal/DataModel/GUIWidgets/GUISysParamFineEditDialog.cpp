@@ -2,12 +2,21 @@
 
 #include "Zephal/GUI/OSX/OSXKeyEvent.h"
 
+#include <algorithm>
+
 namespace Zephal
 {
 namespace DataModel
 {
 namespace GUIWidgets
 {
+
+namespace
+{
+// The field is never narrower than its usual size, nor wider than any number it could show.
+const int kMinFieldWidth = 75;
+const int kMaxFieldWidth = 480;
+} // namespace
 
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : CGUISysFineEditPanel(m_EditBox), m_EditBox(control.GetWritableParam()),
@@ -70,6 +79,7 @@ void CGUISysParamFineEditDialog::BuildRow(GUI::IWidget& content)
     m_EditBox.Create(content);
     m_EditBox.GetControl().GetFormatter().SetTemplate("{value}");
     ApplyNumberFormat();
+    FitFieldWidth();
     m_EditBox.SelectAll();
 
     m_UnitLabel.GetTextViewer().GetFormatter().SetTemplate("{unit}");
@@ -89,6 +99,23 @@ void CGUISysParamFineEditDialog::OnRebind()
     m_EditBox.GetControl().Connect(param);
     if (HasRow())
         ApplyNumberFormat();
+}
+
+void CGUISysParamFineEditDialog::FitFieldWidth()
+{
+    // Wide enough for the value it opens with and for the ends of the range, as the field
+    // formats them, so that what the user sees and types is shown whole.
+    Controls::CParamTextControl& control = m_EditBox.GetControl();
+    const Objects::IConstParamInfo& info = m_Control->GetParam().GetInfo();
+    int width = std::max(kMinFieldWidth, m_EditBox.GetWidthToShow(control.GetValue()));
+    for (float end : {info.GetMin(), info.GetMax()})
+    {
+        Core::CCharString text;
+        control.GetFormatter().AppendValueText(end, text);
+        width = std::max(width, m_EditBox.GetWidthToShow(text.GetString()));
+    }
+    width = std::min(width, kMaxFieldWidth);
+    m_EditBox.SetSize(Core::C2DSize(width, m_EditBox.GetSize().height));
 }
 
 void CGUISysParamFineEditDialog::ApplyNumberFormat()

@@ -18,10 +18,16 @@
 // - Escape closes without writing: what was typed is discarded, the parameter keeps its
 //   value, and the gesture still ends. Return and focus loss write the typed text (the edit
 //   box reads the leading number and clamps it; text without a number changes nothing).
-// - Content: the field (75 x 23) and the unit label in a row 2 pixels apart, each centred
-//   vertically; the window takes the row's size.
+// - Content: the field (23 pixels high) and the unit label in a row 2 pixels apart, each
+//   centred vertically; the window takes the row's size. The field is as wide as the widest of
+//   the value it opens with and the range's ends need to be shown whole in its number format
+//   (75 pixels at least, 480 at most), so the number shows from its first digit and the caret
+//   after it stays in view.
+// - In the field, Command with a, x, c or v selects all, cuts, copies or pastes (Control on a
+//   Linux keyboard, which the X11 presenter passes on as Command).
 // - When the control is connected to another parameter, the field and the label follow it
-//   (the field with the number format of the new parameter's type).
+//   (the field with the number format of the new parameter's type; it keeps its width, and a
+//   longer number scrolls with the caret).
 // - The dialog never deletes itself; deleting it closes the native window first, while every
 //   part is alive (the gesture ends then), and drops a close still pending.
 // - InstallFactory makes this panel the one the parameter widgets open (the seam of
@@ -71,6 +77,8 @@ protected:
 private:
     void OnRebind();
     void ApplyNumberFormat();
+    // Sizes the field to the widest of its value and the range's ends (see above).
+    void FitFieldWidth();
 
     CGUISysParamTextEditBox m_EditBox;
     CGUIParamTextWidget m_UnitLabel;

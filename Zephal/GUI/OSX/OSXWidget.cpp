@@ -224,8 +224,17 @@ bool CWidget::CreateNSViewInParent(IWidget& parent)
 
 bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const char* baseName)
 {
+    // Every step that reaches the view's hooks calls out (the enable hook, the move into a
+    // window, OnCreate, the destroy of a refused view, the frame handling and the size
+    // listeners), and any of them may delete this widget: the view is then let go of and
+    // nothing of the widget is touched again.
+    const System::LivenessTokenPtr alive = GetLiveness();
     if (m_View)
+    {
         DestroySystemObject();
+        if (!alive->IsAlive())
+            return false;
+    }
     const Core::C2DRectangle rect(GetPositionInParent(), GetSize());
     Class cls = GetOrCreateClass(superclass, baseName);
     if (!cls)
@@ -253,30 +262,43 @@ bool CWidget::CreateNSView(NativeViewHandle parentView, Class superclass, const 
     // The view is stored before the cached state reaches it: the setEnabled: hook hands the
     // call to the superclass only for the widget's own view.
     m_View = view;
-    NativeView::SetVisible(view, m_Shown);
-    NativeView::SetEnabled(view, m_Enabled);
-    parent->AddSubview(view);
+    const bool created = SetUpNSView(*parent, *view, rect);
+    // Our creation reference: a widget deleted on the way has unbound the view and taken it
+    // out of its parent, so this lets the view go as well.
+    Kit::Release(view);
+    return created && alive->IsAlive() && m_View != nullptr;
+}
+
+bool CWidget::SetUpNSView(Kit::CNSView& parent, Kit::CNSView& view, const Core::C2DRectangle& rect)
+{
+    const System::LivenessTokenPtr alive = GetLiveness();
+    NativeView::SetVisible(&view, m_Shown);
+    if (!alive->IsAlive())
+        return false;
+    NativeView::SetEnabled(&view, m_Enabled);
+    if (!alive->IsAlive())
+        return false;
+    parent.AddSubview(&view);
+    if (!alive->IsAlive())
+        return false;
     SetOpacity(GetOpacity());
     m_ThreadInvoker.SetTargetThread(Kit::CNSThread::CurrentThread());
     Private::COSXOpenEvent openEvent(rect);
-    if (!OnCreate(openEvent))
+    const bool accepted = OnCreate(openEvent);
+    if (!alive->IsAlive())
+        return false;
+    if (!accepted)
     {
         DestroySystemObject();
+        return false;
     }
-    else
-    {
-        StartObservingView();
-        m_LastSize = GetSize();
-        if (!HandleFrameChanged())
-        {
-            // A handler deleted the widget while it was being created.
-            Kit::Release(view);
-            return false;
-        }
-        m_SizeEvents.Notify();
-    }
-    Kit::Release(view);
-    return m_View != nullptr;
+    StartObservingView();
+    m_LastSize = GetSize();
+    // False when a handler deleted the widget while it was being created.
+    if (!HandleFrameChanged())
+        return false;
+    m_SizeEvents.Notify();
+    return alive->IsAlive();
 }
 
 Core::C2DSize CWidget::GetOffscreenBitmapSize() const

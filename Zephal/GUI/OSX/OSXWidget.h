@@ -35,7 +35,11 @@
 //
 // Creation (CreateNSView): the view is made at the cached frame, hidden and enabled as cached,
 // added to the parent view, given the opacity; OnCreate may refuse it (the view is destroyed
-// again). A parent that is not a view makes no view and never reaches OnCreate.
+// again). A parent that is not a view makes no view and never reaches OnCreate. Any of these
+// steps may reach a target or listener that deletes the widget (the enable hook, the move into
+// the window, OnCreate, the destroy of a refused view, the first frame handling, the size
+// listeners): creation then answers false, lets go of the view and touches nothing of the
+// widget again.
 //
 // Ownership: the view belongs to its superview (the widget gives up its creation reference);
 // the widget owns its default targets and the off-screen bitmap.
@@ -146,6 +150,10 @@ private:
     struct CPaintObjects;
 
     void TranslateFlags(Private::COSXNativeNSEvent& event, uint32_t flags);
+    // CreateNSView's steps after the view is bound; false when the view was refused or the
+    // widget deleted on the way.
+    bool SetUpNSView(::Platform::Kit::CNSView& parent, ::Platform::Kit::CNSView& view,
+                     const Core::C2DRectangle& rect);
     void PaintWith(CPaintObjects& objects, Graphics::I2DGraphics& drawer,
                    ::Platform::Kit::CNSView& view, ::Platform::Quartz::CQuartzContext* port);
 

@@ -114,13 +114,15 @@ CWindowBase::CWindowBase()
     : m_WindowClass(nullptr),
       m_TimerProvider(Kit::CNSRunLoop::GetCurrent() ? Kit::CNSRunLoop::GetCurrent()->GetCFRunLoop()
                                                     : nullptr),
-      m_ThreadInvoker(Kit::CNSThread::CurrentThread())
+      m_ThreadInvoker(Kit::CNSThread::CurrentThread()),
+      m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     Kit::NSApplicationLoad();
 }
 
 CWindowBase::~CWindowBase()
 {
+    m_Liveness->Kill();
     if (Kit::CNSWindow* window = OSXGUIUtils::AsNSWindow(static_cast<id>(m_Window)))
     {
         Private::SetBinding(window, kWindowBaseMember, nullptr);
@@ -189,14 +191,25 @@ void CWindowBase::NotifyEvents(const IEvent& event)
 
 void CWindowBase::OnWindowDealloc(COSXNativeEvent& event)
 {
-    m_SystemEvents.Notify();
-    OnNativeDestroy(event);
-    StopObservingWindow();
-    NotifyEvents(event);
+    // A destroy handler or listener may delete this window object; the platform window still
+    // reaches its superclass's dealloc, and nothing of the object is touched once it is gone.
+    const System::LivenessTokenPtr alive = m_Liveness;
     Class windowClass = m_WindowClass;
-    Private::SetBinding(static_cast<id>(m_Window), kWindowBaseMember, nullptr);
-    m_Window = nullptr;
-    m_WindowClass = nullptr;
+    m_SystemEvents.Notify();
+    if (alive->IsAlive())
+        OnNativeDestroy(event);
+    if (alive->IsAlive())
+    {
+        StopObservingWindow();
+        NotifyEvents(event);
+    }
+    if (alive->IsAlive())
+    {
+        windowClass = m_WindowClass;
+        Private::SetBinding(static_cast<id>(m_Window), kWindowBaseMember, nullptr);
+        m_Window = nullptr;
+        m_WindowClass = nullptr;
+    }
     if (windowClass)
         event.CallSuper(windowClass);
 }
@@ -295,14 +308,23 @@ bool CWindowBase::CreateSystemWindow(NativeWindowHandle parent, Class windowClas
     }
     m_Window = window;
     SetOwnerThread(Kit::CNSThread::CurrentThread());
+    // OnCreate, the destroy of a refused window and showing it (the key-window change) call
+    // out, and any of them may delete this object: creation then answers false and touches
+    // nothing of it again.
+    const System::LivenessTokenPtr alive = m_Liveness;
     Private::COSXOpenEvent openEvent(Core::C2DRectangle(top, size));
     IWidgetEventsTarget* handler = GetWindowEventsHandler();
     if (handler && !handler->OnCreate(openEvent))
     {
+        if (!alive->IsAlive())
+            return false;
         DestroySystemObject();
-        m_Window = nullptr;
+        if (alive->IsAlive())
+            m_Window = nullptr;
         return false;
     }
+    if (!alive->IsAlive())
+        return false;
     if (m_Window)
     {
         StartObservingWindow();
@@ -311,9 +333,14 @@ bool CWindowBase::CreateSystemWindow(NativeWindowHandle parent, Class windowClas
         if (IButton* button = m_DefaultButtons.GetDefaultButton())
             m_DefaultButtons.SetDefaultButton(button);
         NativeWindow::Show(m_Window, m_Shown);
-        NativeWindow::SetEnabled(m_Window, m_Enabled);
-        NativeWindow::SetTitle(m_Window, m_Title.GetString());
-        NativeWindow::SetAlpha(m_Window, m_Opacity);
+        if (!alive->IsAlive())
+            return false;
+        if (m_Window)
+        {
+            NativeWindow::SetEnabled(m_Window, m_Enabled);
+            NativeWindow::SetTitle(m_Window, m_Title.GetString());
+            NativeWindow::SetAlpha(m_Window, m_Opacity);
+        }
     }
     return m_Window != nullptr;
 }
@@ -322,12 +349,19 @@ void CWindowBase::DestroySystemObject()
 {
     if (!m_Window)
         return;
+    // The close ends the edit in the window and runs its dealloc; they, the system listeners
+    // and the destroy handler may delete this object.
+    const System::LivenessTokenPtr alive = m_Liveness;
     NativeWindow::Close(m_Window);
-    if (!m_Window)
-        return; // the close released the window and its dealloc let go of it
+    if (!alive->IsAlive() || !m_Window)
+        return; // deleted, or the close released the window and its dealloc let go of it
     m_SystemEvents.Notify();
+    if (!alive->IsAlive())
+        return;
     COSXNativeEvent event(nullptr, nullptr);
     OnNativeDestroy(event);
+    if (!alive->IsAlive())
+        return;
     if (m_Window)
     {
         Private::SetBinding(static_cast<id>(m_Window), kWindowBaseMember, nullptr);
@@ -339,9 +373,15 @@ void CWindowBase::DestroySystemObject()
 
 void CWindowBase::HandleResized()
 {
+    // OnResized and each listener may delete this object.
+    const System::LivenessTokenPtr alive = m_Liveness;
     m_Size = NativeWindow::GetSize(m_Window);
     OnResized();
+    if (!alive->IsAlive())
+        return;
     m_SizeEvents.Notify();
+    if (!alive->IsAlive())
+        return;
     Private::CDummyEvent dummy;
     NotifyEvents(dummy);
 }
@@ -382,8 +422,10 @@ bool CWindow::CreateInObject(IObject& parent)
 
 void CWindow::OnNativeDestroy(COSXNativeEvent& event)
 {
+    const System::LivenessTokenPtr alive = GetLiveness();
     GetEventsHandler().OnDestroy(event);
-    CWindowBase::OnNativeDestroy(event);
+    if (alive->IsAlive())
+        CWindowBase::OnNativeDestroy(event);
 }
 
 void CWindow::OnNativeKeyEvent(COSXNativeNSEvent& event)
@@ -437,9 +479,12 @@ void CWindow::RunModal()
     if (!window)
         return;
     m_Modal = true;
+    // What runs inside the loop may delete this object (a handler of its close).
+    const System::LivenessTokenPtr alive = GetLiveness();
     Kit::Retain(window);
     Kit::NSApp()->RunModalForWindow(window);
-    m_Modal = false;
+    if (alive->IsAlive())
+        m_Modal = false;
     Kit::Release(window);
 }
 

@@ -18,6 +18,13 @@
 // window is unbound. Either way the handle is cleared once, so a later DestroySystemObject does
 // nothing. The destructor unbinds and closes a window still attached.
 //
+// Dispatch survives its handlers: the events handler, OnResized and every listener (system,
+// size, focus, general events) may delete the window object. Creation, the dealloc, the
+// destroy, the resize and the modal loop hold the object's liveness token across each call out
+// and touch nothing of the object once it is dead; a dealloc whose object died on the way
+// still reaches the platform window's superclass. Derived windows that do more after calling
+// out check the same token (GetLiveness).
+//
 // CWindow: canBecomeKeyWindow answers YES (borderless windows included); Escape (key down,
 // key code 4) closes the window when EnableDefaultButton(true) was called, else the key goes to
 // the platform; RunModal runs the application's modal loop for the window until it closes.
@@ -78,6 +85,9 @@ public:
                             const char* baseName, unsigned long styleMask);
     void HandleResized();
     ::Platform::Kit::Class GetWindowClass() const { return m_WindowClass; }
+    // Alive until the object is destroyed. Copy it before a call that may delete the object
+    // and check it before touching the object again.
+    const System::LivenessTokenPtr& GetLiveness() const { return m_Liveness; }
 
 protected:
     ::Platform::Kit::Class GetOrCreateClass(::Platform::Kit::Class windowClass,
@@ -90,6 +100,7 @@ protected:
 
 private:
     friend struct SWindowMethods;
+    System::LivenessTokenPtr m_Liveness;
 };
 
 class CWindow : public CWindowBase, public virtual ICreatableWindow

@@ -146,8 +146,10 @@ void COpenGLWidgetBase::Paint(Private::COSXNativeDrawEvent&)
 
 void COpenGLWidgetBase::OnMovedToWindow(Private::COSXNativeEvent& event)
 {
+    // The events target hears of the move first and may delete this widget.
+    const System::LivenessTokenPtr alive = GetLiveness();
     CWidget::OnMovedToWindow(event);
-    if (m_Context)
+    if (alive->IsAlive() && m_Context)
         m_Context->Update();
 }
 

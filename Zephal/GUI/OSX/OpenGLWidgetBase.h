@@ -15,7 +15,8 @@
 // - lockFocus (before each drawing): the platform's own lockFocus first; when the context is
 //   not attached to this view, it is attached and SetupGL runs; then the context is updated.
 // - A frame change: CWidget's handling, update, SetupGL. A move into a window: update (the view
-//   is attached again only at the next lockFocus, when the context's view differs).
+//   is attached again only at the next lockFocus, when the context's view differs). Neither
+//   touches the widget once a handler of CWidget's part has deleted it.
 // - drawRect: DrawGL and flushBuffer; none of CWidget's 2D drawing runs.
 //
 // Edge cases: when no pixel format or no context can be made, nothing OpenGL runs at all:

@@ -299,6 +299,14 @@ void CTextEditBoxBase::ApplyFont()
         field->SetFont(native);
 }
 
+int CTextEditBoxBase::GetWidthToShow(const char* text) const
+{
+    Kit::CNSTextField* field = AsField(static_cast<Kit::id>(m_View));
+    if (!field)
+        return 0;
+    return static_cast<int>(field->GetWidthToShow(OSXGUIUtils::WellFormedUTF8(text).GetString()));
+}
+
 void CTextEditBoxBase::SelectAll()
 {
     if (Kit::CNSTextField* field = AsField(static_cast<Kit::id>(m_View)))

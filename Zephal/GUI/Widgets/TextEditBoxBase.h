@@ -25,6 +25,8 @@
 // - Command alone (no other modifier) with x, c, v or a sends cut:, copy:, paste: or
 //   selectAll: to the first responder while the box has the focus; other key equivalents go
 //   to the text field's own handling.
+// - GetWidthToShow: the frame width the text field needs to show a text whole (its insets and
+//   the caret's column included), for owners that size the box to the values it shows.
 // - Colour setters make no platform call for an equal colour. The edit background colour is
 //   stored only. Colours, font and border given before creation are applied at creation.
 // - Unbinding clears the view's "m_GUISysTextEditBoxBaseMember": a view that outlives its box
@@ -78,6 +80,9 @@ public:
     void SetFont(const Graphics::IFont& font);
     void SelectAll();
     void CancelEdit();
+    // The width that shows text whole in the field's font with the caret after it; 0 before
+    // the view exists.
+    int GetWidthToShow(const char* text) const;
     Core::IEventProvider& GetReturnEvent() { return m_ReturnEvent; }
 
     // The box bound to a view (null when none).

@@ -272,6 +272,99 @@ TEST_F(TextFieldTest, TheFieldDrawsItsBackgroundFrameAndText)
     EXPECT_GT(blue, 10);
 }
 
+// What the field shows during an edit: its sideways scroll and, read back from the pixels, the
+// columns its text and caret ink (dark pixels inside the field's frame).
+struct SShown
+{
+    double scroll;
+    int firstInk; // content x of the leftmost dark pixel, -1 for none
+    int lastInk;  // content x of the rightmost one
+};
+
+class TextFieldScrollTest : public TextFieldTest
+{
+protected:
+    // A field of that width at content x 10, y 18..39.
+    CNSTextField* Field(double width)
+    {
+        m_Field->RemoveFromSuperview();
+        m_Field = AddField(FieldClass(), NSMakeRect(10, 60, width, 22));
+        return m_Field;
+    }
+    SShown Shown()
+    {
+        m_Driver.PumpUntilIdle();
+        SShown shown{m_Field->GetScrollOffset(), -1, -1};
+        const int right = 10 + static_cast<int>(m_Field->GetFrame().size.width);
+        // Inside the one-pixel frame.
+        for (int x = 11; x < right - 1; ++x)
+            for (int y = 19; y < 39; ++y)
+            {
+                const uint32_t p = m_Driver.PixelAt(m_Window, x, y);
+                if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60)
+                {
+                    if (shown.firstInk < 0)
+                        shown.firstInk = x;
+                    shown.lastInk = x;
+                }
+            }
+        return shown;
+    }
+    // The caret's column after text (the field's left edge at 10, its text from 12), give or
+    // take the pixel the text's width rounds to.
+    int CaretColumn(const std::string& text)
+    {
+        return 12 + static_cast<int>(m_Field->GetWidthToShow(text)) - 6;
+    }
+};
+
+TEST_F(TextFieldScrollTest, TextThatFitsShowsWholeFromItsStartAndTheCaretStaysInView)
+{
+    // A number wider than a narrow field: selected whole, its end (the caret) is in view.
+    Field(50)->SetStringValueText("120.000000");
+    m_Field->SelectText(nullptr);
+    SShown shown = Shown();
+    EXPECT_GT(shown.scroll, 0.0);
+    EXPECT_LE(shown.lastInk, 10 + 50 - 3) << "the last digit is inside the frame";
+
+    // Typing over the selection: what is left fits and shows from its start, caret after it.
+    Type({"5", "0"});
+    EXPECT_EQ("50", m_Field->GetStringValueText());
+    shown = Shown();
+    EXPECT_EQ(0.0, shown.scroll);
+    EXPECT_LE(shown.firstInk, 14) << "the 5 shows";
+    EXPECT_NEAR(CaretColumn("50"), shown.lastInk, 1) << "the caret shows after the 0";
+
+    // Long text typed, then taken back to a short one: no scroll is left over.
+    Type({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    shown = Shown();
+    EXPECT_GT(shown.scroll, 0.0);
+    EXPECT_LE(shown.lastInk, 10 + 50 - 3) << "the caret at the end is inside the frame";
+    Type({"\x7f", "\x7f", "\x7f", "\x7f", "\x7f", "\x7f", "\x7f", "\x7f", "\x7f"});
+    EXPECT_EQ("50", m_Field->GetStringValueText());
+    shown = Shown();
+    EXPECT_EQ(0.0, shown.scroll);
+    EXPECT_NEAR(CaretColumn("50"), shown.lastInk, 1);
+
+    // The caret going home on long text shows the start; going to the end, the end.
+    m_Field->SetStringValueText("1234567890123");
+    Type({kHome});
+    EXPECT_EQ(0.0, Shown().scroll);
+    Type({kEnd});
+    shown = Shown();
+    EXPECT_GT(shown.scroll, 0.0);
+    EXPECT_LE(shown.lastInk, 10 + 50 - 3);
+
+    // A field wide enough for the number shows it whole, selected, from its first digit.
+    Field(m_Field->GetWidthToShow("120.000000"))->SetStringValueText("120.000000");
+    m_Field->SelectText(nullptr);
+    shown = Shown();
+    EXPECT_EQ(0.0, shown.scroll);
+    EXPECT_LE(shown.firstInk, 17) << "the 1 shows";
+    EXPECT_LE(shown.lastInk, CaretColumn("120.000000")) << "the last digit is whole";
+    EXPECT_GE(shown.lastInk, CaretColumn("120.000000") - 3);
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform

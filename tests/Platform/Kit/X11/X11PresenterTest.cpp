@@ -351,6 +351,63 @@ TEST_F(X11PresenterTest, InputArrivesThroughTheDriversPath)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+TEST_F(X11PresenterTest, ControlWithTheEditingLettersArrivesAsTheCommandShortcut)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    struct SCase
+    {
+        KeySym sym;
+        unsigned state;
+        const char* characters; // null: not checked
+        unsigned long flags;
+    };
+    const SCase cases[] = {
+        {XK_a, ControlMask, "a", kNSCommandKeyMask},
+        {XK_x, ControlMask, "x", kNSCommandKeyMask},
+        {XK_c, ControlMask, "c", kNSCommandKeyMask},
+        {XK_v, ControlMask, "v", kNSCommandKeyMask},
+        {XK_a, ControlMask | LockMask, "a", kNSCommandKeyMask},
+        // Other Control keys, and the letters with more modifiers, keep Control.
+        {XK_q, ControlMask, "\x11", kNSControlKeyMask},
+        {XK_a, ControlMask | ShiftMask, "\x01", kNSControlKeyMask | kNSShiftKeyMask},
+        {XK_a, ControlMask | Mod1Mask, nullptr, kNSControlKeyMask | kNSAlternateKeyMask},
+        {XK_a, Mod4Mask, "a", kNSCommandKeyMask},
+        {XK_a, 0, "a", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(XKeysymToString(c.sym)) + " state " + std::to_string(c.state));
+        Seen().clear();
+        XEvent key = {};
+        key.type = KeyPress;
+        key.xkey.root = DefaultRootWindow(m_Peer);
+        key.xkey.keycode = XKeysymToKeycode(m_Peer, c.sym);
+        key.xkey.state = c.state;
+        key.xkey.same_screen = True;
+        Send(xw, key, KeyPressMask);
+        key.type = KeyRelease;
+        Send(xw, key, KeyReleaseMask);
+        ASSERT_EQ(2u, Seen().size());
+        for (const SSeen& seen : Seen())
+        {
+            if (c.characters)
+            {
+                EXPECT_EQ(c.characters, seen.Characters) << seen.Selector;
+            }
+            EXPECT_EQ(c.flags, seen.Flags) << seen.Selector;
+        }
+        EXPECT_EQ("keyDown:", Seen()[0].Selector);
+        EXPECT_EQ("keyUp:", Seen()[1].Selector);
+    }
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
 {
     START_XVFB_OR_SKIP();

@@ -170,18 +170,115 @@ TEST_F(ParamFineEditTest, OpensTitledWithTheNumberSelectedAndTheUnitBesideIt)
     EXPECT_EQ(C2DPoint(400, 300), dialog->GetPosition());
     EXPECT_TRUE(param.IsCaptured()) << "the panel is one gesture";
 
-    // The row: field, 2 pixels, label; the window takes its size.
+    // The row: field (as wide as the range's widest number needs), 2 pixels, label; the window
+    // takes its size.
+    const int fieldWidth = std::max(75, dialog->GetEditBox().GetWidthToShow("1000.000000"));
     const C2DSize label = dialog->GetLabelHost().GetSize();
     EXPECT_LT(0, label.width);
     const C2DSize content = dialog->GetContent()->GetSize();
-    EXPECT_EQ(75 + 2 + label.width, content.width);
+    EXPECT_EQ(fieldWidth + 2 + label.width, content.width);
     EXPECT_EQ(std::max(23, label.height), content.height);
-    EXPECT_EQ(C2DSize(75, 23), dialog->GetEditBox().GetSize());
-    EXPECT_EQ(77, dialog->GetLabelHost().GetPosition().x);
+    EXPECT_EQ(C2DSize(fieldWidth, 23), dialog->GetEditBox().GetSize());
+    EXPECT_EQ(fieldWidth + 2, dialog->GetLabelHost().GetPosition().x);
 
     // The field's own focus gain at creation closes nothing.
     driver.PumpUntilIdle();
     EXPECT_NE(nullptr, Panel());
+}
+
+// What the panel's field shows: its sideways scroll and, read back from the panel's pixels, the
+// columns its text and caret ink (dark pixels inside its frame).
+struct SFieldShown
+{
+    double scroll;
+    int firstInk; // from the field's left edge, -1 for none
+    int lastInk;
+};
+
+SFieldShown ShownIn(Kit::CKitDriver& driver, Kit::CNSWindow* panel,
+                    DataModel::GUIWidgets::CGUISysParamTextEditBox& box)
+{
+    driver.PumpUntilIdle();
+    SFieldShown shown{FieldOf(box)->GetScrollOffset(), -1, -1};
+    const C2DPoint at = box.GetPosition();
+    const C2DSize size = box.GetSize();
+    for (int x = 1; x < size.width - 1; ++x)
+        for (int y = 1; y < size.height - 1; ++y)
+        {
+            const uint32_t p = driver.PixelAt(panel, at.x + x, at.y + y);
+            if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60)
+            {
+                if (shown.firstInk < 0)
+                    shown.firstInk = x;
+                shown.lastInk = x;
+            }
+        }
+    return shown;
+}
+
+TEST_F(ParamFineEditTest, TheNumberShowsWholeInABoxWideEnoughWithTheCaretInView)
+{
+    struct SCase
+    {
+        int type;
+        float min, max, value;
+        const char* shown; // the text it opens with
+        const char* widest;
+    };
+    const SCase cases[] = {
+        {IConstParamInfo::kReal, 20, 120, 120, "120.000000", "120.000000"},
+        {IConstParamInfo::kReal, -100, 0, -100, "-100.000000", "-100.000000"},
+        {IConstParamInfo::kReal, -100, 0, -6, "-6.000000", "-100.000000"},
+        {IConstParamInfo::kReal, 0, 1000000, 5, "5.000000", "1000000.000000"},
+        {IConstParamInfo::kInteger, 0, 10, 3, "3", "10"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        param.GetInfo() = CParamInfo(c.type, c.min, c.max, c.min, "Range", "dB", "");
+        param.SetValue(c.value);
+        CGUISysParamFineEditDialog* dialog = Open();
+        ASSERT_NE(nullptr, Panel());
+        CGUISysParamTextEditBox& box = dialog->GetEditBox();
+        Kit::CNSTextField* field = FieldOf(box);
+        ASSERT_NE(nullptr, field);
+        EXPECT_EQ(c.shown, field->GetStringValueText());
+        const int width = std::max(75, box.GetWidthToShow(c.widest));
+        EXPECT_EQ(width, box.GetSize().width) << "the box fits the range's widest number";
+        EXPECT_LE(box.GetWidthToShow(c.shown), width);
+
+        // Opened: the number selected whole and shown from its first digit.
+        SFieldShown shown = ShownIn(driver, Panel(), box);
+        EXPECT_EQ(0u, field->GetSelectionStart());
+        EXPECT_EQ(std::string(c.shown).size(), field->GetSelectionEnd());
+        EXPECT_EQ(0.0, shown.scroll);
+        // The text from x 2: its first glyph inks within a few pixels, its last one ends before
+        // the caret's column.
+        const int end = 2 + box.GetWidthToShow(c.shown) - 5;
+        EXPECT_LE(shown.firstInk, 7) << "the first character shows";
+        EXPECT_LE(shown.lastInk, end) << "the last one too";
+        EXPECT_GE(shown.lastInk, end - 3);
+
+        // "50" typed over it: both digits, the caret after them.
+        Type(Panel(), "50");
+        EXPECT_EQ("50", field->GetStringValueText());
+        shown = ShownIn(driver, Panel(), box);
+        EXPECT_EQ(0.0, shown.scroll);
+        EXPECT_LE(shown.firstInk, 5) << "the 5 shows";
+        EXPECT_NEAR(2 + box.GetWidthToShow("50") - 6, shown.lastInk, 1) << "the caret shows";
+
+        // Command+A (Ctrl+A on a Linux keyboard) selects it all again; the next key replaces it.
+        driver.KeyDown(Panel(), "a", Kit::kNSCommandKeyMask, 0, "a");
+        driver.KeyUp(Panel(), "a", Kit::kNSCommandKeyMask, 0, "a");
+        EXPECT_EQ(0u, field->GetSelectionStart());
+        EXPECT_EQ(2u, field->GetSelectionEnd());
+        Type(Panel(), "7");
+        EXPECT_EQ("7", field->GetStringValueText());
+        driver.KeyDown(Panel(), "\x1b");
+        EXPECT_EQ(nullptr, Panel());
+        EXPECT_EQ(c.value, param.GetValue()) << "Escape wrote nothing";
+        driver.PumpUntilIdle();
+    }
 }
 
 TEST_F(ParamFineEditTest, ReturnWritesTheTypedNumberAndClosesInOneGesture)
@@ -359,11 +456,12 @@ TEST_F(ParamFineEditTest, NoUnitGivesAnEmptyLabelInTheSameRow)
     CGUISysParamFineEditDialog* dialog = Open();
     ASSERT_NE(nullptr, Panel());
     EXPECT_STREQ("", dialog->GetUnitLabel().GetTextViewer().GetValue());
+    const int field = dialog->GetEditBox().GetSize().width;
     const C2DSize label = dialog->GetLabelHost().GetSize();
     const C2DSize content = dialog->GetContent()->GetSize();
-    EXPECT_EQ(75 + 2 + label.width, content.width);
+    EXPECT_EQ(field + 2 + label.width, content.width);
     EXPECT_EQ(std::max(23, label.height), content.height);
-    EXPECT_EQ(77, dialog->GetLabelHost().GetPosition().x);
+    EXPECT_EQ(field + 2, dialog->GetLabelHost().GetPosition().x);
 }
 
 TEST_F(ParamFineEditTest, ADoubleClickOnTheWidgetOpensThePanelThere)
