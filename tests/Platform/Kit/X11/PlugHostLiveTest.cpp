@@ -85,9 +85,16 @@ std::vector<Window> ManagedWindows(Display* display, const char* title)
     return found;
 }
 
+// plughost's windows come and go while the test looks at them (BadWindow and the like).
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class PlugHostLiveTest : public ::testing::TestWithParam<const char*>
 {
 protected:
+    void SetUp() override { XSetErrorHandler(&IgnoreXErrors); }
     void TearDown() override
     {
         if (m_Pid > 0)

@@ -1303,7 +1303,7 @@ public:
             waitpid(m_Pid, &status, 0);
         }
     }
-    // Starts it and waits until it manages the screen; false when it does not.
+    // Starts it and waits until it frames a window mapped now; false when it does not.
     bool Start(const std::string& program, const std::string& display, Display* peer)
     {
         m_Pid = fork();
@@ -1320,22 +1320,30 @@ public:
         }
         if (m_Pid < 0)
             return false;
-        const Atom check = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 500; ++i)
+        // It names itself on the root before it takes the root's window management over: a
+        // probe window it frames tells that it is ready.
+        const Window root = DefaultRootWindow(peer);
+        for (int i = 0; i < 250; ++i)
         {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            const bool managed =
-                XGetWindowProperty(peer, DefaultRootWindow(peer), check, 0, 1, False, XA_WINDOW,
-                                   &type, &format, &count, &after, &data) == Success &&
-                data && count == 1;
-            if (data)
-                XFree(data);
-            if (managed)
+            const Window probe = XCreateSimpleWindow(peer, root, 0, 0, 20, 20, 0, 0, 0);
+            XMapWindow(peer, probe);
+            XSync(peer, False);
+            bool framed = false;
+            for (int j = 0; j < 10 && !framed; ++j)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                Window parent = 0, top = 0;
+                Window* children = nullptr;
+                unsigned count = 0;
+                if (XQueryTree(peer, probe, &top, &parent, &children, &count))
+                    framed = parent != root;
+                if (children)
+                    XFree(children);
+            }
+            XDestroyWindow(peer, probe);
+            XSync(peer, False);
+            if (framed)
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
