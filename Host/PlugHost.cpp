@@ -14,18 +14,24 @@
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Host/HostWindows.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -168,10 +174,29 @@ struct SInstance
 };
 
 volatile std::sig_atomic_t g_Interrupted = 0;
+// The write end of the pipe that wakes the user interface's run loop on a signal (-1: none).
+volatile std::sig_atomic_t g_InterruptFd = -1;
 
-void OnInterrupt(int)
+// SIGINT and SIGTERM: only a flag and a byte down the pipe; the run loop, woken by it, ends
+// every dialog and the run (DrainInterrupts). A second signal while the first is served ends
+// the process as the signal does by default.
+void OnInterrupt(int signal)
 {
+    if (g_Interrupted)
+    {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     g_Interrupted = 1;
+    const int saved = errno;
+    if (g_InterruptFd >= 0)
+    {
+        const char byte = 1;
+        ssize_t written = write(g_InterruptFd, &byte, 1);
+        (void)written;
+    }
+    errno = saved;
 }
 
 SHost* HostOf(void* context)
@@ -901,7 +926,60 @@ struct SRun
     size_t alertsScripted = 0;
     size_t panelsSeen = 0;
     size_t panelsScripted = 0;
+    // The signals' pipe and its run-loop source while editors are live (-1 and 0: none).
+    int interruptPipe[2] = {-1, -1};
+    int interruptSource = 0;
 };
+
+// Ends the run from the user interface's side (a signal, an editor's window closed): every
+// alert, panel, menu and desktop chooser open now or later closes, the audio stops, and the run
+// ends as at the end of its input (the state chunk saved).
+void EndRun(SRun& run)
+{
+    run.stop = true;
+    Platform::Kit::NSApp()->EndModalSessions();
+}
+
+void DrainInterrupts(int fd, short, void* info)
+{
+    char buffer[16];
+    while (read(fd, buffer, sizeof buffer) > 0)
+    {
+    }
+    EndRun(*static_cast<SRun*>(info));
+}
+
+// SIGINT and SIGTERM end the run as closing an editor's window does, also while a dialog is
+// open: the pipe wakes the run loop in every mode, modal ones among them.
+void WatchInterrupts(SRun& run)
+{
+    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        run.interruptPipe[0] = run.interruptPipe[1] = -1;
+        return;
+    }
+    run.interruptSource = Platform::Kit::CNSRunLoop::GetCurrent()->AddFdSource(
+        run.interruptPipe[0], POLLIN, &DrainInterrupts, &run, Platform::Kit::kCFRunLoopCommonModes);
+    g_Interrupted = 0;
+    g_InterruptFd = run.interruptPipe[1];
+    std::signal(SIGINT, &OnInterrupt);
+    std::signal(SIGTERM, &OnInterrupt);
+}
+
+void UnwatchInterrupts(SRun& run)
+{
+    if (run.interruptPipe[0] < 0)
+        return;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    g_InterruptFd = -1;
+    if (run.interruptSource)
+        Platform::Kit::CNSRunLoop::GetCurrent()->RemoveFdSource(run.interruptSource);
+    run.interruptSource = 0;
+    close(run.interruptPipe[0]);
+    close(run.interruptPipe[1]);
+    run.interruptPipe[0] = run.interruptPipe[1] = -1;
+}
 
 // The host state and its services record: the window services of its host windows, and the
 // callbacks that count and print what the plug-ins tell.
@@ -1138,7 +1216,6 @@ void OpenEditors(SRun& run)
     CInput& input = run.input;
     int& exitCode = run.exitCode;
     std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
-    std::atomic<bool>& stop = run.stop;
     bool& realtime = run.realtime;
     bool& endless = run.endless;
     bool& editors = run.editors;
@@ -1157,20 +1234,32 @@ void OpenEditors(SRun& run)
             realtime = true;
             // File panels: the desktop's chooser where there is one, else the Kit's own.
             presenter->SetUseDesktopChooser(std::getenv("PLUGHOST_KIT_PANELS") == nullptr);
-            // Closing an editor's window on the display ends the run.
-            presenter->SetCloseHandler([&stop](Platform::Kit::CNSWindow*) { stop = true; });
+            // Closing an editor's window on the display ends the run, dialogs open or not.
+            presenter->SetCloseHandler([&run](Platform::Kit::CNSWindow*) { EndRun(run); });
+            // A window the user or the window manager moved: its host window moves along.
+            presenter->SetMoveHandler(
+                [&host, &instances](Platform::Kit::CNSWindow* window, int left, int top)
+                {
+                    Platform::Kit::CNSWindow* parent = window->GetParentWindow();
+                    const int number = parent && parent->IsForeign()
+                                           ? parent->GetForeignSource()->GetWindowNumber()
+                                           : 0;
+                    for (SInstance& s : instances)
+                        if (PlugHost::SHostWindow* w = host.FindByToken(s.token))
+                            if (w->number == number)
+                            {
+                                w->x = left;
+                                w->y = top;
+                            }
+                });
+            WatchInterrupts(run);
         }
     }
     // With the editors live the input may go on until their window is closed (or the user
     // interrupts); without a display nobody could close it, so the input ends as it is.
     endless = presenter && (o.loop || o.hold);
     if (endless)
-    {
         input.SetAtEnd(o.loop ? CInput::kLoop : CInput::kHold);
-        g_Interrupted = 0;
-        std::signal(SIGINT, &OnInterrupt);
-        std::signal(SIGTERM, &OnInterrupt);
-    }
     else if (o.loop || o.hold)
         std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
                      o.loop ? "--loop" : "--hold");
@@ -1205,6 +1294,9 @@ void OpenEditors(SRun& run)
                      o.loop ? "--loop" : "--hold");
         input.SetAtEnd(CInput::kEnd);
     }
+    // Without a live editor nothing serves the signals: they end the process as by default.
+    if (!editors)
+        UnwatchInterrupts(run);
     snapshotWanted = !o.snapshot.empty() && !instances.empty();
     if (snapshotWanted && !editors)
     {
@@ -1434,6 +1526,7 @@ int RunHost(const SOptions& o)
     Finish(run);
     DestroyInstances(run);
     run.modules.clear();
+    UnwatchInterrupts(run);
     if (run.presenter)
         run.presenter->Stop();
     return run.exitCode;

@@ -10,6 +10,7 @@
 #include "Platform/Kit/NSString.h"
 #include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Platform/Quartz/QuartzContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,11 +242,55 @@ CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, i
     return button;
 }
 
+void CenterOnOwner(CNSWindow* window)
+{
+    CNSWindow* owner = CNSWindow::GetKeyWindow();
+    const int menuLevel =
+        Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey);
+    auto serves = [&](CNSWindow* w)
+    { return w && w != window && w->IsVisible() && w->GetLevel() < menuLevel; };
+    if (!serves(owner))
+    {
+        owner = nullptr;
+        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+            if (serves(w))
+            {
+                owner = w;
+                break;
+            }
+    }
+    if (!owner)
+    {
+        window->Center();
+        return;
+    }
+    const NSRect over = owner->GetFrame();
+    const NSRect screen = CNSScreen::FrameOfScreenHolding(over);
+    NSRect frame = window->GetFrame();
+    frame.origin.x = over.origin.x + std::floor((over.size.width - frame.size.width) / 2);
+    frame.origin.y = over.origin.y + std::floor((over.size.height - frame.size.height) / 2);
+    // Whole on the screen where it fits.
+    frame.origin.x =
+        std::max(screen.origin.x,
+                 std::min(frame.origin.x, screen.origin.x + screen.size.width - frame.size.width));
+    frame.origin.y =
+        std::max(screen.origin.y, std::min(frame.origin.y, screen.origin.y + screen.size.height -
+                                                               frame.size.height));
+    window->SetFrame(frame, true);
+}
+
 long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,
                    const char* call, const std::string& title)
 {
     CNSNotificationCenter::DefaultCenter()->AddObserver(target, RegisterSelector(closedSelector),
                                                         NSWindowWillCloseNotification, window);
+    // Not shown at all while the process ends.
+    if (NSApp()->IsEndingModalSessions())
+    {
+        CNSNotificationCenter::DefaultCenter()->RemoveObserver(
+            target, NSWindowWillCloseNotification, window);
+        return kNSRunAbortedResponse;
+    }
     window->MakeKeyAndOrderFront(nullptr);
     if (first)
         window->MakeFirstResponder(first);
@@ -290,7 +335,7 @@ long Run(SDialog& dialog)
     CNSWindow* window = NewModalPanel(dialog.Title, width, height);
     if (!window)
         return 0;
-    window->Center();
+    CenterOnOwner(window);
     CNSView* content = window->GetContentView();
     const NSRect textArea = NSMakeRect(20, below + 8, width - 40, shownText);
     const double documentWidth = scrolls ? textWidth - kScrollerWidth - 4 : textWidth;

@@ -71,6 +71,10 @@ CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, b
 // A push button sending `action` to `target`, added to the view.
 CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
                      const char* action);
+// Places the panel centred on the window it serves: the key window, else the frontmost shown
+// window below pop-up menu level; on the main screen when there is none. It stays on that
+// window's screen.
+void CenterOnOwner(CNSWindow* window);
 // Shows the panel (keys to `first` when given) and runs its modal session; the target hears of
 // the window's closing meanwhile under `closedSelector`. The session's answer.
 long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,

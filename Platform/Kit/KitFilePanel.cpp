@@ -683,7 +683,7 @@ long Run(const SRequest& request, std::string& path)
             if (!panel.Entries[i].Folder && panel.Entries[i].Name == request.Name)
                 Select(panel, static_cast<long>(i));
     }
-    window->Center();
+    Dialog::CenterOnOwner(window);
     // A save panel's name field takes the keys with its text selected: typing replaces the
     // proposal. An open panel's list takes them: the arrows and type-ahead choose a file.
     CNSResponder* first = request.Save ? static_cast<CNSResponder*>(panel.Name) : panel.List;

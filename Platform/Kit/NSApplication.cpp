@@ -44,6 +44,7 @@ struct CNSApplication::SImpl
     std::deque<CNSEvent*> Queue;
     std::deque<std::function<void()>> Scripts;
     double WatchdogSeconds = 2.0;
+    bool Ending = false;
 };
 
 Class CNSApplication::GetNSApplicationClass()
@@ -100,6 +101,25 @@ void CNSApplication::Reset()
         Kit::Release(event);
     m_Impl->Scripts.clear();
     m_Impl->WatchdogSeconds = 2.0;
+    m_Impl->Ending = false;
+}
+
+void CNSApplication::EndModalSessions()
+{
+    m_Impl->Ending = true;
+    for (SSession& session : m_Impl->Sessions)
+    {
+        if (session.Running)
+        {
+            session.Running = false;
+            session.Result = kNSRunAbortedResponse;
+        }
+    }
+}
+
+bool CNSApplication::IsEndingModalSessions() const
+{
+    return m_Impl->Ending;
 }
 
 size_t CNSApplication::GetModalDepth() const
@@ -174,6 +194,9 @@ const char* CNSApplication::GetCurrentMode() const
 long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const std::string& title,
                                      const char* mode)
 {
+    // Nothing new comes up while the process ends.
+    if (m_Impl->Ending)
+        return kNSRunAbortedResponse;
     Kit::Retain(window);
     if (window)
         window->MakeKeyAndOrderFront(nullptr);

@@ -83,9 +83,16 @@ public:
                          const char* mode = nullptr);
     // The run-loop mode of the innermost modal session, kCFRunLoopDefaultMode outside one.
     const char* GetCurrentMode() const;
+    // The process is ending (a signal, or the window it serves closed): every running modal
+    // session answers kNSRunAbortedResponse at once, innermost first, and a session begun
+    // later answers it without showing its window or turning the loop, until Reset. Those who
+    // run a session close what they showed as on any abort (alerts, panels, menus; a desktop
+    // chooser's process is ended).
+    void EndModalSessions();
+    bool IsEndingModalSessions() const;
 
-    // Drops queued events and pending modal scripts, puts the watchdog back to 2 s (Kit
-    // shutdown).
+    // Drops queued events and pending modal scripts, puts the watchdog back to 2 s and lets
+    // modal sessions run again (Kit shutdown).
     void Reset();
 
     static CNSObject* Create(Class cls);

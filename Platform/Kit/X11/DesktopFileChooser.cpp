@@ -158,11 +158,32 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
     if (source)
         loop->RemoveFdSource(source);
     close(fds[0]);
-    if (!child.Ended)
+    // A chooser still up when the session ended (the process is ending) is asked to go, and
+    // made to when it has not gone within a second.
+    const bool ended = child.Ended;
+    if (!ended)
         kill(pid, SIGTERM);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    for (int tries = 0;; ++tries)
     {
+        const pid_t reaped = waitpid(pid, &status, ended || tries > 100 ? 0 : WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR))
+            break;
+        if (reaped == 0)
+        {
+            if (tries == 100)
+                kill(pid, SIGKILL);
+            else
+                usleep(10000);
+        }
+    }
+    // Cancelled as the process ends, or interrupted with it (Ctrl-C reaches the chooser too):
+    // no other panel comes up instead.
+    if (NSApp()->IsEndingModalSessions() ||
+        (WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM)))
+    {
+        *ok = false;
+        return true;
     }
     if (!WIFEXITED(status))
         return false;

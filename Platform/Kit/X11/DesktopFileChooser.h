@@ -14,6 +14,9 @@
 //   failed otherwise, so the Kit's own panel is shown instead. While it runs, the UI thread's
 //   run loop turns in a modal session without a window (windows repaint, take no input).
 //   Once it started, started (when given) is told its process id, before the session begins.
+//   When the session is ended from outside (NSApplication::EndModalSessions), the chooser is
+//   sent SIGTERM (SIGKILL a second later if it is still there) and Run answers a cancel; so it
+//   does for a chooser that SIGINT or SIGTERM ended.
 //
 // Threads: the UI thread's.
 #include "Platform/Kit/KitFilePanel.h"

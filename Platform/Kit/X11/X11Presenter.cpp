@@ -675,9 +675,13 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         // The content decides the size: a window the user may not resize keeps it, a resizable
         // one keeps at least a usable part of it.
         XSizeHints hints = {};
-        hints.flags = PMinSize | PPosition;
+        // Static gravity: a place asked for is the content's own, whatever frame the window
+        // manager puts around it (not the frame's, which would push the content down by the
+        // title bar).
+        hints.flags = PMinSize | PPosition | PWinGravity;
         hints.x = left;
         hints.y = top;
+        hints.win_gravity = StaticGravity;
         if (window->GetStyleMask() & kNSResizableWindowMask)
         {
             hints.min_width = std::min(width, 120);
@@ -695,7 +699,13 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     // it would hold a window that may not be resized to its old size, answer with that size,
     // and the Kit window would follow the answer back (a smaller editor left in a larger
     // window).
-    XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
+    // A shown window is moved only when the Kit moves it: where the user or the window manager
+    // put it is where the Kit window already follows it to.
+    if (!record.Mapped || before.Left != left || before.Top != top)
+        XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+    else if (before.Width != width || before.Height != height)
+        XResizeWindow(x, record.XWindow, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     if (!record.Mapped)
     {
@@ -709,6 +719,41 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
     XFlush(x);
+}
+
+void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int height)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end())
+        return;
+    SWindow& record = it->second;
+    const NSSize size = window->GetContentSize();
+    const bool sized = width != static_cast<int>(std::lround(size.width)) ||
+                       height != static_cast<int>(std::lround(size.height));
+    const bool moved = left != record.Left || top != record.Top;
+    if (!sized && !moved)
+        return;
+    // The record first: the Kit window's change comes back through OnWindowChanged, which then
+    // finds the X window where the Kit wants it and asks the server for nothing.
+    record.Left = left;
+    record.Top = top;
+    record.Width = width;
+    record.Height = height;
+    const NSRect frame = window->GetFrame();
+    const NSRect content = window->GetContentRectForFrameRect(frame);
+    const double chrome = frame.size.height - content.size.height;
+    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
+    // A size alone keeps the top-left corner (the frame grows or shrinks downwards); a move
+    // puts the content's top-left corner where the X window is.
+    const double x = moved ? left : frame.origin.x;
+    const double contentTop = moved ? rootHeight - top : content.origin.y + content.size.height;
+    window->SetFrame(NSMakeRect(x, contentTop - height, width, height + chrome), true);
+    if (moved && m_MoveHandler)
+    {
+        CNSWindow* parent = window->GetParentWindow();
+        if (parent && parent->IsForeign())
+            m_MoveHandler(window, left, top);
+    }
 }
 
 void CX11Presenter::OnWindowDestroyed(CNSWindow* window)
@@ -870,25 +915,30 @@ void CX11Presenter::HandleEvent(void* xevent)
         XFlush(m_Impl->X);
         break;
     case ConfigureNotify:
+    case ReparentNotify:
     {
-        const NSSize size = window->GetContentSize();
-        const int width = event.xconfigure.width;
-        const int height = event.xconfigure.height;
-        if (width > 0 && height > 0 &&
-            (width != static_cast<int>(std::lround(size.width)) ||
-             height != static_cast<int>(std::lround(size.height))))
+        // Where the window is now on the root: under a reparenting window manager a real
+        // ConfigureNotify is relative to the frame, and a move of the frame (by the user or the
+        // manager) brings only the manager's synthetic one; asking the server covers both, and
+        // the window put into its frame.
+        SWindow& record = m_Impl->Windows[window];
+        int width = record.Width, height = record.Height;
+        if (event.type == ConfigureNotify && event.xconfigure.width > 0 &&
+            event.xconfigure.height > 0)
         {
-            SWindow& record = m_Impl->Windows[window];
-            record.Width = width;
-            record.Height = height;
-            // Keep the top-left corner: the frame grows or shrinks downwards.
-            const NSRect frame = window->GetFrame();
-            const NSRect content = window->GetContentRectForFrameRect(frame);
-            const double top = content.origin.y + content.size.height;
-            const double chrome = frame.size.height - content.size.height;
-            window->SetFrame(NSMakeRect(frame.origin.x, top - height, width, height + chrome),
-                             true);
+            width = event.xconfigure.width;
+            height = event.xconfigure.height;
         }
+        int left = record.Left, top = record.Top;
+        Window child = 0;
+        if (!XTranslateCoordinates(m_Impl->X, record.XWindow,
+                                   RootWindow(m_Impl->X, m_Impl->XScreen), 0, 0, &left, &top,
+                                   &child))
+        {
+            left = record.Left;
+            top = record.Top;
+        }
+        Follow(window, left, top, width, height);
         break;
     }
     case ClientMessage:

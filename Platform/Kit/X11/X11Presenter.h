@@ -23,9 +23,14 @@
 //   titled window), WM_TRANSIENT_FOR its parent or else the window in front of it when it
 //   first shows. Displayed rectangles are copied with XPutImage; Expose copies again; when a
 //   window is ordered out, goes or moves, what it uncovered of the other windows is copied
-//   from their backing stores at once; ConfigureNotify of another size resizes the Kit window
-//   keeping its top-left corner; WM_DELETE_WINDOW sends performClose:, or for a child of a
-//   foreign window (not running modal) calls the close handler.
+//   from their backing stores at once. The Kit window follows its X window: ConfigureNotify
+//   (real or the window manager's synthetic one) and ReparentNotify read where the window's
+//   content is on the root (under a reparenting window manager, through its frame), so a
+//   window the user or the manager moved is where the Kit places its menus, tooltips and
+//   dialogs; another size resizes the Kit window keeping its top-left corner. The presenter
+//   moves a shown X window only when the Kit moves it, asking with static gravity (the place
+//   is the content's, whatever frame surrounds it). WM_DELETE_WINDOW sends performClose:, or
+//   for a child of a foreign window (not running modal) calls the close handler.
 // - Input goes through the driver (synthetic events are accepted): buttons 1/2/3 → left, other,
 //   right (click count: the same button within 500 ms and 4 pixels counts on, unless a window
 //   came up in between), 4/5 → deltaY
@@ -75,6 +80,13 @@ public:
     void SetUseDesktopChooser(bool use);
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
+    // Called when the user or the window manager moved a child window of a foreign window,
+    // with its content's new top-left corner on the root (y downwards), after the Kit window
+    // followed: the host moves its own window record along.
+    void SetMoveHandler(std::function<void(CNSWindow*, int left, int top)> handler)
+    {
+        m_MoveHandler = handler;
+    }
 
     // The X window that shows a Kit window (0 when none).
     unsigned long GetXWindow(CNSWindow* window) const;
@@ -97,6 +109,8 @@ private:
     struct SWindow;
     struct SImpl;
     void Forget(CNSWindow* window);
+    // Makes the Kit window follow its X window to a root position and content size.
+    void Follow(CNSWindow* window, int left, int top, int width, int height);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
     // Copies the backing stores of the mapped windows under a root rectangle a window left.
     void RepaintUncovered(int left, int top, int width, int height);
@@ -118,6 +132,7 @@ private:
     void* m_Display;
     std::string m_Error;
     std::function<void(CNSWindow*)> m_CloseHandler;
+    std::function<void(CNSWindow*, int, int)> m_MoveHandler;
     SImpl* m_Impl;
     CKitDriver m_Driver;
 };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -836,6 +837,59 @@ TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
     EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
     Release(alert);
+}
+
+// An alert opens centred on the window it serves (the key window, wherever it was moved to),
+// whole on the screen; with no window, on the screen.
+TEST_F(KitDialogTest, AnAlertOpensCentredOnItsWindow)
+{
+    const NSRect screen = CNSScreen::MainScreen()->GetFrame();
+    const struct
+    {
+        bool owner;
+        double x, y;
+    } cases[] = {
+        {true, 60, 80},                       // where it first was
+        {true, screen.size.width - 420, 300}, // moved right and up
+        {true, screen.size.width - 120, 10},  // half off the screen's corner
+        {false, 0, 0},                        // no window: the screen's centre
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CNSWindow* editor = nullptr;
+        if (c.owner)
+        {
+            editor = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(0, 0, 400, 300), 0);
+            editor->SetFrameOrigin(NSMakePoint(c.x, c.y));
+            editor->MakeKeyAndOrderFront(nullptr);
+        }
+        CNSAlert* alert = CNSAlert::New();
+        alert->SetMessageText(Text("Moved"));
+        NSRect shown = NSMakeRect(0, 0, 0, 0);
+        m_Driver.ScriptModal(
+            [&]
+            {
+                shown = Front()->GetFrame();
+                m_Driver.KeyDown(Front(), "\r");
+            });
+        EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+        Release(alert);
+        const NSRect over = editor ? editor->GetFrame() : screen;
+        const double midX = over.origin.x + over.size.width / 2;
+        const double midY = over.origin.y + over.size.height / 2;
+        const double wantX = std::max(
+            screen.origin.x, std::min(std::floor(midX - shown.size.width / 2),
+                                      screen.origin.x + screen.size.width - shown.size.width));
+        const double wantY = std::max(
+            screen.origin.y, std::min(std::floor(midY - shown.size.height / 2),
+                                      screen.origin.y + screen.size.height - shown.size.height));
+        EXPECT_EQ(wantX, shown.origin.x);
+        EXPECT_EQ(wantY, shown.origin.y);
+        if (editor)
+            editor->Close();
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
 // Escape answers a panel as its Cancel button, or as its only button: an alert closes with

@@ -85,9 +85,16 @@ std::vector<Window> ManagedWindows(Display* display, const char* title)
     return found;
 }
 
+// plughost's windows come and go while the test looks at them (BadWindow and the like).
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class PlugHostLiveTest : public ::testing::TestWithParam<const char*>
 {
 protected:
+    void SetUp() override { XSetErrorHandler(&IgnoreXErrors); }
     void TearDown() override
     {
         if (m_Pid > 0)
@@ -289,6 +296,62 @@ TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
     EXPECT_EQ(std::string::npos, text.find("Editor Cut", told + 20)) << text;
     std::remove(skin.c_str());
 }
+
+// An interrupt, a termination or the editor's window closed ends the run while an alert waits
+// for an answer, as a close ends it otherwise: the alert goes, the state is saved and the exit
+// status is 0.
+class PlugHostLiveEndTest : public PlugHostLiveTest
+{
+};
+
+TEST_P(PlugHostLiveEndTest, TheRunEndsWhileAnAlertIsOpen)
+{
+    std::string xvfb;
+    if (!::Testing::FindXvfb(&xvfb))
+        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
+    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    const std::string how = GetParam();
+    const std::string base =
+        testing::TempDir() + "plughost_live_end_" + how + "_" + std::to_string(getpid());
+    // A skin larger than the screen: the editor says so in an alert as it opens.
+    const std::string skin = base + ".xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
+               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
+    }
+    const std::string preferences = PreferencesWithSolidSkin("end_" + how, skin);
+    const std::string output = base + ".txt";
+    const std::string chunk = base + ".chunk";
+    std::remove(chunk.c_str());
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds", "0.1",
+            "--save-chunk", chunk},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+    std::vector<Window> alerts = WaitForWindows(m_Peer, "Alert", 30);
+    ASSERT_EQ(1u, alerts.size()) << ReadFile(output);
+    if (how == "close")
+    {
+        const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
+        ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+        AskToClose(m_Peer, editors[0]);
+    }
+    else
+        kill(m_Pid, how == "interrupt" ? SIGINT : SIGTERM);
+    // Within a second as a person sees it; the bound here is loose (sanitizers, a busy machine).
+    const int exitCode = WaitForExit(10);
+    const std::string text = ReadFile(output);
+    EXPECT_EQ(0, exitCode) << text;
+    EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
+    EXPECT_NE(std::string::npos, text.find("(end)")) << text;
+    std::remove(skin.c_str());
+    std::remove(chunk.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PlugHostLiveEndTest,
+                         ::testing::Values("interrupt", "terminate", "close"));
 
 INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
                          [](const ::testing::TestParamInfo<const char*>& info)

@@ -1,7 +1,9 @@
 // The X11 presenter against an Xvfb of the test's own: the only tests that start a program.
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSGraphicsContext.h"
+#include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSNotificationCenter.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
@@ -28,6 +30,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform
@@ -896,6 +901,52 @@ TEST_F(X11PresenterTest, FilePanelsAskTheDesktopsChooser)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// When the process ends (a signal, its window closed) the chooser it waits for is ended with its
+// session: the panel answers a cancel, the chooser's process is gone, and nothing comes up in
+// its place or after it, neither the Kit's own panel nor an alert.
+TEST_F(X11PresenterTest, EndingTheModalSessionsEndsTheDesktopChooser)
+{
+    START_XVFB_OR_SKIP();
+    CChooserStub stub("zenity", true);
+    ASSERT_FALSE(stub.GetFolder().empty());
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("KIT_TEST_CHOOSER");
+    m_Presenter.SetUseDesktopChooser(true);
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSOpenPanelClass());
+    CNSString* where = CNSString::NewWithUTF8String("/tmp/presets");
+    long pid = 0;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            std::string pidText;
+            for (int i = 0; i < 500 && pidText.empty(); ++i)
+            {
+                std::ifstream in(stub.GetFolder() + "/pid");
+                std::getline(in, pidText);
+                if (pidText.empty())
+                    usleep(20000);
+            }
+            pid = std::strtol(pidText.c_str(), nullptr, 10);
+            NSApp()->EndModalSessions();
+        });
+    EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, nullptr));
+    ASSERT_GT(pid, 0);
+    errno = 0;
+    EXPECT_EQ(-1, kill(static_cast<pid_t>(pid), 0)) << "the chooser is still running";
+    EXPECT_EQ(ESRCH, errno);
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty()) << "no Kit panel instead";
+    // Later sessions answer at once without showing anything.
+    m_Presenter.SetUseDesktopChooser(false);
+    EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, nullptr));
+    CNSAlert* alert = CNSAlert::New();
+    EXPECT_EQ(kNSRunAbortedResponse, alert->RunModal());
+    Release(alert);
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    Release(where);
+    Release(panel);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 class CHostWindow : public Platform::Carbon::IForeignWindowSource
 {
 public:
@@ -1266,6 +1317,313 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
     Release(area);
     Release(owner);
     window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// --- under a real window manager
+// ------------------------------------------------------------------
+
+// A program on PATH (false when there is none).
+bool FindProgram(const char* name, std::string* path)
+{
+    const char* env = std::getenv("PATH");
+    std::string paths = env ? env : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = paths.find(':', start);
+        const std::string dir =
+            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+        {
+            *path = candidate;
+            return true;
+        }
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// openbox on the test's display: it frames each window with a title bar, places the windows and
+// moves them as the user drags their title bar. Ends with the object (or the test program).
+class COpenbox
+{
+public:
+    ~COpenbox()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+    // Starts it and waits until it frames a window mapped now; false when it does not.
+    bool Start(const std::string& program, const std::string& display, Display* peer)
+    {
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            setenv("DISPLAY", display.c_str(), 1);
+            execl(program.c_str(), program.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (m_Pid < 0)
+            return false;
+        // It names itself on the root before it takes the root's window management over: a
+        // probe window it frames tells that it is ready.
+        const Window root = DefaultRootWindow(peer);
+        for (int i = 0; i < 250; ++i)
+        {
+            const Window probe = XCreateSimpleWindow(peer, root, 0, 0, 20, 20, 0, 0, 0);
+            XMapWindow(peer, probe);
+            XSync(peer, False);
+            bool framed = false;
+            for (int j = 0; j < 10 && !framed; ++j)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                Window parent = 0, top = 0;
+                Window* children = nullptr;
+                unsigned count = 0;
+                if (XQueryTree(peer, probe, &top, &parent, &children, &count))
+                    framed = parent != root;
+                if (children)
+                    XFree(children);
+            }
+            XDestroyWindow(peer, probe);
+            XSync(peer, False);
+            if (framed)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    pid_t m_Pid = -1;
+};
+
+// The top-level window (the window manager's frame) that holds a window.
+Window FrameOf(Display* display, Window window)
+{
+    for (;;)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return window;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return window;
+        window = parent;
+    }
+}
+
+struct SRootRect
+{
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+SRootRect RootRectOf(Display* display, Window window)
+{
+    SRootRect r;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &r.Left, &r.Top,
+                          &child);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes))
+    {
+        r.Width = attributes.width;
+        r.Height = attributes.height;
+    }
+    return r;
+}
+
+// Where the Kit has a window's content, on the root (y downwards).
+SRootRect KitRectOf(CNSWindow* window)
+{
+    const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
+    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
+    SRootRect r;
+    r.Left = static_cast<int>(content.origin.x);
+    r.Top = static_cast<int>(rootHeight - (content.origin.y + content.size.height));
+    r.Width = static_cast<int>(content.size.width);
+    r.Height = static_cast<int>(content.size.height);
+    return r;
+}
+
+class X11PresenterWindowManagerTest : public X11PresenterTest
+{
+protected:
+    // Lets the window manager and the presenter go on until the condition holds (at most a few
+    // seconds of real time: the window manager is another process).
+    bool SettleUntil(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 250; ++i)
+        {
+            Settle();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool KitFollows(CNSWindow* window)
+    {
+        const Window xw = m_Presenter.GetXWindow(window);
+        const SRootRect x = RootRectOf(m_Peer, xw);
+        const SRootRect kit = KitRectOf(window);
+        return xw && x.Left == kit.Left && x.Top == kit.Top && x.Width == kit.Width &&
+               x.Height == kit.Height;
+    }
+    // Drags the frame's title bar with the pointer, as a person moves a window.
+    void DragTitleBar(Window xw, int dx, int dy)
+    {
+        const SRootRect frame = RootRectOf(m_Peer, FrameOf(m_Peer, xw));
+        const SRootRect content = RootRectOf(m_Peer, xw);
+        int x = frame.Left + frame.Width / 2;
+        int y = (frame.Top + content.Top) / 2;
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
+        XSync(m_Peer, False);
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        for (int step = 1; step <= 10; ++step)
+        {
+            XSync(m_Peer, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x + dx * step / 10,
+                                 y + dy * step / 10, CurrentTime);
+        }
+        XSync(m_Peer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        XSync(m_Peer, False);
+    }
+    // Asks the window manager to move the window (as a pager or a tiling key does).
+    void ManagerMoves(Window xw, int left, int top)
+    {
+        XEvent event = {};
+        event.type = ClientMessage;
+        event.xclient.window = xw;
+        event.xclient.message_type = XInternAtom(m_Peer, "_NET_MOVERESIZE_WINDOW", False);
+        event.xclient.format = 32;
+        // Static gravity, x and y given, asked by a pager.
+        event.xclient.data.l[0] = StaticGravity | (1 << 8) | (1 << 9) | (2 << 12);
+        event.xclient.data.l[1] = left;
+        event.xclient.data.l[2] = top;
+        XSendEvent(m_Peer, DefaultRootWindow(m_Peer), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(m_Peer, False);
+    }
+
+    COpenbox m_WindowManager;
+};
+
+#define START_WINDOW_MANAGER_OR_SKIP()                                                             \
+    do                                                                                             \
+    {                                                                                              \
+        START_XVFB_OR_SKIP();                                                                      \
+        std::string openbox;                                                                       \
+        if (!FindProgram("openbox", &openbox))                                                     \
+            GTEST_SKIP() << "openbox not found (Debian package openbox)";                          \
+        ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";    \
+    } while (false)
+
+// Under a window manager that frames its windows, the Kit has each window where its content is
+// on the screen, before and after the user or the window manager moves it: a menu opened at a
+// click opens at the pointer, and an alert opens centred on the window it belongs to.
+TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWasMoved)
+{
+    START_WINDOW_MANAGER_OR_SKIP();
+    const char* movers[] = {"the user drags the title bar", "the window manager moves it"};
+    for (const char* mover : movers)
+    {
+        SCOPED_TRACE(mover);
+        CNSWindow* window = MakeRedWindow(240, 120);
+        window->MakeKeyAndOrderFront(nullptr);
+        Settle();
+        const Window xw = m_Presenter.GetXWindow(window);
+        ASSERT_NE(0u, xw);
+        // Framed (reparented, with a title bar above the content), and the Kit knows where.
+        ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }))
+            << "Kit at " << KitRectOf(window).Left << "," << KitRectOf(window).Top << ", X at "
+            << RootRectOf(m_Peer, xw).Left << "," << RootRectOf(m_Peer, xw).Top;
+        const SRootRect before = RootRectOf(m_Peer, xw);
+        if (std::string(mover).find("drags") != std::string::npos)
+            DragTitleBar(xw, 150, 100);
+        else
+            ManagerMoves(xw, before.Left + 150, before.Top + 100);
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                const SRootRect now = RootRectOf(m_Peer, xw);
+                return (now.Left != before.Left || now.Top != before.Top) && KitFollows(window);
+            }))
+            << "Kit at " << KitRectOf(window).Left << "," << KitRectOf(window).Top << ", X at "
+            << RootRectOf(m_Peer, xw).Left << "," << RootRectOf(m_Peer, xw).Top;
+        const SRootRect moved = RootRectOf(m_Peer, xw);
+        EXPECT_GT(moved.Left - before.Left, 100);
+        EXPECT_GT(moved.Top - before.Top, 50);
+
+        // A right click in the window, and a menu opened where the click's event says.
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), moved.Left + 60, moved.Top + 50,
+                             CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+        Seen().clear();
+        ASSERT_TRUE(SettleUntil([&] { return CountSeen("rightMouseDown:") > 0; }));
+        const NSPoint at = window->ConvertBaseToScreen(Seen().back().Location);
+        CNSMenu* menu = CNSMenu::New();
+        menu->AddItemWithTitleText("Reset", nullptr);
+        SRootRect shown;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+                    if (w != window && m_Presenter.GetXWindow(w))
+                        shown = RootRectOf(m_Peer, m_Presenter.GetXWindow(w));
+                NSApp()->AbortModal();
+            });
+        EXPECT_EQ(nullptr, menu->Track(NSMakeRect(at.x, at.y, 0, 0), -1, "popUpContextMenu"));
+        Release(menu);
+        Window root = 0, child = 0;
+        int pointerX = 0, pointerY = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_Peer, DefaultRootWindow(m_Peer), &root, &child, &pointerX, &pointerY, &wx,
+                      &wy, &mask);
+        EXPECT_EQ(moved.Left + 60, pointerX);
+        EXPECT_NEAR(pointerX, shown.Left, 1) << "the menu opens at the pointer";
+        EXPECT_NEAR(pointerY, shown.Top, 1) << "the menu opens at the pointer";
+
+        // An alert comes up centred on the window it belongs to, as the window is now.
+        SRootRect alert;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* panel = CNSWindow::GetKeyWindow();
+                const Window ax = panel ? m_Presenter.GetXWindow(panel) : 0;
+                SettleUntil([&] { return ax && FrameOf(m_Peer, ax) != ax && KitFollows(panel); });
+                alert = RootRectOf(m_Peer, ax);
+                NSApp()->AbortModal();
+            });
+        CNSAlert* box = CNSAlert::New();
+        CNSString* text = CNSString::NewWithUTF8String("Moved");
+        box->SetMessageText(text);
+        Release(text);
+        box->RunModal();
+        Release(box);
+        EXPECT_NEAR(moved.Left + moved.Width / 2, alert.Left + alert.Width / 2, 2);
+        EXPECT_NEAR(moved.Top + moved.Height / 2, alert.Top + alert.Height / 2, 24);
+        window->Close();
+        Settle();
+    }
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
