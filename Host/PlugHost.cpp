@@ -74,7 +74,9 @@ const char* const kUsage =
     "  --set INDEX=TEXT       set control INDEX (from 1) as the host does; TEXT is read by the\n"
     "                         control: a number or one of its value names, as --list shows\n"
     "                         them (\"raw:N\" gives the 32-bit control value N); a text it\n"
-    "                         cannot read leaves it as it is and the exit status is 1\n"
+    "                         cannot read leaves it as it is and the exit status is 1, as\n"
+    "                         does an output control; a stepped control takes the step\n"
+    "                         nearest to the value\n"
     "  --cc CH:NUM:VAL        queue a MIDI control change (channel 1-16, number and value\n"
     "                         0-127) before rendering; repeatable\n"
     "  --cc-count N           queue each --cc N times (default 1)\n"
@@ -85,8 +87,9 @@ const char* const kUsage =
     "  --print-every N        print the output controls every N blocks (default 20; 0: at the\n"
     "                         end only)\n"
     "  --verbose              also print control gestures, the plug-ins' log lines, host\n"
-    "                         messages, keys, and the editors' alerts (skin reports among\n"
-    "                         them) and file panels\n"
+    "                         messages, keys and the editors' file panels (the editors'\n"
+    "                         alerts, skin reports among them, are always printed, on\n"
+    "                         standard error)\n"
     "  --editor               open each instance's editor in a host window of its own\n"
     "  --snapshot FILE        write the first instance's editor as a PNG picture after the run\n"
     "                         (the user interface runs 500 ms first); implies --editor\n"
@@ -879,6 +882,29 @@ bool OpenEditor(SHost& host, SInstance& s, int index)
     return true;
 }
 
+// The width and height of a PNG file, from its header chunk.
+bool PNGSize(const std::string& path, unsigned* width, unsigned* height)
+{
+    unsigned char header[24];
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const bool read = std::fread(header, 1, sizeof(header), file) == sizeof(header);
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!read || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4))
+        return false;
+    auto big = [&header](int at)
+    {
+        return static_cast<unsigned>(header[at]) << 24 |
+               static_cast<unsigned>(header[at + 1]) << 16 |
+               static_cast<unsigned>(header[at + 2]) << 8 | static_cast<unsigned>(header[at + 3]);
+    };
+    *width = big(16);
+    *height = big(20);
+    return true;
+}
+
 // Writes the first instance's editor, after the user interface ran for 500 ms.
 bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
 {
@@ -890,9 +916,19 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
                      s.token, path.c_str(), status);
         return false;
     }
+    // The size of the picture as written (the editor may have been cut to the screen, so the
+    // host window's size is not necessarily what the picture holds).
+    unsigned width = 0, height = 0;
+    if (!PNGSize(path, &width, &height))
+    {
+        std::fprintf(stderr, "plughost: the snapshot %s of [%d] is not a PNG picture\n",
+                     path.c_str(), s.token);
+        return false;
+    }
     const PlugHost::SHostWindow* window = host.FindByToken(s.token);
-    std::printf("[%d] wrote snapshot %s (host window %dx%d)\n", s.token, path.c_str(),
-                window != nullptr ? window->width : 0, window != nullptr ? window->height : 0);
+    std::printf("[%d] wrote snapshot %s (%ux%u; host window %dx%d)\n", s.token, path.c_str(), width,
+                height, window != nullptr ? window->width : 0,
+                window != nullptr ? window->height : 0);
     return true;
 }
 
@@ -1124,6 +1160,17 @@ void SetUpInstances(SRun& run)
         {
             int32_t value = 0;
             int32_t status;
+            // An output control shows what the plug-in measures: a value set there would be
+            // overwritten by the next block, so it is refused rather than ignored.
+            if (std::find(s.outputControls.begin(), s.outputControls.end(), set.first) !=
+                s.outputControls.end())
+            {
+                std::fprintf(stderr,
+                             "plughost: [%d] %s is an output: the plug-in sets it, not the host\n",
+                             s.token, ControlName(s, set.first).c_str());
+                exitCode = 1;
+                continue;
+            }
             if (set.second.compare(0, 4, "raw:") == 0)
             {
                 char* end = nullptr;
@@ -1175,7 +1222,8 @@ void SetUpInstances(SRun& run)
 }
 
 // Alerts of the editors (skin reports among them) are answered with their default button
-// and file panels cancelled when nobody is at a display; both are printed with --verbose.
+// and file panels cancelled when nobody is at a display; alerts are always printed (on
+// standard error), file panels with --verbose.
 void ServeAlerts(SRun& run)
 {
     const SOptions& o = run.o;
@@ -1190,15 +1238,17 @@ void ServeAlerts(SRun& run)
         if (o.verbose)
             std::printf("file panel: %s%s\n", OneLine(panels[panelsSeen].Title).c_str(),
                         presenter ? "" : " (cancelled)");
+    // Alerts go to standard error with or without --verbose: a skin the user chose that was
+    // refused (and the factory skin shown instead) must not pass unseen.
     const auto& records = driver.AlertRecords();
     for (; alertsSeen < records.size(); ++alertsSeen)
-        if (o.verbose)
-        {
-            const auto& alert = records[alertsSeen];
-            std::printf("alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
-                        alert.InformativeText.empty() ? "" : ": ",
-                        OneLine(alert.InformativeText).c_str());
-        }
+    {
+        const auto& alert = records[alertsSeen];
+        std::fflush(stdout);
+        std::fprintf(stderr, "alert: %s%s%s\n", OneLine(alert.MessageText).c_str(),
+                     alert.InformativeText.empty() ? "" : ": ",
+                     OneLine(alert.InformativeText).c_str());
+    }
     if (presenter)
         return;
     for (; alertsScripted < records.size() + 16; ++alertsScripted)

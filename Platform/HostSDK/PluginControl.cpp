@@ -2,9 +2,13 @@
 
 #include "Platform/HostSDK/ControlConversion.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace Platform
 {
@@ -133,14 +137,43 @@ int32_t CPluginControl::GetNumSteps() const
     return -1;
 }
 
+double ReadLeadingNumber(const char* text)
+{
+    const int32_t length = LeadingNumberLength(text);
+    if (length == 0)
+        return 0.0;
+    // from_chars reads in the C locale whatever the process's is, but takes no blank and no
+    // plus sign.
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t')
+        ++begin;
+    const bool negative = *begin == '-';
+    if (*begin == '+' || *begin == '-')
+        ++begin;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(begin, text + length, value);
+    if (read.ec == std::errc::result_out_of_range)
+    {
+        // Too small for a double (a negative exponent) is 0, too large is infinite.
+        const char* exponent =
+            std::find_if(begin, text + length, [](char c) { return c == 'e' || c == 'E'; });
+        value = exponent + 1 < text + length && exponent[1] == '-' ? 0.0 : HUGE_VAL;
+    }
+    else if (read.ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
+
 int32_t CPluginControl::ConvertStringToValue(const char* text) const
 {
     if (text == nullptr)
         return 0;
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v < INT32_MIN)
+    // The nearest whole value, halfway upwards: "7.5" is 8, as a value between two positions
+    // is the upper one.
+    const double v = std::floor(ReadLeadingNumber(text) + 0.5);
+    if (!(v > static_cast<double>(INT32_MIN)))
         return INT32_MIN;
-    if (v > INT32_MAX)
+    if (v > static_cast<double>(INT32_MAX))
         return INT32_MAX;
     return static_cast<int32_t>(v);
 }

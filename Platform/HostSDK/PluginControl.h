@@ -27,7 +27,9 @@ public:
     virtual void SetDefaultValue(int32_t value);
     // Number of distinct positions; -1 for a continuous control.
     virtual int32_t GetNumSteps() const;
-    // A typed text as a control value (whatever the text: see ReadValueText for the check).
+    // A typed text as a control value (whatever the text: see ReadValueText for the check). By
+    // default the number the text begins with, to the nearest whole value (halfway upwards)
+    // and held to the 32-bit range; 0 when it begins with none.
     virtual int32_t ConvertStringToValue(const char* text) const;
     // Whether a character may be typed into a value field.
     virtual bool IsCharAccepted(char c) const;
@@ -104,6 +106,8 @@ void CopyNameOfLength(const char* names, char* buffer, int32_t length);
 // The length of the decimal number at the start of text (optional spaces and sign, digits
 // with an optional fraction and exponent); 0 when the text does not begin with one.
 int32_t LeadingNumberLength(const char* text);
+// That number read in the C locale (0 when there is none; beyond a double, +/- infinity).
+double ReadLeadingNumber(const char* text);
 
 } // namespace HostSDK
 } // namespace Platform

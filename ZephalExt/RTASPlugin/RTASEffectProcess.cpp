@@ -222,10 +222,19 @@ void CRTASEffectProcess::ApplyHostControlValue(int32_t index, int32_t value)
     const int32_t m = OutputParamsCount();
     if (index == 1)
         m_MasterBypass.store(value > 0, std::memory_order_release);
+    CRTASParamAdapter* adapter = nullptr;
     if (index >= 1 && index <= n)
-        m_InputAdapters.GetAdapter(index - 1).SetFromHost(value);
+        adapter = &m_InputAdapters.GetAdapter(index - 1);
     else if (index >= n + 1 && index <= n + m)
-        m_OutputAdapters.GetAdapter(index - n - 1).SetFromHost(value);
+        adapter = &m_OutputAdapters.GetAdapter(index - n - 1);
+    if (adapter != nullptr)
+    {
+        adapter->SetFromHost(value);
+        // The control keeps what a stepped parameter took, its step, not a value between two
+        // steps: the host reads back the step the plug-in shows and uses.
+        if (Zephal::DataModel::Objects::GetStepCount(adapter->GetInfo()) > 0)
+            value = adapter->GetControlValue();
+    }
     CEffectProcess::ApplyHostControlValue(index, value);
 }
 

@@ -69,9 +69,11 @@ float CRTASParamAdapter::FromControl(int32_t control, double minimum, double max
 
 float CRTASParamAdapter::Representable(float value) const
 {
-    if (!m_OnOff)
-        return value;
     const IConstParamInfo& info = GetInfo();
+    // A stepped parameter holds one of its steps whoever sets it (the editor, a preset, the
+    // state, a MIDI controller or the host), the step its display shows.
+    if (!m_OnOff)
+        return Zephal::DataModel::Objects::NearestStep(value, info);
     const double lo = info.GetMin();
     const double hi = info.GetMax();
     if (lo == hi)
@@ -153,7 +155,13 @@ void CRTASParamAdapter::SetFromHost(int32_t controlValue)
         controlValue = controlValue > 0 ? 1 : 0;
     if (controlValue == GetControlValue())
         return;
-    Store(FromControlUnits(controlValue));
+    // A control value between two steps of a stepped parameter is the step it rounds to; when
+    // that is the step held already, nothing changes.
+    const float value = Representable(FromControlUnits(controlValue));
+    if (Zephal::DataModel::Objects::GetStepCount(GetInfo()) > 0 &&
+        value == m_Value.load(std::memory_order_acquire))
+        return;
+    Store(value);
     m_ValueChangedEvent.Notify();
 }
 

@@ -49,14 +49,16 @@ public:
     // when it is the pressed value even if the button is up again already. A click shorter than
     // a block is seen by the audio side as a press in this block and a release in the next.
     float TakeBlockValue();
-    // The change made on the plug-in side: cached, sent to the host as an edit (touch, value,
-    // release), then announced. An unchanged value (or a NaN) does nothing.
+    // The change made on the plug-in side: cached (a stepped parameter's as its nearest
+    // step), sent to the host as an edit (touch, value, release), then announced. An unchanged
+    // value (or a NaN) does nothing.
     void SetValue(float value) override;
     // The same, but the control is updated the way a host change would be: nothing is
     // reported to the host as an edit (outputs without automation).
     void SetValueWithoutAutomation(float value);
     // A control value from the host; nothing happens when it equals the cached value in
-    // control units.
+    // control units. A stepped parameter takes the step nearest to it (GetControlValue then
+    // answers that step's control value).
     void SetFromHost(int32_t controlValue);
 
     const IConstParamInfo& GetInfo() const override;
@@ -96,7 +98,7 @@ private:
     // block too.
     void Store(float value);
     // A value as the control can hold it: snapped to the range's ends for an on/off control,
-    // unchanged otherwise.
+    // to the nearest step for a stepped parameter (NearestStep), unchanged otherwise.
     float Representable(float value) const;
     int32_t ToControlUnits(float value) const;
     float FromControlUnits(int32_t control) const;

@@ -69,7 +69,10 @@ int32_t CRTASPluginControl::ConvertStringToValue(const char* text) const
     }
     if (m_Info == nullptr)
         return 0;
-    return CRTASParamAdapter::ToControl(value, m_Info->GetMin(), m_Info->GetMax());
+    // A stepped control reads a number between two steps as the step it rounds to.
+    return CRTASParamAdapter::ToControl(
+        Zephal::DataModel::Objects::NearestStep(static_cast<float>(value), *m_Info),
+        m_Info->GetMin(), m_Info->GetMax());
 }
 
 bool CRTASPluginControl::IsCharAccepted(char) const

@@ -232,7 +232,8 @@ TEST(MSLRFromStereoFilterTest, MatrixOfTheMode)
     const SCase cases[] = {
         {0.0f, 1.0f, 0.5f, 1.0f, 0.5f},    // left-right: unchanged
         {1.0f, 1.0f, 0.5f, 0.75f, -0.25f}, // mid-side: (L + R) / 2, (R - L) / 2
-        {0.5f, 1.0f, 0.0f, 0.75f, -0.25f}, // t = -0.5
+        {0.5f, 1.0f, 0.0f, 0.5f, -0.5f},   // halfway: mid-side, as the mode's button says
+        {0.4f, 1.0f, 0.5f, 1.0f, 0.5f},    // nearer left-right: left-right
         {7.0f, 1.0f, 0.5f, 0.75f, -0.25f}, // held to the range
         {NAN, -2.0f, 3.0f, -2.0f, 3.0f},   // not a number: the default (left-right)
     };

@@ -202,9 +202,19 @@ TEST(QuorvaneProTest, ParametersSizeTheEngine)
         float precision, speed;
         int size, analyzers;
     };
-    const Case cases[] = {{1, 100, 32, 1},       {7, 100, 2048, 1},   {10, 100, 16384, 4},
-                          {10, 0, 16384, 1},     {10, 200, 16384, 7}, {kNaN, 100, 2048, 1},
-                          {1e9f, 100, 16384, 4}, {-5, kNaN, 32, 1},   {10, 1e9f, 16384, 7}};
+    const Case cases[] = {{1, 100, 32, 1},
+                          {7, 100, 2048, 1},
+                          {10, 100, 16384, 4},
+                          {10, 0, 16384, 1},
+                          {10, 200, 16384, 7},
+                          {kNaN, 100, 2048, 1},
+                          {1e9f, 100, 16384, 4},
+                          {-5, kNaN, 32, 1},
+                          {10, 1e9f, 16384, 7},
+                          // A precision between two steps is the step its knob shows.
+                          {7.5f, 100, 4096, 1},
+                          {7.4f, 100, 2048, 1},
+                          {1.5f, 100, 64, 1}};
     for (const Case& c : cases)
     {
         CQuorvanePro analyzer;
@@ -340,7 +350,10 @@ TEST(QuorvaneProTest, SilenceGivesZeroHertzAndPitchZero)
     {
         float reverse, amount, offset, transposed;
     };
-    const Case cases[] = {{0, 100, 0, 0}, {0, 100, 50, 68.5f}, {1, 100, 0, 137}, {1, 400, 0, 548}};
+    const Case cases[] = {{0, 100, 0, 0},      {0, 100, 50, 68.5f}, {1, 100, 0, 137},
+                          {1, 400, 0, 548},    // An on/off value halfway is on, as its
+                          {0.5f, 100, 0, 137}, // button shows it.
+                          {0.4f, 100, 0, 0}};
     for (const Case& c : cases)
     {
         CQuorvanePro analyzer;

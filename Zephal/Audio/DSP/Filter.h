@@ -104,7 +104,9 @@ public:
 
 // A parameter value brought into the range of its record, as a filter wants it whatever the
 // host, a preset or an automation sent: a NaN gives the default; a range with a non-finite end
-// only turns an infinite value into the default; reversed ends are taken in order.
+// only turns an infinite value into the default; reversed ends are taken in order. A stepped
+// record's value is then its nearest step (DataModel::Objects::NearestStep), the one its
+// display shows.
 inline float ClampToParamInfo(float value, const DataModel::Objects::IConstParamInfo& info)
 {
     if (std::isnan(value))
@@ -115,7 +117,7 @@ inline float ClampToParamInfo(float value, const DataModel::Objects::IConstParam
         return std::isfinite(value) ? value : info.GetDefault();
     const float low = min <= max ? min : max;
     const float high = min <= max ? max : min;
-    return value < low ? low : (value > high ? high : value);
+    return DataModel::Objects::NearestStep(value < low ? low : (value > high ? high : value), info);
 }
 
 } // namespace DSP

@@ -427,7 +427,8 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         const float stored = static_cast<float>(held);
         if (!std::isfinite(stored))
             continue;
-        param->SetValue(stored);
+        // A stepped parameter takes the step its display shows.
+        param->SetValue(DataModel::Objects::NearestStep(stored, info));
         ++mapped;
     }
     return mapped;

@@ -105,13 +105,15 @@ public:
     // parameters; the description's default while they are not connected or out of range.
     float GetInputParamValue(int index) const;
     // Sets input parameter index through the connected host parameters, clamped to its
-    // description's range (NaN gives the default). False when not connected or out of range.
+    // description's range and, for a stepped parameter, taken to its nearest step (NaN gives
+    // the default). False when not connected or out of range.
     bool SetInputParamValue(int index, float value);
 
     // One incoming CC message (channel 1..16, number and value 0..127): every enabled input CC
     // setting of that channel (or of channel 0, any) and number sets its parameter to
-    // min + (max - min) * curve(value / 127), with the parameter's SetValue and not held to
-    // its range (the host adapter's render path maps every incoming CC through here). Answers
+    // min + (max - min) * curve(value / 127), held to its range and, for a stepped parameter,
+    // taken to its nearest step, with the parameter's SetValue (the host adapter's render
+    // path maps every incoming CC through here). Answers
     // how many parameters were set. The last message is not touched (see
     // GetMIDIController().GetLastMessage()).
     int MapInputCC(int channel, int number, int value);

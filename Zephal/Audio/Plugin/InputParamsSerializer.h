@@ -23,13 +23,14 @@ public:
     // Nothing to write (no filter parameter): writes no key and answers true. Otherwise the
     // AND of the writes.
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
-    // Each filter parameter takes its stored value, clamped to its description's range (a
-    // missing, unreadable or NaN value takes the description's default). Answers the result of
+    // Each filter parameter takes its stored value, clamped to its description's range and, for
+    // a stepped parameter, taken to its nearest step (a missing, unreadable or NaN value takes
+    // the description's default). Answers the result of
     // reading "paramCount" (true when nothing had to be read).
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
-    // value clamped to the description's range; NaN (and a range that is not finite) gives the
-    // default.
+    // value clamped to the description's range, then a stepped description's nearest step
+    // (DSP::ClampToParamInfo); NaN (and a range that is not finite) gives the default.
     static float ClampToInfo(float value, const DataModel::Objects::IConstParamInfo& info);
 
 private:

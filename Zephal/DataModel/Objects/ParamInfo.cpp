@@ -3,6 +3,8 @@
 #include "Zephal/DataModel/Objects/InfoText.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -209,6 +211,56 @@ void CParamInfo::CopyFrom(const IConstParamInfo& source)
 void CParamInfo::Notify() const
 {
     m_ChangedEvent.Notify();
+}
+
+int GetStepCount(const IConstParamInfo& info)
+{
+    const int type = info.GetType();
+    if (type != IConstParamInfo::kBoolean && type != IConstParamInfo::kButton &&
+        type != IConstParamInfo::kInteger)
+        return -1;
+    const double min = info.GetMin();
+    const double max = info.GetMax();
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return -1;
+    if (type != IConstParamInfo::kInteger)
+        return 2;
+    const double span = std::trunc(std::fabs(max - min));
+    if (!(span < 2147483647.0))
+        return -1;
+    return static_cast<int>(span) + 1;
+}
+
+float NearestStep(float value, const IConstParamInfo& info)
+{
+    const int steps = GetStepCount(info);
+    if (steps < 0 || std::isnan(value))
+        return value;
+    const double min = info.GetMin();
+    const double max = info.GetMax();
+    if (steps < 2 || min == max)
+        return info.GetMin();
+    // Position in steps from the minimum (towards the maximum, whichever way the range runs).
+    double position;
+    double unit;
+    if (info.GetType() == IConstParamInfo::kInteger)
+    {
+        unit = max > min ? 1.0 : -1.0;
+        position = (static_cast<double>(value) - min) * unit;
+    }
+    else
+    {
+        unit = max - min;
+        position = (static_cast<double>(value) - min) / unit;
+    }
+    double step = std::floor(position + 0.5);
+    if (!(step > 0.0))
+        step = 0.0;
+    if (step > static_cast<double>(steps - 1))
+        step = static_cast<double>(steps - 1);
+    if (step == static_cast<double>(steps - 1) && info.GetType() != IConstParamInfo::kInteger)
+        return info.GetMax();
+    return static_cast<float>(min + step * unit);
 }
 
 } // namespace Objects

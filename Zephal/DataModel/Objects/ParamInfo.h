@@ -136,6 +136,19 @@ private:
     mutable Zephal::Core::CEventProvider m_ChangedEvent;
 };
 
+// The steps of a record: kBoolean and kButton records have two (their two ends), a kInteger
+// record one per whole unit from its minimum towards its maximum (trunc(|max - min|) + 1).
+// -1 for a kReal record, a range with an end that is not finite and an integer range too wide
+// to count in an int: those take any value.
+int GetStepCount(const IConstParamInfo& info);
+
+// The step of the record nearest to value, the one its display shows: a value halfway between
+// two steps takes the one towards the maximum (0.5 of an on/off record is on, 7.5 of a 1..10
+// integer record is 8), and a value beyond the range its nearer end step. Every value that
+// sets a stepped parameter passes through here, so that what is stored, shown and heard is
+// one step. Values of records without steps, and NaN, come back unchanged.
+float NearestStep(float value, const IConstParamInfo& info);
+
 } // namespace Objects
 } // namespace DataModel
 } // namespace Zephal

@@ -11,6 +11,7 @@
 #include "Zephal/SkinEngine/PropertyParams.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -189,6 +190,19 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
     // keeps the window's current size.
     const int width = Containers::GetIntAttribute(attributes, "width", -1);
     const int height = Containers::GetIntAttribute(attributes, "height", -1);
+    // A written size of 0 or below is kept as written (-1 means "not given"), but said: the
+    // editor would otherwise be empty, or take its content's size, without a word.
+    for (const char* const axis : {"width", "height"})
+    {
+        const int given = Containers::GetIntAttribute(attributes, axis, INT_MIN);
+        if (given != INT_MIN && given <= 0)
+        {
+            Core::CCharString message;
+            message.Format("SKIN: %s %d is not a size (a skin's %s is above 0)%s", axis, given,
+                           axis, given == -1 ? ": taken as not given" : "");
+            AddMessage(Core::IMessageLog::kWarning, message.GetString());
+        }
+    }
     if (width != -1 || height != -1)
     {
         const Core::C2DSize current = window.GetSize();

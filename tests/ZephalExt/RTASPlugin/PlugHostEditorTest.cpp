@@ -103,6 +103,24 @@ int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::st
                                 output, "XDG_CONFIG_HOME='" + folder + "'");
 }
 
+// Runs plughost like Testing::RunPlugHost, but errors receives its standard error alone.
+int RunPlugHostForErrors(const std::string& arguments, const std::string& environment,
+                         std::string& errors)
+{
+    const std::string command =
+        environment + " '" + PLUGHOST_PROGRAM + "' " + arguments + " 2>&1 >/dev/null";
+    errors.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        errors.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
@@ -118,7 +136,8 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
     EXPECT_NE(std::string::npos, output.find("\"QuorvaneMono\" at 100,100: 120x80, view rect "
                                              "0,0,80,120"))
         << output;
-    EXPECT_NE(std::string::npos, output.find("wrote snapshot " + picture + " (host window 120x80)"))
+    EXPECT_NE(std::string::npos,
+              output.find("wrote snapshot " + picture + " (120x80; host window 120x80)"))
         << output;
 
     SPicture png;
@@ -145,6 +164,8 @@ TEST(PlugHostEditorTest, AnEditorLargerThanTheScreenIsDrawnOnlyWhereTheScreenSho
                                    "pixels");
     EXPECT_NE(std::string::npos, cut) << output;
     EXPECT_EQ(std::string::npos, output.find("Editor Cut", cut + 20)) << output;
+    // The size printed is the picture's, not the host window's.
+    EXPECT_NE(std::string::npos, output.find("(16384x4096; host window 16384x16384)")) << output;
 
     SPicture png;
     ASSERT_TRUE(ReadPNG(picture, png));
@@ -159,7 +180,7 @@ TEST(PlugHostEditorTest, WithoutADisplayTheSnapshotHoldsTheWholeEditor)
 {
     std::string picture, output;
     ASSERT_EQ(0, SnapshotOfASolidSkin("large", 2400, 1300, picture, output)) << output;
-    EXPECT_NE(std::string::npos, output.find("(host window 2400x1300)")) << output;
+    EXPECT_NE(std::string::npos, output.find("(2400x1300; host window 2400x1300)")) << output;
     EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
 
     SPicture png;
@@ -202,6 +223,62 @@ TEST(PlugHostEditorTest, SkinReportsArePrintedWithVerbose)
         << output;
     EXPECT_NE(std::string::npos, output.find("alert: Skin Parsing Error: ")) << output;
     EXPECT_NE(std::string::npos, output.find(missing + ": file does not exist")) << output;
+}
+
+// A skin author's run: the skin the user chose is refused and the factory skin shown instead.
+// Without --verbose the alerts still say so, on standard error, and the snapshot is the
+// factory skin's; the run itself succeeded, so the exit status stays 0. With --verbose the
+// alerts are said once, not twice.
+TEST(PlugHostEditorTest, ARefusedSkinIsSaidOnStandardErrorWithoutVerbose)
+{
+    const std::string folder = PreferencesWithSkin("refused", "");
+    const std::string skin = folder + "/refused.xml";
+    std::ofstream(skin) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"120\" "
+                           "height=\"80\"><NO_SUCH_ELEMENT/><SKIN>\n";
+    PreferencesWithSkin("refused", skin);
+    const std::string picture = folder + "/refused.png";
+    const std::string run = "'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.05 "
+                            "--snapshot '" +
+                            picture + "'";
+    const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
+    // Standard error alone: standard output goes nowhere.
+    std::string errors;
+    ASSERT_EQ(0, RunPlugHostForErrors(run, environment, errors)) << errors;
+    EXPECT_NE(std::string::npos, errors.find("alert: Skin Parsing Error: ")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("(refused.xml)")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("Could not load skin. Please choose a valid skin"))
+        << errors;
+    // The picture is the factory skin's, not one of the refused skin's size.
+    SPicture png;
+    ASSERT_TRUE(ReadPNG(picture, png));
+    EXPECT_NE(120u, png.width);
+
+    // The run put the factory skin in the global settings: the user's choice again.
+    PreferencesWithSkin("refused", skin);
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost(run + " --verbose", output, environment)) << output;
+    const size_t first = output.find("alert: Skin Parsing Error: ");
+    ASSERT_NE(std::string::npos, first) << output;
+    EXPECT_EQ(std::string::npos, output.find("alert: Skin Parsing Error: ", first + 1)) << output;
+}
+
+// A skin whose width or height is 0 or below is warned about.
+TEST(PlugHostEditorTest, ASkinSizeOfZeroOrBelowIsWarnedAbout)
+{
+    const struct
+    {
+        int width, height;
+        const char* warning;
+    } cases[] = {
+        {0, 80, "SKIN: width 0 is not a size (a skin's width is above 0)"},
+        {120, -5, "SKIN: height -5 is not a size (a skin's height is above 0)"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string picture, output;
+        SnapshotOfASolidSkin("empty", c.width, c.height, picture, output);
+        EXPECT_NE(std::string::npos, output.find(c.warning)) << output;
+    }
 }
 
 // "global.pref" as dot-file managers make it: a link into a folder of dot files, whose target

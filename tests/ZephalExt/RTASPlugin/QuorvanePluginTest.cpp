@@ -1,6 +1,7 @@
 // The two built plug-in modules, loaded as a host loads them, and plughost running them.
 
 #include "Host/PlugHostRunner.h"
+#include "Platform/HostSDK/ControlConversion.h"
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/HostSDK/PluginModule.h"
 #include "Platform/Kit/Kit.h"
@@ -407,6 +408,13 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
         {"3=fast", 1, "<param1>100</param1>",
          "control 3 \"Speed\" cannot read \"fast\": it reads a number"},
         {"2=3", 0, "<param0>3</param0>", nullptr},
+        // A number between two steps of a stepped control sets the step it rounds to.
+        {"2=7.5", 0, "<param0>8</param0>", nullptr},
+        {"13=0.5", 0, "<param11>1</param11>", nullptr},
+        {"22=0.5", 0, "<param20>1</param20>", nullptr},
+        // An output control is the plug-in's to set.
+        {"23=5000", 1, "<param0>7</param0>",
+         "control 23 \"OUT:Center Freq (1)\" is an output: the plug-in sets it, not the host"},
     };
     for (const auto& c : cases)
     {
@@ -429,6 +437,132 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
         else
             EXPECT_EQ(std::string::npos, out.find("cannot read")) << out;
     }
+}
+
+// A stepped control holds one of its steps whatever sets it: a value between two steps is the
+// step it rounds to (halfway, the upper one), and the host reads back that step's control
+// value, its value text names it and the saved state keeps it. Precision (control 2, 1 to
+// 10), Center Pitch Reverse (13, on/off) and Stereo Mode (22, "Stereo" or "Mid-Side") of the
+// stereo module, set by a text the host's user typed, by the host's automation (a control
+// value between two positions), by a state chunk (a preset file is read by the same reader)
+// and by a MIDI controller whose setting ends between two steps.
+TEST(QuorvanePluginTest, SteppedControlsHoldTheStepTheyShowWhateverSetsThem)
+{
+    const struct
+    {
+        int32_t control;
+        float min, max;
+        const char* typed;
+        float between;
+        float step;
+        const char* shown;
+    } controls[] = {
+        {2, 1.0f, 10.0f, "7.5", 7.5f, 8.0f, "8"},
+        {2, 1.0f, 10.0f, "3.2", 3.2f, 3.0f, "3"},
+        {13, 0.0f, 1.0f, "0.5", 0.5f, 1.0f, "On"},
+        {22, 0.0f, 1.0f, "0.5", 0.5f, 1.0f, "Mid-Side"},
+        {22, 0.0f, 1.0f, "0.3", 0.3f, 0.0f, "Stereo"},
+    };
+    enum ESetter
+    {
+        kTypedText,
+        kAutomation,
+        kStateChunk,
+        kMIDIController
+    };
+    const char* const setterNames[] = {"typed text", "automation", "state chunk",
+                                       "MIDI controller"};
+    const auto number = [](float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+        return std::string(text);
+    };
+    for (const auto& c : controls)
+        for (const ESetter setter : {kTypedText, kAutomation, kStateChunk, kMIDIController})
+        {
+            SCOPED_TRACE(std::string(setterNames[setter]) + ", control " +
+                         std::to_string(c.control) + " = " + c.typed);
+            SStereoInstance s;
+            ASSERT_NE(nullptr, s.instance);
+            const auto& api = s.Api();
+            const std::string key = "param" + std::to_string(c.control - 2);
+            const std::string stored = "<" + key + ">";
+            std::vector<unsigned char> record(56, 0);
+            int32_t size = 0;
+            ASSERT_EQ(0, api.PlugSDK_GetChunkSize(s.instance, MakeFourCharCode("kwtr"), &size));
+            record.resize(static_cast<size_t>(size));
+            ASSERT_EQ(
+                0, api.PlugSDK_GetChunk(s.instance, MakeFourCharCode("kwtr"), record.data(), size));
+            std::string text = ChunkText(record);
+            const size_t at = text.find(stored);
+            ASSERT_NE(std::string::npos, at) << text;
+            const size_t end = text.find("</" + key + ">", at);
+            ASSERT_NE(std::string::npos, end) << text;
+            // The fresh state's header with another document (and its NUL).
+            const auto setText = [&](const std::string& document)
+            {
+                std::vector<unsigned char> bytes(record.begin(), record.begin() + 56);
+                bytes.insert(bytes.end(), document.begin(), document.end());
+                bytes.push_back(0);
+                const int32_t total = static_cast<int32_t>(bytes.size());
+                std::memcpy(bytes.data(), &total, sizeof(total));
+                return api.PlugSDK_SetChunk(s.instance, MakeFourCharCode("kwtr"), bytes.data(),
+                                            total);
+            };
+            switch (setter)
+            {
+            case kTypedText:
+            {
+                int32_t value = 0;
+                ASSERT_EQ(
+                    0, api.PlugSDK_GetControlValueFromText(s.instance, c.control, c.typed, &value));
+                ASSERT_EQ(0, api.PlugSDK_SetControlValue(s.instance, c.control, value));
+                break;
+            }
+            case kAutomation:
+                ASSERT_EQ(0, api.PlugSDK_SetControlValue(
+                                 s.instance, c.control,
+                                 Platform::HostSDK::ParamValueToControl(c.between, c.min, c.max)));
+                break;
+            case kStateChunk:
+                ASSERT_EQ(0,
+                          setText(text.substr(0, at + stored.size()) + c.typed + text.substr(end)));
+                break;
+            case kMIDIController:
+            {
+                // CC 20 on any channel sets the parameter within a range that begins and ends
+                // between two steps.
+                const std::string flag = "<MIDIInputDefault>1</MIDIInputDefault>";
+                const size_t f = text.find(flag);
+                ASSERT_NE(std::string::npos, f) << text;
+                const std::string item = "setting" + std::to_string(c.control - 1);
+                const std::string mapping =
+                    "<MIDIInputDefault>0</MIDIInputDefault><MIDIInputSettings><" + item +
+                    "><channel>0</channel><version>1</version><number>20</number><enabled>1"
+                    "</enabled><min>" +
+                    number(c.between) + "</min><max>" + number(c.between) + "</max></" + item +
+                    "></MIDIInputSettings>";
+                ASSERT_EQ(0, setText(text.substr(0, f) + mapping + text.substr(f + flag.size())));
+                PlugSDK_MIDIEventRecord cc = {0, 3, {0xB3, 20, 64, 0}, 0};
+                ASSERT_EQ(1, api.PlugSDK_QueueMIDIInput(s.instance, &cc, 1));
+                std::vector<float> left(512, 0.0f), right(512, 0.0f), outLeft(512), outRight(512);
+                float* inputs[2] = {left.data(), right.data()};
+                float* outputs[2] = {outLeft.data(), outRight.data()};
+                ASSERT_EQ(0, api.PlugSDK_Render(s.instance, inputs, outputs, 512));
+                break;
+            }
+            }
+            const int32_t control = s.Control(c.control);
+            EXPECT_EQ(Platform::HostSDK::ParamValueToControl(c.step, c.min, c.max), control);
+            char shown[64] = {};
+            ASSERT_EQ(0, api.PlugSDK_GetControlValueText(s.instance, c.control, control, shown,
+                                                         sizeof(shown)));
+            EXPECT_STREQ(c.shown, shown);
+            const std::string saved = s.StateText();
+            EXPECT_NE(std::string::npos, saved.find(stored + number(c.step) + "</" + key + ">"))
+                << saved;
+        }
 }
 
 // Model files in the data folder beside the module: each instance loads the instance model

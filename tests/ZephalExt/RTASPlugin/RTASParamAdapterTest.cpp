@@ -134,6 +134,61 @@ TEST(RTASParamAdapterTest, SetFromHostIgnoresTheSameControlValue)
     adapter.GetValueChangedEvent().RemoveListener(&changed);
 }
 
+// A stepped parameter holds one of its steps whether the plug-in side sets it (the editor, a
+// typed text, a preset, the state, a MIDI controller) or the host does (a control value
+// between two positions): the host is told that step, and a value that rounds to the step
+// held changes nothing.
+TEST(RTASParamAdapterTest, ASteppedParameterHoldsItsNearestStep)
+{
+    const struct
+    {
+        int type;
+        float min, max;
+        bool fromHost;
+        float value, step;
+        int changes;
+    } cases[] = {
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, false, 7.5f, 8.0f, 1},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, false, 7.2f, 7.0f, 0},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, false, 40.0f, 10.0f, 1},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, true, 7.5f, 8.0f, 1},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, true, 7.2f, 7.0f, 0},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, false, 0.5f, 1.0f, 1},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, true, 0.5f, 1.0f, 1},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, true, 0.3f, 0.0f, 0},
+        {IConstParamInfo::kReal, 1.0f, 10.0f, false, 7.5f, 7.5f, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + (c.fromHost ? " from the host " : " ") +
+                     std::to_string(c.value));
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        info.SetType(c.type);
+        SetRange(info, c.min, c.max, c.type == IConstParamInfo::kBoolean ? 0.0f : 7.0f);
+        CRecordingProcess process(1);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(&process, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        SCounter changed;
+        adapter.GetValueChangedEvent().AddListener(changed);
+        if (c.fromHost)
+            adapter.SetFromHost(CRTASParamAdapter::ToControl(c.value, c.min, c.max));
+        else
+            adapter.SetValue(c.value);
+        EXPECT_EQ(c.step, adapter.GetValue());
+        EXPECT_EQ(CRTASParamAdapter::ToControl(c.step, c.min, c.max), adapter.GetControlValue());
+        EXPECT_EQ(c.changes, changed.count);
+        if (!c.fromHost && c.changes > 0)
+        {
+            ASSERT_FALSE(process.updates.empty());
+            EXPECT_EQ(CRTASParamAdapter::ToControl(c.step, c.min, c.max),
+                      process.updates.back().second);
+        }
+        adapter.GetValueChangedEvent().RemoveListener(&changed);
+    }
+}
+
 TEST(RTASParamAdapterTest, WithoutAutomationUpdatesTheControlSilently)
 {
     CInfos infos(1);

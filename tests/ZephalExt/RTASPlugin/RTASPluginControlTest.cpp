@@ -1,4 +1,5 @@
 #include "ZephalExt/RTASPlugin/RTASPluginControl.h"
+#include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
 
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
@@ -10,6 +11,7 @@
 
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
+using ZephalExt::RTASPlugin::CRTASParamAdapter;
 using ZephalExt::RTASPlugin::CRTASPluginControl;
 using ZephalExt::RTASPlugin::LeadingNumberLength;
 
@@ -96,8 +98,10 @@ TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
     CParamInfo mode(IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, "Stereo Mode", "", "",
                     new Zephal::DataModel::Objects::CEnumToText("Stereo;Mid-Side", 0), true);
     CParamInfo level = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 0.0f, "Level");
+    CParamInfo precision = MakeInfo(IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, "Precision");
     CRTASPluginControl stepped(&mode, 22, false);
     CRTASPluginControl continuous(&level, 2, false);
+    CRTASPluginControl integer(&precision, 3, false);
     const int32_t twelve = continuous.ConvertStringToValue("12");
     const int32_t untouched = 12345;
     struct SCase
@@ -107,12 +111,23 @@ TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
         bool read;
         int32_t value;
     } cases[] = {
-        {&stepped, "Mid-Side", true, INT32_MAX}, {&stepped, "mid-side", true, INT32_MAX},
-        {&stepped, "STEREO", true, INT32_MIN},   {&stepped, "1", true, INT32_MAX},
-        {&stepped, "abc", false, untouched},     {&stepped, "Mid", false, untouched},
-        {&stepped, "", false, untouched},        {&stepped, nullptr, false, untouched},
-        {&continuous, "12 dB", true, twelve},    {&continuous, "abc", false, untouched},
-        {&continuous, "nan", false, untouched},  {&continuous, "-", false, untouched},
+        {&stepped, "Mid-Side", true, INT32_MAX},
+        {&stepped, "mid-side", true, INT32_MAX},
+        {&stepped, "STEREO", true, INT32_MIN},
+        {&stepped, "1", true, INT32_MAX},
+        {&stepped, "abc", false, untouched},
+        {&stepped, "Mid", false, untouched},
+        {&stepped, "", false, untouched},
+        {&stepped, nullptr, false, untouched},
+        {&continuous, "12 dB", true, twelve},
+        {&continuous, "abc", false, untouched},
+        {&continuous, "nan", false, untouched},
+        {&continuous, "-", false, untouched},
+        // A number between two steps reads as the step it rounds to (halfway, the upper one).
+        {&stepped, "0.5", true, INT32_MAX},
+        {&stepped, "0.3", true, INT32_MIN},
+        {&integer, "7.5", true, CRTASParamAdapter::ToControl(8.0, 1.0, 10.0)},
+        {&integer, "7.2", true, CRTASParamAdapter::ToControl(7.0, 1.0, 10.0)},
     };
     for (const SCase& c : cases)
     {

@@ -44,4 +44,30 @@ TEST(FilterTest, ClampToParamInfo)
     }
 }
 
+// What a filter is given for a stepped parameter is one of its steps, the one the parameter's
+// display shows, after the range is held.
+TEST(FilterTest, ClampToParamInfoGivesAStepOfASteppedRecord)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        int type;
+        float min, max, defaultValue, value, expected;
+    };
+    const SCase cases[] = {
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, 7.5f, 8.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, 3.2f, 3.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, 1e9f, 10.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, nan, 7.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, 0.5f, 1.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, 0.3f, 0.0f},
+        {IConstParamInfo::kButton, 0.0f, 1.0f, 0.0f, 0.6f, 1.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        const CParamInfo info(c.type, c.min, c.max, c.defaultValue, "P", "", "");
+        EXPECT_EQ(c.expected, ClampToParamInfo(c.value, info)) << c.type << " " << c.value;
+    }
+}
+
 } // namespace

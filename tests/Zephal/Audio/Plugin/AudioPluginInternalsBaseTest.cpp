@@ -506,6 +506,79 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
     }
 }
 
+// "Size" (0 .. 100) is stepped: whatever sets it, a value between two steps is the step it
+// rounds to (halfway, the upper one), as the master bypass is on or off. The core's own
+// setters: a value set by the editor or a legacy preset, a MIDI controller, and the state
+// document (the reader of the host's chunk and of preset files).
+TEST_F(AudioPluginInternalsBaseTest, ASteppedParameterTakesTheNearestStepWhateverSetsIt)
+{
+    enum ESetter
+    {
+        kSetValue,
+        kController,
+        kDocument
+    };
+    const struct
+    {
+        ESetter setter;
+        int index;
+        float value, expected;
+    } cases[] = {
+        {kSetValue, 3, 41.5f, 42.0f},   {kSetValue, 3, 41.4f, 41.0f},    {kSetValue, 0, 0.5f, 1.0f},
+        {kController, 3, 12.5f, 13.0f}, {kController, 3, 99.7f, 100.0f}, {kDocument, 3, 7.5f, 8.0f},
+        {kDocument, 0, 0.5f, 1.0f},     {kDocument, 2, 7.25f, 7.25f}, // "Tilt" has no steps
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.setter) + " " + std::to_string(c.index) + " " +
+                     std::to_string(c.value));
+        std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
+        CTestHostParams host(*core);
+        core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+        switch (c.setter)
+        {
+        case kSetValue:
+            ASSERT_TRUE(core->SetInputParamValue(c.index, c.value));
+            break;
+        case kController:
+        {
+            IMIDICCSetting& setting = *core->GetMIDIController().GetInputCCSettings().Get(c.index);
+            setting.SetChannel(0);
+            setting.SetNumber(7);
+            setting.SetMin(c.value);
+            setting.SetMax(c.value);
+            setting.SetCurve(Math::kLinearCurveCode);
+            setting.Enable(true);
+            EXPECT_EQ(1, core->MapInputCC(1, 7, 64));
+            break;
+        }
+        case kDocument:
+        {
+            CXmlDataObject document("Preset", 0);
+            ASSERT_TRUE(core->Serialize(document));
+            char* text = nullptr;
+            ASSERT_TRUE(document.SaveToString(text));
+            std::string xml = text;
+            delete[] text;
+            const std::string key = c.index == 0 ? "bypass" : "param" + std::to_string(c.index - 1);
+            const size_t begin = xml.find("<" + key + ">");
+            const size_t end = xml.find("</" + key + ">");
+            ASSERT_NE(std::string::npos, begin) << xml;
+            ASSERT_NE(std::string::npos, end) << xml;
+            char number[32];
+            std::snprintf(number, sizeof(number), "%g", static_cast<double>(c.value));
+            xml = xml.substr(0, begin + key.size() + 2) + number + xml.substr(end);
+            CXmlDataObject loaded("Preset", 0);
+            ASSERT_TRUE(loaded.LoadFromMemory(xml.c_str(), static_cast<int>(xml.size())));
+            core->DeSerialize(loaded);
+            break;
+        }
+        }
+        EXPECT_EQ(c.expected, core->GetInputParamValue(c.index));
+        core->DetachGUI();
+    }
+}
+
 TEST_F(AudioPluginInternalsBaseTest, UndoAndRedoRestoreParameterValues)
 {
     std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -236,3 +237,49 @@ TEST(ParamInfoTest, CollectionsHoldEmptyRecordsAndCopyForeignOnes)
 }
 
 } // namespace
+
+// The steps of each type of record, and the step a value takes: the nearest, halfway the one
+// towards the maximum, beyond the range its nearer end; values without steps stay as given.
+TEST(ParamInfoTest, NearestStepIsTheStepTheDisplayShows)
+{
+    using Zephal::DataModel::Objects::GetStepCount;
+    using Zephal::DataModel::Objects::NearestStep;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        int type;
+        float min, max;
+        int steps;
+        float value, step;
+    } cases[] = {
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 10, 7.5f, 8.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 10, 7.49f, 7.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 10, 6.5f, 7.0f}, // not to the even one
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 10, 12.0f, 10.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 10, -inf, 1.0f},
+        {IConstParamInfo::kInteger, -5.0f, 5.0f, 11, -0.2f, 0.0f},
+        {IConstParamInfo::kInteger, -5.0f, 5.0f, 11, -2.5f, -2.0f},
+        {IConstParamInfo::kInteger, 0.5f, 3.0f, 3, 2.9f, 2.5f},   // whole units from the minimum
+        {IConstParamInfo::kInteger, 10.0f, 0.0f, 11, 7.5f, 7.0f}, // towards the maximum
+        {IConstParamInfo::kInteger, 4.0f, 4.0f, 1, 9.0f, 4.0f},
+        {IConstParamInfo::kInteger, 0.0f, 3e9f, -1, 7.5f, 7.5f}, // too many to count
+        {IConstParamInfo::kInteger, 0.0f, inf, -1, 7.5f, 7.5f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 2, 0.5f, 1.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 2, 0.49f, 0.0f},
+        {IConstParamInfo::kBoolean, 1.0f, 0.0f, 2, 0.25f, 0.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 2, 7.0f, 1.0f},
+        {IConstParamInfo::kButton, 0.0f, 1.0f, 2, 0.7f, 1.0f},
+        {IConstParamInfo::kButton, -2.0f, 2.0f, 2, -0.1f, -2.0f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, -1, 7.25f, 7.25f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, -1, 12.0f, 12.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        const CParamInfo info(c.type, c.min, c.max, c.min, "P", "", "");
+        EXPECT_EQ(c.steps, GetStepCount(info)) << c.type << " " << c.min << ".." << c.max;
+        EXPECT_EQ(c.step, NearestStep(c.value, info))
+            << c.type << " " << c.min << ".." << c.max << " " << c.value;
+    }
+    const CParamInfo integer(IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, "P", "", "");
+    EXPECT_TRUE(std::isnan(NearestStep(std::numeric_limits<float>::quiet_NaN(), integer)));
+}
