@@ -86,6 +86,16 @@ constexpr int64_t kMaxBuildObjects = 32768;
 // second. A stored count above it (stored counts go up to kMaxStoredItems) is refused whole
 // and kept for the next save.
 constexpr int64_t kMaxBuildItems = 8192;
+// 3D samples the build's 3D objects draw together (a live total like widgets, also as their
+// sizes follow model values later: a growth past it is held to what is left): a surface point,
+// a curve sample per curve, or a grid line at k3DSamplesPerGridLine. Every one is evaluated and
+// sent to the software renderer at each draw of its view (a smoothed stroke or a quad per
+// point), so 16,384 of them (one surface at its default 128 x 128, 16 x the history skin's
+// landscape) draw within 4 x the history skin's frame; 1,024 x 1,024 surfaces took seconds a
+// draw and 16 bytes a point.
+constexpr int64_t kMaxBuild3DSamples = 65536;
+// A grid line crosses the whole view where a surface point is a short stroke.
+constexpr int k3DSamplesPerGridLine = 8;
 
 // --- XML documents --------------------------------------------------------------------------
 // Entities of a skin or model file: expansions in one document, references nested inside one
