@@ -249,6 +249,14 @@ protected:
     SkinUI3DKitTest() : SkinKitTest(Core::C2DSize(100, 50), "skin-3d") {}
 
     bool Load(const std::string& content) { return Create(WriteSkin(content)); }
+    // Room for surfaces left at their default 128 x 128 samples, more than one build's 3D
+    // samples allow: for the tests of the scene itself, not of the budget.
+    void AllowDefaultSurfaces()
+    {
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Window->GetParser().SetBudget(budget);
+    }
 };
 
 TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
@@ -266,6 +274,7 @@ TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
 // the scene never draws, nor deletes at the end, an object whose item went (ASan).
 TEST_F(SkinUI3DKitTest, AnItemsObjectsLeaveTheSceneWithTheItem)
 {
+    AllowDefaultSurfaces();
     ASSERT_TRUE(Load("<VIEW_3D width=\"60\" height=\"40\">"
                      "<COLLECTION id=\"c\" count=\"2\">"
                      "<XY_CURVES_3D/><GRID_3D/><COLOR_SURFACE_3D><XY_CURVES_3D/></COLOR_SURFACE_3D>"
@@ -296,6 +305,7 @@ TEST_F(SkinUI3DKitTest, AnItemsObjectsLeaveTheSceneWithTheItem)
 
 TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
 {
+    AllowDefaultSurfaces();
     m_Parent.reset();
     m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
     m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
@@ -323,6 +333,7 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
 // z ranges of 0 to 1 with the default colours, in a 200 x 200 view.
 TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
 {
+    AllowDefaultSurfaces();
     m_Parent.reset();
     m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
     m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));

@@ -666,6 +666,11 @@ TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
                         "<VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
                         "<COLLECTION id=\"col\" count=\"2\">") +
                 object + "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+        // Surfaces left at their default 128 x 128 samples take more than one build's 3D
+        // samples: room for them, the test is about the bindings.
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Editor->GetSkinWindow().GetParser().SetBudget(budget);
         m_Editor->SetConnections(&m_Connections);
         ASSERT_TRUE(m_Editor->Open(Parent()));
         ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
