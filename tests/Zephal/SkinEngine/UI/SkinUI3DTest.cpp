@@ -51,6 +51,14 @@ protected:
             *result = ok;
         return dynamic_cast<CGUI3DObjectViewer*>(m_Handler.GetCurrentHost().widget);
     }
+    // Room for surfaces left at their default 128 x 128 samples, more than one build's 3D
+    // samples allow: for the tests of the elements themselves, not of the budget.
+    void AllowDefaultSurfaces()
+    {
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Parser.SetBudget(budget);
+    }
     bool Logged(int32_t type, const char* text) const
     {
         for (const auto& entry : m_Log)
@@ -183,6 +191,7 @@ TEST_F(SkinUI3DTest, AViewWithoutIdPublishesAndPersistsNothing)
 
 TEST_F(SkinUI3DTest, DrawStyleIsReadCaseSensitivelyAndPointsReadOutOfBounds)
 {
+    AllowDefaultSurfaces();
     Use({"s.draw_style", "p.draw_style"});
     ASSERT_NE(nullptr, BeginView({}));
     const struct
