@@ -368,9 +368,9 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
 
 // The samples and lines 3D objects draw come from the build's budget (its 3D samples are
 // lowered here to three objects' worth): each kind at the skin's top and in collection items,
-// at the limit and one object past it. Past it one error says so and the build stops (the skin
-// fails; an item's build only stops the item, and the skin stays); what was taken never passes
-// the limit, a held scene still paints, items that go give their samples back, later items
+// at the limit and one object past it. Past it one error says so, the build stops and the skin
+// fails (items built with the skin are part of its build); what was taken never passes the
+// limit, a held scene still paints, items that go give their samples back, later items
 // take them again, and everything goes back when the skin goes (ASan).
 TEST_F(SkinUI3DKitTest, ThreeDObjectsDrawTheirSamplesFromTheBuildsBudget)
 {
@@ -425,8 +425,9 @@ TEST_F(SkinUI3DKitTest, ThreeDObjectsDrawTheirSamplesFromTheBuildsBudget)
                                     ? 1
                                     : 0;
                 EXPECT_EQ(count > 3 ? 1 : 0, refusals) << Report();
-                EXPECT_EQ(inItems || count <= 3, loaded) << Report();
-                EXPECT_EQ(limit, budget->GetSpent(CBuildBudget::k3DSamples));
+                EXPECT_EQ(count <= 3, loaded) << Report();
+                // A refused skin is taken apart at once and gives everything back.
+                EXPECT_EQ(loaded ? limit : 0, budget->GetSpent(CBuildBudget::k3DSamples));
                 if (loaded)
                 {
                     Pixel(0, 0); // a paint of the scene
