@@ -2,7 +2,8 @@
 // draw take seconds or gigabytes, each opened in the mono module's editor as plughost opens it
 // (a headless Kit window on a 1920 x 1080 screen, as a display bounds it, a 1 kHz sine fed
 // between the frames so that a live curve over the heavy element refreshes 50 times a second),
-// against the factory skin.
+// against the factory skin; the worst file with 3D objects against the history skin, the
+// factory skin with a 3D landscape.
 //
 // Each case runs in a process of its own (this program run again with "heavy-case <n>"), so
 // that its peak memory is its own; the parent reads the child's figures from its standard
@@ -77,6 +78,10 @@ struct SCase
     // Peak memory allowed in MB; 0: twice the factory skin's. The worst file within every
     // limit is held to the bound of a build (Core/Limits.h), as the build bench holds it.
     double peakLimitMB = 0;
+    // A skin of the module's data folder instead of content (Skins/<dataSkin>).
+    const char* dataSkin = nullptr;
+    // The case the draws are held to (index; the factory skin at first).
+    int reference = 0;
 };
 
 // The live curve drawn over each heavy element.
@@ -90,6 +95,10 @@ struct SCase
 // The worst skin within every per-kind limit, its model part apart.
 std::string g_WorstModel;
 const std::string g_WorstContent = WorstSkinContent(g_WorstModel) + OVER("");
+// The same with the 3D samples of the build spent too, over the whole skin.
+std::string g_Worst3DModel;
+const std::string g_Worst3DContent = WorstSkinContent(g_Worst3DModel, true) + OVER("");
+constexpr int kHistorySkin = 13;
 
 const SCase kCases[] = {
     {"factory skin", nullptr, nullptr, nullptr},
@@ -133,6 +142,9 @@ const SCase kCases[] = {
      "<VIEW_3D width=\"300\" height=\"300\"><GRID_3D x_positions_count=\"1000\" "
      "y_positions_count=\"1000\" z_positions_count=\"1000\"/></VIEW_3D>" OVER(""),
      nullptr, nullptr},
+    {"history skin", nullptr, nullptr, nullptr, 0, "history.xml"},
+    {"worst file with 3D objects within every limit", g_Worst3DContent.c_str(), nullptr,
+     g_Worst3DModel.c_str(), 500, nullptr, kHistorySkin},
 };
 constexpr int kCaseCount = int(sizeof(kCases) / sizeof(kCases[0]));
 
@@ -192,10 +204,15 @@ bool WriteGreyPng(const std::string& path, uint32_t width, uint32_t height)
     return bool(out);
 }
 
-// The case's skin in the folder; empty for the factory skin.
+// The case's skin in the folder (or in the module's data folder); empty for the factory skin.
 std::string WriteSkin(const std::string& folder, int index)
 {
     const SCase& c = kCases[index];
+#if defined(QUORVANE_MONO_MODULE)
+    if (c.dataSkin != nullptr)
+        return std::filesystem::path(QUORVANE_MONO_MODULE).parent_path().string() +
+               "/QuorvaneMono data/Skins/" + c.dataSkin;
+#endif
     if (c.content == nullptr)
         return std::string();
     const std::string path = folder + "/case" + std::to_string(index) + ".xml";
@@ -483,16 +500,22 @@ void RunHeavySkinBenchmarks(CTable& table)
         return;
     }
     const char* only = std::getenv("HEAVY_SKINS_ONLY");
-    SResult base;
+    std::vector<SResult> results(kCaseCount);
     for (int index = 0; index < kCaseCount; ++index)
     {
         const SCase& c = kCases[index];
-        if (index > 0 && only != nullptr && std::strstr(c.name, only) == nullptr)
+        // A case another one is held to runs whenever that one does.
+        bool wanted = index == 0 || only == nullptr || std::strstr(c.name, only) != nullptr;
+        for (int other = index + 1; other < kCaseCount && !wanted; ++other)
+            wanted = kCases[other].reference == index &&
+                     std::strstr(kCases[other].name, only) != nullptr;
+        if (!wanted)
             continue;
         const std::string skin = WriteSkin(dir, index);
         const SResult r = RunChild(index, WriteConfiguration(dir, index, skin));
-        if (index == 0)
-            base = r;
+        results[size_t(index)] = r;
+        const SResult& base = results[size_t(c.reference)];
+        const std::string against = c.reference == 0 ? "factory" : kCases[c.reference].name;
         const std::string name = c.name;
         if (!r.ok)
         {
@@ -510,11 +533,11 @@ void RunHeavySkinBenchmarks(CTable& table)
                    "<= 50 ms", r.f.firstMs <= 50.0 ? "yes" : "no"});
         table.Add({"Heavy skins", name + ", steady draw", Format("%.2f ms", r.f.steadyMs),
                    Format("%.2f ms", base.f.steadyMs), Ratio(r.f.steadyMs, base.f.steadyMs),
-                   "<= 4x factory", r.f.steadyMs <= 4.0 * base.f.steadyMs ? "yes" : "no"});
+                   "<= 4x " + against, r.f.steadyMs <= 4.0 * base.f.steadyMs ? "yes" : "no"});
         table.Add({"Heavy skins", name + ", live refresh CPU per second",
                    Format("%.1f ms", r.f.liveMsPerSecond),
                    Format("%.1f ms", base.f.liveMsPerSecond),
-                   Ratio(r.f.liveMsPerSecond, base.f.liveMsPerSecond), "<= 4x factory",
+                   Ratio(r.f.liveMsPerSecond, base.f.liveMsPerSecond), "<= 4x " + against,
                    r.f.liveMsPerSecond <= 4.0 * base.f.liveMsPerSecond ? "yes" : "no"});
         const bool ownPeakLimit = c.peakLimitMB > 0;
         const double peakLimit = ownPeakLimit ? c.peakLimitMB : 2.0 * base.peakMB;

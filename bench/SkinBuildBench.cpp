@@ -297,6 +297,15 @@ std::vector<SCase> Cases()
     // Every kind of the build spent at once: held to the heavy-skin bounds, 2 s and 500 MB.
     cases.push_back({"skin: worst file within every per-kind limit (loads)", true,
                      "<SKIN layout_type=\"layer_stack\">" + model + worst + "</SKIN>", 500});
+    // The same with the build's 3D samples spent too (its history records a curve of its own:
+    // no plug-in gives one here).
+    std::string model3D;
+    const std::string worst3D = Bench::WorstSkinContent(model3D, true, 720, 430, nullptr);
+    cases.push_back({"skin: worst file within every per-kind limit, 3D samples included (loads)",
+                     true,
+                     "<SKIN width=\"720\" height=\"430\" layout_type=\"layer_stack\">" + model3D +
+                         worst3D + "</SKIN>",
+                     500});
     return cases;
 }
 

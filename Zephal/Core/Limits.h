@@ -86,6 +86,18 @@ constexpr int64_t kMaxBuildObjects = 32768;
 // second. A stored count above it (stored counts go up to kMaxStoredItems) is refused whole
 // and kept for the next save.
 constexpr int64_t kMaxBuildItems = 8192;
+// 3D samples the build's 3D objects draw together (a live total like widgets, also as their
+// sizes follow model values later: a growth past it is held to what is left): a surface point,
+// a curve sample per curve, or a grid line at k3DSamplesPerGridLine. Every one is evaluated and
+// sent to the software renderer at each draw of its view (a smoothed stroke or quad per point,
+// some microseconds), so 4,096 of them (a 64 x 64 surface, 4 x the history skin's landscape)
+// keep a full draw of the worst file within 4 x the history skin's; 32 surfaces of 1,024 x
+// 1,024 took half a minute to open. A surface left at its default 128 x 128 needs a build of
+// its own limit (give it positions counts).
+constexpr int64_t kMaxBuild3DSamples = 4096;
+// A grid line crosses the whole view where a surface point is a short stroke: a grid of the
+// most lines (768) then costs 3,072, and draws within 4 x the factory skin.
+constexpr int k3DSamplesPerGridLine = 4;
 
 // --- XML documents --------------------------------------------------------------------------
 // Entities of a skin or model file: expansions in one document, references nested inside one

@@ -69,6 +69,7 @@ CBuildBudget::CBuildBudget()
     m_Limits[kObjects] = Core::Limits::kMaxBuildObjects;
     m_Limits[kWidgets] = Core::Limits::kMaxSkinWidgets;
     m_Limits[kItems] = Core::Limits::kMaxBuildItems;
+    m_Limits[k3DSamples] = Core::Limits::kMaxBuild3DSamples;
 }
 
 void CBuildBudget::BeginBuild(Core::IMessageLog* log)
@@ -111,9 +112,9 @@ bool CBuildBudget::Spend(EKind kind, int64_t amount, int line, Core::IMessageLog
     if (!m_Reported)
     {
         m_Reported = true;
-        static const char* const s_What[kKindCount] = {"element replay", "expanded bytes",
-                                                       "formula text",   "objects",
-                                                       "widgets",        "collection items"};
+        static const char* const s_What[kKindCount] = {
+            "element replay", "expanded bytes",   "formula text", "objects",
+            "widgets",        "collection items", "3D samples"};
         Core::CCharString text;
         text.Format("Line %d: %s exceeds %lld", line, s_What[kind],
                     static_cast<long long>(m_Limits[kind]));
@@ -147,6 +148,22 @@ int CBuildBudget::GrantItems(int wanted, const char* collection, Core::IMessageL
 void CBuildBudget::Release(EKind kind, int64_t amount)
 {
     m_Spent[kind] = std::max<int64_t>(0, m_Spent[kind] - amount);
+}
+
+int64_t CBuildBudget::Take(EKind kind, int64_t amount)
+{
+    const int64_t taken =
+        std::max<int64_t>(0, std::min<int64_t>(amount, m_Limits[kind] - m_Spent[kind]));
+    m_Spent[kind] += taken;
+    return taken;
+}
+
+bool CBuildBudget::TakeHeldReport()
+{
+    if (m_HeldReported)
+        return false;
+    m_HeldReported = true;
+    return true;
 }
 
 } // namespace SkinEngine

@@ -2,18 +2,24 @@
 // The budget of one build of a skin or model file: the parse and every collection item built
 // from what it recorded, nested items included, draw from one budget of elements replayed,
 // attribute bytes expanded, formula text read, objects made (elements handed to element
-// commands), widgets placed and collection items made (limits in Core/Limits.h).
+// commands), widgets placed, collection items made and 3D samples drawn (limits in
+// Core/Limits.h).
 //
 // Work and live totals: replayed elements, expanded bytes and formula text count the work of
 // one build and
 // start from zero when an outermost build begins (BeginBuild with no build running: the parse,
-// or a count change of a collection made later, outside any parse). Objects, widgets and items
-// are live totals: an item keeps a share (CShare) of what its build made and gives it back when it
-// goes, so a count change made later may build what the same limits allow on top of what lives.
+// or a count change of a collection made later, outside any parse). Objects, widgets, items and
+// 3D samples are live totals (3D samples are held by the 3D objects themselves, which give them
+// back when they go or shrink, and Take more as they grow): an item keeps a share (CShare) of what
+// its build made and gives it back when it goes, so a count change made later may build what the
+// same limits allow on top of what lives.
 //
 // Spend: an amount that would take a kind past its limit is not taken; the build is spent (the
 // parser stops reading and replaying) and the error "Line <n>: <what> exceeds <limit>" is logged
 // once per build, to the log of the outermost build or, when it has none, to the log given.
+// Take: up to the amount, what is left of a kind, outside any build's accounting (no build is
+// spent, no message); TakeHeldReport answers true once per budget, for the one message of a
+// later growth held short.
 // GrantItems: items are granted up to what is left; a cut count is not fatal (the build goes
 // on) and logs one error per build.
 //
@@ -50,6 +56,7 @@ public:
         kObjects,
         kWidgets,
         kItems,
+        k3DSamples,
         kKindCount
     };
 
@@ -118,8 +125,11 @@ public:
     // At most wanted items (never negative): the rest is cut, with one error per build naming
     // the collection.
     int GrantItems(int wanted, const char* collection, Core::IMessageLog* log);
-    // Gives back live amounts (objects, widgets, items).
+    // Gives back live amounts (objects, widgets, items, 3D samples).
     void Release(EKind kind, int64_t amount);
+    // Takes up to amount of what is left (see above); answers what it took.
+    int64_t Take(EKind kind, int64_t amount);
+    bool TakeHeldReport();
     // True once a kind ran out in the running build: the build stops.
     bool IsSpent() const { return m_Stopped; }
 
@@ -132,6 +142,7 @@ private:
     bool m_Stopped = false;
     bool m_Reported = false;
     bool m_CutReported = false;
+    bool m_HeldReported = false;
     Core::IMessageLog* m_Log = nullptr; // the outermost build's, not owned
 };
 

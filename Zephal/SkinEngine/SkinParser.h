@@ -176,6 +176,9 @@ public:
     // the widget is not placed); widgets taken count in GetWidgetsMade.
     bool SpendWidget();
     int64_t GetWidgetsMade() const { return m_WidgetsMade; }
+    // Takes the 3D samples a 3D object about to be built draws (false: the build is spent and
+    // stops). The object holds them and gives them back itself.
+    bool Spend3DSamples(int64_t amount) { return Spend(CBuildBudget::k3DSamples, amount); }
 
     // An integer attribute written as a decimal integer or as a formula (truncated toward
     // zero); an empty or absent attribute reads 0. A text that is neither, or a formula whose

@@ -95,6 +95,16 @@ float C3DColorSurface::Sample(float x, float y, VMath::Vector3<float>& color) co
     return height;
 }
 
+int64_t C3DColorSurface::GetDrawCost() const
+{
+    int nx = 0, ny = 0;
+    double stepX = 0, stepY = 0;
+    if (!ReadSampling(m_Viewer.GetXConfig(), nx, stepX) ||
+        !ReadSampling(m_Viewer.GetYConfig(), ny, stepY))
+        return 0;
+    return int64_t(nx + 1) * (ny + 1);
+}
+
 void C3DColorSurface::DrawObject()
 {
     int nx = 0, ny = 0;
@@ -102,6 +112,29 @@ void C3DColorSurface::DrawObject()
     if (!ReadSampling(m_Viewer.GetXConfig(), nx, stepXd) ||
         !ReadSampling(m_Viewer.GetYConfig(), ny, stepYd))
         return;
+    const int64_t allowance = GetDrawAllowance();
+    if (allowance >= 0 && int64_t(nx + 1) * (ny + 1) > allowance)
+    {
+        // Held to the grant: both axes shrink alike, each keeping its span in wider steps.
+        if (allowance < 4)
+            return;
+        const double scale = std::sqrt(double(allowance) / (double(nx + 1) * (ny + 1)));
+        int heldX = std::max(1, static_cast<int>((nx + 1) * scale) - 1);
+        int heldY = std::max(1, static_cast<int>((ny + 1) * scale) - 1);
+        while (int64_t(heldX + 1) * (heldY + 1) > allowance)
+        {
+            if (heldX >= heldY && heldX > 1)
+                --heldX;
+            else if (heldY > 1)
+                --heldY;
+            else
+                return;
+        }
+        stepXd = stepXd * nx / heldX;
+        stepYd = stepYd * ny / heldY;
+        nx = std::min(nx, heldX);
+        ny = std::min(ny, heldY);
+    }
     const float stepX = static_cast<float>(stepXd);
     const float stepY = static_cast<float>(stepYd);
     const float opacity = GetOpacity();

@@ -12,6 +12,10 @@
 // with fewer, wider steps. Every point is evaluated once per paint (one call of the surface
 // per point) into a grid kept from paint to paint.
 //
+// Draw cost (GetDrawCost): the points of that grid (columns x rows, 0 when nothing is drawn).
+// Held to a smaller allowance (C3DObjectBase), both axes take fewer samples alike, each over the
+// same span in wider steps, and an allowance under 4 points draws nothing.
+//
 // Draw style (E3DDrawStyle, solid at first): points for 0 and filled quads for anything but 1
 // (the polygon mode of the quads); the wireframe (1) draws each edge of the mesh once, as line
 // strips along the columns and then along the rows (the polygon mode is set to outlines).
@@ -56,6 +60,7 @@ public:
     void SetHighColor(const Graphics::CColor& color);
 
     Controls::CSurfaceViewer& GetViewer() { return m_Viewer; }
+    int64_t GetDrawCost() const override;
 
 protected:
     void DrawObject() override;

@@ -18,6 +18,14 @@
 // grid widens its step to a whole multiple of itself, so the lines still pass through the
 // default and cover the whole span.
 //
+// Draw cost (GetDrawCost): the positions a walk over the whole span takes at each axis's step
+// (ceil(1 / step) + 2, at most the bound above), two lines each, whatever the parameters'
+// ranges and defaults (so it is known before the grid is bound), each line at
+// Limits::k3DSamplesPerGridLine samples (a line crosses the view, where a surface point is a
+// short stroke; 0 when nothing is drawn). With a budget (C3DObjectBase) each walk takes at
+// most the positions it paid for (a zoomed span widens its step), all held alike to a smaller
+// allowance; a walk left fewer than 3 positions draws nothing.
+//
 // Changes of any config run the child-changed handler (notify while visible); so does SetColor
 // with a different colour.
 //
@@ -49,6 +57,7 @@ public:
     Controls::CParamViewerConfig& GetZConfig() { return m_ZConfig; }
     const Graphics::CColor& GetColor() const { return m_Color; }
     void SetColor(const Graphics::CColor& color);
+    int64_t GetDrawCost() const override;
 
 protected:
     void DrawObject() override;

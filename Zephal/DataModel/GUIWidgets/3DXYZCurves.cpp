@@ -49,9 +49,17 @@ void C3DXYZCurves::SetColor(const Graphics::CColor& color)
     OnChildChanged();
 }
 
+int64_t C3DXYZCurves::GetDrawCost() const
+{
+    return m_SamplesCount < 2 ? 0 : int64_t(m_SamplesCount) * 2;
+}
+
 void C3DXYZCurves::DrawObject()
 {
-    const int n = m_SamplesCount;
+    int n = m_SamplesCount;
+    const int64_t allowance = GetDrawAllowance();
+    if (allowance >= 0 && int64_t(n) * 2 > allowance)
+        n = static_cast<int>(allowance / 2);
     if (n < 2)
         return;
     glBegin(GL_LINES);

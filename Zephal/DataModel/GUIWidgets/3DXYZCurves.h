@@ -13,6 +13,9 @@
 //   handler (notify while visible); a change of either curve does the same.
 // - HoldSamplesCount (the count a skin's model writes) holds the count to 0 ..
 //   Limits::kMax3DSamplesPerAxis and then sets it.
+// - Draw cost (GetDrawCost): samples x 2 (each sample evaluates both curves), 0 below 2
+//   samples. Held to a smaller allowance (C3DObjectBase), the line takes allowance / 2 samples
+//   over the same span (nothing below 2).
 //
 // Ownership: the object owns its two curve viewers; the curves belong to the caller and must
 // outlive the object.
@@ -41,6 +44,7 @@ public:
     void HoldSamplesCount(int count);
     const Graphics::CColor& GetColor() const { return m_Color; }
     void SetColor(const Graphics::CColor& color);
+    int64_t GetDrawCost() const override;
 
     Controls::CCurveViewer& GetFirstViewer() { return m_FirstViewer; }
     Controls::CCurveViewer& GetSecondViewer() { return m_SecondViewer; }

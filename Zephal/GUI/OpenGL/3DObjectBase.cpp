@@ -24,6 +24,8 @@ C3DObjectBase::C3DObjectBase()
 
 C3DObjectBase::~C3DObjectBase()
 {
+    if (m_Budget && m_Granted > 0)
+        m_Budget->GiveBack(m_Granted);
     for (std::unique_ptr<I3DObject>& child : m_Children)
     {
         child->GetChangedEvents().RemoveListener(&m_ChildListener);
@@ -114,8 +116,41 @@ bool C3DObjectBase::DeleteChild(I3DObject* child)
     return false;
 }
 
+void C3DObjectBase::SetDrawBudget(std::shared_ptr<I3DDrawBudget> budget, int64_t granted)
+{
+    if (m_Budget && m_Granted > 0)
+        m_Budget->GiveBack(m_Granted);
+    m_Budget = std::move(budget);
+    m_Granted = std::max<int64_t>(0, granted);
+    m_Budgeted = true;
+}
+
+void C3DObjectBase::UpdateDrawGrant()
+{
+    if (!m_Budgeted)
+        return;
+    const int64_t wanted = GetDrawCost();
+    if (wanted <= m_Granted)
+    {
+        if (wanted < m_Granted && m_Budget)
+        {
+            m_Budget->GiveBack(m_Granted - wanted);
+            m_Granted = wanted;
+        }
+        return;
+    }
+    if (m_Budget)
+        m_Granted += m_Budget->Take(wanted - m_Granted);
+    if (m_Granted < wanted && m_Budget && !m_HeldReported)
+    {
+        m_HeldReported = true;
+        m_Budget->ReportHeld(wanted, m_Granted);
+    }
+}
+
 void C3DObjectBase::OnChildChanged()
 {
+    UpdateDrawGrant();
     if (m_Visible)
         m_ChangedEvents.Notify();
 }

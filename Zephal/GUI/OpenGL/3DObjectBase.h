@@ -17,6 +17,16 @@
 // Draw: glPushMatrix, glTranslatef (position), DrawObject, the visible children in the order
 // they were added, glPopMatrix.
 //
+// Draw budget: an object made by a build draws from the build's 3D samples (I3DDrawBudget).
+// SetDrawBudget hands it the grant the build charged for its GetDrawCost; from then on, whenever
+// the object or a child changes (before the changed events are passed on), the grant follows
+// the cost: what it no longer draws goes back, growth is taken from what is left, and a growth
+// held short is reported once per object. DrawObject then draws no more than
+// GetDrawAllowance, widening its steps over the same span (a null budget holds the object to
+// its grant for good: a build that ran out gives 0, and the object draws nothing). An object
+// never handed a budget is held only by its own limits (allowance -1). The grant goes back when
+// the object is deleted.
+//
 // Edge cases: AddChild ignores a null child, the object itself, a child it already holds and an
 // object whose own subtree holds this one (each would draw forever or be deleted twice).
 //
@@ -27,7 +37,10 @@
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"
+#include "Zephal/GUI/OpenGL/3DDrawBudget.h"
 #include "Zephal/GUI/OpenGL/3DObject.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -65,10 +78,19 @@ public:
     // True when object is this one or lies anywhere below it.
     bool Holds(const I3DObject* object) const;
 
+    // What the object's own geometry draws as it is set now, in 3D samples (0: nothing).
+    virtual int64_t GetDrawCost() const { return 0; }
+    // Hands the object its budget and the grant already taken from it for this object (see
+    // above). Any earlier grant goes back first.
+    void SetDrawBudget(std::shared_ptr<I3DDrawBudget> budget, int64_t granted);
+    // The most the object's own geometry may draw, in 3D samples; -1 when it has no budget.
+    int64_t GetDrawAllowance() const { return m_Budgeted ? m_Granted : -1; }
+
 protected:
     // The object's own geometry, drawn inside its translated frame before the children.
     virtual void DrawObject() = 0;
-    // Notifies the changed events while visible (the child listener runs it).
+    // Lets the grant follow the cost, then notifies the changed events while visible (the child
+    // listener runs it).
     void OnChildChanged();
     // Sends an RGB byte colour with the object's opacity as alpha (glColor4f).
     void SendColor(unsigned char r, unsigned char g, unsigned char b) const;
@@ -82,6 +104,12 @@ private:
     VMath::Vector3<float> m_Position;
     Core::CEventProvider m_ChangedEvents;
     std::vector<std::unique_ptr<I3DObject>> m_Children;
+    std::shared_ptr<I3DDrawBudget> m_Budget;
+    int64_t m_Granted = 0;
+    bool m_Budgeted = false;
+    bool m_HeldReported = false;
+
+    void UpdateDrawGrant();
 };
 
 } // namespace OpenGL

@@ -116,6 +116,7 @@ class ILightWidget;
 class IWidget;
 namespace OpenGL
 {
+class C3DObjectBase;
 class I3DObject;
 } // namespace OpenGL
 } // namespace GUI
@@ -385,6 +386,9 @@ public:
     // Adds object (taken) to the current 3D parent and pushes it; without a parent the object
     // is deleted and the answer is false.
     bool Add3DObject(GUI::OpenGL::I3DObject* object);
+    // Takes what the object draws from the build's 3D samples and hands it its grant (false:
+    // the build is spent and the object draws nothing); a handler without parser charges none.
+    bool Charge3DObject(GUI::OpenGL::C3DObjectBase& object);
     void Register3DElements(CSkinParser& parser);
 
     // Pads (SkinUIElementsHandlerPads.cpp).

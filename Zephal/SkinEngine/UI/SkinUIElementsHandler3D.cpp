@@ -19,10 +19,18 @@
 // A VIEW_3D refused inside another one pushes copies of the current 3D parent, host and cell,
 // so that its end handler leaves the enclosing view's entries in place.
 //
+// Budget: each 3D object takes the 3D samples it draws (its GetDrawCost once its attributes
+// are read) from the build's budget, as widgets do: past the limit the build stops with one
+// error and the object draws nothing. The object holds what it took and follows its size from
+// then on (a positions count the model writes, a surface whose axes change): it gives back
+// what it no longer draws and when it goes (with its item, or at unload), and a growth past
+// what is left is held there, said once per load in an alert ("A 3D object grown to ...").
+//
 // Bounds: the positions count of XY_CURVES_3D, from the attribute or written through the
 // model, is held to 0..1,024 so that a skin cannot make one paint walk the curves without end.
 #include "Zephal/SkinEngine/UI/SkinUIElementsHandler.h"
 
+#include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/DataModel/GUIWidgets/3DColorSurface.h"
 #include "Zephal/DataModel/GUIWidgets/3DGrid.h"
 #include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
@@ -71,6 +79,34 @@ public:
 private:
     GUI::OpenGL::C3DObjectBase* m_Parent; // a node of the enclosing view
     I3DObject* m_Object;                  // owned by m_Parent until the command runs
+};
+
+// The build's 3D samples as the objects see them (one per object; the budget is shared).
+class C3DSampleBudget : public GUI::OpenGL::I3DDrawBudget
+{
+public:
+    explicit C3DSampleBudget(std::shared_ptr<CBuildBudget> budget) : m_Budget(std::move(budget)) {}
+    int64_t Take(int64_t wanted) override
+    {
+        return m_Budget->Take(CBuildBudget::k3DSamples, wanted);
+    }
+    void GiveBack(int64_t amount) override { m_Budget->Release(CBuildBudget::k3DSamples, amount); }
+    void ReportHeld(int64_t wanted, int64_t held) override
+    {
+        if (!m_Budget->TakeHeldReport())
+            return;
+        Core::CCharString text;
+        text.Format(
+            "A 3D object grown to %lld samples draws %lld of them (3D samples exceeds %lld)",
+            static_cast<long long>(wanted), static_cast<long long>(held),
+            static_cast<long long>(m_Budget->GetLimit(CBuildBudget::k3DSamples)));
+        CoreUtilities::CMemMessageLog log;
+        log.AddMessage(Core::IMessageLog::kError, text.GetString(), 0);
+        CSkinParser::ShowReport(log, nullptr, true, true);
+    }
+
+private:
+    std::shared_ptr<CBuildBudget> m_Budget;
 };
 
 int Bound3DPositions(int count)
@@ -314,6 +350,22 @@ bool CSkinUIElementsHandler::Add3DObject(I3DObject* object)
     return true;
 }
 
+bool CSkinUIElementsHandler::Charge3DObject(GUI::OpenGL::C3DObjectBase& object)
+{
+    if (m_Parser == nullptr)
+    {
+        return true;
+    }
+    const int64_t cost = object.GetDrawCost();
+    if (!m_Parser->Spend3DSamples(cost))
+    {
+        object.SetDrawBudget(nullptr, 0);
+        return false;
+    }
+    object.SetDrawBudget(std::make_shared<C3DSampleBudget>(m_Parser->GetBudget()), cost);
+    return true;
+}
+
 bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attributes)
 {
     if (GetCurrent3DObject() == nullptr)
@@ -337,7 +389,8 @@ bool CSkinUIElementsHandler::BuildXYCurves3D(const IConstNamedAttributes& attrib
     const bool positions =
         ExposeInt(*this, attributes, "positions_count", *curves, &W::C3DXYZCurves::GetSamplesCount,
                   &W::C3DXYZCurves::HoldSamplesCount, 0.0f, kMaxPositionsRange, nullptr, 0);
-    return object && readerX && readerY && positions;
+    const bool charged = Charge3DObject(*curves);
+    return object && readerX && readerY && positions && charged;
 }
 
 bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& attributes)
@@ -361,7 +414,8 @@ bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& at
     const bool style =
         ExposeInt(*this, attributes, "draw_style", *surface, &W::C3DColorSurface::GetDrawStyle,
                   &W::C3DColorSurface::SetDrawStyle, 1.0f, 2.0f, "wireframe;solid", 1);
-    return object && reader && style;
+    const bool charged = Charge3DObject(*surface);
+    return object && reader && style && charged;
 }
 
 bool CSkinUIElementsHandler::BuildGrid3D(const IConstNamedAttributes& attributes)
@@ -387,7 +441,7 @@ bool CSkinUIElementsHandler::BuildGrid3D(const IConstNamedAttributes& attributes
         ok = ReadParamViewerOptions(attributes, *axis.config, axis.prefix) && ok;
         BindParamInfoId(*axis.config, attributes, axis.prefix);
     }
-    return ok;
+    return Charge3DObject(*grid) && ok;
 }
 
 void CSkinUIElementsHandler::Register3DElements(CSkinParser& parser)

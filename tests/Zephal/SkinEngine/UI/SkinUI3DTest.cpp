@@ -7,6 +7,7 @@
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
 #include "Platform/System/MessageBox.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/GUIWidgets/3DColorSurface.h"
 #include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
 #include "Zephal/GUI/GUITestObjects.h"
@@ -14,10 +15,12 @@
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/GUI/OpenGL/3DObjectBase.h"
 #include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/UI/GUISkinWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +50,14 @@ protected:
         if (result != nullptr)
             *result = ok;
         return dynamic_cast<CGUI3DObjectViewer*>(m_Handler.GetCurrentHost().widget);
+    }
+    // Room for surfaces left at their default 128 x 128 samples, more than one build's 3D
+    // samples allow: for the tests of the elements themselves, not of the budget.
+    void AllowDefaultSurfaces()
+    {
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Parser.SetBudget(budget);
     }
     bool Logged(int32_t type, const char* text) const
     {
@@ -180,6 +191,7 @@ TEST_F(SkinUI3DTest, AViewWithoutIdPublishesAndPersistsNothing)
 
 TEST_F(SkinUI3DTest, DrawStyleIsReadCaseSensitivelyAndPointsReadOutOfBounds)
 {
+    AllowDefaultSurfaces();
     Use({"s.draw_style", "p.draw_style"});
     ASSERT_NE(nullptr, BeginView({}));
     const struct
@@ -246,6 +258,14 @@ protected:
     SkinUI3DKitTest() : SkinKitTest(Core::C2DSize(100, 50), "skin-3d") {}
 
     bool Load(const std::string& content) { return Create(WriteSkin(content)); }
+    // Room for surfaces left at their default 128 x 128 samples, more than one build's 3D
+    // samples allow: for the tests of the scene itself, not of the budget.
+    void AllowDefaultSurfaces()
+    {
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Window->GetParser().SetBudget(budget);
+    }
 };
 
 TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
@@ -263,6 +283,7 @@ TEST_F(SkinUI3DKitTest, TheVendorReadsOnceTheContextExists)
 // the scene never draws, nor deletes at the end, an object whose item went (ASan).
 TEST_F(SkinUI3DKitTest, AnItemsObjectsLeaveTheSceneWithTheItem)
 {
+    AllowDefaultSurfaces();
     ASSERT_TRUE(Load("<VIEW_3D width=\"60\" height=\"40\">"
                      "<COLLECTION id=\"c\" count=\"2\">"
                      "<XY_CURVES_3D/><GRID_3D/><COLOR_SURFACE_3D><XY_CURVES_3D/></COLOR_SURFACE_3D>"
@@ -293,6 +314,7 @@ TEST_F(SkinUI3DKitTest, AnItemsObjectsLeaveTheSceneWithTheItem)
 
 TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
 {
+    AllowDefaultSurfaces();
     m_Parent.reset();
     m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
     m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
@@ -320,6 +342,7 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceFillsItsQuarterOfTheViewInItsLowColor)
 // z ranges of 0 to 1 with the default colours, in a 200 x 200 view.
 TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
 {
+    AllowDefaultSurfaces();
     m_Parent.reset();
     m_Host.reset(new GUITest::CKitHost(Core::C2DSize(200, 200)));
     m_Parent.reset(new GUI::CWidgetAdapter(m_Host->contentView));
@@ -341,6 +364,152 @@ TEST_F(SkinUI3DKitTest, AConstantSurfaceShowsTheSameGreyAsTheObjectAlone)
                               << m_Host->window->GetPixel(x, y);
         }
     EXPECT_EQ(0, wrong);
+}
+
+// The samples and lines 3D objects draw come from the build's budget (its 3D samples are
+// lowered here to three objects' worth): each kind at the skin's top and in collection items,
+// at the limit and one object past it. Past it one error says so, the build stops and the skin
+// fails (items built with the skin are part of its build); what was taken never passes the
+// limit, a held scene still paints, items that go give their samples back, later items
+// take them again, and everything goes back when the skin goes (ASan).
+TEST_F(SkinUI3DKitTest, ThreeDObjectsDrawTheirSamplesFromTheBuildsBudget)
+{
+    using SkinEngine::CBuildBudget;
+    const int64_t kGridLine = Core::Limits::k3DSamplesPerGridLine;
+    const struct
+    {
+        const char* name;
+        const char* element;
+        int64_t cost;
+    } kObjects[] = {
+        {"surface of 10 x 20 samples",
+         "<COLOR_SURFACE_3D surface_id=\"s\" x_positions_count=\"10\" "
+         "y_positions_count=\"20\"/>",
+         200},
+        {"curves of 50 samples",
+         "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\" "
+         "positions_count=\"50\"/>",
+         2 * 50},
+        // 5 positions an axis: a step of 1/4, paid for as 4 + 2 positions of two lines.
+        {"grid of 5 positions an axis",
+         "<GRID_3D x_param_info_id=\"p.info\" y_param_info_id=\"p.info\" "
+         "z_param_info_id=\"p.info\" x_positions_count=\"5\" y_positions_count=\"5\" "
+         "z_positions_count=\"5\"/>",
+         3 * 6 * 2 * kGridLine},
+    };
+    const char* const kModel = "<MODEL><PARAM id=\"p\" min=\"0\" max=\"1\"/>"
+                               "<FORMULA_CURVE id=\"c\" formula=\"x\"/>"
+                               "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>";
+    for (const auto& object : kObjects)
+        for (bool inItems : {false, true})
+            for (int count : {3, 4})
+            {
+                SCOPED_TRACE(std::string(object.name) + (inItems ? ", in items, " : ", top, ") +
+                             std::to_string(count));
+                const int64_t limit = 3 * object.cost;
+                auto budget = std::make_shared<CBuildBudget>();
+                budget->SetLimit(CBuildBudget::k3DSamples, limit);
+                m_Window->GetParser().SetBudget(budget);
+                const std::string n = std::to_string(count);
+                const std::string content =
+                    std::string(kModel) + "<VIEW_3D width=\"60\" height=\"40\">" +
+                    (inItems ? "<COLLECTION id=\"col\" count=\"" + n + "\">"
+                             : "<REPEAT count=\"" + n + "\">") +
+                    object.element + (inItems ? "</COLLECTION>" : "</REPEAT>") + "</VIEW_3D>" +
+                    (inItems ? "<PARAM_TEXT param_id=\"col.count\"/>" : "");
+                const bool loaded = Load(content);
+                int refusals = 0;
+                for (const auto& entry : m_Window->GetLastReport())
+                    refusals += entry.second.find("3D samples exceeds " + std::to_string(limit)) !=
+                                        std::string::npos
+                                    ? 1
+                                    : 0;
+                EXPECT_EQ(count > 3 ? 1 : 0, refusals) << Report();
+                EXPECT_EQ(count <= 3, loaded) << Report();
+                // A refused skin is taken apart at once and gives everything back.
+                EXPECT_EQ(loaded ? limit : 0, budget->GetSpent(CBuildBudget::k3DSamples));
+                if (loaded)
+                {
+                    Pixel(0, 0); // a paint of the scene
+                    if (inItems)
+                    {
+                        Param("col.count")->SetValue(1.0f);
+                        EXPECT_EQ(object.cost, budget->GetSpent(CBuildBudget::k3DSamples));
+                        Param("col.count")->SetValue(0.0f);
+                        EXPECT_EQ(0, budget->GetSpent(CBuildBudget::k3DSamples));
+                        Param("col.count")->SetValue(5.0f);
+                        EXPECT_EQ(limit, budget->GetSpent(CBuildBudget::k3DSamples));
+                        Pixel(0, 0);
+                    }
+                }
+                Unload();
+                EXPECT_EQ(0, budget->GetSpent(CBuildBudget::k3DSamples));
+            }
+}
+
+// A size the model writes later (a positions count linked to a model value, as a count that
+// follows the audio) stays within the build's 3D samples: a growth past what is left is held
+// there, said once in an alert, the held scene paints, and a smaller size gives back what it
+// no longer draws, so the other object can grow into it.
+TEST_F(SkinUI3DKitTest, ALaterSizeStaysWithinTheBuildsBudget)
+{
+    using SkinEngine::CBuildBudget;
+    const struct
+    {
+        const char* name;
+        const char* element;
+        const char* size;
+    } kObjects[] = {
+        {"surface",
+         "<COLOR_SURFACE_3D id=\"o\" surface_id=\"s\" x_positions_count=\"10\" "
+         "y_positions_count=\"10\"/>",
+         "o.x_positions_count"},
+        {"curves",
+         "<XY_CURVES_3D id=\"o\" x_curve_id=\"c\" y_curve_id=\"c\" "
+         "positions_count=\"10\"/>",
+         "o.positions_count"},
+        {"grid",
+         "<GRID_3D id=\"o\" x_positions_count=\"11\" y_positions_count=\"11\" "
+         "z_positions_count=\"11\"/>",
+         "o.x_positions_count"},
+    };
+    for (const auto& object : kObjects)
+    {
+        SCOPED_TRACE(object.name);
+        auto budget = std::make_shared<CBuildBudget>();
+        budget->SetLimit(CBuildBudget::k3DSamples, 1000);
+        m_Window->GetParser().SetBudget(budget);
+        const size_t boxes = m_Boxes.GetBoxes().size();
+        ASSERT_TRUE(Load(std::string("<MODEL><FORMULA_CURVE id=\"c\" formula=\"x\"/>"
+                                     "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
+                                     "<VIEW_3D width=\"60\" height=\"40\">") +
+                         object.element +
+                         "<COLOR_SURFACE_3D surface_id=\"s\" x_positions_count=\"10\" "
+                         "y_positions_count=\"10\"/></VIEW_3D><PARAM_TEXT param_id=\"" +
+                         object.size + "\"/>"))
+            << Report();
+        const int64_t start = budget->GetSpent(CBuildBudget::k3DSamples);
+        ASSERT_LE(start, 1000);
+        SkinEngine::TICaptureParam* size = Param(object.size);
+        ASSERT_NE(nullptr, size);
+        for (float grown : {1000.0f, 100000.0f, 5000.0f})
+        {
+            size->SetValue(grown);
+            EXPECT_EQ(1000, budget->GetSpent(CBuildBudget::k3DSamples)) << grown;
+            Pixel(0, 0); // the held scene paints
+        }
+        size_t held = 0;
+        for (size_t i = boxes; i < m_Boxes.GetBoxes().size(); ++i)
+            held += m_Boxes.GetBoxes()[i].text.find("3D samples exceeds 1000") != std::string::npos
+                        ? 1
+                        : 0;
+        EXPECT_EQ(1u, held) << "said once";
+        size->SetValue(2.0f);
+        EXPECT_LT(budget->GetSpent(CBuildBudget::k3DSamples), start) << "given back";
+        Pixel(0, 0);
+        Unload();
+        EXPECT_EQ(0, budget->GetSpent(CBuildBudget::k3DSamples));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Clock.h"
 #include "Support/TestData.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/XmlDataObject.h"
@@ -774,6 +775,11 @@ TEST_F(AudioPluginSkinGUITest, AnItemsBound3DObjectsGoAfterTheirBindingsLetGo)
                         "<VIEW_3D id=\"v\" width=\"50\" height=\"50\">"
                         "<COLLECTION id=\"col\" count=\"2\">") +
                 object + "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/></SKIN>"));
+        // Surfaces left at their default 128 x 128 samples take more than one build's 3D
+        // samples: room for them, the test is about the bindings.
+        auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+        budget->SetLimit(SkinEngine::CBuildBudget::k3DSamples, int64_t(1) << 20);
+        m_Editor->GetSkinWindow().GetParser().SetBudget(budget);
         m_Editor->SetConnections(&m_Connections);
         ASSERT_TRUE(m_Editor->Open(Parent()));
         ASSERT_TRUE(m_Editor->GetSkinWindow().IsLoaded());
@@ -1094,6 +1100,87 @@ TEST_F(AudioPluginSkinGUITest, ItemsOfALaterCountDrawWidgetsFromTheSkinsBudget)
     m_Editor->Close();
     EXPECT_FALSE(window.IsLoaded());
     m_Editor->SetConnections(nullptr);
+}
+
+// The samples and lines 3D objects draw come from the skin's budget (its 3D samples lowered here
+// to 1,000) while the editor runs: the objects of items made by a later count, and a surface
+// whose size follows a model value. A count or a size past the budget leaves the skin loaded
+// and the total within it (a size is held to what is left), a count or size that drops gives
+// its samples back, so later ones take them again, and closing gives everything back (ASan).
+TEST_F(AudioPluginSkinGUITest, ThreeDObjectsOfALaterCountOrSizeStayWithinTheSkinsBudget)
+{
+    using SkinEngine::CBuildBudget;
+    const struct
+    {
+        const char* name;
+        const char* object;
+        int64_t cost;
+    } kObjects[] = {
+        {"surface",
+         "<COLOR_SURFACE_3D surface_id=\"s\" x_positions_count=\"10\" "
+         "y_positions_count=\"10\"/>",
+         100},
+        {"curves", "<XY_CURVES_3D x_curve_id=\"c\" y_curve_id=\"c\" positions_count=\"50\"/>", 100},
+        // 3 positions an axis: a step of 1/2, paid for as 2 + 2 positions of two lines.
+        {"grid",
+         "<GRID_3D x_positions_count=\"3\" y_positions_count=\"3\" z_positions_count=\"3\"/>",
+         3 * 4 * 2 * Core::Limits::k3DSamplesPerGridLine},
+    };
+    for (const auto& object : kObjects)
+    {
+        SCOPED_TRACE(object.name);
+        ASSERT_TRUE(m_Folder.WriteFile(
+            "Skins/default.xml",
+            std::string("<SKIN width=\"100\" height=\"100\"><MODEL>"
+                        "<FORMULA_CURVE id=\"c\" formula=\"x\"/>"
+                        "<FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>"
+                        "<VIEW_3D width=\"50\" height=\"50\">"
+                        "<COLOR_SURFACE_3D id=\"o\" surface_id=\"s\" x_positions_count=\"10\" "
+                        "y_positions_count=\"10\"/><COLLECTION id=\"col\" count=\"0\">") +
+                object.object +
+                "</COLLECTION></VIEW_3D><PARAM_TEXT param_id=\"col.count\"/>"
+                "<PARAM_TEXT param_id=\"o.x_positions_count\"/></SKIN>"));
+        auto budget = std::make_shared<CBuildBudget>();
+        budget->SetLimit(CBuildBudget::k3DSamples, 1000);
+        SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+        window.GetParser().SetBudget(budget);
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_TRUE(window.IsLoaded());
+        m_Driver.PumpUntilIdle();
+        const int64_t own = budget->GetSpent(CBuildBudget::k3DSamples);
+        EXPECT_EQ(100, own) << "the surface of 10 x 10";
+        auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), "col.count", false);
+        auto* size = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), "o.x_positions_count", false);
+        ASSERT_NE(nullptr, count);
+        ASSERT_NE(nullptr, size);
+
+        count->SetValue(2.0f);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(own + 2 * object.cost, budget->GetSpent(CBuildBudget::k3DSamples));
+        count->SetValue(100.0f);
+        m_Driver.PumpUntilIdle();
+        EXPECT_LE(budget->GetSpent(CBuildBudget::k3DSamples), 1000);
+        EXPECT_GT(budget->GetSpent(CBuildBudget::k3DSamples), 1000 - object.cost);
+        EXPECT_TRUE(window.IsLoaded());
+        size->SetValue(100000.0f);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(1000, budget->GetSpent(CBuildBudget::k3DSamples)) << "the size is held";
+        EXPECT_TRUE(window.IsLoaded());
+        count->SetValue(0.0f);
+        size->SetValue(10.0f);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(own, budget->GetSpent(CBuildBudget::k3DSamples));
+        count->SetValue(2.0f);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(own + 2 * object.cost, budget->GetSpent(CBuildBudget::k3DSamples));
+        m_Editor->Close();
+        EXPECT_FALSE(window.IsLoaded());
+        EXPECT_EQ(0, budget->GetSpent(CBuildBudget::k3DSamples));
+        m_Editor->SetConnections(nullptr);
+    }
 }
 
 } // namespace
