@@ -388,7 +388,9 @@ public:
     bool Add3DObject(GUI::OpenGL::I3DObject* object);
     // Takes what the object draws from the build's 3D samples and hands it its grant (false:
     // the build is spent and the object draws nothing); a handler without parser charges none.
-    bool Charge3DObject(GUI::OpenGL::C3DObjectBase& object);
+    // An object whose size the skin left at its default (holdDefault) is held to what is left
+    // instead, with a warning: a skin that never chose a size is not refused for it.
+    bool Charge3DObject(GUI::OpenGL::C3DObjectBase& object, bool holdDefault = false);
     void Register3DElements(CSkinParser& parser);
 
     // Pads (SkinUIElementsHandlerPads.cpp).

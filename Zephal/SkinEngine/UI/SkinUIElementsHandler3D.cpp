@@ -350,13 +350,31 @@ bool CSkinUIElementsHandler::Add3DObject(I3DObject* object)
     return true;
 }
 
-bool CSkinUIElementsHandler::Charge3DObject(GUI::OpenGL::C3DObjectBase& object)
+bool CSkinUIElementsHandler::Charge3DObject(GUI::OpenGL::C3DObjectBase& object, bool holdDefault)
 {
     if (m_Parser == nullptr)
     {
         return true;
     }
     const int64_t cost = object.GetDrawCost();
+    if (holdDefault)
+    {
+        auto budget = std::make_shared<C3DSampleBudget>(m_Parser->GetBudget());
+        const int64_t granted = budget->Take(cost);
+        object.SetDrawBudget(budget, granted);
+        if (granted < cost && m_Log != nullptr)
+        {
+            Core::CCharString message;
+            message.Format(
+                "%s: its default %lld samples are drawn as %lld (3D samples exceeds "
+                "%lld); x_positions_count and y_positions_count choose its size",
+                m_Parser->GetCurrentElementName(), static_cast<long long>(cost),
+                static_cast<long long>(granted),
+                static_cast<long long>(m_Parser->GetBudget()->GetLimit(CBuildBudget::k3DSamples)));
+            m_Log->AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
+        }
+        return true;
+    }
     if (!m_Parser->Spend3DSamples(cost))
     {
         object.SetDrawBudget(nullptr, 0);
@@ -414,7 +432,10 @@ bool CSkinUIElementsHandler::BuildColorSurface3D(const IConstNamedAttributes& at
     const bool style =
         ExposeInt(*this, attributes, "draw_style", *surface, &W::C3DColorSurface::GetDrawStyle,
                   &W::C3DColorSurface::SetDrawStyle, 1.0f, 2.0f, "wireframe;solid", 1);
-    const bool charged = Charge3DObject(*surface);
+    // A surface left at its viewer's default sampling is held, not refused (see Charge3DObject).
+    const bool sized = attributes.GetValue("x_positions_count") != nullptr ||
+                       attributes.GetValue("y_positions_count") != nullptr;
+    const bool charged = Charge3DObject(*surface, !sized);
     return object && reader && style && charged;
 }
 

@@ -447,6 +447,40 @@ TEST_F(SkinUI3DKitTest, ThreeDObjectsDrawTheirSamplesFromTheBuildsBudget)
             }
 }
 
+// A surface the skin gave no size draws its viewer's default sampling, more than one build may
+// draw: it is held to what is left of the build's 3D samples, said in a warning, and the skin
+// loads (such skins loaded before 3D samples were counted). At the top and in items alike, the
+// second such surface gets what the first left, and everything goes back with the skin.
+TEST_F(SkinUI3DKitTest, ASurfaceLeftAtItsDefaultSizeIsHeldNotRefused)
+{
+    using SkinEngine::CBuildBudget;
+    const char* const kModel = "<MODEL><FORMULA_SURFACE id=\"s\" formula=\"x*y\"/></MODEL>";
+    const char* const kSurface = "<COLOR_SURFACE_3D surface_id=\"s\"/>";
+    for (bool inItems : {false, true})
+    {
+        SCOPED_TRACE(inItems ? "in items" : "at the top");
+        auto budget = std::make_shared<CBuildBudget>();
+        const int64_t limit = budget->GetLimit(CBuildBudget::k3DSamples);
+        m_Window->GetParser().SetBudget(budget);
+        const std::string content =
+            std::string(kModel) + "<VIEW_3D width=\"60\" height=\"40\">" +
+            (inItems ? "<COLLECTION id=\"col\" count=\"2\">" : "<REPEAT count=\"2\">") + kSurface +
+            (inItems ? "</COLLECTION>" : "</REPEAT>") + "</VIEW_3D>";
+        ASSERT_TRUE(Load(content)) << Report();
+        int held = 0;
+        for (const auto& entry : m_Window->GetLastReport())
+            held += entry.second.find("default") != std::string::npos &&
+                            entry.second.find("3D samples exceeds") != std::string::npos
+                        ? 1
+                        : 0;
+        EXPECT_EQ(2, held) << Report();
+        EXPECT_EQ(limit, budget->GetSpent(CBuildBudget::k3DSamples));
+        Pixel(0, 0); // the held scene paints
+        Unload();
+        EXPECT_EQ(0, budget->GetSpent(CBuildBudget::k3DSamples));
+    }
+}
+
 // A size the model writes later (a positions count linked to a model value, as a count that
 // follows the audio) stays within the build's 3D samples: a growth past what is left is held
 // there, said once in an alert, the held scene paints, and a smaller size gives back what it
