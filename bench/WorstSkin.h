@@ -3,6 +3,8 @@
 // is spent to just under its limit at once (formula text, widgets placed, collection items,
 // objects, elements replayed, bytes expanded), with every widget on the same pixels so that a
 // draw touches them all. The benches hold it to the cost bounds of a heavy skin.
+//
+// Threads: the benchmark's thread only.
 
 #include "Zephal/Core/Limits.h"
 

@@ -21,6 +21,8 @@
 // copy can be made (a read-only folder, a full disk), Save refuses to write for the rest of
 // the session, so the unreadable file stays the one copy of the user's settings, and the
 // notice says so.
+//
+// Threads: any thread, under the locks above; the events fire on the thread that made the change.
 
 #include <atomic>
 
