@@ -18,6 +18,8 @@
 //
 // Everything here runs on the thread that processes the filter; nothing takes a lock and
 // nothing allocates outside Setup.
+//
+// Threads: the thread that processes the filter; nothing is locked.
 
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/FFT.h"

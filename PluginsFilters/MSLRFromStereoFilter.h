@@ -2,6 +2,9 @@
 // The mid-side/left-right wrapper with its "Stereo Mode" parameter: 0 ("Stereo") shows the
 // stereo filter left and right, 1 ("Mid-Side") shows it mid and side, and values between blend
 // the two matrices. The channel labels of the stereo filter's records become "(1)" and "(2)".
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "PluginsFilters/MidSideFromStereoFilterBase.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"

@@ -10,6 +10,9 @@
 //
 // Derived classes give the own parameter its record and say, through SetMidSideTerm, how a
 // value vector sets the mode terms.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "PluginsFilters/StereoToMidSideInfo.h"
 #include "Zephal/Audio/DSP/Filter.h"

@@ -4,6 +4,8 @@
 // with " (L)" appended to their names, then with " (R)"), and the trailing shared records
 // follow. The records are copies taken at construction; later changes of the source records
 // are not followed.
+//
+// Threads: description records, written once at initialisation and read afterwards from any thread.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/CoreUtilities/Collection.h"

@@ -6,6 +6,9 @@
 // Parameter values from the host, presets, automation or MIDI are brought into each
 // parameter's range before use (a NaN takes the default), so no value can ask the engine for
 // an impossible frame size or analyzer count.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "PluginsFilters/FFTAnalyzer.h"
 #include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"

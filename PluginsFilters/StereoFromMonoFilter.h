@@ -6,6 +6,9 @@
 // The value, string, curve and surface vectors and the dirty flags are muxes over the two
 // filters' own vectors: nothing is copied, and the muxes are pointed at the filters again after
 // every output update. A copy of the stereo filter points every mux at its own two filters.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "PluginsFilters/MonoToStereoInfo.h"
 #include "Zephal/Audio/DSP/Filter.h"

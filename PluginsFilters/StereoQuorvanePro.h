@@ -4,6 +4,9 @@
 // the maxima, for frequencies, pitches and transposed pitches) and six combined curves (the
 // average and the louder of the two channels, in dB, for the instant, peak and average
 // spectrum). 27 output values and 12 output curves in all.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "PluginsFilters/QuorvanePro.h"
 #include "PluginsFilters/StereoFromMonoFilter.h"

@@ -3,6 +3,8 @@
 // replaced: the first "(L)" in a name becomes the first suffix, or, in a name without "(L)",
 // the first "(R)" becomes the second suffix. Names without a label stay as they are. Only the
 // record's own name changes (the axis records of curves and surfaces keep theirs).
+//
+// Threads: description records, written once at initialisation and read afterwards from any thread.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/CharString.h"

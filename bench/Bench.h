@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the benchmark program: the result table, clocks, the heap-allocation
 // counter and deterministic test signals.
+//
+// Threads: the benchmark's thread; the allocation counter counts every thread's allocations.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,8 @@
 // one vectorised pass that writes the three curves in dB (a float logarithm good to about a
 // rounding) with the floor as the only threshold (the slope, offset and relative threshold
 // are left out; the speed rows run with them off).
+//
+// Threads: the benchmark's thread only.
 
 #include <fftw3.h>
 

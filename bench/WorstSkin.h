@@ -9,6 +9,8 @@
 // every 200 ms as the history skin's does, in one VIEW_3D over the given area, so that every
 // draw of the editor draws them all again. The benches hold it to the history skin, the
 // factory skin with a 3D landscape.
+//
+// Threads: the benchmark's thread only.
 
 #include "Zephal/Core/Limits.h"
 

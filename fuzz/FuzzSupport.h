@@ -2,6 +2,8 @@
 // Shared pieces of the fuzz targets: the input as a NUL-terminated text, a private temporary
 // folder per process (removed at exit) with files written into it, and the values at which
 // built functions are evaluated. Every target runs on one thread; nothing here locks.
+//
+// Threads: the target's one thread.
 
 #include <cmath>
 #include <cstddef>

@@ -3,6 +3,8 @@
 // evaluated at every probe value, a binary function at every pair of them. The results go to a
 // volatile sink so that no evaluation is optimised away; a fault shows as a crash or a
 // sanitizer report, never as a wrong value. Every target runs on one thread; nothing here locks.
+//
+// Threads: the target's one thread.
 
 #include "FuzzSupport.h"
 

@@ -13,6 +13,8 @@
 //
 // The positions of a stepped control spread the same way: position k of n is the value k of
 // the range 0 .. n - 1 (StepToControl; INT32_MIN when n is below 2 or k outside 0 .. n - 1).
+//
+// Threads: pure functions; any thread.
 
 #include <cstdint>
 

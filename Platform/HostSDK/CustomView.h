@@ -2,6 +2,8 @@
 // The plug-in's view in the host's plug-in window: a rectangle the host lays out and a
 // drawing hook. The effect process creates it (CEffectProcess::CreatePluginView) and the SDK
 // owns it.
+//
+// Threads: the host's main thread, unless said otherwise above; nothing is locked.
 
 #include "Platform/HostSDK/HostInterface.h"
 

@@ -2,6 +2,9 @@
 // The MIDI input of an effect process. The host queues events (up to the node's capacity);
 // each block the plug-in fetches the events due in that block into its own event buffer, at
 // most as many as the buffer holds, and the rest wait for the next block (at time 0).
+//
+// Threads: the host queues on its main thread, the plug-in fetches on the audio thread; the queue
+// is locked.
 
 #include "Platform/HostSDK/HostInterface.h"
 

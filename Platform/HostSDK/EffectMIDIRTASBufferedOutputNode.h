@@ -1,6 +1,8 @@
 #pragma once
 // The MIDI output of an effect process: events the plug-in sends (on any thread) wait in the
 // node, up to its capacity, until the host reads them.
+//
+// Threads: the plug-in sends on any thread, the host reads on its main thread; the queue is locked.
 
 #include "Platform/HostSDK/EffectMIDIOtherBufferedNode.h"
 

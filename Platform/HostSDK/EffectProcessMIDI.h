@@ -1,5 +1,7 @@
 #pragma once
 // An effect process that takes and sends MIDI through buffered nodes.
+//
+// Threads: the host's main thread, unless said otherwise above; nothing is locked.
 
 #include "Platform/HostSDK/EffectProcess.h"
 

@@ -2,6 +2,8 @@
 // One effect type of a process group: the type id, names, classification and capability
 // codes the host lists, the channel formats it supports and the callback that creates an
 // instance.
+//
+// Threads: the host's main thread, unless said otherwise above; nothing is locked.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // Four-character codes: four ASCII characters packed into 32 bits, the first character in the
 // most significant byte ("abcd" -> 0x61626364), the same on every byte order.
+//
+// Threads: pure functions; any thread.
 
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Threads: the host's main thread, unless said otherwise above; nothing is locked.
 /* The plain C interface between a plug-in module and the host program that loads it.
  *
  * A plug-in module exports the two entry points and the PlugSDK_ functions below, nothing

@@ -1,6 +1,8 @@
 #pragma once
 // The services of the host that loaded this module, as given to NewMachOPlugIn. Set once when
 // the module is loaded, before any instance exists; read from any thread afterwards.
+//
+// Threads: set before any instance exists; read from any thread afterwards.
 
 #include "Platform/HostSDK/HostInterface.h"
 

@@ -3,6 +3,8 @@
 // the record (header included) is at bytes 0-3, the chunk id at bytes 20-23, the data starts
 // at byte 56. A record is only ever handed to a plug-in together with its real length (see
 // CEffectProcess::GetChunkCapacity).
+//
+// Threads: a record; one thread at a time.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,9 @@
 // A host control of an effect process. The host shows and automates controls through these
 // hooks; a plug-in derives one class per kind of control. The control's current value (32-bit
 // control units) is kept here and may be read and written from any thread.
+//
+// Threads: the control's value is read and written from any thread (an atomic); its hooks run on
+// the host's main thread.
 
 #include <atomic>
 #include <cstdint>

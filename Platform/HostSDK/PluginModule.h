@@ -2,6 +2,8 @@
 // Host side: one plug-in module opened with dlopen(RTLD_NOW | RTLD_LOCAL), its entry points
 // and C interface resolved, its process group made. Two modules (even two that export the
 // same names) live side by side in one process.
+//
+// Threads: the host's main thread: modules are opened and closed there.
 
 #include "Platform/HostSDK/HostInterface.h"
 

@@ -3,6 +3,8 @@
 // plug-in, what it is called, its effect types, and how to create instances. The module's
 // entry point makes it with CreateProcessGroup (defined by the plug-in), initialises it
 // (which runs CreateEffectTypes once) and deletes it when the host unloads the module.
+//
+// Threads: the host's main thread, unless said otherwise above; nothing is locked.
 
 #include "Platform/HostSDK/EffectTypeRTAS.h"
 #include "Platform/HostSDK/HostInterface.h"

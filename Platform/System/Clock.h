@@ -2,6 +2,8 @@
 // Monotonic time for the framework's watches, timers and message loops. Ticks are nanoseconds
 // (a timebase of 1/1) read from the system's monotonic clock, unless a test has put a clock of
 // its own in place, in which case every reader sees that clock's time instead.
+//
+// Threads: any thread; a test's clock is put in place before other threads read it.
 
 #include <atomic>
 #include <cstdint>

@@ -8,6 +8,8 @@
 // search path, in order; an empty one (a leading, trailing or doubled ":") means the current
 // folder, as the system's own search reads it. Without a search path (unset or empty) the
 // system's usual folders are searched: /usr/local/bin, /usr/bin, /bin.
+//
+// Threads: any thread; nothing here keeps state between calls except where said above.
 
 #include <string>
 

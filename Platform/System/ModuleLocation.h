@@ -1,6 +1,8 @@
 #pragma once
 // Where a loaded module (the program itself or a shared object loaded into it) lives: its load
 // address and the absolute path of its file.
+//
+// Threads: any thread; nothing here keeps state between calls except where said above.
 
 #include <string>
 

@@ -4,6 +4,8 @@
 // It runs as a grandchild that the system adopts: nothing of this process (no thread, no
 // handler) waits for it, so the module that started it may be unloaded while it runs.
 // Tests put an opener of their own in place, which records the request and launches nothing.
+//
+// Threads: any thread; a test's opener is put in place before other threads open anything.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 // The user's preferences folder: $XDG_CONFIG_HOME, else $HOME/.config. When neither variable
 // gives an absolute folder there is none, and global settings are neither read nor written.
 // Tests put a folder of their own (or none) in place.
+//
+// Threads: any thread; a test's folder is put in place before other threads ask.
 
 #include <string>
 

@@ -6,6 +6,8 @@
 // anything that is not a regular file (FIFO, device, socket, folder; "" and "." too) is refused
 // with EINVAL, EISDIR or the open's own error. The descriptor handed out reads blocking again
 // and is closed on exec.
+//
+// Threads: any thread; nothing here keeps state between calls except where said above.
 
 #include <cstddef>
 #include <cstdio>

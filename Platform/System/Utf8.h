@@ -2,6 +2,8 @@
 // The UTF-8 rules every reader of text shares: what a well-formed character is (no overlong
 // forms, no surrogates, nothing past U+10FFFF, no NUL inside) and where a text may be cut
 // without splitting one.
+//
+// Threads: any thread; nothing here keeps state between calls except where said above.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,9 @@
 // moves to the end (done). Get is only meaningful while not done. Iterators are handed out
 // as new objects that the caller deletes through the interface; changing the container
 // invalidates them as it invalidates the container's own iterators.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/Ownership.h"
 

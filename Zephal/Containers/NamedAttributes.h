@@ -3,6 +3,9 @@
 // variables. An absent name reads as null, a present one never does. The attribute readers
 // fall back to a default when an attribute is missing or unreadable; numbers are read in the
 // C locale whatever the process locale is.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Containers/Iterator.h"
 #include "Zephal/Core/CharString.h"

@@ -1,6 +1,9 @@
 #pragma once
 // Counted, indexed sequences of values: Get returns the item itself (a number, a C string,
 // or a reference to an object such as a function) rather than a pointer to an item.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Containers/Vector.h"
 

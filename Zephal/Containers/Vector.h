@@ -2,6 +2,9 @@
 // Counted, indexed sequences over an item interface. Objects expose their lists through these
 // rather than through concrete containers. An index is valid from 0 to count - 1; the
 // implementations do not test it.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 namespace Zephal
 {

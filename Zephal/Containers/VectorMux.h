@@ -3,6 +3,9 @@
 // second's. The mux owns neither part; the parts must outlive it (or be replaced first).
 // Counts are asked of the parts on every call, so the mux follows them as they grow or
 // shrink. A missing (null) part counts as empty.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Containers/Vector.h"
 

@@ -2,6 +2,9 @@
 // Integer pixel geometry: points, sizes and rectangles of windows, widgets, layout cells and
 // dirty regions. Plain values, copied freely; nothing keeps sizes non-negative except the
 // intersection, which clamps them at 0.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 namespace Zephal
 {

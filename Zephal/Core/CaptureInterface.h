@@ -3,6 +3,8 @@
 // so that listeners can treat the changes as one edit. Gestures do not nest and are not
 // counted: begin while capturing and end while not capturing do nothing, so each event fires
 // on a transition only. The flag changes before its event is notified.
+//
+// Threads: an interface; each implementation states its own.
 
 #include "Zephal/Core/EventProvider.h"
 

@@ -9,6 +9,9 @@
 //
 // Text is UTF-8 bytes; lengths and indexes count bytes. Numbers are read and written in the
 // C locale whatever the process locale is.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/DynamicVector.h"
 

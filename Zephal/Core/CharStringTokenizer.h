@@ -4,6 +4,9 @@
 // Every separator bounds two tokens: adjacent separators, and separators at either end, give
 // empty tokens; an empty source gives none. The tokenizer is itself the string holding the
 // current token. Usual loop: First(), then while !IsEnd() read GetToken() and call Next().
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/CharString.h"
 

@@ -2,6 +2,8 @@
 // Commands: the framework's callback objects. A command is an object with one virtual
 // operation that runs it; the templates below bind a member function to an object. A command
 // never owns the object it is bound to, and destroying a command releases nothing but itself.
+//
+// Threads: commands run on the thread that executes them; nothing is locked.
 
 namespace Zephal
 {

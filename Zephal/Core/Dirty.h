@@ -1,5 +1,7 @@
 #pragma once
 // A "needs recomputing" flag.
+//
+// Threads: an interface and a plain flag; nothing is locked, one thread at a time.
 
 namespace Zephal
 {

@@ -9,6 +9,9 @@
 // The whole array is allocated with new[]: class elements past the size stay constructed and
 // keep their values, so shrinking the size without reallocating and growing it back within
 // the capacity brings them back unchanged. Plain elements are left uninitialised.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include <climits>
 #include <cstring>

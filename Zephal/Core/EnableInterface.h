@@ -1,5 +1,7 @@
 #pragma once
 // The enabled state shared by data-model objects, widgets and windows.
+//
+// Threads: an interface; each implementation states its own.
 
 #include "Zephal/Core/EventProvider.h"
 

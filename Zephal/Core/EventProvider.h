@@ -6,6 +6,9 @@
 // entries running further up the stack), add listeners (they run in every unfinished pass) and
 // remove any listener, itself included. A listener may even destroy the provider: the passes
 // then stop without touching it again.
+//
+// Threads: one thread at a time: listeners are added, removed and notified on one thread
+// (CMTEventProvider is the provider for several threads).
 
 #include "Zephal/Core/Command.h"
 

@@ -3,6 +3,9 @@
 // built before the rest of the deriving class and destroyed after it, so the deriving class
 // can hand its other bases a pointer or reference to it in its constructor. The int
 // parameter only tells apart two holders of the same type in one class.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include <utility>
 

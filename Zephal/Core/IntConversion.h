@@ -8,6 +8,8 @@
 // AddHalfAndTruncateToInt: TruncateToInt(value + 0.5). For sizes and other non-negative values
 // that is the nearest int (halves up); below zero it is not: the shifted value is truncated
 // toward zero, so -0.7 and -1.2 give 0 and -1.7 gives -1.
+//
+// Threads: pure functions; any thread.
 
 #include <climits>
 #include <cmath>

@@ -8,6 +8,8 @@
 // and even the worst such file (each kind spent at once) loads within 2 s and half a gigabyte
 // and draws within 4 x the factory skin (the heavy-skin and build benches hold it to that).
 // Each line says what it bounds and why that number.
+//
+// Threads: constants; any thread.
 
 #include <cstdint>
 

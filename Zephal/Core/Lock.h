@@ -1,5 +1,8 @@
 #pragma once
 // The framework's lock interface and its scoped guard.
+//
+// Threads: the lock interface is for several threads by definition; a guard is used on the thread
+// that made it.
 
 namespace Zephal
 {

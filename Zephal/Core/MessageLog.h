@@ -2,6 +2,9 @@
 // A log of (type, text, level) messages, filled while a skin or a model is read and turned
 // into a report by its owner. Types: 0 error, 1 warning, 2 information. A message whose level
 // is above the log's level limit is dropped.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include <cstdint>
 

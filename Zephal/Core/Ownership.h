@@ -7,6 +7,9 @@
 //
 // IVoid is the untyped face of a holder: containers that keep holders of unrelated
 // interfaces (dynamic objects) delete them through it and read the held pointer untyped.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/Destroy.h"
 

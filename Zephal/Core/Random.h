@@ -2,6 +2,8 @@
 // Random numbers from the C library generator. The operations belong to an object without
 // state that the caller creates on its stack; callers seed once and then draw as often as
 // needed. The generator's state is process-wide and takes no lock.
+//
+// Threads: the generator's state is process-wide and unlocked: draw from one thread at a time.
 
 namespace Zephal
 {

@@ -1,4 +1,5 @@
 #pragma once
+// Threads: an interface; each implementation states its own.
 
 namespace Zephal
 {

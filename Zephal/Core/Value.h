@@ -9,6 +9,9 @@
 // - TValue<char const*> owns a copy of its text (null allowed);
 // - TValue<T const&> (function objects) owns a copy made through TValueCopier<T> (by default
 //   the object's Clone) and notifies on every SetValue, since such objects cannot be compared.
+//
+// Threads: the stored value takes no lock: it is set and read on one thread at a time; the provider
+// decides on which threads listeners may be added.
 
 #include "Zephal/Core/EventProvider.h"
 

@@ -10,6 +10,9 @@
 // A holder that stores an object again keeps its stored object when that object can take the new
 // value in place (TIAssignable): publishing a curve of the same class and size then allocates
 // nothing, which the audio thread relies on. Readers still get new copies.
+//
+// Threads: as above: a holder that hands copies across threads is guarded by its owner's lock; the
+// others are used by one thread at a time.
 
 #include <cstring>
 

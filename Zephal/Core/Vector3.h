@@ -1,5 +1,8 @@
 #pragma once
 // A three-component vector: positions of 3D objects and colour triples of 3D surfaces.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 namespace VMath
 {

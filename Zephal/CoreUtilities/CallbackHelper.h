@@ -2,6 +2,8 @@
 // Ties one subscription to the lifetime of this object: the command is added to the provider on
 // construction and removed (never deleted) on destruction. The provider must outlive the
 // helper; the command's lifetime stays with its creator.
+//
+// Threads: the thread of the provider it listens to; nothing is locked.
 
 #include "Zephal/Core/EventProvider.h"
 

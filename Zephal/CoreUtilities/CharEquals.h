@@ -1,5 +1,7 @@
 #pragma once
 // Key equality of the hash maps keyed by C strings.
+//
+// Threads: pure functions; any thread.
 
 #include <cstring>
 

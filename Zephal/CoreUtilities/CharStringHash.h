@@ -1,6 +1,8 @@
 #pragma once
 // Hash and equality of the framework's string-keyed hash tables (object registry, dynamic
 // objects, formula parameters): h = 5 * h + c over the bytes of the key.
+//
+// Threads: pure functions; any thread.
 
 #include "Zephal/Core/CharString.h"
 

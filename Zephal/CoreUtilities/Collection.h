@@ -9,6 +9,9 @@
 //
 // What C must offer: a default constructor, assignment from C (copying item vectors),
 // assignment from I (AssignFrom), a copy constructor (TCollection) and a destructor.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"

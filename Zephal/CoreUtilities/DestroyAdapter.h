@@ -1,6 +1,9 @@
 #pragma once
 // An IDestroy that owns one object of a known class: owners that keep only IDestroy pointers
 // take objects of any class into their keeping through it.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/Destroy.h"
 

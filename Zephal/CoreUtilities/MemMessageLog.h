@@ -1,6 +1,8 @@
 #pragma once
 // The in-memory message log: every message kept in order of arrival. No lock: one thread
 // uses a log at a time.
+//
+// Threads: one thread at a time; nothing is locked.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/MessageLog.h"

@@ -4,6 +4,9 @@
 //
 // Unlike value setters elsewhere in the framework, the setters here notify on every call,
 // even when the text does not change: listeners treat the event as "the record was written".
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/EventProvider.h"

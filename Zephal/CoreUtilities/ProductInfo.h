@@ -2,6 +2,9 @@
 // The read-only record of a product (the plug-in, one analyzer filter): name, version,
 // copyright and description, written once by the constructor. A text given as null stays
 // null and its getter answers null.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/CoreUtilities/ObjectInfo.h"
 

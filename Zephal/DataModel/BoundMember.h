@@ -14,6 +14,11 @@
 //
 // A bound member made from null (nullptr or a null member pointer) is unset: IsSet answers
 // false and the owner skips it. Nothing is allocated; copies are independent.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include <cstddef>
 #include <cstring>

@@ -21,6 +21,9 @@
 // it). The update and capture commands are posted with ownership 0: destroy the proxy on its
 // reader thread once that thread's invoker is stopped and its queue cleared, so that no queued
 // post of the proxy runs after it is gone.
+//
+// Threads: as above: the source's listener runs on the source's thread, the proxy is read and
+// destroyed on the reader's thread.
 
 #include <atomic>
 

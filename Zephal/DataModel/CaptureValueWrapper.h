@@ -10,6 +10,11 @@
 // When it also has the matching event, the object reports the gesture and the wrapper only
 // relays it. In every other case the wrapper runs the gesture itself: its flag and its events
 // change on transitions only (begin twice notifies once).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/CaptureObjectWrapper.h"
 #include "Zephal/DataModel/ConstCaptureValueWrapper.h"

@@ -10,6 +10,8 @@
 // only when all were read. An item stored as null reads as an empty entry (true, no object).
 // The caller then takes the objects out of the deserializers (Detach) and owns them; an item
 // that could not be read, or was stored empty, holds no object.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include "Zephal/Core/DynamicVector.h"
 #include "Zephal/Core/Limits.h"

@@ -13,6 +13,9 @@
 // - implements Update (reader thread).
 //
 // Lifetime and threads: as for the proxies (CaptureValueMTProxy.h).
+//
+// Threads: as the proxies (CaptureValueMTProxy.h): attach and detach on the source's thread, Update
+// on the reader's.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"

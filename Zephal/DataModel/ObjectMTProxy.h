@@ -17,6 +17,9 @@
 // invokers outlive the proxy, the source's thread runs while the proxy is built and destroyed,
 // and the proxy is destroyed on its reader thread once that thread's invoker is stopped and its
 // queue cleared.
+//
+// Threads: as above: the pending clone is swapped under the proxy's lock; the proxy is read and
+// destroyed on the reader's thread.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Lock.h"

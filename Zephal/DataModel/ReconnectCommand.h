@@ -5,6 +5,11 @@
 // object of its kind instead of an object that is gone.
 //
 // The command owns neither the target nor the object: both must outlive it.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"

@@ -2,6 +2,9 @@
 // f(g(x, y)): a function of one variable applied to a function of two variables. Stored as the
 // polymorphic members "function" (outer) and "binaryFunction" (inner). A member that cannot be
 // read is replaced by the shared identity (outer) or the shared average (inner), borrowed.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/Math/Function.h"

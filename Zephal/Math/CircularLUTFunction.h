@@ -6,6 +6,9 @@
 // table; a table without samples evaluates to 0.
 //
 // Stored form: the keys of the lookup-table function ("table"), then "offset" (int).
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Math/LUTFunction.h"

@@ -1,6 +1,9 @@
 #pragma once
 // Two read-only lists of functions seen as one: the first list's functions, then the second's.
 // The mux owns neither list and lives no longer than they do.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Containers/ValueVector.h"
 #include "Zephal/Math/Function.h"

@@ -2,6 +2,9 @@
 // Function objects of one number: a constant, a flat function of one variable and a flat
 // function of two variables. Each stores its number under "value". SetValue fires no event;
 // it must not overlap with evaluation on another thread.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/Function.h"
 

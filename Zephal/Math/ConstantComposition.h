@@ -3,6 +3,9 @@
 // polymorphic members "function" and "constFunction". A member that cannot be read is replaced
 // by its default: the shared identity (borrowed) for the function, an owned constant 0 for the
 // constant.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/Math/Function.h"

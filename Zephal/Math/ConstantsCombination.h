@@ -2,6 +2,9 @@
 // A constant whose value combines two constants with a function of two variables: g(c1, c2),
 // the first constant being the left operand. A constant that cannot be read becomes an owned
 // constant 0.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/NFunctionsCombination.h"
 

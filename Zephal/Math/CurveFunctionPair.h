@@ -2,6 +2,9 @@
 // Response curves: for a curve code (0 to 12) a shaping function of the unit interval and its
 // inverse, both shared library instances that the caller borrows (never deletes). Codes k and
 // 12 - k are mirror images. Any other code gives the identity twice.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/Function.h"
 

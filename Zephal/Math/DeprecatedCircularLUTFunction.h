@@ -4,6 +4,9 @@
 // (below min there is no wrap).
 //
 // Stored form: the keys of the lookup-table function ("table"), then "offsetValue" (float).
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/LUTFunction.h"
 

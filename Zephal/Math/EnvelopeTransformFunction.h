@@ -4,6 +4,9 @@
 //     ((t * amount) + min) + ((max - min) * offset), t = reverse ? max - x : x - min.
 // Nothing is clamped. The owner writes the five fields directly; writing and evaluating the
 // same object must not overlap.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/Function.h"
 

@@ -5,6 +5,9 @@
 // is not built (the "%" operator, quoted strings, dates, unknown names in the plain forms, calls
 // with no or more than two arguments) or nesting deeper than the formula nesting limit. Nothing
 // is logged: the caller reports the failure. Every entry point may run on any thread at once.
+//
+// Threads: one build per thread at a time; the functions built are used as any function object (one
+// thread at a time).
 
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/ParametrizedFunction.h"

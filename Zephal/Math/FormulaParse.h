@@ -3,6 +3,8 @@
 // input stream, lexer, token stream and parser, so parses may run on any thread at once. The
 // tree belongs to the recognizers: it lives as long as this object, and so does the formula
 // text, which the input stream reads in place.
+//
+// Threads: one parse per thread at a time; nothing is shared between parses.
 
 #include <antlr3.h>
 

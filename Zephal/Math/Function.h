@@ -4,6 +4,9 @@
 // object names its class identifier, so that it can be stored as a polymorphic member and
 // re-created through the runtime object registry; Clone hands out a new heap copy that the
 // caller owns and deletes through the interface.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Runtime/ClassIds.h"
 #include "Zephal/Serialization/Serialize.h"

@@ -2,6 +2,9 @@
 // A holder of one replaceable function that evaluates it. A proxy never holds null: where it
 // would, it borrows the shared default (the identity for one variable, the average for two).
 // Stored as the polymorphic member "value".
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/Math/Function.h"

@@ -2,6 +2,9 @@
 // g(f1(x), f2(x)) and g(f1(x, y), f2(x, y)): two functions combined point by point by a
 // function of two variables, f1 giving the left operand. A function member that cannot be read
 // becomes an owned copy of the identity (one variable) or of the average (two variables).
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/NFunctionsCombination.h"
 

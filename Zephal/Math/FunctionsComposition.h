@@ -1,6 +1,9 @@
 #pragma once
 // A chain of functions of one variable applied one after the other: f_n(...f_2(f_1(x))), item 0
 // applied first. Empty items are skipped; with no items the chain is the identity.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/NFunctionsAggregate.h"
 

@@ -3,6 +3,8 @@
 // them are pure single-precision functions: any thread may call them at any time. Each function
 // of one or two variables is also available as a stateless function object (TFunction,
 // TBinaryFunction in LibraryFunction.h).
+//
+// Threads: pure functions; any thread at any time.
 
 namespace Zephal
 {

@@ -3,6 +3,9 @@
 // library function of two variables, left to right. No items give 0; an empty first item
 // counts as 0 and later empty items are skipped. Sum, Difference, Product and Division are
 // registered by class identifier.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Math/LibraryFunction.h"
 #include "Zephal/Math/NFunctionsAggregate.h"

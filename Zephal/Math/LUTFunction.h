@@ -4,6 +4,9 @@
 // size it, set its range and write its samples in place.
 //
 // Stored form: the object "table" holding the table's keys (LookupTableSerializer.h).
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include <typeinfo>
 

@@ -4,6 +4,8 @@
 // interchangeable with every other, they store no keys and read none, and any thread may
 // evaluate them. Most have a process-wide shared instance (Instance()): holders borrow it with
 // ownership flag 0 and never delete it; a holder that must own one keeps a Clone.
+//
+// Threads: stateless function objects; any thread.
 
 #include <typeinfo>
 

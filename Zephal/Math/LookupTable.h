@@ -15,6 +15,9 @@
 // Evaluation clamps x to the range and the resulting position to the stored samples, so that any
 // range or sample count (including ranges too narrow for the scale to stay finite) reads inside
 // the entries. A table without samples evaluates to 0.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"

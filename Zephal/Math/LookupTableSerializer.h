@@ -8,6 +8,9 @@
 // Reading is bounded: a count that is negative or above Limits::kMaxLookupTableValues, and a
 // non-finite end of the range, are refused (the read answers false and keeps what the table
 // held). A "values" block whose size does not match the count is ignored, but counts as found.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Math/LookupTable.h"

@@ -3,6 +3,9 @@
 // trees are read recursively, one member inside the other, so the depth of members being read
 // on one thread is bounded by the nesting limit: a member deeper than that reads as unreadable,
 // and its holder puts its default in place.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/Serialization/TypeSerializer.h"

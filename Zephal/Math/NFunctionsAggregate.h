@@ -4,6 +4,9 @@
 // items (1: the aggregate deletes every item it drops). Stored under "functions" as a count
 // ("itemCount") and the items ("item0", "item1", ...), each a polymorphic member; an empty item
 // is stored as a null member and reads back empty.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"

@@ -4,6 +4,9 @@
 // polymorphic members "func1", "func2" and "combineFunction". A member that cannot be read is
 // replaced by CreateDefaultFunction (first and second member) or by an owned copy of the
 // average (combining function); after DeSerialize the combination owns all three.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include <typeinfo>
 

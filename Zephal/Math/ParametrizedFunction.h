@@ -8,6 +8,9 @@
 //
 // The setters change objects inside the held tree in place and take no lock: they must not run
 // while the tree is evaluated on another thread.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include "Zephal/Containers/Iterator.h"
 #include "Zephal/Core/CharString.h"

@@ -21,6 +21,9 @@
 // default curve is the constant 0.
 //
 // No lock: calls on one history must not overlap.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include <cstdint>
 

@@ -21,6 +21,9 @@
 // A stored history that breaks the ring's rules is refused and leaves an empty history.
 //
 // No lock: calls on one history must not overlap.
+//
+// Threads: nothing is locked; a function object is used by one thread at a time (another thread
+// gets its own copy through Clone).
 
 #include <cstdint>
 

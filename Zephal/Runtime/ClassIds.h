@@ -8,6 +8,8 @@
 //
 // The texts are compile-time constants with one address in the whole program, so they are
 // readable from any static initialiser, whatever the order in which the units start.
+//
+// Threads: constants; any thread, from static initialisers too.
 
 namespace Zephal
 {

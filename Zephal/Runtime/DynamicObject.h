@@ -3,6 +3,9 @@
 // identifier (ClassIds.h, InterfaceIds), for one of the interfaces it offers. The model wraps
 // every object that a skin can name in one, adds a holder per interface the object offers, and
 // later finds the interface that an element or a link needs by its identifier.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/Runtime/StringKeyedTable.h"

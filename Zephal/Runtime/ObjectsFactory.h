@@ -15,6 +15,9 @@
 // A class names its identifier with a static GetClassId(); an interface names its identifier
 // with a static GetInterfaceId(). Where a type cannot declare it, specialise TClassIdOf or
 // TInterfaceIdOf for it instead.
+//
+// Threads: registration runs during static initialisation (one thread); afterwards the registry is
+// only read, from any thread.
 
 #include "Zephal/Runtime/StringKeyedTable.h"
 

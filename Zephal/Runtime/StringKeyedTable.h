@@ -3,6 +3,9 @@
 // nodes in a bucket array sized from a fixed list of primes, new entries at the head of their
 // chain, unique keys compared with case. The table never owns its values; an owner that keeps
 // owned pointers in it deletes them through ForEach before the table goes.
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/CoreUtilities/CharStringHash.h"

@@ -1,5 +1,7 @@
 #pragma once
 // Run-time type information: the name and the type identifier of a class, as an object.
+//
+// Threads: a constant value; any thread.
 
 namespace Zephal
 {

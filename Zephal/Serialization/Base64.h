@@ -1,5 +1,7 @@
 #pragma once
 // Base64 of data blocks stored as text (standard alphabet, "=" padding, no line breaks).
+//
+// Threads: pure functions; any thread.
 
 namespace Zephal
 {

@@ -4,6 +4,8 @@
 // here; the read is then that cell's Get of the arguments, which leaves them untouched when the
 // cell holds a value of another kind. Writes differ between the objects (one shares unchanged
 // values with a reference) and stay with each.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 namespace Zephal
 {

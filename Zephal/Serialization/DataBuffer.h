@@ -1,6 +1,8 @@
 #pragma once
 // The typed value cell of the memory data object: one value of one kind, held as raw bytes (or
 // as a nested memory data object), stored as the pair "type" / "value".
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <cstdint>
 

@@ -3,6 +3,8 @@
 // or, for the object kind, as a nested data object of type Nested that the cell owns. It holds
 // the reads, writes and comparisons of the plain kinds; the object kind is filled and read by
 // the cell that knows its Nested (CDataBuffer, CIncrementalDataBuffer).
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <cstdint>
 #include <cstring>

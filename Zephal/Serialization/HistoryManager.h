@@ -1,5 +1,8 @@
 #pragma once
 // An undo history of one serializable object's states.
+//
+// Threads: an interface; each implementation states its own. The history runs synchronously on the
+// calling thread and is used by one thread at a time.
 
 #include "Zephal/Core/EventProvider.h"
 

@@ -2,6 +2,8 @@
 // The typed value cell of an undo snapshot: the same cell as CDataBuffer (same kinds, reads,
 // writes and comparisons), whose object kind holds a nested snapshot written against the
 // nested snapshot of the same name in the previous step.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <cstdint>
 

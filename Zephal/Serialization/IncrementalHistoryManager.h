@@ -3,6 +3,8 @@
 // before it so that a step costs memory only for the values that changed. A state equal to the
 // current step records nothing. The can-undo and can-redo events run synchronously on the
 // calling thread; the history takes no lock and is used by one thread at a time.
+//
+// Threads: as above: one thread at a time, events on the calling thread; nothing is locked.
 
 #include <list>
 

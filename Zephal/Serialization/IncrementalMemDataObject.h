@@ -6,6 +6,8 @@
 //
 // The reference is followed only while values are written; reads, Clear, Remove and
 // destruction never follow it.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <string>
 #include <unordered_map>

@@ -2,6 +2,8 @@
 // A keyed data stream held in memory. Each named value lives in its own typed cell; a value is
 // readable only as the type it was written with. The object is itself serializable, so a whole
 // memory data object can be stored inside any other stream and read back.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <string>
 #include <unordered_map>

@@ -3,6 +3,8 @@
 //     "count"            int     number of names
 //     "0", "1", ...      object  a named text: "name" and "value"
 // in the table's iteration order.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include "Zephal/Containers/NamedAttributes.h"
 #include "Zephal/Serialization/Serialize.h"

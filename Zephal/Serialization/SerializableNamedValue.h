@@ -3,6 +3,8 @@
 //     "name"  string  the name
 //     "value" string, int or float (named value); nested object (named pointer); polymorphic
 //             member (named typed pointer)
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Serialization/Serialize.h"

@@ -2,6 +2,8 @@
 // Keyed, typed persistence: objects write named values into a write stream and read them back
 // from a read stream. A stream holds at most one value per name at each level; strings and data
 // blocks handed out by reads are new arrays that the caller frees with array delete.
+//
+// Threads: an interface; each implementation states its own.
 
 #include "Zephal/Core/Limits.h"
 

@@ -2,6 +2,8 @@
 // One value shared by any number of undo snapshots: a buffer and the number of snapshot entries
 // that hold it. The last holder to let go destroys it (and its buffer, with any nested
 // snapshot). Counts are plain integers: snapshots are used by one thread at a time.
+//
+// Threads: the shared buffer is counted without a lock: share it among objects of one thread.
 
 #include <cstdint>
 

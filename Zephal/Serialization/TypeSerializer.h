@@ -4,6 +4,8 @@
 //     "type"    string  the object's class identifier (GetTypeId)
 //     "content" object  the object's own values
 // and re-created through the runtime object registry when it is read back.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include "Zephal/Runtime/ObjectsFactory.h"
 #include "Zephal/Serialization/Serialize.h"

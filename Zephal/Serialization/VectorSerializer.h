@@ -4,6 +4,8 @@
 // item name followed by "Count" (itemCount). Readers that take the count from the stream refuse
 // a negative count or one beyond the stored-items limit, and stop at the first item that
 // cannot be read.
+//
+// Threads: nothing is locked; a stream, buffer or document is used by one thread at a time.
 
 #include <type_traits>
 

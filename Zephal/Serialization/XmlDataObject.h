@@ -9,6 +9,9 @@
 //   mode 2: attribute N of E (a nested object: child element N).
 // Numbers are written and read in the C locale whatever the process locale is; data blocks
 // are stored as Base64 text.
+//
+// Threads: nothing is locked; a document is used by one thread at a time. Xerces is started once
+// for the process before the first document.
 
 #include "Zephal/Serialization/Serialize.h"
 

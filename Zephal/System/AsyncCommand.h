@@ -2,6 +2,8 @@
 // A command that hands a bound member function to an invoker: executing it posts the call,
 // which then runs on the invoker's thread. A call still waiting when the command is destroyed
 // does nothing when its turn comes.
+//
+// Threads: executed on any thread; the call runs on the invoker's thread.
 
 #include <memory>
 

@@ -1,6 +1,8 @@
 #pragma once
 // The framework's lock: recursive, so the thread that holds it may take it again (and must
 // release it as many times).
+//
+// Threads: any thread: it is the lock.
 
 #include <mutex>
 

@@ -2,6 +2,8 @@
 // Waitable events. CEvent stays set until it is reset and releases every waiter; CWaitableEvent
 // releases one wait per Set (the wait that sees it set clears it). Time-outs are measured on the
 // system's monotonic clock, so a change of the time of day neither shortens nor lengthens them.
+//
+// Threads: any thread: setting and waiting are for different threads by definition.
 
 #include <pthread.h>
 

@@ -2,6 +2,9 @@
 // A slash-separated file path over the framework string, with the few path operations the
 // system needs. A path that begins with "/" is absolute. Texts handed out as char* are new[]
 // copies that the caller frees with delete[].
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include "Zephal/Core/CharString.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Threads: listeners run on the UI thread.
 
 namespace Zephal
 {

@@ -3,6 +3,8 @@
 // notification included, runs under the provider's own recursive lock. Listeners run with the
 // lock held, so the notifying thread may add, remove or notify again from inside a listener,
 // while other threads wait until the pass has ended.
+//
+// Threads: any thread, under the provider's own lock.
 
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/System/CriticalSection.h"

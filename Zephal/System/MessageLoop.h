@@ -8,6 +8,9 @@
 // moment its command last started to run, on the monotonic clock of Platform/System.
 //
 // The queue lock and the timer lock are never held together, and never while a command runs.
+//
+// Threads: any thread posts, invokes and adds timers; commands and timers run on the loop's own
+// thread.
 
 #include <atomic>
 #include <list>

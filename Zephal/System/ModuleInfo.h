@@ -2,6 +2,8 @@
 // The loaded module (the program or a shared object loaded into it) that contains an address:
 // its load address and the path of its file. The plug-in finds its data folder beside its own
 // file through it.
+//
+// Threads: any thread; nothing is kept between calls.
 
 namespace Zephal
 {

@@ -1,6 +1,9 @@
 #pragma once
 // A stopwatch on the monotonic tick clock of Platform/System (which tests may replace with a
 // fake clock).
+//
+// Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
+// live on separate threads.
 
 #include <cstdint>
 

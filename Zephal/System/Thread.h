@@ -4,6 +4,8 @@
 // A thread object is always joined before it is destroyed or started again: destroying (or
 // restarting) a thread object whose thread still runs waits for that thread to end. Where
 // that is impossible (the thread destroys or restarts its own object) the thread is detached.
+//
+// Threads: a thread object is started, joined and destroyed from one controlling thread at a time.
 
 #include <atomic>
 #include <mutex>

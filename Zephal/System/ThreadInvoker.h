@@ -1,5 +1,7 @@
 #pragma once
 // Hand-over of commands to another thread.
+//
+// Threads: any thread hands over; the commands run on the invoker's thread.
 
 #include <memory>
 

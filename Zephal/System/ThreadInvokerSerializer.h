@@ -3,6 +3,8 @@
 // timer; synchronous requests go straight to another invoker. Batches run under the run lock,
 // with the queue lock released while each command runs, so commands may queue more commands
 // (they run in the same batch).
+//
+// Threads: any thread queues; batches run on the timer's thread under the run lock.
 
 #include <atomic>
 #include <list>

@@ -2,6 +2,8 @@
 // A timer provider that can be switched on and off: its own message loop produces precise
 // ticks, and the commands run on the thread of an invoker (at most one run of each timer
 // waiting there). Timers added while it is switched off start to tick when it is switched on.
+//
+// Threads: switched and given timers from any thread; commands run on the invoker's thread.
 
 #include <atomic>
 

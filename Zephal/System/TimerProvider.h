@@ -1,6 +1,8 @@
 #pragma once
 // Periodic timers that run commands on the provider's thread. Providers never own the
 // commands given to AddTimer.
+//
+// Threads: an interface; each implementation states its own. Commands run on the provider's thread.
 
 #include "Zephal/Core/Command.h"
 

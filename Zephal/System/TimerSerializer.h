@@ -3,6 +3,8 @@
 // multiples of 10 ms; the base timer ticks at their greatest common divisor and each timer runs
 // when its own count of base ticks reaches its period. The serializer takes no lock: its
 // operations and its ticks belong to the thread on which the base provider runs its ticks.
+//
+// Threads: as above: the thread of the base provider's ticks; no lock.
 
 #include <list>
 

@@ -2,6 +2,8 @@
 // Timers whose ticks are counted on a base provider's thread and whose commands run on the
 // thread of an invoker, with at most one run of each timer waiting there: while one waits, the
 // next 16 ticks are dropped and the 17th posts another run.
+//
+// Threads: ticks are counted on the base provider's thread; commands run on the invoker's thread.
 
 #include <unordered_map>
 

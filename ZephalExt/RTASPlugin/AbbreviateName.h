@@ -3,6 +3,8 @@
 // removed in a fixed order of preference (spaces, punctuation, vowels, doubled letters,
 // lower-case letters) so that the result stays recognisable; the text is cut only as a last
 // resort. Lengths are in bytes, without the terminating NUL.
+//
+// Threads: a pure function; any thread.
 
 #include "Zephal/Core/CharString.h"
 

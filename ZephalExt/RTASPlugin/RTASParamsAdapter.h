@@ -3,6 +3,8 @@
 // parameter (index 0 the master "Bypass"), seen as writable value objects, and one per filter
 // output parameter, seen as read-only ones. Both own their adapters, are filled once and
 // never resized afterwards (the audio thread walks them by index).
+//
+// Threads: filled once on the host's main thread; the audio thread walks them by index afterwards.
 
 #include "Zephal/CoreUtilities/Collection.h"
 #include "Zephal/Core/DynamicVector.h"

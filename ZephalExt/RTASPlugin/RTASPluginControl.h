@@ -3,6 +3,8 @@
 // default, steps, name, value texts) from the parameter's info. Input controls carry the
 // parameter's name, output controls "OUT:" followed by it. Values are 32-bit control units
 // (the parameter's range mapped linearly; see CRTASParamAdapter).
+//
+// Threads: the host's main thread; values are read and written as the base control's (any thread).
 
 #include "Platform/HostSDK/PluginControl.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"

@@ -3,6 +3,8 @@
 // host learns who made the plug-in, what it is called, which channel layout it supports and
 // how to create an instance. The plug-in's main file makes it; the SDK owns it and deletes it
 // when the host unloads the module. Host main thread only.
+//
+// Threads: the host's main thread; nothing is locked.
 
 #include "Platform/HostSDK/EffectTypeRTAS.h"
 #include "Platform/HostSDK/ProcessGroup.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the plughost program (PLUGHOST_PROGRAM) as a user runs it, for the tests of the host
 // program and of the plug-in modules it loads.
+//
+// Threads: the test's own thread only.
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // What the analyzer tests share: test signals, the analyzer's default parameters, the text of a
 // parameter value and the loudest point of an analyzer's instant spectrum.
+//
+// Threads: the test's own thread only.
 
 #include "PluginsFilters/QuorvanePro.h"
 

@@ -3,6 +3,9 @@
 // FIFO after all, a writer comes after the grace time and closes at once, so the blocked read
 // ends (with an empty file) and the test fails instead of hanging. Fired tells whether that
 // was needed.
+//
+// Threads: the test's thread makes and destroys it; its writer runs on a thread of its own (Fired
+// is an atomic).
 
 #include <fcntl.h>
 #include <unistd.h>

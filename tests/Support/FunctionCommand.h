@@ -1,6 +1,8 @@
 #pragma once
 // A command that runs a function object, and one that counts its runs and its destruction:
 // handy listeners, timer commands and posted work for tests.
+//
+// Threads: runs on whatever thread executes it; the counts are atomics.
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,8 @@
 #pragma once
 // A thread invoker for tests that runs every command at once on the calling thread, for both
 // Invoke and InvokeAsync.
+//
+// Threads: runs every command on the calling thread.
 
 #include "Zephal/System/ThreadInvoker.h"
 

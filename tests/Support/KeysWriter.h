@@ -1,6 +1,8 @@
 #pragma once
 // A serializable object made of a function: the test says what it writes into a nested object
 // (including keys a real object would never write). Its Serialize always answers true.
+//
+// Threads: the test's own thread only.
 
 #include <functional>
 #include <utility>

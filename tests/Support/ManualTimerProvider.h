@@ -2,6 +2,9 @@
 // A timer provider for tests whose timers tick only when the test says so. One timer per
 // command (adding a command again changes its period), like the message loop. Commands may add
 // and remove timers, themselves included, while they run.
+//
+// Threads: timers may be added and removed from any thread (one recursive lock); they tick on the
+// test's thread.
 
 #include <algorithm>
 #include <mutex>

@@ -2,6 +2,8 @@
 // A thread invoker for tests: InvokeAsync queues, and the queue runs only when the test says
 // so (on the test's thread). Invoke runs at once, as if called on the invoker's own thread.
 // Posting is safe from any thread.
+//
+// Threads: posting from any thread; the queue runs on the test's thread.
 
 #include <deque>
 #include <mutex>

@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it when the object goes.
+//
+// Threads: the test's own thread only.
 
 #include <stdlib.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Polls a condition until it holds, for threaded tests: the limit is generous (10 s) because it
 // only bounds a test that has already failed.
+//
+// Threads: the waiting test's thread; the condition is read there.
 
 #include <chrono>
 #include <thread>

@@ -6,6 +6,8 @@
 //
 // Everything here runs on the audio thread and takes no locks. Nothing allocates except
 // CDynamicAudioStream when its samples count grows past its capacity.
+//
+// Threads: the audio thread; nothing is locked.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"

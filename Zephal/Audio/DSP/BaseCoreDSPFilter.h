@@ -6,6 +6,9 @@
 // Silent blocks: after the last Process, ProcessSilence still runs the filter on zero input
 // until GetTailSamples samples have gone by (so smoothing and decay run out); afterwards silent
 // blocks only receive their parameter values and SkipSamples, and the outputs are zeroed.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Core/Dirty.h"

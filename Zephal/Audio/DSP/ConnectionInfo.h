@@ -2,6 +2,8 @@
 // The description record shared by the audio connections of a filter (inputs, outputs): a name,
 // a description and a changed event. I is the connection's own interface, which only tells one
 // kind of connection apart from the others.
+//
+// Threads: description records, written once at initialisation and read afterwards from any thread.
 
 #include "Zephal/CoreUtilities/ObjectInfo.h"
 

@@ -24,6 +24,8 @@
 //     ip: trunc(sqrt(N)) + 2 ints - ip[0] and ip[1] record the sizes of the tables built so far
 //         (ip[0] = 0 asks for a rebuild), the rest holds the bit-reversal table.
 // A transform allocates nothing; with tables built for its size it costs O(N log N).
+//
+// Threads: nothing is locked; a transform object is used by one thread at a time.
 
 #include "Zephal/Containers/Vector.h"
 #include "Zephal/Core/DynamicVector.h"

@@ -3,6 +3,9 @@
 // with a sample rate, hand it blocks of audio and parameter variations, ask for its tail and
 // latency, and read its outputs (values, strings, curves, surfaces) with the description
 // records of all inputs and outputs.
+//
+// Threads: one thread at a time: the host's audio thread while blocks are processed, the main
+// thread while the filter is initialised or its settings change between blocks. Nothing is locked.
 
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/LegacyPreset.h"

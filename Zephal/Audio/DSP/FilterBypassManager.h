@@ -3,6 +3,8 @@
 // While bypassed the filter keeps running on silence into scratch streams nobody hears, so its
 // tail plays out and its outputs decay to those of silence. Called once per audio block in
 // place of the filter; audio thread only (the rate and fade time are set outside blocks).
+//
+// Threads: the audio thread; its rate and fade time are set between blocks.
 
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/Filter.h"

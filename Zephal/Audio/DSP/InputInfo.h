@@ -1,6 +1,8 @@
 #pragma once
 // The description of one audio input connection of a filter: a name, a description and a
 // changed event. The type only tells inputs apart from the other connections.
+//
+// Threads: description records, written once at initialisation and read afterwards from any thread.
 
 #include "Zephal/Audio/DSP/ConnectionInfo.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // Built-in presets a filter may carry: named sets of parameter values (type 0) or masks that
 // say which parameters to randomise (type 1), one value per input parameter of the filter.
+//
+// Threads: values; one thread at a time (the host's main thread).
 
 #include "Zephal/Audio/DSP/ParamsValues.h"
 

@@ -4,6 +4,9 @@
 // variations: up to three terms per parameter, a polynomial in the sample index. Term 0 is the
 // value at sample 0, term 1 the amount added per sample, term 2 the amount added to term 1 per
 // sample; no term at all means nothing moved since the values last applied.
+//
+// Threads: the audio thread reads the values of a block; they are written between blocks. Nothing
+// is locked.
 
 #include "Zephal/Containers/ValueVector.h"
 #include "Zephal/Core/DynamicVector.h"

@@ -2,6 +2,8 @@
 // The audio connections of a filter: the input channels it reads and the output channels it
 // writes, each with a name and a description. A process information does not change after
 // construction.
+//
+// Threads: a value filled and read on the audio thread.
 
 #include "Zephal/Audio/DSP/InputInfo.h"
 #include "Zephal/Audio/DSP/OutputInfo.h"

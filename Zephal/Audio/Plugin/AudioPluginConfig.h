@@ -2,6 +2,9 @@
 // The one configuration of the process, over a file-paths class (CAudioPluginDllFilePaths in
 // the plug-in): built at the first GetInstance, destroyed at exit (settings first, then the
 // paths). Initialize is not guarded: instances are created on one thread.
+//
+// Threads: built on the thread that creates the first instance; instances are created on that one
+// thread, and the configuration is read from any thread afterwards.
 
 #include "Zephal/Audio/Plugin/AudioPluginDllFilePaths.h"
 #include "Zephal/Audio/Plugin/StaticSettings.h"

@@ -2,6 +2,9 @@
 // Where the plug-in's files are: the factory data beside its executable file (models, skins,
 // presets, manual, legal texts) and the per-user global settings file. Every path is owned by
 // the paths object; callers never free it. An unknown path reads as the empty string.
+//
+// Threads: an interface; each implementation states its own. The paths are fixed once made and read
+// from any thread.
 
 #include "Zephal/Core/CharString.h"
 

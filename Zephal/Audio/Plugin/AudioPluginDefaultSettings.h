@@ -26,6 +26,8 @@
 // A Save that cannot write the file (a folder that cannot be written, a link loop, a folder in
 // its place) answers false and leaves a notice naming the file for the editor, once a session
 // (TakeSaveFailureNotice).
+//
+// Threads: any thread, under the locks above; the events fire on the thread that made the change.
 
 #include <atomic>
 

@@ -5,6 +5,9 @@
 //                  without extension (both levels created on disk when missing)
 // and the files inside them. Without a user preferences folder the global settings file is
 // empty (never a path relative to the current directory).
+//
+// Threads: made once on the thread that creates the first instance; read from any thread
+// afterwards.
 
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
 

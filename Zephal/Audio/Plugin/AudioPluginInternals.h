@@ -1,6 +1,8 @@
 #pragma once
 // The instance core bound to the process's one configuration (TAudioPluginConfig over the
 // paths of the module that holds this code).
+//
+// Threads: as CAudioPluginInternalsBase.
 
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The filter's built-in (legacy) presets as a preset bank: the factory bank of an instance
 // whose factory preset file cannot be loaded.
+//
+// Threads: the host's main (UI) thread; nothing is locked.
 
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/CoreUtilities/Collection.h"

@@ -4,6 +4,9 @@
 //
 // The flag is an atomic, written on the UI thread and read on the audio thread; the events are
 // thread-safe providers and fire on the thread that changed the flag.
+//
+// Threads: the UI thread writes, the audio thread reads (an atomic flag); events fire on the
+// writing thread.
 
 #include <atomic>
 

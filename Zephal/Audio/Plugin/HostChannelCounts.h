@@ -1,5 +1,7 @@
 #pragma once
 // The audio channel counts the host adapter announces for a filter.
+//
+// Threads: a pure function; any thread.
 
 #include "Zephal/Audio/DSP/ProcessInfo.h"
 

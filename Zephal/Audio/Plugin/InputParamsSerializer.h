@@ -2,6 +2,8 @@
 // The "inputParams" object of the instance state document: the values of the host input
 // parameters except the master bypass (index 0), as "paramCount" followed by "param0",
 // "param1" ... (filter input parameter i under "param<i>").
+//
+// Threads: the host's main (UI) thread; nothing is locked.
 
 #include "Zephal/Audio/Plugin/PluginGUI.h"
 #include "Zephal/Serialization/Serialize.h"

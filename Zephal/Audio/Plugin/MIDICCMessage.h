@@ -7,6 +7,8 @@
 // The fields are atomics, so a reader on another thread reads each one whole; the changed
 // event is a thread-safe provider, since it fires on the audio thread while other threads add
 // and remove listeners.
+//
+// Threads: written on the audio thread, read on any thread (atomic fields; a thread-safe event).
 
 #include <atomic>
 

@@ -7,6 +7,8 @@
 //
 // The source and the timer provider must outlive the proxy; the proxy is destroyed on its
 // timer's thread (or once that timer no longer runs).
+//
+// Threads: the source changes on the audio thread; the proxy's event fires on its timer's thread.
 
 #include <atomic>
 

@@ -7,6 +7,9 @@
 // The collections are sized once, at construction, and never change size afterwards, so the
 // audio thread can walk them by index without meeting a reallocation. The controller takes no
 // lock: the settings' fields are atomics and their events thread-safe.
+//
+// Threads: the audio thread walks the settings while the UI thread changes them; atomic fields, no
+// lock.
 
 #include "Zephal/Audio/Plugin/AutomationSetting.h"
 #include "Zephal/Audio/Plugin/MIDICCMessage.h"

@@ -14,6 +14,9 @@
 //   4. release the lock.
 // Listeners run on the publishing thread with the outputs lock and the event's own lock held
 // (always in that order): they must only record the change, never block or call back.
+//
+// Threads: the audio thread publishes under the outputs lock; readers on any thread take copies
+// under the same lock.
 
 #include <atomic>
 

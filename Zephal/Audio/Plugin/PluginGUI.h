@@ -5,6 +5,8 @@
 // CGUIConnections holds 17 pointers, none owned; any of them may be null and every user tests
 // it first. The instance core fills one record when the host adapter connects its parameter
 // objects and hands it to the plug-in model and to the editor, which copy every entry.
+//
+// Threads: the UI thread; the connection record is a value copied there.
 
 #include "Zephal/Audio/DSP/ProcessInfo.h"
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"

@@ -1,6 +1,8 @@
 #pragma once
 // One entry of a preset bank: a name to list and a way to apply it to its instance. The factory
 // bank of an instance is a vector of these (XML presets or the filter's legacy presets).
+//
+// Threads: the host's main (UI) thread; nothing is locked.
 
 #include "Zephal/Containers/Vector.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide configuration that every instance of the plug-in shares: the data file
 // paths and the global settings.
+//
+// Threads: as its two members: paths read from any thread, settings under their own locks.
 
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"

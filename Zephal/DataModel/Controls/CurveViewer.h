@@ -6,6 +6,9 @@
 // draws in normalised coordinates. Redraw cues: curve-changed (the function, any axis setting,
 // the orientation), config-changed (any axis setting, the orientation) and zoom-changed (the
 // zoom of either axis). The curve's edit gesture is relayed.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"

@@ -1,6 +1,9 @@
 #pragma once
 // CEnable: an enabled flag with its change event, for objects that expose an IEnable face
 // through a member.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/EnableInterface.h"
 #include "Zephal/Core/EventProvider.h"

@@ -6,6 +6,9 @@
 // ignores positions and resets but still opens and closes gestures. Fine mode multiplies the
 // positions count by the fine ratio while a modifier key is held, so that a drag moves in
 // smaller steps.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Connect.h"

@@ -6,6 +6,9 @@
 // shown text is then rendered again from the parameter's actual value, so an unreadable entry
 // reverts to the parameter's text. A native edit box opens the parameter's gesture with
 // BeginCapture when editing starts, and calls SetValue then EndCapture when it ends.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/Connect.h"
 #include "Zephal/DataModel/Controls/ParamTextViewer.h"

@@ -7,6 +7,9 @@
 // fires only when the text changes. The parameter's edit gesture is relayed. The text follows
 // the value, the parameter's record (unit, range, names) and the converter's settings.
 // CParamTextViewer adds Connect, for read-only parameters.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/Command.h"

@@ -7,6 +7,9 @@
 // Two gestures are visible: the viewer's own (IConstCapture, driven by the controls derived
 // from it) and a mirror of the parameter's own gesture (GetParamCapture), whoever drives it.
 // CParamViewer adds Connect, for read-only parameters (meters).
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"

@@ -16,6 +16,9 @@
 // viewer of an integer parameter steps through its values by default. A viewer that must stay
 // continuous over any type (a slider without a positions count) says so with
 // SetContinuousForAnyType: then a negative count keeps it continuous, also across records.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"

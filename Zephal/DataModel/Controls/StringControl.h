@@ -2,6 +2,9 @@
 // CStringControl: a string viewer over a mutable string that also writes it. Editing is
 // bracketed in the control's own gesture, which also opens the string's (a native edit box
 // calls BeginCapture when editing starts, SetValue then EndCapture when it ends).
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/Connect.h"
 #include "Zephal/DataModel/Controls/StringViewer.h"

@@ -5,6 +5,9 @@
 // the time of the call, and the string's value-changed event is relayed to the viewer's own,
 // so that a widget can be rebound to another string without moving its listeners. The
 // viewer's gesture is its own: a read-only viewer never opens it. CStringViewer adds Connect.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"

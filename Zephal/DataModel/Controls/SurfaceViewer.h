@@ -6,6 +6,9 @@
 // surface to a Z position. Redraw cues: surface-changed (the function or any axis setting),
 // config-changed (any axis setting) and zoom-changed (the zoom of any axis). The surface's
 // edit gesture is relayed.
+//
+// Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
+// is locked.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Command.h"

@@ -1,6 +1,8 @@
 #pragma once
 // CGUIXCurveRuler: the horizontal ruler of a curve's X axis (the skin element CURVE_XSCALE), a
 // CGUICurveRuler over the viewer's X settings.
+//
+// Threads: UI thread only.
 
 #include "Zephal/DataModel/GUIWidgets/GUICurveRuler.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // CGUIYCurveRuler: the vertical ruler of a curve's Y axis (the skin element CURVE_YSCALE), a
 // CGUICurveRuler over the viewer's Y settings.
+//
+// Threads: UI thread only.
 
 #include "Zephal/DataModel/GUIWidgets/GUICurveRuler.h"
 

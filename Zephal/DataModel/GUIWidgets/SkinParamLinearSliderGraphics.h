@@ -4,6 +4,8 @@
 // 0 disabled, 1 normal, 2 focus, 3 mouse over.
 //
 // Ownership and threads: as TGUISkinParamLinearMeterGraphics (UI thread only).
+//
+// Threads: UI thread only.
 
 #include "Zephal/DataModel/GUIWidgets/GUISkinParamLinearMeterGraphics.h"
 #include "Zephal/GUI/WidgetBase.h"

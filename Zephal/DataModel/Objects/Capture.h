@@ -3,6 +3,11 @@
 // ICapture face. Begin and end act on transitions only (no nesting, no counter), and the flag
 // changes before its event is notified, so begin listeners read IsCaptured true and end
 // listeners read it false.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/EventProvider.h"

@@ -4,6 +4,11 @@
 // curve's record changes.
 //
 // The parameter is inside an edit gesture while either input is (CaptureFunctionValueParam.h).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/DataModel/Objects/CaptureFunctionValueParam.h"

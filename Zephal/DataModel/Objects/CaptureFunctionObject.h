@@ -6,6 +6,11 @@
 // the fallback its derived class names. TCaptureFunctionObject adds writing and the edit
 // gesture on top of a read-only class built from it; every write stores a clone of the given
 // function and notifies, since functions cannot be compared.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/DataModel/Objects/ConstCaptureValueObject.h"

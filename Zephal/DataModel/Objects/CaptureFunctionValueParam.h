@@ -7,6 +7,11 @@
 // the gesture, the last one to end closes it. An input unbound while inside a gesture ends its
 // share of it, and an input bound while inside one joins it, so a gesture is never left open by
 // a rebinding. A value change of any input is a value change of the parameter.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"

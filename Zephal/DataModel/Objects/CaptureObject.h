@@ -14,6 +14,11 @@
 //
 // All bases are virtual, so an object that combines several of these interfaces holds one
 // instance of each base whatever the path to it.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/Disconnect.h"

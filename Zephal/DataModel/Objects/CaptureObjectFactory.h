@@ -2,6 +2,11 @@
 // Value sources that hand out copies (Core/ValueFactory.h) and also report the edit gesture,
 // with the description record of the value. Readers of values produced on another thread (the
 // plug-in's output curves, surfaces and strings) see each one as a TIConstCaptureObjectFactory.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CaptureInterface.h"
 #include "Zephal/Core/ValueFactory.h"

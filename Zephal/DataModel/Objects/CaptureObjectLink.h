@@ -12,6 +12,11 @@
 // destroys the link. The link itself has no guard against cycles: event providers skip a
 // listener that is already running and value objects notify only real changes, which stops
 // ping-pong between links once the values settle.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EnableInterface.h"

@@ -6,6 +6,9 @@
 // The Detail helpers below are shared by the proxy templates: running a piece of work on
 // another thread and waiting for it, and the value a proxy of a function object shows when it
 // could not get a copy of its source's function.
+//
+// Threads: a proxy is read on its own thread; its source changes on the source's thread and Update
+// publishes on the proxy's.
 
 #include <utility>
 

@@ -3,6 +3,8 @@
 // of a timer and tick at a settable period. Every timer proxy (the parameter proxies, and the
 // proxies of curves, surfaces and texts) is held and deleted through
 // TIConstCaptureObjectTimerProxy, whatever its implementation.
+//
+// Threads: the source notifies on its own thread; the proxy's events fire on its timer's thread.
 
 #include <atomic>
 

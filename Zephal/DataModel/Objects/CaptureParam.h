@@ -2,6 +2,11 @@
 // CCaptureParam: the plain mutable parameter. A float kept within the range of its own
 // description record, with the value-changed event, the edit gesture and a value-set event
 // that fires on every write, changed or not.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/DataModel/Objects/CaptureObject.h"

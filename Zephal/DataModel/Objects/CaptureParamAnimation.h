@@ -8,6 +8,11 @@
 //
 // Disabled, the animation writes the target at once. The glide steps run when the timer
 // provider given at construction runs the inner link's tick.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/Connect.h"

@@ -8,6 +8,11 @@
 //
 // Setters synchronise (first to second) only while the connection is enabled. Enabling pushes
 // the first parameter's value into the second: the first wins at start-up.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EnableInterface.h"

@@ -4,6 +4,11 @@
 // normalized form (source range -> 0..1 -> function -> destination range), reversed, or in
 // difference mode (the destination moves by the mapped change of the source instead of taking
 // the mapped value).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureObjectLink.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"

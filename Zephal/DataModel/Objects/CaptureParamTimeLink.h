@@ -2,6 +2,11 @@
 // CCaptureParamTimeLink: the parameter form of the time link. The target is the source's value
 // clamped to the destination's range; each tick writes start + f * (target - start), and the
 // last step writes the target itself.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureObjectTimeLink.h"
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"

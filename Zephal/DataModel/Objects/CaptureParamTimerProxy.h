@@ -3,6 +3,9 @@
 // through the writable form, its output values through the read-only one, each ticking on the
 // model's timer provider. Both are held through the timer proxy faces
 // (TIConstCaptureObjectTimerProxy, TICaptureObjectTimerProxy).
+//
+// Threads: the source notifies on its own thread; the proxy's events fire on the model's timer
+// thread.
 
 #include "Zephal/DataModel/Objects/CaptureObjectTimerProxyBase.h"
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"

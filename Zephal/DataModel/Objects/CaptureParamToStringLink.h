@@ -6,6 +6,11 @@
 // taken when the source was bound; any change of the converter rewrites the destination at
 // once (unless the link triggers on modification only), also while the link is disabled or
 // paused.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"
 #include "Zephal/DataModel/Objects/CaptureStringLink.h"

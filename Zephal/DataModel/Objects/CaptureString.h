@@ -3,6 +3,11 @@
 //
 // CConstCaptureString is the read-only string; CCaptureString adds writing and the edit
 // gesture. A string notifies only when its text differs, never on a mere write.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/DataModel/Objects/ConstCaptureValueObject.h"

@@ -6,6 +6,11 @@
 // it holds its own copy of the average, so a new surface is z = (x + y) / 2. Every write stores a
 // clone of the given function and notifies, since functions cannot be compared. Both are the
 // function value objects of CaptureFunctionObject.h over IBinaryFunction.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureFunctionObject.h"
 #include "Zephal/DataModel/Objects/SurfaceInfo.h"

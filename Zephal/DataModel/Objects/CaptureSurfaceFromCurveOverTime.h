@@ -10,6 +10,11 @@
 // The object does not listen to the curve: it reads it on every tick. Ticks run on the timer
 // provider's thread, and so do the value-changed listeners. The gesture events are never
 // notified.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureOverTime.h"
 #include "Zephal/DataModel/Objects/CurveInfo.h"

@@ -5,6 +5,11 @@
 // spectrogram at a chosen time and frequency) and to show or link it like any parameter.
 //
 // The parameter is inside an edit gesture while any input is (CaptureFunctionValueParam.h).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/DataModel/Objects/CaptureFunctionValueParam.h"

@@ -2,6 +2,11 @@
 // A plain text value with an edit gesture and no description record: the text of a light
 // text widget, of a tooltip, of a settings field. Unlike the string value objects it notifies
 // on every write, also when the text is unchanged.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/EventProvider.h"

@@ -4,6 +4,11 @@
 // end-capture events and the captured flag, in that order, with the accessors and the gesture
 // transition over them. The derived class says how the stored value reads (GetValue) and how it
 // changes.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/DataModel/Objects/CaptureObject.h"

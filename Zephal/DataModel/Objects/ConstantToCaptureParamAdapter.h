@@ -2,6 +2,11 @@
 // A read-only parameter whose value is a constant function object (Math::IConstant), computed
 // at every read. It is the base of the formula parameter: nothing in the adapter itself fires
 // its events or changes its captured flag; derived classes do, through the protected members.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Ownership.h"
 #include "Zephal/DataModel/Objects/ConstCaptureValueObject.h"

@@ -7,6 +7,11 @@
 // The object does not listen to the parameter: it reads it on every tick. Ticks run on the
 // timer provider's thread, and so do the value-changed listeners. The gesture events are never
 // notified (the curve is never inside an edit gesture).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureOverTime.h"
 #include "Zephal/DataModel/Objects/CurveInfo.h"

@@ -5,6 +5,11 @@
 // The record listens to its own axis records, so that a change of an axis field is also
 // announced as a change of the curve. That listener is bound to the record itself: copies
 // register a listener of their own, and assignment copies fields, never listeners.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"

@@ -2,6 +2,11 @@
 // Objects that follow others (links, connections, animations) and can be cut loose or held
 // still: Disconnect forgets the followed objects, Pause(true) stops every push until
 // Pause(false) resynchronises.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Disconnect.h"
 

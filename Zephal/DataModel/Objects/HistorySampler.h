@@ -6,6 +6,11 @@
 // for the time axis).
 //
 // Ticks run on the timer provider's thread, and so do the value-changed listeners.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"

@@ -1,6 +1,11 @@
 #pragma once
 // The owned C-string fields of the description records (names, units, descriptions): each is a
 // heap copy that the record deletes with delete[], and a null text stays null.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include <cstring>
 

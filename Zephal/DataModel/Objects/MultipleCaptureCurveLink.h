@@ -2,6 +2,11 @@
 // CMultipleCaptureCurveLink: curves combined point by point by an n-ary function operation
 // (the sum by default): every destination receives the operation over clones of the sources'
 // current functions, in source order.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureCurveLink.h"
 #include "Zephal/DataModel/Objects/MultipleCaptureObjectLink.h"

@@ -9,6 +9,11 @@
 // of the same link does not push again) and by the gesture-forwarding guard; across links,
 // event providers skip a listener that is already running and value objects notify only
 // changes. A link never owns its sources or destinations.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include <vector>
 

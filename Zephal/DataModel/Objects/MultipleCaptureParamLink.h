@@ -6,6 +6,11 @@
 // nothing; a push that no source started (enabling, a new destination, a setting) writes, when
 // a bound is enabled, only the destinations whose own value lies outside the bounds. Both
 // bounds are inclusive and apply to normalized values in normalized mode.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureParamLink.h"
 #include "Zephal/DataModel/Objects/MultipleCaptureObjectLink.h"

@@ -14,6 +14,11 @@
 //
 // Every function gives 0 over no value. A comparison over one value gives 1; a pair with a
 // NaN counts as holding for "<", "<=" and "=", and as failing for ">" and ">=".
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Containers/Iterator.h"
 #include "Zephal/Core/Value.h"

@@ -3,6 +3,8 @@
 // on another without a lock (it is one atomic 32-bit value). Comparison is ordered: two values
 // differ only when one is less than the other, so a NaN never differs from anything and is
 // never published; SetValue ignores a NaN for the same reason.
+//
+// Threads: one thread writes and another reads; the value is one atomic, no lock.
 
 #include <atomic>
 #include <cmath>

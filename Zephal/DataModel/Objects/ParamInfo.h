@@ -4,6 +4,11 @@
 // that renders values of the parameter. Every change of a field is announced on the record's
 // change event. The record does no validation: it stores what it is given (a maximum below
 // the minimum included).
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/EventProvider.h"

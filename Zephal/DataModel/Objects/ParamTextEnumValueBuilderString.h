@@ -5,6 +5,11 @@
 //
 // The record receives its own copy of the converter (owned by the record), so the builder
 // and the record may be destroyed in either order.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/DataModel/Objects/CaptureString.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"

@@ -15,6 +15,11 @@
 // conversion (f F e E g G a A) with optional flags, width and precision (both as digits, each
 // at most 99), plus literal text and "%%". Anything else is replaced by "%.2f". Numbers are
 // printed in the C locale and a printed number is cut to 511 bytes.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Core/DynamicVector.h"

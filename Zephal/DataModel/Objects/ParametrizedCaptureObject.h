@@ -18,6 +18,11 @@
 //
 // Bound objects are not owned and must stay alive while bound. No lock: handlers run on the
 // thread that notifies the bound objects, and this object's events fire there.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include <map>
 #include <memory>

@@ -1,5 +1,10 @@
 #pragma once
 // The description record of a string value: name, description and a default text.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include "Zephal/Core/CharString.h"
 #include "Zephal/CoreUtilities/ObjectInfo.h"

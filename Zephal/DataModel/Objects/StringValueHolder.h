@@ -5,6 +5,9 @@
 //
 // Texts compare byte for byte; a null text reads and compares as the empty text. A copy copies
 // the text and gets a lock of its own.
+//
+// Threads: one thread writes and another copies, each access bracketed by Lock and Unlock by the
+// sharer.
 
 #include <utility>
 

@@ -15,6 +15,11 @@
 //   float        unchanged
 //   double       widened exactly
 // Enumerations are written through an int setter, so they have no FromFloat.
+//
+// Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
+// time (the UI thread for the skin's model), and its events notify synchronously on the thread that
+// changed the value. The cross-thread proxies (CaptureValueMTProxy.h, ObjectMTProxy.h) carry values
+// between threads.
 
 #include <cmath>
 #include <cstdint>

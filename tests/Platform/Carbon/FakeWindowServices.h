@@ -4,6 +4,8 @@
 // what the plug-in asked (activations, child ordering, alpha changes, keys, messages). Handles
 // are fixed fake addresses (window i: 0x1000 + 16 i, its port: 0x8000 + 16 i), so they stay
 // the same from test to test.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/HostSDK/HostInterface.h"
 

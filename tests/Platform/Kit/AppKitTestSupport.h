@@ -2,6 +2,8 @@
 // Test views and windows for the application-kit tests: a run-time view class whose methods
 // record what the Kit sends them and answer what the test set per view, as the native layer's
 // run-time classes do, and a fixture that makes and disposes of it.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"

@@ -3,6 +3,8 @@
 // actions and notifications it receives (with the sender and, for buttons, the state the sender
 // shows at that moment), run-time subclasses of the controls that record the mouse methods the
 // window sends them, and a helper that finds the content point over the middle of a view.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Kit/AppKitTestSupport.h"
 

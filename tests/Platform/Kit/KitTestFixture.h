@@ -1,6 +1,8 @@
 #pragma once
 // A test fixture that starts the Kit on the test's thread with clean diagnostics and stops it
 // afterwards, checking that the test left no Kit object alive unless it says so.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/Kit.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Concrete widget, window and button roots for the tests: the operations the native layer would
 // supply are stubs that count their calls; the native handle is set by hand.
+//
+// Threads: the test's own thread only.
 
 #include "KitHost.h"
 

@@ -7,6 +7,8 @@
 //
 // AddView(rect, parent, enableable): an enableable view's class answers setEnabled: and keeps
 // the value (IsViewEnabled), as a control would.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/NSView.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Writes down a drawer's redraw and size events in the order they come: "redraw x,y,w,h" and
 // "size w,h" (the size after the event).
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Graphics/2DGraphicsBase.h"
 

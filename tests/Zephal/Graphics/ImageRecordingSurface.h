@@ -1,6 +1,8 @@
 #pragma once
 // A recording surface that also writes down image and bitmap draws: "image sx,sy dx,dy w,h"
 // (with " @opacity" for the opacity form) and "bitmap ..." likewise, then draws them.
+//
+// Threads: the test's own thread only.
 
 #include "RecordingSurface.h"
 #include "Zephal/Graphics/Bitmap.h"

@@ -3,6 +3,8 @@
 // count of live objects when the test has set up is the count when it tears down. A fixture
 // that sets up more calls this SetUp where its own objects may be counted from, and this
 // TearDown once it has dropped what it holds.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Quartz/Object.h"
 

@@ -2,6 +2,8 @@
 // PNG fixtures written by the tests themselves with libpng: any colour type, depth and
 // interlacing, with an optional palette and transparency chunk, plus readers of the decoded
 // contexts of the graphics library.
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Graphics/BitmapContext.h"
 

@@ -3,6 +3,8 @@
 // for the tests of drawers and of the surface's own forwarding rules. Lines and points are only
 // recorded; state calls, colours and fills are recorded and then done as CDrawSurface does
 // them, over the context given (which may be null).
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Graphics/DrawSurface.h"
 

@@ -2,6 +2,8 @@
 // A font for the graphics tests: a plain description with a native font of the drawing layer
 // made on demand from the face name at three quarters of the height (in points), bold for
 // weight 700 and italic when asked. Counts its native-font requests and clones.
+//
+// Threads: the test's own thread only.
 
 #include "Platform/Quartz/QuartzFont.h"
 #include "Platform/Quartz/QuartzString.h"

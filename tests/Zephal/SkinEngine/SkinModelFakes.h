@@ -2,6 +2,8 @@
 // Small stand-ins for the objects a skin model registers: wrappers, proxies, timer proxies,
 // collections and links that record what the model does with them (disconnects, updates,
 // pauses, deletion), each built on the real value objects.
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/DataModel/CaptureObjectWrapper.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"

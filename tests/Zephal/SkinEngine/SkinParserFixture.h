@@ -1,6 +1,8 @@
 #pragma once
 // A skin parser over a temporary folder, with commands that record what reaches them:
 // "+NAME a=1 b=2" for a start (attributes sorted by name) and "-NAME" for an end.
+//
+// Threads: the test's own thread only.
 
 #include "Support/TempFolder.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"

@@ -1,6 +1,8 @@
 #pragma once
 // An Xvfb of the test's own on a display number it chooses itself (-displayfd): the display
 // the X11 presenter's tests (and plughost's live runs) show their windows on.
+//
+// Threads: the test's own thread only.
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,8 @@
 #pragma once
 // A small filter over the base for the DSP tests: it records the hooks it receives and writes a
 // constant "wet" value into every output sample of the blocks it processes.
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Audio/DSP/BaseCoreDSPFilter.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"

@@ -4,6 +4,8 @@
 // names of an XML text at one depth, a text repeated, host-side
 // parameter objects, and a small filter with one output curve and one output string whose
 // values the test drives.
+//
+// Threads: the test's own thread only.
 
 #include <cstdlib>
 #include <filesystem>

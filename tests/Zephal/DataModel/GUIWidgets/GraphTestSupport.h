@@ -2,6 +2,8 @@
 // Shared pieces of the graph drawer tests: a recording surface that also writes down
 // polylines, points, bitmaps, clips, translations and texts (with the origin they were drawn
 // at), function objects made from lambdas, and a 24-bit bitmap surface with a pixel reader.
+//
+// Threads: the test's own thread only.
 
 #include "Zephal/Graphics/RecordingSurface.h"
 

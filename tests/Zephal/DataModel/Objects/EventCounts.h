@@ -1,6 +1,8 @@
 #pragma once
 // Counters of the events of a value object, shared by the value object tests: every gesture
 // and value event, or only the value-changed event.
+//
+// Threads: the test's own thread only.
 
 #include "Support/FunctionCommand.h"
 #include "Zephal/Core/CaptureInterface.h"

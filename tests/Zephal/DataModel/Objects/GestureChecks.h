@@ -1,6 +1,8 @@
 #pragma once
 // Checks shared by the tests of every object with an edit gesture: begin and end act on
 // transitions only, and the flag changes before its event is notified.
+//
+// Threads: the test's own thread only.
 
 #include "Support/FunctionCommand.h"
 #include "Zephal/Core/CaptureInterface.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the link, connection, proxy and animation tests: parameters with a range, and a
 // recorder that writes down the gesture and value events of a value object in order.
+//
+// Threads: the test's own thread only.
 
 #include <memory>
 #include <sstream>

@@ -5,6 +5,8 @@
 // of 500 x 500, and answers the primitives the renderer made, their vertices mapped back to
 // scene coordinates (with their RGBA colours when asked for). Nothing outside that box reaches
 // the feedback (it is clipped away).
+//
+// Threads: the test's own thread only.
 
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"

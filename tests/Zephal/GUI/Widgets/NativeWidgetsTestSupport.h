@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the native widget tests: a plain native widget that counts its own
 // destruction, and a fixture with a Kit window whose content view hosts the widget under test.
+//
+// Threads: the test's own thread only.
 
 #include "../KitHost.h"
 

@@ -2,6 +2,9 @@
 // Shared pieces of the editor tests: a data folder on disk with its skins, global settings over
 // it, a counting history, and a fixture that hosts the editor in a real Kit window with message
 // boxes recorded.
+//
+// Threads: the test's thread (the UI thread); the history's counts are atomics, read from any
+// thread.
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitScripts.h"
