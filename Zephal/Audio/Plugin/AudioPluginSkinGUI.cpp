@@ -140,10 +140,15 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
     m_SkinWindow.SetContextMenuCommand(nullptr);
 }
 
-template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body) const
+template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body, bool withLock) const
 {
-    auto locked = [this, &body]
+    auto locked = [this, &body, withLock]
     {
+        if (!withLock)
+        {
+            body();
+            return;
+        }
         Core::CAutoLock lock(m_Lock);
         body();
     };
@@ -216,7 +221,14 @@ void CAudioPluginSkinGUI::DoSetConnections(const IPluginGUIConnections* connecti
 bool CAudioPluginSkinGUI::Open(void* parent)
 {
     bool answer = false;
-    RunOnUIThread([this, parent, &answer] { answer = DoOpen(parent); });
+    RunOnUIThread(
+        [this, parent, &answer]
+        {
+            m_Opening = true;
+            answer = DoOpen(parent);
+            m_Opening = false;
+        });
+    RunOnUIThread([this] { ShowWaitingSettingsErrors(); }, false);
     return answer;
 }
 

@@ -183,8 +183,8 @@ private:
     };
     // What every constructor does; takes the data folder path.
     explicit CAudioPluginSkinGUI(COwnedDataFolder dataFolder);
-    // Runs body on the UI thread under the lock (see Threads above).
-    template <class F> void RunOnUIThread(F&& body) const;
+    // Runs body on the UI thread, under the lock unless locked is false (see Threads above).
+    template <class F> void RunOnUIThread(F&& body, bool locked = true) const;
     void DoSetConnections(const IPluginGUIConnections* connections);
     bool DoOpen(void* parent);
     void DoClose();
@@ -197,6 +197,11 @@ private:
     void RecordHistoryStep() const;
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
+    // The alerts about the global settings: while the editor opens they wait until Open has let
+    // go of the lock (their modal loop runs posted work that takes its own locks first), then
+    // show in order; otherwise they show at once.
+    void ShowSettingsError(const std::string& text, const char* title) const;
+    void ShowWaitingSettingsErrors() const;
     // Hands a document or an address to the desktop's opener; when nothing opens it, an error
     // alert headed by the menu item names what it was (subject) and where it lies (place
     // introduces the location), so that it can be opened by hand. An empty location is not
@@ -235,6 +240,8 @@ private:
     CHistoryAction* m_UndoAction; // owned
     CHistoryAction* m_RedoAction; // owned
     mutable System::CCriticalSection m_Lock;
+    mutable bool m_Opening = false;
+    mutable std::vector<std::pair<std::string, std::string>> m_WaitingSettingsErrors;
     Serialization::CMemDataObject m_PresetDialogState;
     Serialization::CMemDataObject m_GlobalDialogState;
 };

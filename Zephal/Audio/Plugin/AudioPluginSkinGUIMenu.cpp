@@ -371,7 +371,7 @@ void CAudioPluginSkinGUI::TellAboutUnreadableSettings() const
                      "as it is and the global settings will not be saved until the next "
                      "session. The unreadable file is:\n") +
         keptAs.GetString();
-    ShowMessage(text.c_str(), "Global Settings Reset", true);
+    ShowSettingsError(text, "Global Settings Reset");
 }
 
 void CAudioPluginSkinGUI::SaveGlobalSettings(IAudioPluginDefaultSettings& settings) const
@@ -387,7 +387,23 @@ void CAudioPluginSkinGUI::SaveGlobalSettings(IAudioPluginDefaultSettings& settin
                     "could not be saved, so changes to them last only until the plug-in is "
                     "unloaded. The file that could not be written is:\n") +
         file.GetString();
-    ShowMessage(text.c_str(), "Global Settings Not Saved", true);
+    ShowSettingsError(text, "Global Settings Not Saved");
+}
+
+void CAudioPluginSkinGUI::ShowSettingsError(const std::string& text, const char* title) const
+{
+    if (m_Opening)
+        m_WaitingSettingsErrors.emplace_back(text, title);
+    else
+        ShowMessage(text.c_str(), title, true);
+}
+
+void CAudioPluginSkinGUI::ShowWaitingSettingsErrors() const
+{
+    std::vector<std::pair<std::string, std::string>> waiting;
+    waiting.swap(m_WaitingSettingsErrors);
+    for (const auto& message : waiting)
+        ShowMessage(message.first.c_str(), message.second.c_str(), true);
 }
 
 void CAudioPluginSkinGUI::ShowMessage(const char* text, const char* title, bool error) const

@@ -71,7 +71,8 @@ const struct
      "z_param_info_id=\"@.q.info\"/>",
      true},
     {"<XY_CURVES_3D x_curve_id=\"@.k\" y_curve_id=\"@.k\"/>", true},
-    {"<COLOR_SURFACE_3D surface_id=\"@.s\"/>", true},
+    {"<COLOR_SURFACE_3D surface_id=\"@.s\" x_positions_count=\"8\" y_positions_count=\"8\"/>",
+     true},
 };
 
 // The objects the widgets name, under "@".
