@@ -15,14 +15,16 @@ namespace Testing
 
 // Runs plughost with the arguments (already quoted for the shell), after the optional
 // environment assignments; answers its exit status (-1 when it could not run or did not exit)
-// and fills output with its standard output and error.
+// and fills output with its standard output and error (with errorsOnly, its standard error
+// alone).
 inline int RunPlugHost(const std::string& arguments, std::string& output,
-                       const std::string& environment = std::string())
+                       const std::string& environment = std::string(), bool errorsOnly = false)
 {
     std::string command = environment;
     if (!command.empty())
         command += " ";
-    command += std::string("'") + PLUGHOST_PROGRAM + "' " + arguments + " 2>&1";
+    command += std::string("'") + PLUGHOST_PROGRAM + "' " + arguments +
+               (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1");
     output.clear();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

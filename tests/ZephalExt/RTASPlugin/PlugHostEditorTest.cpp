@@ -103,24 +103,6 @@ int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::st
                                 output, "XDG_CONFIG_HOME='" + folder + "'");
 }
 
-// Runs plughost like Testing::RunPlugHost, but errors receives its standard error alone.
-int RunPlugHostForErrors(const std::string& arguments, const std::string& environment,
-                         std::string& errors)
-{
-    const std::string command =
-        environment + " '" + PLUGHOST_PROGRAM + "' " + arguments + " 2>&1 >/dev/null";
-    errors.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        errors.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
@@ -243,7 +225,7 @@ TEST(PlugHostEditorTest, ARefusedSkinIsSaidOnStandardErrorWithoutVerbose)
     const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
     // Standard error alone: standard output goes nowhere.
     std::string errors;
-    ASSERT_EQ(0, RunPlugHostForErrors(run, environment, errors)) << errors;
+    ASSERT_EQ(0, Testing::RunPlugHost(run, errors, environment, true)) << errors;
     EXPECT_NE(std::string::npos, errors.find("alert: Skin Parsing Error: ")) << errors;
     EXPECT_NE(std::string::npos, errors.find("(refused.xml)")) << errors;
     EXPECT_NE(std::string::npos, errors.find("Could not load skin. Please choose a valid skin"))

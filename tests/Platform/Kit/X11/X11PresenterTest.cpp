@@ -824,6 +824,20 @@ public:
         m_SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", (m_Folder + ":" + m_SavedPath).c_str(), 1);
     }
+    // With waits: the process id the stand-in wrote, once it did (0 when it never did within
+    // tries polls 20 ms apart).
+    unsigned long WaitForPid(int tries) const
+    {
+        std::string pidText;
+        for (int i = 0; i < tries && pidText.empty(); ++i)
+        {
+            std::ifstream in(m_Folder + "/pid");
+            std::getline(in, pidText);
+            if (pidText.empty())
+                usleep(20000);
+        }
+        return std::strtoul(pidText.c_str(), nullptr, 10);
+    }
     ~CChooserStub()
     {
         setenv("PATH", m_SavedPath.c_str(), 1);
@@ -918,15 +932,7 @@ TEST_F(X11PresenterTest, EndingTheModalSessionsEndsTheDesktopChooser)
     m_Driver.ScriptModal(
         [&]
         {
-            std::string pidText;
-            for (int i = 0; i < 500 && pidText.empty(); ++i)
-            {
-                std::ifstream in(stub.GetFolder() + "/pid");
-                std::getline(in, pidText);
-                if (pidText.empty())
-                    usleep(20000);
-            }
-            pid = std::strtol(pidText.c_str(), nullptr, 10);
+            pid = static_cast<long>(stub.WaitForPid(500));
             NSApp()->EndModalSessions();
         });
     EXPECT_EQ(0, panel->RunModalForDirectoryFile(where, nullptr));
@@ -1022,15 +1028,7 @@ TEST_F(X11PresenterTest, TheDesktopChooserIsAttachedToTheEditorsWindow)
         {
             // The chooser's window as the window manager lists it, with its process id, beside a
             // window of another process.
-            std::string pidText;
-            for (int i = 0; i < 200 && pidText.empty(); ++i)
-            {
-                std::ifstream in(stub.GetFolder() + "/pid");
-                std::getline(in, pidText);
-                if (pidText.empty())
-                    usleep(20000);
-            }
-            const unsigned long pid = std::strtoul(pidText.c_str(), nullptr, 10);
+            const unsigned long pid = stub.WaitForPid(200);
             ASSERT_NE(0ul, pid);
             const Window root = DefaultRootWindow(m_Peer);
             const Window chooser = XCreateSimpleWindow(m_Peer, root, 0, 0, 50, 50, 0, 0, 0);
