@@ -523,6 +523,12 @@ void RunHeavySkinBenchmarks(CTable& table)
                        r.peakMB >= 0 ? Format("peak %.0f MB", r.peakMB) : "", "", "", "no"});
             continue;
         }
+        // A skin other cases are held to (the history skin) is measured, not judged: its
+        // draws are the product's own and have their rows in the editor frame bench.
+        bool judged = true;
+        for (int other = 0; other < kCaseCount; ++other)
+            judged = judged && !(index != 0 && kCases[other].reference == index);
+        auto met = [judged](bool ok) { return judged ? (ok ? "yes" : "no") : "reference"; };
         const std::string size = Format("editor %dx%d", r.f.width, r.f.height) +
                                  (r.f.note.empty() ? "" : "; " + r.f.note);
         table.Add({"Heavy skins", name + ", open (parse, build, layout)",
@@ -530,21 +536,21 @@ void RunHeavySkinBenchmarks(CTable& table)
                    Ratio(r.f.openMs, base.f.openMs), size, ""});
         table.Add({"Heavy skins", name + ", first draw", Format("%.2f ms", r.f.firstMs),
                    Format("%.2f ms", base.f.firstMs), Ratio(r.f.firstMs, base.f.firstMs),
-                   "<= 50 ms", r.f.firstMs <= 50.0 ? "yes" : "no"});
+                   "<= 50 ms", met(r.f.firstMs <= 50.0)});
         table.Add({"Heavy skins", name + ", steady draw", Format("%.2f ms", r.f.steadyMs),
                    Format("%.2f ms", base.f.steadyMs), Ratio(r.f.steadyMs, base.f.steadyMs),
-                   "<= 4x " + against, r.f.steadyMs <= 4.0 * base.f.steadyMs ? "yes" : "no"});
+                   "<= 4x " + against, met(r.f.steadyMs <= 4.0 * base.f.steadyMs)});
         table.Add({"Heavy skins", name + ", live refresh CPU per second",
                    Format("%.1f ms", r.f.liveMsPerSecond),
                    Format("%.1f ms", base.f.liveMsPerSecond),
                    Ratio(r.f.liveMsPerSecond, base.f.liveMsPerSecond), "<= 4x " + against,
-                   r.f.liveMsPerSecond <= 4.0 * base.f.liveMsPerSecond ? "yes" : "no"});
+                   met(r.f.liveMsPerSecond <= 4.0 * base.f.liveMsPerSecond)});
         const bool ownPeakLimit = c.peakLimitMB > 0;
         const double peakLimit = ownPeakLimit ? c.peakLimitMB : 2.0 * base.peakMB;
         table.Add({"Heavy skins", name + ", peak memory", Format("%.0f MB", r.peakMB),
                    Format("%.0f MB", base.peakMB), Ratio(r.peakMB, base.peakMB),
                    ownPeakLimit ? Format("<= %.0f MB", peakLimit) : "<= 2x factory",
-                   r.peakMB <= peakLimit ? "yes" : "no"});
+                   met(r.peakMB <= peakLimit)});
     }
     if (std::getenv("HEAVY_SKINS_KEEP") == nullptr)
     {
