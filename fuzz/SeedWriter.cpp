@@ -369,13 +369,9 @@ const char kCountedSkin[] =
 
 // Every skin seed with the play script, the history skin with collections, and counts set by
 // the script on the collections of a model.
-void WriteSkinScripts()
+// Calls write(name, contents) for every skin file of the factory data and of the tests.
+template <class F> void ForEachSkinFile(F write)
 {
-    int index = 0;
-    for (const char* skin : kSkins)
-        Write("skin_script", "skin" + std::to_string(index++),
-              skin + std::string(kPlayScript) + kReopenScript);
-    Write("skin_script", "counted", kCountedSkin);
     const char* const folders[] = {QUORVANE_FACTORY_SKINS, QUORVANE_TEST_SKINS};
     for (int folderIndex = 0; folderIndex < 2; ++folderIndex)
     {
@@ -384,11 +380,21 @@ void WriteSkinScripts()
         {
             if (entry.path().extension() != ".xml")
                 continue;
-            const std::string name =
-                "file" + std::to_string(folderIndex) + "_" + entry.path().filename().string();
-            Write("skin_script", name, FileContents(entry.path().string()) + kPlayScript);
+            write("file" + std::to_string(folderIndex) + "_" + entry.path().filename().string(),
+                  FileContents(entry.path().string()));
         }
     }
+}
+
+void WriteSkinScripts()
+{
+    int index = 0;
+    for (const char* skin : kSkins)
+        Write("skin_script", "skin" + std::to_string(index++),
+              skin + std::string(kPlayScript) + kReopenScript);
+    Write("skin_script", "counted", kCountedSkin);
+    ForEachSkinFile([](const std::string& name, const std::string& contents)
+                    { Write("skin_script", name, contents + kPlayScript); });
     WriteHistoryScripts();
 }
 
@@ -401,20 +407,12 @@ void WriteSkins()
         Write("skin", name, skin);
         Write("skin_parser", name, skin);
     }
-    const char* const folders[] = {QUORVANE_FACTORY_SKINS, QUORVANE_TEST_SKINS};
-    for (int folderIndex = 0; folderIndex < 2; ++folderIndex)
-    {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folders[folderIndex], error))
+    ForEachSkinFile(
+        [](const std::string& name, const std::string& contents)
         {
-            if (entry.path().extension() != ".xml")
-                continue;
-            const std::string name =
-                "file" + std::to_string(folderIndex) + "_" + entry.path().filename().string();
-            Write("skin", name, FileContents(entry.path().string()));
-            Write("skin_parser", name, FileContents(entry.path().string()));
-        }
-    }
+            Write("skin", name, contents);
+            Write("skin_parser", name, contents);
+        });
     WriteSkinScripts();
     index = 0;
     for (const char* model : kModels)
