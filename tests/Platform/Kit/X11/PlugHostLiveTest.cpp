@@ -147,19 +147,35 @@ protected:
         return -1;
     }
 
+    // A one-colour skin of 2,400 x 1,300 pixels: larger than the tests' 800 x 600 screen.
+    static void WriteSkinLargerThanTheScreen(const std::string& path)
+    {
+        std::ofstream out(path);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
+               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
+    }
+
     ::Testing::CXvfbServer m_Xvfb;
     Display* m_Peer = nullptr;
     pid_t m_Pid = -1;
 };
 
+// Starts the test's own Xvfb of 800 x 600 and opens it as the test's peer; skips the test where
+// Xvfb is not installed.
+#define START_DISPLAY_OR_SKIP()                                                                    \
+    do                                                                                             \
+    {                                                                                              \
+        std::string xvfbPath;                                                                      \
+        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
+            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";                           \
+        m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());                                           \
+        ASSERT_NE(nullptr, m_Peer);                                                                \
+    } while (false)
+
 TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
 {
-    std::string xvfb;
-    if (!::Testing::FindXvfb(&xvfb))
-        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
-    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
-    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
-    ASSERT_NE(nullptr, m_Peer);
+    START_DISPLAY_OR_SKIP();
     const std::string mode = GetParam();
     const std::string preferences = PreferencesWithSolidSkin(mode.substr(2));
     const std::string base =
@@ -251,19 +267,10 @@ class PlugHostLiveScreenTest : public PlugHostLiveTest
 
 TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
 {
-    std::string xvfb;
-    if (!::Testing::FindXvfb(&xvfb))
-        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
-    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
-    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
-    ASSERT_NE(nullptr, m_Peer);
+    START_DISPLAY_OR_SKIP();
     const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
     const std::string skin = base + ".xml";
-    {
-        std::ofstream out(skin);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
-               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
-    }
+    WriteSkinLargerThanTheScreen(skin);
     const std::string preferences = PreferencesWithSolidSkin("cut", skin);
     const std::string output = base + ".txt";
     Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--verbose", "--signal", "silence",
@@ -306,22 +313,13 @@ class PlugHostLiveEndTest : public PlugHostLiveTest
 
 TEST_P(PlugHostLiveEndTest, TheRunEndsWhileAnAlertIsOpen)
 {
-    std::string xvfb;
-    if (!::Testing::FindXvfb(&xvfb))
-        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
-    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
-    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
-    ASSERT_NE(nullptr, m_Peer);
+    START_DISPLAY_OR_SKIP();
     const std::string how = GetParam();
     const std::string base =
         testing::TempDir() + "plughost_live_end_" + how + "_" + std::to_string(getpid());
     // A skin larger than the screen: the editor says so in an alert as it opens.
     const std::string skin = base + ".xml";
-    {
-        std::ofstream out(skin);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"2400\" "
-               "height=\"1300\" background_color=\"#102030\"></SKIN>\n";
-    }
+    WriteSkinLargerThanTheScreen(skin);
     const std::string preferences = PreferencesWithSolidSkin("end_" + how, skin);
     const std::string output = base + ".txt";
     const std::string chunk = base + ".chunk";

@@ -31,6 +31,40 @@ const char* const kFactoryFailed =
 
 typedef EditorFixture AudioPluginSkinGUITest;
 
+// A skin of two persistent collections "a" and "b" of two items, each item with a persistent
+// parameter "p".
+const char* const kTwoPersistentCollections =
+    "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
+    "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+    "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
+    "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>";
+
+// The errors of the skin window's last load report.
+std::vector<std::string> ReportedErrors(const SkinEngine::CGUISkinWindow& window)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : window.GetLastReport())
+        if (entry.first == Core::IMessageLog::kError)
+            texts.push_back(entry.second);
+    return texts;
+}
+
+// The value of the skin's parameter id, or -1 when there is none.
+float SkinParamValue(SkinEngine::CGUISkinWindow& window, const char* id)
+{
+    auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), id, false);
+    return param != nullptr ? param->GetValue() : -1.0f;
+}
+
+// The count of the skin's collection id, or -1 when there is none.
+int SkinCollectionCount(SkinEngine::CGUISkinWindow& window, const char* id)
+{
+    auto* collection = SkinEngine::FindDynamicObject<DataModel::ICollection>(
+        window.GetSkinData().GetModel().GetAllObjects(), id, false);
+    return collection != nullptr ? collection->GetCount() : -1;
+}
+
 // The whole file, or "" when it cannot be read.
 std::string ReadFile(const std::string& path)
 {
@@ -319,12 +353,7 @@ TEST_F(AudioPluginSkinGUITest, RestoringWhileOpenReloadsOnlyAChangedSkin)
 // values of the items that were not built.
 TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSavedAsStored)
 {
-    ASSERT_TRUE(m_Folder.WriteFile(
-        "Skins/default.xml",
-        "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
-        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
-        "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
-        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>"));
+    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", kTwoPersistentCollections));
     auto budget = std::make_shared<SkinEngine::CBuildBudget>();
     budget->SetLimit(SkinEngine::CBuildBudget::kItems, 1000);
     SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
@@ -345,27 +374,13 @@ TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSave
     ASSERT_TRUE(m_Editor->Deserialize(chunk));
     ASSERT_TRUE(m_Editor->Open(Parent()));
     // The load's report (shown as an alert where the skin's reports reach the user) says so.
-    std::vector<std::string> errors;
-    for (const auto& entry : window.GetLastReport())
-        if (entry.first == Core::IMessageLog::kError)
-            errors.push_back(entry.second);
     EXPECT_EQ((std::vector<std::string>{"Collection 'b': the stored count 500 is more than one "
                                         "build of the skin can make (refused; it keeps 2 items, "
                                         "and the stored count is saved again)"}),
-              errors);
+              ReportedErrors(window));
 
-    auto& objects = window.GetSkinData().GetModel().GetAllObjects();
-    auto valueOf = [&objects](const char* id)
-    {
-        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, id, false);
-        return param != nullptr ? param->GetValue() : -1.0f;
-    };
-    auto countOf = [&objects](const char* id)
-    {
-        auto* collection =
-            SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, id, false);
-        return collection != nullptr ? collection->GetCount() : -1;
-    };
+    auto valueOf = [&window](const char* id) { return SkinParamValue(window, id); };
+    auto countOf = [&window](const char* id) { return SkinCollectionCount(window, id); };
     EXPECT_EQ(900, countOf("a"));
     EXPECT_EQ(0.75f, valueOf("a[899].p"));
     EXPECT_EQ(2, countOf("b")) << "refused whole, not cut";
@@ -395,12 +410,7 @@ TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSave
 // new; another bad text says so once.
 TEST_F(AudioPluginSkinGUITest, AStoredCountThatIsNoCountIsRefusedAloneAndTheRestComesBack)
 {
-    ASSERT_TRUE(m_Folder.WriteFile(
-        "Skins/default.xml",
-        "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"a\" count=\"2\" persistent=\"true\">"
-        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
-        "<COLLECTION id=\"b\" count=\"2\" persistent=\"true\">"
-        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION></SKIN>"));
+    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", kTwoPersistentCollections));
     SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
     window.SetShowReport(true);
     m_Editor->SetConnections(&m_Connections);
@@ -421,26 +431,9 @@ TEST_F(AudioPluginSkinGUITest, AStoredCountThatIsNoCountIsRefusedAloneAndTheRest
     const std::string refused = "Collection 'a': the stored count 'abc' is not a whole number "
                                 "from 0 to 65536 (refused; it keeps 2 items, and the stored "
                                 "count is saved again)";
-    auto errors = [&window]
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : window.GetLastReport())
-            if (entry.first == Core::IMessageLog::kError)
-                texts.push_back(entry.second);
-        return texts;
-    };
-    auto& objects = window.GetSkinData().GetModel().GetAllObjects();
-    auto valueOf = [&objects](const char* id)
-    {
-        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, id, false);
-        return param != nullptr ? param->GetValue() : -1.0f;
-    };
-    auto countOf = [&objects](const char* id)
-    {
-        auto* collection =
-            SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, id, false);
-        return collection != nullptr ? collection->GetCount() : -1;
-    };
+    auto errors = [&window] { return ReportedErrors(window); };
+    auto valueOf = [&window](const char* id) { return SkinParamValue(window, id); };
+    auto countOf = [&window](const char* id) { return SkinCollectionCount(window, id); };
 
     ASSERT_TRUE(m_Editor->Deserialize(*chunk("abc")));
     ASSERT_TRUE(m_Editor->Open(Parent()));
