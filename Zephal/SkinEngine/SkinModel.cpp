@@ -401,6 +401,37 @@ void CSkinModel::CState::AddCollectionCountText(const char* id, const char* text
     m_CollectionCountStates.emplace_back(id, text);
 }
 
+namespace
+{
+// The identifier of the object a state item names: a count item names its collection.
+std::string ObjectOf(const char* name, bool count)
+{
+    std::string id(name);
+    if (count && id.size() >= 6)
+        id.resize(id.size() - 6);
+    return id;
+}
+
+template <class List> void MoveNamed(List& from, List& into, const std::string& id, bool count)
+{
+    auto keep = std::stable_partition(from.begin(), from.end(),
+                                      [&](const auto& item)
+                                      { return ObjectOf(item.GetName(), count) != id; });
+    into.insert(into.end(), keep, from.end());
+    from.erase(keep, from.end());
+}
+} // namespace
+
+void CSkinModel::CState::MoveItemsOf(const char* id, CState& into)
+{
+    const std::string object(id != nullptr ? id : "");
+    MoveNamed(m_ParamStates, into.m_ParamStates, object, false);
+    MoveNamed(m_CurveStates, into.m_CurveStates, object, false);
+    MoveNamed(m_SurfaceStates, into.m_SurfaceStates, object, false);
+    MoveNamed(m_StringStates, into.m_StringStates, object, false);
+    MoveNamed(m_CollectionCountStates, into.m_CollectionCountStates, object, true);
+}
+
 void CSkinModel::CState::Order()
 {
     OrderList(m_ParamStates);
@@ -861,6 +892,12 @@ bool CSkinModel::MakePersistent(const char* id, bool notify)
     {
         return false;
     }
+    // An item made after the state was applied takes what the state held for it, before its
+    // changes are heard (a restored value is no edit of the user).
+    if (!m_UnmadeIds.empty() && m_UnmadeIds.erase(id) > 0)
+    {
+        RestoreUnmadeValues(id);
+    }
     Core::IEventProvider* changeEvent = FindChangeEvent(*object);
     if (changeEvent == nullptr)
     {
@@ -1010,6 +1047,8 @@ void CSkinModel::Clear()
     m_ObjectLinks.clear();
     m_HeldCounts.clear();
     m_HeldValues.Clear();
+    m_UnmadeValues.Clear();
+    m_UnmadeIds.clear();
     Disconnect();
     m_ExposedObjects.Clear();
     m_PersistentObjects.Clear();
@@ -1494,13 +1533,24 @@ void CSkinModel::HoldUnmadeValues(const CState& state, const SMissing& missing)
         m_UnmadeValues.GetParamStates().size() + m_UnmadeValues.GetCurveStates().size() +
         m_UnmadeValues.GetSurfaceStates().size() + m_UnmadeValues.GetStringStates().size() +
         m_UnmadeValues.GetCollectionCountStates().size();
+    for (const auto& item : m_UnmadeValues.GetParamStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetCurveStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetSurfaceStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetStringStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetCollectionCountStates())
+        m_UnmadeIds.insert(ObjectOf(item.GetName(), true));
     Core::IMessageLog* log = m_AllObjects.GetMessageLog();
     if (held == 0 || log == nullptr)
     {
         return;
     }
-    // One warning for the whole state, naming the first such value: a state written for more
-    // items than the skin now has may hold thousands.
+    // One message for the whole state, naming the first such value (a state written for more
+    // items than the skin now has may hold thousands). Nothing is lost, so it only informs: a
+    // count that follows the audio has no items at each load.
     m_UnmadeValues.Order();
     const char* first = nullptr;
     if (!m_UnmadeValues.GetCollectionCountStates().empty())
@@ -1515,11 +1565,24 @@ void CSkinModel::HoldUnmadeValues(const CState& state, const SMissing& missing)
         first = m_UnmadeValues.GetStringStates()[0].GetName();
     Core::CCharString message;
     message.Format("The stored values of %d objects of collection items that are not there "
-                   "were not restored (the first: '",
+                   "wait for their items (the first: '",
                    static_cast<int>(held));
     AppendQuotedValue(message, first);
-    message.Append("'); they are kept and saved again");
-    log->AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
+    message.Append("'); they are saved again meanwhile");
+    log->AddMessage(Core::IMessageLog::kInformation, message.GetString(), 0);
+}
+
+void CSkinModel::RestoreUnmadeValues(const char* id)
+{
+    CState stored;
+    m_UnmadeValues.MoveItemsOf(id, stored);
+    const std::vector<SHeldCount> before(m_HeldCounts);
+    for (const CState::CollectionCountState& item : stored.GetCollectionCountStates())
+    {
+        ApplyCount(item, before);
+    }
+    SMissing missing;
+    ApplyValues(stored, missing, false);
 }
 
 void CSkinModel::ApplyState(const CState& state)
@@ -1544,6 +1607,7 @@ void CSkinModel::ApplyState(const CState& state)
     before.swap(m_HeldCounts);
     m_HeldValues.Clear();
     m_UnmadeValues.Clear();
+    m_UnmadeIds.clear();
     SMissing missing;
     for (const CState::CollectionCountState* item : OuterFirst(state.GetCollectionCountStates()))
     {

@@ -28,8 +28,10 @@
 //
 // Persistence. MakePersistent follows the object's value (or item count) and fires the
 // persistent-object-changed event, and with notify also the persistent-object-notify event, on
-// every change. Serialize writes the persistent values as the object "state" (CState); DeSerialize
-// reads such a state and applies it (nothing is applied when the read fails).
+// every change; an object of an item made after a state was applied first takes what that state
+// held for it (see ApplyState). Serialize writes the persistent values as the object "state"
+// (CState); DeSerialize reads such a state and applies it (nothing is applied when the read
+// fails).
 //
 // Ownership: the timer provider, the thread invoker and the message log are not owned. Objects
 // on the pause, disconnect and proxy lists are not owned by the lists.
@@ -66,6 +68,7 @@
 
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Zephal
@@ -318,6 +321,9 @@ public:
         // compared as numbers ("c[2]" before "c[10]"). Equal models give equal documents,
         // whatever order their objects were made in.
         void Order();
+        // Moves the items of one object (for a count item, of the collection it counts) into
+        // another state, the functions they hold included.
+        void MoveItemsOf(const char* id, CState& into);
 
         const std::vector<ParamState>& GetParamStates() const { return m_ParamStates; }
         const std::vector<CurveState>& GetCurveStates() const { return m_CurveStates; }
@@ -475,11 +481,13 @@ public:
     // kept) is not logged again, so an undo or a restore of the same state does not repeat it.
     // Resumed links push their values, which may make items (a restored value driving a
     // count): the stored counts and values that named nothing before are set once more then.
-    // A stored value of an object of an item that is still not there (a state with more items
-    // than the counts now give, "c[5].p" of a collection "c" of 2 items) is kept: one warning
-    // for the whole state goes to the log, and the captured state holds it as long as its
-    // object is not there. Values of objects that are no item of this model's collections
-    // are skipped without a word, as before.
+    // A stored value (or count) of an object of an item that is still not there (a state with
+    // more items than the counts now give, "c[5].p" of a collection "c" of 2 items, or a count
+    // that follows the audio) is kept: one information message for the whole state goes to
+    // the log, the captured state holds it as long as its object is not there, and the object
+    // takes it when its item is made (MakePersistent), before its changes are heard. Values of
+    // objects that are no item of this model's collections are skipped without a word, as
+    // before.
     void ApplyState(const CState& state);
 
 private:
@@ -505,8 +513,12 @@ private:
     std::vector<SHeldCount> m_HeldCounts;
     // The stored values of the items that refused counts did not build.
     CState m_HeldValues;
-    // The stored values of objects of items no collection has made (see ApplyState).
+    // The stored values of objects of items no collection has made (see ApplyState), and the
+    // identifiers of those objects (of a count: its collection).
     CState m_UnmadeValues;
+    std::unordered_set<std::string> m_UnmadeIds;
+    // Applies what the state held for an object of an item made just now.
+    void RestoreUnmadeValues(const char* id);
     // The items of a state that named no object when applied (indices into the lists).
     struct SMissing
     {

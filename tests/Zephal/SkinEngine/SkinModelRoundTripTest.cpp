@@ -185,10 +185,10 @@ TEST_F(SkinModelRoundTripTest, InnerCountsListedFirstStillFindTheirItems)
     EXPECT_EQ(0, load.Warnings());
 }
 
-// Values stored for items the counts do not make (a state with more than the skin now has) are
-// not applied: one warning says so, and they are kept and saved again, not dropped; an item
-// made later by the user has its own value saved in their place.
-TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereAreKeptWithAWarning)
+// Values stored for items the counts do not make (a state with more than the counts now give)
+// wait for their items: one message says so, they are saved again meanwhile, not dropped, and
+// an item the user makes later takes its stored values, nested counts included.
+TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereWaitForTheirItems)
 {
     const std::string path = Write(kNested);
     SLoad load(path);
@@ -197,20 +197,16 @@ TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereAreKeptWithAWarning)
     state.AddCollectionCountState("c.count", 2);
     state.AddParamState("c[5].i[0].p", 0.5f);
     state.AddCollectionCountState("c[5].i.count", 3);
+    state.AddParamState("c[5].i[2].p", 0.125f);
     state.AddParamState("c[1].i[6].p", 0.75f);
-    state.AddParamState("gone", 0.5f); // no item: skipped as before
+    state.AddParamState("gone", 0.5f); // of no item: skipped as before
+    load.log.Clear();
     load.model.ApplyState(state);
-    ASSERT_EQ(1, load.Warnings());
-    for (const auto& entry : load.log)
-    {
-        if (entry.type == Core::IMessageLog::kWarning)
-        {
-            EXPECT_STREQ("The stored values of 3 objects of collection items that are not there "
-                         "were not restored (the first: 'c[5].i.count'); they are kept and saved "
-                         "again",
-                         entry.text.GetString());
-        }
-    }
+    ASSERT_EQ(1, load.log.GetMessagesCount());
+    EXPECT_EQ(Core::IMessageLog::kInformation, load.log.begin()->type);
+    EXPECT_STREQ("The stored values of 4 objects of collection items that are not there wait "
+                 "for their items (the first: 'c[5].i.count'); they are saved again meanwhile",
+                 load.log.begin()->text.GetString());
 
     CSkinModel::CState saved;
     load.model.CaptureState(saved);
@@ -218,7 +214,7 @@ TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereAreKeptWithAWarning)
     for (const auto& item : saved.GetParamStates())
         names.push_back(item.GetName());
     EXPECT_EQ((std::vector<std::string>{"c[0].i[0].p", "c[0].i[1].p", "c[1].i[0].p", "c[1].i[1].p",
-                                        "c[1].i[6].p", "c[5].i[0].p"}),
+                                        "c[1].i[6].p", "c[5].i[0].p", "c[5].i[2].p"}),
               names);
     bool heldCount = false;
     for (const auto& item : saved.GetCollectionCountStates())
@@ -236,8 +232,16 @@ TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereAreKeptWithAWarning)
                                    });
     EXPECT_TRUE(trip.Holds()) << trip.saved << "\n" << trip.savedAgain;
 
-    // The user makes the item: its own value is saved, the stored one no more.
+    // The user makes the items: they take what was stored, and it is saved once.
     load.Param("c[1].i.count")->SetValue(7.0f);
+    load.Param("c.count")->SetValue(6.0f);
+    ASSERT_NE(nullptr, load.Param("c[1].i[6].p"));
+    EXPECT_EQ(0.75f, load.Param("c[1].i[6].p")->GetValue());
+    ASSERT_NE(nullptr, load.Param("c[5].i.count"));
+    EXPECT_EQ(3.0f, load.Param("c[5].i.count")->GetValue());
+    ASSERT_NE(nullptr, load.Param("c[5].i[2].p"));
+    EXPECT_EQ(0.125f, load.Param("c[5].i[2].p")->GetValue());
+    EXPECT_EQ(0.5f, load.Param("c[5].i[0].p")->GetValue());
     load.model.CaptureState(saved);
     int found = 0;
     for (const auto& item : saved.GetParamStates())
