@@ -1147,6 +1147,8 @@ void CSkinModel::CaptureState(CState& state) const
 
 void CSkinModel::ApplyState(const CState& state)
 {
+    // Items a restored value removes go once the whole state is in.
+    const Core::CDeferredDestruction::CScope deferred;
     using Runtime::GetObjectAs;
     namespace Ids = Runtime::InterfaceIds;
     Enable(false);
