@@ -3,6 +3,7 @@
 // cleared with its loop stopped (no queued update of a proxy runs afterwards) while the
 // source's loop still runs, and the source goes last.
 #include "Support/FunctionCommand.h"
+#include "Support/TempFolder.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -13,6 +14,8 @@
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelExposure.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+#include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/System/Event.h"
 #include "Zephal/System/MessageLoop.h"
 
@@ -293,6 +296,74 @@ TEST_F(CrossThreadModelExposureTest, SurfaceThatIsAlsoACurveIsProxiedAsASurface)
     // The surface and curve outlive the target: clear it while the source's loop runs.
     RunOn(m_TargetLoop, [this] { m_Target->Clear(); });
     RunOn(m_SourceLoop, [this] { m_Source->Clear(); });
+}
+
+// The source's model file has a collection whose count follows n; the skin shows an item's
+// parameter. When n drops, the item goes on the source's thread: its proxy lets go of it and
+// shows the source's fallback parameter (value and record) until the target goes, instead of
+// reading the freed parameter (ASan). A proxy of an item that stays goes on following it.
+TEST_F(CrossThreadModelExposureTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsItem)
+{
+    Testing::CTempFolder folder("exposure-items");
+    CoreUtilities::CMemMessageLog log;
+    std::unique_ptr<SkinEngine::CSkinParser> parser;
+    std::unique_ptr<SkinEngine::CSkinModelFactory> factory;
+    TICaptureParam* n = nullptr;
+    RunOn(m_SourceLoop,
+          [&]
+          {
+              parser.reset(new SkinEngine::CSkinParser(&log));
+              factory.reset(new SkinEngine::CSkinModelFactory(&log, parser.get(), m_Source.get()));
+              ASSERT_TRUE(folder.WriteFile("model.xml",
+                                           "<MODEL><PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                                           "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                                           "<PARAM id=\"$item_id$.q\" max=\"1\"/>"
+                                           "</COLLECTION>"
+                                           "<PARAM_LINK from=\"n\" to=\"c.count\"/></MODEL>"));
+              ASSERT_TRUE(factory->Parse(folder.Join("model.xml").c_str(), false));
+              m_Source->SetName("plugin"); // the model file's own name is none
+              for (const char* id : {"n", "c[0].q", "c[1].q"})
+                  EXPECT_TRUE(m_Source->Expose(id)) << id;
+              n = FindDynamicObject<TICaptureParam>(m_Source->GetAllObjects(), "n", false);
+              FindDynamicObject<TICaptureParam>(m_Source->GetAllObjects(), "c[1].q", false)
+                  ->SetValue(1.0f);
+          });
+    ASSERT_NE(nullptr, n);
+    // The skin uses the two parameters themselves (no ".info" or ".default" of them).
+    SkinEngine::CSkinModelExposure used;
+    used.DeclareUsed("plugin.c[0].q");
+    used.DeclareUsed("plugin.c[1].q");
+    ASSERT_TRUE(Expose(&used));
+    TIConstCaptureParam* first = FindInTarget<TIConstCaptureParam>("plugin.c[0].q");
+    TIConstCaptureParam* second = FindInTarget<TIConstCaptureParam>("plugin.c[1].q");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, second->GetValue()); });
+
+    RunOn(m_SourceLoop, [&] { n->SetValue(1.0f); });
+    Drain(m_TargetLoop);
+    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
+    RunOn(m_TargetLoop,
+          [&]
+          {
+              EXPECT_EQ(fallback, &second->GetInfo());
+              EXPECT_EQ(m_Source->GetFallbackParam().GetValue(), second->GetValue());
+              EXPECT_NE(fallback, &first->GetInfo());
+          });
+    // The item that stays is still followed.
+    RunOn(m_SourceLoop,
+          [&] {
+              FindDynamicObject<TICaptureParam>(m_Source->GetAllObjects(), "c[0].q", false)
+                  ->SetValue(1.0f);
+          });
+    Drain(m_TargetLoop);
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, first->GetValue()); });
+    RunOn(m_SourceLoop,
+          [&]
+          {
+              factory.reset();
+              parser.reset();
+          });
 }
 
 TEST_F(CrossThreadModelExposureTest, SourceWhoseThreadIsStoppedGivesNothing)
