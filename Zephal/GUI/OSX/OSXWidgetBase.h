@@ -146,8 +146,6 @@ protected:
     bool m_RedrawPending;
     bool m_DeferredRedraw;
     Core::TCommand<CWidgetBase> m_RedrawCommand;
-    // Set while a release of the view may delete this widget (an adapter whose view goes).
-    bool* m_DeletionWatch;
 
 private:
     System::LivenessTokenPtr m_Liveness;
