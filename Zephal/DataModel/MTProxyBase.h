@@ -200,15 +200,20 @@ protected:
     }
 
     // Runs work on the source's thread and returns after it ran (nothing without a source).
+    // The source is read there: FollowSource replaces it on that thread.
     template <class F> void RunOnSource(F work)
     {
-        if (m_MutableSource != nullptr)
-        {
-            Detail::InvokeAndWait(this->m_SourceInvoker, work);
-        }
+        Detail::InvokeAndWait(this->m_SourceInvoker,
+                              [this, &work]
+                              {
+                                  if (m_MutableSource != nullptr)
+                                  {
+                                      work();
+                                  }
+                              });
     }
 
-    Interface* m_MutableSource;
+    Interface* m_MutableSource; // the source's thread's (set at construction, then there only)
 
 public:
     // Source's thread: as the read-only form's; writes go to source from then on.
