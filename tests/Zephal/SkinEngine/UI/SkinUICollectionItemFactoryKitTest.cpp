@@ -90,12 +90,12 @@ enum class EOrigin
     kOpenState, // a saved state restored into the open skin (an undo, a host's reload)
 };
 
-// "@" in a skin stands for the collections' place: the skin itself, or its MODEL.
+// Each case runs with its collections in the skin itself and in the skin's MODEL.
 const struct
 {
     const char* name;
-    const char* collections; // at "@"
-    const char* top;         // beside them (links from the top), always in the skin's MODEL
+    const char* collections;
+    const char* top; // beside them (links from the top), always in the skin's MODEL
     EOrigin origin;
     const char* stateId; // for the state origins: this param ...
     float stateValue;    // ... holds this
