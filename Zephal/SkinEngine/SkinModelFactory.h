@@ -38,7 +38,9 @@
 // recorded with the model that holds the object (ISkinModel::AddObjectLink), so that removing
 // the object (a collection item going, at a count change during the load, while the editor
 // runs or at the close) first lets go of it: a link cuts loose, a widget or formula goes back
-// to its model's fallback object. No binding is left on an object that went. A FOREACH's
+// to its model's fallback object. No binding is left on an object that went, also when the
+// binding's own first update removes it (a link into an item whose count it lowers): the
+// linker then lets go at once instead of being recorded. A FOREACH's
 // sources go through the same one path (bound at the pre-link step, their source links
 // recorded as linkers). The lookup dictionary itself is not reachable from outside those
 // calls (LooksUpIn only tells which it is).
