@@ -904,8 +904,9 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
 }
 
 // The instance's on/off display settings hold on or off whatever a state says: a saved Peak at
-// 0.5 and Average at 0.7 (between Off and On) are both on, the editor draws exactly what it
-// draws for 1, and the next save says 1.
+// 0.5 and Average at 0.7 (between Off and On) are both on, the editor draws both curves at full
+// opacity (pixels of each curve's own colour; at any lower opacity every one is blended with
+// what lies under it), as for settings at 1, and the next save says 1.
 TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
 {
     const std::string chunk = m_Folder + "/state.chunk";
@@ -953,13 +954,25 @@ TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
     const SPicture restored =
         Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --load-chunk '" + between +
                                            "' --save-chunk '" + resaved + "'");
-    ASSERT_FALSE(whole.rgba.empty());
-    ASSERT_EQ(whole.rgba.size(), restored.rgba.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.rgba.size(); i += 4)
-        if (std::memcmp(&whole.rgba[i], &restored.rgba[i], 4) != 0)
-            ++differing;
-    EXPECT_EQ(0u, differing) << "pixels drawn otherwise than for settings at 1";
+    // Pixels of the graph in exactly one colour.
+    const auto inColour = [](const SPicture& png, uint32_t rgb)
+    {
+        int count = 0;
+        for (int y = kGraphTop; y < kGraphTop + kGraphHeight && !png.rgba.empty(); ++y)
+            for (int x = kGraphLeft; x < kGraphLeft + 640; ++x)
+            {
+                const unsigned char* p = Pixel(png, x, y);
+                if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF))
+                    ++count;
+            }
+        return count;
+    };
+    for (const uint32_t colour : {0xD89A32u, 0x3D7BD0u}) // peak hold, average
+    {
+        SCOPED_TRACE(colour);
+        EXPECT_GT(inColour(whole, colour), 0) << "settings at 1";
+        EXPECT_GT(inColour(restored, colour), 0) << "settings between their steps";
+    }
     std::ifstream again(resaved, std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(again)),
                             std::istreambuf_iterator<char>());

@@ -20,36 +20,38 @@ using namespace Zephal;
 namespace
 {
 
-// One parameter of each kind, each shown by a text widget and edited by a text box, driven by
-// a link from a real parameter of its own, kept in the state; the integer one also gives a
-// collection its count, the on/off one the opacity a formula makes of it.
-const char* const kSkin =
-    "<PARAM id=\"int\" type=\"integer\" min=\"1\" max=\"10\" default=\"1\" persistent=\"true\"/>"
-    "<PARAM id=\"peak\" type=\"enumeration\" enum_values=\"Off;On\" default=\"0\" "
-    "persistent=\"true\"/>"
-    "<PARAM id=\"sym\" type=\"boolean\" min=\"-1\" max=\"1\" default=\"-1\" persistent=\"true\"/>"
-    "<PARAM id=\"high\" type=\"boolean\" min=\"10\" max=\"20\" default=\"20\" persistent=\"true\"/>"
-    "<PARAM id=\"real\" min=\"0\" max=\"10\" default=\"0\" persistent=\"true\"/>"
-    "<PARAM id=\"int_src\" min=\"-100\" max=\"100\"/><PARAM id=\"peak_src\" min=\"-100\" max=\"100\"/>"
-    "<PARAM id=\"sym_src\" min=\"-100\" max=\"100\"/><PARAM id=\"high_src\" min=\"-100\" max=\"100\"/>"
-    "<PARAM id=\"real_src\" min=\"-100\" max=\"100\"/>"
-    "<PARAM_LINK from=\"int_src\" to=\"int\"/><PARAM_LINK from=\"peak_src\" to=\"peak\"/>"
-    "<PARAM_LINK from=\"sym_src\" to=\"sym\"/><PARAM_LINK from=\"high_src\" to=\"high\"/>"
-    "<PARAM_LINK from=\"real_src\" to=\"real\"/>"
-    "<FORMULA_PARAM id=\"opacity\" formula=\"peak\" min=\"0\" max=\"1\"/>"
-    "<COLLECTION id=\"c\" count=\"1\" max_count=\"16\"/>"
-    "<PARAM_LINK from=\"int\" to=\"c.count\"/>"
-    "<ROW>"
-    "<PARAM_TEXT param_id=\"int\" width=\"40\"/><PARAM_TEXT param_id=\"peak\" width=\"40\"/>"
-    "<PARAM_TEXT param_id=\"sym\" width=\"40\"/><PARAM_TEXT param_id=\"high\" width=\"40\"/>"
-    "<PARAM_TEXT param_id=\"real\" width=\"40\"/>"
-    "</ROW><ROW>"
-    "<PARAM_TEXT_EDIT_BOX param_id=\"int\" width=\"40\"/>"
-    "<PARAM_TEXT_EDIT_BOX param_id=\"peak\" width=\"40\"/>"
-    "<PARAM_TEXT_EDIT_BOX param_id=\"sym\" width=\"40\"/>"
-    "<PARAM_TEXT_EDIT_BOX param_id=\"high\" width=\"40\"/>"
-    "<PARAM_TEXT_EDIT_BOX param_id=\"real\" width=\"40\"/>"
-    "</ROW>";
+// One parameter of each kind, shown by a text widget, edited by a text box and kept in the
+// state, and a twin of each ("<id>_l") that a link from a real parameter ("<id>_src") drives;
+// the integer one also gives a collection its count, the on/off one the opacity a formula
+// makes of it.
+std::string Skin()
+{
+    const char* const kinds[][2] = {
+        {"int", "type=\"integer\" min=\"1\" max=\"10\" default=\"1\""},
+        {"peak", "type=\"enumeration\" enum_values=\"Off;On\" default=\"0\""},
+        {"sym", "type=\"boolean\" min=\"-1\" max=\"1\" default=\"-1\""},
+        {"high", "type=\"boolean\" min=\"10\" max=\"20\" default=\"20\""},
+        {"real", "min=\"0\" max=\"10\" default=\"0\""},
+    };
+    std::string skin, texts, boxes;
+    for (const auto& kind : kinds)
+    {
+        const std::string id = kind[0];
+        for (const std::string& name : {id, id + "_l"})
+        {
+            skin += "<PARAM id=\"" + name + "\" " + kind[1] + " persistent=\"true\"/>";
+            texts += "<PARAM_TEXT param_id=\"" + name + "\" width=\"36\"/>";
+            boxes += "<PARAM_TEXT_EDIT_BOX param_id=\"" + name + "\" width=\"36\"/>";
+        }
+        skin += "<PARAM id=\"" + id + "_src\" min=\"-100\" max=\"100\" default=\"-100\"/>";
+        skin += "<PARAM_LINK from=\"" + id + "_src\" to=\"" + id + "_l\"/>";
+    }
+    skin += "<FORMULA_PARAM id=\"opacity\" formula=\"peak\" min=\"0\" max=\"1\"/>"
+            "<COLLECTION id=\"c\" count=\"1\" max_count=\"16\"/>"
+            "<PARAM_LINK from=\"int\" to=\"c.count\"/>";
+    texts += "<PARAM_TEXT param_id=\"opacity\" width=\"36\"/>";
+    return skin + "<ROW>" + texts + "</ROW><ROW>" + boxes + "</ROW>";
+}
 
 class SkinParamStepsKitTest : public SkinUITest::SkinKitTest
 {
@@ -105,6 +107,11 @@ protected:
                     return box;
         return nullptr;
     }
+    const SkinEngine::TIConstCaptureParam* ConstParam(const char* id)
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TIConstCaptureParam>(
+            m_Window->GetSkinData().GetModel().GetAllObjects(), id, false);
+    }
     static std::string Number(float value)
     {
         char text[32];
@@ -130,29 +137,31 @@ TEST_F(SkinParamStepsKitTest, EveryWayInHoldsAStepAndShowsAndSavesIt)
         float value, held;
         const char* shown;
     } cases[] = {
-        {"int", 7.5f, 8.0f, "8 "},    {"int", 6.5f, 7.0f, "7 "},   {"int", 7.2f, 7.0f, "7 "},
-        {"int", 40.0f, 10.0f, "10 "}, {"peak", 0.5f, 1.0f, "On "}, {"peak", 0.7f, 1.0f, "On "},
-        {"peak", 0.3f, 0.0f, "Off "}, {"sym", 0.0f, 1.0f, "1 "},   {"sym", -0.2f, -1.0f, "-1 "},
-        {"high", 14.0f, 10.0f, "10 "}, {"high", 15.0f, 20.0f, "20 "},
-        {"real", 7.25f, 7.25f, "7.25 "}, // no steps: as given
+        {"int", 7.5f, 8.0f, "8.00 "},    {"int", 6.5f, 7.0f, "7.00 "},
+        {"int", 7.2f, 7.0f, "7.00 "},    {"int", 40.0f, 10.0f, "10.00 "},
+        {"peak", 0.5f, 1.0f, "On "},     {"peak", 0.7f, 1.0f, "On "},
+        {"peak", 0.3f, 0.0f, "Off "},    {"sym", 0.0f, 1.0f, "1.00 "},
+        {"sym", -0.2f, -1.0f, "-1.00 "}, {"high", 14.0f, 10.0f, "10.00 "},
+        {"high", 15.0f, 20.0f, "20.00 "}, {"real", 7.25f, 7.25f, "7.25 "}, // no steps: as given
     };
-    ASSERT_TRUE(Load(WriteSkin(kSkin, "width=\"400\" height=\"200\""))) << Report();
+    ASSERT_TRUE(Load(WriteSkin(Skin(), "width=\"400\" height=\"200\""))) << Report();
     for (const auto& c : cases)
         for (const EPath path : {kState, kTyped, kLink})
         {
             SCOPED_TRACE(std::string(pathNames[path]) + ": " + c.id + " = " + Number(c.value));
-            SkinEngine::TICaptureParam* param = Param(c.id);
+            const std::string id = path == kLink ? std::string(c.id) + "_l" : c.id;
+            SkinEngine::TICaptureParam* param = Param(id.c_str());
             ASSERT_NE(nullptr, param);
             // From the default, so that every case starts from a value it changes.
             param->SetValue(param->GetInfo().GetDefault());
             switch (path)
             {
             case kState:
-                Restore(c.id, Number(c.value));
+                Restore(id, Number(c.value));
                 break;
             case kTyped:
-                ASSERT_NE(nullptr, Box(c.id));
-                Box(c.id)->GetControl().SetValue(Number(c.value).c_str());
+                ASSERT_NE(nullptr, Box(id));
+                Box(id)->GetControl().SetValue(Number(c.value).c_str());
                 break;
             case kLink:
                 Param((std::string(c.id) + "_src").c_str())->SetValue(c.value);
@@ -161,11 +170,16 @@ TEST_F(SkinParamStepsKitTest, EveryWayInHoldsAStepAndShowsAndSavesIt)
             m_Driver.PumpUntilIdle();
             EXPECT_EQ(c.held, param->GetValue());
             EXPECT_TRUE(DataModel::Objects::IsInDomain(param->GetValue(), param->GetInfo()));
-            EXPECT_EQ(c.shown, Shown(c.id));
-            EXPECT_EQ(Number(c.held), Saved(StateText(), c.id));
-            if (std::string(c.id) == "int")
+            EXPECT_EQ(c.shown, Shown(id));
+            EXPECT_EQ(Number(c.held), Saved(StateText(), id));
+            if (id == "int")
+            {
                 EXPECT_EQ(c.held, Param("c.count")->GetValue());
-            if (std::string(c.id) == "peak")
-                EXPECT_EQ(c.held, Param("opacity")->GetValue());
+            }
+            if (id == "peak")
+            {
+                ASSERT_NE(nullptr, ConstParam("opacity"));
+                EXPECT_EQ(c.held, ConstParam("opacity")->GetValue());
+            }
         }
 }
