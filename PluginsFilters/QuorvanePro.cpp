@@ -17,9 +17,9 @@ using Zephal::Audio::DSP::IConstParamsValues;
 using Zephal::DataModel::Objects::CCurveInfo;
 using Zephal::DataModel::Objects::CEnumToText;
 using Zephal::DataModel::Objects::CParamInfo;
-using Zephal::DataModel::Objects::IsOn;
 using Zephal::DataModel::Objects::CParamValueToText;
 using Zephal::DataModel::Objects::IConstParamInfo;
+using Zephal::DataModel::Objects::IsOn;
 using Zephal::Math::FunctionsLibrary::FromdB;
 
 namespace

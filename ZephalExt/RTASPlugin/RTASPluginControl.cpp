@@ -72,8 +72,8 @@ int32_t CRTASPluginControl::ConvertStringToValue(const char* text) const
     // A stepped control reads a number between two steps as the step it stands for, so that
     // the control value is that step's and not one the adapter could round either way.
     return CRTASParamAdapter::ToControl(
-        Zephal::DataModel::Objects::ToDomain(static_cast<float>(value), *m_Info),
-        m_Info->GetMin(), m_Info->GetMax());
+        Zephal::DataModel::Objects::ToDomain(static_cast<float>(value), *m_Info), m_Info->GetMin(),
+        m_Info->GetMax());
 }
 
 bool CRTASPluginControl::IsCharAccepted(char) const
@@ -113,8 +113,7 @@ void CRTASPluginControl::GetValueString(char* buffer, int32_t length, int32_t va
     if (m_Info != nullptr && m_Info->GetValueToText() != nullptr)
         m_Info->GetValueToText()->ValueToText(
             Zephal::DataModel::Objects::ToDomain(
-                CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()),
-                *m_Info),
+                CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()), *m_Info),
             &text);
     CopyText(text != nullptr ? text : "", buffer, length);
     delete[] text;

@@ -423,8 +423,9 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         const double low = std::min<double>(info.GetMin(), info.GetMax());
         const double high = std::max<double>(info.GetMin(), info.GetMax());
         // Held in double first: a value beyond a float would turn infinite on the way.
-        const double held =
-            std::isfinite(low) && std::isfinite(high) ? std::min(std::max(value, low), high) : value;
+        const double held = std::isfinite(low) && std::isfinite(high)
+                                ? std::min(std::max(value, low), high)
+                                : value;
         const float stored = DataModel::Objects::ToDomain(static_cast<float>(held), info);
         if (!std::isfinite(stored))
             continue;

@@ -34,8 +34,7 @@ void CGUISysParamCheckBox::Invalidate()
     // The on/off reading every parameter has (halfway is on), not a threshold of the box's own;
     // a reversed control checks the box at the other end, where a click on it writes.
     const Controls::IConstParamObject& param = m_Control.GetParam();
-    const bool checked =
-        Objects::IsOn(param.GetValue(), param.GetInfo()) != m_Control.IsReverse();
+    const bool checked = Objects::IsOn(param.GetValue(), param.GetInfo()) != m_Control.IsReverse();
     if (checked != IsChecked())
         SetChecked(checked);
     CCheckBoxBase::Invalidate();

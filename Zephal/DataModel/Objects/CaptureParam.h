@@ -1,7 +1,7 @@
 #pragma once
 // CCaptureParam: the plain mutable parameter. A float kept within the domain of its own
-// description record (its range and, for a stepped record, its steps), with the value-changed event, the edit gesture and a value-set event
-// that fires on every write, changed or not.
+// description record (its range and, for a stepped record, its steps), with the value-changed
+// event, the edit gesture and a value-set event that fires on every write, changed or not.
 //
 // Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
 // time (the UI thread for the skin's model), and its events notify synchronously on the thread that

@@ -238,8 +238,8 @@ TEST(RTASParamAdapterTest, AnOnOffControlTakesTheEndItsReadingNames)
     {
         float min, max, value, held;
     } cases[] = {
-        {0.0f, 1.0f, 0.5f, 1.0f},     {0.0f, 1.0f, 0.49f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
-        {-1.0f, 1.0f, -0.1f, -1.0f},  {10.0f, 20.0f, 14.0f, 10.0f}, {10.0f, 20.0f, 15.0f, 20.0f},
+        {0.0f, 1.0f, 0.5f, 1.0f},    {0.0f, 1.0f, 0.49f, 0.0f},    {-1.0f, 1.0f, 0.0f, 1.0f},
+        {-1.0f, 1.0f, -0.1f, -1.0f}, {10.0f, 20.0f, 14.0f, 10.0f}, {10.0f, 20.0f, 15.0f, 20.0f},
     };
     for (const auto& c : cases)
     {

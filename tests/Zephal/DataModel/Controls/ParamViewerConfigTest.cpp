@@ -133,9 +133,8 @@ TEST(CParamViewerConfigTest, IntegerPositionsGiveEachIntegerAndAPositiveZero)
     {
         float min, max;
         bool reverse;
-    } const cases[] = {{0, 10, false},  {-10, 0, false}, {-5, 5, false},
-                       {-3, -1, false}, {1, 4, false},   {0, 10, true},
-                       {-5, 5, true},   {-10, 0, true}};
+    } const cases[] = {{0, 10, false}, {-10, 0, false}, {-5, 5, false}, {-3, -1, false},
+                       {1, 4, false},  {0, 10, true},   {-5, 5, true},  {-10, 0, true}};
     for (auto const& c : cases)
     {
         CParamInfo info = MakeInfo(1, c.min, c.max);
@@ -219,14 +218,14 @@ TEST(CParamViewerConfigTest, PositionsGiveTheStepTheParameterHolds)
         bool continuous;
         float position, value;
     } const cases[] = {
-        {0, 0, 1, false, 0.3f, 0},      {0, 0, 1, false, 0.7f, 1},
-        {0, -1, 1, false, 1.0f, 1},     {0, -1, 1, false, 0.0f, -1},
-        {0, -1, 1, true, 0.5f, 1},      {0, -1, 1, true, 0.49f, -1},
-        {3, 10, 20, false, 0.0f, 10},   {3, 10, 20, false, 0.3f, 10},
-        {3, 10, 20, false, 1.0f, 20},   {3, 10, 20, true, 0.5f, 20},
-        {0, 1, 0, false, 0.0f, 1},      {0, 1, 0, false, 1.0f, 0},
-        {1, -10, 0, true, 0.75f, -2},   {1, -10, 0, true, 0.25f, -7},
-        {1, 1, 10, true, 0.5f, 6},      {1, -0.3f, 0.4f, false, 1.0f, -0.3f},
+        {0, 0, 1, false, 0.3f, 0},        {0, 0, 1, false, 0.7f, 1},
+        {0, -1, 1, false, 1.0f, 1},       {0, -1, 1, false, 0.0f, -1},
+        {0, -1, 1, true, 0.5f, 1},        {0, -1, 1, true, 0.49f, -1},
+        {3, 10, 20, false, 0.0f, 10},     {3, 10, 20, false, 0.3f, 10},
+        {3, 10, 20, false, 1.0f, 20},     {3, 10, 20, true, 0.5f, 20},
+        {0, 1, 0, false, 0.0f, 1},        {0, 1, 0, false, 1.0f, 0},
+        {1, -10, 0, true, 0.75f, -2},     {1, -10, 0, true, 0.25f, -7},
+        {1, 1, 10, true, 0.5f, 6},        {1, -0.3f, 0.4f, false, 1.0f, -0.3f},
         {1, -0.0f, 0.0f, false, 0.0f, 0}, {1, -1, 0, true, 0.9f, 0},
     };
     for (auto const& c : cases)

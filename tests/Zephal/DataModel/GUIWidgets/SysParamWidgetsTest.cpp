@@ -252,9 +252,12 @@ TEST_F(SysParamWidgetsTest, CheckBoxReadsOnFromTheMiddleOfTheRange)
         float min, max, value;
         bool checked;
     } const cases[] = {
-        {IConstParamInfo::kReal, 0, 1, 0.75f, true},   {IConstParamInfo::kReal, 0, 1, 0.5f, true},
-        {IConstParamInfo::kReal, 0, 1, 0.4999f, false}, {IConstParamInfo::kBoolean, -1, 1, 1, true},
-        {IConstParamInfo::kBoolean, -1, 1, -1, false},  {IConstParamInfo::kBoolean, 10, 20, 10, false},
+        {IConstParamInfo::kReal, 0, 1, 0.75f, true},
+        {IConstParamInfo::kReal, 0, 1, 0.5f, true},
+        {IConstParamInfo::kReal, 0, 1, 0.4999f, false},
+        {IConstParamInfo::kBoolean, -1, 1, 1, true},
+        {IConstParamInfo::kBoolean, -1, 1, -1, false},
+        {IConstParamInfo::kBoolean, 10, 20, 10, false},
         {IConstParamInfo::kBoolean, 10, 20, 20, true},
     };
     for (const auto& c : cases)

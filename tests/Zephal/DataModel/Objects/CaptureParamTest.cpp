@@ -125,9 +125,8 @@ TEST(CCaptureParamTest, SetValueHoldsAStepOfASteppedRecord)
         param.SetValue(c.stored);
         CCaptureParamEvents events(param);
         param.SetValue(c.argument);
-        EXPECT_EQ(c.stored, param.GetValue())
-            << "type " << c.type << ", range " << c.min << ".." << c.max << ", argument "
-            << c.argument;
+        EXPECT_EQ(c.stored, param.GetValue()) << "type " << c.type << ", range " << c.min << ".."
+                                              << c.max << ", argument " << c.argument;
         EXPECT_EQ(0, events.changed.GetCount()) << c.type << " " << c.argument;
         EXPECT_EQ(1, events.set.GetCount());
     }

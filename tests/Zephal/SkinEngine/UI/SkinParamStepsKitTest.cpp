@@ -137,11 +137,11 @@ TEST_F(SkinParamStepsKitTest, EveryWayInHoldsAStepAndShowsAndSavesIt)
         float value, held;
         const char* shown;
     } cases[] = {
-        {"int", 7.5f, 8.0f, "8.00 "},    {"int", 6.5f, 7.0f, "7.00 "},
-        {"int", 7.2f, 7.0f, "7.00 "},    {"int", 40.0f, 10.0f, "10.00 "},
-        {"peak", 0.5f, 1.0f, "On "},     {"peak", 0.7f, 1.0f, "On "},
-        {"peak", 0.3f, 0.0f, "Off "},    {"sym", 0.0f, 1.0f, "1.00 "},
-        {"sym", -0.2f, -1.0f, "-1.00 "}, {"high", 14.0f, 10.0f, "10.00 "},
+        {"int", 7.5f, 8.0f, "8.00 "},     {"int", 6.5f, 7.0f, "7.00 "},
+        {"int", 7.2f, 7.0f, "7.00 "},     {"int", 40.0f, 10.0f, "10.00 "},
+        {"peak", 0.5f, 1.0f, "On "},      {"peak", 0.7f, 1.0f, "On "},
+        {"peak", 0.3f, 0.0f, "Off "},     {"sym", 0.0f, 1.0f, "1.00 "},
+        {"sym", -0.2f, -1.0f, "-1.00 "},  {"high", 14.0f, 10.0f, "10.00 "},
         {"high", 15.0f, 20.0f, "20.00 "}, {"real", 7.25f, 7.25f, "7.25 "}, // no steps: as given
     };
     ASSERT_TRUE(Load(WriteSkin(Skin(), "width=\"400\" height=\"200\""))) << Report();
