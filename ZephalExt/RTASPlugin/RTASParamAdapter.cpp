@@ -24,7 +24,8 @@ const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
 
 CRTASParamAdapter::CRTASParamAdapter()
     : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
-      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false)
+      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false),
+      m_Measurement(false)
 {
 }
 
@@ -77,6 +78,8 @@ float CRTASParamAdapter::Representable(float value) const
     // Whoever sets the parameter (the editor, a preset, the state, a MIDI controller or the
     // host), it holds a value of its domain, the one its display shows; an on/off control one
     // of its ends, by the on/off reading every parameter has.
+    if (m_Measurement)
+        return value;
     if (!m_OnOff)
         return Zephal::DataModel::Objects::ToDomain(value, info);
     if (std::isnan(value))

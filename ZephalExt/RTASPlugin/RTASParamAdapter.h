@@ -79,6 +79,11 @@ public:
     // control value above 0 is on.
     void SetOnOff(bool onOff) { m_OnOff = onOff; }
     bool IsOnOff() const { return m_OnOff; }
+    // The parameter is a measurement of the plug-in (an output): its value is held as given,
+    // not brought into the parameter's domain (a silent centre frequency reads 0 below a range
+    // that starts at 10 Hz; the host's control is held to the range all the same).
+    void SetMeasurement(bool measurement) { m_Measurement = measurement; }
+    bool IsMeasurement() const { return m_Measurement; }
 
     int32_t GetControlNumber() const { return m_ControlNumber; }
     int32_t GetParamIndex() const { return m_ParamIndex; }
@@ -100,8 +105,8 @@ private:
     // block too.
     void Store(float value);
     // A value as the control can hold it: one of the range's ends for an on/off control (IsOn),
-    // else the value of the parameter's domain it stands for (ToDomain: held to the range, a
-    // stepped parameter's nearest step). A NaN stays a NaN.
+    // a measurement as given, else the value of the parameter's domain it stands for (ToDomain:
+    // held to the range, a stepped parameter's nearest step). A NaN stays a NaN.
     float Representable(float value) const;
     int32_t ToControlUnits(float value) const;
     float FromControlUnits(int32_t control) const;
@@ -117,7 +122,8 @@ private:
     std::atomic<float> m_Value;
     // The last press of a momentary control not yet taken by a block; NaN when none.
     std::atomic<float> m_HeldPress;
-    bool m_OnOff; // set once, before the host sees the control
+    bool m_OnOff;       // set once, before the host sees the control
+    bool m_Measurement; // likewise
 };
 
 } // namespace RTASPlugin

@@ -114,6 +114,12 @@ TEST(RTASParamAdapterTest, SetValueSendsAnEditAndNotifiesOnce)
     adapter.SetValue(150.0f); // out of range: held at the end, as sent
     EXPECT_EQ(100.0f, adapter.GetValue());
     EXPECT_EQ(INT32_MAX, process.updates.back().second);
+
+    // A measurement (an output) is held as given, and sent clamped.
+    adapter.SetMeasurement(true);
+    adapter.SetValue(-20.0f);
+    EXPECT_EQ(-20.0f, adapter.GetValue());
+    EXPECT_EQ(INT32_MIN, process.updates.back().second);
     adapter.GetValueChangedEvent().RemoveListener(&changed);
 }
 
