@@ -903,6 +903,83 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     EXPECT_NE(std::string::npos, saved.find("<name>db_range</name><value>60</value>")) << saved;
 }
 
+// The instance's on/off display settings hold on or off whatever a state says: a saved Peak at
+// 0.5 and Average at 0.7 (between Off and On) are both on, the editor draws both curves at full
+// opacity (pixels of each curve's own colour; at any lower opacity every one is blended with
+// what lies under it), as for settings at 1, and the next save says 1.
+TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
+{
+    const std::string chunk = m_Folder + "/state.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.01 "
+                                      "--print-every 0 --save-chunk '" +
+                                          chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    std::ifstream in(chunk, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(record.size(), 56u);
+    uint32_t total = 0;
+    std::memcpy(&total, record.data(), sizeof(total));
+    ASSERT_EQ(record.size(), total) << "the record's first word is its size";
+    // One record with both settings on, one with them between their steps.
+    const auto withValues = [&](const char* peak, const char* average)
+    {
+        std::string text = record;
+        for (const auto& item : {std::make_pair(std::string("show_peak"), peak),
+                                 std::make_pair(std::string("show_average"), average)})
+        {
+            const std::string key = "<name>" + item.first + "</name><value>";
+            const size_t at = text.find(key, 56);
+            EXPECT_NE(std::string::npos, at) << item.first;
+            if (at == std::string::npos)
+                return std::string();
+            const size_t begin = at + key.size();
+            text.replace(begin, text.find('<', begin) - begin, item.second);
+        }
+        const uint32_t size = static_cast<uint32_t>(text.size());
+        std::memcpy(&text[0], &size, sizeof(size));
+        const std::string path = m_Folder + "/" + peak + "_" + average + ".chunk";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string on = withValues("1", "1");
+    const std::string between = withValues("0.5", "0.7");
+    ASSERT_FALSE(on.empty());
+    ASSERT_FALSE(between.empty());
+    const std::string resaved = m_Folder + "/resaved.chunk";
+    const SPicture whole =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --load-chunk '" + on + "'");
+    const SPicture restored =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --load-chunk '" + between +
+                                           "' --save-chunk '" + resaved + "'");
+    // Pixels of the graph in exactly one colour.
+    const auto inColour = [](const SPicture& png, uint32_t rgb)
+    {
+        int count = 0;
+        for (int y = kGraphTop; y < kGraphTop + kGraphHeight && !png.rgba.empty(); ++y)
+            for (int x = kGraphLeft; x < kGraphLeft + 640; ++x)
+            {
+                const unsigned char* p = Pixel(png, x, y);
+                if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF))
+                    ++count;
+            }
+        return count;
+    };
+    for (const uint32_t colour : {0xD89A32u, 0x3D7BD0u}) // peak hold, average
+    {
+        SCOPED_TRACE(colour);
+        EXPECT_GT(inColour(whole, colour), 0) << "settings at 1";
+        EXPECT_GT(inColour(restored, colour), 0) << "settings between their steps";
+    }
+    std::ifstream again(resaved, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(again)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, saved.find("<name>show_peak</name><value>1</value>"));
+    EXPECT_NE(std::string::npos, saved.find("<name>show_average</name><value>1</value>"));
+}
+
 // A chunk whose editor state names a FIFO as its skin: the editor opens at once, the FIFO is
 // refused as a skin that does not exist, and the global skin takes its place. Should the
 // editor block on the FIFO, a writer comes after a few seconds and closes at once, so the run
