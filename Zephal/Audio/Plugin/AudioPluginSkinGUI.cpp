@@ -309,8 +309,8 @@ void CAudioPluginSkinGUI::Show(bool show)
         [this, show]
         {
             // Without a skin window the editor is its own view.
-            const bool shown = m_SkinWindow.IsCreated() ? m_SkinWindow.IsVisible()
-                                                        : m_IsolationWidget.IsVisible();
+            const bool shown =
+                m_SkinWindow.IsCreated() ? m_SkinWindow.IsVisible() : m_IsolationWidget.IsVisible();
             if (show != shown)
                 m_IsolationWidget.Show(show);
         });

@@ -175,8 +175,8 @@ TEST_F(SkinRootElementTest, ASizeThatIsNoWholeNumberAboveZeroIsWarnedAboutAndNot
         const char* text;
         int size; // 0: as without the attribute
     } cases[] = {
-        {"-5", 0}, {"-1", 0},   {"-100", 0}, {"0", 0},      {"abc", 0}, {"", 0},    {"1e3", 0},
-        {"5.5", 0}, {"0x10", 0}, {"7abc", 0}, {"40", 40},   {"+40", 40}, {" 40 ", 40},
+        {"-5", 0},  {"-1", 0},   {"-100", 0}, {"0", 0},   {"abc", 0},  {"", 0},      {"1e3", 0},
+        {"5.5", 0}, {"0x10", 0}, {"7abc", 0}, {"40", 40}, {"+40", 40}, {" 40 ", 40},
     };
     for (const char* content : {kContent, ""})
         for (const auto& c : cases)
@@ -192,8 +192,8 @@ TEST_F(SkinRootElementTest, ASizeThatIsNoWholeNumberAboveZeroIsWarnedAboutAndNot
 
                 // A window that showed another skin before.
                 m_Window->SetSize(Core::C2DSize(300, 200));
-                ASSERT_TRUE(Load(WriteSkin(content, other + "=\"120\" " + axis + "=\"" +
-                                                        c.text + "\"")))
+                ASSERT_TRUE(
+                    Load(WriteSkin(content, other + "=\"120\" " + axis + "=\"" + c.text + "\"")))
                     << trace << "\n"
                     << Report();
                 Core::C2DSize expected = without;

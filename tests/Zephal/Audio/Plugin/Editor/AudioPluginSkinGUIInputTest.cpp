@@ -194,8 +194,7 @@ TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkin
         }
         // Ctrl + left click, the one-button mouse's way.
         const int before = editor.menus;
-        m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 0,
-                       Kit::kNSControlKeyMask);
+        m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 0, Kit::kNSControlKeyMask);
         m_Driver.PumpUntilIdle();
         EXPECT_EQ(1, editor.menus - before) << "Ctrl + click";
     }
