@@ -16,6 +16,8 @@
 // Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
 // global skin, else the factory skin, each failed stage telling the user before the next one;
 // a successful load with use default skin true writes the path back as the global skin.
+// The skin panel (ChooseSkinFile) proposes the current skin until a skin has been chosen in a
+// panel; from then on it starts in that skin's folder, whatever skin is shown.
 // When no skin loads at all the editor is its own view, 20 x 20 (what the skin window gives a
 // skin of no size) or the size it had: a right click (or Control + click) on it opens the
 // plug-in menu, as on any skin, so a user can always choose another skin.
