@@ -200,5 +200,36 @@ TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkin
     }
 }
 
+// A skin chosen from Set Preset Skin whose size no window can have loads with its warning and
+// gives a working editor: a size the host can show, and the menu on a right click.
+TEST_F(AudioPluginSkinGUIUnshownSkinTest, ASkinChosenWithASizeThatCannotBeShownGivesAWorkingEditor)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    const std::string bad = WriteSkin("Skins/bad.xml", 300, -2);
+    CMenuCountingEditor editor(m_DataFolder.c_str());
+    editor.GetSkinWindow().SetShowReport(false);
+    editor.SetConnections(&m_Connections);
+    ASSERT_TRUE(editor.Open(Parent()));
+    editor.Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    Choose(bad);
+    editor.SetPresetSkin();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(bad, editor.GetSkinPath());
+    EXPECT_TRUE(editor.GetSkinWindow().IsLoaded());
+    bool warned = false;
+    for (const auto& entry : editor.GetSkinWindow().GetLastReport())
+        warned = warned || entry.second.find("SKIN: height '-2' is not a size") == 0;
+    EXPECT_TRUE(warned);
+    const Core::C2DSize size = editor.GetSize();
+    EXPECT_GT(size.width, 0);
+    EXPECT_GT(size.height, 0);
+    const int before = editor.menus;
+    m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 1);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, editor.menus - before);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
 } // namespace
 } // namespace EditorTest
