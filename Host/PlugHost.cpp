@@ -1378,6 +1378,9 @@ void OpenEditors(SRun& run)
     endless = presenter && (o.loop || o.hold);
     if (endless)
         input.SetAtEnd(o.loop ? CInput::kLoop : CInput::kHold);
+    else if (o.loop || o.hold)
+        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
+                     o.loop ? "--loop" : "--hold");
     if (presenter)
     {
         // The input plays in real time: a dialog that holds the editors' opening past its
@@ -1386,9 +1389,6 @@ void OpenEditors(SRun& run)
             run.inputEnd = Platform::Kit::CFAbsoluteTimeGetCurrent() + input.Seconds();
         WatchRun(run);
     }
-    else if (o.loop || o.hold)
-        std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
-                     o.loop ? "--loop" : "--hold");
     host.onResize = [&host, &instances](int32_t token)
     {
         PlugHost::SHostWindow* window = host.FindByToken(token);

@@ -197,6 +197,11 @@ TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkin
         m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 0, Kit::kNSControlKeyMask);
         m_Driver.PumpUntilIdle();
         EXPECT_EQ(1, editor.menus - before) << "Ctrl + click";
+        // The menu itself pops up over the skin, or over the editor's own view.
+        const size_t shown = Kit::Scripts::GetMenuRecords().size();
+        m_Driver.ScriptMenuDismiss();
+        editor.CAudioPluginSkinGUI::OpenMenu();
+        EXPECT_EQ(shown + 1, Kit::Scripts::GetMenuRecords().size());
     }
 }
 
