@@ -1,6 +1,8 @@
 // plughost opening the plug-ins' editors in a host window: the snapshot of a one-colour skin,
 // the factory skin drawing what the analyzer measures (channels, narrow peaks, the frequency
-// axis, the display settings of the instance's model), and --show where there is no display.
+// axis, the display settings of the instance's model), a skin whose size cannot be shown, and
+// --show where there is no display and on an Xvfb of the test's own (a live run ends with its
+// input and prints alerts as they appear).
 
 #include "Host/PlugHostRunner.h"
 #include "Platform/Kit/X11/XvfbServer.h"
