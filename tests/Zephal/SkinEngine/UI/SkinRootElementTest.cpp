@@ -144,6 +144,8 @@ TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
         {"width=\"100000\" height=\"2\"", "", 16384, 2, true},
         {"width=\"40000\" height=\"3\"", "", 16384, 3, true},
         {"width=\"3\" height=\"2147483647\"", "", 3, 16384, true},
+        // Beyond every integer type: as far beyond the edge.
+        {"width=\"99999999999999999999\" height=\"2\"", "", 16384, 2, true},
         {"light_mode=\"false\" width=\"100000\" height=\"2\"", "", 16384, 2, true},
         {"", "<IMAGE image=\"content.png\" width=\"50000\" height=\"2\"/>", 16384, 2, true},
         {"width=\"16384\" height=\"2\"", "", 16384, 2, false},
