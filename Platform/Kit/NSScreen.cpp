@@ -22,6 +22,37 @@ bool g_DefaultScreen = true;
 
 const NSRect kDefaultScreen = NSMakeRect(0, 0, 1920, 1080);
 
+double Finite(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+// Where a popup of a length goes along one axis of a screen [low, high]: at its preferred
+// start when it fits there, else at the other one when that fits (flip), else on the side with
+// more room (flip) or where preferred (no flip), moved onto the screen. keepHigh: a popup
+// longer than the screen keeps its high end on it (the top, y being upwards), else its low end.
+double PlaceOnAxis(double preferred, double other, bool flip, double length, double low,
+                   double high, bool keepHigh)
+{
+    auto fits = [&](double start) { return start >= low && start + length <= high; };
+    double start = preferred;
+    if (!fits(preferred) && flip)
+    {
+        if (fits(other))
+            start = other;
+        else
+        {
+            // The room each side leaves on the screen.
+            auto room = [&](double s)
+            { return std::min(s + length, high) - std::max(s, low); };
+            start = room(other) > room(preferred) ? other : preferred;
+        }
+    }
+    if (length > high - low)
+        return keepHigh ? high - length : low;
+    return std::max(low, std::min(start, high - length));
+}
+
 } // namespace
 
 Class CNSScreen::GetNSScreenClass()
@@ -109,6 +140,51 @@ NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
         }
     }
     return best;
+}
+
+NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement)
+{
+    const double width = std::max(0.0, Finite(size.width, 0));
+    const double height = std::max(0.0, Finite(size.height, 0));
+    const NSRect main = g_Frames.empty() ? kDefaultScreen : g_Frames.front();
+    NSRect a = NSMakeRect(Finite(anchor.origin.x, main.origin.x),
+                          Finite(anchor.origin.y, main.origin.y + main.size.height),
+                          std::max(0.0, Finite(anchor.size.width, 0)),
+                          std::max(0.0, Finite(anchor.size.height, 0)));
+    // A point anchor is held by the screen the point lies on.
+    const NSRect screen = FrameOfScreenHolding(
+        NSMakeRect(a.origin.x, a.origin.y, std::max(1.0, a.size.width), std::max(1.0, a.size.height)));
+    const double left = a.origin.x, right = a.origin.x + a.size.width;
+    const double bottom = a.origin.y, top = a.origin.y + a.size.height;
+    double x = left, y = bottom - height;
+    double otherX = x, otherY = y;
+    bool flipX = false, flipY = false;
+    switch (placement)
+    {
+    case kPopupMenu:
+        otherX = right - width;
+        otherY = top;
+        flipX = flipY = true;
+        break;
+    case kPopupSubmenu:
+        x = right;
+        otherX = left - width;
+        y = top - height;
+        otherY = bottom;
+        flipX = flipY = true;
+        break;
+    case kPopupToolTip:
+        otherY = top;
+        flipY = true;
+        break;
+    case kPopupPanel:
+        break;
+    }
+    const double screenRight = screen.origin.x + screen.size.width;
+    const double screenTop = screen.origin.y + screen.size.height;
+    return NSMakeRect(
+        PlaceOnAxis(x, otherX, flipX, width, screen.origin.x, screenRight, false),
+        PlaceOnAxis(y, otherY, flipY, height, screen.origin.y, screenTop, true), width, height);
 }
 
 CNSScreen* CNSScreen::MainScreen()

@@ -17,6 +17,22 @@
 //   to at most kMaxGrownScreenEdge on each edge and kMaxGrownScreenPixels in all (the bounds of
 //   a picture), never shrinks, and is back at its default size when the screens are reset.
 //   Frames set by a presenter (a display's screen) or a test are kept as they are.
+// - PlacePopup is the one rule for where a pop-up (a menu, a sub-menu, a tooltip, a type-in
+//   box) goes: the frame of a popup of a size beside an anchor rectangle (screen coordinates),
+//   within the frame of the screen holding the anchor (held as the FrameOfScreenHolding query,
+//   so neither counted nor logged).
+//   - kPopupMenu: below the anchor, left edges aligned; where the screen has no room below it
+//     goes above the anchor (its bottom edge at the anchor's top), where it has none to the
+//     right its right edge lines up with the anchor's.
+//   - kPopupSubmenu: right of the anchor, top edges aligned; else left of it, or bottom edges
+//     aligned.
+//   - kPopupToolTip: below the anchor, else above it (it never covers the anchor: the pointer),
+//     shifted sideways to lie on the screen.
+//   - kPopupPanel: its top-left corner at the anchor's bottom-left one, shifted both ways to
+//     lie on the screen (it may cover the anchor).
+//   A popup that fits on neither side takes the side with more room and is then shifted onto
+//   the screen; one larger than the screen keeps its left and top edges on it. Non-finite or
+//   negative sizes count as 0, a non-finite anchor as the screen's top-left corner.
 //
 // Threads: the UI thread's (off-thread use records a fault).
 
@@ -31,6 +47,14 @@ namespace Kit
 
 class CNSArray;
 
+enum EPopupPlacement
+{
+    kPopupMenu,
+    kPopupSubmenu,
+    kPopupToolTip,
+    kPopupPanel
+};
+
 class CNSScreen : public CNSObject
 {
 public:
@@ -41,6 +65,7 @@ public:
     static void ResetScreens();
     static NSRect FrameOfScreenHolding(NSRect rect);
     static void GrowDefaultScreenToHold(NSSize size);
+    static NSRect PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement);
     static constexpr double kMaxGrownScreenEdge = 16384;
     static constexpr double kMaxGrownScreenPixels = 64.0 * 1024 * 1024;
 

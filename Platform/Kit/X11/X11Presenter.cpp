@@ -1037,6 +1037,15 @@ void CX11Presenter::HandleEvent(void* xevent)
     case KeyRelease:
     {
         CancelToolTip();
+        // A pop-up that is key (the type-in box) takes the keys: the window manager gives the
+        // focus to no pop-up, so they arrive at the window beneath it.
+        CNSWindow* target = window;
+        CNSWindow* keyWindow = CNSWindow::GetKeyWindow();
+        auto popup = m_Impl->Windows.find(keyWindow);
+        if (keyWindow && keyWindow != window && popup != m_Impl->Windows.end() &&
+            popup->second.Mapped && popup->second.OverrideRedirect &&
+            keyWindow != m_Impl->ToolTipWindow)
+            target = keyWindow;
         XKeyEvent key = event.xkey;
         char buffer[32] = {};
         KeySym sym = 0;
@@ -1046,7 +1055,7 @@ void CX11Presenter::HandleEvent(void* xevent)
         {
             const unsigned long now =
                 event.type == KeyPress ? (flags | modifier) : (flags & ~modifier);
-            m_Driver.FlagsChanged(window, now, static_cast<unsigned short>(key.keycode));
+            m_Driver.FlagsChanged(target, now, static_cast<unsigned short>(key.keycode));
             break;
         }
         std::string characters;
@@ -1083,10 +1092,10 @@ void CX11Presenter::HandleEvent(void* xevent)
             characters = ignoring = std::string(1, letter);
         }
         if (event.type == KeyPress)
-            m_Driver.KeyDown(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyDown(target, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                              ignoring.c_str());
         else
-            m_Driver.KeyUp(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyUp(target, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                            ignoring.c_str());
         break;
     }
@@ -1150,8 +1159,10 @@ void CX11Presenter::ShowToolTip()
     const NSPoint screen = window->ConvertBaseToScreen(base);
     const double width = std::ceil(TextWidth(text)) + 8;
     const double height = 18;
-    CNSWindow* tip = CNSWindow::New(CNSWindow::GetNSWindowClass(),
-                                    NSMakeRect(screen.x, screen.y - 20 - height, width, height), 0);
+    // Below the pointer (the 20 pixels under its hot spot), else above it; on the screen.
+    const NSRect frame = CNSScreen::PlacePopup(NSMakeRect(screen.x, screen.y - 20, 1, 21),
+                                               NSMakeSize(width, height), kPopupToolTip);
+    CNSWindow* tip = CNSWindow::New(CNSWindow::GetNSWindowClass(), frame, 0);
     tip->SetReleasedWhenClosed(false);
     tip->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
     CNSView* view = CNSView::New(ToolTipViewClass(), NSMakeRect(0, 0, width, height));
