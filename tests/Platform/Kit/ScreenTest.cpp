@@ -1,0 +1,146 @@
+// Where pop-ups go on the screens: the one placement rule every menu, sub-menu, tooltip and
+// type-in box follows.
+#include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Platform
+{
+namespace Kit
+{
+namespace
+{
+
+class ScreenTest : public Testing::CKitTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::CKitTest::SetUp();
+        // A main screen and a smaller one on its right (y upwards, origin bottom-left).
+        CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 1024, 768), NSMakeRect(1024, 0, 800, 600)});
+    }
+};
+
+const char* KindName(EPopupPlacement kind)
+{
+    switch (kind)
+    {
+    case kPopupMenu:
+        return "menu";
+    case kPopupSubmenu:
+        return "sub-menu";
+    case kPopupToolTip:
+        return "tooltip";
+    case kPopupPanel:
+        return "type-in box";
+    }
+    return "?";
+}
+
+bool Inside(NSRect popup, NSRect screen)
+{
+    return popup.origin.x >= screen.origin.x && popup.origin.y >= screen.origin.y &&
+           popup.origin.x + popup.size.width <= screen.origin.x + screen.size.width &&
+           popup.origin.y + popup.size.height <= screen.origin.y + screen.size.height;
+}
+
+// A 200 x 100 pop-up beside a 10 x 10 anchor near each edge and corner: menus and sub-menus flip
+// away from the edge, a tooltip flips up but shifts sideways, the type-in box shifts both ways;
+// each ends up whole on the screen that holds the anchor.
+TEST_F(ScreenTest, APopupNearAnEdgeFlipsOrShiftsOntoTheScreen)
+{
+    const NSRect main = NSMakeRect(0, 0, 1024, 768);
+    const NSRect second = NSMakeRect(1024, 0, 800, 600);
+    struct SCase
+    {
+        const char* where;
+        NSRect anchor;
+        NSRect screen;
+        NSPoint menu, submenu, toolTip, panel; // the pop-up's bottom-left corner
+    };
+    const SCase cases[] = {
+        // Room everywhere: below the anchor (a sub-menu beside it), left edges aligned.
+        {"middle", NSMakeRect(500, 400, 10, 10), main, {500, 300}, {510, 310}, {500, 300},
+         {500, 300}},
+        // The right edge: menus to the left (a menu right-aligned with the anchor, a sub-menu
+        // left of it), a tooltip and the box moved in.
+        {"right edge", NSMakeRect(950, 400, 10, 10), main, {760, 300}, {750, 310}, {824, 300},
+         {824, 300}},
+        // The bottom edge: menus and the tooltip above the anchor (a sub-menu's bottom level
+        // with it), the box moved up onto the screen.
+        {"bottom edge", NSMakeRect(500, 30, 10, 10), main, {500, 40}, {510, 30}, {500, 40},
+         {500, 0}},
+        {"bottom-right corner", NSMakeRect(950, 30, 10, 10), main, {760, 40}, {750, 30},
+         {824, 40}, {824, 0}},
+        {"top-left corner", NSMakeRect(0, 758, 10, 10), main, {0, 658}, {10, 668}, {0, 658},
+         {0, 658}},
+        // Half off the left edge: no side has room for a menu, it takes the larger one and
+        // moves in.
+        {"past the left edge", NSMakeRect(-5, 400, 10, 10), main, {0, 300}, {5, 310}, {0, 300},
+         {0, 300}},
+        {"top-right corner", NSMakeRect(1014, 758, 10, 10), main, {824, 658}, {814, 668},
+         {824, 658}, {824, 658}},
+        // The screen that holds the anchor, not the main one.
+        {"the second screen's bottom-right corner", NSMakeRect(1774, 30, 10, 10), second,
+         {1584, 40}, {1574, 30}, {1624, 40}, {1624, 0}},
+    };
+    for (const SCase& c : cases)
+    {
+        const NSPoint expected[] = {c.menu, c.submenu, c.toolTip, c.panel};
+        for (EPopupPlacement kind : {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel})
+        {
+            SCOPED_TRACE(std::string(c.where) + ", " + KindName(kind));
+            const NSRect placed = CNSScreen::PlacePopup(c.anchor, NSMakeSize(200, 100), kind);
+            EXPECT_EQ(expected[kind].x, placed.origin.x);
+            EXPECT_EQ(expected[kind].y, placed.origin.y);
+            EXPECT_EQ(200, placed.size.width);
+            EXPECT_EQ(100, placed.size.height);
+            EXPECT_TRUE(Inside(placed, c.screen));
+        }
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// What cannot be placed whole is placed as well as it can: a pop-up larger than the screen keeps
+// its left and top edges on it, a size that is no number counts as none and an anchor that is
+// no number as the main screen's top-left corner.
+TEST_F(ScreenTest, APopupThatCannotFitKeepsItsTopLeftCornerOnTheScreen)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SCase
+    {
+        const char* what;
+        NSRect anchor;
+        NSSize size;
+        NSRect placed;
+    };
+    const SCase cases[] = {
+        {"larger than the screen", NSMakeRect(500, 400, 10, 10), NSMakeSize(1200, 900),
+         NSMakeRect(0, -132, 1200, 900)},
+        {"no size", NSMakeRect(500, 400, 10, 10), NSMakeSize(nan, -5), NSMakeRect(500, 400, 0, 0)},
+        {"no anchor", NSMakeRect(nan, inf, nan, -3), NSMakeSize(200, 100),
+         NSMakeRect(0, 668, 200, 100)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (EPopupPlacement kind : {kPopupMenu, kPopupPanel})
+        {
+            const NSRect placed = CNSScreen::PlacePopup(c.anchor, c.size, kind);
+            EXPECT_TRUE(NSEqualRects(c.placed, placed))
+                << KindName(kind) << ": " << placed.origin.x << "," << placed.origin.y << " "
+                << placed.size.width << "x" << placed.size.height;
+        }
+    }
+}
+
+} // namespace
+} // namespace Kit
+} // namespace Platform
