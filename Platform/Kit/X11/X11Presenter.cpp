@@ -602,6 +602,14 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     const int top = static_cast<int>(rootHeight - (content.origin.y + content.size.height));
     const bool overrideRedirect =
         window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
+    if (it != m_Impl->Windows.end() && it->second.OverrideRedirect != overrideRedirect)
+    {
+        // A window that became a pop-up (or stopped being one) after it was shown: its X window
+        // was made for the other kind, and the window manager holds on to a managed one; it
+        // gets a new X window of its kind.
+        Forget(window);
+        it = m_Impl->Windows.end();
+    }
     if (it == m_Impl->Windows.end())
     {
         XSetWindowAttributes attributes = {};

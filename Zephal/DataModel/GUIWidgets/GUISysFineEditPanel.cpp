@@ -65,20 +65,18 @@ void CGUISysFineEditPanel::Open(GUI::NativeWindowHandle parent, const Core::C2DP
     Show(true);
 }
 
-bool CGUISysFineEditPanel::CreateNativeWindow(GUI::NativeWindowHandle parent)
+bool CGUISysFineEditPanel::CreateNativeWindow(GUI::NativeWindowHandle)
 {
     // A borderless pop-up at the menus' level, on its own: no title bar covers the control,
-    // and a window manager neither frames it nor moves it from where it was asked.
-    if (!CreateSystemWindow(parent, Kit::CNSWindow::GetNSPanelClass(), "CWindow",
+    // and a window manager neither frames it nor moves it from where it was asked. It is made
+    // without a parent, which would order it in at once, before it is a pop-up.
+    if (!CreateSystemWindow(nullptr, Kit::CNSWindow::GetNSPanelClass(), "CWindow",
                             Kit::kNSBorderlessWindowMask))
         return false;
     if (Kit::CNSWindow* panel =
             GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(GetSystemHandle())))
-    {
         panel->SetLevel(
             ::Platform::Quartz::WindowLevelForKey(::Platform::Quartz::kPopUpMenuWindowLevelKey));
-        panel->SetParentWindow(nullptr);
-    }
     return true;
 }
 

@@ -5,8 +5,9 @@
 //
 // Contract:
 // - Open(parent, point) hides the panel, creates its native window (a borderless pop-up at the
-//   menus' level, standing on its own: no frame or title bar, and a window manager puts it
-//   exactly where asked), puts its top-left corner at the screen point, shifted onto the
+//   menus' level, standing on its own whatever the parent: no frame or title bar, and a window
+//   manager puts it exactly where asked; it is never shown before it is a pop-up), puts its
+//   top-left corner at the screen point, shifted onto the
 //   screen where the panel would cross its edge (the Kit's pop-up rule,
 //   Platform::Kit::CNSScreen::PlacePopup), brings it to the front (it becomes key) and shows
 //   it.

@@ -1780,54 +1780,65 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
         AddMethod(viewClass, RegisterSelector("keyDown:"), &RecordBoxKey);
         RegisterClassPair(viewClass);
     }
-    // Asked over the window's content, 30 pixels in from its top-left corner.
+    // Asked over the window's content, 30 pixels in from its top-left corner: made a pop-up
+    // before it shows, or shown first (framed) and made one then.
     const SRootRect editor = RootRectOf(m_Peer, xw);
     const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
-    CNSWindow* box = CNSWindow::New(
-        panelClass, NSMakeRect(editor.Left + 30, rootHeight - (editor.Top + 30) - 23, 100, 23),
-        kNSBorderlessWindowMask);
-    box->SetReleasedWhenClosed(false);
-    box->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
-    CNSView* field = CNSView::New(viewClass, NSMakeRect(0, 0, 100, 23));
-    box->SetContentView(field);
-    box->MakeFirstResponder(field);
-    Release(field);
-    box->MakeKeyAndOrderFront(nullptr);
-    Settle();
-    const Window bx = m_Presenter.GetXWindow(box);
-    ASSERT_NE(0u, bx);
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(m_Peer, bx, &attributes));
-    EXPECT_TRUE(attributes.override_redirect);
-    // The window manager has had its turn once the window beneath is framed again after a
-    // round trip: it left the box alone.
-    for (int i = 0; i < 10; ++i)
+    for (const bool late : {false, true})
     {
+        SCOPED_TRACE(late ? "made a pop-up once shown" : "a pop-up before it shows");
+        CNSWindow* box = CNSWindow::New(
+            panelClass, NSMakeRect(editor.Left + 30, rootHeight - (editor.Top + 30) - 23, 100, 23),
+            kNSBorderlessWindowMask);
+        box->SetReleasedWhenClosed(false);
+        CNSView* field = CNSView::New(viewClass, NSMakeRect(0, 0, 100, 23));
+        box->SetContentView(field);
+        box->MakeFirstResponder(field);
+        Release(field);
+        if (late)
+        {
+            box->MakeKeyAndOrderFront(nullptr);
+            const Window managed = m_Presenter.GetXWindow(box);
+            EXPECT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, managed) != managed; }));
+        }
+        box->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+        box->MakeKeyAndOrderFront(nullptr);
         Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(bx, FrameOf(m_Peer, bx)) << "no frame around it";
-    const SRootRect where = RootRectOf(m_Peer, bx);
-    EXPECT_EQ(editor.Left + 30, where.Left);
-    EXPECT_EQ(editor.Top + 30, where.Top);
-    EXPECT_EQ(100, where.Width);
-    EXPECT_EQ(23, where.Height);
+        const Window bx = m_Presenter.GetXWindow(box);
+        ASSERT_NE(0u, bx);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(m_Peer, bx, &attributes));
+        EXPECT_TRUE(attributes.override_redirect);
+        // Time for the window manager to act on it (it frames a managed window in this time).
+        for (int i = 0; i < 10; ++i)
+        {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(bx, FrameOf(m_Peer, bx)) << "no frame around it";
+        const SRootRect where = RootRectOf(m_Peer, bx);
+        EXPECT_EQ(editor.Left + 30, where.Left);
+        EXPECT_EQ(editor.Top + 30, where.Top);
+        EXPECT_EQ(100, where.Width);
+        EXPECT_EQ(23, where.Height);
 
-    // The keyboard stays with the window beneath; what is typed reaches the box.
-    XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
-    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + 200, editor.Top + 100,
-                         CurrentTime);
-    BoxKeys().clear();
-    Seen().clear();
-    const KeyCode seven = XKeysymToKeycode(m_Peer, XK_7);
-    XTestFakeKeyEvent(m_Peer, seven, True, CurrentTime);
-    XTestFakeKeyEvent(m_Peer, seven, False, CurrentTime);
-    EXPECT_TRUE(SettleUntil([] { return !BoxKeys().empty(); })) << "the box heard no key";
-    EXPECT_EQ(std::vector<std::string>{"7"}, BoxKeys());
-    EXPECT_EQ(0u, CountSeen("keyDown:")) << "the window beneath heard it";
-    EXPECT_TRUE(box->IsKeyWindow());
-    box->Close();
-    Release(box);
+        // The keyboard stays with the window beneath; what is typed reaches the box.
+        XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + 200, editor.Top + 100,
+                             CurrentTime);
+        BoxKeys().clear();
+        Seen().clear();
+        const KeyCode seven = XKeysymToKeycode(m_Peer, XK_7);
+        XTestFakeKeyEvent(m_Peer, seven, True, CurrentTime);
+        XTestFakeKeyEvent(m_Peer, seven, False, CurrentTime);
+        EXPECT_TRUE(SettleUntil([] { return !BoxKeys().empty(); })) << "the box heard no key";
+        EXPECT_EQ(std::vector<std::string>{"7"}, BoxKeys());
+        EXPECT_EQ(0u, CountSeen("keyDown:")) << "the window beneath heard it";
+        EXPECT_TRUE(box->IsKeyWindow());
+        box->Close();
+        Release(box);
+        Settle();
+    }
     window->Close();
     Settle();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();

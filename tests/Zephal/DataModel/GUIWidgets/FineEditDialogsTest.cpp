@@ -6,6 +6,7 @@
 #include "Zephal/GUI/KitHost.h"
 
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSTextField.h"
@@ -484,7 +485,31 @@ TEST_F(ParamFineEditTest, TheBoxIsABorderlessPopUpShiftedOntoTheScreen)
 {
     // A 1024 x 768 screen; framework points count from its top-left corner.
     Kit::CNSScreen::SetScreenFrames({Kit::NSMakeRect(0, 0, 1024, 768)});
+    // What a display would be shown: the level of every window other than the host's each time
+    // it is shown (a window shown before it is a pop-up would be framed on a desktop).
+    struct CLevels : Kit::IKitPresenter
+    {
+        explicit CLevels(Kit::CNSWindow* host) : Host(host) { Kit::SetPresenter(this); }
+        ~CLevels() override { Kit::SetPresenter(nullptr); }
+        void OnWindowChanged(Kit::CNSWindow* window) override
+        {
+            if (window != Host && window->IsVisible())
+                Shown.push_back(window->GetLevel());
+        }
+        void OnWindowDestroyed(Kit::CNSWindow*) override {}
+        void OnWindowDisplayed(Kit::CNSWindow*, const std::vector<Kit::NSRect>&) override {}
+        void OnCursorChanged(Kit::CNSCursor*) override {}
+        Kit::CNSWindow* Host;
+        std::vector<int> Shown;
+    } levels(host->window);
+    // On the screen, as an editor is: a window made its child would show with it at once.
+    host->window->OrderFront(nullptr);
+    const int popUpLevel =
+        ::Platform::Quartz::WindowLevelForKey(::Platform::Quartz::kPopUpMenuWindowLevelKey);
     ASSERT_NE(nullptr, Open(C2DPoint(400, 300)));
+    ASSERT_FALSE(levels.Shown.empty());
+    for (int level : levels.Shown)
+        EXPECT_GE(level, popUpLevel) << "shown before it was a pop-up";
     const Kit::NSSize size = Panel()->GetFrame().size;
     const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     ASSERT_LT(0, w);
@@ -515,8 +540,7 @@ TEST_F(ParamFineEditTest, TheBoxIsABorderlessPopUpShiftedOntoTheScreen)
         EXPECT_EQ(Kit::kNSBorderlessWindowMask, panel->GetStyleMask());
         EXPECT_TRUE(Kit::NSEqualRects(frame, panel->GetContentRectForFrameRect(frame)))
             << "no title bar";
-        EXPECT_GE(panel->GetLevel(), ::Platform::Quartz::WindowLevelForKey(
-                                         ::Platform::Quartz::kPopUpMenuWindowLevelKey));
+        EXPECT_GE(panel->GetLevel(), popUpLevel);
         EXPECT_EQ(nullptr, panel->GetParentWindow());
         EXPECT_TRUE(panel->IsKeyWindow());
         EXPECT_TRUE(FieldOf(dialog->GetEditBox())->IsEditing());
