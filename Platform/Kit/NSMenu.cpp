@@ -197,8 +197,9 @@ private:
         const double rowTop = frame.origin.y + frame.size.height - RowTop(m_Menu, row);
         const NSRect beside = NSMakeRect(frame.origin.x + 2, rowTop - kRowHeight - 2,
                                          std::max(0.0, frame.size.width - 4), kRowHeight + 4);
-        CNSWindow* child = OpenMenuWindow(sub, CNSScreen::PlacePopup(beside, SizeFor(sub), kPopupSubmenu),
-                                          m_Tracking, m_Level + 1);
+        CNSWindow* child =
+            OpenMenuWindow(sub, CNSScreen::PlacePopup(beside, SizeFor(sub), kPopupSubmenu),
+                           m_Tracking, m_Level + 1);
         if (child)
             m_Tracking->Windows.push_back(child);
         return child != nullptr;
@@ -352,8 +353,8 @@ private:
             // Nothing highlighted: Up starts past the end (the last item), Down before the
             // start (the first).
             long row = view->m_Highlighted >= 0 && view->m_Highlighted < count
-                            ? view->m_Highlighted
-                            : (step < 0 ? count : -1);
+                           ? view->m_Highlighted
+                           : (step < 0 ? count : -1);
             for (long n = 0; n < count; ++n)
             {
                 row = (row + step + count) % count;
@@ -804,8 +805,7 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
     }
     SMenuTracking tracking;
     CNSWindow* window = CKitMenuView::OpenMenuWindow(
-        this, CNSScreen::PlacePopup(anchor, CKitMenuView::SizeFor(this), kPopupMenu), &tracking,
-        0);
+        this, CNSScreen::PlacePopup(anchor, CKitMenuView::SizeFor(this), kPopupMenu), &tracking, 0);
     if (!window)
         return nullptr;
     tracking.Windows.push_back(window);

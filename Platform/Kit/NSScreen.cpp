@@ -43,8 +43,7 @@ double PlaceOnAxis(double preferred, double other, bool flip, double length, dou
         else
         {
             // The room each side leaves on the screen.
-            auto room = [&](double s)
-            { return std::min(s + length, high) - std::max(s, low); };
+            auto room = [&](double s) { return std::min(s + length, high) - std::max(s, low); };
             start = room(other) > room(preferred) ? other : preferred;
         }
     }
@@ -152,8 +151,8 @@ NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placeme
                           std::max(0.0, Finite(anchor.size.width, 0)),
                           std::max(0.0, Finite(anchor.size.height, 0)));
     // A point anchor is held by the screen the point lies on.
-    const NSRect screen = FrameOfScreenHolding(
-        NSMakeRect(a.origin.x, a.origin.y, std::max(1.0, a.size.width), std::max(1.0, a.size.height)));
+    const NSRect screen = FrameOfScreenHolding(NSMakeRect(
+        a.origin.x, a.origin.y, std::max(1.0, a.size.width), std::max(1.0, a.size.height)));
     const double left = a.origin.x, right = a.origin.x + a.size.width;
     const double bottom = a.origin.y, top = a.origin.y + a.size.height;
     double x = left, y = bottom - height;
@@ -182,9 +181,9 @@ NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placeme
     }
     const double screenRight = screen.origin.x + screen.size.width;
     const double screenTop = screen.origin.y + screen.size.height;
-    return NSMakeRect(
-        PlaceOnAxis(x, otherX, flipX, width, screen.origin.x, screenRight, false),
-        PlaceOnAxis(y, otherY, flipY, height, screen.origin.y, screenTop, true), width, height);
+    return NSMakeRect(PlaceOnAxis(x, otherX, flipX, width, screen.origin.x, screenRight, false),
+                      PlaceOnAxis(y, otherY, flipY, height, screen.origin.y, screenTop, true),
+                      width, height);
 }
 
 CNSScreen* CNSScreen::MainScreen()

@@ -57,48 +57,45 @@ TEST_F(ScreenTest, APopupNearAnEdgeFlipsOrShiftsOntoTheScreen)
 {
     const NSRect main = NSMakeRect(0, 0, 1024, 768);
     const NSRect second = NSMakeRect(1024, 0, 800, 600);
+    // The anchor's bottom-left corner, the screen that holds it, and where the pop-up's
+    // bottom-left corner goes as a menu, a sub-menu, a tooltip and the type-in box.
     struct SCase
     {
         const char* where;
-        NSRect anchor;
+        NSPoint anchor;
         NSRect screen;
-        NSPoint menu, submenu, toolTip, panel; // the pop-up's bottom-left corner
+        NSPoint placed[4];
     };
     const SCase cases[] = {
         // Room everywhere: below the anchor (a sub-menu beside it), left edges aligned.
-        {"middle", NSMakeRect(500, 400, 10, 10), main, {500, 300}, {510, 310}, {500, 300},
-         {500, 300}},
+        {"middle", {500, 400}, main, {{500, 300}, {510, 310}, {500, 300}, {500, 300}}},
         // The right edge: menus to the left (a menu right-aligned with the anchor, a sub-menu
         // left of it), a tooltip and the box moved in.
-        {"right edge", NSMakeRect(950, 400, 10, 10), main, {760, 300}, {750, 310}, {824, 300},
-         {824, 300}},
+        {"right edge", {950, 400}, main, {{760, 300}, {750, 310}, {824, 300}, {824, 300}}},
         // The bottom edge: menus and the tooltip above the anchor (a sub-menu's bottom level
         // with it), the box moved up onto the screen.
-        {"bottom edge", NSMakeRect(500, 30, 10, 10), main, {500, 40}, {510, 30}, {500, 40},
-         {500, 0}},
-        {"bottom-right corner", NSMakeRect(950, 30, 10, 10), main, {760, 40}, {750, 30},
-         {824, 40}, {824, 0}},
-        {"top-left corner", NSMakeRect(0, 758, 10, 10), main, {0, 658}, {10, 668}, {0, 658},
-         {0, 658}},
+        {"bottom edge", {500, 30}, main, {{500, 40}, {510, 30}, {500, 40}, {500, 0}}},
+        {"bottom-right corner", {950, 30}, main, {{760, 40}, {750, 30}, {824, 40}, {824, 0}}},
+        {"top-left corner", {0, 758}, main, {{0, 658}, {10, 668}, {0, 658}, {0, 658}}},
+        {"top-right corner", {1014, 758}, main, {{824, 658}, {814, 668}, {824, 658}, {824, 658}}},
         // Half off the left edge: no side has room for a menu, it takes the larger one and
         // moves in.
-        {"past the left edge", NSMakeRect(-5, 400, 10, 10), main, {0, 300}, {5, 310}, {0, 300},
-         {0, 300}},
-        {"top-right corner", NSMakeRect(1014, 758, 10, 10), main, {824, 658}, {814, 668},
-         {824, 658}, {824, 658}},
+        {"past the left edge", {-5, 400}, main, {{0, 300}, {5, 310}, {0, 300}, {0, 300}}},
         // The screen that holds the anchor, not the main one.
-        {"the second screen's bottom-right corner", NSMakeRect(1774, 30, 10, 10), second,
-         {1584, 40}, {1574, 30}, {1624, 40}, {1624, 0}},
+        {"the second screen's corner",
+         {1774, 30},
+         second,
+         {{1584, 40}, {1574, 30}, {1624, 40}, {1624, 0}}},
     };
     for (const SCase& c : cases)
     {
-        const NSPoint expected[] = {c.menu, c.submenu, c.toolTip, c.panel};
         for (EPopupPlacement kind : {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel})
         {
             SCOPED_TRACE(std::string(c.where) + ", " + KindName(kind));
-            const NSRect placed = CNSScreen::PlacePopup(c.anchor, NSMakeSize(200, 100), kind);
-            EXPECT_EQ(expected[kind].x, placed.origin.x);
-            EXPECT_EQ(expected[kind].y, placed.origin.y);
+            const NSRect placed = CNSScreen::PlacePopup(NSMakeRect(c.anchor.x, c.anchor.y, 10, 10),
+                                                        NSMakeSize(200, 100), kind);
+            EXPECT_EQ(c.placed[kind].x, placed.origin.x);
+            EXPECT_EQ(c.placed[kind].y, placed.origin.y);
             EXPECT_EQ(200, placed.size.width);
             EXPECT_EQ(100, placed.size.height);
             EXPECT_TRUE(Inside(placed, c.screen));

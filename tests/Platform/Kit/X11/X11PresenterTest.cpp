@@ -1625,7 +1625,6 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
-
 // Whether a rectangle on the root lies whole on the screen.
 bool OnScreen(Display* display, const SRootRect& r)
 {
@@ -1751,8 +1750,8 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
 {
     START_WINDOW_MANAGER_OR_SKIP();
     // A titled window beneath, as an editor's is: it could take the keys itself.
-    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
-                                       NSMakeRect(40, 200, 240, 120), kNSTitledWindowMask);
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(40, 200, 240, 120),
+                                       kNSTitledWindowMask);
     CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 240, 120));
     window->SetContentView(red);
     window->MakeFirstResponder(red);
