@@ -6,7 +6,9 @@
 // - Start(display) opens the display (null: $DISPLAY; unset or empty counts as not set) and
 //   answers false, with GetError telling why, as "no X display (DISPLAY is not set)", "cannot
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
-//   Kit's main screen becomes the X root window's size, the presenter hooks into the Kit
+//   Kit's main screen becomes the X root window's size, its visible frame the desktop's work
+//   area (_NET_WORKAREA of the current desktop, followed as it changes; the whole screen
+//   without one), where pop-ups are kept; the presenter hooks into the Kit
 //   (window changes, displayed rectangles, cursors), reads the X connection through a
 //   file-descriptor source of the UI thread's run loop in the common modes (events Xlib read
 //   into its own queue while talking to the server count as input: the loop does not sleep on
@@ -129,6 +131,9 @@ private:
     // as the window manager lists them, for a chooser that does not honour its attach option.
     void WatchChooser(int pid, unsigned long owner);
     void AttachChooser();
+    // Sets the Kit's screen to the root window's size, its visible frame to the desktop's work
+    // area (_NET_WORKAREA of the current desktop), or the whole screen without one.
+    void ReadScreen();
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

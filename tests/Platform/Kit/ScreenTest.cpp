@@ -1,6 +1,7 @@
 // Where pop-ups go on the screens: the one placement rule every menu, sub-menu, tooltip and
 // type-in box follows.
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSScreen.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -99,6 +101,58 @@ TEST_F(ScreenTest, APopupNearAnEdgeFlipsOrShiftsOntoTheScreen)
             EXPECT_EQ(200, placed.size.width);
             EXPECT_EQ(100, placed.size.height);
             EXPECT_TRUE(Inside(placed, c.screen));
+        }
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A screen's visible frame is the part the desktop's panels leave: pop-ups keep to it. It is
+// held within its screen, and one that is missing or leaves nothing is the whole screen.
+TEST_F(ScreenTest, PopupsKeepToTheVisibleFrameTheDesktopsPanelsLeave)
+{
+    const NSRect main = NSMakeRect(0, 0, 1024, 768);
+    const NSRect second = NSMakeRect(1024, 0, 800, 600);
+    struct SCase
+    {
+        const char* what;
+        std::vector<NSRect> visible;
+        NSRect mainVisible, secondVisible;
+    };
+    const SCase cases[] = {
+        {"a panel along the main screen's bottom and one along the second's right",
+         {NSMakeRect(0, 40, 1024, 728), NSMakeRect(1024, 0, 760, 600)},
+         NSMakeRect(0, 40, 1024, 728),
+         NSMakeRect(1024, 0, 760, 600)},
+        {"one for the main screen only",
+         {NSMakeRect(0, 40, 1024, 728)},
+         NSMakeRect(0, 40, 1024, 728),
+         second},
+        {"past the screen's edges, and one off the screen",
+         {NSMakeRect(-100, 40, 2000, 2000), NSMakeRect(0, 0, 100, 100)},
+         NSMakeRect(0, 40, 1024, 728),
+         second},
+        {"none", {}, main, second},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CNSScreen::SetScreenFrames({main, second}, c.visible);
+        CNSArray* screens = CNSScreen::Screens();
+        ASSERT_EQ(2u, screens->GetCount());
+        const NSRect mainVisible =
+            static_cast<CNSScreen*>(AsKitObject(screens->ObjectAtIndex(0)))->GetVisibleFrame();
+        const NSRect secondVisible =
+            static_cast<CNSScreen*>(AsKitObject(screens->ObjectAtIndex(1)))->GetVisibleFrame();
+        EXPECT_TRUE(NSEqualRects(c.mainVisible, mainVisible));
+        EXPECT_TRUE(NSEqualRects(c.secondVisible, secondVisible));
+        // A menu at the bottom-right corner of each screen lies on its visible part.
+        for (const NSRect& visible : {mainVisible, secondVisible})
+        {
+            const NSRect screen = NSEqualRects(visible, mainVisible) ? main : second;
+            const NSRect placed = CNSScreen::PlacePopup(
+                NSMakeRect(screen.origin.x + screen.size.width - 10, 5, 10, 10),
+                NSMakeSize(200, 100), kPopupMenu);
+            EXPECT_TRUE(Inside(placed, visible)) << placed.origin.x << "," << placed.origin.y;
         }
     }
     EXPECT_TRUE(GetFaults().empty()) << FaultText();

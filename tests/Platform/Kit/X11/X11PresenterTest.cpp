@@ -1801,6 +1801,8 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
             EXPECT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, managed) != managed; }));
         }
         box->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+        // Framed, it may have followed where the window manager placed it: asked again.
+        box->SetFrameOrigin(NSMakePoint(editor.Left + 30, rootHeight - (editor.Top + 30) - 23));
         box->MakeKeyAndOrderFront(nullptr);
         Settle();
         const Window bx = m_Presenter.GetXWindow(box);
@@ -1840,6 +1842,81 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
     }
     window->Close();
     Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The Kit's screen has the desktop's work area (the screen without its panels) as its visible
+// frame, followed as the window manager changes it or the desktop; pop-ups keep to it.
+TEST_F(X11PresenterTest, PopupsKeepToTheDesktopsWorkArea)
+{
+    START_XVFB_OR_SKIP();
+    const Window root = DefaultRootWindow(m_Peer);
+    const Atom workArea = XInternAtom(m_Peer, "_NET_WORKAREA", False);
+    const Atom current = XInternAtom(m_Peer, "_NET_CURRENT_DESKTOP", False);
+    auto set = [&](Atom property, std::vector<long> values)
+    {
+        XChangeProperty(m_Peer, root, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+        Settle();
+    };
+    auto visible = [] { return CNSScreen::MainScreen()->GetVisibleFrame(); };
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 640, 480), visible())) << "no work area: the screen";
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> change;
+        NSRect visible; // y upwards
+    };
+    const SCase cases[] = {
+        {"a panel 40 pixels high along the bottom",
+         [&] {
+             set(workArea, {0, 0, 640, 440});
+         },
+         NSMakeRect(0, 40, 640, 440)},
+        {"the second desktop, with a panel along the top",
+         [&]
+         {
+             set(workArea, {0, 0, 640, 440, 0, 30, 640, 450});
+             set(current, {1});
+         },
+         NSMakeRect(0, 0, 640, 450)},
+        {"a desktop without a work area", [&] { set(current, {2}); }, NSMakeRect(0, 0, 640, 480)},
+        {"back on the first desktop", [&] { set(current, {0}); }, NSMakeRect(0, 40, 640, 440)},
+        {"the work area gone",
+         [&]
+         {
+             XDeleteProperty(m_Peer, root, workArea);
+             Settle();
+         },
+         NSMakeRect(0, 0, 640, 480)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const NSRect now = visible();
+        EXPECT_TRUE(NSEqualRects(c.visible, now)) << now.origin.x << "," << now.origin.y << " "
+                                                  << now.size.width << "x" << now.size.height;
+        // A menu opened at the screen's bottom-right corner lies in the work area.
+        CNSMenu* menu = CNSMenu::New();
+        for (const char* title : {"Undo", "Redo", "Load Preset...", "Save Preset..."})
+            menu->AddItemWithTitleText(title, nullptr);
+        SRootRect shown;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                shown = RootRectOf(m_Peer,
+                                   m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+                NSApp()->AbortModal();
+            });
+        EXPECT_EQ(nullptr, menu->Track(NSMakeRect(630, 2, 1, 1), -1, "popUpContextMenu"));
+        Release(menu);
+        EXPECT_GE(shown.Top, 480 - static_cast<int>(c.visible.origin.y + c.visible.size.height));
+        EXPECT_LE(shown.Top + shown.Height, 480 - static_cast<int>(c.visible.origin.y));
+        EXPECT_LE(shown.Left + shown.Width, 640);
+        EXPECT_LT(0, shown.Height);
+    }
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
