@@ -370,13 +370,15 @@ TEST_F(CrossThreadModelFileTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsIt
 
     RunOn(m_SourceLoop, [&] { n->SetValue(1.0f); });
     Drain(m_TargetLoop);
-    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
+    // The proxy's record is its own copy of its source's: it now reads as the fallback's.
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
     RunOn(m_TargetLoop,
           [&]
           {
-              EXPECT_EQ(fallback, &second->GetInfo());
+              EXPECT_EQ(fallback, second->GetInfo().GetDescription());
               EXPECT_EQ(m_Source->GetFallbackParam().GetValue(), second->GetValue());
-              EXPECT_NE(fallback, &first->GetInfo());
+              EXPECT_NE(fallback, first->GetInfo().GetDescription());
+              EXPECT_EQ(1.0f, first->GetInfo().GetMax());
           });
     // The item that stays is still followed.
     RunOn(m_SourceLoop,
@@ -387,6 +389,90 @@ TEST_F(CrossThreadModelFileTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsIt
     Drain(m_TargetLoop);
     RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, first->GetValue()); });
 }
+
+// What a drop of n leaves: the count n drops to and whether c[0] is still there.
+struct SCountDrop
+{
+    float count;
+    bool firstItemStays;
+};
+
+class CrossThreadCompanionsTest : public CrossThreadModelFileTest,
+                                  public ::testing::WithParamInterface<SCountDrop>
+{
+protected:
+    // What an item's companions show, read on the target's thread as a skin does.
+    struct SShown
+    {
+        std::string name;
+        float infoMax, defaultValue, min, max;
+    };
+    SShown Shown(const std::string& item)
+    {
+        SShown result{"", -1.0f, -1.0f, -1.0f, -1.0f};
+        auto* info = FindInTarget<DataModel::Objects::IConstParamInfo>((item + ".info").c_str());
+        auto* defaultValue = FindInTarget<TIConstCaptureParam>((item + ".default").c_str());
+        auto* min = FindInTarget<TIConstCaptureParam>((item + ".min").c_str());
+        auto* max = FindInTarget<TIConstCaptureParam>((item + ".max").c_str());
+        if (info == nullptr || defaultValue == nullptr || min == nullptr || max == nullptr)
+        {
+            ADD_FAILURE() << "companions missing for " << item;
+            return result;
+        }
+        RunOn(m_TargetLoop,
+              [&]
+              {
+                  result = SShown{info->GetName(), info->GetMax(), defaultValue->GetValue(),
+                                  min->GetValue(), max->GetValue()};
+              });
+        return result;
+    }
+};
+
+// The skin shows an item's parameter through its companions too (its record and the params of
+// its default, minimum and maximum). The companions of a proxy are made from the proxy's own
+// record, which follows the proxy: when n drops and items go on the source's thread, they show
+// the fallback's record, and closing the skin afterwards touches nothing of the removed items
+// (ASan). The companions of an item that stays go on showing its record.
+TEST_P(CrossThreadCompanionsTest, CompanionsOfAProxyFollowItToTheFallbackWithItsItem)
+{
+    BuildSource("<PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" name=\"Q\" min=\"1\" max=\"4\" default=\"3\"/>"
+                "</COLLECTION><PARAM_LINK from=\"n\" to=\"c.count\"/>",
+                {"n", "c[0].q", "c[1].q"});
+    TICaptureParam* n = SourceParam("n");
+    ASSERT_NE(nullptr, n);
+    SkinEngine::CSkinModelExposure used;
+    for (const char* item : {"plugin.c[0].q", "plugin.c[1].q"})
+        for (const char* suffix : {"", ".info", ".default", ".min", ".max"})
+            used.DeclareUsed((std::string(item) + suffix).c_str());
+    ASSERT_TRUE(Expose(&used));
+    const SShown before = Shown("plugin.c[1].q");
+    EXPECT_EQ("Q", before.name);
+    EXPECT_EQ(4.0f, before.infoMax);
+    EXPECT_EQ(3.0f, before.defaultValue);
+    EXPECT_EQ(1.0f, before.min);
+    EXPECT_EQ(4.0f, before.max);
+
+    RunOn(m_SourceLoop, [&] { n->SetValue(GetParam().count); });
+    Drain(m_TargetLoop);
+    const DataModel::Objects::IConstParamInfo& fallback = m_Source->GetFallbackParam().GetInfo();
+    const SShown gone = Shown("plugin.c[1].q");
+    EXPECT_EQ(fallback.GetName(), gone.name);
+    EXPECT_EQ(fallback.GetMax(), gone.infoMax);
+    EXPECT_EQ(fallback.GetDefault(), gone.defaultValue);
+    EXPECT_EQ(fallback.GetMin(), gone.min);
+    EXPECT_EQ(fallback.GetMax(), gone.max);
+    const SShown first = Shown("plugin.c[0].q");
+    EXPECT_EQ(GetParam().firstItemStays ? std::string("Q") : fallback.GetName(), first.name);
+    EXPECT_EQ(GetParam().firstItemStays ? 4.0f : fallback.GetMax(), first.max);
+    // The skin closes (the fixture clears the target): its companions let go of what they
+    // follow without touching the removed items.
+}
+
+INSTANTIATE_TEST_SUITE_P(OneItemGoesOrEvery, CrossThreadCompanionsTest,
+                         ::testing::Values(SCountDrop{1.0f, true}, SCountDrop{0.0f, false}));
 
 // The skin writes an item's parameter through its proxy, and the item's own link takes the
 // count below it: the write runs on the source's loop, and the item goes once that write has
@@ -413,8 +499,8 @@ TEST_F(CrossThreadModelFileTest, AWriteThroughAProxyThatRemovesItsOwnItemGoesAft
               EXPECT_EQ(1, collection->GetCount());
               EXPECT_EQ(nullptr, m_Source->GetAllObjects().Find("c[1].q"));
           });
-    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
-    RunOn(m_TargetLoop, [&] { EXPECT_EQ(fallback, &q->GetInfo()); });
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(fallback, q->GetInfo().GetDescription()); });
 }
 
 TEST_F(CrossThreadModelExposureTest, SourceWhoseThreadIsStoppedGivesNothing)
