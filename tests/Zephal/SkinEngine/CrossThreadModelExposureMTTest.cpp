@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace Zephal
 {
@@ -473,6 +474,62 @@ TEST_P(CrossThreadCompanionsTest, CompanionsOfAProxyFollowItToTheFallbackWithIts
 
 INSTANTIATE_TEST_SUITE_P(OneItemGoesOrEvery, CrossThreadCompanionsTest,
                          ::testing::Values(SCountDrop{1.0f, true}, SCountDrop{0.0f, false}));
+
+// The skin's thread reads an item's record (through the proxy and its ".info" companion) while
+// the source's thread takes the count to 0 and destroys the item. The reader touches only the
+// proxy's own copy of the record, so under ThreadSanitizer no read of it races with the item's
+// destruction, and under ASan nothing reads freed memory.
+TEST_F(CrossThreadModelFileTest, TheSkinReadsAnItemsRecordWhileTheItemGoes)
+{
+    BuildSource("<PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" max=\"4\"/></COLLECTION>"
+                "<PARAM_LINK from=\"n\" to=\"c.count\"/>",
+                {"n", "c[1].q"});
+    TICaptureParam* n = SourceParam("n");
+    ASSERT_NE(nullptr, n);
+    SkinEngine::CSkinModelExposure used;
+    used.DeclareUsed("plugin.c[1].q");
+    used.DeclareUsed("plugin.c[1].q.info");
+    ASSERT_TRUE(Expose(&used));
+    TIConstCaptureParam* q = FindInTarget<TIConstCaptureParam>("plugin.c[1].q");
+    auto* info = FindInTarget<DataModel::Objects::IConstParamInfo>("plugin.c[1].q.info");
+    ASSERT_NE(nullptr, q);
+    ASSERT_NE(nullptr, info);
+
+    std::atomic<bool> reading{false};
+    std::atomic<bool> dropped{false};
+    System::CEvent readerDone;
+    float seen = 0.0f;
+    m_TargetLoop.InvokeAsync(new CFunctionCommand(
+                                 [&]
+                                 {
+                                     reading = true;
+                                     // Reads before, during and once after the drop.
+                                     bool last = false;
+                                     do
+                                     {
+                                         last = dropped;
+                                         seen += q->GetInfo().GetMax() + info->GetMin();
+                                     } while (!last);
+                                     readerDone.Set();
+                                 }),
+                             1);
+    while (!reading)
+        std::this_thread::yield();
+    RunOn(m_SourceLoop, [&] { n->SetValue(0.0f); });
+    dropped = true;
+    readerDone.Wait(-1);
+    Drain(m_TargetLoop);
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
+    RunOn(m_TargetLoop,
+          [&]
+          {
+              EXPECT_EQ(fallback, q->GetInfo().GetDescription());
+              EXPECT_EQ(fallback, info->GetDescription());
+          });
+    EXPECT_GE(seen, 0.0f);
+}
 
 // The skin writes an item's parameter through its proxy, and the item's own link takes the
 // count below it: the write runs on the source's loop, and the item goes once that write has
