@@ -531,6 +531,47 @@ TEST_F(CrossThreadModelFileTest, TheSkinReadsAnItemsRecordWhileTheItemGoes)
     EXPECT_GE(seen, 0.0f);
 }
 
+// The skin writes values between steps into the instance model's stepped parameters through
+// their proxies (typed text, a state, a link): what it reads back right after the write is
+// already the value the source holds, in its domain. A real parameter keeps what was written.
+TEST_F(CrossThreadModelFileTest, AWriteThroughAProxyReadsBackInTheSourcesDomain)
+{
+    BuildSource("<PARAM id=\"show\" type=\"boolean\"/>"
+                "<PARAM id=\"bands\" type=\"integer\" min=\"1\" max=\"10\" default=\"1\"/>"
+                "<PARAM id=\"gain\" min=\"-1\" max=\"1\"/>",
+                {"show", "bands", "gain"});
+    ASSERT_TRUE(Expose(nullptr));
+    struct SCase
+    {
+        const char* id;
+        float written;
+        float held;
+    };
+    for (const SCase& c :
+         {SCase{"show", 0.5f, 1.0f}, SCase{"show", 0.7f, 1.0f}, SCase{"show", 0.3f, 0.0f},
+          SCase{"bands", 7.5f, 8.0f}, SCase{"bands", 6.4f, 6.0f}, SCase{"bands", 40.0f, 10.0f},
+          SCase{"gain", 0.25f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.written);
+        TICaptureParam* proxy =
+            FindInTarget<TICaptureParam>((std::string("plugin.") + c.id).c_str());
+        ASSERT_NE(nullptr, proxy);
+        float atOnce = -1.0f;
+        RunOn(m_TargetLoop,
+              [&]
+              {
+                  proxy->SetValue(c.written);
+                  atOnce = proxy->GetValue();
+              });
+        EXPECT_EQ(c.held, atOnce);
+        Drain(m_TargetLoop);
+        RunOn(m_TargetLoop, [&] { EXPECT_EQ(c.held, proxy->GetValue()); });
+        TICaptureParam* source = SourceParam(c.id);
+        ASSERT_NE(nullptr, source);
+        RunOn(m_SourceLoop, [&] { EXPECT_EQ(c.held, source->GetValue()); });
+    }
+}
+
 // The skin writes an item's parameter through its proxy, and the item's own link takes the
 // count below it: the write runs on the source's loop, and the item goes once that write has
 // returned (ASan: nothing runs in the removed item afterwards); the proxy shows the fallback.
