@@ -1,6 +1,7 @@
 #include "Platform/Kit/DispatchBracket.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace Platform
 {
@@ -9,33 +10,85 @@ namespace Kit
 
 namespace
 {
-std::atomic<FDispatchBracket> g_Enter{nullptr};
-std::atomic<FDispatchBracket> g_Leave{nullptr};
+// Trivially destructible storage: a module that unloads at process exit may remove its pair
+// after this library's own statics would have gone.
+struct SPair
+{
+    std::atomic<FDispatchBracket> enter;
+    std::atomic<FDispatchBracket> leave;
+};
+SPair g_Pairs[kMaxDispatchBrackets];
+
+std::mutex& WriterLock()
+{
+    static std::mutex* lock = new std::mutex; // never destroyed, for the same reason
+    return *lock;
+}
 } // namespace
 
-void SetDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
+bool AddDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
 {
-    const bool both = enter != nullptr && leave != nullptr;
-    g_Enter.store(nullptr, std::memory_order_release);
-    g_Leave.store(both ? leave : nullptr, std::memory_order_release);
-    g_Enter.store(both ? enter : nullptr, std::memory_order_release);
+    if (enter == nullptr || leave == nullptr)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(WriterLock());
+    int free = -1;
+    for (int i = 0; i < kMaxDispatchBrackets; ++i)
+    {
+        const FDispatchBracket e = g_Pairs[i].enter.load(std::memory_order_acquire);
+        if (e == enter && g_Pairs[i].leave.load(std::memory_order_acquire) == leave)
+        {
+            return true;
+        }
+        if (e == nullptr && free < 0)
+        {
+            free = i;
+        }
+    }
+    if (free < 0)
+    {
+        return false;
+    }
+    // The leave first, the enter last: a reader that sees the enter sees its leave.
+    g_Pairs[free].leave.store(leave, std::memory_order_release);
+    g_Pairs[free].enter.store(enter, std::memory_order_release);
+    return true;
 }
 
-CDispatchBracketScope::CDispatchBracketScope() : m_Leave(nullptr)
+void RemoveDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
 {
-    // Enter is published last: whoever sees it sees its leave.
-    if (FDispatchBracket enter = g_Enter.load(std::memory_order_acquire))
+    std::lock_guard<std::mutex> hold(WriterLock());
+    for (SPair& pair : g_Pairs)
     {
-        m_Leave = g_Leave.load(std::memory_order_acquire);
-        enter();
+        if (pair.enter.load(std::memory_order_acquire) == enter &&
+            pair.leave.load(std::memory_order_acquire) == leave)
+        {
+            pair.enter.store(nullptr, std::memory_order_release);
+            pair.leave.store(nullptr, std::memory_order_release);
+        }
+    }
+}
+
+CDispatchBracketScope::CDispatchBracketScope() : m_Count(0)
+{
+    for (SPair& pair : g_Pairs)
+    {
+        const FDispatchBracket enter = pair.enter.load(std::memory_order_acquire);
+        const FDispatchBracket leave = pair.leave.load(std::memory_order_acquire);
+        if (enter != nullptr && leave != nullptr)
+        {
+            m_Leaves[m_Count++] = leave;
+            enter();
+        }
     }
 }
 
 CDispatchBracketScope::~CDispatchBracketScope()
 {
-    if (m_Leave != nullptr)
+    while (m_Count > 0)
     {
-        m_Leave();
+        m_Leaves[--m_Count]();
     }
 }
 

@@ -8,11 +8,18 @@
 // inside the outer bracket). The client learns so when the outermost call from the platform has
 // returned (the application framework destroys there what its handlers let go).
 //
-// SetDispatchBracket(enter, leave): both or neither (null: none, the default); a later call
-// replaces the pair. Meant for start-up, before the loops run.
+// Several clients may each install a pair: every module loaded into the process that calls
+// into the Kit has framework code (and destruction queues) of its own, so each is told. The
+// Kit calls the enters in the order the pairs were added, and the leaves of the same pairs in
+// the reverse order, even when pairs are added or removed while the call runs.
 //
-// Threads: installing is safe from any thread (atomic); the functions run on the thread of the
-// call they bracket.
+// AddDispatchBracket(enter, leave): both must be given (otherwise nothing happens); a pair
+// already added is not added twice. At most kMaxDispatchBrackets pairs; false past that.
+// RemoveDispatchBracket(enter, leave): takes the pair out (a module that unloads removes its
+// own, so that the Kit never calls into code that is gone); nothing for a pair not added.
+//
+// Threads: adding and removing are safe from any thread (a lock for writers; the Kit reads the
+// pairs without one); the functions run on the thread of the call they bracket.
 
 namespace Platform
 {
@@ -21,7 +28,10 @@ namespace Kit
 
 typedef void (*FDispatchBracket)();
 
-void SetDispatchBracket(FDispatchBracket enter, FDispatchBracket leave);
+constexpr int kMaxDispatchBrackets = 16;
+
+bool AddDispatchBracket(FDispatchBracket enter, FDispatchBracket leave);
+void RemoveDispatchBracket(FDispatchBracket enter, FDispatchBracket leave);
 
 // One bracket on the stack: enter on construction, leave on destruction (the Kit's own use).
 class CDispatchBracketScope
@@ -33,7 +43,8 @@ public:
     CDispatchBracketScope& operator=(const CDispatchBracketScope&) = delete;
 
 private:
-    FDispatchBracket m_Leave;
+    FDispatchBracket m_Leaves[kMaxDispatchBrackets];
+    int m_Count;
 };
 
 } // namespace Kit

@@ -6,8 +6,11 @@
 // by its own button) is destroyed once that call has returned, not under it. A modal loop run
 // inside a dispatch keeps the deferral: the widget that opened it is still on the stack.
 //
-// InstallOSXDispatchScope installs the bracket; it is idempotent and cheap, and every native
-// object that the loops call into (widgets, windows, timer providers) calls it when made.
+// InstallOSXDispatchScope adds this module's bracket; it is idempotent and cheap, and every
+// native object that the loops call into (widgets, windows, timer providers) calls it when
+// made. Each module loaded into the process (the stereo and the mono plug-in side by side) adds
+// its own, since each has its own destruction queues; a module's bracket is removed when it
+// unloads.
 //
 // Threads: any; the scopes are those of the thread that runs the call.
 

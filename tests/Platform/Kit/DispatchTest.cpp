@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace Platform
 {
 namespace Kit
@@ -74,7 +76,7 @@ void LeaveBracket()
 
 TEST_F(DispatchTest, EveryCallFromTheLoopsRunsInsideTheBracketNestedAsTheCallsNest)
 {
-    SetDispatchBracket(&EnterBracket, &LeaveBracket);
+    ASSERT_TRUE(AddDispatchBracket(&EnterBracket, &LeaveBracket));
     CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
     window->MakeKeyAndOrderFront(nullptr);
     m_Driver.Click(window, 15, 25);
@@ -105,11 +107,69 @@ TEST_F(DispatchTest, EveryCallFromTheLoopsRunsInsideTheBracketNestedAsTheCallsNe
     EXPECT_EQ(0, g_BracketDepth);
 
     // Without a bracket nothing is called.
-    SetDispatchBracket(nullptr, nullptr);
+    RemoveDispatchBracket(&EnterBracket, &LeaveBracket);
     const int enters = g_BracketEnters;
     m_Driver.Click(window, 15, 25);
     m_Driver.PumpUntilIdle();
     EXPECT_EQ(enters, g_BracketEnters);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Two modules in one process each add a bracket (each has destruction queues of its own): both
+// are entered around every call, left in the reverse order, and a module that unloads takes only
+// its own out.
+std::string g_BracketTrace;
+void EnterFirst()
+{
+    g_BracketTrace += "1";
+}
+void LeaveFirst()
+{
+    g_BracketTrace += "/1";
+}
+void EnterSecond()
+{
+    g_BracketTrace += "2";
+}
+void LeaveSecond()
+{
+    g_BracketTrace += "/2";
+}
+
+TEST_F(DispatchTest, EveryModulesBracketIsEnteredAndOnlyAnUnloadedOnesIsLeftOut)
+{
+    ASSERT_TRUE(AddDispatchBracket(&EnterFirst, &LeaveFirst));
+    ASSERT_TRUE(AddDispatchBracket(&EnterSecond, &LeaveSecond));
+    ASSERT_TRUE(AddDispatchBracket(&EnterFirst, &LeaveFirst)) << "added once only";
+    EXPECT_FALSE(AddDispatchBracket(&EnterFirst, nullptr));
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.PumpUntilIdle();
+
+    g_BracketTrace.clear();
+    m_Driver.Click(window, 15, 25);
+    ASSERT_FALSE(g_BracketTrace.empty());
+    // Each call: "12/2/1", calls one after the other.
+    std::string calls;
+    while (calls.size() < g_BracketTrace.size())
+    {
+        calls += "12/2/1";
+    }
+    EXPECT_EQ(calls, g_BracketTrace);
+
+    RemoveDispatchBracket(&EnterSecond, &LeaveSecond);
+    g_BracketTrace.clear();
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(std::string::npos, g_BracketTrace.find('2')) << g_BracketTrace;
+    EXPECT_NE(std::string::npos, g_BracketTrace.find("1/1")) << g_BracketTrace;
+
+    RemoveDispatchBracket(&EnterFirst, &LeaveFirst);
+    g_BracketTrace.clear();
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    EXPECT_TRUE(g_BracketTrace.empty()) << g_BracketTrace;
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
