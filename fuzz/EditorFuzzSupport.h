@@ -1,13 +1,14 @@
 #pragma once
-// One instance of the mono analyzer with its skinned editor open in a headless Kit window, made
-// once per fuzz process and kept: the core reads its files from the fuzzer's private folder
-// (global settings, model files, the factory skin copied in as the default and global skin,
+// One instance of the mono analyzer with its skinned editor open and shown in a headless Kit
+// window, made once per fuzz process and kept: the core reads its files from the fuzzer's private
+// folder (global settings, model files, the factory skin copied in as the default and global skin,
 // the plug-in's model file copied in as installed),
 // host parameters are connected as a host connects them, and message boxes are recorded
 // instead of shown. Alerts and file panels the editor opens are answered by Kit scripts (each
 // input starts with none queued and none recorded). A target that runs the editor's timers asks
 // for a fake clock on its first Get: the Kit's timers then fire as PumpFor moves that clock, so
-// that a second of timers takes no second of the fuzzer's time.
+// that a second of timers takes no second of the fuzzer's time, and ResetClock puts that clock
+// back at its start time.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -108,10 +109,43 @@ public:
         m_Driver.PumpUntilIdle();
         (void)m_Driver.PixelAt(m_Window, 1, 1);
     }
-    // The editor opens again in its window (it loads the default skin file, with its fallbacks).
-    bool Reopen() { return m_Editor->Open(m_Window->GetContentView()); }
+    // The editor opens again in its window (it loads the default skin file, with its fallbacks)
+    // and is shown, as a host opens and shows it.
+    bool Reopen()
+    {
+        if (!m_Editor->Open(m_Window->GetContentView()))
+            return false;
+        m_Editor->Show(true);
+        return true;
+    }
+    // The fake clock back at its start time (a target that starts every input at the same
+    // time; nothing with a real clock).
+    void ResetClock() { m_Clock.SetTicks(kClockStart); }
     // The host parameters the core is connected to.
     Zephal::Testing::CTestHostParams& Host() { return *m_Host; }
+
+    // The instance and its editor made anew, as nothing of the last input had happened: the
+    // editor closed and the instance destroyed, the settings files the instance may have
+    // written removed, the clock at its start time, no Kit script queued, then a new instance
+    // whose editor opens on the given skin, written as the default skin file.
+    void Renew(const std::string& skin)
+    {
+        m_Editor->Close();
+        Settle();
+        m_Core->DetachGUI();
+        m_Host.reset();
+        m_Core.reset();
+        m_Config.reset();
+        m_Editor = nullptr;
+        Settle();
+        std::error_code error;
+        for (const char* name : {"/global.pref", "/factory.presets", "/Model/shared.model"})
+            std::filesystem::remove(Folder() + name, error);
+        CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
+        ResetClock();
+        Platform::Kit::Scripts::ResetScripts();
+        Build();
+    }
 
 private:
     explicit CFuzzEditor(EClock clock)
@@ -138,6 +172,13 @@ private:
                                                  Platform::Kit::NSMakeRect(100, 100, 720, 430),
                                                  Platform::Kit::kNSTitledWindowMask);
         m_Window->SetReleasedWhenClosed(false);
+        Build();
+    }
+
+    // A new instance and editor, opened on the default skin file.
+    void Build()
+    {
+        const std::string folder = CTempFolder::Get();
         m_Config.reset(new Config(folder, (folder + "/data").c_str()));
         m_Editor = new Zephal::Audio::Plugin::CAudioPluginSkinGUI((folder + "/data").c_str());
         m_Editor->GetSkinWindow().SetShowReport(false);
@@ -145,7 +186,7 @@ private:
             new PluginsFilters::CQuorvanePro(), 50.0, m_Editor, nullptr, m_Config.get()));
         m_Host.reset(new Zephal::Testing::CTestHostParams(*m_Core));
         m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
-        if (!m_Editor->Open(m_Window->GetContentView()))
+        if (!Reopen())
             __builtin_trap();
         Settle();
     }
@@ -154,7 +195,8 @@ private:
     Platform::System::CScopedPreferencesFolder m_Preferences;
     CCountingBoxes m_Boxes;
     Platform::CScopedMessageBoxHook m_BoxScope;
-    Platform::System::CFakeClock m_Clock{1000000000ull};
+    static constexpr uint64_t kClockStart = 1000000000ull;
+    Platform::System::CFakeClock m_Clock{kClockStart};
     std::unique_ptr<Platform::System::CScopedClock> m_ClockScope;
     Platform::Kit::CKitDriver m_Driver;
     Platform::Kit::CNSWindow* m_Window = nullptr;
