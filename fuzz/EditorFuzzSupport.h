@@ -126,9 +126,10 @@ public:
 
     // The instance and its editor made anew, as nothing of the last input had happened: the
     // editor closed and the instance destroyed, the settings files the instance may have
-    // written removed, the clock at its start time, no Kit script queued, then a new instance
-    // whose editor opens on the given skin, written as the default skin file.
-    void Renew(const std::string& skin)
+    // written removed, the plug-in's model file the installed one (or the given text), the
+    // clock at its start time, no Kit script queued, then a new instance whose editor opens on
+    // the given skin, written as the default skin file.
+    void Renew(const std::string& skin, const std::string* model = nullptr)
     {
         m_Editor->Close();
         Settle();
@@ -142,6 +143,10 @@ public:
         for (const char* name : {"/global.pref", "/factory.presets", "/Model/shared.model"})
             std::filesystem::remove(Folder() + name, error);
         CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
+        if (model != nullptr)
+            CTempFolder::WriteFile("Model/model.model", model->data(), model->size());
+        else
+            CopyInstalledModel();
         ResetClock();
         Platform::Kit::Scripts::ResetScripts();
         Build();
@@ -161,11 +166,7 @@ private:
         std::filesystem::create_directories(folder + "/Model");
         std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
                                    std::filesystem::copy_options::overwrite_existing);
-        // The plug-in's model file beside it, as installed: the factory skin uses its objects.
-        const std::filesystem::path data =
-            std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
-        std::filesystem::copy_file(data / "Model" / "model.model", folder + "/Model/model.model",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyInstalledModel();
         if (!Platform::Kit::Initialize())
             __builtin_trap();
         m_Window = Platform::Kit::CNSWindow::New(Platform::Kit::CNSWindow::GetNSWindowClass(),
@@ -173,6 +174,15 @@ private:
                                                  Platform::Kit::kNSTitledWindowMask);
         m_Window->SetReleasedWhenClosed(false);
         Build();
+    }
+
+    // The plug-in's model file beside the skins, as installed: the factory skin uses its objects.
+    void CopyInstalledModel()
+    {
+        const std::filesystem::path data =
+            std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
+        std::filesystem::copy_file(data / "Model" / "model.model", Folder() + "/Model/model.model",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     // A new instance and editor, opened on the default skin file.
@@ -188,6 +198,8 @@ private:
         m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
         if (!Reopen())
             __builtin_trap();
+        // The window in front and key, as a user's window is when they work in the editor.
+        m_Window->MakeKeyAndOrderFront(nullptr);
         Settle();
     }
 

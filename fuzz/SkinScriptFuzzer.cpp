@@ -10,7 +10,10 @@
 // instance state saved, restored and saved again is the same text. A failed check prints what
 // it found and traps, so that libFuzzer keeps the input.
 //
-// Input: the skin is everything before the first line "#script"; each line after it is one
+// Input: the skin is everything before the first line "#script", up to a line "#model" when
+// there is one: the text between that line and "#script" is then the plug-in's model file (the
+// instance model, "model.ID" in the skin), else the installed one is used. Each line after
+// "#script" is one
 // step, its words separated by spaces (a line that is no step is skipped; at most kMaxSteps
 // steps run). W is a widget place: the W-th light widget of the loaded skin (its items'
 // widgets included), counted parents first, modulo their number; a skin without widgets has
@@ -34,7 +37,8 @@
 //   drag W DX DY        the left button pressed at the centre of W, dragged by DX, DY in four
 //                       moves, released
 //   wheel W DY          the wheel turned by DY (-100..100) over the centre of W
-//   type W TEXT         a click on W, then TEXT (the rest of the line) typed and Return
+//   type W TEXT         a click on W, its text selected (Command+A), then TEXT (the rest of
+//                       the line) typed and Return
 //   menu I [J]          the next menu a click opens takes item I (its sub-menu's item J);
 //                       without it every menu is dismissed, every alert answered with its
 //                       first button and every file panel cancelled
@@ -81,6 +85,7 @@ namespace
 {
 
 const char kSeparator[] = "#script\n";
+const char kModelSeparator[] = "\n#model\n";
 const int kMaxSteps = 64;
 const int kMaxCount = Zephal::SkinEngine::CSkinCollectionBase::kMaxCount;
 const int kMaxBlocks = 16;
@@ -145,6 +150,42 @@ int ParseInt(const std::string& text, int low, int high)
     return static_cast<int>(std::min<long>(std::max<long>(value, low), high));
 }
 
+// With SKIN_SCRIPT_TRACE set, each step is printed on standard error as it runs, with what it
+// found (a parameter, a place), to follow a finding's input step by step.
+bool Tracing()
+{
+    static const bool tracing = std::getenv("SKIN_SCRIPT_TRACE") != nullptr;
+    return tracing;
+}
+
+// In a trace, the Kit's faults and the alerts shown since the last call (the alerts since the
+// answers were last queued).
+void TraceKit(Fuzz::CFuzzEditor& editor)
+{
+    static size_t faultsTraced = 0;
+    const std::vector<std::string> faults = editor.Driver().Faults();
+    for (size_t i = std::min(faultsTraced, faults.size()); i < faults.size(); ++i)
+        std::fprintf(stderr, "  %s\n", faults[i].c_str());
+    faultsTraced = faults.size();
+    for (const auto& alert : editor.Driver().AlertRecords())
+        std::fprintf(stderr, "  alert: %s: %s\n", alert.MessageText.c_str(),
+                     alert.InformativeText.c_str());
+}
+
+// In a trace, the parameters whose values changed since the last call, with the new value.
+void TraceChanges(Fuzz::CFuzzEditor& editor, std::map<std::string, float>& last)
+{
+    for (const std::string& name : ObjectNames(editor))
+        if (TICaptureParam* param = FindParam(editor, name))
+        {
+            const float value = param->GetValue();
+            auto found = last.find(name);
+            if (found == last.end() || !(found->second == value))
+                std::fprintf(stderr, "  %s = %.9g\n", name.c_str(), value);
+            last[name] = value;
+        }
+}
+
 // The oracle of values: every writable parameter of the skin's model holds a value of its
 // domain. A value outside is printed with its record, and the input traps.
 void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
@@ -167,29 +208,111 @@ void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
     }
 }
 
-// The oracle of states: what the product saves, it restores and saves again unchanged.
-void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor)
+// A saved state in a form that does not depend on the order of its named entries: every run of
+// adjacent entries "<kindN><name>...</name>...</kindN>" (the saved values and counts, written
+// in the order of a hash table that a rebuilt model may walk differently) is sorted, with the
+// entries' numbers left out. Everything else stays as saved.
+std::string CanonicalState(const std::string& text)
 {
-    const std::string first = editor.StateText();
-    if (!editor.LoadStateText(first))
+    std::string result;
+    size_t at = 0;
+    while (at < text.size())
     {
-        std::fprintf(stderr, "skin script: the instance refused its own state:\n%s\n",
-                     first.c_str());
-        __builtin_trap();
+        const size_t name = text.find("<name>", at);
+        const size_t start =
+            name == std::string::npos || name == 0 ? std::string::npos : text.rfind('<', name - 1);
+        if (start == std::string::npos || start < at)
+        {
+            const size_t next = name == std::string::npos ? text.size() : name + 6;
+            result.append(text, at, next - at);
+            at = next;
+            continue;
+        }
+        result.append(text, at, start - at);
+        std::vector<std::string> run;
+        size_t pos = start;
+        while (pos < text.size() && text[pos] == '<' && text.compare(pos, 2, "</") != 0)
+        {
+            const size_t tagEnd = text.find('>', pos);
+            if (tagEnd == std::string::npos || text.compare(tagEnd + 1, 6, "<name>") != 0)
+                break;
+            const std::string tag = text.substr(pos + 1, tagEnd - pos - 1);
+            const std::string close = "</" + tag + ">";
+            const size_t end = text.find(close, tagEnd);
+            if (end == std::string::npos)
+                break;
+            std::string kind = tag;
+            while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9')
+                kind.pop_back();
+            run.push_back(kind + ":" + text.substr(tagEnd + 1, end - tagEnd - 1));
+            pos = end + close.size();
+        }
+        if (run.empty())
+        {
+            result.append(text, start, name + 6 - start);
+            at = name + 6;
+            continue;
+        }
+        std::sort(run.begin(), run.end());
+        for (const std::string& entry : run)
+            result += "{" + entry + "}";
+        at = pos;
     }
-    editor.Settle();
-    const std::string second = editor.StateText();
+    return result;
+}
+
+// Two saved states that differ in more than the order of their entries: the difference is
+// printed around its first byte (in the sorted form), and the input traps.
+void CompareStates(const std::string& saved, const std::string& savedAgain, const char* how)
+{
+    if (saved == savedAgain)
+        return;
+    const std::string first = CanonicalState(saved);
+    const std::string second = CanonicalState(savedAgain);
     if (first == second)
         return;
     size_t at = 0;
     while (at < first.size() && at < second.size() && first[at] == second[at])
         ++at;
-    const size_t from = at > 200 ? at - 200 : 0;
+    const size_t from = at > 300 ? at - 300 : 0;
     std::fprintf(stderr,
-                 "skin script: a state saved, restored and saved again differs at byte %zu:\n"
-                 "saved:\n...%s\nsaved again:\n...%s\n",
-                 at, first.substr(from, 600).c_str(), second.substr(from, 600).c_str());
+                 "skin script: a state saved, %s and saved again differs (entries sorted, "
+                 "at byte %zu):\nsaved:\n...%s\nsaved again:\n...%s\n",
+                 how, at, first.substr(from, 700).c_str(), second.substr(from, 700).c_str());
     __builtin_trap();
+}
+
+// The oracle of states: what the product saves, it restores and saves again unchanged, both
+// into the open editor and, as a project is saved and opened again, into the instance whose
+// editor then opens on it. The second comparison is made only when the skin loads when the
+// editor opens: an editor whose skin cannot load falls back to another skin and records the
+// fallback in the state (the skin target and the skin reader see to skins that cannot load).
+// The editor ends open (when it opens).
+void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
+{
+    const std::string saved = editor.StateText();
+    if (!editor.LoadStateText(saved))
+    {
+        std::fprintf(stderr, "skin script: the instance refused its own state:\n%s\n",
+                     saved.c_str());
+        __builtin_trap();
+    }
+    editor.Settle();
+    CompareStates(saved, editor.StateText(), "restored");
+    if (open)
+        editor.Editor().Close();
+    editor.Settle();
+    editor.LoadStateText(saved);
+    editor.Reopen();
+    editor.Settle();
+    if (Tracing())
+    {
+        TraceKit(editor);
+        for (const auto& entry : editor.Editor().GetSkinWindow().GetLastReport())
+            std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
+    }
+    if (editor.Editor().GetSkinWindow().IsLoaded())
+        CompareStates(saved, editor.StateText(), "restored, the editor opened on it");
 }
 
 // The places of the skin's widgets in the window's content (top-left origin): the centre of
@@ -391,28 +514,6 @@ std::vector<SStep> Steps(const std::string& script)
     return steps;
 }
 
-// With SKIN_SCRIPT_TRACE set, each step is printed on standard error as it runs, with what it
-// found (a parameter, a place), to follow a finding's input step by step.
-bool Tracing()
-{
-    static const bool tracing = std::getenv("SKIN_SCRIPT_TRACE") != nullptr;
-    return tracing;
-}
-
-// In a trace, the parameters whose values changed since the last call, with the new value.
-void TraceChanges(Fuzz::CFuzzEditor& editor, std::map<std::string, float>& last)
-{
-    for (const std::string& name : ObjectNames(editor))
-        if (TICaptureParam* param = FindParam(editor, name))
-        {
-            const float value = param->GetValue();
-            auto found = last.find(name);
-            if (found == last.end() || !(found->second == value))
-                std::fprintf(stderr, "  %s = %.9g\n", name.c_str(), value);
-            last[name] = value;
-        }
-}
-
 // The identifiers the script names, declared used by the skin model before the skin loads, as
 // an element naming them would: an object no element names is not made at all, and the
 // script is one more user of the skin's objects.
@@ -460,13 +561,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t split = input.find(kSeparator);
     while (split != std::string::npos && split > 0 && input[split - 1] != '\n')
         split = input.find(kSeparator, split + 1);
-    const std::string skin = input.substr(0, split);
+    std::string skin = input.substr(0, split);
+    // A plug-in model file between the skin and the script.
+    std::string model;
+    const size_t modelAt = skin.find(kModelSeparator);
+    const bool hasModel = modelAt != std::string::npos;
+    if (hasModel)
+    {
+        model = skin.substr(modelAt + sizeof(kModelSeparator) - 1);
+        skin.erase(modelAt);
+    }
     const std::vector<SStep> steps = Steps(
         split == std::string::npos ? std::string() : input.substr(split + sizeof(kSeparator) - 1));
 
     const auto started = std::chrono::steady_clock::now();
     // The same start for every input: a new instance, its editor open on the resting skin.
-    editor.Renew(kRestingSkin);
+    editor.Renew(kRestingSkin, hasModel ? &model : nullptr);
     CRenderer renderer(editor);
     renderer.Start();
     DeclareNamed(editor, steps);
@@ -486,7 +596,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int loads = 0;
     std::vector<int> menu;
     std::map<std::string, float> traced;
-    size_t faultsTraced = editor.Driver().Faults().size();
     for (const SStep& step : steps)
     {
         const std::string& op = step.words[0];
@@ -574,7 +683,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 driver.ScrollWheel(window, x, y, 0, ParseInt(b, -kMaxWheel, kMaxWheel));
             else
             {
+                // A click into the field, its text selected whole (Command+A), then the text.
                 driver.Click(window, x, y);
+                driver.KeyDown(window, "a", Platform::Kit::kNSCommandKeyMask);
+                driver.KeyUp(window, "a", Platform::Kit::kNSCommandKeyMask);
                 for (char character : step.text)
                 {
                     const std::string typed(1, character);
@@ -592,7 +704,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             editor.Editor().LoadSkin();
         }
         else if (op == "state")
-            editor.LoadStateText(editor.StateText());
+        {
+            const std::string state = editor.StateText();
+            if (Tracing())
+                std::fprintf(stderr, "state of %zu bytes:\n%s\n", state.size(), state.c_str());
+            editor.LoadStateText(state);
+        }
         else if (op == "close" && open)
         {
             editor.Editor().Close();
@@ -608,19 +725,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Tracing())
         {
             TraceChanges(editor, traced);
-            const std::vector<std::string> faults = editor.Driver().Faults();
-            for (size_t i = faultsTraced; i < faults.size(); ++i)
-                std::fprintf(stderr, "  Kit: %s\n", faults[i].c_str());
-            faultsTraced = faults.size();
-            for (size_t i = 0; i < editor.Driver().AlertRecords().size(); ++i)
-                std::fprintf(stderr, "  alert: %s: %s\n",
-                             editor.Driver().AlertRecords()[i].MessageText.c_str(),
-                             editor.Driver().AlertRecords()[i].InformativeText.c_str());
+            TraceKit(editor);
         }
         CheckDomains(editor, op);
     }
     editor.Settle();
     CheckDomains(editor, "the end");
-    CheckStateRoundTrip(editor);
+    CheckStateRoundTrip(editor, open);
     return 0;
 }
