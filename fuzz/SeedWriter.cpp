@@ -256,7 +256,7 @@ const char* const kSkins[] = {
     "<COLLECTION id=\"voices\" count=\"3\" persistent=\"true\">"
     "<PARAM id=\"$item_id$.level\" persistent=\"true\"/></COLLECTION></MODEL>"
     "<COLUMN><IMAGE_PARAM_KNOB param_id=\"gain\"/><PARAM_TEXT param_id=\"twice\"/>"
-    "<COLLECTION id=\"voices\"><TEXT value=\"$item_id$\"/></COLLECTION>"
+    "<COLLECTION id=\"labels\" count=\"2\"><TEXT value=\"$item_id$\"/></COLLECTION>"
     "<FOREACH collection_id=\"voices\"><PARAM_TEXT param_id=\"$voices_item_id$.level\"/>"
     "</FOREACH>"
     "</COLUMN></SKIN>",
@@ -513,6 +513,17 @@ timers 400
 param n 3
 param c[2].q 1
 timers 600
+state
+)"},
+    {"values-between-steps",
+     R"(<SKIN width="200" height="100"><PARAM id="n" type="integer" min="1" max="10" default="3"/><PARAM id="b" type="boolean" min="-1" max="1" default="1"/><PARAM id="e" type="enumeration" enum_values="a;b;c" max="2"/><COLUMN><PARAM_TEXT_EDIT_BOX param_id="n" width="60" height="20"/><PARAM_TEXT_EDIT_BOX param_id="model.show_peak" width="60" height="20"/><PARAM_TEXT param_id="b"/></COLUMN></SKIN>
+#script
+param n 7.5
+param b 0.25
+param e 1.5
+param model.show_average 0.7
+type 3 6.5
+type 4 0.5
 state
 )"},
     {"counts-over-the-whole-range",

@@ -93,7 +93,7 @@ const int kBlockSize = 512;
 const int kMaxTimerMs = 2000;
 // Loads after the first (reload or open): each may take a large skin's whole load budget, so
 // that an input of a skin at every limit stays inside the target's timeout (fuzz/README.md).
-const int kMaxLoads = 3;
+const int kMaxLoads = 2;
 const int kMaxOffset = 1000;
 const int kMaxWheel = 100;
 const double kSampleRate = 44100.0;
@@ -557,6 +557,8 @@ void QueueAnswers(Fuzz::CFuzzEditor& editor, std::vector<int>& menu, bool user)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::CFuzzEditor& editor = Fuzz::CFuzzEditor::Get(Fuzz::CFuzzEditor::kFakeClock);
+    if (Tracing())
+        std::fprintf(stderr, "skin script: an input of %zu bytes\n", size);
     const std::string input = Fuzz::TextOf(data, size);
     size_t split = input.find(kSeparator);
     while (split != std::string::npos && split > 0 && input[split - 1] != '\n')
