@@ -1,14 +1,15 @@
 #pragma once
 // One instance of the mono analyzer with its skinned editor open and shown in a headless Kit
-// window, made once per fuzz process and kept: the core reads its files from the fuzzer's private
-// folder (global settings, model files, the factory skin copied in as the default and global skin,
-// the plug-in's model file copied in as installed),
-// host parameters are connected as a host connects them, and message boxes are recorded
-// instead of shown. Alerts and file panels the editor opens are answered by Kit scripts (each
-// input starts with none queued and none recorded). A target that runs the editor's timers asks
-// for a fake clock on its first Get: the Kit's timers then fire as PumpFor moves that clock, so
-// that a second of timers takes no second of the fuzzer's time, and ResetClock puts that clock
-// back at its start time.
+// window that is key (as a host opens, shows and focuses it), made once per fuzz process and
+// kept: the core reads its files from the fuzzer's private folder (global settings, model
+// files, the factory skin copied in as the default and global skin, the plug-in's model file
+// copied in as installed), host parameters are connected as a host connects them, and message
+// boxes are counted instead of shown. Alerts and file panels the editor opens are answered by
+// Kit scripts (each input starts with none queued and none recorded). A target that runs the
+// editor's timers asks for a fake clock on its first Get: the Kit's timers then fire as PumpFor
+// moves that clock, so that a second of timers takes no second of the fuzzer's time, and
+// ResetClock puts that clock back at its start time. Renew replaces the instance and its editor
+// with new ones, so that a target can start every input from the same point.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
