@@ -97,7 +97,7 @@ const int kMaxLoads = 2;
 const int kMaxOffset = 1000;
 const int kMaxWheel = 100;
 const double kSampleRate = 44100.0;
-// The skin the editor holds between inputs.
+// The skin each input's new editor opens on before the input's skin loads into it.
 const char kRestingSkin[] = "<SKIN width=\"20\" height=\"20\"/>";
 
 using Zephal::SkinEngine::ISkinDynamicObjectsDictionary;
@@ -514,6 +514,34 @@ std::vector<SStep> Steps(const std::string& script)
     return steps;
 }
 
+// The characters of a typed text, as a keyboard gives them: one key per UTF-8 character, the
+// bytes that start no whole character left out.
+std::vector<std::string> Characters(const std::string& text)
+{
+    std::vector<std::string> result;
+    for (size_t at = 0; at < text.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
+        size_t whole = length;
+        for (size_t i = 1; i < length; ++i)
+            if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+                whole = 0;
+        if (whole == 0)
+        {
+            ++at;
+            continue;
+        }
+        result.push_back(text.substr(at, whole));
+        at += whole;
+    }
+    return result;
+}
+
 // The identifiers the script names, declared used by the skin model before the skin loads, as
 // an element naming them would: an object no element names is not made at all, and the
 // script is one more user of the skin's objects.
@@ -689,9 +717,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 driver.Click(window, x, y);
                 driver.KeyDown(window, "a", Platform::Kit::kNSCommandKeyMask);
                 driver.KeyUp(window, "a", Platform::Kit::kNSCommandKeyMask);
-                for (char character : step.text)
+                for (const std::string& typed : Characters(step.text))
                 {
-                    const std::string typed(1, character);
                     driver.KeyDown(window, typed);
                     driver.KeyUp(window, typed);
                 }
