@@ -168,6 +168,91 @@ bool WriteList(Serialization::IWriteDataStream& stream, const char* key, const L
     return stream.WriteObject(key, writer);
 }
 
+// The item levels an identifier goes through: "c[2].i[1].p" is two deep.
+int ItemDepth(const char* id)
+{
+    int depth = 0;
+    for (const char* at = id; *at != '\0'; ++at)
+    {
+        depth += *at == '[' ? 1 : 0;
+    }
+    return depth;
+}
+
+// Identifier order with runs of digits compared as numbers ("c[2]" before "c[10]").
+bool NaturalLess(const char* a, const char* b)
+{
+    while (*a != '\0' && *b != '\0')
+    {
+        const bool digitA = *a >= '0' && *a <= '9';
+        const bool digitB = *b >= '0' && *b <= '9';
+        if (digitA && digitB)
+        {
+            while (*a == '0')
+                ++a;
+            while (*b == '0')
+                ++b;
+            size_t lengthA = 0;
+            size_t lengthB = 0;
+            while (a[lengthA] >= '0' && a[lengthA] <= '9')
+                ++lengthA;
+            while (b[lengthB] >= '0' && b[lengthB] <= '9')
+                ++lengthB;
+            if (lengthA != lengthB)
+                return lengthA < lengthB;
+            const int order = std::strncmp(a, b, lengthA);
+            if (order != 0)
+                return order < 0;
+            a += lengthA;
+            b += lengthB;
+            continue;
+        }
+        if (*a != *b)
+            return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+        ++a;
+        ++b;
+    }
+    if (*a != '\0' || *b != '\0')
+        return *a == '\0';
+    return false;
+}
+
+// Outer objects before the objects of their items, then natural order.
+bool OuterFirstLess(const char* a, const char* b)
+{
+    const int depthA = ItemDepth(a);
+    const int depthB = ItemDepth(b);
+    if (depthA != depthB)
+        return depthA < depthB;
+    if (NaturalLess(a, b))
+        return true;
+    if (NaturalLess(b, a))
+        return false;
+    return std::strcmp(a, b) < 0; // "c[02]" and "c[2]" still have an order
+}
+
+template <class List> void OrderList(List& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b)
+                     { return OuterFirstLess(a.GetName(), b.GetName()); });
+}
+
+// The count items of a state, outer collections before the collections of their items (the
+// state's own order otherwise).
+std::vector<const CSkinModel::CState::CollectionCountState*>
+OuterFirst(const std::vector<CSkinModel::CState::CollectionCountState>& items)
+{
+    std::vector<const CSkinModel::CState::CollectionCountState*> ordered;
+    ordered.reserve(items.size());
+    for (const auto& item : items)
+        ordered.push_back(&item);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto* a, const auto* b)
+                     { return ItemDepth(a->GetName()) < ItemDepth(b->GetName()); });
+    return ordered;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -314,6 +399,46 @@ void CSkinModel::CState::AddCollectionCountState(const char* id, int count)
 void CSkinModel::CState::AddCollectionCountText(const char* id, const char* text)
 {
     m_CollectionCountStates.emplace_back(id, text);
+}
+
+namespace
+{
+// The identifier of the object a state item names: a count item names its collection.
+std::string ObjectOf(const char* name, bool count)
+{
+    std::string id(name);
+    if (count && id.size() >= 6)
+        id.resize(id.size() - 6);
+    return id;
+}
+
+template <class List> void MoveNamed(List& from, List& into, const std::string& id, bool count)
+{
+    auto keep = std::stable_partition(from.begin(), from.end(),
+                                      [&](const auto& item)
+                                      { return ObjectOf(item.GetName(), count) != id; });
+    into.insert(into.end(), keep, from.end());
+    from.erase(keep, from.end());
+}
+} // namespace
+
+void CSkinModel::CState::MoveItemsOf(const char* id, CState& into)
+{
+    const std::string object(id != nullptr ? id : "");
+    MoveNamed(m_ParamStates, into.m_ParamStates, object, false);
+    MoveNamed(m_CurveStates, into.m_CurveStates, object, false);
+    MoveNamed(m_SurfaceStates, into.m_SurfaceStates, object, false);
+    MoveNamed(m_StringStates, into.m_StringStates, object, false);
+    MoveNamed(m_CollectionCountStates, into.m_CollectionCountStates, object, true);
+}
+
+void CSkinModel::CState::Order()
+{
+    OrderList(m_ParamStates);
+    OrderList(m_CurveStates);
+    OrderList(m_SurfaceStates);
+    OrderList(m_StringStates);
+    OrderList(m_CollectionCountStates);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -767,6 +892,12 @@ bool CSkinModel::MakePersistent(const char* id, bool notify)
     {
         return false;
     }
+    // An item made after the state was applied takes what the state held for it, before its
+    // changes are heard (a restored value is no edit of the user).
+    if (!m_UnmadeIds.empty() && m_UnmadeIds.erase(id) > 0)
+    {
+        RestoreUnmadeValues(id);
+    }
     Core::IEventProvider* changeEvent = FindChangeEvent(*object);
     if (changeEvent == nullptr)
     {
@@ -916,6 +1047,8 @@ void CSkinModel::Clear()
     m_ObjectLinks.clear();
     m_HeldCounts.clear();
     m_HeldValues.Clear();
+    m_UnmadeValues.Clear();
+    m_UnmadeIds.clear();
     Disconnect();
     m_ExposedObjects.Clear();
     m_PersistentObjects.Clear();
@@ -1034,39 +1167,47 @@ void CSkinModel::HoldItemValues(const CState& state)
     }
 }
 
-void CSkinModel::AppendHeldValues(CState& state, const std::string& collection) const
+void CSkinModel::AppendHeldValues(CState& state, const CState& held,
+                                  const std::string& collection) const
 {
-    for (const CState::ParamState& item : m_HeldValues.GetParamStates())
+    // Those of the collection's items, or (no collection) those whose objects are still not
+    // there.
+    auto taken = [this, &collection](const char* id)
     {
-        if (IsItemObjectOf(item.GetName(), collection))
+        return collection.empty() ? m_PersistentObjects.Find(id) == nullptr
+                                  : IsItemObjectOf(id, collection);
+    };
+    for (const CState::ParamState& item : held.GetParamStates())
+    {
+        if (taken(item.GetName()))
         {
             state.AddParamState(item.GetName(), item.GetValue());
         }
     }
-    for (const CState::CurveState& item : m_HeldValues.GetCurveStates())
+    for (const CState::CurveState& item : held.GetCurveStates())
     {
-        if (IsItemObjectOf(item.GetName(), collection))
+        if (taken(item.GetName()))
         {
             state.AddCurveState(item.GetName(), item.GetObject()->Clone());
         }
     }
-    for (const CState::SurfaceState& item : m_HeldValues.GetSurfaceStates())
+    for (const CState::SurfaceState& item : held.GetSurfaceStates())
     {
-        if (IsItemObjectOf(item.GetName(), collection))
+        if (taken(item.GetName()))
         {
             state.AddSurfaceState(item.GetName(), item.GetObject()->Clone());
         }
     }
-    for (const CState::StringState& item : m_HeldValues.GetStringStates())
+    for (const CState::StringState& item : held.GetStringStates())
     {
-        if (IsItemObjectOf(item.GetName(), collection))
+        if (taken(item.GetName()))
         {
             state.AddStringState(item.GetName(), item.GetValue().GetString());
         }
     }
-    for (const CState::CollectionCountState& item : m_HeldValues.GetCollectionCountStates())
+    for (const CState::CollectionCountState& item : held.GetCollectionCountStates())
     {
-        if (IsItemObjectOf(item.GetName(), collection))
+        if (taken(item.GetName()))
         {
             if (item.IsCount())
             {
@@ -1103,7 +1244,7 @@ void CSkinModel::CaptureState(CState& state) const
                 if (held.id == id.GetString() && held.kept == collection->GetCount())
                 {
                     refused = &held;
-                    AppendHeldValues(state, held.id);
+                    AppendHeldValues(state, m_HeldValues, held.id);
                 }
             }
             id.Append(".count");
@@ -1143,12 +1284,309 @@ void CSkinModel::CaptureState(CState& state) const
             state.AddStringState(id, text->GetValue());
         }
     }
+    // Stored values of items that are still not there go out as they came in.
+    AppendHeldValues(state, m_UnmadeValues, std::string());
+    state.Order();
+}
+
+void CSkinModel::RefuseCount(const SHeldCount& refusal, const std::vector<SHeldCount>& before,
+                             const Core::CCharString& reason)
+{
+    m_HeldCounts.push_back(refusal);
+    for (const SHeldCount& held : before)
+    {
+        if (held.id == refusal.id && held.kept == refusal.kept && held.isCount == refusal.isCount &&
+            (held.isCount ? held.stored == refusal.stored : held.text == refusal.text))
+        {
+            return; // already told when the state before was applied
+        }
+    }
+    Core::IMessageLog* log = m_AllObjects.GetMessageLog();
+    if (log == nullptr)
+    {
+        return;
+    }
+    Core::CCharString message("Collection '");
+    AppendQuotedValue(message, refusal.id.c_str());
+    message.Append("': ");
+    message.AppendString(reason);
+    Core::CCharString rest;
+    rest.Format(" (refused; it keeps %d items, and the stored count is saved again)", refusal.kept);
+    message.AppendString(rest);
+    log->AddMessage(Core::IMessageLog::kError, message.GetString(), 0);
+}
+
+bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
+                            const std::vector<SHeldCount>& before)
+{
+    Core::CCharString id(item.GetName());
+    const int length = id.GetLength();
+    id.Truncate(length >= 6 ? length - 6 : 0);
+    DataModel::ICollection* collection =
+        FindDynamicObject<DataModel::ICollection>(m_PersistentObjects, id.GetString(), true);
+    if (collection == nullptr)
+    {
+        return false;
+    }
+    const int count = item.GetValue();
+    if (!item.IsCount() || !Core::Limits::IsValidCount(count))
+    {
+        // A stored value that is no count is refused alone: the rest of the state applies.
+        const std::string text = item.IsCount() ? std::to_string(count) : item.GetText();
+        Core::CCharString reason("the stored count '");
+        AppendQuotedValue(reason, text.c_str());
+        Core::CCharString rest;
+        rest.Format("' is not a whole number from 0 to %d", Core::Limits::kMaxStoredItems);
+        reason.AppendString(rest);
+        RefuseCount(SHeldCount{id.GetString(), 0, collection->GetCount(), false, text}, before,
+                    reason);
+        return true;
+    }
+    if (collection->GetCount() == count)
+    {
+        return true;
+    }
+    // A count within the collection's own range but beyond what one build makes is refused
+    // before anything is built.
+    CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
+    bool refused =
+        built != nullptr && count > CSkinCollectionBase::kMaxCount && built->GetMaxCount() >= count;
+    if (!refused)
+    {
+        const int kept = collection->GetCount();
+        collection->SetCount(count);
+        // Part of a stored count would show items the user never had in that order and save a
+        // count they never set: the whole count is refused.
+        refused = built != nullptr && built->IsLastCountShort();
+        if (refused)
+        {
+            collection->SetCount(kept);
+        }
+    }
+    if (refused)
+    {
+        Core::CCharString reason;
+        reason.Format("the stored count %d is more than one build of the skin can make", count);
+        RefuseCount(SHeldCount{id.GetString(), count, collection->GetCount(), true, ""}, before,
+                    reason);
+    }
+    return true;
+}
+
+void CSkinModel::ResetUnmentioned(const CState& state)
+{
+    using Runtime::GetObjectAs;
+    namespace Ids = Runtime::InterfaceIds;
+    IdentifierSet mentioned;
+    AddNames(mentioned, state.GetParamStates());
+    AddNames(mentioned, state.GetCurveStates());
+    AddNames(mentioned, state.GetSurfaceStates());
+    AddNames(mentioned, state.GetStringStates());
+    AddNames(mentioned, state.GetCollectionCountStates());
+    std::vector<Core::CCharString> unmentioned;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
+        m_PersistentObjects.NewNamesIterator());
+    for (names->First(); !names->IsDone(); names->Next())
+    {
+        Core::CCharString id(names->Get());
+        if (mentioned.find(id) == mentioned.end())
+        {
+            unmentioned.push_back(id);
+        }
+    }
+    // Looked up again one by one: setting a value may change the dictionary.
+    for (const Core::CCharString& id : unmentioned)
+    {
+        Runtime::IDynamicObject* object = m_PersistentObjects.Find(id.GetString());
+        if (object == nullptr)
+        {
+            continue;
+        }
+        if (TICaptureParam* param =
+                GetObjectAs<TICaptureParam>(*object, Ids::kTICaptureObjectParam))
+        {
+            param->SetValue(param->GetInfo().GetDefault());
+        }
+        else if (TICaptureCurve* curve =
+                     GetObjectAs<TICaptureCurve>(*object, Ids::kTICaptureObjectCurve))
+        {
+            curve->SetValue(curve->GetInfo().GetDefaultFunction());
+        }
+        else if (TICaptureString* text =
+                     GetObjectAs<TICaptureString>(*object, Ids::kTICaptureObjectString))
+        {
+            text->SetValue(text->GetInfo().GetDefault());
+        }
+    }
+}
+
+void CSkinModel::ApplyValues(const CState& state, SMissing& missing, bool retry)
+{
+    auto wanted = [retry](const std::vector<size_t>& list, size_t index)
+    { return !retry || std::binary_search(list.begin(), list.end(), index); };
+    SMissing still;
+    const auto& params = state.GetParamStates();
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        if (!wanted(missing.params, i))
+            continue;
+        TICaptureParam* param =
+            FindDynamicObject<TICaptureParam>(m_PersistentObjects, params[i].GetName(), true);
+        if (param == nullptr)
+            still.params.push_back(i);
+        else if (std::isfinite(params[i].GetValue()))
+            param->SetValue(params[i].GetValue());
+    }
+    const auto& curves = state.GetCurveStates();
+    for (size_t i = 0; i < curves.size(); ++i)
+    {
+        if (!wanted(missing.curves, i) || curves[i].GetObject() == nullptr)
+            continue;
+        TICaptureCurve* curve =
+            FindDynamicObject<TICaptureCurve>(m_PersistentObjects, curves[i].GetName(), true);
+        if (curve == nullptr)
+            still.curves.push_back(i);
+        else
+            curve->SetValue(*curves[i].GetObject());
+    }
+    const auto& surfaces = state.GetSurfaceStates();
+    for (size_t i = 0; i < surfaces.size(); ++i)
+    {
+        if (!wanted(missing.surfaces, i) || surfaces[i].GetObject() == nullptr)
+            continue;
+        TICaptureSurface* surface =
+            FindDynamicObject<TICaptureSurface>(m_PersistentObjects, surfaces[i].GetName(), true);
+        if (surface == nullptr)
+            still.surfaces.push_back(i);
+        else
+            surface->SetValue(*surfaces[i].GetObject());
+    }
+    const auto& strings = state.GetStringStates();
+    for (size_t i = 0; i < strings.size(); ++i)
+    {
+        if (!wanted(missing.strings, i))
+            continue;
+        TICaptureString* text =
+            FindDynamicObject<TICaptureString>(m_PersistentObjects, strings[i].GetName(), true);
+        if (text == nullptr)
+            still.strings.push_back(i);
+        else
+            text->SetValue(strings[i].GetValue().GetString());
+    }
+    still.counts = std::move(missing.counts);
+    missing = std::move(still);
+}
+
+bool CSkinModel::IsUnmadeItemObject(const char* id) const
+{
+    // An object of an item ("<collection>[<index>]..."), of a collection this model has, that
+    // is not there, and not held already for a refused count.
+    const char* bracket = std::strchr(id, '[');
+    if (bracket == nullptr || bracket == id || m_PersistentObjects.Find(id) != nullptr)
+    {
+        return false;
+    }
+    const std::string outer(id, static_cast<size_t>(bracket - id));
+    if (FindDynamicObject<DataModel::IConstCollection>(m_AllObjects, outer.c_str(), false) ==
+        nullptr)
+    {
+        return false;
+    }
+    for (const SHeldCount& count : m_HeldCounts)
+    {
+        if (IsItemObjectOf(id, count.id))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CSkinModel::HoldUnmadeValues(const CState& state, const SMissing& missing)
+{
+    const auto& params = state.GetParamStates();
+    for (size_t i : missing.params)
+        if (std::isfinite(params[i].GetValue()) && IsUnmadeItemObject(params[i].GetName()))
+            m_UnmadeValues.AddParamState(params[i].GetName(), params[i].GetValue());
+    const auto& curves = state.GetCurveStates();
+    for (size_t i : missing.curves)
+        if (IsUnmadeItemObject(curves[i].GetName()))
+            m_UnmadeValues.AddCurveState(curves[i].GetName(), curves[i].GetObject()->Clone());
+    const auto& surfaces = state.GetSurfaceStates();
+    for (size_t i : missing.surfaces)
+        if (IsUnmadeItemObject(surfaces[i].GetName()))
+            m_UnmadeValues.AddSurfaceState(surfaces[i].GetName(), surfaces[i].GetObject()->Clone());
+    const auto& strings = state.GetStringStates();
+    for (size_t i : missing.strings)
+        if (IsUnmadeItemObject(strings[i].GetName()))
+            m_UnmadeValues.AddStringState(strings[i].GetName(), strings[i].GetValue().GetString());
+    for (const CState::CollectionCountState* item : missing.counts)
+    {
+        if (!IsUnmadeItemObject(item->GetName()))
+            continue;
+        if (item->IsCount())
+            m_UnmadeValues.AddCollectionCountState(item->GetName(), item->GetValue());
+        else
+            m_UnmadeValues.AddCollectionCountText(item->GetName(), item->GetText().c_str());
+    }
+    const size_t held =
+        m_UnmadeValues.GetParamStates().size() + m_UnmadeValues.GetCurveStates().size() +
+        m_UnmadeValues.GetSurfaceStates().size() + m_UnmadeValues.GetStringStates().size() +
+        m_UnmadeValues.GetCollectionCountStates().size();
+    for (const auto& item : m_UnmadeValues.GetParamStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetCurveStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetSurfaceStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetStringStates())
+        m_UnmadeIds.insert(item.GetName());
+    for (const auto& item : m_UnmadeValues.GetCollectionCountStates())
+        m_UnmadeIds.insert(ObjectOf(item.GetName(), true));
+    Core::IMessageLog* log = m_AllObjects.GetMessageLog();
+    if (held == 0 || log == nullptr)
+    {
+        return;
+    }
+    // One message for the whole state, naming the first such value (a state written for more
+    // items than the skin now has may hold thousands). Nothing is lost, so it only informs: a
+    // count that follows the audio has no items at each load.
+    m_UnmadeValues.Order();
+    const char* first = nullptr;
+    if (!m_UnmadeValues.GetCollectionCountStates().empty())
+        first = m_UnmadeValues.GetCollectionCountStates()[0].GetName();
+    else if (!m_UnmadeValues.GetParamStates().empty())
+        first = m_UnmadeValues.GetParamStates()[0].GetName();
+    else if (!m_UnmadeValues.GetCurveStates().empty())
+        first = m_UnmadeValues.GetCurveStates()[0].GetName();
+    else if (!m_UnmadeValues.GetSurfaceStates().empty())
+        first = m_UnmadeValues.GetSurfaceStates()[0].GetName();
+    else
+        first = m_UnmadeValues.GetStringStates()[0].GetName();
+    Core::CCharString message;
+    message.Format("The stored values of %d objects of collection items that are not there "
+                   "wait for their items (the first: '",
+                   static_cast<int>(held));
+    AppendQuotedValue(message, first);
+    message.Append("'); they are saved again meanwhile");
+    log->AddMessage(Core::IMessageLog::kInformation, message.GetString(), 0);
+}
+
+void CSkinModel::RestoreUnmadeValues(const char* id)
+{
+    CState stored;
+    m_UnmadeValues.MoveItemsOf(id, stored);
+    const std::vector<SHeldCount> before(m_HeldCounts);
+    for (const CState::CollectionCountState& item : stored.GetCollectionCountStates())
+    {
+        ApplyCount(item, before);
+    }
+    SMissing missing;
+    ApplyValues(stored, missing, false);
 }
 
 void CSkinModel::ApplyState(const CState& state)
 {
-    using Runtime::GetObjectAs;
-    namespace Ids = Runtime::InterfaceIds;
     Enable(false);
     // Copies: a listener may change the lists while they are walked.
     const std::vector<DataModel::IDisconnectAndPause*> pauseList(m_PauseList);
@@ -1162,187 +1600,50 @@ void CSkinModel::ApplyState(const CState& state)
         object->Update();
     }
 
-    // Counts first, so that the objects of re-created items exist when their values are set.
-    // The refusals held from the state applied before are not logged again.
-    const std::vector<SHeldCount> before = std::move(m_HeldCounts);
-    m_HeldCounts.clear();
+    // Counts first, so that the objects of re-created items exist when their values are set;
+    // outer counts before inner ones, since an inner count names an item that its outer count
+    // makes. The refusals held from the state applied before are not logged again.
+    std::vector<SHeldCount> before;
+    before.swap(m_HeldCounts);
     m_HeldValues.Clear();
-    auto heldBefore = [&before](const SHeldCount& refusal)
+    m_UnmadeValues.Clear();
+    m_UnmadeIds.clear();
+    SMissing missing;
+    for (const CState::CollectionCountState* item : OuterFirst(state.GetCollectionCountStates()))
     {
-        for (const SHeldCount& held : before)
+        if (!ApplyCount(*item, before))
         {
-            if (held.id == refusal.id && held.kept == refusal.kept &&
-                held.isCount == refusal.isCount &&
-                (held.isCount ? held.stored == refusal.stored : held.text == refusal.text))
-            {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
-    {
-        Core::CCharString id(item.GetName());
-        const int length = id.GetLength();
-        id.Truncate(length >= 6 ? length - 6 : 0);
-        const int count = item.GetValue();
-        DataModel::ICollection* collection =
-            FindDynamicObject<DataModel::ICollection>(m_PersistentObjects, id.GetString(), true);
-        if (collection != nullptr && (!item.IsCount() || !Core::Limits::IsValidCount(count)))
-        {
-            // A stored value that is no count is refused alone: the rest of the state applies.
-            const std::string text = item.IsCount() ? std::to_string(count) : item.GetText();
-            const SHeldCount refusal{id.GetString(), 0, collection->GetCount(), false, text};
-            m_HeldCounts.push_back(refusal);
-            Core::IMessageLog* log = m_AllObjects.GetMessageLog();
-            if (log != nullptr && !heldBefore(refusal))
-            {
-                Core::CCharString message("Collection '");
-                AppendQuotedValue(message, id.GetString());
-                message.Append("': the stored count '");
-                AppendQuotedValue(message, text.c_str());
-                Core::CCharString rest;
-                rest.Format("' is not a whole number from 0 to %d (refused; it keeps %d items, "
-                            "and the stored count is saved again)",
-                            Core::Limits::kMaxStoredItems, refusal.kept);
-                message.AppendString(rest);
-                log->AddMessage(Core::IMessageLog::kError, message.GetString(), 0);
-            }
-            continue;
-        }
-        if (collection != nullptr && collection->GetCount() != count)
-        {
-            // A count within the collection's own range but beyond what one build makes is
-            // refused before anything is built.
-            CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
-            bool refused = built != nullptr && count > CSkinCollectionBase::kMaxCount &&
-                           built->GetMaxCount() >= count;
-            if (!refused)
-            {
-                const int before = collection->GetCount();
-                collection->SetCount(count);
-                // Part of a stored count would show items the user never had in that order
-                // and save a count they never set: the whole count is refused.
-                refused = built != nullptr && built->IsLastCountShort();
-                if (refused)
-                {
-                    collection->SetCount(before);
-                }
-            }
-            if (refused)
-            {
-                const SHeldCount refusal{id.GetString(), count, collection->GetCount(), true, ""};
-                m_HeldCounts.push_back(refusal);
-                Core::IMessageLog* log = m_AllObjects.GetMessageLog();
-                if (log != nullptr && !heldBefore(refusal))
-                {
-                    Core::CCharString text("Collection '");
-                    AppendQuotedValue(text, id.GetString());
-                    Core::CCharString rest;
-                    rest.Format("': the stored count %d is more than one build of the skin can "
-                                "make (refused; it keeps %d items, and the stored count is "
-                                "saved again)",
-                                count, collection->GetCount());
-                    text.AppendString(rest);
-                    log->AddMessage(Core::IMessageLog::kError, text.GetString(), 0);
-                }
-            }
+            missing.counts.push_back(item);
         }
     }
     if (!m_HeldCounts.empty())
     {
         HoldItemValues(state);
     }
-
     // Defaults for the persistent objects that the state does not mention.
-    {
-        IdentifierSet mentioned;
-        AddNames(mentioned, state.GetParamStates());
-        AddNames(mentioned, state.GetCurveStates());
-        AddNames(mentioned, state.GetSurfaceStates());
-        AddNames(mentioned, state.GetStringStates());
-        AddNames(mentioned, state.GetCollectionCountStates());
-        std::vector<Core::CCharString> unmentioned;
-        std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
-            m_PersistentObjects.NewNamesIterator());
-        for (names->First(); !names->IsDone(); names->Next())
-        {
-            Core::CCharString id(names->Get());
-            if (mentioned.find(id) == mentioned.end())
-            {
-                unmentioned.push_back(id);
-            }
-        }
-        // Looked up again one by one: setting a value may change the dictionary.
-        for (const Core::CCharString& id : unmentioned)
-        {
-            Runtime::IDynamicObject* object = m_PersistentObjects.Find(id.GetString());
-            if (object == nullptr)
-            {
-                continue;
-            }
-            if (TICaptureParam* param =
-                    GetObjectAs<TICaptureParam>(*object, Ids::kTICaptureObjectParam))
-            {
-                param->SetValue(param->GetInfo().GetDefault());
-            }
-            else if (TICaptureCurve* curve =
-                         GetObjectAs<TICaptureCurve>(*object, Ids::kTICaptureObjectCurve))
-            {
-                curve->SetValue(curve->GetInfo().GetDefaultFunction());
-            }
-            else if (TICaptureString* text =
-                         GetObjectAs<TICaptureString>(*object, Ids::kTICaptureObjectString))
-            {
-                text->SetValue(text->GetInfo().GetDefault());
-            }
-        }
-    }
-
-    for (const CState::ParamState& item : state.GetParamStates())
-    {
-        const float value = item.GetValue();
-        if (!std::isfinite(value))
-        {
-            continue;
-        }
-        if (TICaptureParam* param =
-                FindDynamicObject<TICaptureParam>(m_PersistentObjects, item.GetName(), true))
-        {
-            param->SetValue(value);
-        }
-    }
-    for (const CState::CurveState& item : state.GetCurveStates())
-    {
-        TICaptureCurve* curve =
-            FindDynamicObject<TICaptureCurve>(m_PersistentObjects, item.GetName(), true);
-        if (curve != nullptr && item.GetObject() != nullptr)
-        {
-            curve->SetValue(*item.GetObject());
-        }
-    }
-    for (const CState::SurfaceState& item : state.GetSurfaceStates())
-    {
-        TICaptureSurface* surface =
-            FindDynamicObject<TICaptureSurface>(m_PersistentObjects, item.GetName(), true);
-        if (surface != nullptr && item.GetObject() != nullptr)
-        {
-            surface->SetValue(*item.GetObject());
-        }
-    }
-    for (const CState::StringState& item : state.GetStringStates())
-    {
-        if (TICaptureString* text =
-                FindDynamicObject<TICaptureString>(m_PersistentObjects, item.GetName(), true))
-        {
-            text->SetValue(item.GetValue().GetString());
-        }
-    }
+    ResetUnmentioned(state);
+    ApplyValues(state, missing, false);
 
     const std::vector<DataModel::IDisconnectAndPause*> resumeList(m_PauseList);
     for (DataModel::IDisconnectAndPause* object : resumeList)
     {
         object->Pause(false);
+    }
+    // Resumed links push their values, which may make items (a restored value that drives a
+    // count): what named them is set now.
+    if (!missing.Empty())
+    {
+        SMissing counts;
+        for (const CState::CollectionCountState* item : missing.counts)
+        {
+            if (!ApplyCount(*item, before))
+            {
+                counts.counts.push_back(item);
+            }
+        }
+        missing.counts = std::move(counts.counts);
+        ApplyValues(state, missing, true);
+        HoldUnmadeValues(state, missing);
     }
     Enable(true);
 }

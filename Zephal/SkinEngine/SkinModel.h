@@ -28,8 +28,10 @@
 //
 // Persistence. MakePersistent follows the object's value (or item count) and fires the
 // persistent-object-changed event, and with notify also the persistent-object-notify event, on
-// every change. Serialize writes the persistent values as the object "state" (CState); DeSerialize
-// reads such a state and applies it (nothing is applied when the read fails).
+// every change; an object of an item made after a state was applied first takes what that state
+// held for it (see ApplyState). Serialize writes the persistent values as the object "state"
+// (CState); DeSerialize reads such a state and applies it (nothing is applied when the read
+// fails).
 //
 // Ownership: the timer provider, the thread invoker and the message log are not owned. Objects
 // on the pause, disconnect and proxy lists are not owned by the lists.
@@ -66,6 +68,7 @@
 
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Zephal
@@ -313,6 +316,14 @@ public:
         void AddCollectionCountText(const char* id, const char* text);
         // Room for that many parameter items, so that a large state is not copied as it grows.
         void ReserveParamStates(size_t count) { m_ParamStates.reserve(count); }
+        // Puts every list in the order CaptureState writes: outer objects before the objects
+        // of their items (fewer "[...]" item levels first), then by identifier, with numbers
+        // compared as numbers ("c[2]" before "c[10]"). Equal models give equal documents,
+        // whatever order their objects were made in.
+        void Order();
+        // Moves the items of one object (for a count item, of the collection it counts) into
+        // another state, the functions they hold included.
+        void MoveItemsOf(const char* id, CState& into);
 
         const std::vector<ParamState>& GetParamStates() const { return m_ParamStates; }
         const std::vector<CurveState>& GetCurveStates() const { return m_CurveStates; }
@@ -449,23 +460,34 @@ public:
     Core::IMessageLog* SetMessageLog(Core::IMessageLog* log);
 
     // Fills the state (cleared first) from the persistent objects, and with what the last
-    // applied state held for counts that could not be built (see ApplyState).
+    // applied state held for counts that could not be built and for items not there (see
+    // ApplyState), in the order of CState::Order. What a state restores, capturing gives back
+    // unchanged.
     void CaptureState(CState& state) const;
     // Applies a state: switches the model off, pauses the links, updates the proxies, sets the
-    // collection counts, resets the persistent writable params, curves and strings the state
-    // does not mention to their defaults, sets the stored values (unknown identifiers, objects
-    // of another kind, non-finite param values and out-of-range counts are skipped), resumes
-    // the links and switches the model on.
-    // A stored count that the skin's build cannot afford (its budget grants fewer items, or
-    // runs out while building them), and a stored value that is no count (a text that is not
-    // a whole number, or a number outside 0 to the stored-items limit), is refused whole and
-    // alone: the collection keeps the count it had, an error naming the collection and what was
-    // stored goes to the model's log, and as long as the collection keeps that count the
-    // captured state holds what was stored (the count, or the text) and the stored values of
-    // the items not built, so that saving again loses nothing of what was stored. Everything
-    // else of the state is applied. A refusal already held from the state applied before (the
-    // same stored value, the collection still at the count it kept) is not logged again, so an
-    // undo or a restore of the same state does not repeat it.
+    // collection counts (outer collections before the collections of their items, whatever the
+    // state's order, since an inner count names an item its outer count makes), resets the
+    // persistent writable params, curves and strings the state does not mention to their defaults,
+    // sets the stored values (unknown identifiers, objects of another kind, non-finite param values
+    // and out-of-range counts are skipped), resumes the links and switches the model on. A stored
+    // count that the skin's build cannot afford (its budget grants fewer items, or runs out while
+    // building them), and a stored value that is no count (a text that is not a whole number, or a
+    // number outside 0 to the stored-items limit), is refused whole and alone: the collection keeps
+    // the count it had, an error naming the collection and what was stored goes to the model's log,
+    // and as long as the collection keeps that count the captured state holds what was stored (the
+    // count, or the text) and the stored values of the items not built, so that saving again loses
+    // nothing of what was stored. Everything else of the state is applied. A refusal already held
+    // from the state applied before (the same stored value, the collection still at the count it
+    // kept) is not logged again, so an undo or a restore of the same state does not repeat it.
+    // Resumed links push their values, which may make items (a restored value driving a
+    // count): the stored counts and values that named nothing before are set once more then.
+    // A stored value (or count) of an object of an item that is still not there (a state with
+    // more items than the counts now give, "c[5].p" of a collection "c" of 2 items, or a count
+    // that follows the audio) is kept: one information message for the whole state goes to
+    // the log, the captured state holds it as long as its object is not there, and the object
+    // takes it when its item is made (MakePersistent), before its changes are heard. Values of
+    // objects that are no item of this model's collections are skipped without a word, as
+    // before.
     void ApplyState(const CState& state);
 
 private:
@@ -491,8 +513,41 @@ private:
     std::vector<SHeldCount> m_HeldCounts;
     // The stored values of the items that refused counts did not build.
     CState m_HeldValues;
+    // The stored values of objects of items no collection has made (see ApplyState), and the
+    // identifiers of those objects (of a count: its collection).
+    CState m_UnmadeValues;
+    std::unordered_set<std::string> m_UnmadeIds;
+    // Applies what the state held for an object of an item made just now.
+    void RestoreUnmadeValues(const char* id);
+    // The items of a state that named no object when applied (indices into the lists).
+    struct SMissing
+    {
+        std::vector<const CState::CollectionCountState*> counts;
+        std::vector<size_t> params;
+        std::vector<size_t> curves;
+        std::vector<size_t> surfaces;
+        std::vector<size_t> strings;
+        bool Empty() const
+        {
+            return counts.empty() && params.empty() && curves.empty() && surfaces.empty() &&
+                   strings.empty();
+        }
+    };
     void HoldItemValues(const CState& state);
-    void AppendHeldValues(CState& state, const std::string& collection) const;
+    void AppendHeldValues(CState& state, const CState& held, const std::string& collection) const;
+    // Applies a stored count; false when it names no persistent collection.
+    bool ApplyCount(const CState::CollectionCountState& item,
+                    const std::vector<SHeldCount>& before);
+    // Keeps the collection at its count, holds the refusal and logs it (reason: what was wrong
+    // with the stored count) unless the state applied before held the same refusal.
+    void RefuseCount(const SHeldCount& refusal, const std::vector<SHeldCount>& before,
+                     const Core::CCharString& reason);
+    void ResetUnmentioned(const CState& state);
+    // Sets the stored values (with retry, only those missing names) and leaves in missing the
+    // values whose objects are not there.
+    void ApplyValues(const CState& state, SMissing& missing, bool retry);
+    bool IsUnmadeItemObject(const char* id) const;
+    void HoldUnmadeValues(const CState& state, const SMissing& missing);
 
     template <class Kind, class Accepted>
     bool AddValueObject(const char* id, Accepted* object, int mask, int ownership);

@@ -44,6 +44,12 @@ bool ReadSampling(const Controls::IParamViewerConfig& config, int& intervals, do
     }
     return std::isfinite(step) && step > 0;
 }
+
+// The points of a grid of that many intervals on each axis: what drawing it costs.
+int64_t GridPoints(int intervalsX, int intervalsY)
+{
+    return int64_t(intervalsX + 1) * (intervalsY + 1);
+}
 } // namespace
 
 C3DColorSurface::C3DColorSurface(Controls::IConstSurfaceObject& surface)
@@ -102,7 +108,7 @@ int64_t C3DColorSurface::GetDrawCost() const
     if (!ReadSampling(m_Viewer.GetXConfig(), nx, stepX) ||
         !ReadSampling(m_Viewer.GetYConfig(), ny, stepY))
         return 0;
-    return int64_t(nx + 1) * (ny + 1);
+    return GridPoints(nx, ny);
 }
 
 void C3DColorSurface::DrawObject()
@@ -113,15 +119,16 @@ void C3DColorSurface::DrawObject()
         !ReadSampling(m_Viewer.GetYConfig(), ny, stepYd))
         return;
     const int64_t allowance = GetDrawAllowance();
-    if (allowance >= 0 && int64_t(nx + 1) * (ny + 1) > allowance)
+    const int64_t cost = GetDrawCost();
+    if (allowance >= 0 && cost > allowance)
     {
         // Held to the grant: both axes shrink alike, each keeping its span in wider steps.
-        if (allowance < 4)
+        if (allowance < GridPoints(1, 1))
             return;
-        const double scale = std::sqrt(double(allowance) / (double(nx + 1) * (ny + 1)));
+        const double scale = std::sqrt(double(allowance) / double(cost));
         int heldX = std::max(1, static_cast<int>((nx + 1) * scale) - 1);
         int heldY = std::max(1, static_cast<int>((ny + 1) * scale) - 1);
-        while (int64_t(heldX + 1) * (heldY + 1) > allowance)
+        while (GridPoints(heldX, heldY) > allowance)
         {
             if (heldX >= heldY && heldX > 1)
                 --heldX;

@@ -11,6 +11,12 @@ namespace DataModel
 namespace GUIWidgets
 {
 
+namespace
+{
+// Each sample evaluates both curves.
+constexpr int64_t kCostPerSample = 2;
+} // namespace
+
 C3DXYZCurves::C3DXYZCurves(Controls::IConstCurveObject& firstCurve,
                            Controls::IConstCurveObject& secondCurve)
     : m_FirstViewer(firstCurve), m_SecondViewer(secondCurve), m_SamplesCount(1024)
@@ -51,15 +57,15 @@ void C3DXYZCurves::SetColor(const Graphics::CColor& color)
 
 int64_t C3DXYZCurves::GetDrawCost() const
 {
-    return m_SamplesCount < 2 ? 0 : int64_t(m_SamplesCount) * 2;
+    return m_SamplesCount < 2 ? 0 : int64_t(m_SamplesCount) * kCostPerSample;
 }
 
 void C3DXYZCurves::DrawObject()
 {
     int n = m_SamplesCount;
     const int64_t allowance = GetDrawAllowance();
-    if (allowance >= 0 && int64_t(n) * 2 > allowance)
-        n = static_cast<int>(allowance / 2);
+    if (allowance >= 0 && GetDrawCost() > allowance)
+        n = static_cast<int>(allowance / kCostPerSample);
     if (n < 2)
         return;
     glBegin(GL_LINES);

@@ -21,6 +21,28 @@ constexpr int32_t kErrorType = Core::IMessageLog::kError;
 constexpr int kHandOverPeriodMs = 50;
 // Single-precision 1/255 of the host window's alpha.
 constexpr float kAlphaStep = 0.0039215689f;
+// The messages the item log keeps in one load: a count that follows the audio makes and
+// unmakes items for the whole session, each time with the same messages.
+constexpr int kMaxItemLogMessages = 1024;
+
+// What makes messages of items the same error: the text with every item index left out, so
+// that "c[3].x: ..." and "c[7].x: ..." are one error of the collection c.
+std::string ItemMessageKey(const char* text)
+{
+    std::string key;
+    for (const char* at = text; *at != '\0'; ++at)
+    {
+        key += *at;
+        if (*at != '[')
+            continue;
+        const char* digits = at + 1;
+        while (*digits >= '0' && *digits <= '9')
+            ++digits;
+        if (digits > at + 1 && *digits == ']')
+            at = digits - 1; // the "]" comes next
+    }
+    return key;
+}
 
 // A notification posted to the UI thread: runs only while the window lives.
 class CNotificationCommand : public virtual Core::ICommand
@@ -386,12 +408,31 @@ bool CGUISkinWindow::ShowReport(CoreUtilities::CMemMessageLog& log)
 void CGUISkinWindow::BeginItemReports()
 {
     m_ItemLog.Clear();
+    m_ItemLogFull = false;
     m_WaitingItemMessages.Clear();
     m_ShownItemMessages.clear();
     // What the load's own report shows is not shown again when items made later repeat it.
     for (const CoreUtilities::CMemMessageLog::CEntry& entry : m_Log)
         if (entry.type == kErrorType || entry.type == Core::IMessageLog::kWarning)
-            m_ShownItemMessages.insert(entry.text.GetString() ? entry.text.GetString() : "");
+            m_ShownItemMessages.insert(
+                ItemMessageKey(entry.text.GetString() ? entry.text.GetString() : ""));
+}
+
+void CGUISkinWindow::LogItemMessage(int32_t type, const char* text, uint32_t level)
+{
+    if (m_ItemLogFull)
+        return;
+    if (m_ItemLog.GetMessagesCount() < kMaxItemLogMessages)
+    {
+        m_ItemLog.AddMessage(type, text, level);
+        return;
+    }
+    m_ItemLogFull = true;
+    Core::CCharString note;
+    note.Format("More messages of items came in this load: the item log keeps the first %d, "
+                "the others were dropped",
+                kMaxItemLogMessages);
+    m_ItemLog.AddMessage(Core::IMessageLog::kWarning, note.GetString(), 0);
 }
 
 void CGUISkinWindow::ReportItemMessages(const CoreUtilities::CMemMessageLog& log)
@@ -401,8 +442,8 @@ void CGUISkinWindow::ReportItemMessages(const CoreUtilities::CMemMessageLog& log
         if (entry.type != kErrorType && entry.type != Core::IMessageLog::kWarning)
             continue;
         const char* text = entry.text.GetString() ? entry.text.GetString() : "";
-        m_ItemLog.AddMessage(entry.type, text, entry.level);
-        if (m_ShownItemMessages.insert(text).second)
+        LogItemMessage(entry.type, text, entry.level);
+        if (m_ShownItemMessages.insert(ItemMessageKey(text)).second)
             m_WaitingItemMessages.AddMessage(entry.type, text, entry.level);
     }
     if (!m_ShowReport)

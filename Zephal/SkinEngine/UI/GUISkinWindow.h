@@ -26,8 +26,12 @@
 //
 // Reports of items made later: the errors and warnings of collection items built after the load
 // (a count that changes while the skin runs) come to ReportItemMessages. Each distinct message
-// is shown once per load (one shown in the load's report counts as shown); every message, shown
-// or repeated, goes to the item log (GetItemLog), which each load starts empty. The report is
+// is shown once per load (one shown in the load's report counts as shown); messages that differ
+// only in item indices ("c[3].x: ..." and "c[7].x: ...", the same error of every item of c) are
+// one message, shown as the first such one came. Every message, shown or repeated, goes to the
+// item log (GetItemLog), which each load starts empty and which keeps a load's first 1,024
+// messages and a note that more were dropped (a count following the audio remakes its items
+// all session long). The report is
 // posted to the UI thread, not shown inside the count change, so that the timer whose callout
 // changed the count goes on feeding the skin while the report waits for its answer (its modal
 // loop runs the timers). Alerts never stack: while a report of this window is open, new
@@ -168,7 +172,7 @@ public:
     // For observers (tests, diagnostics): the messages (type, text) of the last pass, as they
     // were just before the log was cleared.
     const Report& GetLastReport() const { return m_LastReport; }
-    // Every message of items made later in this load, repeats included.
+    // The messages of items made later in this load, repeats included, up to its bound.
     const CoreUtilities::CMemMessageLog& GetItemLog() const { return m_ItemLog; }
     CGUISkinData& GetSkinData() { return m_SkinData; }
     CSkinUIFactory& GetFactory() { return m_Factory; }
@@ -186,6 +190,8 @@ private:
     bool ShowReport(CoreUtilities::CMemMessageLog& log);
     // A new load: no item message shown or logged yet, but those of the load's own report.
     void BeginItemReports();
+    // Adds to the item log while it has room; the first message past it leaves a note.
+    void LogItemMessage(int32_t type, const char* text, uint32_t level);
     // Copies the live model values into the saved state while a loaded skin has its view.
     void CaptureIfLoaded() const;
 
@@ -227,6 +233,7 @@ private:
     CoreUtilities::CMemMessageLog m_ItemLog;
     CoreUtilities::CMemMessageLog m_WaitingItemMessages;
     std::unordered_set<std::string> m_ShownItemMessages;
+    bool m_ItemLogFull = false;
     bool m_ReportOpen = false;
     bool m_ReportPosted = false;
 };

@@ -5,12 +5,15 @@
 #include "Platform/Kit/NSEvent.h"
 #include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Serialization/MemDataObject.h"
+#include "Zephal/SkinEngine/StateRoundTrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Zephal;
 using SkinEngine::CGUISkinWindow;
@@ -262,6 +265,92 @@ TEST_F(GUISkinWindowTest, StateRoundTripsAndAFailedSkinNeverReplacesIt)
         ASSERT_NE(nullptr, gain);
         EXPECT_FLOAT_EQ(0.7f, gain->GetValue());
         window.DestroySystemObject();
+    }
+}
+
+// A user's saved state of a skin with collections in collections (the skin's own and its
+// MODEL's): saved, read by a new window before its skin loads (as a saved project is), loaded
+// and saved again gives the same document, round after round, with every value set.
+TEST_F(GUISkinWindowTest, NestedCountsComeBackWholeRoundAfterRound)
+{
+    const char* const nested =
+        "<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+        "<COLLECTION id=\"$item_id$.i\" item_name=\"j\" count=\"2\" max_count=\"8\" "
+        "persistent=\"true\"><PARAM id=\"$j$.p\" max=\"1\" persistent=\"true\"/>"
+        "</COLLECTION></COLLECTION>";
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"skin collections", nested},
+        {"MODEL collections", std::string("<MODEL>") + nested + "</MODEL>"},
+    };
+    // Counts by their collection, values by their param.
+    const struct
+    {
+        const char* id;
+        bool count;
+        float value;
+    } edits[] = {
+        {"c", true, 4}, {"c[2].i", true, 3}, {"c[2].i[2].p", false, 0.25f}, {"c[3].i", true, 1}};
+    auto valueOf = [](CGUISkinWindow& window, const char* id, bool count, float* value)
+    {
+        auto& objects = window.GetSkinData().GetModel().GetAllObjects();
+        if (count)
+        {
+            auto* collection =
+                SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, id, false);
+            if (collection != nullptr)
+                *value = static_cast<float>(collection->GetCount());
+            return collection != nullptr;
+        }
+        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(objects, id, false);
+        if (param != nullptr)
+            *value = param->GetValue();
+        return param != nullptr;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string skin = WriteSkin(c.content);
+        ASSERT_TRUE(Load(skin)) << Text(m_Window->GetLastReport());
+        auto& objects = m_Window->GetSkinData().GetModel().GetAllObjects();
+        for (const auto& edit : edits)
+        {
+            if (edit.count)
+            {
+                auto* collection =
+                    SkinEngine::FindDynamicObject<DataModel::ICollection>(objects, edit.id, false);
+                ASSERT_NE(nullptr, collection) << edit.id;
+                collection->SetCount(static_cast<int>(edit.value));
+            }
+            else
+            {
+                ASSERT_NE(nullptr, Param(edit.id)) << edit.id;
+                Param(edit.id)->SetValue(edit.value);
+            }
+        }
+        std::string saved = SkinEngine::SaveStateText(*m_Window);
+        m_Window->DestroySystemObject();
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            CGUISkinWindow window;
+            ASSERT_TRUE(SkinEngine::LoadStateText(window, saved));
+            ASSERT_NE(nullptr, window.PreParseSkin(skin.c_str()));
+            ASSERT_TRUE(window.CreateSkin(*m_Parent, skin.c_str(), true));
+            for (const auto& edit : edits)
+            {
+                float value = -1.0f;
+                EXPECT_TRUE(valueOf(window, edit.id, edit.count, &value)) << edit.id;
+                EXPECT_EQ(edit.value, value) << edit.id;
+            }
+            const std::string again = SkinEngine::SaveStateText(window);
+            EXPECT_EQ(saved, again);
+            window.DestroySystemObject();
+            saved = again;
+        }
     }
 }
 

@@ -961,20 +961,23 @@ private:
     SkinEngine::TICaptureParam& m_Param;
 };
 
-// A count that follows a value the skin's timers feed, as a count following the audio does,
-// with items whose errors are the same for every item and one of each item's own. Each distinct
-// error is shown once per load, in one alert at a time: while an alert waits for its answer the
-// timer goes on feeding the skin (the count keeps growing inside the alert's modal loop, with no
-// second alert), what those items bring is shown in one more alert once it is answered, and
-// every error goes to the item log. A new load reports its errors again.
+// Counts that follow a value the skin's timers feed, as a count following the audio does, with
+// items whose errors are the same for every item: "nothing" and the item's own "x", the same
+// error of each item but for its index. A second collection starts making items only later.
+// Each distinct error is shown once per load, in one alert at a time: while an alert waits for
+// its answer the timer goes on feeding the skin (the counts keep growing inside the alert's
+// modal loop, with no second alert), what the later items bring is shown in one more alert once
+// it is answered, and every error goes to the item log. A new load reports its errors again.
 TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeWhilePlayingAreShownOnceInOneAlertAtATime)
 {
     ASSERT_TRUE(m_Folder.WriteFile(
         "Skins/default.xml",
         "<SKIN width=\"100\" height=\"100\"><COLLECTION id=\"col\" count=\"0\">"
         "<PARAM_TEXT param_id=\"nothing\"/><PARAM_TEXT param_id=\"$item_id$.x\"/></COLLECTION>"
+        "<COLLECTION id=\"late\" count=\"0\"><PARAM_TEXT param_id=\"$item_id$.y\"/></COLLECTION>"
         "<MODEL><PARAM id=\"src\" min=\"0\" max=\"1000\"/>"
-        "<PARAM_LINK from=\"src\" to=\"col.count\"/></MODEL></SKIN>"));
+        "<PARAM_LINK from=\"src\" to=\"col.count\"/>"
+        "<PARAM_LINK from=\"src\" to=\"late.count\" formula=\"x-3\"/></MODEL></SKIN>"));
     ::Platform::System::CFakeClock clock(0);
     ::Platform::System::CScopedClock scopedClock(clock);
     m_Driver.SetFakeClock(&clock);
@@ -1027,10 +1030,10 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeWhilePlayingAreShownOnceInOneAle
     EXPECT_EQ(1, times(alerts[0].InformativeText, missing)) << alerts[0].InformativeText;
     EXPECT_EQ(1, times(alerts[0].InformativeText, "col[0].x: ")) << alerts[0].InformativeText;
     EXPECT_EQ(0, times(alerts[1].InformativeText, missing)) << alerts[1].InformativeText;
-    EXPECT_EQ(1, times(alerts[1].InformativeText, "col[1].x: ")) << alerts[1].InformativeText;
+    EXPECT_EQ(0, times(alerts[1].InformativeText, "col[")) << alerts[1].InformativeText;
+    EXPECT_EQ(1, times(alerts[1].InformativeText, "late[0].y: ")) << alerts[1].InformativeText;
+    EXPECT_EQ(0, times(alerts[1].InformativeText, "late[1].y: ")) << alerts[1].InformativeText;
     const int items = static_cast<int>(count->GetValue());
-    EXPECT_EQ(1, times(alerts[1].InformativeText, "col[" + std::to_string(items - 1) + "].x: "))
-        << alerts[1].InformativeText;
     int logged = 0;
     for (const auto& entry : window.GetItemLog())
         logged += missing == entry.text.GetString() ? 1 : 0;
@@ -1050,6 +1053,66 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeWhilePlayingAreShownOnceInOneAle
     m_Editor->Close();
     m_Driver.SetFakeClock(nullptr);
     ::Platform::SetMessageBoxHook(boxes);
+}
+
+// The same error in every item of a collection (each names its own missing object) is one
+// error: however the count moves, by the count itself or following a value as the audio does,
+// one alert per load tells it. The item log keeps what came, up to its bound: more count
+// changes leave it as it was, with a note that more were dropped.
+TEST_F(AudioPluginSkinGUITest, AnErrorOfEveryItemIsOneAlertAndTheItemLogStaysBounded)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"100\" height=\"100\"><COLLECTION id=\"c\" count=\"0\" max_count=\"128\">"
+        "<PARAM_TEXT param_id=\"$item_id$.nothere\"/></COLLECTION>"
+        "<PARAM_TEXT param_id=\"c.count\"/>"
+        "<MODEL><PARAM id=\"audio\" min=\"0\" max=\"128\"/>"
+        "<PARAM_LINK from=\"audio\" to=\"c.count\"/></MODEL></SKIN>"));
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    for (const char* origin : {"c.count", "audio"})
+    {
+        SCOPED_TRACE(origin);
+        const size_t before = m_Boxes.GetBoxes().size();
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_TRUE(window.IsLoaded());
+        auto* param = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            window.GetSkinData().GetModel().GetAllObjects(), origin, false);
+        ASSERT_NE(nullptr, param);
+        for (int step = 1; step <= 12; ++step)
+        {
+            param->SetValue(static_cast<float>(step % 2 == 0 ? step : step % 3));
+            m_Driver.PumpUntilIdle();
+        }
+        ASSERT_EQ(before + 1, m_Boxes.GetBoxes().size()) << "one alert for the load";
+        const std::string& text = m_Boxes.GetBoxes()[before].text;
+        EXPECT_NE(std::string::npos,
+                  text.find("c[0].nothere: Unknown identifier (object does not exist)."))
+            << text;
+        EXPECT_EQ(std::string::npos, text.find("c[1].nothere")) << text;
+        m_Editor->Close();
+    }
+
+    // Many changes while playing: the log stops growing at its bound and says so.
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    auto* audio = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), "audio", false);
+    ASSERT_NE(nullptr, audio);
+    int logged = -1;
+    for (int step = 0; logged < window.GetItemLog().GetMessagesCount() && step < 100; ++step)
+    {
+        logged = window.GetItemLog().GetMessagesCount();
+        audio->SetValue(0.0f);
+        audio->SetValue(128.0f);
+        m_Driver.PumpUntilIdle();
+    }
+    EXPECT_EQ(logged, window.GetItemLog().GetMessagesCount()) << "bounded";
+    const auto* last = window.GetItemLog().end() - 1;
+    EXPECT_NE(std::string::npos, std::string(last->text.GetString()).find("dropped"))
+        << last->text.GetString();
+    m_Editor->Close();
+    m_Editor->SetConnections(nullptr);
 }
 
 // Widgets of items made by a later count change draw from the same budget as the skin's own

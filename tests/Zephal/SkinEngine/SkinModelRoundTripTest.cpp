@@ -1,0 +1,253 @@
+// Saved states of models built from real model files, with collections in collections,
+// FOREACH and counts that follow values: what the model saves, it restores into a fresh load
+// and saves again unchanged, however often.
+
+#include "Support/ManualTimerProvider.h"
+#include "Support/TempFolder.h"
+#include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/SkinModel.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+#include "Zephal/SkinEngine/SkinParser.h"
+#include "Zephal/SkinEngine/StateRoundTrip.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zephal
+{
+namespace
+{
+
+using SkinEngine::CSkinModel;
+using SkinEngine::FindDynamicObject;
+using SkinEngine::TICaptureParam;
+
+// One load of a model file: its parser, model and factory.
+struct SLoad
+{
+    explicit SLoad(const std::string& path)
+        : parser(&log), model(&timer, nullptr, &log),
+          factory(new SkinEngine::CSkinModelFactory(&log, &parser, &model))
+    {
+        built = factory->Parse(path.c_str(), false);
+    }
+    ~SLoad()
+    {
+        factory.reset();
+        model.Clear();
+    }
+    TICaptureParam* Param(const std::string& id)
+    {
+        return FindDynamicObject<TICaptureParam>(model.GetAllObjects(), id.c_str(), false);
+    }
+    int Warnings() const { return log.GetMessagesCount(Core::IMessageLog::kWarning); }
+
+    Testing::CManualTimerProvider timer;
+    CoreUtilities::CMemMessageLog log;
+    SkinEngine::CSkinParser parser;
+    CSkinModel model;
+    std::unique_ptr<SkinEngine::CSkinModelFactory> factory;
+    bool built = false;
+};
+
+const char* const kNested =
+    "<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+    "<COLLECTION id=\"$item_id$.i\" item_name=\"j\" count=\"2\" max_count=\"8\" "
+    "persistent=\"true\"><PARAM id=\"$j$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+    "</COLLECTION>";
+
+// Each case: a model, the values set as a user sets them (in order), and values the loads
+// must show after every round.
+const struct SCase
+{
+    const char* name;
+    const char* body;
+    std::vector<std::pair<const char*, float>> edits;
+} kCases[] = {
+    {"nested",
+     kNested,
+     {{"c.count", 4},
+      {"c[2].i.count", 3},
+      {"c[2].i[2].p", 0.25f},
+      {"c[3].i.count", 1},
+      {"c[1].i.count", 0}}},
+    {"three levels",
+     "<COLLECTION id=\"a\" count=\"1\" max_count=\"12\" persistent=\"true\">"
+     "<COLLECTION id=\"$item_id$.b\" item_name=\"j\" count=\"1\" max_count=\"12\" "
+     "persistent=\"true\"><COLLECTION id=\"$j$.c\" item_name=\"k\" count=\"1\" max_count=\"12\" "
+     "persistent=\"true\"><PARAM id=\"$k$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+     "</COLLECTION></COLLECTION>",
+     {{"a.count", 11},
+      {"a[10].b.count", 10},
+      {"a[10].b[9].c.count", 12},
+      {"a[10].b[9].c[11].p", 0.5f},
+      {"a[2].b.count", 3},
+      {"a[2].b[2].c.count", 0}}},
+    {"FOREACH",
+     "<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+     "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+     "<FOREACH id=\"f\" collection_id=\"c\" item_name=\"x\">"
+     "<PARAM id=\"$x$.q\" max=\"1\" persistent=\"true\"/></FOREACH>",
+     {{"c.count", 5}, {"f[4].q", 0.5f}, {"c[3].p", 0.75f}}},
+    {"FOREACH over items of a nested collection, with collections in its items",
+     "<COLLECTION id=\"c\" count=\"1\" max_count=\"8\" persistent=\"true\">"
+     "<COLLECTION id=\"$item_id$.i\" item_name=\"j\" count=\"1\" max_count=\"8\" "
+     "persistent=\"true\"><PARAM id=\"$j$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+     "</COLLECTION>"
+     "<FOREACH id=\"f\" collection_id=\"c\" item_name=\"x\">"
+     "<COLLECTION id=\"$x$.k\" item_name=\"y\" count=\"1\" max_count=\"8\" persistent=\"true\">"
+     "<PARAM id=\"$y$.r\" max=\"1\" persistent=\"true\"/></COLLECTION></FOREACH>",
+     {{"c.count", 3},
+      {"c[2].i.count", 4},
+      {"c[2].i[3].p", 0.125f},
+      {"f[2].k.count", 5},
+      {"f[2].k[4].r", 0.375f}}},
+    {"a count that follows a stored value",
+     "<PARAM id=\"n\" max=\"8\" default=\"2\" type=\"integer\" persistent=\"true\"/>"
+     "<COLLECTION id=\"c\" count=\"2\" max_count=\"8\">"
+     "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+     "<PARAM_LINK from=\"n\" to=\"c.count\"/>",
+     {{"n", 5}, {"c[4].p", 0.5f}, {"c[1].p", 0.25f}}},
+};
+
+class SkinModelRoundTripTest : public ::testing::Test
+{
+protected:
+    std::string Write(const char* body)
+    {
+        m_Folder.WriteFile("model.xml", std::string("<MODEL>") + body + "</MODEL>");
+        return m_Folder.Join("model.xml");
+    }
+
+    Testing::CTempFolder m_Folder;
+};
+
+// Save, restore into a fresh load, save again: the same document, round after round, and
+// every value the user set is there in each load.
+TEST_F(SkinModelRoundTripTest, WhatIsSavedIsRestoredAndSavedAgainUnchanged)
+{
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.body);
+        std::unique_ptr<SLoad> load(new SLoad(path));
+        ASSERT_TRUE(load->built);
+        for (const auto& edit : c.edits)
+        {
+            TICaptureParam* param = load->Param(edit.first);
+            ASSERT_NE(nullptr, param) << edit.first;
+            param->SetValue(edit.second);
+        }
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            std::unique_ptr<SLoad> fresh;
+            const SkinEngine::SStateRoundTrip trip =
+                SkinEngine::RoundTripState(load->model,
+                                           [&]() -> Serialization::ISerializable*
+                                           {
+                                               fresh.reset(new SLoad(path));
+                                               return &fresh->model;
+                                           });
+            EXPECT_TRUE(trip.restored);
+            EXPECT_EQ(trip.saved, trip.savedAgain);
+            for (const auto& edit : c.edits)
+            {
+                TICaptureParam* param = fresh->Param(edit.first);
+                ASSERT_NE(nullptr, param) << edit.first;
+                EXPECT_EQ(edit.second, param->GetValue()) << edit.first;
+            }
+            EXPECT_EQ(0, fresh->Warnings());
+            load = std::move(fresh);
+        }
+    }
+}
+
+// A state written in another order (an older save, or a hand-made one) restores the same:
+// inner counts listed before their outer ones still find their items.
+TEST_F(SkinModelRoundTripTest, InnerCountsListedFirstStillFindTheirItems)
+{
+    SLoad load(Write(kNested));
+    ASSERT_TRUE(load.built);
+    CSkinModel::CState state;
+    state.AddParamState("c[3].i[4].p", 0.5f);
+    state.AddCollectionCountState("c[3].i.count", 5);
+    state.AddCollectionCountState("c.count", 4);
+    load.model.ApplyState(state);
+    ASSERT_NE(nullptr, load.Param("c[3].i[4].p"));
+    EXPECT_EQ(0.5f, load.Param("c[3].i[4].p")->GetValue());
+    EXPECT_EQ(5.0f, load.Param("c[3].i.count")->GetValue());
+    EXPECT_EQ(0, load.Warnings());
+}
+
+// Values stored for items the counts do not make (a state with more than the counts now give)
+// wait for their items: one message says so, they are saved again meanwhile, not dropped, and
+// an item the user makes later takes its stored values, nested counts included.
+TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereWaitForTheirItems)
+{
+    const std::string path = Write(kNested);
+    SLoad load(path);
+    ASSERT_TRUE(load.built);
+    CSkinModel::CState state;
+    state.AddCollectionCountState("c.count", 2);
+    state.AddParamState("c[5].i[0].p", 0.5f);
+    state.AddCollectionCountState("c[5].i.count", 3);
+    state.AddParamState("c[5].i[2].p", 0.125f);
+    state.AddParamState("c[1].i[6].p", 0.75f);
+    state.AddParamState("gone", 0.5f); // of no item: skipped as before
+    load.log.Clear();
+    load.model.ApplyState(state);
+    ASSERT_EQ(1, load.log.GetMessagesCount());
+    EXPECT_EQ(Core::IMessageLog::kInformation, load.log.begin()->type);
+    EXPECT_STREQ("The stored values of 4 objects of collection items that are not there wait "
+                 "for their items (the first: 'c[5].i.count'); they are saved again meanwhile",
+                 load.log.begin()->text.GetString());
+
+    CSkinModel::CState saved;
+    load.model.CaptureState(saved);
+    std::vector<std::string> names;
+    for (const auto& item : saved.GetParamStates())
+        names.push_back(item.GetName());
+    EXPECT_EQ((std::vector<std::string>{"c[0].i[0].p", "c[0].i[1].p", "c[1].i[0].p", "c[1].i[1].p",
+                                        "c[1].i[6].p", "c[5].i[0].p", "c[5].i[2].p"}),
+              names);
+    bool heldCount = false;
+    for (const auto& item : saved.GetCollectionCountStates())
+        heldCount |= std::string("c[5].i.count") == item.GetName() && item.GetValue() == 3;
+    EXPECT_TRUE(heldCount);
+
+    // The saved document comes back whole through a fresh load.
+    std::unique_ptr<SLoad> fresh;
+    const SkinEngine::SStateRoundTrip trip =
+        SkinEngine::RoundTripState(load.model,
+                                   [&]() -> Serialization::ISerializable*
+                                   {
+                                       fresh.reset(new SLoad(path));
+                                       return &fresh->model;
+                                   });
+    EXPECT_TRUE(trip.Holds()) << trip.saved << "\n" << trip.savedAgain;
+
+    // The user makes the items: they take what was stored, and it is saved once.
+    load.Param("c[1].i.count")->SetValue(7.0f);
+    load.Param("c.count")->SetValue(6.0f);
+    ASSERT_NE(nullptr, load.Param("c[1].i[6].p"));
+    EXPECT_EQ(0.75f, load.Param("c[1].i[6].p")->GetValue());
+    ASSERT_NE(nullptr, load.Param("c[5].i.count"));
+    EXPECT_EQ(3.0f, load.Param("c[5].i.count")->GetValue());
+    ASSERT_NE(nullptr, load.Param("c[5].i[2].p"));
+    EXPECT_EQ(0.125f, load.Param("c[5].i[2].p")->GetValue());
+    EXPECT_EQ(0.5f, load.Param("c[5].i[0].p")->GetValue());
+    load.model.CaptureState(saved);
+    int found = 0;
+    for (const auto& item : saved.GetParamStates())
+        found += std::string("c[1].i[6].p") == item.GetName() ? 1 : 0;
+    EXPECT_EQ(1, found);
+}
+
+} // namespace
+} // namespace Zephal
