@@ -15,6 +15,7 @@
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSObject.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Kit/X11/X11Presenter.h"
@@ -95,7 +96,9 @@ const char* const kUsage =
     "                         (the user interface runs 500 ms first); implies --editor\n"
     "  --snapshot-block N     take the snapshot after block N instead: the audio pauses there\n"
     "  --show                 show the editors live on the X display ($DISPLAY) while the\n"
-    "                         input plays in real time; implies --editor and --realtime\n"
+    "                         input plays in real time; implies --editor and --realtime;\n"
+    "                         the run ends with the input, also while an editor's alert,\n"
+    "                         menu or dialog is open\n"
     "  --realtime             pace the blocks to the sample rate (the user interface runs\n"
     "                         between them)\n"
     "  --screenshot FILE      with --show: write what the display shows of the first editor's\n"
@@ -703,6 +706,8 @@ public:
 
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
+    // The input's length in seconds (once, whatever happens at its end).
+    double Seconds() const { return m_Rate > 0 ? static_cast<double>(m_Frames) / m_Rate : 0.0; }
 
     // What Read does at the end of the input: ends (the default), starts again from the
     // beginning, or goes on with silence.
@@ -912,8 +917,13 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
     const int32_t status = s.module->Api().PlugSDK_SnapshotView(s.instance, path.c_str());
     if (status != PlugSDK_NoError)
     {
-        std::fprintf(stderr, "plughost: cannot write a snapshot of [%d] to %s (status %d)\n",
-                     s.token, path.c_str(), status);
+        // The editor's size tells the likeliest cause: a view with nothing to picture.
+        PlugSDK_Rect view = {0, 0, 0, 0};
+        s.module->Api().PlugSDK_GetViewRect(s.instance, &view);
+        std::fprintf(stderr,
+                     "plughost: cannot write a snapshot of [%d] to %s (status %d; the editor is "
+                     "%dx%d)\n",
+                     s.token, path.c_str(), status, view.right - view.left, view.bottom - view.top);
         return false;
     }
     // The size of the picture as written (the editor may have been cut to the screen, so the
@@ -965,6 +975,13 @@ struct SRun
     // The signals' pipe and its run-loop source while editors are live (-1 and 0: none).
     int interruptPipe[2] = {-1, -1};
     int interruptSource = 0;
+    // While editors are live on a display: the timer that prints alerts as they appear and
+    // ends the run once its input is over while a dialog holds the user interface (null:
+    // none). The input is over when the audio thread has read its end, or, before the audio
+    // starts, at inputEnd (the run's start plus the input's length; 0: never).
+    Platform::Kit::CFRunLoopTimerRef watchTimer = nullptr;
+    Platform::Kit::CFAbsoluteTime inputEnd = 0;
+    std::atomic<bool> inputDone{false};
 };
 
 // Ends the run from the user interface's side (a signal, an editor's window closed): every
@@ -1221,17 +1238,15 @@ void SetUpInstances(SRun& run)
         exitCode = 1;
 }
 
-// Alerts of the editors (skin reports among them) are answered with their default button
-// and file panels cancelled when nobody is at a display; alerts are always printed (on
-// standard error), file panels with --verbose.
-void ServeAlerts(SRun& run)
+// Prints the alerts (and with --verbose the file panels) that appeared since the last call.
+// An alert is recorded as it opens, so on a display it is printed while it waits for its
+// answer (the watch timer calls this inside its modal loop), not once it has been answered.
+void PrintNewAlerts(SRun& run)
 {
     const SOptions& o = run.o;
     const std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
     size_t& alertsSeen = run.alertsSeen;
-    size_t& alertsScripted = run.alertsScripted;
     size_t& panelsSeen = run.panelsSeen;
-    size_t& panelsScripted = run.panelsScripted;
     Platform::Kit::CKitDriver driver;
     const auto& panels = driver.PanelRecords();
     for (; panelsSeen < panels.size(); ++panelsSeen)
@@ -1249,12 +1264,65 @@ void ServeAlerts(SRun& run)
                      alert.InformativeText.empty() ? "" : ": ",
                      OneLine(alert.InformativeText).c_str());
     }
+}
+
+// Alerts of the editors (skin reports among them) are answered with their default button
+// and file panels cancelled when nobody is at a display; alerts are always printed (on
+// standard error), file panels with --verbose.
+void ServeAlerts(SRun& run)
+{
+    const std::unique_ptr<Platform::Kit::CX11Presenter>& presenter = run.presenter;
+    size_t& alertsScripted = run.alertsScripted;
+    size_t& panelsScripted = run.panelsScripted;
+    Platform::Kit::CKitDriver driver;
+    PrintNewAlerts(run);
     if (presenter)
         return;
-    for (; alertsScripted < records.size() + 16; ++alertsScripted)
+    for (; alertsScripted < driver.AlertRecords().size() + 16; ++alertsScripted)
         driver.ScriptAlert(1000);
-    for (; panelsScripted < panels.size() + 16; ++panelsScripted)
+    for (; panelsScripted < driver.PanelRecords().size() + 16; ++panelsScripted)
         driver.ScriptPanel(false);
+}
+
+void OnWatchTimer(Platform::Kit::CFRunLoopTimerRef, void* info)
+{
+    SRun& run = *static_cast<SRun*>(info);
+    PrintNewAlerts(run);
+    // A dialog (an alert, a menu, a panel) holds the user interface past the input's end: the
+    // run ends on time all the same, as when the editor's window is closed. Without one the
+    // main loop sees the end itself.
+    const bool over =
+        run.inputDone.load() ||
+        (run.inputEnd > 0 && Platform::Kit::CFAbsoluteTimeGetCurrent() >= run.inputEnd);
+    if (over && !run.stop.load() && Platform::Kit::NSApp()->GetModalDepth() > 0)
+        EndRun(run);
+}
+
+// The watch timer runs in every run-loop mode, modal ones among them, from when the editors
+// start to open on a display until the run ends.
+void WatchRun(SRun& run)
+{
+    if (run.watchTimer != nullptr)
+        return;
+    const Platform::Kit::CFTimeInterval interval = 0.05;
+    Platform::Kit::CFRunLoopTimerContext context{0, &run, nullptr, nullptr, nullptr};
+    run.watchTimer = Platform::Kit::CFRunLoopTimerCreate(
+        Platform::Kit::kCFAllocatorDefault, Platform::Kit::CFAbsoluteTimeGetCurrent() + interval,
+        interval, 0, 0, &OnWatchTimer, &context);
+    if (run.watchTimer != nullptr)
+        Platform::Kit::CFRunLoopAddTimer(Platform::Kit::CFRunLoopGetCurrent(), run.watchTimer,
+                                         Platform::Kit::kCFRunLoopCommonModes);
+}
+
+void UnwatchRun(SRun& run)
+{
+    if (run.watchTimer == nullptr)
+        return;
+    Platform::Kit::CFRunLoopRemoveTimer(Platform::Kit::CFRunLoopGetCurrent(), run.watchTimer,
+                                        Platform::Kit::kCFRunLoopCommonModes);
+    Platform::Kit::CFRunLoopTimerInvalidate(run.watchTimer);
+    Platform::Kit::CFRelease(run.watchTimer);
+    run.watchTimer = nullptr;
 }
 
 // Editors: one host window per instance; the X display when asked for and reachable.
@@ -1313,6 +1381,14 @@ void OpenEditors(SRun& run)
     else if (o.loop || o.hold)
         std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
                      o.loop ? "--loop" : "--hold");
+    if (presenter)
+    {
+        // The input plays in real time: a dialog that holds the editors' opening past its
+        // length does not hold the run.
+        if (!endless)
+            run.inputEnd = Platform::Kit::CFAbsoluteTimeGetCurrent() + input.Seconds();
+        WatchRun(run);
+    }
     host.onResize = [&host, &instances](int32_t token)
     {
         PlugHost::SHostWindow* window = host.FindByToken(token);
@@ -1346,7 +1422,10 @@ void OpenEditors(SRun& run)
     }
     // Without a live editor nothing serves the signals: they end the process as by default.
     if (!editors)
+    {
         UnwatchInterrupts(run);
+        UnwatchRun(run);
+    }
     snapshotWanted = !o.snapshot.empty() && !instances.empty();
     if (snapshotWanted && !editors)
     {
@@ -1375,6 +1454,8 @@ void Render(SRun& run)
     bool pausedForSnapshot = false; // under host.lock
     bool resume = false;            // under host.lock
     const int pauseAfter = snapshotWanted && editors ? o.snapshotBlock : 0;
+    // From here the audio thread tells when the input is over.
+    run.inputEnd = 0;
     std::thread audio(
         [&]()
         {
@@ -1419,6 +1500,7 @@ void Render(SRun& run)
                 if (!s.outputControls.empty())
                     host.Print(OutputControlsLine(s, block) + " (end)");
             done = true;
+            run.inputDone = true;
             std::lock_guard<std::mutex> guard(host.lock);
             host.wake.notify_one();
         });
@@ -1577,6 +1659,7 @@ int RunHost(const SOptions& o)
     DestroyInstances(run);
     run.modules.clear();
     UnwatchInterrupts(run);
+    UnwatchRun(run);
     if (run.presenter)
         run.presenter->Stop();
     return run.exitCode;

@@ -19,6 +19,7 @@ using Zephal::DataModel::Objects::CEnumToText;
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::CParamValueToText;
 using Zephal::DataModel::Objects::IConstParamInfo;
+using Zephal::DataModel::Objects::IsOn;
 using Zephal::Math::FunctionsLibrary::FromdB;
 
 namespace
@@ -255,14 +256,16 @@ void CQuorvanePro::ApplyParameters(const float* v)
     m_Engine.SetOffsetGain(FromdB(2.0f * v[kOffset]));
     m_Engine.SetPeakFall(static_cast<float>(v[kPeakReset] / fs));
 
+    // On/off settings are read by the rule every parameter is read by (Objects::IsOn).
+    const CParamInfos::ItemVector& infos = Tables().inputs.GetItems();
     // Any change of a button, press or release, restarts what it resets.
-    const bool resetPeak = v[kResetPeak] > 0.5f;
+    const bool resetPeak = IsOn(v[kResetPeak], infos[kResetPeak]);
     if (resetPeak != m_ResetPeakState)
     {
         m_ResetPeakState = resetPeak;
         m_Engine.ResetPeak();
     }
-    const bool resetAverage = v[kResetAverage] > 0.5f;
+    const bool resetAverage = IsOn(v[kResetAverage], infos[kResetAverage]);
     if (resetAverage != m_ResetAverageState)
     {
         m_ResetAverageState = resetAverage;
@@ -272,7 +275,8 @@ void CQuorvanePro::ApplyParameters(const float* v)
     for (int k = 0; k < 3; ++k)
     {
         CPitchTransform& transform = m_PitchTransforms[k];
-        transform.reverse = v[kCenterPitchReverse + 3 * k] > 0.5f;
+        transform.reverse =
+            IsOn(v[kCenterPitchReverse + 3 * k], infos[kCenterPitchReverse + 3 * k]);
         transform.amount = v[kCenterPitchAmount + 3 * k] * 0.01f;
         transform.offset = v[kCenterPitchOffset + 3 * k] * 0.01f;
     }

@@ -556,14 +556,20 @@ std::string SavedPath(const std::string& path, const std::vector<std::string>& t
     return path + "." + types.front();
 }
 
+std::string RememberedFolder(const std::vector<std::string>& types)
+{
+    const std::map<std::string, std::string>::const_iterator last =
+        LastFolders().find(KindOf(types));
+    return last != LastFolders().end() && IsFolder(last->second) ? last->second : std::string();
+}
+
 std::string StartFolder(const std::string& proposed, const std::vector<std::string>& types)
 {
     if (!proposed.empty())
         return proposed;
-    const std::map<std::string, std::string>::const_iterator last =
-        LastFolders().find(KindOf(types));
-    if (last != LastFolders().end() && IsFolder(last->second))
-        return last->second;
+    const std::string remembered = RememberedFolder(types);
+    if (!remembered.empty())
+        return remembered;
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/' && IsFolder(home))
         return home;

@@ -81,6 +81,9 @@ std::string SavedPath(const std::string& path, const std::vector<std::string>& t
 // file (no types) starts where the last file of any kind was chosen.
 std::string StartFolder(const std::string& proposed,
                         const std::vector<std::string>& types = std::vector<std::string>());
+// The folder remembered for a panel of the types (see StartFolder) while it is there; empty
+// when no file of that kind was chosen yet, or its folder has gone.
+std::string RememberedFolder(const std::vector<std::string>& types = std::vector<std::string>());
 // Remembers the folder of a chosen absolute path for the next panel of the same types (and of
 // any file) without a proposal.
 void RememberFolderOf(const std::string& path,

@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSApplication.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/DispatchBracket.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSEvent.h"
@@ -215,7 +216,10 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
             std::function<void()> script = std::move(m_Impl->Scripts.front());
             m_Impl->Scripts.pop_front();
             CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-            script();
+            {
+                CDispatchBracketScope bracket;
+                script();
+            }
             Kit::Release(pool);
             if (!running())
                 break;
@@ -385,6 +389,7 @@ void CNSApplication::SendEvent(CNSEvent* event)
         data.Location = menu->ConvertScreenToBase(screen);
         CNSEvent* moved = CNSEvent::New(data, menu);
         CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
+        CDispatchBracketScope bracket;
         CNSView* content = menu->GetContentView();
         if (NSPointInRect(screen, menu->GetFrame()) || !content)
             menu->SendEvent(moved);
@@ -416,7 +421,10 @@ void CNSApplication::SendEvent(CNSEvent* event)
         return;
     }
     CNSAutoreleasePool* pool = CNSAutoreleasePool::New();
-    window->SendEvent(event);
+    {
+        CDispatchBracketScope bracket;
+        window->SendEvent(event);
+    }
     Kit::Release(pool);
 }
 

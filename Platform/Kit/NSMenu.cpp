@@ -191,19 +191,15 @@ private:
         CNSWindow* window = GetWindow();
         if (!sub || !window)
             return false;
-        const NSSize size = SizeFor(sub);
         const NSRect frame = window->GetFrame();
-        const NSRect screen = CNSScreen::MainScreen()->GetFrame();
-        // Beside the item, its first row level with it; to the left when the right side has
-        // no room, and kept on the screen.
-        double x = frame.origin.x + frame.size.width - 2;
-        if (x + size.width > screen.origin.x + screen.size.width)
-            x = std::max(screen.origin.x, frame.origin.x - size.width + 2);
-        double top = frame.origin.y + frame.size.height - RowTop(m_Menu, row) + 2;
-        top = std::min(top, screen.origin.y + screen.size.height);
-        const double y = std::max(screen.origin.y, top - size.height);
+        // Beside the item, overlapping the menu by 2 pixels, its first row level with the
+        // item (or its last one, flipped up); flipped to the left without room on the right.
+        const double rowTop = frame.origin.y + frame.size.height - RowTop(m_Menu, row);
+        const NSRect beside = NSMakeRect(frame.origin.x + 2, rowTop - kRowHeight - 2,
+                                         std::max(0.0, frame.size.width - 4), kRowHeight + 4);
         CNSWindow* child =
-            OpenMenuWindow(sub, NSMakeRect(x, y, size.width, size.height), m_Tracking, m_Level + 1);
+            OpenMenuWindow(sub, CNSScreen::PlacePopup(beside, SizeFor(sub), kPopupSubmenu),
+                           m_Tracking, m_Level + 1);
         if (child)
             m_Tracking->Windows.push_back(child);
         return child != nullptr;
@@ -354,16 +350,21 @@ private:
         {
             // The up and down arrows move over the items that can be chosen.
             const long step = IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ? -1 : 1;
-            long row = view->m_Highlighted;
+            // Nothing highlighted: Up starts past the end (the last item), Down before the
+            // start (the first).
+            long row = view->m_Highlighted >= 0 && view->m_Highlighted < count
+                           ? view->m_Highlighted
+                           : (step < 0 ? count : -1);
             for (long n = 0; n < count; ++n)
             {
                 row = (row + step + count) % count;
-                CNSMenuItem* item = view->m_Menu->GetItems()[static_cast<size_t>(row)];
-                if (!item->IsSeparatorItem() && item->IsEffectivelyEnabled())
+                if (CanChoose(view->m_Menu->GetItems()[static_cast<size_t>(row)]))
+                {
+                    view->m_Highlighted = row;
+                    view->SetNeedsDisplay(true);
                     break;
+                }
             }
-            view->m_Highlighted = row;
-            view->SetNeedsDisplay(true);
         }
     }
 
@@ -794,15 +795,17 @@ CNSMenuItem* CNSMenu::Track(NSRect screenRect, long selectedIndex, const char* c
 
 CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, const char* call)
 {
-    const NSSize size = CKitMenuView::SizeFor(this);
-    // The selected item lies over the rectangle; without one the menu hangs below it.
-    const double top = selectedIndex >= 0 ? screenRect.origin.y + screenRect.size.height +
-                                                CKitMenuView::RowTop(this, selectedIndex)
-                                          : screenRect.origin.y;
+    // The selected item lies over the rectangle; without one the menu hangs below it. Where
+    // the screen has no room it opens upwards (above that line) or leftwards.
+    NSRect anchor = screenRect;
+    if (selectedIndex >= 0)
+    {
+        anchor.origin.y += screenRect.size.height + CKitMenuView::RowTop(this, selectedIndex);
+        anchor.size.height = 0;
+    }
     SMenuTracking tracking;
     CNSWindow* window = CKitMenuView::OpenMenuWindow(
-        this, NSMakeRect(screenRect.origin.x, top - size.height, size.width, size.height),
-        &tracking, 0);
+        this, CNSScreen::PlacePopup(anchor, CKitMenuView::SizeFor(this), kPopupMenu), &tracking, 0);
     if (!window)
         return nullptr;
     tracking.Windows.push_back(window);

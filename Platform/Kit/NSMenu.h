@@ -24,7 +24,12 @@
 //   NSEventTrackingRunLoopMode until a click on an item, a click elsewhere or Escape; the
 //   pointer resting on an item with a sub-menu cascades the sub-menu in a window beside the
 //   item; the press that opened the menu may drag onto an item and choose it by its release, or
-//   dismiss by a release outside the menus), else from the modal watchdog (a fault; dismissed).
+//   dismiss by a release outside the menus; Up and Down highlight the previous or next item
+//   that can be chosen, wrapping, and with none highlighted Up takes the last and Down the
+//   first; Return chooses it), else from the modal watchdog (a fault; dismissed). The menu
+//   window hangs below the rectangle, or with the selected item over it, and a sub-menu's
+//   beside its item; both flip up or left where the screen has no room
+//   (CNSScreen::PlacePopup).
 //   Every tracking is recorded (titles, enabled, state, position). Track does not send the
 //   action: SendItemAction does (with the item as sender, to its own target, so an item of a
 //   sub-menu reports to its own target).

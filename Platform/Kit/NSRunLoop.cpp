@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/DispatchBracket.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSThread.h"
@@ -684,6 +685,7 @@ bool CNSRunLoop::RunPass(CFRunLoopMode mode, double waitSeconds)
         }
     }
     DrainWake();
+    CDispatchBracketScope bracket;
     bool handled = FireTimers(mode);
     handled = RunPerforms() || handled;
     handled = ServeSources(mode, 0) || handled;

@@ -15,12 +15,43 @@ namespace
 {
 // The Kit's screen list; replaced as a whole when the frames change.
 CNSArray* g_Screens = nullptr;
-// Their frames, for the Kit's own queries (empty: the default screen).
+// Their frames and visible frames, for the Kit's own queries (empty: the default screen).
 std::vector<NSRect> g_Frames;
+std::vector<NSRect> g_VisibleFrames;
 // Whether the frames are the default screen's (nobody set any), which may grow.
 bool g_DefaultScreen = true;
 
 const NSRect kDefaultScreen = NSMakeRect(0, 0, 1920, 1080);
+
+double Finite(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+// Where a popup of a length goes along one axis of a screen [low, high]: at its preferred
+// start when it fits there, else at the other one when that fits (flip), else on the side with
+// more room (flip) or where preferred (no flip), moved onto the screen. keepHigh: a popup
+// longer than the screen keeps its high end on it (the top, y being upwards), else its low end.
+double PlaceOnAxis(double preferred, double other, bool flip, double length, double low,
+                   double high, bool keepHigh)
+{
+    auto fits = [&](double start) { return start >= low && start + length <= high; };
+    double start = preferred;
+    if (!fits(preferred) && flip)
+    {
+        if (fits(other))
+            start = other;
+        else
+        {
+            // The room each side leaves on the screen.
+            auto room = [&](double s) { return std::min(s + length, high) - std::max(s, low); };
+            start = room(other) > room(preferred) ? other : preferred;
+        }
+    }
+    if (length > high - low)
+        return keepHigh ? high - length : low;
+    return std::max(low, std::min(start, high - length));
+}
 
 } // namespace
 
@@ -36,20 +67,41 @@ CNSObject* CNSScreen::Create(Class cls)
     return new CNSScreen(cls);
 }
 
-void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames)
+void CNSScreen::SetScreenFrames(const std::vector<NSRect>& frames,
+                                const std::vector<NSRect>& visibleFrames)
 {
     g_DefaultScreen = frames.empty();
-    ReplaceScreens(frames.empty() ? std::vector<NSRect>{kDefaultScreen} : frames);
+    ReplaceScreens(frames.empty() ? std::vector<NSRect>{kDefaultScreen} : frames,
+                   frames.empty() ? std::vector<NSRect>{} : visibleFrames);
 }
 
-void CNSScreen::ReplaceScreens(const std::vector<NSRect>& list)
+void CNSScreen::ReplaceScreens(const std::vector<NSRect>& list,
+                               const std::vector<NSRect>& visibleFrames)
 {
+    // Each visible frame within its screen; none, or one that leaves nothing, is the frame.
+    std::vector<NSRect> visible;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const NSRect part =
+            i < visibleFrames.size() ? NSIntersectionRect(list[i], visibleFrames[i]) : list[i];
+        visible.push_back(part.size.width > 0 && part.size.height > 0 ? part : list[i]);
+    }
+    // The same screens again keep their objects (a display repeats its properties).
+    auto same = [](const std::vector<NSRect>& a, const std::vector<NSRect>& b)
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const NSRect& x, const NSRect& y) { return NSEqualRects(x, y); });
+    };
+    if (g_Screens && same(list, g_Frames) && same(visible, g_VisibleFrames))
+        return;
     CNSArray* screens = CNSArray::NewWithCapacity(CNSArray::GetNSArrayClass(), list.size());
     screens->MarkKitOwned();
-    for (const NSRect& frame : list)
+    for (size_t i = 0; i < list.size(); ++i)
     {
         CNSScreen* screen = static_cast<CNSScreen*>(CNSObject::Alloc(GetNSScreenClass()));
-        screen->m_Frame = frame;
+        screen->m_Frame = list[i];
+        screen->m_VisibleFrame = visible[i];
         screen->MarkKitOwned();
         screens->Append(screen);
         Kit::Release(screen);
@@ -57,6 +109,7 @@ void CNSScreen::ReplaceScreens(const std::vector<NSRect>& list)
     CNSArray* previous = g_Screens;
     g_Screens = screens;
     g_Frames = list;
+    g_VisibleFrames = visible;
     Kit::Release(previous);
 }
 
@@ -74,7 +127,8 @@ void CNSScreen::GrowDefaultScreenToHold(NSSize size)
     if (!(width > current.size.width || height > current.size.height))
         return;
     ReplaceScreens({NSMakeRect(0, 0, std::max(width, current.size.width),
-                               std::max(height, current.size.height))});
+                               std::max(height, current.size.height))},
+                   {});
 }
 
 void CNSScreen::ResetScreens()
@@ -111,6 +165,61 @@ NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
     return best;
 }
 
+NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement)
+{
+    const double width = std::max(0.0, Finite(size.width, 0));
+    const double height = std::max(0.0, Finite(size.height, 0));
+    const NSRect main = g_Frames.empty() ? kDefaultScreen : g_Frames.front();
+    NSRect a = NSMakeRect(Finite(anchor.origin.x, main.origin.x),
+                          Finite(anchor.origin.y, main.origin.y + main.size.height),
+                          std::max(0.0, Finite(anchor.size.width, 0)),
+                          std::max(0.0, Finite(anchor.size.height, 0)));
+    // A point anchor is held by the screen the point lies on; the pop-up keeps to the part
+    // of it the desktop's panels leave.
+    const NSRect holding = FrameOfScreenHolding(NSMakeRect(
+        a.origin.x, a.origin.y, std::max(1.0, a.size.width), std::max(1.0, a.size.height)));
+    NSRect screen = holding;
+    for (size_t i = 0; i < g_Frames.size() && i < g_VisibleFrames.size(); ++i)
+    {
+        if (NSEqualRects(g_Frames[i], holding))
+        {
+            screen = g_VisibleFrames[i];
+            break;
+        }
+    }
+    const double left = a.origin.x, right = a.origin.x + a.size.width;
+    const double bottom = a.origin.y, top = a.origin.y + a.size.height;
+    double x = left, y = bottom - height;
+    double otherX = x, otherY = y;
+    bool flipX = false, flipY = false;
+    switch (placement)
+    {
+    case kPopupMenu:
+        otherX = right - width;
+        otherY = top;
+        flipX = flipY = true;
+        break;
+    case kPopupSubmenu:
+        x = right;
+        otherX = left - width;
+        y = top - height;
+        otherY = bottom;
+        flipX = flipY = true;
+        break;
+    case kPopupToolTip:
+        otherY = top;
+        flipY = true;
+        break;
+    case kPopupPanel:
+        break;
+    }
+    const double screenRight = screen.origin.x + screen.size.width;
+    const double screenTop = screen.origin.y + screen.size.height;
+    return NSMakeRect(PlaceOnAxis(x, otherX, flipX, width, screen.origin.x, screenRight, false),
+                      PlaceOnAxis(y, otherY, flipY, height, screen.origin.y, screenTop, true),
+                      width, height);
+}
+
 CNSScreen* CNSScreen::MainScreen()
 {
     CNSArray* screens = Screens();
@@ -122,6 +231,13 @@ NSRect CNSScreen::GetFrame() const
     static const SEL s_Frame = RegisterSelector("frame");
     NoteOperation(GetClass(), s_Frame, true);
     return m_Frame;
+}
+
+NSRect CNSScreen::GetVisibleFrame() const
+{
+    static const SEL s_VisibleFrame = RegisterSelector("visibleFrame");
+    NoteOperation(GetClass(), s_VisibleFrame, true);
+    return m_VisibleFrame;
 }
 
 } // namespace Kit

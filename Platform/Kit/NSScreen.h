@@ -7,7 +7,12 @@
 // - Screens answers the Kit's array of screens (not retained for the caller; valid until the
 //   frames change). MainScreen is its first entry (never null: an empty list set by a caller is
 //   replaced by the default screen).
-// - SetScreenFrames replaces the list; ResetScreens puts the default back.
+// - SetScreenFrames replaces the list; ResetScreens puts the default back. Each screen also has
+//   a visible frame (visibleFrame): the part that windows and pop-ups may cover, without the
+//   desktop's own panels. It is the frame unless visible frames are given (one per screen, in
+//   order); a visible frame is held within its screen's frame, and one that is missing or
+//   leaves nothing of it counts as the whole frame. Setting the frames a screen list has
+//   already keeps that list.
 // - FrameOfScreenHolding answers the frame of the screen that holds the largest part of a
 //   rectangle (the main screen's when it lies on none); it is the Kit's own query (neither
 //   counted nor logged as an operation).
@@ -17,6 +22,22 @@
 //   to at most kMaxGrownScreenEdge on each edge and kMaxGrownScreenPixels in all (the bounds of
 //   a picture), never shrinks, and is back at its default size when the screens are reset.
 //   Frames set by a presenter (a display's screen) or a test are kept as they are.
+// - PlacePopup is the one rule for where a pop-up (a menu, a sub-menu, a tooltip, a type-in
+//   box) goes: the frame of a popup of a size beside an anchor rectangle (screen coordinates),
+//   within the frame of the screen holding the anchor (held as the FrameOfScreenHolding query,
+//   so neither counted nor logged), in its visible frame.
+//   - kPopupMenu: below the anchor, left edges aligned; where the screen has no room below it
+//     goes above the anchor (its bottom edge at the anchor's top), where it has none to the
+//     right its right edge lines up with the anchor's.
+//   - kPopupSubmenu: right of the anchor, top edges aligned; else left of it, or bottom edges
+//     aligned.
+//   - kPopupToolTip: below the anchor, else above it (it never covers the anchor: the pointer),
+//     shifted sideways to lie on the screen.
+//   - kPopupPanel: its top-left corner at the anchor's bottom-left one, shifted both ways to
+//     lie on the screen (it may cover the anchor).
+//   A popup that fits on neither side takes the side with more room and is then shifted onto
+//   the screen; one larger than the screen keeps its left and top edges on it. Non-finite or
+//   negative sizes count as 0, a non-finite anchor as the screen's top-left corner.
 //
 // Threads: the UI thread's (off-thread use records a fault).
 
@@ -31,30 +52,46 @@ namespace Kit
 
 class CNSArray;
 
+enum EPopupPlacement
+{
+    kPopupMenu,
+    kPopupSubmenu,
+    kPopupToolTip,
+    kPopupPanel
+};
+
 class CNSScreen : public CNSObject
 {
 public:
     static Class GetNSScreenClass();
     static CNSArray* Screens();
     static CNSScreen* MainScreen();
-    static void SetScreenFrames(const std::vector<NSRect>& frames);
+    static void SetScreenFrames(const std::vector<NSRect>& frames,
+                                const std::vector<NSRect>& visibleFrames = {});
     static void ResetScreens();
     static NSRect FrameOfScreenHolding(NSRect rect);
     static void GrowDefaultScreenToHold(NSSize size);
+    static NSRect PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement);
     static constexpr double kMaxGrownScreenEdge = 16384;
     static constexpr double kMaxGrownScreenPixels = 64.0 * 1024 * 1024;
 
     NSRect GetFrame() const;
+    NSRect GetVisibleFrame() const;
 
     static CNSObject* Create(Class cls);
 
 private:
     // Replaces the list and the frames the Kit's queries use.
-    static void ReplaceScreens(const std::vector<NSRect>& frames);
+    static void ReplaceScreens(const std::vector<NSRect>& frames,
+                               const std::vector<NSRect>& visibleFrames);
 
-    explicit CNSScreen(Class cls) : CNSObject(cls), m_Frame(NSMakeRect(0, 0, 1920, 1080)) {}
+    explicit CNSScreen(Class cls)
+        : CNSObject(cls), m_Frame(NSMakeRect(0, 0, 1920, 1080)), m_VisibleFrame(m_Frame)
+    {
+    }
 
     NSRect m_Frame;
+    NSRect m_VisibleFrame;
 };
 
 } // namespace Kit

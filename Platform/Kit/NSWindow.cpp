@@ -1,6 +1,7 @@
 #include "Platform/Kit/NSWindow.h"
 
 #include "Platform/Kit/Diagnostics.h"
+#include "Platform/Kit/DispatchBracket.h"
 #include "Platform/Kit/KitInternal.h"
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSApplication.h"
@@ -855,6 +856,7 @@ bool CNSWindow::DisplayAllWindows()
     for (CNSWindow* w : windows)
         Kit::Retain(w);
     bool drew = false;
+    CDispatchBracketScope bracket;
     for (CNSWindow* w : windows)
     {
         drew = w->DisplayIfNeeded() || drew;

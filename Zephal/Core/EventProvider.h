@@ -5,12 +5,15 @@
 // Re-entrancy: a listener may notify the same provider again (a nested pass skips only the
 // entries running further up the stack), add listeners (they run in every unfinished pass) and
 // remove any listener, itself included. A listener may even destroy the provider: the passes
-// then stop without touching it again.
+// then stop without touching it again. Every pass is a deferred-destruction scope
+// (DeferredDestruction.h): objects handed over for destruction while it runs are destroyed
+// once the outermost scope ends.
 //
 // Threads: one thread at a time: listeners are added, removed and notified on one thread
 // (CMTEventProvider is the provider for several threads).
 
 #include "Zephal/Core/Command.h"
+#include "Zephal/Core/DeferredDestruction.h"
 
 namespace Zephal
 {
@@ -143,6 +146,9 @@ public:
     // listeners (the caller must then touch nothing of its own either).
     template <class F> bool Run(F const& execute)
     {
+        // A listener may remove the object it runs in (a collection item whose own link drops
+        // the count): such objects are destroyed after the outermost pass or dispatch.
+        CDeferredDestruction::CScope scope;
         CPass pass;
         pass.outer = m_Passes;
         m_Passes = &pass;

@@ -70,6 +70,13 @@ public:
     // Reader thread.
     void Update() override { Publish(); }
 
+    // Source's thread: the source is going; the proxy follows source (MTProxyBase.h).
+    void FollowSource(ConstInterface* source)
+    {
+        this->SwapSource(source, new Core::TCommand<Self>(this, &Self::RefreshPending));
+        RefreshPending();
+    }
+
 protected:
     // Source's thread: takes the source's value as pending and posts an update.
     void RefreshPending()

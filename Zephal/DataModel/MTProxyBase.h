@@ -10,7 +10,12 @@
 //   takes the source's value;
 // - calls DetachFromSource first in its destructor, so that no listener of the source runs on
 //   a proxy that is half gone;
-// - implements Update (reader thread).
+// - implements Update (reader thread);
+// - offers FollowSource(source) (source's thread): the source is going (an object of a
+//   collection item of the source's model), so the proxy detaches from it and follows the
+//   object given instead (the source model's fallback object of its kind, which lives as long
+//   as that model), whose value reaches the reader thread as any change does. From then on the
+//   record (GetInfo) is the new source's too.
 //
 // Lifetime and threads: as for the proxies (CaptureValueMTProxy.h).
 //
@@ -22,6 +27,8 @@
 #include "Zephal/DataModel/Objects/CaptureObjectProxy.h"
 #include "Zephal/DataModel/MTProxyCapture.h"
 #include "Zephal/System/ThreadInvoker.h"
+
+#include <atomic>
 
 namespace Zephal
 {
@@ -43,11 +50,14 @@ public:
     Core::IEventProvider& GetValueChangedEvent() override { return m_ValueChangedEvent; }
     // The source's record, read on the calling thread (records are fixed once the source
     // exists).
+    // The record is read through its own atomic pointer: FollowSource may replace the source on
+    // the source's thread meanwhile.
     const IInfo& GetInfo() const override
     {
-        return static_cast<const ConstInterface*>(m_Source)->GetInfo();
+        return static_cast<const ConstInterface*>(m_InfoSource.load(std::memory_order_acquire))
+            ->GetInfo();
     }
-    IInfo& GetInfo() override { return m_Source->GetInfo(); }
+    IInfo& GetInfo() override { return m_InfoSource.load(std::memory_order_acquire)->GetInfo(); }
     Core::IEventProvider& GetBeginCaptureEvent() override
     {
         return m_Capture.GetBeginCaptureEvent();
@@ -60,7 +70,7 @@ protected:
                       System::IThreadInvoker* sourceInvoker)
         : m_ReaderInvoker(readerInvoker), m_SourceInvoker(sourceInvoker), m_Capture(readerInvoker),
           m_Source(source), m_ValueListener(nullptr), m_BeginListener(nullptr),
-          m_EndListener(nullptr)
+          m_EndListener(nullptr), m_InfoSource(source)
     {
     }
 
@@ -106,6 +116,16 @@ protected:
         }
     }
 
+    // Source's thread, for the derived FollowSource: detaches from the source, then takes
+    // source in its place and attaches to it (valueListener owned from here on).
+    void SwapSource(ConstInterface* source, Core::ICommand* valueListener)
+    {
+        Detach();
+        m_Source = source;
+        m_InfoSource.store(source, std::memory_order_release);
+        AttachListeners(valueListener);
+    }
+
     // Source's thread: takes the source's gesture state as pending and posts a publication.
     void RefreshPendingCapture() { m_Capture.OnSourceCapture(m_Source->IsCaptured()); }
 
@@ -132,6 +152,7 @@ private:
     Core::ICommand* m_ValueListener;
     Core::ICommand* m_BeginListener;
     Core::ICommand* m_EndListener;
+    std::atomic<ConstInterface*> m_InfoSource; // m_Source, for the reader's GetInfo
 };
 
 // The writable form over a read-only proxy class Const (built on TConstMTProxyBase): the
@@ -179,15 +200,28 @@ protected:
     }
 
     // Runs work on the source's thread and returns after it ran (nothing without a source).
+    // The source is read there: FollowSource replaces it on that thread.
     template <class F> void RunOnSource(F work)
     {
-        if (m_MutableSource != nullptr)
-        {
-            Detail::InvokeAndWait(this->m_SourceInvoker, work);
-        }
+        Detail::InvokeAndWait(this->m_SourceInvoker,
+                              [this, &work]
+                              {
+                                  if (m_MutableSource != nullptr)
+                                  {
+                                      work();
+                                  }
+                              });
     }
 
-    Interface* m_MutableSource;
+    Interface* m_MutableSource; // the source's thread's (set at construction, then there only)
+
+public:
+    // Source's thread: as the read-only form's; writes go to source from then on.
+    void FollowSource(Interface* source)
+    {
+        m_MutableSource = source;
+        Const::FollowSource(source);
+    }
 };
 
 } // namespace DataModel

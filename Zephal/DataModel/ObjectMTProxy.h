@@ -78,6 +78,13 @@ public:
     // Reader thread.
     void Update() override { Publish(); }
 
+    // Source's thread: the source is going; the proxy follows source (MTProxyBase.h).
+    void FollowSource(ConstInterface* source)
+    {
+        this->SwapSource(source, new Core::TCommand<Self>(this, &Self::RefreshPending));
+        RefreshPending();
+    }
+
 protected:
     // Source's thread: replaces the pending clone by a clone of the source's function and posts
     // an update when none was pending. A failed clone changes nothing.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zephal
@@ -69,6 +70,7 @@ enum EKind
 struct SExposedEntry
 {
     std::string name;
+    std::string sourceId; // the identifier in the source
     EKind kind;
     void* face;
 };
@@ -115,14 +117,67 @@ bool FindKind(Runtime::IDynamicObject& object, EKind& kind, void*& face)
 // Source's thread: the exposed objects in the dictionary's order, with their target names.
 void TakeSnapshot(ISkinModel& source, std::vector<SExposedEntry>& entries)
 {
-    ForEachExposedObject(source,
-                         [&entries](const std::string& name, Runtime::IDynamicObject& object)
-                         {
-                             SExposedEntry entry{name, kSurface, nullptr};
-                             if (FindKind(object, entry.kind, entry.face))
-                                 entries.push_back(entry);
-                         });
+    const char* sourceName = source.GetName();
+    const size_t prefix =
+        sourceName != nullptr && *sourceName != '\0' ? std::string(sourceName).size() + 1 : 0;
+    ForEachExposedObject(
+        source,
+        [&entries, prefix](const std::string& name, Runtime::IDynamicObject& object)
+        {
+            SExposedEntry entry{name, name.substr(prefix), kSurface, nullptr};
+            if (FindKind(object, entry.kind, entry.face))
+                entries.push_back(entry);
+        });
 }
+
+// Source's thread, when the source model removes an exposed object (its collection item
+// goes): the object's proxy follows the source model's fallback object of its kind.
+template <class Proxy, class Fallback> class TProxyLink : public virtual Core::IDisconnect
+{
+public:
+    TProxyLink(Proxy& proxy, Fallback& fallback) : m_Proxy(&proxy), m_Fallback(&fallback) {}
+    void Disconnect() override { m_Proxy->FollowSource(m_Fallback); }
+
+private:
+    Proxy* m_Proxy;       // not owned
+    Fallback* m_Fallback; // not owned
+};
+
+// The links of one exposure, owned by the target (added after its proxies, so it goes before
+// them): recorded with the source model under each exposed object's identifier, on the source's
+// thread, and forgotten there when the target's objects go.
+class CExposureLinks : public virtual Core::IDestroy
+{
+public:
+    CExposureLinks(ISkinModel& source, const ISkinModel& target)
+        : m_Source(&source), m_Target(&target)
+    {
+    }
+    ~CExposureLinks() override
+    {
+        auto forget = [this] { m_Source->ForgetObjectLinks(m_Target); };
+        if (!DataModel::Detail::InvokeAndWait(m_Source->GetThreadInvoker(), forget))
+            forget();
+    }
+    template <class Proxy, class Fallback>
+    void Add(const std::string& sourceId, Proxy* proxy, Fallback& fallback)
+    {
+        m_Links.emplace_back(sourceId, std::unique_ptr<Core::IDisconnect>(
+                                           new TProxyLink<Proxy, Fallback>(*proxy, fallback)));
+    }
+    // Source's thread.
+    void Record()
+    {
+        for (const auto& link : m_Links)
+            m_Source->AddObjectLink(link.first.c_str(), link.second.get(), m_Target);
+    }
+    bool IsEmpty() const { return m_Links.empty(); }
+
+private:
+    ISkinModel* m_Source;       // not owned
+    const ISkinModel* m_Target; // not owned; the owner key of the records
+    std::vector<std::pair<std::string, std::unique_ptr<Core::IDisconnect>>> m_Links;
+};
 
 int ExposureOf(const ISkinModelExposure* filter, EKind kind, const char* name)
 {
@@ -147,59 +202,69 @@ int ExposureOf(const ISkinModelExposure* filter, EKind kind, const char* name)
 }
 
 // Target's thread: makes the entry's proxy (attaching on the source's thread) and hands it to
-// the target with ownership.
-bool AddProxy(ISkinModel& target, const SExposedEntry& entry, int exposure,
-              System::IThreadInvoker* reader, System::IThreadInvoker* sourceInvoker)
+// the target with ownership; the proxy's link to the source's fallback goes to links.
+bool AddProxy(ISkinModel& target, ISkinModel& source, const SExposedEntry& entry, int exposure,
+              System::IThreadInvoker* reader, System::IThreadInvoker* sourceInvoker,
+              CExposureLinks& links)
 {
     const char* id = entry.name.c_str();
+    const std::string& sourceId = entry.sourceId;
     switch (entry.kind)
     {
     case kSurface:
     {
-        TICaptureSurfaceProxy* proxy =
+        CSurfaceMTProxy* proxy =
             new CSurfaceMTProxy(static_cast<TICaptureSurface*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackSurface());
         return target.AddSurface(id, proxy, exposure, 1);
     }
     case kConstSurface:
     {
-        TIConstCaptureSurfaceProxy* proxy = new CConstSurfaceMTProxy(
+        CConstSurfaceMTProxy* proxy = new CConstSurfaceMTProxy(
             static_cast<TIConstCaptureSurface*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackSurface());
         return target.AddConstSurface(id, proxy, exposure, 1);
     }
     case kCurve:
     {
-        TICaptureCurveProxy* proxy =
+        CCurveMTProxy* proxy =
             new CCurveMTProxy(static_cast<TICaptureCurve*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackCurve());
         return target.AddCurve(id, proxy, exposure, 1);
     }
     case kConstCurve:
     {
-        TIConstCaptureCurveProxy* proxy = new CConstCurveMTProxy(
+        CConstCurveMTProxy* proxy = new CConstCurveMTProxy(
             static_cast<TIConstCaptureCurve*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackCurve());
         return target.AddConstCurve(id, proxy, exposure, 1);
     }
     case kParam:
     {
-        TICaptureParamProxy* proxy =
+        CParamMTProxy* proxy =
             new CParamMTProxy(static_cast<TICaptureParam*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackParam());
         return target.AddParam(id, proxy, exposure, 1);
     }
     case kConstParam:
     {
-        TIConstCaptureParamProxy* proxy = new CConstParamMTProxy(
+        CConstParamMTProxy* proxy = new CConstParamMTProxy(
             static_cast<TIConstCaptureParam*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackParam());
         return target.AddConstParam(id, proxy, exposure, 1);
     }
     case kString:
     {
-        TICaptureStringProxy* proxy =
+        CStringMTProxy* proxy =
             new CStringMTProxy(static_cast<TICaptureString*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackString());
         return target.AddString(id, proxy, 7, 1);
     }
     case kConstString:
     {
-        TIConstCaptureStringProxy* proxy = new CConstStringMTProxy(
+        CConstStringMTProxy* proxy = new CConstStringMTProxy(
             static_cast<TIConstCaptureString*>(entry.face), reader, sourceInvoker);
+        links.Add(sourceId, proxy, source.GetFallbackString());
         return target.AddConstString(id, proxy, 7, 1);
     }
     }
@@ -218,12 +283,21 @@ bool ExposeModelObjectsAcrossThreads(ISkinModel& target, ISkinModel& source,
     if (!DataModel::Detail::InvokeAndWait(sourceInvoker, [&] { TakeSnapshot(source, entries); }))
         return false;
     bool result = true;
+    std::unique_ptr<CExposureLinks> links(new CExposureLinks(source, target));
     for (const SExposedEntry& entry : entries)
     {
         const int exposure = ExposureOf(filter, entry.kind, entry.name.c_str());
         if (exposure == 0)
             continue;
-        result = AddProxy(target, entry, exposure, reader, sourceInvoker) && result;
+        result = AddProxy(target, source, entry, exposure, reader, sourceInvoker, *links) && result;
+    }
+    // An exposed object of a collection item can go with its item: its proxy then lets go of it
+    // (the same record as a binding by identifier).
+    if (!links->IsEmpty())
+    {
+        CExposureLinks* recorded = links.get();
+        if (DataModel::Detail::InvokeAndWait(sourceInvoker, [recorded] { recorded->Record(); }))
+            target.Own(links.release());
     }
     return result;
 }

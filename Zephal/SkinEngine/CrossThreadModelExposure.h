@@ -14,6 +14,14 @@
 // skips the object and makes no proxy. Surfaces, curves and params are added with that
 // exposure as mask, strings always with 7 (they have no companions).
 //
+// An exposed object can go before the target (an object of a collection item of the source,
+// whose count drops): each proxy is recorded with the source model under the object's
+// identifier (ISkinModel::AddObjectLink, on the source's thread, the target as owner), as a
+// binding by identifier is, so that removing the object first takes the proxy to the source
+// model's fallback object of its kind (FollowSource, MTProxyBase.h); the proxy then shows the
+// fallback's value and record until the target goes. An item that comes back is not followed
+// again. The records are forgotten (on the source's thread) when the target's objects go.
+//
 // Answers true when every proxy made was added. A name the target already has makes that add,
 // and the result, fail; the target owns that proxy all the same (it is deleted with the
 // target's objects) and the other objects are still added. False with nothing made when the

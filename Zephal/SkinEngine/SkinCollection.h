@@ -8,7 +8,9 @@
 // index in ascending order (with the item attribute "<item name>" = "<id>[i]" and, for a
 // FOREACH, "<source>_<item name>" = "<source>[i]" for every source), or Disconnect of every
 // doomed item followed by DeleteItem of each (so that no doomed item is still connected while
-// another is deleted), then EndCountChange and the count-changed event. Without a factory the
+// another is deleted), then EndCountChange and the count-changed event. A deleted item is let
+// go at once; the factories destroy it once no call into it runs (a change that starts inside
+// the item, see SkinCollectionItemFactory.h). Without a factory the
 // count is stored and nothing is built or fired; SetItemFactory applies it.
 //
 // Limits: counts are clamped into 0..kMaxCount (the items one build may make) by SetCount, so

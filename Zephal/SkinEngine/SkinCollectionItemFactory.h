@@ -12,14 +12,19 @@
 //
 // A count change is a build of its own: BeginCountChange begins it, then OnBeginCountChange,
 // then a positive delta grows the slots; EndCountChange runs OnEndCountChange, then a negative
-// delta shrinks the slots (not below none), then ends the build. DeleteItem(i) runs
-// OnDeleteItem on the item in slot i, then the item goes.
+// delta shrinks the slots (not below none), then ends the build. DeleteItem(i) empties slot
+// i and lets its item go at once: OnDeleteItem, Disconnect, its budget share given back; the
+// item itself is destroyed through the deferred destruction (DeferredDestruction.h, with the
+// factory as owner): at once outside any scope, else once the outermost listener pass or
+// dispatch has returned, so that no item is destroyed while a call into it is running.
 //
-// Ownership: the factory owns the content and its items; the parent is not owned and must
+// Ownership: the factory owns the content and its items, those waiting for their destruction
+// included (the factory's destructor destroys them at once); the parent is not owned and must
 // outlive the factory. Items go before the content they were built from.
 //
 // Threads: the thread of the parent; no lock.
 
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/BuildBudget.h"
@@ -79,7 +84,11 @@ public:
     }
     TSkinCollectionItemFactory(const TSkinCollectionItemFactory&) = delete;
     TSkinCollectionItemFactory& operator=(const TSkinCollectionItemFactory&) = delete;
-    ~TSkinCollectionItemFactory() override { DisconnectItems(); }
+    ~TSkinCollectionItemFactory() override
+    {
+        DisconnectItems();
+        Core::CDeferredDestruction::DestroyQueued(this);
+    }
 
     int GetCount() const override { return static_cast<int>(m_Items.size()); }
 
@@ -149,12 +158,16 @@ public:
         {
             return;
         }
-        std::unique_ptr<Item>& item = m_Items[static_cast<size_t>(index)];
+        std::unique_ptr<Item> item = std::move(m_Items[static_cast<size_t>(index)]);
         if (item)
         {
+            // The item is let go at once; only its destruction waits until no call into it
+            // (its own link, widget or parameter may have removed it) is running.
             OnDeleteItem(*item);
+            item->Disconnect();
+            item->SetShare(CBuildBudget::CShare());
+            Core::CDeferredDestruction::Destroy(std::move(item), this);
         }
-        item.reset();
     }
 
     ISkinCollectionItem* GetItem(int index) override

@@ -1587,6 +1587,8 @@ void CSkinModel::RestoreUnmadeValues(const char* id)
 
 void CSkinModel::ApplyState(const CState& state)
 {
+    // Items a restored value removes go once the whole state is in.
+    const Core::CDeferredDestruction::CScope deferred;
     Enable(false);
     // Copies: a listener may change the lists while they are walked.
     const std::vector<DataModel::IDisconnectAndPause*> pauseList(m_PauseList);

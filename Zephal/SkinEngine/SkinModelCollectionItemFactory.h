@@ -11,7 +11,8 @@
 // (nested in the parse when the parse makes it), each item keeps its share of the objects and
 // items it took and gives it back when it goes. Once the build is spent, slots stay empty.
 // Disconnecting an item removes every identifier of its model from the parent model first, then
-// disconnects the item model; deleting it does the same and destroys the item model.
+// disconnects the item model; deleting it does the same, and the item model is destroyed once
+// no call into it runs (SkinCollectionItemFactory.h: its own link may have removed it).
 //
 // Ownership: the factory owns the recorded content and its items; the parent model is not
 // owned and must outlive the factory.

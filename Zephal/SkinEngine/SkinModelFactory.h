@@ -38,8 +38,12 @@
 // recorded with the model that holds the object (ISkinModel::AddObjectLink), so that removing
 // the object (a collection item going, at a count change during the load, while the editor
 // runs or at the close) first lets go of it: a link cuts loose, a widget or formula goes back
-// to its model's fallback object. No binding is left on an object that went. A FOREACH's
-// sources, looked up at the pre-link step, are recorded the same way.
+// to its model's fallback object. No binding is left on an object that went, also when the
+// binding's own first update removes it (a link into an item whose count it lowers): the
+// linker then lets go at once instead of being recorded. A FOREACH's
+// sources go through the same one path (bound at the pre-link step, their source links
+// recorded as linkers). The lookup dictionary itself is not reachable from outside those
+// calls (LooksUpIn only tells which it is).
 //
 // Ownership: the message log, the parser, the model and the parent model are not owned. The
 // queued commands are owned until they ran (or Clean deletes them). The handler commands belong
@@ -67,6 +71,7 @@
 #include "Zephal/DataModel/Objects/Reverse.h"
 #include "Zephal/Math/NFunctionsAggregate.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,8 +216,9 @@ public:
     template <template <class, class> class Connect, class I, class T, class Member>
     void BindObject(const char* id, T& target, Member member, Core::IDisconnect& linker)
     {
+        Core::IDisconnect* bound = &linker;
         QueueBinding(new Connect<T, I>(*m_LookupDictionary, &target, member, id), true, id,
-                     &linker);
+                     [bound] { return bound; });
     }
     template <template <class, class> class Connect, class I, class T, class Member>
     void BindObjectWithFallback(const char* id, T& target, Member member, I& fallback)
@@ -220,7 +226,8 @@ public:
         TFallbackBinding<Connect<T, I>, I>* binding = new TFallbackBinding<Connect<T, I>, I>(
             new Connect<T, I>(*m_LookupDictionary, &target, member, id), fallback);
         m_Model->Own(binding);
-        QueueBinding(&binding->GetConnect(), false, id, binding);
+        QueueBinding(&binding->GetConnect(), false, id,
+                     [binding]() -> Core::IDisconnect* { return binding; });
     }
 
     // The queue of collection counts run by OnModelEnd between the pre-link and the link step;
@@ -229,7 +236,12 @@ public:
 
     Containers::CNamedAttributes& GetDefines() { return m_Defines; }
     ISkinModelExposure& GetExposure() const { return *m_Exposure; }
-    ISkinDynamicObjectsDictionary& GetLookupDictionary() const { return *m_LookupDictionary; }
+    // Whether identifiers are looked up among the model's objects (the parent model's when
+    // there is one); the dictionary itself is reached only by the binding calls above.
+    bool LooksUpIn(const ISkinModel& model) const
+    {
+        return m_LookupDictionary == &const_cast<ISkinModel&>(model).GetAllObjects();
+    }
     ISkinModel* GetModel() const { return m_Model; }
     ISkinModel* GetParentModel() const { return m_ParentModel; }
     CSkinParser* GetParser() const { return m_Parser; }
@@ -331,10 +343,14 @@ private:
         I* m_Fallback; // not owned
     };
 
-    // Queues, for the link step, the run of connect (owned by the queue when owned is true) and,
-    // when it bound, the record of linker with the model that holds id.
+    // Queues, for the link step (or the pre-link step, with preLink), the run of connect (owned
+    // by the queue when owned is true) and, when it bound, the record of the linker (linker(),
+    // asked then) with the model that holds id.
     void QueueBinding(Core::TIReturnCommand<bool>* connect, bool owned, const char* id,
-                      Core::IDisconnect* linker);
+                      std::function<Core::IDisconnect*()> linker, bool preLink = false);
+    // A FOREACH's source: bound by identifier at the pre-link step (before the counts run), the
+    // source's link (GetSourceLink) recorded as any binding's linker.
+    void BindForEachSource(const char* id, CForEachSkinCollection& collection);
     // The model whose objects the lookup dictionary holds: the parent model, else the model.
     ISkinModel& GetHolder() const { return m_ParentModel != nullptr ? *m_ParentModel : *m_Model; }
     // The raw queues run by OnModelEnd, reached only through the binding calls above; the

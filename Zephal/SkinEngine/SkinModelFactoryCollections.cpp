@@ -44,36 +44,6 @@ private:
     int m_Count;
 };
 
-// Connects a FOREACH to one source and records the source's link with the model that holds the
-// source, so that the FOREACH drops the source when the source is removed (a source inside an
-// item of another collection goes with that item).
-class CForEachSourceCommand : public virtual Core::TIReturnCommand<bool>
-{
-public:
-    CForEachSourceCommand(const ISkinDynamicObjectsDictionary& dictionary,
-                          CForEachSkinCollection* collection, const char* id, ISkinModel* holder,
-                          const ISkinModel* owner)
-        : m_Connect(dictionary, collection, &CForEachSkinCollection::AddSourceCollection, id),
-          m_Collection(collection), m_Id(id), m_Holder(holder), m_Owner(owner)
-    {
-    }
-    bool Execute() override
-    {
-        if (!m_Connect.Execute())
-        {
-            return false;
-        }
-        m_Holder->AddObjectLink(m_Id.c_str(), m_Collection->GetSourceLink(m_Id.c_str()), m_Owner);
-        return true;
-    }
-
-private:
-    TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection> m_Connect;
-    CForEachSkinCollection* m_Collection; // owned by the model
-    std::string m_Id;
-    ISkinModel* m_Holder;      // not owned
-    const ISkinModel* m_Owner; // not owned
-};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -246,13 +216,22 @@ bool CSkinModelFactory::OnForEachBegin(const IConstNamedAttributes& attributes)
         AddConstPropertyParam(*m_Model, *m_Exposure, name.c_str(),
                               MakeConstCountParam(*collection, &collection->GetCountChangedEvent(),
                                                   name.c_str(), collection->GetCount()));
-    ISkinModel* holder = m_ParentModel != nullptr ? m_ParentModel : m_Model;
     for (const std::string& piece : SplitList(sources))
     {
-        AddPreLinkCommand(new CForEachSourceCommand(*m_LookupDictionary, collection, piece.c_str(),
-                                                    holder, m_Model));
+        BindForEachSource(piece.c_str(), *collection);
     }
     return result;
+}
+
+void CSkinModelFactory::BindForEachSource(const char* id, CForEachSkinCollection& collection)
+{
+    // The source's link exists once the source is added: asked for after the bind.
+    const std::string source(id != nullptr ? id : "");
+    CForEachSkinCollection* forEach = &collection;
+    QueueBinding(
+        new TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>(
+            *m_LookupDictionary, forEach, &CForEachSkinCollection::AddSourceCollection, id),
+        true, id, [forEach, source] { return forEach->GetSourceLink(source.c_str()); }, true);
 }
 
 ISkinCollectionItemFactory* CSkinModelFactory::EndRecordedContent()

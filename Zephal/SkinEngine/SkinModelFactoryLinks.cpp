@@ -22,7 +22,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace Zephal
 {
@@ -49,17 +51,29 @@ class CObjectBindingCommand : public virtual Core::TIReturnCommand<bool>
 {
 public:
     CObjectBindingCommand(Core::TIReturnCommand<bool>* connect, bool owned, const char* id,
-                          Core::IDisconnect* linker, ISkinModel& holder, const ISkinModel& owner)
+                          std::function<Core::IDisconnect*()> linker, ISkinModel& holder,
+                          const ISkinModel& owner)
         : m_Connect(connect), m_Owned(owned ? connect : nullptr), m_Id(id != nullptr ? id : ""),
-          m_Linker(linker), m_Holder(&holder), m_Owner(&owner)
+          m_Linker(std::move(linker)), m_Holder(&holder), m_Owner(&owner)
     {
     }
     bool Execute() override
     {
+        // The binding's first update may remove the object it took (a link into an item whose
+        // count it lowers): the linker then lets go at once, as the removal would have made it.
+        const Runtime::IDynamicObject* before = m_Holder->GetAllObjects().Find(m_Id.c_str());
         const bool bound = m_Connect->Execute();
         if (bound)
         {
-            m_Holder->AddObjectLink(m_Id.c_str(), m_Linker, m_Owner);
+            Core::IDisconnect* linker = m_Linker();
+            if (m_Holder->GetAllObjects().Find(m_Id.c_str()) == before)
+            {
+                m_Holder->AddObjectLink(m_Id.c_str(), linker, m_Owner);
+            }
+            else if (linker != nullptr)
+            {
+                linker->Disconnect();
+            }
         }
         return bound;
     }
@@ -68,20 +82,30 @@ private:
     Core::TIReturnCommand<bool>* m_Connect; // owned when m_Owned holds it, else by the model
     std::unique_ptr<Core::TIReturnCommand<bool>> m_Owned;
     std::string m_Id;
-    Core::IDisconnect* m_Linker; // not owned
-    ISkinModel* m_Holder;        // not owned
-    const ISkinModel* m_Owner;   // not owned
+    std::function<Core::IDisconnect*()> m_Linker; // answers a linker not owned
+    ISkinModel* m_Holder;                         // not owned
+    const ISkinModel* m_Owner;                    // not owned
 };
 } // namespace
 
 void CSkinModelFactory::QueueBinding(Core::TIReturnCommand<bool>* connect, bool owned,
-                                     const char* id, Core::IDisconnect* linker)
+                                     const char* id, std::function<Core::IDisconnect*()> linker,
+                                     bool preLink)
 {
     if (connect == nullptr)
     {
         return;
     }
-    AddLinkCommand(new CObjectBindingCommand(connect, owned, id, linker, GetHolder(), *m_Model));
+    auto* binding =
+        new CObjectBindingCommand(connect, owned, id, std::move(linker), GetHolder(), *m_Model);
+    if (preLink)
+    {
+        AddPreLinkCommand(binding);
+    }
+    else
+    {
+        AddLinkCommand(binding);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

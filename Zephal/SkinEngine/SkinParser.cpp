@@ -1,6 +1,7 @@
 #include "Zephal/SkinEngine/SkinParser.h"
 
 #include "Platform/System/RegularFile.h"
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/Core/Limits.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/SkinEngine/XMLNamedAttributes.h"
@@ -479,6 +480,8 @@ bool CSkinParser::SpendWidget()
 
 bool CSkinParser::Parse(const char* path)
 {
+    // Items a link of the file removes while it loads go once the whole load has returned.
+    const Core::CDeferredDestruction::CScope deferred;
     bool result = false;
     // A parse is one build, or part of the build that handed its budget in.
     if (!m_BudgetHandedIn)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/Core/Limits.h"
 
 namespace Zephal
@@ -283,6 +284,8 @@ bool CMessageLoop::RunOnePosted()
     }
     if (posted->command != nullptr)
     {
+        // What the command lets go of (an item its change removed) goes once it has returned.
+        const Core::CDeferredDestruction::CScope deferred;
         posted->command->Execute();
     }
     Release(posted, true);
@@ -308,6 +311,7 @@ bool CMessageLoop::RunOneDueTimer()
     }
     if (command != nullptr)
     {
+        const Core::CDeferredDestruction::CScope deferred;
         command->Execute();
     }
     bool released = false;

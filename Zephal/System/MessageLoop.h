@@ -9,6 +9,9 @@
 //
 // The queue lock and the timer lock are never held together, and never while a command runs.
 //
+// Each posted command and each timer's command runs inside a deferred-destruction scope
+// (Core/DeferredDestruction.h): what it lets go of is destroyed once it has returned.
+//
 // Threads: any thread posts, invokes and adds timers; commands and timers run on the loop's own
 // thread.
 

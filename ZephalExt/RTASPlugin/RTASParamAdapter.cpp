@@ -24,7 +24,8 @@ const Zephal::DataModel::Objects::CParamInfo& EmptyInfo()
 
 CRTASParamAdapter::CRTASParamAdapter()
     : m_ControlNumber(0), m_ParamIndex(0), m_Process(nullptr), m_Infos(nullptr), m_Capturing(false),
-      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false)
+      m_Value(0.0f), m_HeldPress(std::numeric_limits<float>::quiet_NaN()), m_OnOff(false),
+      m_Measurement(false)
 {
 }
 
@@ -37,7 +38,11 @@ void CRTASParamAdapter::Bind(Platform::HostSDK::CEffectProcess* process,
     m_Infos = infos;
     m_ParamIndex = index;
     m_ControlNumber = controlNumber;
-    m_Value.store(GetInfo().GetDefault(), std::memory_order_release);
+    // The default is a value like any other: a record's default between two steps, or beyond
+    // its range, is held as the step it stands for. A default that is not a number holds the
+    // minimum.
+    const float held = Representable(GetInfo().GetDefault());
+    m_Value.store(std::isnan(held) ? GetInfo().GetMin() : held, std::memory_order_release);
     m_HeldPress.store(std::numeric_limits<float>::quiet_NaN(), std::memory_order_release);
 }
 
@@ -70,16 +75,16 @@ float CRTASParamAdapter::FromControl(int32_t control, double minimum, double max
 float CRTASParamAdapter::Representable(float value) const
 {
     const IConstParamInfo& info = GetInfo();
-    // A stepped parameter holds one of its steps whoever sets it (the editor, a preset, the
-    // state, a MIDI controller or the host), the step its display shows.
+    // Whoever sets the parameter (the editor, a preset, the state, a MIDI controller or the
+    // host), it holds a value of its domain, the one its display shows; an on/off control one
+    // of its ends, by the on/off reading every parameter has.
+    if (m_Measurement)
+        return value;
     if (!m_OnOff)
-        return Zephal::DataModel::Objects::NearestStep(value, info);
-    const double lo = info.GetMin();
-    const double hi = info.GetMax();
-    if (lo == hi)
-        return static_cast<float>(lo);
-    const double t = (static_cast<double>(value) - lo) / (hi - lo);
-    return static_cast<float>(t >= 0.5 ? hi : lo);
+        return Zephal::DataModel::Objects::ToDomain(value, info);
+    if (std::isnan(value))
+        return value;
+    return Zephal::DataModel::Objects::IsOn(value, info) ? info.GetMax() : info.GetMin();
 }
 
 int32_t CRTASParamAdapter::ToControlUnits(float value) const

@@ -39,7 +39,9 @@ public:
     ~CRTASParamAdapter() override;
 
     // Binds the adapter to control number controlNumber of the process and to info index of
-    // infos (neither owned); the cached value becomes the info's default. No event fires.
+    // infos (neither owned); the cached value becomes the info's default as the parameter
+    // holds it (Representable; the minimum for a default that is not a number). No event
+    // fires.
     void Bind(Platform::HostSDK::CEffectProcess* process, const IConstParamInfos* infos,
               int32_t index, int32_t controlNumber);
 
@@ -49,9 +51,9 @@ public:
     // when it is the pressed value even if the button is up again already. A click shorter than
     // a block is seen by the audio side as a press in this block and a release in the next.
     float TakeBlockValue();
-    // The change made on the plug-in side: cached (a stepped parameter's as its nearest
-    // step), sent to the host as an edit (touch, value, release), then announced. An unchanged
-    // value (or a NaN) does nothing.
+    // The change made on the plug-in side: cached as a value of the parameter's domain (held to
+    // its range, a stepped parameter's nearest step), sent to the host as an edit (touch,
+    // value, release), then announced. An unchanged value (or a NaN) does nothing.
     void SetValue(float value) override;
     // The same, but the control is updated the way a host change would be: nothing is
     // reported to the host as an edit (outputs without automation).
@@ -73,10 +75,15 @@ public:
 
     // The host control is an on/off control (control values 0 and 1, the master bypass):
     // the parameter converts as on/off on both sides instead of over 32 bits. The value
-    // snaps to the range's end nearer to it (a value halfway counts as on), and any control
-    // value above 0 is on.
+    // takes the range's end its on/off reading names (Objects::IsOn: halfway is on), and any
+    // control value above 0 is on.
     void SetOnOff(bool onOff) { m_OnOff = onOff; }
     bool IsOnOff() const { return m_OnOff; }
+    // The parameter is a measurement of the plug-in (an output): its value is held as given,
+    // not brought into the parameter's domain (a silent centre frequency reads 0 below a range
+    // that starts at 10 Hz; the host's control is held to the range all the same).
+    void SetMeasurement(bool measurement) { m_Measurement = measurement; }
+    bool IsMeasurement() const { return m_Measurement; }
 
     int32_t GetControlNumber() const { return m_ControlNumber; }
     int32_t GetParamIndex() const { return m_ParamIndex; }
@@ -97,8 +104,9 @@ private:
     // Stores a new value; a momentary control away from its rest value keeps it for the next
     // block too.
     void Store(float value);
-    // A value as the control can hold it: snapped to the range's ends for an on/off control,
-    // to the nearest step for a stepped parameter (NearestStep), unchanged otherwise.
+    // A value as the control can hold it: one of the range's ends for an on/off control (IsOn),
+    // a measurement as given, else the value of the parameter's domain it stands for (ToDomain:
+    // held to the range, a stepped parameter's nearest step). A NaN stays a NaN.
     float Representable(float value) const;
     int32_t ToControlUnits(float value) const;
     float FromControlUnits(int32_t control) const;
@@ -114,7 +122,8 @@ private:
     std::atomic<float> m_Value;
     // The last press of a momentary control not yet taken by a block; NaN when none.
     std::atomic<float> m_HeldPress;
-    bool m_OnOff; // set once, before the host sees the control
+    bool m_OnOff;       // set once, before the host sees the control
+    bool m_Measurement; // likewise
 };
 
 } // namespace RTASPlugin

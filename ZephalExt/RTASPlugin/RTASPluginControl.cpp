@@ -69,10 +69,11 @@ int32_t CRTASPluginControl::ConvertStringToValue(const char* text) const
     }
     if (m_Info == nullptr)
         return 0;
-    // A stepped control reads a number between two steps as the step it rounds to.
+    // A stepped control reads a number between two steps as the step it stands for, so that
+    // the control value is that step's and not one the adapter could round either way.
     return CRTASParamAdapter::ToControl(
-        Zephal::DataModel::Objects::NearestStep(static_cast<float>(value), *m_Info),
-        m_Info->GetMin(), m_Info->GetMax());
+        Zephal::DataModel::Objects::ToDomain(static_cast<float>(value), *m_Info), m_Info->GetMin(),
+        m_Info->GetMax());
 }
 
 bool CRTASPluginControl::IsCharAccepted(char) const
@@ -107,9 +108,13 @@ bool CRTASPluginControl::IsContinuous() const
 void CRTASPluginControl::GetValueString(char* buffer, int32_t length, int32_t value) const
 {
     char* text = nullptr;
+    // The text of the value the parameter holds for that control value (a stepped
+    // parameter's step), not the format's own rounding of a value between two steps.
     if (m_Info != nullptr && m_Info->GetValueToText() != nullptr)
         m_Info->GetValueToText()->ValueToText(
-            CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()), &text);
+            Zephal::DataModel::Objects::ToDomain(
+                CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()), *m_Info),
+            &text);
     CopyText(text != nullptr ? text : "", buffer, length);
     delete[] text;
 }

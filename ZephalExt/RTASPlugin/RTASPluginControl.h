@@ -2,7 +2,9 @@
 // A host control over one plug-in parameter: answers the host's description hooks (id,
 // default, steps, name, value texts) from the parameter's info. Input controls carry the
 // parameter's name, output controls "OUT:" followed by it. Values are 32-bit control units
-// (the parameter's range mapped linearly; see CRTASParamAdapter).
+// (the parameter's range mapped linearly; see CRTASParamAdapter). A typed number, and the text
+// of a control value, are those of the value the parameter holds for it (Objects::ToDomain: a
+// stepped parameter's step), so that the host shows what the parameter holds.
 //
 // Threads: the host's main thread; values are read and written as the base control's (any thread).
 

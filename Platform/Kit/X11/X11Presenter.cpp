@@ -283,6 +283,8 @@ struct CX11Presenter::SImpl
     Atom NetWMWindowType = 0;
     Atom NetWMWindowTypeDialog = 0;
     Atom NetClientList = 0;
+    Atom NetWorkArea = 0;
+    Atom NetCurrentDesktop = 0;
     Atom NetWMPid = 0;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
@@ -360,10 +362,13 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->NetWMWindowType = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
     m_Impl->NetWMWindowTypeDialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     m_Impl->NetClientList = XInternAtom(x, "_NET_CLIENT_LIST", False);
+    m_Impl->NetWorkArea = XInternAtom(x, "_NET_WORKAREA", False);
+    m_Impl->NetCurrentDesktop = XInternAtom(x, "_NET_CURRENT_DESKTOP", False);
     m_Impl->NetWMPid = XInternAtom(x, "_NET_WM_PID", False);
 
-    CNSScreen::SetScreenFrames(
-        {NSMakeRect(0, 0, DisplayWidth(x, screen), DisplayHeight(x, screen))});
+    // The root's properties tell the desktop's work area and the window manager's clients.
+    XSelectInput(x, root, PropertyChangeMask);
+    ReadScreen();
     m_Impl->SavedWatchdog = NSApp()->GetModalWatchdogSeconds();
     NSApp()->SetModalWatchdogSeconds(0);
     m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
@@ -421,11 +426,49 @@ void CX11Presenter::WatchChooser(int pid, unsigned long owner)
         return;
     m_Impl->ChooserPid = owner ? pid : 0;
     m_Impl->ChooserOwner = owner;
-    // The window manager's list of its clients changes on the root window.
-    XSelectInput(m_Impl->X, RootWindow(m_Impl->X, m_Impl->XScreen),
-                 m_Impl->ChooserPid ? PropertyChangeMask : NoEventMask);
+    // The window manager's list of its clients changes on the root window (whose properties
+    // the presenter follows from the start).
     AttachChooser();
     XFlush(m_Impl->X);
+}
+
+void CX11Presenter::ReadScreen()
+{
+    Display* x = m_Impl->X;
+    const Window root = RootWindow(x, m_Impl->XScreen);
+    const int width = DisplayWidth(x, m_Impl->XScreen);
+    const int height = DisplayHeight(x, m_Impl->XScreen);
+    const NSRect frame = NSMakeRect(0, 0, width, height);
+    // One long per item of a 32-bit property, or nothing.
+    auto read = [&](Atom property, long length, std::vector<long>* values)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        values->clear();
+        if (XGetWindowProperty(x, root, property, 0, length, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32)
+            values->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data)
+            XFree(data);
+    };
+    // The work area of the current desktop (x, y, width, height from the root's top-left
+    // corner): the screen without the desktop's panels.
+    std::vector<long> desktop, area;
+    read(m_Impl->NetCurrentDesktop, 1, &desktop);
+    read(m_Impl->NetWorkArea, 4096, &area);
+    const size_t index = desktop.size() == 1 && desktop[0] >= 0 && desktop[0] < 1024
+                             ? static_cast<size_t>(desktop[0]) * 4
+                             : 0;
+    std::vector<NSRect> visible;
+    if (index + 4 <= area.size())
+        visible.push_back(
+            NSMakeRect(static_cast<double>(area[index]),
+                       height - static_cast<double>(area[index + 1] + area[index + 3]),
+                       static_cast<double>(area[index + 2]), static_cast<double>(area[index + 3])));
+    CNSScreen::SetScreenFrames({frame}, visible);
 }
 
 void CX11Presenter::AttachChooser()
@@ -602,6 +645,14 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     const int top = static_cast<int>(rootHeight - (content.origin.y + content.size.height));
     const bool overrideRedirect =
         window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
+    if (it != m_Impl->Windows.end() && it->second.OverrideRedirect != overrideRedirect)
+    {
+        // A window that became a pop-up (or stopped being one) after it was shown: its X window
+        // was made for the other kind, and the window manager holds on to a managed one; it
+        // gets a new X window of its kind.
+        Forget(window);
+        it = m_Impl->Windows.end();
+    }
     if (it == m_Impl->Windows.end())
     {
         XSetWindowAttributes attributes = {};
@@ -901,6 +952,9 @@ void CX11Presenter::HandleEvent(void* xevent)
     {
         if (event.xproperty.atom == m_Impl->NetClientList)
             AttachChooser();
+        else if (event.xproperty.atom == m_Impl->NetWorkArea ||
+                 event.xproperty.atom == m_Impl->NetCurrentDesktop)
+            ReadScreen();
         return;
     }
     CNSWindow* window = FindKitWindow(event.xany.window);
@@ -1037,6 +1091,15 @@ void CX11Presenter::HandleEvent(void* xevent)
     case KeyRelease:
     {
         CancelToolTip();
+        // A pop-up that is key (the type-in box) takes the keys: the window manager gives the
+        // focus to no pop-up, so they arrive at the window beneath it.
+        CNSWindow* target = window;
+        CNSWindow* keyWindow = CNSWindow::GetKeyWindow();
+        auto popup = m_Impl->Windows.find(keyWindow);
+        if (keyWindow && keyWindow != window && popup != m_Impl->Windows.end() &&
+            popup->second.Mapped && popup->second.OverrideRedirect &&
+            keyWindow != m_Impl->ToolTipWindow)
+            target = keyWindow;
         XKeyEvent key = event.xkey;
         char buffer[32] = {};
         KeySym sym = 0;
@@ -1046,7 +1109,7 @@ void CX11Presenter::HandleEvent(void* xevent)
         {
             const unsigned long now =
                 event.type == KeyPress ? (flags | modifier) : (flags & ~modifier);
-            m_Driver.FlagsChanged(window, now, static_cast<unsigned short>(key.keycode));
+            m_Driver.FlagsChanged(target, now, static_cast<unsigned short>(key.keycode));
             break;
         }
         std::string characters;
@@ -1083,10 +1146,10 @@ void CX11Presenter::HandleEvent(void* xevent)
             characters = ignoring = std::string(1, letter);
         }
         if (event.type == KeyPress)
-            m_Driver.KeyDown(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyDown(target, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                              ignoring.c_str());
         else
-            m_Driver.KeyUp(window, characters, keyFlags, static_cast<unsigned short>(key.keycode),
+            m_Driver.KeyUp(target, characters, keyFlags, static_cast<unsigned short>(key.keycode),
                            ignoring.c_str());
         break;
     }
@@ -1150,8 +1213,10 @@ void CX11Presenter::ShowToolTip()
     const NSPoint screen = window->ConvertBaseToScreen(base);
     const double width = std::ceil(TextWidth(text)) + 8;
     const double height = 18;
-    CNSWindow* tip = CNSWindow::New(CNSWindow::GetNSWindowClass(),
-                                    NSMakeRect(screen.x, screen.y - 20 - height, width, height), 0);
+    // Below the pointer (the 20 pixels under its hot spot), else above it; on the screen.
+    const NSRect frame = CNSScreen::PlacePopup(NSMakeRect(screen.x, screen.y - 20, 1, 21),
+                                               NSMakeSize(width, height), kPopupToolTip);
+    CNSWindow* tip = CNSWindow::New(CNSWindow::GetNSWindowClass(), frame, 0);
     tip->SetReleasedWhenClosed(false);
     tip->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
     CNSView* view = CNSView::New(ToolTipViewClass(), NSMakeRect(0, 0, width, height));

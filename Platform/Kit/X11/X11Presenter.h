@@ -6,7 +6,9 @@
 // - Start(display) opens the display (null: $DISPLAY; unset or empty counts as not set) and
 //   answers false, with GetError telling why, as "no X display (DISPLAY is not set)", "cannot
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
-//   Kit's main screen becomes the X root window's size, the presenter hooks into the Kit
+//   Kit's main screen becomes the X root window's size, its visible frame the desktop's work
+//   area (_NET_WORKAREA of the current desktop, followed as it changes; the whole screen
+//   without one), where pop-ups are kept; the presenter hooks into the Kit
 //   (window changes, displayed rectangles, cursors), reads the X connection through a
 //   file-descriptor source of the UI thread's run loop in the common modes (events Xlib read
 //   into its own queue while talking to the server count as input: the loop does not sleep on
@@ -15,7 +17,9 @@
 // - Each ordered-in Kit window with a backing store has an X window of its content size at the
 //   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
-//   menu or tooltip (level at pop-up menu level or above: override-redirect). A managed window
+//   pop-up: a menu, a tooltip or a borderless box at their level (pop-up menu level or above:
+//   override-redirect, so no frame and exactly where the Kit put it); a window that becomes a
+//   pop-up or stops being one gets a new X window of its kind. A managed window
 //   also carries _NET_WM_NAME (UTF-8), WM_CLASS, size hints (a window that is not resizable
 //   keeps its content size; a resizable one at least 120 x 60 of it; set before the window is
 //   moved or sized, so the window manager lets it follow its content both ways) and, for a
@@ -38,9 +42,13 @@
 //   0xF728, arrows 0xF700–0xF703, Prior/Next 0xF72C/0xF72D, Home/End 0xF729/0xF72B, F1… 0xF704…);
 //   modifier keys → flagsChanged: (Mod1 Option, Mod4 Command, Control, Shift). Control alone
 //   with a, x, c or v (the editing shortcuts of a Linux keyboard) comes as Command with that
-//   letter (select all, cut, copy, paste); other Control keys keep Control. Cursors become
+//   letter (select all, cut, copy, paste); other Control keys keep Control. The window manager
+//   gives the keyboard to no pop-up, so while a shown pop-up is the Kit's key window (a type-in
+//   box) the keys go to it, whichever X window they reach. Cursors become
 //   X cursors. The pointer leaving a window is a mouse-exited event there (unless a button is
-//   held). A tooltip shows after the pointer rests 1 s over a tooltip rectangle of a window
+//   held). A tooltip shows below the pointer (above it where the screen has no room, shifted
+//   sideways onto the screen: CNSScreen::PlacePopup) after the pointer rests 1 s over a
+//   tooltip rectangle of a window
 //   that takes input (no dialog or menu keeps it from it) while no menu is open; it goes, and
 //   one still waiting never shows, when the pointer moves or leaves the window, on a click or
 //   a key, and when another window (a menu, a dialog, a panel) comes up.
@@ -123,6 +131,9 @@ private:
     // as the window manager lists them, for a chooser that does not honour its attach option.
     void WatchChooser(int pid, unsigned long owner);
     void AttachChooser();
+    // Sets the Kit's screen to the root window's size, its visible frame to the desktop's work
+    // area (_NET_WORKAREA of the current desktop), or the whole screen without one.
+    void ReadScreen();
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

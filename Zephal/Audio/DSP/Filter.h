@@ -105,22 +105,15 @@ public:
     virtual ~IFilter() {}
 };
 
-// A parameter value brought into the range of its record, as a filter wants it whatever the
-// host, a preset or an automation sent: a NaN gives the default; a range with a non-finite end
-// only turns an infinite value into the default; reversed ends are taken in order. A stepped
-// record's value is then its nearest step (DataModel::Objects::NearestStep), the one its
-// display shows.
+// A parameter value brought into the domain of its record (DataModel::Objects::ToDomain: its
+// range, reversed ends taken in order, and a stepped record's nearest step, the one its display
+// shows), as a filter wants it whatever the host, a preset or an automation sent. What is not
+// a finite number there (a NaN, or an infinite value where an end of the range is open) gives
+// the default.
 inline float ClampToParamInfo(float value, const DataModel::Objects::IConstParamInfo& info)
 {
-    if (std::isnan(value))
-        return info.GetDefault();
-    const float min = info.GetMin();
-    const float max = info.GetMax();
-    if (!std::isfinite(min) || !std::isfinite(max))
-        return std::isfinite(value) ? value : info.GetDefault();
-    const float low = min <= max ? min : max;
-    const float high = min <= max ? max : min;
-    return DataModel::Objects::NearestStep(value < low ? low : (value > high ? high : value), info);
+    const float held = DataModel::Objects::ToDomain(value, info);
+    return std::isfinite(held) ? held : info.GetDefault();
 }
 
 } // namespace DSP

@@ -411,8 +411,9 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         if (param == nullptr)
             continue;
         // In double: the span of a float range (-3.4e38 to 3.4e38) is beyond a float. The
-        // result is held to the parameter's range, so that no setting can store a value the
-        // parameter could not hold (or one that is not finite) in the instance state.
+        // result is brought into the parameter's domain (its range and steps), so that no
+        // setting can store a value the parameter could not hold (or one that is not finite) in
+        // the instance state.
         const double min = setting->GetMin();
         const double max = setting->GetMax();
         const double value = min + (max - min) * static_cast<double>(shaped);
@@ -421,14 +422,14 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         const DataModel::Objects::IConstParamInfo& info = param->GetInfo();
         const double low = std::min<double>(info.GetMin(), info.GetMax());
         const double high = std::max<double>(info.GetMin(), info.GetMax());
-        double held = value;
-        if (std::isfinite(low) && std::isfinite(high))
-            held = std::min(std::max(value, low), high);
-        const float stored = static_cast<float>(held);
+        // Held in double first: a value beyond a float would turn infinite on the way.
+        const double held = std::isfinite(low) && std::isfinite(high)
+                                ? std::min(std::max(value, low), high)
+                                : value;
+        const float stored = DataModel::Objects::ToDomain(static_cast<float>(held), info);
         if (!std::isfinite(stored))
             continue;
-        // A stepped parameter takes the step its display shows.
-        param->SetValue(DataModel::Objects::NearestStep(stored, info));
+        param->SetValue(stored);
         ++mapped;
     }
     return mapped;

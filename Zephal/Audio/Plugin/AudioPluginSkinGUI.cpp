@@ -19,6 +19,9 @@ namespace Plugin
 namespace
 {
 
+// The editor's size when no skin could be loaded: what the skin window gives a skin of no size.
+const Core::C2DSize kNoSkinSize(20, 20);
+
 // A posted run of a command that does nothing once the editor has gone.
 class CEditorPost : public virtual Core::ICommand
 {
@@ -99,9 +102,11 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI(COwnedDataFolder dataFolder)
       m_SizeSyncCommand(this, &CAudioPluginSkinGUI::OnSkinWindowSizeChanged),
       m_SizeNotifyCommand(this, &CAudioPluginSkinGUI::NotifySizeChanged),
       m_NotificationRelay(&m_NotificationEvent, &Core::INotify::Notify),
-      m_Liveness(std::make_shared<System::CLivenessToken>()),
+      m_Liveness(std::make_shared<System::CLivenessToken>()), m_IsolationWidget(m_SkinWindow),
       m_MenuAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu, nullptr,
                    nullptr, m_Liveness),
+      m_ViewMenuAction(&m_IsolationWidget.GetThreadInvoker(), this, &CAudioPluginSkinGUI::OpenMenu,
+                       nullptr, nullptr, m_Liveness),
       m_LoadPresetAction(&m_SkinWindow.GetThreadInvoker(), this, &CAudioPluginSkinGUI::LoadPreset,
                          nullptr, nullptr, m_Liveness),
       m_SavePresetAction(this, &CAudioPluginSkinGUI::SavePreset),
@@ -117,6 +122,7 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI(COwnedDataFolder dataFolder)
     m_DataFolder.Attach(dataFolder.path);
     m_SkinWindow.GetNotificationEvents().AddListener(m_NotificationRelay);
     m_SkinWindow.SetContextMenuCommand(&m_MenuAction);
+    m_IsolationWidget.SetContextMenuCommand(&m_ViewMenuAction);
     m_LoadPresetAction.GetInfo().SetName("Load Preset...");
     m_SavePresetAction.GetInfo().SetName("Save Preset...");
     m_ManualAction.GetInfo().SetName("User Manual");
@@ -138,6 +144,24 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
             DoSetConnections(nullptr);
         });
     m_SkinWindow.SetContextMenuCommand(nullptr);
+    m_IsolationWidget.SetContextMenuCommand(nullptr);
+}
+
+void CAudioPluginSkinGUI::CEditorView::OnRightClick(const GUI::IMouseEvent& event)
+{
+    (void)event;
+    if (m_ContextMenuCommand && !m_Skin.IsCreated())
+        m_ContextMenuCommand->Execute();
+}
+
+void CAudioPluginSkinGUI::CEditorView::OnLeftClick(const GUI::IMouseEvent& event)
+{
+    if (event.IsModifierPressed(GUI::Modifier::kControl))
+    {
+        OnRightClick(event);
+        return;
+    }
+    GUI::CMouseTarget::OnLeftClick(event);
 }
 
 template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body, bool withLock) const
@@ -252,8 +276,12 @@ bool CAudioPluginSkinGUI::DoOpen(void* parent)
     DataModel::GUIWidgets::CGUISysParamFineEditDialog::InstallFactory();
     m_SkinWindow.GetSizeEvents().RemoveListener(&m_SizeSyncCommand);
     m_SkinWindow.GetSizeEvents().AddListener(m_SizeSyncCommand);
-    LoadSkinWithFallback();
-    m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
+    // Without a skin the editor keeps a size a host can show (the one the skin window gives a
+    // skin of no size), and its own view opens the menu.
+    if (!LoadSkinWithFallback() && !m_SkinWindow.IsCreated())
+        m_IsolationWidget.SetSize(kNoSkinSize);
+    else
+        m_IsolationWidget.SetSize(m_SkinWindow.GetSize());
     m_IsolationWidget.BringToFront();
     TellAboutUnreadableSettings();
     if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
@@ -280,7 +308,10 @@ void CAudioPluginSkinGUI::Show(bool show)
     RunOnUIThread(
         [this, show]
         {
-            if (show != m_SkinWindow.IsVisible())
+            // Without a skin window the editor is its own view.
+            const bool shown =
+                m_SkinWindow.IsCreated() ? m_SkinWindow.IsVisible() : m_IsolationWidget.IsVisible();
+            if (show != shown)
                 m_IsolationWidget.Show(show);
         });
 }
@@ -305,7 +336,14 @@ void CAudioPluginSkinGUI::Redraw()
 Core::C2DSize CAudioPluginSkinGUI::GetSize() const
 {
     Core::C2DSize size;
-    RunOnUIThread([this, &size] { size = m_SkinWindow.GetSize(); });
+    // Without a skin window the editor is its own view (see DoOpen).
+    RunOnUIThread(
+        [this, &size]
+        {
+            size = m_SkinWindow.IsCreated() || !m_IsolationWidget.IsCreated()
+                       ? m_SkinWindow.GetSize()
+                       : m_IsolationWidget.GetSize();
+        });
     return size;
 }
 

@@ -16,6 +16,11 @@
 // Skins (LoadSkinWithFallback): the preset's own skin, else the one the user chooses, else the
 // global skin, else the factory skin, each failed stage telling the user before the next one;
 // a successful load with use default skin true writes the path back as the global skin.
+// The skin panel (ChooseSkinFile) proposes the current skin until a skin has been chosen in a
+// panel; from then on it starts in that skin's folder, whatever skin is shown.
+// When no skin loads at all the editor is its own view, 20 x 20 (what the skin window gives a
+// skin of no size) or the size it had: a right click (or Control + click) on it opens the
+// plug-in menu, as on any skin, so a user can always choose another skin.
 // When the global settings had to put an unreadable settings file aside, the first editor
 // opened afterwards tells the user so (an error alert naming where the file was kept), once.
 // When they cannot be saved (from the skin choice or the settings dialog), an error alert
@@ -42,6 +47,7 @@
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/EventProvider.h"
 #include "Zephal/GUI/IsolationWidget.h"
+#include "Zephal/GUI/MouseTarget.h"
 #include "Zephal/Serialization/HistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/SkinModel.h"
@@ -176,6 +182,23 @@ public:
     NamedActions GetSkinActions();
 
 private:
+    // The editor's own view, parent of the skin window's. While the skin window has no view
+    // (no skin could be loaded) a right click on it, or a click with Control, runs the menu
+    // command all the same, so that a user can always reach another skin; otherwise the skin
+    // window answers them (the clicks it lets through reach this view too).
+    class CEditorView : public GUI::CIsolationWidget, public GUI::CMouseTarget
+    {
+    public:
+        explicit CEditorView(const SkinEngine::CGUISkinWindow& skin) : m_Skin(skin) {}
+        void SetContextMenuCommand(Core::ICommand* command) { m_ContextMenuCommand = command; }
+        GUI::IMouseTarget& GetMouseTarget() override { return *this; }
+        void OnRightClick(const GUI::IMouseEvent& event) override;
+        void OnLeftClick(const GUI::IMouseEvent& event) override;
+
+    private:
+        const SkinEngine::CGUISkinWindow& m_Skin;
+        Core::ICommand* m_ContextMenuCommand = nullptr; // not owned
+    };
     // A data folder path whose ownership passes to the editor.
     struct COwnedDataFolder
     {
@@ -225,9 +248,11 @@ private:
     // Shared with every post; killed first by the destructor.
     System::LivenessTokenPtr m_Liveness;
     SkinEngine::CGUISkinWindow m_SkinWindow;
-    GUI::CIsolationWidget m_IsolationWidget;
+    CEditorView m_IsolationWidget;
     CGUIConnections m_Connections;
     CAsyncAction m_MenuAction;
+    // The menu from the editor's own view, posted to its thread (the skin window may have none).
+    CAsyncAction m_ViewMenuAction;
     CAsyncAction m_LoadPresetAction;
     CAction m_SavePresetAction;
     CAction m_AboutAction;

@@ -137,8 +137,10 @@ void CAudioPluginSkinGUI::OpenMenu()
         std::unique_ptr<GUI::CMenu> presets;
         // 2. The popup at the mouse.
         GUI::CPopupMenu popup;
-        const Core::C2DPoint mouse =
-            GUI::Platform::GetMousePosition(m_SkinWindow.GetParentSystemWindow());
+        // Over the skin, or over the editor's own view when no skin could be loaded.
+        GUI::CWidget& owner =
+            m_SkinWindow.IsCreated() ? static_cast<GUI::CWidget&>(m_SkinWindow) : m_IsolationWidget;
+        const Core::C2DPoint mouse = GUI::Platform::GetMousePosition(owner.GetParentSystemWindow());
 
         // 3. Factory presets.
         IPresets* bank = m_Connections.GetPresets();
@@ -192,7 +194,7 @@ void CAudioPluginSkinGUI::OpenMenu()
         popup.SetItemChecked(presets ? 3 : 1, m_UseDefaultSkin);
 
         // 6. Tracking only records the choice.
-        popup.Show(m_SkinWindow, mouse);
+        popup.Show(owner, mouse);
 
         // The chosen command runs with the popup closed but its objects still alive (a
         // factory preset's command belongs to its item).

@@ -101,8 +101,11 @@ bool CAudioPluginSkinGUI::ChooseSkinFile()
         GUI::Dialogs::CFileOpenDialog dialog;
         dialog.SetTitle(m_UseDefaultSkin ? "Choose global skin" : "Choose skin for current preset");
         dialog.AddFilter("Skin Files (*.xml)", "xml");
+        // The current skin is proposed until the user has chosen a skin in a panel; then the
+        // panel starts where that one lay, whatever skin is shown now (the factory skin after
+        // Use Global Skin, say).
         if (start.GetLength() > 0 && System::CFilePath::Exists(start.GetString()))
-            dialog.SetInitialPath(start.GetString());
+            dialog.SetFallbackPath(start.GetString());
         char* chosen = nullptr;
         if (!dialog.Show(nullptr, chosen))
         {

@@ -196,8 +196,9 @@ void CGeneralSettingsPane::OnBrowse()
     GUI::Dialogs::CFileOpenDialog dialog;
     dialog.AddFilter("Skin Files (*.xml)", "xml");
     const char* current = m_Text->GetValue();
+    // As the editor's skin panel: the typed skin until a skin was chosen in a panel.
     if (current && System::CFilePath::Exists(current))
-        dialog.SetInitialPath(current);
+        dialog.SetFallbackPath(current);
     char* path = nullptr;
     GUI::IWindow* parent = GUI::CWindowRoot::FromSystemWindow(GetParentSystemWindow());
     if (dialog.Show(parent, path) && path)

@@ -11,8 +11,9 @@
 //
 // Enable coupling: the flag drives the enable state of the skin path box and the Browse button
 // through a reversed link: ticked disables both, cleared enables both, right from the first
-// display. Browse offers "Skin Files (*.xml)" and starts at the typed path only when that file
-// exists; a chosen file replaces the text, a cancelled dialog changes nothing.
+// display. Browse offers "Skin Files (*.xml)" and starts where a skin was last chosen in a
+// panel, else at the typed path when that file exists; a chosen file replaces the text, a
+// cancelled dialog changes nothing.
 //
 // Ownership: the text value, the flag and the rate are borrowed and must outlive the pane; the
 // pane owns its bindings, link and controls.

@@ -333,23 +333,13 @@ float CParamViewerConfig::PositionToValue(float position) const
         value = (m_Max - m_Min) * v + m_Min;
     }
 
-    switch (m_Info->GetType())
-    {
-    case IConstParamInfo::kReal:
+    if (m_Info->GetType() == IConstParamInfo::kReal)
         return value;
-    case IConstParamInfo::kBoolean:
-    case IConstParamInfo::kButton:
-        return value > (m_Max - m_Min) * 0.5f ? m_Info->GetMax() : m_Info->GetMin();
-    default:
-    {
-        // Round half away from zero, in floating point so that no value overflows an int.
-        // Everything from -0.5 to 0 truncates to a negative zero, which a stored document
-        // would keep as "-0": zero is written as plain 0.
-        double const v = value;
-        double const rounded = v > 0.0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-        return rounded == 0.0 ? 0.0f : static_cast<float>(rounded);
-    }
-    }
+    // The step the parameter would hold for the value, by the rule every parameter holds
+    // (a two-state record by the middle of its range, halfway towards the maximum).
+    float const step = Objects::NearestStep(value, *m_Info);
+    // A negative zero would be kept by a stored document as "-0": zero is plain 0.
+    return step == 0.0f ? 0.0f : step;
 }
 
 Core::IEventProvider& CParamViewerConfig::GetChangedEvent()

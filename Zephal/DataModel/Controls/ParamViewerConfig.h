@@ -5,8 +5,9 @@
 // value -> position: normalise over the range (linear or logarithmic), shape with the inverse
 // response curve, mirror when reversed, snap to the discrete positions, then zoom into the
 // visible window (position x zoom - (zoom - 1) x offset), optionally clamped to [0, 1].
-// position -> value runs the same steps backwards, and finally rounds integer parameters and
-// picks an end for two-state ones.
+// position -> value runs the same steps backwards, and finally gives a parameter that is not
+// real the step it would hold for the value (Objects::NearestStep: halfway the upper step, a
+// two-state parameter on from the middle of its range).
 //
 // The config follows its parameter record: every change of the record's range or type
 // recomputes the cached factors and may lower the positions count to the record's natural

@@ -4,9 +4,11 @@
 // they opened in a CFineEditOpener.
 //
 // Contract:
-// - IFineEditDialog::Open(parent, point): creates the panel's native window under the parent
-//   system window (null: a panel without owner) and shows it with its top-left corner at the
-//   screen point. The dialog owns its window; deleting the dialog closes it.
+// - IFineEditDialog::Open(parent, point): creates the panel's native window for the parent
+//   system window (the widget's; null: none) and shows it with its top-left corner at the
+//   screen point, moved onto the screen where it would cross an edge (the native panels are
+//   pop-ups of their own, CGUISysFineEditPanel). The dialog owns its window; deleting the
+//   dialog closes it.
 // - SetParamFineEditDialogFactory installs the maker of parameter panels (the editor does so
 //   once the native layer exists); an empty factory uninstalls it. CreateParamFineEditDialog
 //   answers the factory's dialog over the control, or null when no factory is installed or

@@ -1,5 +1,12 @@
 #include "Zephal/DataModel/GUIWidgets/GUISysFineEditPanel.h"
 
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSWindow.h"
+#include "Platform/Quartz/QuartzContext.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
+
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -9,7 +16,26 @@ namespace GUIWidgets
 
 namespace
 {
+namespace Kit = ::Platform::Kit;
+using GUI::OSXGUIUtils::TopRow;
+
 const int kFieldRowSpacing = 2;
+
+// Where a panel with its top-left corner asked at a screen point goes: there, shifted onto the
+// screen the point lies on, as every pop-up is.
+Core::C2DPoint PlaceOnScreen(GUI::NativeWindowHandle window, const Core::C2DPoint& point)
+{
+    Kit::CNSWindow* panel = GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(window));
+    if (!panel)
+        return point;
+    const double screenTop = TopRow(GUI::OSXGUIUtils::GetMainScreenFrame().size.height);
+    const Kit::NSSize size = panel->GetFrame().size;
+    const Kit::NSRect frame = Kit::CNSScreen::PlacePopup(
+        Kit::NSMakeRect(point.x, screenTop - point.y + 1, 0, 0), size, Kit::kPopupPanel);
+    return Core::C2DPoint(
+        static_cast<int>(std::lround(frame.origin.x)),
+        static_cast<int>(std::lround(screenTop - frame.origin.y - TopRow(size.height))));
+}
 } // namespace
 
 CGUISysFineEditPanel::CGUISysFineEditPanel(GUI::Widgets::CTextEditBoxBase& field)
@@ -34,14 +60,24 @@ void CGUISysFineEditPanel::Open(GUI::NativeWindowHandle parent, const Core::C2DP
 {
     Show(false);
     GUI::CWindow::Create(parent);
-    SetPosition(screenPoint);
+    SetPosition(PlaceOnScreen(GetSystemHandle(), screenPoint));
     BringToFront();
     Show(true);
 }
 
-bool CGUISysFineEditPanel::CreateNativeWindow(GUI::NativeWindowHandle parent)
+bool CGUISysFineEditPanel::CreateNativeWindow(GUI::NativeWindowHandle)
 {
-    return CreatePanel(parent);
+    // A borderless pop-up at the menus' level, on its own: no title bar covers the control,
+    // and a window manager neither frames it nor moves it from where it was asked. It is made
+    // without a parent, which would order it in at once, before it is a pop-up.
+    if (!CreateSystemWindow(nullptr, Kit::CNSWindow::GetNSPanelClass(), "CWindow",
+                            Kit::kNSBorderlessWindowMask))
+        return false;
+    if (Kit::CNSWindow* panel =
+            GUI::OSXGUIUtils::AsNSWindow(static_cast<Kit::id>(GetSystemHandle())))
+        panel->SetLevel(
+            ::Platform::Quartz::WindowLevelForKey(::Platform::Quartz::kPopUpMenuWindowLevelKey));
+    return true;
 }
 
 void CGUISysFineEditPanel::DestroySystemObject()

@@ -1,12 +1,16 @@
 #pragma once
-// CGUISysFineEditPanel: what the native fine-edit panels have in common: a small utility
-// panel holding one text field (and whatever the concrete panel lays beside it in a row),
-// titled by the edited object, open for one gesture of that object.
+// CGUISysFineEditPanel: what the native fine-edit panels have in common: a small pop-up panel
+// holding one text field (and whatever the concrete panel lays beside it in a row), titled by
+// the edited object (a title no frame shows), open for one gesture of that object.
 //
 // Contract:
-// - Open(parent, point) hides the panel, creates its native window (a utility panel without
-//   zoom or miniaturize button) owned by the parent window, puts its top-left corner at the
-//   screen point, brings it to the front (it becomes key) and shows it.
+// - Open(parent, point) hides the panel, creates its native window (a borderless pop-up at the
+//   menus' level, standing on its own whatever the parent: no frame or title bar, and a window
+//   manager puts it exactly where asked; it is never shown before it is a pop-up), puts its
+//   top-left corner at the screen point, shifted onto the
+//   screen where the panel would cross its edge (the Kit's pop-up rule,
+//   Platform::Kit::CNSScreen::PlacePopup), brings it to the front (it becomes key) and shows
+//   it.
 // - Creating the native window begins the gesture (BeginGesture), enables the default button,
 //   titles the panel (GetPanelTitle) and lays out a horizontal row (2 pixels between cells,
 //   sized to its content) whose cells BuildRow creates; the field then takes the keyboard

@@ -31,7 +31,10 @@ CGUISysParamCheckBox::~CGUISysParamCheckBox()
 
 void CGUISysParamCheckBox::Invalidate()
 {
-    const bool checked = m_Control.GetPosition() > 0.5f;
+    // The on/off reading every parameter has (halfway is on), not a threshold of the box's own;
+    // a reversed control checks the box at the other end, where a click on it writes.
+    const Controls::IConstParamObject& param = m_Control.GetParam();
+    const bool checked = Objects::IsOn(param.GetValue(), param.GetInfo()) != m_Control.IsReverse();
     if (checked != IsChecked())
         SetChecked(checked);
     CCheckBoxBase::Invalidate();

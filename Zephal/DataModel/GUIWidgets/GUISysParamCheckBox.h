@@ -1,9 +1,12 @@
 #pragma once
-// CGUISysParamCheckBox: a native check box bound to a parameter through its normalised
-// position (a CParamControl, so range, response curve, reverse and discrete positions apply).
+// CGUISysParamCheckBox: a native check box bound to a parameter through a CParamControl: a
+// click writes the position 1 or 0 (so range, response curve, reverse and discrete positions
+// apply), and the box shows the parameter's on/off reading.
 //
 // Contract:
-// - Shown checked when the position is above one half (exactly 0.5 is unchecked). Invalidate
+// - Shown checked when the parameter reads on (Objects::IsOn: its value at or past the middle
+//   of its range, towards the maximum; a two-state parameter is on at its maximum; the other
+//   way round for a reversed control). Invalidate
 //   brings the box up to date (it runs at every position change, so presets and automation
 //   show at once, and at creation); the constructor reads nothing.
 // - A click is one edit gesture: begin, the current position (the gesture starts from the

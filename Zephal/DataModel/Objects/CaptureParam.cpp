@@ -48,6 +48,8 @@ void CCaptureParam::SetValue(float value)
     {
         value = max;
     }
+    // Held to the range as above, the value takes its step (ToDomain).
+    value = ToDomain(value, m_Info);
     // Ordered comparison: equal values, and a NaN on either side, are no change.
     if (value < m_Value || value > m_Value)
     {

@@ -1,7 +1,7 @@
 #pragma once
-// CCaptureParam: the plain mutable parameter. A float kept within the range of its own
-// description record, with the value-changed event, the edit gesture and a value-set event
-// that fires on every write, changed or not.
+// CCaptureParam: the plain mutable parameter. A float kept within the domain of its own
+// description record (its range and, for a stepped record, its steps), with the value-changed
+// event, the edit gesture and a value-set event that fires on every write, changed or not.
 //
 // Threads: nothing is locked; an object and the objects linked to it are used from one thread at a
 // time (the UI thread for the skin's model), and its events notify synchronously on the thread that
@@ -37,9 +37,10 @@ public:
     CParamInfo& GetInfo() override;
 
     // Clamps to the record's range (minimum first, maximum last, so a NaN reads as the
-    // maximum), stores and notifies value-changed only when the value differs, then notifies
-    // value-set in every case. The clamp applies here only: a later range change does not
-    // move the stored value.
+    // maximum) and takes the nearest step of a stepped record (ToDomain, ParamInfo.h), stores
+    // and notifies value-changed only when the value differs, then notifies value-set in every
+    // case. The rule applies here only: a later change of the record does not move the stored
+    // value.
     void SetValue(float value) override;
 
     void BeginCapture() override;

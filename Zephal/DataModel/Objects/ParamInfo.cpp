@@ -4,6 +4,7 @@
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Zephal
 {
@@ -261,6 +262,39 @@ float NearestStep(float value, const IConstParamInfo& info)
     if (step == static_cast<double>(steps - 1) && info.GetType() != IConstParamInfo::kInteger)
         return info.GetMax();
     return static_cast<float>(min + step * unit);
+}
+
+float ToDomain(float value, const IConstParamInfo& info)
+{
+    if (std::isnan(value))
+        return value;
+    float low = info.GetMin();
+    float high = info.GetMax();
+    if (low > high)
+        std::swap(low, high);
+    // Written so that an end that is not a number bounds nothing.
+    if (value < low)
+        value = low;
+    if (value > high)
+        value = high;
+    return NearestStep(value, info);
+}
+
+bool IsInDomain(float value, const IConstParamInfo& info)
+{
+    // Ordered comparison, so that a NaN is never in.
+    const float held = ToDomain(value, info);
+    return !(held < value || held > value) && !std::isnan(value);
+}
+
+bool IsOn(float value, const IConstParamInfo& info)
+{
+    const double min = info.GetMin();
+    const double max = info.GetMax();
+    if (std::isnan(value) || !std::isfinite(min) || !std::isfinite(max) || min == max)
+        return false;
+    const double place = (static_cast<double>(ToDomain(value, info)) - min) / (max - min);
+    return place >= 0.5;
 }
 
 } // namespace Objects

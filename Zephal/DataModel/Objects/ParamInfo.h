@@ -154,6 +154,27 @@ int GetStepCount(const IConstParamInfo& info);
 // one step. Values of records without steps, and NaN, come back unchanged.
 float NearestStep(float value, const IConstParamInfo& info);
 
+// The domain of a record: the values a parameter it describes may hold. A value is in the
+// domain when it lies between the ends of the range (taken in either order; an end that is not
+// a number bounds nothing) and, for a stepped record (GetStepCount above 0), is one of its
+// steps. This is the one rule for every parameter, whatever sets it (a host, a state, a
+// preset, typed text, a MIDI controller, a link or a widget) and whoever reads it back (the
+// display, the saved state, the audio): each place a value enters a parameter passes it
+// through ToDomain, and every on/off reading goes through IsOn.
+
+// The value of the domain that value stands for: held to the range, then its nearest step.
+// A NaN comes back as NaN: what it stands for (the default, the maximum, no change) is the
+// entry point's own choice.
+float ToDomain(float value, const IConstParamInfo& info);
+
+// True when value is in the domain of info (ToDomain leaves it as it is); never for a NaN.
+bool IsInDomain(float value, const IConstParamInfo& info);
+
+// The on/off reading of a value: on when its place in the range is at or past the middle,
+// towards the maximum (for a two-step record: its nearest step is the maximum; halfway is on).
+// A NaN, a range of one value and a range with an end that is not finite read off.
+bool IsOn(float value, const IConstParamInfo& info);
+
 } // namespace Objects
 } // namespace DataModel
 } // namespace Zephal

@@ -291,6 +291,9 @@ void CParamDataToText::SetParamInfo(const IConstParamInfo& info)
 bool CParamDataToText::ExpandPlaceholder(CCharString& out, const char* token, int length,
                                          float value) const
 {
+    // A stepped record shows the step its parameter holds for the value, never a rounding of
+    // its own: the format's (half to even for "%.0f") could name the step next to it.
+    value = NearestStep(value, m_ParamInfo);
     if (CParamValueToText::ExpandPlaceholder(out, token, length, value))
         return true;
     if (IsToken(token, length, "{unit}"))
@@ -346,8 +349,10 @@ namespace
 // The item of value, or "Out Of Bounds".
 const char* EnumItem(const CEnumToText& converter, float value)
 {
-    // Only values whose rounded index fits an int are converted; NaN fails the test too.
-    double rounded = static_cast<double>(value) + 0.5;
+    // The nearest integer, halfway the upper one: the step rule of integer parameters
+    // (NearestStep), so that a negative value is named by its own item. Only values whose
+    // rounded index fits an int are converted; NaN fails the test too.
+    double rounded = std::floor(static_cast<double>(value) + 0.5);
     if (rounded > -2147483649.0 && rounded < 2147483648.0)
     {
         long long index =

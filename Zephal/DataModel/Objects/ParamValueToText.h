@@ -132,8 +132,9 @@ public:
     CEnumToText& operator=(const CEnumToText& other);
     ~CEnumToText() override;
 
-    // The item of the value rounded to the nearest integer (x + 0.5 truncated toward zero),
-    // "Out Of Bounds" outside the list (NaN and values beyond the int range included).
+    // The item of the value rounded to the nearest integer, halfway the upper one (x + 0.5
+    // rounded down, as integer parameters take their steps), "Out Of Bounds" outside the list
+    // (NaN and values beyond the int range included).
     void ValueToText(float value, char** text) const override;
     void AppendValueText(float value, Zephal::Core::CCharString& out) const override;
     IParamValueToText* Clone() const override;

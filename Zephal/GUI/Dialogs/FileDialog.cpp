@@ -1,5 +1,6 @@
 #include "Zephal/GUI/Dialogs/FileDialog.h"
 
+#include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/NSString.h"
@@ -58,6 +59,7 @@ void CFileDialog::AddFilter(const char*, const char* extension)
 {
     if (!extension)
         return;
+    m_Extensions.push_back(extension);
     COSXAutoreleasePool pool;
     if (!m_FileTypes)
         m_FileTypes = Kit::CNSArray::NewWithCapacity(Kit::CNSArray::GetNSMutableArrayClass(), 3);
@@ -82,6 +84,18 @@ void CFileDialog::SetInitialPath(const char* path)
     TakeArray(normalized.Detach(), m_InitialPath);
 }
 
+void CFileDialog::SetFallbackPath(const char* path)
+{
+    if (!path)
+    {
+        m_FallbackPath = "";
+        return;
+    }
+    System::CFilePath normalized(path);
+    normalized.Normalize();
+    TakeArray(normalized.Detach(), m_FallbackPath);
+}
+
 void CFileDialog::SetDefaultExtension(const char* extension)
 {
     m_DefaultExtension = extension;
@@ -90,8 +104,10 @@ void CFileDialog::SetDefaultExtension(const char* extension)
 void CFileDialog::GetStartFolderAndName(Core::CCharString& folder, Core::CCharString& name) const
 {
     folder = "";
-    name = m_InitialPath.GetString();
     const char* initial = m_InitialPath.GetString();
+    if ((!initial || !*initial) && Kit::FilePanel::RememberedFolder(m_Extensions).empty())
+        initial = m_FallbackPath.GetString();
+    name = initial;
     if (!initial || !*initial)
         return;
     System::CFilePath path(initial);

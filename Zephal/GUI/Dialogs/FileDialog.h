@@ -11,6 +11,10 @@
 // - SetInitialPath stores the path normalised (backslashes become "/", repeated slashes one; a
 //   leading "/" stays); null clears it. The dialog starts in the part up to and including the
 //   last "/" with the rest proposed as the name; a path without "/" is only a name.
+// - SetFallbackPath: stored as SetInitialPath stores it, and used as the initial path when
+//   none is set and the panel remembers no folder for its types (where a file of this kind
+//   was last chosen in a panel; see Kit's FilePanel::StartFolder): a panel that proposes the
+//   current file the first time, and starts where the user last went afterwards.
 // - SetTitle: the panel's title (null clears it).
 // - Show(parent, path): path is set null first; the panel enters packages like folders; on OK
 //   the panel's file name, with "." and the default extension appended when the file name (the
@@ -23,6 +27,9 @@
 // Threads: the UI thread; Show runs a modal loop on it.
 
 #include "Zephal/Core/CharString.h"
+
+#include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -54,6 +61,7 @@ public:
     void SetTitle(const char* title);
     void AddFilter(const char* description, const char* extension);
     void SetInitialPath(const char* path);
+    void SetFallbackPath(const char* path);
     void SetDefaultExtension(const char* extension);
     bool Show(IWindow* parent, char*& path);
 
@@ -70,6 +78,8 @@ protected:
     ::Platform::Kit::CNSSavePanel* m_Panel;
     ::Platform::Kit::CNSArray* m_FileTypes;
     Core::CCharString m_InitialPath;
+    Core::CCharString m_FallbackPath;
+    std::vector<std::string> m_Extensions; // the filters' extensions, in order
     Core::CCharString m_DefaultExtension;
 };
 

@@ -1,6 +1,7 @@
 #include "Zephal/GUI/OSX/OSXTimerProvider.h"
 
 #include "Platform/Kit/NSObject.h"
+#include "Zephal/GUI/OSX/OSXDispatchScope.h"
 
 namespace Zephal
 {
@@ -9,7 +10,10 @@ namespace GUI
 
 namespace Kit = ::Platform::Kit;
 
-COSXTimerProvider::COSXTimerProvider(Kit::CFRunLoopRef runLoop) : m_RunLoop(runLoop) {}
+COSXTimerProvider::COSXTimerProvider(Kit::CFRunLoopRef runLoop) : m_RunLoop(runLoop)
+{
+    InstallOSXDispatchScope();
+}
 
 COSXTimerProvider::~COSXTimerProvider()
 {

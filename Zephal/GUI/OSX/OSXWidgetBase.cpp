@@ -9,6 +9,7 @@
 #include "Zephal/Core/Lock.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/NativeServices.h"
+#include "Zephal/GUI/OSX/OSXDispatchScope.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
 #include "Zephal/System/CriticalSection.h"
@@ -287,9 +288,10 @@ CWidgetBase::CWidgetBase()
       m_ThreadInvoker(nullptr), m_TrackingArea(nullptr), m_TrackingOwner(nullptr),
       m_HasFocus(false), m_Observing(false), m_Focusable(false), m_ShouldNotMoveWhileResize(false),
       m_RedrawPending(false), m_DeferredRedraw(false), m_RedrawCommand(this, &CWidgetBase::Redraw),
-      m_DeletionWatch(nullptr), m_Liveness(std::make_shared<System::CLivenessToken>())
+      m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     Kit::NSApplicationLoad();
+    InstallOSXDispatchScope();
     if (Class tracker = GetTrackerClass())
     {
         m_TrackingOwner = Kit::CreateInstance(tracker);
@@ -300,8 +302,6 @@ CWidgetBase::CWidgetBase()
 CWidgetBase::~CWidgetBase()
 {
     m_Liveness->Kill();
-    if (m_DeletionWatch)
-        *m_DeletionWatch = true;
     if (Kit::CNSView* view = OSXGUIUtils::AsNSView(static_cast<id>(m_View)))
     {
         UnbindView(view);
@@ -627,21 +627,14 @@ void CWidgetBase::DestroySystemObject()
 {
     if (!m_View)
         return;
-    bool deleted = false;
-    bool* outerWatch = m_DeletionWatch;
-    m_DeletionWatch = &deleted;
+    // Every call-out below may delete this widget (an adapter whose foreign view goes deletes
+    // itself with it; a handler may delete its own widget): one token tells.
+    const System::LivenessTokenPtr alive = m_Liveness;
     NativeView::RemoveFromParent(m_View);
-    if (deleted)
-    {
-        // An adapter whose foreign view went deleted itself with it.
-        if (outerWatch)
-            *outerWatch = true;
+    if (!alive->IsAlive())
         return;
-    }
-    m_DeletionWatch = outerWatch;
     if (!m_View)
         return; // the view's dealloc ran and let go of it
-    const System::LivenessTokenPtr alive = m_Liveness;
     m_SystemEvents.Notify();
     COSXNativeEvent event(nullptr, nullptr);
     if (alive->IsAlive())

@@ -38,8 +38,9 @@
 //   the widget once it is dead. The same holds for the frame change (size and move targets,
 //   size listeners, general events) and the view's dealloc (system listeners, the destroy
 //   target, general events); a dealloc whose widget died on the way still reaches the view's
-//   superclass. Derived widgets that do more after calling out check the same
-//   token (GetLiveness).
+//   superclass. DestroySystemObject holds it too (the view's removal may delete an adapter
+//   whose foreign view goes). Derived widgets that do more after calling out check the same
+//   token (GetLiveness): it is the one record of the widget's life.
 //
 // Registries (module-wide, each with a recursive lock): adopted views (view → widget) and the
 // list of live adapters (CObjectAdapterList, ObjectAdapterList.h).
@@ -146,8 +147,6 @@ protected:
     bool m_RedrawPending;
     bool m_DeferredRedraw;
     Core::TCommand<CWidgetBase> m_RedrawCommand;
-    // Set while a release of the view may delete this widget (an adapter whose view goes).
-    bool* m_DeletionWatch;
 
 private:
     System::LivenessTokenPtr m_Liveness;

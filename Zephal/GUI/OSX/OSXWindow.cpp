@@ -11,6 +11,7 @@
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/NativeOperations.h"
 #include "Zephal/GUI/OSX/OSXAutoreleasePool.h"
+#include "Zephal/GUI/OSX/OSXDispatchScope.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/OSXKeyEvent.h"
 #include "Zephal/GUI/OSX/OSXSizeEvent.h"
@@ -118,6 +119,7 @@ CWindowBase::CWindowBase()
       m_Liveness(std::make_shared<System::CLivenessToken>())
 {
     Kit::NSApplicationLoad();
+    InstallOSXDispatchScope();
 }
 
 CWindowBase::~CWindowBase()
@@ -278,7 +280,14 @@ bool CWindowBase::CreateSystemWindow(NativeWindowHandle parent, Class windowClas
                                      const char* baseName, unsigned long styleMask)
 {
     if (m_Window)
+    {
+        // The old window's destroy calls out (its handler may delete this object): a window
+        // that went makes nothing.
+        const System::LivenessTokenPtr alive = m_Liveness;
         DestroySystemObject();
+        if (!alive->IsAlive())
+            return false;
+    }
     const Core::C2DPoint top = m_Position;
     const Core::C2DSize size = m_Size;
     Class cls = GetOrCreateClass(windowClass, baseName);

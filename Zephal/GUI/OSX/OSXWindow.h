@@ -19,7 +19,8 @@
 // nothing. The destructor unbinds and closes a window still attached.
 //
 // Dispatch survives its handlers: the events handler, OnResized and every listener (system,
-// size, focus, general events) may delete the window object. Creation, the dealloc, the
+// size, focus, general events) may delete the window object. Creation (the destroy of a window
+// it replaces included: a window object deleted there makes nothing, false), the dealloc, the
 // destroy, the resize and the modal loop hold the object's liveness token across each call out
 // and touch nothing of the object once it is dead; a dealloc whose object died on the way
 // still reaches the platform window's superclass. Derived windows that do more after calling

@@ -128,20 +128,24 @@ void COpenGLWidgetBase::OnFrameChanged()
         return;
     m_Context->Update();
     if (MakeCurrent())
-        SetupGL();
-    ClearCurrentContext();
+        SetupGL(); // calls out: may delete this widget
+    Kit::CNSOpenGLContext::ClearCurrentContext();
 }
 
 void COpenGLWidgetBase::Paint(Private::COSXNativeDrawEvent&)
 {
     if (!m_Context)
         return;
+    // DrawGL calls out (a skin's 3D drawing): it may delete this widget, or let go of its
+    // context; neither is touched then.
+    const System::LivenessTokenPtr alive = GetLiveness();
     if (MakeCurrent())
     {
         DrawGL();
-        m_Context->FlushBuffer();
+        if (alive->IsAlive() && m_Context)
+            m_Context->FlushBuffer();
     }
-    ClearCurrentContext();
+    Kit::CNSOpenGLContext::ClearCurrentContext();
 }
 
 void COpenGLWidgetBase::OnMovedToWindow(Private::COSXNativeEvent& event)
@@ -162,7 +166,12 @@ void COpenGLWidgetBase::lockFocus(id self, SEL selector)
         Kit::SendSuperVoid(Kit::GetSuperclass(Kit::GetObjectClass(self)), self, selector);
         return;
     }
+    // The default and SetupGL call out: either may delete the widget or let go of its context,
+    // which is therefore read afresh after each.
+    const System::LivenessTokenPtr alive = widget->GetLiveness();
     widget->CallNativeDefault(event);
+    if (!alive->IsAlive())
+        return;
     Kit::CNSOpenGLContext* context = widget->m_Context;
     if (!context)
         return;
@@ -172,7 +181,12 @@ void COpenGLWidgetBase::lockFocus(id self, SEL selector)
         context->SetView(view);
         if (widget->MakeCurrent())
             widget->SetupGL();
-        widget->ClearCurrentContext();
+        Kit::CNSOpenGLContext::ClearCurrentContext();
+        if (!alive->IsAlive())
+            return;
+        context = widget->m_Context;
+        if (!context)
+            return;
     }
     context->Update();
 }

@@ -18,6 +18,9 @@
 //   is attached again only at the next lockFocus, when the context's view differs). Neither
 //   touches the widget once a handler of CWidget's part has deleted it.
 // - drawRect: DrawGL and flushBuffer; none of CWidget's 2D drawing runs.
+// - The platform's lockFocus, SetupGL and DrawGL call out and may delete the widget or let go
+//   of its context: the widget's liveness token is held across them, and the context is read
+//   afresh after each (nothing of a dead widget, nor its released context, is touched).
 //
 // Edge cases: when no pixel format or no context can be made, nothing OpenGL runs at all:
 // SetupGL and DrawGL are never called, the strings stay empty and the view stays blank (OpenGL

@@ -36,8 +36,12 @@
 // when it goes. Once the build is spent, the slots left stay empty.
 //
 // DeleteItem(i): while the factory still knows the creating handler's list, the item's widgets
-// are removed from it; then the item goes. Disconnecting an item unregisters its skin data
-// from the parent, removes its objects from the parent model and unloads its skin data.
+// are removed from it; then the item is let go (disconnected) and destroyed once no call into
+// it runs (SkinCollectionItemFactory.h): a click on the item's own button, or text typed into
+// its own box, that removes it returns through a live widget. Disconnecting an item
+// unregisters its skin data from the parent, removes its objects from the parent model and
+// unloads its skin data (its widgets leave the layout and their parents; they are deleted with
+// the item).
 //
 // SetElementsHandler(list or null): the creating handler's open list; the handler clears it
 // when its build stage ran or its stacks were cleared. The handler that keeps this factory

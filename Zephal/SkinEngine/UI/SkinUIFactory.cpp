@@ -8,7 +8,9 @@
 #include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Graphics/ImageGraphics.h"
 #include "Zephal/Layout/GroupLayoutCell.h"
+#include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/PropertyParams.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
 
 #include <algorithm>
 #include <climits>
@@ -151,6 +153,33 @@ Graphics::C2DGraphicsBase* CSkinUIFactory::CreateBackground(const IConstNamedAtt
     return drawer;
 }
 
+int CSkinUIFactory::ReadSkinEdge(const IConstNamedAttributes& attributes, const char* axis)
+{
+    const char* text = attributes.GetValue(axis);
+    if (text == nullptr)
+    {
+        return -1;
+    }
+    int64_t value = 0;
+    if (ReadWholeNumber(text, value) && value > 0)
+    {
+        // Beyond the int range it is beyond the edge limit too: the size's clamp says so.
+        return static_cast<int>(std::min<int64_t>(value, INT_MAX));
+    }
+    // "-5", "0", "abc", "5.5", "": warned about and read as not given, the one fallback for
+    // every size that cannot be shown.
+    Core::CCharString message;
+    message.Format("SKIN: %s '", axis);
+    AppendQuotedValue(message, text);
+    Core::CCharString rest;
+    rest.Format("' is not a size (a skin's %s is a whole number of pixels above 0): taken as "
+                "not given",
+                axis);
+    message.AppendString(rest);
+    AddMessage(Core::IMessageLog::kWarning, message.GetString());
+    return -1;
+}
+
 bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
 {
     CSkinUIElementsHandler& handler = m_ElementsHandler;
@@ -188,21 +217,8 @@ bool CSkinUIFactory::BuildSkin(const IConstNamedAttributes& attributes)
 
     // A given width or height replaces the picture's size on both axes; the axis not given
     // keeps the window's current size.
-    const int width = Containers::GetIntAttribute(attributes, "width", -1);
-    const int height = Containers::GetIntAttribute(attributes, "height", -1);
-    // A written size of 0 or below is kept as written (-1 means "not given"), but said: the
-    // editor would otherwise be empty, or take its content's size, without a word.
-    for (const char* const axis : {"width", "height"})
-    {
-        const int given = Containers::GetIntAttribute(attributes, axis, INT_MIN);
-        if (given != INT_MIN && given <= 0)
-        {
-            Core::CCharString message;
-            message.Format("SKIN: %s %d is not a size (a skin's %s is above 0)%s", axis, given,
-                           axis, given == -1 ? ": taken as not given" : "");
-            AddMessage(Core::IMessageLog::kWarning, message.GetString());
-        }
-    }
+    const int width = ReadSkinEdge(attributes, "width");
+    const int height = ReadSkinEdge(attributes, "height");
     if (width != -1 || height != -1)
     {
         const Core::C2DSize current = window.GetSize();

@@ -25,6 +25,11 @@
 //   "background_color" (black). A tiling background (a colour, or a repeated picture) lets
 //   each axis not fixed by "width" / "height" follow the content; a given width or height
 //   replaces the picture's size on both axes, the other axis keeping the window's size.
+// - Size: "width" and "height" are whole numbers of pixels above 0 (as ReadWholeNumber reads
+//   them); any other text ("-5", "0", "abc", "5.5", "1e3", "") is warned about with the
+//   attribute and its text and read as not given, so a skin that names a size no window can
+//   have opens as the same skin without it (the window's own fallback covers an empty one).
+//   A size above Limits::kMaxImageEdge is clamped to it with a warning.
 // - Roots: with "light_mode" "false" or "system_widget" "true" the window paints the
 //   background, takes SKIN's widget options and its cell is the root cell with SKIN's layout
 //   attributes. Otherwise (the default) the window's cell is a plain automatic root cell and
@@ -88,6 +93,10 @@ private:
     Graphics::C2DGraphicsBase* CreateBackground(const Containers::IConstNamedAttributes& attributes,
                                                 Core::C2DSize& defaultSize, bool& tiling);
     void AddMessage(int32_t type, const char* text);
+    // SKIN's "width" or "height": the whole number of pixels it gives (above 0; the size's
+    // clamp holds it to the edge limit), or -1 when it is absent or no such number, the latter
+    // warned about with its text.
+    int ReadSkinEdge(const Containers::IConstNamedAttributes& attributes, const char* axis);
 
     CoreUtilities::CMemMessageLog* m_Log; // not owned
     CSkinParser* m_Parser;                // not owned

@@ -1,4 +1,6 @@
 #include "Platform/Kit/AppKitTestSupport.h"
+#include "Platform/Kit/DispatchBracket.h"
+#include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSString.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,62 @@ TEST_F(DispatchTest, MouseGestureStaysWithTheViewOfTheDown)
     EXPECT_EQ("content", Recorder().Of("scrollWheel:")[0].View);
     EXPECT_EQ(-1, Recorder().Of("scrollWheel:")[1].DeltaY);
     Release(view);
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The dispatch bracket: every event, run-loop pass, modal script and display runs between an
+// enter and a leave, and a modal loop run inside a bracketed call nests its own brackets.
+int g_BracketDepth = 0;
+int g_BracketEnters = 0;
+void EnterBracket()
+{
+    ++g_BracketDepth;
+    ++g_BracketEnters;
+}
+void LeaveBracket()
+{
+    --g_BracketDepth;
+}
+
+TEST_F(DispatchTest, EveryCallFromTheLoopsRunsInsideTheBracketNestedAsTheCallsNest)
+{
+    SetDispatchBracket(&EnterBracket, &LeaveBracket);
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.Click(window, 15, 25);
+    EXPECT_GE(g_BracketEnters, 2) << "the down and the up";
+    EXPECT_EQ(0, g_BracketDepth);
+
+    // A modal loop's script runs inside the loop's bracket; one run from inside it (a handler
+    // that opens a dialog) one level deeper.
+    int outer = -1;
+    int inner = -1;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            outer = g_BracketDepth;
+            m_Driver.ScriptModal(
+                [&]
+                {
+                    inner = g_BracketDepth;
+                    NSApp()->StopModal();
+                });
+            NSApp()->RunModalForWindow(window);
+            NSApp()->StopModal();
+        });
+    NSApp()->RunModalForWindow(window);
+    EXPECT_GE(outer, 1);
+    EXPECT_GT(inner, outer);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(0, g_BracketDepth);
+
+    // Without a bracket nothing is called.
+    SetDispatchBracket(nullptr, nullptr);
+    const int enters = g_BracketEnters;
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(enters, g_BracketEnters);
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }

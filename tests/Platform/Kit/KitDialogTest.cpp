@@ -433,6 +433,133 @@ TEST_F(KitCascadeTest, PressOnTheSkinDragToAnItemAndReleaseChoosesIt)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A menu opened near each corner of the screen stays on it: it flips up at the bottom edge
+// (its bottom at the point) and left at the right edge (its right edge at the point), and so
+// does the sub-menu cascaded from it, beside its item.
+TEST_F(KitCascadeTest, AMenuAndItsSubMenuFlipAwayFromTheScreensEdges)
+{
+    const NSRect screen = NSMakeRect(0, 0, 1024, 768);
+    CNSScreen::SetScreenFrames({screen});
+    struct SCase
+    {
+        const char* corner;
+        NSPoint at; // the click, on the screen (y upwards)
+        bool left, up;
+    };
+    const SCase cases[] = {
+        {"top-left", NSMakePoint(5, 760), false, false},
+        {"top-right", NSMakePoint(1020, 760), true, false},
+        {"bottom-left", NSMakePoint(5, 5), false, true},
+        {"bottom-right", NSMakePoint(1020, 5), true, true},
+    };
+    auto inside = [&](NSRect r)
+    {
+        return r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + r.size.width <= 1024 &&
+               r.origin.y + r.size.height <= 768;
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.corner);
+        NSRect rootFrame = {}, subFrame = {};
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* root = MenuWindows().at(0);
+                rootFrame = root->GetFrame();
+                const NSPoint factory = ContentPoint(root, RowCentre(root, 1));
+                m_Driver.MouseMoved(root, factory.x, factory.y);
+                ASSERT_EQ(2u, MenuWindows().size());
+                subFrame = MenuWindows()[0]->GetFrame();
+                NSApp()->AbortModal();
+            });
+        EXPECT_EQ(nullptr, m_Menu->Track(NSMakeRect(c.at.x, c.at.y, 1, 1), -1, "test"));
+        EXPECT_TRUE(inside(rootFrame)) << rootFrame.origin.x << "," << rootFrame.origin.y;
+        EXPECT_TRUE(inside(subFrame)) << subFrame.origin.x << "," << subFrame.origin.y;
+        const double rootTop = rootFrame.origin.y + rootFrame.size.height;
+        const double rootRight = rootFrame.origin.x + rootFrame.size.width;
+        // The menu: below and right of the point, or flipped.
+        EXPECT_EQ(c.left ? c.at.x + 1 : c.at.x, c.left ? rootRight : rootFrame.origin.x);
+        EXPECT_EQ(c.up ? c.at.y + 1 : c.at.y, c.up ? rootFrame.origin.y : rootTop);
+        // The sub-menu: right of the menu with its top at its item's, or flipped left of the
+        // menu with its bottom at its item's (2 pixels of overlap either way).
+        const double itemTop = rootTop - 22;
+        if (c.left)
+            EXPECT_EQ(rootFrame.origin.x + 2, subFrame.origin.x + subFrame.size.width);
+        else
+            EXPECT_EQ(rootRight - 2, subFrame.origin.x);
+        if (c.up)
+            EXPECT_EQ(itemTop - 20 - 2, subFrame.origin.y);
+        else
+            EXPECT_EQ(itemTop + 2, subFrame.origin.y + subFrame.size.height);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The arrow keys in an open menu go over the items that can be chosen, wrapping around; with
+// nothing highlighted yet, Up takes the last of them and Down the first. Return chooses.
+TEST_F(KitDialogTest, TheArrowKeysGoOverTheItemsThatCanBeChosen)
+{
+    id target = CreateInstance(TargetClass());
+    const SEL action = RegisterSelector("menuItemSelected:");
+    // "-" a separator, "(x)" a disabled item.
+    const std::vector<std::vector<std::string>> menus = {
+        {"Undo", "-", "Save Preset", "Legal Information", "About"},
+        {"-", "(Locked)", "Undo", "Save Preset", "-", "(Redo)"},
+    };
+    const std::string up = "\xef\x9c\x80", down = "\xef\x9c\x81";
+    struct SCase
+    {
+        size_t menu;
+        std::vector<std::string> keys;
+        const char* chosen;
+    };
+    const SCase cases[] = {
+        {0, {up}, "About"},
+        {0, {down}, "Undo"},
+        {0, {up, up}, "Legal Information"},
+        {0, {up, down}, "Undo"},
+        {0, {down, down}, "Save Preset"},
+        {0, {down, up}, "About"},
+        {1, {up}, "Save Preset"},
+        {1, {down}, "Undo"},
+        {1, {down, down, down}, "Undo"},
+        {1, {up, up, up}, "Save Preset"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string keys;
+        for (const std::string& key : c.keys)
+            keys += key == up ? "Up " : "Down ";
+        SCOPED_TRACE("menu " + std::to_string(c.menu) + ": " + keys);
+        CNSMenu* menu = CNSMenu::New();
+        for (const std::string& title : menus[c.menu])
+        {
+            if (title == "-")
+            {
+                menu->AddItem(CNSMenuItem::SeparatorItem());
+                continue;
+            }
+            const bool disabled = title[0] == '(';
+            CNSMenuItem* item = menu->AddItemWithTitleText(
+                disabled ? title.substr(1, title.size() - 2) : title, disabled ? nullptr : action);
+            item->SetTarget(target);
+        }
+        m_Driver.ScriptModal(
+            [&]
+            {
+                for (const std::string& key : c.keys)
+                    m_Driver.KeyDown(Front(), key);
+                m_Driver.KeyDown(Front(), "\r");
+            });
+        CNSMenuItem* chosen = menu->Track(NSMakeRect(300, 400, 1, 1), -1, "test");
+        ASSERT_NE(nullptr, chosen);
+        EXPECT_EQ(c.chosen, chosen->GetTitleText());
+        Release(menu);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(target);
+}
+
 // A folder to browse: files of two types, a sub-folder, a broken link, a link back to the
 // folder itself, a folder nobody may read and a hidden file.
 class KitFilePanelTest : public KitDialogTest

@@ -3,6 +3,7 @@
 // cleared with its loop stopped (no queued update of a proxy runs afterwards) while the
 // source's loop still runs, and the source goes last.
 #include "Support/FunctionCommand.h"
+#include "Support/TempFolder.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
 #include "Zephal/DataModel/Objects/CaptureCurve.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
@@ -13,6 +14,8 @@
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelExposure.h"
+#include "Zephal/SkinEngine/SkinModelFactory.h"
+#include "Zephal/SkinEngine/SkinParser.h"
 #include "Zephal/System/Event.h"
 #include "Zephal/System/MessageLoop.h"
 
@@ -293,6 +296,125 @@ TEST_F(CrossThreadModelExposureTest, SurfaceThatIsAlsoACurveIsProxiedAsASurface)
     // The surface and curve outlive the target: clear it while the source's loop runs.
     RunOn(m_TargetLoop, [this] { m_Target->Clear(); });
     RunOn(m_SourceLoop, [this] { m_Source->Clear(); });
+}
+
+// A source built from a model file (on the source's loop), its objects exposed by identifier.
+// The source model's own name stays "plugin".
+class CrossThreadModelFileTest : public CrossThreadModelExposureTest
+{
+protected:
+    void BuildSource(const std::string& body, std::initializer_list<const char*> exposed)
+    {
+        RunOn(m_SourceLoop,
+              [&]
+              {
+                  m_Parser.reset(new SkinEngine::CSkinParser(&m_FileLog));
+                  m_Factory.reset(new SkinEngine::CSkinModelFactory(&m_FileLog, m_Parser.get(),
+                                                                    m_Source.get()));
+                  ASSERT_TRUE(m_Folder.WriteFile("model.xml", "<MODEL>" + body + "</MODEL>"));
+                  ASSERT_TRUE(m_Factory->Parse(m_Folder.Join("model.xml").c_str(), false));
+                  m_Source->SetName("plugin");
+                  for (const char* id : exposed)
+                      EXPECT_TRUE(m_Source->Expose(id)) << id;
+              });
+    }
+    TICaptureParam* SourceParam(const char* id)
+    {
+        TICaptureParam* found = nullptr;
+        RunOn(m_SourceLoop, [&]
+              { found = FindDynamicObject<TICaptureParam>(m_Source->GetAllObjects(), id, false); });
+        return found;
+    }
+    void TearDown() override
+    {
+        RunOn(m_SourceLoop,
+              [this]
+              {
+                  m_Factory.reset();
+                  m_Parser.reset();
+              });
+    }
+
+    Testing::CTempFolder m_Folder{"exposure-items"};
+    CoreUtilities::CMemMessageLog m_FileLog;
+    std::unique_ptr<SkinEngine::CSkinParser> m_Parser;
+    std::unique_ptr<SkinEngine::CSkinModelFactory> m_Factory;
+};
+
+// The source's model file has a collection whose count follows n; the skin shows an item's
+// parameter. When n drops, the item goes on the source's thread: its proxy lets go of it and
+// shows the source's fallback parameter (value and record) until the target goes, instead of
+// reading the freed parameter (ASan). A proxy of an item that stays goes on following it.
+TEST_F(CrossThreadModelFileTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsItem)
+{
+    BuildSource("<PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" max=\"1\"/></COLLECTION>"
+                "<PARAM_LINK from=\"n\" to=\"c.count\"/>",
+                {"n", "c[0].q", "c[1].q"});
+    TICaptureParam* n = SourceParam("n");
+    TICaptureParam* shown = SourceParam("c[1].q");
+    ASSERT_NE(nullptr, n);
+    ASSERT_NE(nullptr, shown);
+    RunOn(m_SourceLoop, [shown] { shown->SetValue(1.0f); });
+    // The skin uses the two parameters themselves (no ".info" or ".default" of them).
+    SkinEngine::CSkinModelExposure used;
+    used.DeclareUsed("plugin.c[0].q");
+    used.DeclareUsed("plugin.c[1].q");
+    ASSERT_TRUE(Expose(&used));
+    TIConstCaptureParam* first = FindInTarget<TIConstCaptureParam>("plugin.c[0].q");
+    TIConstCaptureParam* second = FindInTarget<TIConstCaptureParam>("plugin.c[1].q");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, second->GetValue()); });
+
+    RunOn(m_SourceLoop, [&] { n->SetValue(1.0f); });
+    Drain(m_TargetLoop);
+    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
+    RunOn(m_TargetLoop,
+          [&]
+          {
+              EXPECT_EQ(fallback, &second->GetInfo());
+              EXPECT_EQ(m_Source->GetFallbackParam().GetValue(), second->GetValue());
+              EXPECT_NE(fallback, &first->GetInfo());
+          });
+    // The item that stays is still followed.
+    RunOn(m_SourceLoop,
+          [&] {
+              FindDynamicObject<TICaptureParam>(m_Source->GetAllObjects(), "c[0].q", false)
+                  ->SetValue(1.0f);
+          });
+    Drain(m_TargetLoop);
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, first->GetValue()); });
+}
+
+// The skin writes an item's parameter through its proxy, and the item's own link takes the
+// count below it: the write runs on the source's loop, and the item goes once that write has
+// returned (ASan: nothing runs in the removed item afterwards); the proxy shows the fallback.
+TEST_F(CrossThreadModelFileTest, AWriteThroughAProxyThatRemovesItsOwnItemGoesAfterTheWrite)
+{
+    BuildSource("<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" max=\"4\" default=\"2\"/>"
+                "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION>",
+                {"c[1].q"});
+    SkinEngine::CSkinModelExposure used;
+    used.DeclareUsed("plugin.c[1].q");
+    ASSERT_TRUE(Expose(&used));
+    TICaptureParam* q = FindInTarget<TICaptureParam>("plugin.c[1].q");
+    ASSERT_NE(nullptr, q);
+    RunOn(m_TargetLoop, [&] { q->SetValue(1.0f); });
+    Drain(m_TargetLoop);
+    RunOn(m_SourceLoop,
+          [this]
+          {
+              auto* collection =
+                  FindDynamicObject<DataModel::ICollection>(m_Source->GetAllObjects(), "c", false);
+              ASSERT_NE(nullptr, collection);
+              EXPECT_EQ(1, collection->GetCount());
+              EXPECT_EQ(nullptr, m_Source->GetAllObjects().Find("c[1].q"));
+          });
+    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(fallback, &q->GetInfo()); });
 }
 
 TEST_F(CrossThreadModelExposureTest, SourceWhoseThreadIsStoppedGivesNothing)

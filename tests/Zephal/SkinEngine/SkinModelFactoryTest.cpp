@@ -339,17 +339,17 @@ TEST_F(CSkinModelFactoryTest, ParentModelSuppliesLookupAndExposure)
 {
     CSkinModel child(nullptr, nullptr, &m_Log);
     CSkinModelFactory factory(&m_Log, &m_Parser, &child);
-    EXPECT_EQ(&child.GetAllObjects(), &factory.GetLookupDictionary());
+    EXPECT_TRUE(factory.LooksUpIn(child));
     EXPECT_EQ(&child.GetExposure(), &factory.GetExposure());
     factory.SetParentModel(&m_Model);
-    EXPECT_EQ(&m_Model.GetAllObjects(), &factory.GetLookupDictionary());
+    EXPECT_TRUE(factory.LooksUpIn(m_Model));
     EXPECT_EQ(&m_Model.GetExposure(), &factory.GetExposure());
     factory.DeclareUsedIds("a;;b");
     EXPECT_TRUE(m_Model.GetExposure().IsUsed("a"));
     EXPECT_TRUE(m_Model.GetExposure().IsUsed(""));
     EXPECT_FALSE(child.GetExposure().IsUsed("b"));
     factory.SetParentModel(nullptr);
-    EXPECT_EQ(&child.GetAllObjects(), &factory.GetLookupDictionary());
+    EXPECT_TRUE(factory.LooksUpIn(child));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,11 @@
 // plughost opening the plug-ins' editors in a host window: the snapshot of a one-colour skin,
 // the factory skin drawing what the analyzer measures (channels, narrow peaks, the frequency
-// axis, the display settings of the instance's model), and --show where there is no display.
+// axis, the display settings of the instance's model), a skin whose size cannot be shown, and
+// --show where there is no display and on an Xvfb of the test's own (a live run ends with its
+// input and prints alerts as they appear).
 
 #include "Host/PlugHostRunner.h"
+#include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/FifoUnblocker.h"
 #include "Support/TestData.h"
 
@@ -11,7 +14,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +24,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -83,10 +92,10 @@ size_t PixelsOtherThanTheSolidSkin(const SPicture& png)
     return wrong;
 }
 
-// Runs the mono module's editor headless on a one-colour skin of the given size, written to a
-// preferences folder of its own, and takes its snapshot; answers plughost's exit status.
-int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::string& picture,
-                         std::string& output)
+// Writes a one-colour skin of the given width and height texts into a preferences folder of
+// its own whose global settings name it; answers the folder.
+std::string PreferencesWithASolidSkin(const std::string& name, const std::string& width,
+                                      const std::string& height)
 {
     const std::string folder = PreferencesWithSkin(name, "");
     const std::string skin = folder + "/" + name + ".xml";
@@ -95,13 +104,130 @@ int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::st
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"" << width
             << "\" height=\"" << height << "\" background_color=\"#102030\"></SKIN>\n";
     }
-    PreferencesWithSkin(name, skin);
+    return PreferencesWithSkin(name, skin);
+}
+
+// Runs the mono module's editor headless on a one-colour skin of the given size, written to a
+// preferences folder of its own, and takes its snapshot; answers plughost's exit status.
+int SnapshotOfASolidSkin(const std::string& name, const std::string& width,
+                         const std::string& height, std::string& picture, std::string& output)
+{
+    const std::string folder = PreferencesWithASolidSkin(name, width, height);
     picture = folder + "/" + name + ".png";
     return Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --verbose --signal silence "
                                 "--seconds 0.05 --snapshot '" +
                                     picture + "'",
                                 output, "XDG_CONFIG_HOME='" + folder + "'");
 }
+
+int SnapshotOfASolidSkin(const std::string& name, int width, int height, std::string& picture,
+                         std::string& output)
+{
+    return SnapshotOfASolidSkin(name, std::to_string(width), std::to_string(height), picture,
+                                output);
+}
+
+// plughost run in the background as a person runs it, its standard output and error going to
+// a file, on the display given (none: DISPLAY unset). Killed if it is still running when the
+// object goes.
+class CBackgroundPlugHost
+{
+public:
+    CBackgroundPlugHost(const std::vector<std::string>& arguments, const std::string& display,
+                        const std::string& preferences, const std::string& outputPath)
+        : m_OutputPath(outputPath)
+    {
+        std::vector<std::string> args = {PLUGHOST_PROGRAM};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            if (display.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    CBackgroundPlugHost(const CBackgroundPlugHost&) = delete;
+    CBackgroundPlugHost& operator=(const CBackgroundPlugHost&) = delete;
+    ~CBackgroundPlugHost()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+        }
+    }
+
+    bool Running() const { return m_Pid > 0; }
+    void Signal(int signal) const
+    {
+        if (m_Pid > 0)
+            kill(m_Pid, signal);
+    }
+    // Waits (at most the seconds given: a bound against a hang, not a measure) for the program
+    // to end; answers its exit status, -1 when it did not end or did not exit.
+    int WaitForExit(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (m_Pid > 0 && std::chrono::steady_clock::now() < end)
+        {
+            int status = 0;
+            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+            {
+                m_Pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    // Waits (at most the seconds given) until the output holds the text while the program
+    // still runs; answers whether it did.
+    bool WaitForOutput(const std::string& text, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (Output().find(text) != std::string::npos)
+                return m_Pid > 0 && waitpid(m_Pid, nullptr, WNOHANG) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    std::string Output() const
+    {
+        std::ifstream in(m_OutputPath, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string m_OutputPath;
+    pid_t m_Pid = -1;
+};
+
+// Starts an Xvfb of the test's own, or skips the test where Xvfb is not installed.
+#define START_XVFB_OR_SKIP(server)                                                                 \
+    do                                                                                             \
+    {                                                                                              \
+        std::string xvfbPath;                                                                      \
+        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
+            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        ASSERT_TRUE((server).Start("800x600x24")) << "Xvfb did not start";                         \
+    } while (false)
 
 } // namespace
 
@@ -244,23 +370,82 @@ TEST(PlugHostEditorTest, ARefusedSkinIsSaidOnStandardErrorWithoutVerbose)
     EXPECT_EQ(std::string::npos, output.find("alert: Skin Parsing Error: ", first + 1)) << output;
 }
 
-// A skin whose width or height is 0 or below is warned about.
-TEST(PlugHostEditorTest, ASkinSizeOfZeroOrBelowIsWarnedAbout)
+// A skin whose size no window can have is warned about, with the attribute and its text, and
+// opens as the same skin without it (here: one of no size, which the editor shows at 20 x 20):
+// the snapshot is written and the run succeeds.
+TEST(PlugHostEditorTest, ASkinSizeThatCannotBeShownIsWarnedAboutAndTheSnapshotTaken)
 {
     const struct
     {
-        int width, height;
+        const char *width, *height;
         const char* warning;
     } cases[] = {
-        {0, 80, "SKIN: width 0 is not a size (a skin's width is above 0)"},
-        {120, -5, "SKIN: height -5 is not a size (a skin's height is above 0)"},
+        {"0", "80",
+         "SKIN: width '0' is not a size (a skin's width is a whole number of pixels "
+         "above 0): taken as not given"},
+        {"120", "-5",
+         "SKIN: height '-5' is not a size (a skin's height is a whole number of "
+         "pixels above 0): taken as not given"},
+        {"300", "-2", "SKIN: height '-2' is not a size"},
+        {"abc", "80", "SKIN: width 'abc' is not a size"},
+        {"120", "5.5", "SKIN: height '5.5' is not a size"},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         std::string picture, output;
-        SnapshotOfASolidSkin("empty", c.width, c.height, picture, output);
+        EXPECT_EQ(0, SnapshotOfASolidSkin("unshown", c.width, c.height, picture, output)) << output;
         EXPECT_NE(std::string::npos, output.find(c.warning)) << output;
+        EXPECT_NE(std::string::npos, output.find("(20x20; host window 20x20)")) << output;
+        SPicture png;
+        ASSERT_TRUE(ReadPNG(picture, png)) << output;
+        EXPECT_EQ(20u, png.width);
+        EXPECT_EQ(20u, png.height);
     }
+}
+
+// --show --seconds ends the run when its input ends, whatever the editor shows: on a display,
+// where the skin's warning waits for an answer nobody gives, and without one.
+TEST(PlugHostEditorTest, ShowEndsWithItsSecondsWhateverTheEditorShows)
+{
+    const std::string preferences = PreferencesWithASolidSkin("seconds", "120", "-5");
+    ::Testing::CXvfbServer xvfb;
+    for (const bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "a display" : "no display");
+        if (shown)
+            START_XVFB_OR_SKIP(xvfb);
+        const std::string display = shown ? xvfb.GetName() : std::string();
+        CBackgroundPlugHost run(
+            {QUORVANE_MONO_MODULE, "--show", "--signal", "silence", "--seconds", "2"}, display,
+            preferences, preferences + "/seconds.txt");
+        ASSERT_TRUE(run.Running());
+        // Two seconds of input; the bound is loose (sanitizers, a busy machine): a run that
+        // waits for the alert never ends.
+        EXPECT_EQ(0, run.WaitForExit(60)) << run.Output();
+        const std::string text = run.Output();
+        EXPECT_NE(std::string::npos, text.find("alert: Skin Parsing Warning")) << text;
+        EXPECT_NE(std::string::npos, text.find("(end)")) << text;
+    }
+}
+
+// On a display an alert is printed on standard error as it appears, while it waits for its
+// answer, not once it has been answered.
+TEST(PlugHostEditorTest, AnAlertIsPrintedWhenItAppears)
+{
+    const std::string preferences = PreferencesWithASolidSkin("appears", "120", "-5");
+    ::Testing::CXvfbServer xvfb;
+    START_XVFB_OR_SKIP(xvfb);
+    CBackgroundPlugHost run(
+        {QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds", "0.1"},
+        xvfb.GetName(), preferences, preferences + "/appears.txt");
+    ASSERT_TRUE(run.Running());
+    EXPECT_TRUE(run.WaitForOutput("alert: Skin Parsing Warning: There were warnings while "
+                                  "parsing the skin:|- warning: SKIN: height '-5' is not a size",
+                                  60))
+        << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(0, run.WaitForExit(60)) << run.Output();
 }
 
 // "global.pref" as dot-file managers make it: a link into a folder of dot files, whose target
@@ -901,6 +1086,83 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     const std::string saved((std::istreambuf_iterator<char>(again)),
                             std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, saved.find("<name>db_range</name><value>60</value>")) << saved;
+}
+
+// The instance's on/off display settings hold on or off whatever a state says: a saved Peak at
+// 0.5 and Average at 0.7 (between Off and On) are both on, the editor draws both curves at full
+// opacity (pixels of each curve's own colour; at any lower opacity every one is blended with
+// what lies under it), as for settings at 1, and the next save says 1.
+TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
+{
+    const std::string chunk = m_Folder + "/state.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.01 "
+                                      "--print-every 0 --save-chunk '" +
+                                          chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        << output;
+    std::ifstream in(chunk, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(record.size(), 56u);
+    uint32_t total = 0;
+    std::memcpy(&total, record.data(), sizeof(total));
+    ASSERT_EQ(record.size(), total) << "the record's first word is its size";
+    // One record with both settings on, one with them between their steps.
+    const auto withValues = [&](const char* peak, const char* average)
+    {
+        std::string text = record;
+        for (const auto& item : {std::make_pair(std::string("show_peak"), peak),
+                                 std::make_pair(std::string("show_average"), average)})
+        {
+            const std::string key = "<name>" + item.first + "</name><value>";
+            const size_t at = text.find(key, 56);
+            EXPECT_NE(std::string::npos, at) << item.first;
+            if (at == std::string::npos)
+                return std::string();
+            const size_t begin = at + key.size();
+            text.replace(begin, text.find('<', begin) - begin, item.second);
+        }
+        const uint32_t size = static_cast<uint32_t>(text.size());
+        std::memcpy(&text[0], &size, sizeof(size));
+        const std::string path = m_Folder + "/" + peak + "_" + average + ".chunk";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string on = withValues("1", "1");
+    const std::string between = withValues("0.5", "0.7");
+    ASSERT_FALSE(on.empty());
+    ASSERT_FALSE(between.empty());
+    const std::string resaved = m_Folder + "/resaved.chunk";
+    const SPicture whole =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --load-chunk '" + on + "'");
+    const SPicture restored =
+        Snapshot(QUORVANE_MONO_MODULE, "--signal sine --seconds 0.5 --load-chunk '" + between +
+                                           "' --save-chunk '" + resaved + "'");
+    // Pixels of the graph in exactly one colour.
+    const auto inColour = [](const SPicture& png, uint32_t rgb)
+    {
+        int count = 0;
+        for (int y = kGraphTop; y < kGraphTop + kGraphHeight && !png.rgba.empty(); ++y)
+            for (int x = kGraphLeft; x < kGraphLeft + 640; ++x)
+            {
+                const unsigned char* p = Pixel(png, x, y);
+                if (p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF))
+                    ++count;
+            }
+        return count;
+    };
+    for (const uint32_t colour : {0xD89A32u, 0x3D7BD0u}) // peak hold, average
+    {
+        SCOPED_TRACE(colour);
+        EXPECT_GT(inColour(whole, colour), 0) << "settings at 1";
+        EXPECT_GT(inColour(restored, colour), 0) << "settings between their steps";
+    }
+    std::ifstream again(resaved, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(again)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, saved.find("<name>show_peak</name><value>1</value>"));
+    EXPECT_NE(std::string::npos, saved.find("<name>show_average</name><value>1</value>"));
 }
 
 // A chunk whose editor state names a FIFO as its skin: the editor opens at once, the FIFO is

@@ -111,9 +111,15 @@ TEST(RTASParamAdapterTest, SetValueSendsAnEditAndNotifiesOnce)
     EXPECT_EQ(1, changed.count);
     EXPECT_EQ(1u, process.updates.size());
 
-    adapter.SetValue(150.0f); // out of range: cached as given, sent clamped
-    EXPECT_EQ(150.0f, adapter.GetValue());
+    adapter.SetValue(150.0f); // out of range: held at the end, as sent
+    EXPECT_EQ(100.0f, adapter.GetValue());
     EXPECT_EQ(INT32_MAX, process.updates.back().second);
+
+    // A measurement (an output) is held as given, and sent clamped.
+    adapter.SetMeasurement(true);
+    adapter.SetValue(-20.0f);
+    EXPECT_EQ(-20.0f, adapter.GetValue());
+    EXPECT_EQ(INT32_MIN, process.updates.back().second);
     adapter.GetValueChangedEvent().RemoveListener(&changed);
 }
 
@@ -186,6 +192,76 @@ TEST(RTASParamAdapterTest, ASteppedParameterHoldsItsNearestStep)
                       process.updates.back().second);
         }
         adapter.GetValueChangedEvent().RemoveListener(&changed);
+    }
+}
+
+// The default a record gives is held by the rule every value is held by: a default between two
+// steps is the step it stands for, one beyond the range the range's end, as if it were set.
+TEST(RTASParamAdapterTest, BindHoldsTheDefaultAsAValueOfTheDomain)
+{
+    const float nan = std::nanf("");
+    const struct
+    {
+        int type;
+        float min, max, defaultValue, held;
+    } cases[] = {
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.5f, 8.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 12.0f, 10.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.5f, 1.0f},
+        {IConstParamInfo::kBoolean, -1.0f, 1.0f, 0.0f, 1.0f},
+        {IConstParamInfo::kBoolean, 10.0f, 20.0f, 14.0f, 10.0f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 12.0f, 10.0f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, nan, 0.0f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 7.25f, 7.25f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.defaultValue));
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        info.SetType(c.type);
+        SetRange(info, c.min, c.max, c.defaultValue);
+        CRecordingProcess process(1);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(&process, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        EXPECT_EQ(c.held, adapter.GetValue());
+        EXPECT_TRUE(Zephal::DataModel::Objects::IsInDomain(adapter.GetValue(), info));
+        // Setting the default changes nothing: it is the value held already.
+        SCounter changed;
+        adapter.GetValueChangedEvent().AddListener(changed);
+        adapter.SetValue(c.defaultValue);
+        EXPECT_EQ(0, changed.count);
+        adapter.GetValueChangedEvent().RemoveListener(&changed);
+    }
+}
+
+// An on/off control (the master bypass) takes the end its on/off reading names, by the rule
+// every parameter is read by: halfway is on, wherever the range lies.
+TEST(RTASParamAdapterTest, AnOnOffControlTakesTheEndItsReadingNames)
+{
+    const struct
+    {
+        float min, max, value, held;
+    } cases[] = {
+        {0.0f, 1.0f, 0.5f, 1.0f},    {0.0f, 1.0f, 0.49f, 0.0f},    {-1.0f, 1.0f, 0.0f, 1.0f},
+        {-1.0f, 1.0f, -0.1f, -1.0f}, {10.0f, 20.0f, 14.0f, 10.0f}, {10.0f, 20.0f, 15.0f, 20.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " " +
+                     std::to_string(c.value));
+        CInfos infos(1);
+        CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+        info.SetType(IConstParamInfo::kBoolean);
+        SetRange(info, c.min, c.max, c.min);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(nullptr, infos, 1);
+        CRTASParamAdapter& adapter = adapters.GetAdapter(0);
+        adapter.SetOnOff(true);
+        adapter.SetValue(c.value);
+        EXPECT_EQ(c.held, adapter.GetValue());
+        EXPECT_EQ(c.held == c.max ? 1 : 0, adapter.GetControlValue());
     }
 }
 

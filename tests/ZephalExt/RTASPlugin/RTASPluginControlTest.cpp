@@ -1,22 +1,28 @@
 #include "ZephalExt/RTASPlugin/RTASPluginControl.h"
 #include "ZephalExt/RTASPlugin/RTASParamAdapter.h"
+#include "ZephalExt/RTASPlugin/RTASParamsAdapter.h"
 
+#include "Zephal/CoreUtilities/Collection.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
 using ZephalExt::RTASPlugin::CRTASParamAdapter;
+using ZephalExt::RTASPlugin::CRTASParamsAdapter;
 using ZephalExt::RTASPlugin::CRTASPluginControl;
 using ZephalExt::RTASPlugin::LeadingNumberLength;
 
 namespace
 {
+
+typedef Zephal::CoreUtilities::TCollection<CParamInfo, IConstParamInfo> CParamInfos;
 
 CParamInfo MakeInfo(int type, float minimum, float maximum, float value, const char* name)
 {
@@ -134,6 +140,36 @@ TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
         int32_t value = untouched;
         EXPECT_EQ(c.read, c.control->ReadValueText(c.text, &value)) << (c.text ? c.text : "null");
         EXPECT_EQ(c.value, value) << (c.text ? c.text : "null");
+    }
+}
+
+// The text the host shows for a control value is the text of the value the parameter holds for
+// it: the step a stepped parameter takes, not the converter's own rounding of a value between
+// two steps (an enumeration rounds -3.7 up to -3, where the parameter holds -4).
+TEST(RTASPluginControlTest, TheValueTextIsTheTextOfTheStepHeld)
+{
+    CParamInfos infos(1);
+    CParamInfo& info = *dynamic_cast<CParamInfo*>(infos.Get(0));
+    info = MakeInfo(IConstParamInfo::kInteger, -5.0f, 0.0f, 0.0f, "Mode");
+    info.SetValueToText(new Zephal::DataModel::Objects::CEnumToText("a;b;c;d;e;f", -5), true);
+    CRTASPluginControl control(&info, 2, false);
+    for (const float between : {-3.7f, -3.5f, -0.4f, -4.6f})
+    {
+        SCOPED_TRACE(between);
+        const int32_t value = CRTASParamAdapter::ToControl(between, -5.0, 0.0);
+        CRTASParamsAdapter adapters;
+        adapters.Fill(nullptr, infos, 1);
+        adapters.GetAdapter(0).SetFromHost(value);
+        char* held = nullptr;
+        info.GetValueToText()->ValueToText(adapters.GetAdapter(0).GetValue(), &held);
+        char shown[32];
+        control.GetValueString(shown, sizeof(shown), value);
+        EXPECT_STREQ(held, shown);
+        delete[] held;
+        // And a typed number between two steps is that step's control value.
+        char typed[32];
+        std::snprintf(typed, sizeof(typed), "%g", static_cast<double>(between));
+        EXPECT_EQ(adapters.GetAdapter(0).GetControlValue(), control.ConvertStringToValue(typed));
     }
 }
 

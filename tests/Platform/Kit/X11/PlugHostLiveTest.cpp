@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -302,6 +303,84 @@ TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
     EXPECT_NE(std::string::npos, told) << text;
     EXPECT_EQ(std::string::npos, text.find("Editor Cut", told + 20)) << text;
     std::remove(skin.c_str());
+}
+
+// The type-in box a double click on a knob opens is a pop-up: unframed (override-redirect), on
+// the knob, and whole on the screen with the editor flush at the screen's bottom-right corner.
+class PlugHostLivePopupTest : public PlugHostLiveTest
+{
+};
+
+TEST_F(PlugHostLivePopupTest, TheTypeInBoxIsAPopUpOnTheScreenWithTheEditorInTheCorner)
+{
+    std::string xvfbPath;
+    if (!::Testing::FindXvfb(&xvfbPath))
+        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
+    ASSERT_TRUE(m_Xvfb.Start("1024x768x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    // Preferences of its own without a skin named: the factory skin, 760 x 470.
+    const std::string base = testing::TempDir() + "plughost_live_box_" + std::to_string(getpid());
+    mkdir(base.c_str(), 0700);
+    const std::string output = base + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds", "0.1"},
+           base, output);
+    ASSERT_GT(m_Pid, 0);
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 60);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    XWindowAttributes editor;
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, editors[0], &editor));
+    ASSERT_EQ(760, editor.width);
+    ASSERT_EQ(470, editor.height);
+    const int left = 1024 - 760, top = 768 - 470;
+    XMoveWindow(m_Peer, editors[0], left, top);
+    XSync(m_Peer, False);
+    // The Top knob lies at (724, 136) of the skin, 36 pixels from its right edge: a box there
+    // would cross the screen's right edge.
+    const int x = left + 724, y = top + 136;
+    // The editor follows the move before the clicks are aimed at it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        XSync(m_Peer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // The box: a mapped top-level window titled by the knob's parameter.
+    Window box = 0;
+    XWindowAttributes attributes = {};
+    for (int i = 0; i < 1500 && !box; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_Peer, DefaultRootWindow(m_Peer), &root, &parent, &children, &count))
+            continue;
+        for (unsigned c = 0; c < count && !box; ++c)
+        {
+            char* name = nullptr;
+            if (XGetWindowAttributes(m_Peer, children[c], &attributes) &&
+                attributes.map_state == IsViewable && XFetchName(m_Peer, children[c], &name) &&
+                name && std::string(name) == "Top")
+                box = children[c];
+            if (name)
+                XFree(name);
+        }
+        if (children)
+            XFree(children);
+    }
+    ASSERT_NE(0u, box) << ReadFile(output);
+    EXPECT_TRUE(attributes.override_redirect) << "a pop-up, which no window manager frames";
+    EXPECT_GE(attributes.x, 0);
+    EXPECT_GE(attributes.y, 0);
+    EXPECT_EQ(1024, attributes.x + attributes.width) << "moved in from the right edge";
+    EXPECT_EQ(y, attributes.y) << "level with the click, on the knob";
+
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
 }
 
 // An interrupt, a termination or the editor's window closed ends the run while an alert waits

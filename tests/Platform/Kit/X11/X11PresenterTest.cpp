@@ -1625,6 +1625,301 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Whether a rectangle on the root lies whole on the screen.
+bool OnScreen(Display* display, const SRootRect& r)
+{
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    return r.Width > 0 && r.Height > 0 && r.Left >= 0 && r.Top >= 0 && r.Left + r.Width <= width &&
+           r.Top + r.Height <= height;
+}
+
+std::string Describe(const SRootRect& r)
+{
+    return std::to_string(r.Width) + "x" + std::to_string(r.Height) + " at " +
+           std::to_string(r.Left) + "," + std::to_string(r.Top);
+}
+
+// With the window moved flush into the screen's bottom-right corner, a menu opened by a right
+// click there flips up and left (its sub-menu too) and a tooltip shows above the pointer, moved
+// in from the edge: every pop-up lies whole on the screen.
+TEST_F(X11PresenterWindowManagerTest, PopupsStayOnTheScreenWithTheWindowAtItsBottomRightCorner)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    START_WINDOW_MANAGER_OR_SKIP();
+    const int screenWidth = DisplayWidth(m_Peer, DefaultScreen(m_Peer));
+    const int screenHeight = DisplayHeight(m_Peer, DefaultScreen(m_Peer));
+    CNSWindow* window = MakeRedWindow(240, 120);
+    CNSString* tip = CNSString::NewWithUTF8String("Opens the plug-in menu: presets, skins, help");
+    window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 240, 120), tip, nullptr);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }));
+    ManagerMoves(xw, screenWidth - 240, screenHeight - 120);
+    ASSERT_TRUE(SettleUntil(
+        [&]
+        {
+            const SRootRect now = RootRectOf(m_Peer, xw);
+            return now.Left + now.Width >= screenWidth - 2 &&
+                   now.Top + now.Height >= screenHeight - 2 && KitFollows(window);
+        }))
+        << "the window is " << Describe(RootRectOf(m_Peer, xw));
+    const SRootRect editor = RootRectOf(m_Peer, xw);
+
+    // A right click 4 pixels from the corner; the menu opens as a context menu does, its first
+    // item over a 10 x 10 square at the pointer.
+    const int pointerX = editor.Left + editor.Width - 4, pointerY = editor.Top + editor.Height - 4;
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), pointerX, pointerY, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+    Seen().clear();
+    ASSERT_TRUE(SettleUntil([&] { return CountSeen("rightMouseDown:") > 0; }));
+    const NSPoint at = window->ConvertBaseToScreen(Seen().back().Location);
+    CNSMenu* menu = CNSMenu::New();
+    CNSMenu* presets = CNSMenu::New();
+    for (const char* title : {"Init", "Bright", "Dark", "Wide"})
+        presets->AddItemWithTitleText(title, nullptr);
+    menu->AddItemWithTitleText("Undo", nullptr);
+    menu->SetSubmenuForItem(presets, menu->AddItemWithTitleText("Factory Presets", nullptr));
+    for (const char* title : {"Save Preset...", "Set Preset Skin...", "Legal Information", "About"})
+        menu->AddItemWithTitleText(title, nullptr);
+    SRootRect shown, cascaded;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* root = CNSWindow::GetOrderedWindows().front();
+            shown = RootRectOf(m_Peer, m_Presenter.GetXWindow(root));
+            // The pointer rests on "Factory Presets" (the second row: 20 pixels from 2 down).
+            XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), shown.Left + 30, shown.Top + 32,
+                                 CurrentTime);
+            SettleUntil([&] { return CNSWindow::GetOrderedWindows().size() == 3; });
+            CNSWindow* sub = CNSWindow::GetOrderedWindows().front();
+            if (sub != root)
+                cascaded = RootRectOf(m_Peer, m_Presenter.GetXWindow(sub));
+            NSApp()->AbortModal();
+        });
+    EXPECT_EQ(nullptr, menu->Track(NSMakeRect(at.x, at.y - 9, 10, 10), 0, "popUpContextMenu"));
+    Release(presets);
+    Release(menu);
+    EXPECT_TRUE(OnScreen(m_Peer, shown)) << "the menu is " << Describe(shown);
+    EXPECT_LE(shown.Top + shown.Height, pointerY) << "flipped up, above the pointer";
+    EXPECT_LE(shown.Left + shown.Width, pointerX + 10) << "flipped left, ending by the pointer";
+    EXPECT_TRUE(OnScreen(m_Peer, cascaded)) << "the sub-menu is " << Describe(cascaded);
+    EXPECT_LE(cascaded.Left + cascaded.Width, shown.Left + 2) << "left of the menu";
+
+    // The pointer rests near the corner: the tooltip shows above it, moved in from the edge.
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), pointerX - 1, pointerY, CurrentTime);
+    ASSERT_TRUE(SettleUntil([&] { return CNSWindow::GetOrderedWindows().size() == 1; }));
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), pointerX, pointerY, CurrentTime);
+    Settle();
+    m_Driver.PumpFor(1100);
+    ASSERT_EQ(2u, CNSWindow::GetOrderedWindows().size()) << "a tooltip";
+    CNSWindow* tipWindow = CNSWindow::GetOrderedWindows().front();
+    Settle();
+    const SRootRect tipShown = RootRectOf(m_Peer, m_Presenter.GetXWindow(tipWindow));
+    EXPECT_TRUE(OnScreen(m_Peer, tipShown)) << "the tooltip is " << Describe(tipShown);
+    EXPECT_LE(tipShown.Top + tipShown.Height, pointerY) << "above the pointer, not over it";
+    EXPECT_GT(tipShown.Width, 100);
+
+    window->Close();
+    Release(tip);
+    Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+std::vector<std::string>& BoxKeys()
+{
+    static std::vector<std::string> s_Keys;
+    return s_Keys;
+}
+
+void RecordBoxKey(id, SEL, id argument)
+{
+    if (IsKindOfClass(argument, CNSEvent::GetNSEventClass()))
+        BoxKeys().push_back(static_cast<CNSEvent*>(AsKitObject(argument))->GetData().Characters);
+}
+
+// A borderless panel at the menus' level that can become key, as the type-in box is: it shows
+// unframed, exactly where it was asked, and takes the keys typed while it is key, though the
+// window manager leaves the keyboard with the window beneath.
+TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTakesTheKeys)
+{
+    START_WINDOW_MANAGER_OR_SKIP();
+    // A titled window beneath, as an editor's is: it could take the keys itself.
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(40, 200, 240, 120),
+                                       kNSTitledWindowMask);
+    CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 240, 120));
+    window->SetContentView(red);
+    window->MakeFirstResponder(red);
+    Release(red);
+    window->MakeKeyAndOrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }));
+    ASSERT_TRUE(window->CanBecomeKeyWindow());
+
+    Class panelClass = LookUpClass("G2X11TypeInPanel");
+    if (!panelClass)
+    {
+        panelClass = AllocateClassPair(CNSWindow::GetNSPanelClass(), "G2X11TypeInPanel");
+        AddMethod(panelClass, RegisterSelector("canBecomeKeyWindow"), &Yes);
+        RegisterClassPair(panelClass);
+    }
+    Class viewClass = LookUpClass("G2X11TypeInView");
+    if (!viewClass)
+    {
+        viewClass = AllocateClassPair(CNSView::GetNSViewClass(), "G2X11TypeInView");
+        AddMethod(viewClass, RegisterSelector("drawRect:"), &FillBlue);
+        AddMethod(viewClass, RegisterSelector("acceptsFirstResponder"), &Yes);
+        AddMethod(viewClass, RegisterSelector("keyDown:"), &RecordBoxKey);
+        RegisterClassPair(viewClass);
+    }
+    // Asked over the window's content, 30 pixels in from its top-left corner: made a pop-up
+    // before it shows, or shown first (framed) and made one then.
+    const SRootRect editor = RootRectOf(m_Peer, xw);
+    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
+    for (const bool late : {false, true})
+    {
+        SCOPED_TRACE(late ? "made a pop-up once shown" : "a pop-up before it shows");
+        CNSWindow* box = CNSWindow::New(
+            panelClass, NSMakeRect(editor.Left + 30, rootHeight - (editor.Top + 30) - 23, 100, 23),
+            kNSBorderlessWindowMask);
+        box->SetReleasedWhenClosed(false);
+        CNSView* field = CNSView::New(viewClass, NSMakeRect(0, 0, 100, 23));
+        box->SetContentView(field);
+        box->MakeFirstResponder(field);
+        Release(field);
+        if (late)
+        {
+            box->MakeKeyAndOrderFront(nullptr);
+            const Window managed = m_Presenter.GetXWindow(box);
+            EXPECT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, managed) != managed; }));
+        }
+        box->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+        // Framed, it may have followed where the window manager placed it: asked again.
+        box->SetFrameOrigin(NSMakePoint(editor.Left + 30, rootHeight - (editor.Top + 30) - 23));
+        box->MakeKeyAndOrderFront(nullptr);
+        Settle();
+        const Window bx = m_Presenter.GetXWindow(box);
+        ASSERT_NE(0u, bx);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(m_Peer, bx, &attributes));
+        EXPECT_TRUE(attributes.override_redirect);
+        // Time for the window manager to act on it (it frames a managed window in this time).
+        for (int i = 0; i < 10; ++i)
+        {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(bx, FrameOf(m_Peer, bx)) << "no frame around it";
+        const SRootRect where = RootRectOf(m_Peer, bx);
+        EXPECT_EQ(editor.Left + 30, where.Left);
+        EXPECT_EQ(editor.Top + 30, where.Top);
+        EXPECT_EQ(100, where.Width);
+        EXPECT_EQ(23, where.Height);
+
+        // The keyboard stays with the window beneath; what is typed reaches the box.
+        XSetInputFocus(m_Peer, xw, RevertToParent, CurrentTime);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + 200, editor.Top + 100,
+                             CurrentTime);
+        BoxKeys().clear();
+        Seen().clear();
+        const KeyCode seven = XKeysymToKeycode(m_Peer, XK_7);
+        XTestFakeKeyEvent(m_Peer, seven, True, CurrentTime);
+        XTestFakeKeyEvent(m_Peer, seven, False, CurrentTime);
+        EXPECT_TRUE(SettleUntil([] { return !BoxKeys().empty(); })) << "the box heard no key";
+        EXPECT_EQ(std::vector<std::string>{"7"}, BoxKeys());
+        EXPECT_EQ(0u, CountSeen("keyDown:")) << "the window beneath heard it";
+        EXPECT_TRUE(box->IsKeyWindow());
+        box->Close();
+        Release(box);
+        Settle();
+    }
+    window->Close();
+    Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The Kit's screen has the desktop's work area (the screen without its panels) as its visible
+// frame, followed as the window manager changes it or the desktop; pop-ups keep to it.
+TEST_F(X11PresenterTest, PopupsKeepToTheDesktopsWorkArea)
+{
+    START_XVFB_OR_SKIP();
+    const Window root = DefaultRootWindow(m_Peer);
+    const Atom workArea = XInternAtom(m_Peer, "_NET_WORKAREA", False);
+    const Atom current = XInternAtom(m_Peer, "_NET_CURRENT_DESKTOP", False);
+    auto set = [&](Atom property, std::vector<long> values)
+    {
+        XChangeProperty(m_Peer, root, property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(values.data()),
+                        static_cast<int>(values.size()));
+        Settle();
+    };
+    auto visible = [] { return CNSScreen::MainScreen()->GetVisibleFrame(); };
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 0, 640, 480), visible())) << "no work area: the screen";
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> change;
+        NSRect visible; // y upwards
+    };
+    const SCase cases[] = {
+        {"a panel 40 pixels high along the bottom",
+         [&] {
+             set(workArea, {0, 0, 640, 440});
+         },
+         NSMakeRect(0, 40, 640, 440)},
+        {"the second desktop, with a panel along the top",
+         [&]
+         {
+             set(workArea, {0, 0, 640, 440, 0, 30, 640, 450});
+             set(current, {1});
+         },
+         NSMakeRect(0, 0, 640, 450)},
+        {"a desktop without a work area", [&] { set(current, {2}); }, NSMakeRect(0, 0, 640, 480)},
+        {"back on the first desktop", [&] { set(current, {0}); }, NSMakeRect(0, 40, 640, 440)},
+        {"the work area gone",
+         [&]
+         {
+             XDeleteProperty(m_Peer, root, workArea);
+             Settle();
+         },
+         NSMakeRect(0, 0, 640, 480)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const NSRect now = visible();
+        EXPECT_TRUE(NSEqualRects(c.visible, now)) << now.origin.x << "," << now.origin.y << " "
+                                                  << now.size.width << "x" << now.size.height;
+        // A menu opened at the screen's bottom-right corner lies in the work area.
+        CNSMenu* menu = CNSMenu::New();
+        for (const char* title : {"Undo", "Redo", "Load Preset...", "Save Preset..."})
+            menu->AddItemWithTitleText(title, nullptr);
+        SRootRect shown;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                shown = RootRectOf(m_Peer,
+                                   m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+                NSApp()->AbortModal();
+            });
+        EXPECT_EQ(nullptr, menu->Track(NSMakeRect(630, 2, 1, 1), -1, "popUpContextMenu"));
+        Release(menu);
+        EXPECT_GE(shown.Top, 480 - static_cast<int>(c.visible.origin.y + c.visible.size.height));
+        EXPECT_LE(shown.Top + shown.Height, 480 - static_cast<int>(c.visible.origin.y));
+        EXPECT_LE(shown.Left + shown.Width, 640);
+        EXPECT_LT(0, shown.Height);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform

@@ -133,9 +133,8 @@ TEST(CParamViewerConfigTest, IntegerPositionsGiveEachIntegerAndAPositiveZero)
     {
         float min, max;
         bool reverse;
-    } const cases[] = {{0, 10, false},  {-10, 0, false}, {-5, 5, false},
-                       {-3, -1, false}, {1, 4, false},   {0, 10, true},
-                       {-5, 5, true},   {-10, 0, true},  {-0.3f, 0.4f, false}};
+    } const cases[] = {{0, 10, false}, {-10, 0, false}, {-5, 5, false}, {-3, -1, false},
+                       {1, 4, false},  {0, 10, true},   {-5, 5, true},  {-10, 0, true}};
     for (auto const& c : cases)
     {
         CParamInfo info = MakeInfo(1, c.min, c.max);
@@ -206,20 +205,43 @@ TEST(CParamViewerConfigTest, ReverseMirrorsAfterTheCurve)
     config.GetChangedEvent().RemoveListener(&onChanged);
 }
 
-TEST(CParamViewerConfigTest, TwoStateTypesPickAnEndByHalfTheSpan)
+// A widget's position gives the step the parameter holds for it: a two-state parameter the end
+// on the position's side of the middle of its range (wherever the range lies, so that -1 .. 1
+// turns on and 10 .. 20 off), halfway the upper end, an integer parameter the nearest step
+// counted from its minimum, halfway the upper one; a zero is a positive zero.
+TEST(CParamViewerConfigTest, PositionsGiveTheStepTheParameterHolds)
 {
-    CParamInfo boolean = MakeInfo(0, 0, 1);
-    CParamViewerConfig boolConfig(boolean);
-    EXPECT_EQ(2, boolConfig.GetPositionsCount());
-    EXPECT_EQ(0.0f, boolConfig.PositionToValue(0.3f));
-    EXPECT_EQ(1.0f, boolConfig.PositionToValue(0.7f));
-
-    // The threshold is half the span (5), below the whole range: always the maximum.
-    CParamInfo button = MakeInfo(3, 10, 20);
-    CParamViewerConfig buttonConfig(button);
-    for (float p : {0.0f, 0.3f, 0.5f, 1.0f})
+    struct
     {
-        EXPECT_EQ(20.0f, buttonConfig.PositionToValue(p)) << p;
+        int type;
+        float min, max;
+        bool continuous;
+        float position, value;
+    } const cases[] = {
+        {0, 0, 1, false, 0.3f, 0},        {0, 0, 1, false, 0.7f, 1},
+        {0, -1, 1, false, 1.0f, 1},       {0, -1, 1, false, 0.0f, -1},
+        {0, -1, 1, true, 0.5f, 1},        {0, -1, 1, true, 0.49f, -1},
+        {3, 10, 20, false, 0.0f, 10},     {3, 10, 20, false, 0.3f, 10},
+        {3, 10, 20, false, 1.0f, 20},     {3, 10, 20, true, 0.5f, 20},
+        {0, 1, 0, false, 0.0f, 1},        {0, 1, 0, false, 1.0f, 0},
+        {1, -10, 0, true, 0.75f, -2},     {1, -10, 0, true, 0.25f, -7},
+        {1, 1, 10, true, 0.5f, 6},        {1, -0.3f, 0.4f, false, 1.0f, -0.3f},
+        {1, -0.0f, 0.0f, false, 0.0f, 0}, {1, -1, 0, true, 0.9f, 0},
+    };
+    for (auto const& c : cases)
+    {
+        CParamInfo info = MakeInfo(c.type, c.min, c.max);
+        CParamViewerConfig config(info);
+        if (c.continuous)
+        {
+            config.SetContinuousForAnyType(true);
+            config.SetPositionsCount(-1);
+        }
+        float const value = config.PositionToValue(c.position);
+        EXPECT_EQ(c.value, value) << c.type << " " << c.min << ".." << c.max << " at "
+                                  << c.position;
+        EXPECT_FALSE(std::signbit(value) && value == 0.0f)
+            << c.min << ".." << c.max << " at " << c.position << " gives -0";
     }
 }
 

@@ -6,9 +6,12 @@
 #include "Zephal/GUI/KitHost.h"
 
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/KitTestFixture.h"
+#include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Platform/Quartz/QuartzContext.h"
 #include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUIStringEditableViewer.h"
 #include "Zephal/DataModel/GUIWidgets/GUIStringViewer.h"
@@ -473,6 +476,91 @@ TEST_F(ParamFineEditTest, ADoubleClickOnTheWidgetOpensThePanelThere)
     C2DPoint point(20, 5);
     widget->ClientToScreen(point);
     EXPECT_EQ(point, dialog->GetPosition());
+}
+
+// The box is a pop-up: borderless, at the menus' level, on its own (no window manager frames
+// it or moves it from where it was asked), its top-left corner at the point asked for, moved
+// onto the screen where it would cross an edge.
+TEST_F(ParamFineEditTest, TheBoxIsABorderlessPopUpShiftedOntoTheScreen)
+{
+    // A 1024 x 768 screen; framework points count from its top-left corner.
+    Kit::CNSScreen::SetScreenFrames({Kit::NSMakeRect(0, 0, 1024, 768)});
+    // What a display would be shown: the level of every window other than the host's each time
+    // it is shown (a window shown before it is a pop-up would be framed on a desktop).
+    struct CLevels : Kit::IKitPresenter
+    {
+        explicit CLevels(Kit::CNSWindow* host) : Host(host) { Kit::SetPresenter(this); }
+        ~CLevels() override { Kit::SetPresenter(nullptr); }
+        void OnWindowChanged(Kit::CNSWindow* window) override
+        {
+            if (window != Host && window->IsVisible())
+                Shown.push_back(window->GetLevel());
+        }
+        void OnWindowDestroyed(Kit::CNSWindow*) override {}
+        void OnWindowDisplayed(Kit::CNSWindow*, const std::vector<Kit::NSRect>&) override {}
+        void OnCursorChanged(Kit::CNSCursor*) override {}
+        Kit::CNSWindow* Host;
+        std::vector<int> Shown;
+    } levels(host->window);
+    // On the screen, as an editor is: a window made its child would show with it at once.
+    host->window->OrderFront(nullptr);
+    const int popUpLevel =
+        ::Platform::Quartz::WindowLevelForKey(::Platform::Quartz::kPopUpMenuWindowLevelKey);
+    ASSERT_NE(nullptr, Open(C2DPoint(400, 300)));
+    ASSERT_FALSE(levels.Shown.empty());
+    for (int level : levels.Shown)
+        EXPECT_GE(level, popUpLevel) << "shown before it was a pop-up";
+    const Kit::NSSize size = Panel()->GetFrame().size;
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    ASSERT_LT(0, w);
+    ASSERT_LT(0, h);
+    struct SCase
+    {
+        const char* where;
+        C2DPoint asked, shown;
+    };
+    const SCase cases[] = {
+        {"middle", C2DPoint(400, 300), C2DPoint(400, 300)},
+        {"right edge", C2DPoint(1020, 300), C2DPoint(1024 - w, 300)},
+        {"bottom edge", C2DPoint(400, 760), C2DPoint(400, 768 - h)},
+        {"bottom-right corner", C2DPoint(1020, 760), C2DPoint(1024 - w, 768 - h)},
+        {"past the top-left corner", C2DPoint(-30, -10), C2DPoint(0, 0)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        CGUISysParamFineEditDialog* dialog = Open(c.asked);
+        ASSERT_NE(nullptr, dialog);
+        Kit::CNSWindow* panel = Panel();
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(c.shown, dialog->GetPosition());
+        const Kit::NSRect frame = panel->GetFrame();
+        EXPECT_EQ(c.shown.x, frame.origin.x);
+        EXPECT_EQ(768 - c.shown.y, frame.origin.y + frame.size.height);
+        EXPECT_EQ(Kit::kNSBorderlessWindowMask, panel->GetStyleMask());
+        EXPECT_TRUE(Kit::NSEqualRects(frame, panel->GetContentRectForFrameRect(frame)))
+            << "no title bar";
+        EXPECT_GE(panel->GetLevel(), popUpLevel);
+        EXPECT_EQ(nullptr, panel->GetParentWindow());
+        EXPECT_TRUE(panel->IsKeyWindow());
+        EXPECT_TRUE(FieldOf(dialog->GetEditBox())->IsEditing());
+    }
+
+    // As a user opens it: the editor flush at the screen's bottom-right corner, a double click
+    // low on a control at its bottom-right: the box lies whole on the screen, by the click.
+    m_Opener.reset();
+    host->window->SetFrameOrigin(Kit::NSMakePoint(1024 - 300, 0));
+    adapter->SetPosition(C2DPoint(210, 170));
+    driver.Click(host->window, 230, 188, 0, 0, 1);
+    driver.Click(host->window, 230, 188, 0, 0, 2);
+    CGUISysParamFineEditDialog* dialog = WidgetsDialog();
+    ASSERT_NE(nullptr, dialog);
+    Kit::CNSWindow* panel = PanelOf(dialog);
+    ASSERT_NE(nullptr, panel);
+    const Kit::NSRect frame = panel->GetFrame();
+    EXPECT_EQ(1024 - w, frame.origin.x);
+    EXPECT_EQ(0, frame.origin.y);
+    EXPECT_EQ(C2DPoint(1024 - w, 768 - h), dialog->GetPosition());
 }
 
 // --- String panel and text widgets -----------------------------------------------------------

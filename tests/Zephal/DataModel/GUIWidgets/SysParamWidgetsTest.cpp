@@ -241,17 +241,43 @@ TEST_F(SysParamWidgetsTest, CheckBoxShowsAboveOneHalfAndAClickIsOneGesture)
     EXPECT_FALSE(box.IsChecked());
 }
 
-TEST_F(SysParamWidgetsTest, CheckBoxAtExactlyOneHalfIsUnchecked)
+// The box reads on/off as every parameter is read: from the middle of the range up is on
+// (halfway too), wherever the range lies, and a click turns a two-state parameter to the end
+// the box then shows.
+TEST_F(SysParamWidgetsTest, CheckBoxReadsOnFromTheMiddleOfTheRange)
 {
-    param.GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0, "Mix", "", "");
-    param.SetValue(0.75f);
-    CGUISysParamCheckBox box(param);
-    Place(&box, 10, 10);
-    EXPECT_TRUE(box.IsChecked());
-    param.SetValue(0.5f);
-    EXPECT_FALSE(box.IsChecked());
-    param.SetValue(0.5001f);
-    EXPECT_TRUE(box.IsChecked());
+    struct
+    {
+        int type;
+        float min, max, value;
+        bool checked;
+    } const cases[] = {
+        {IConstParamInfo::kReal, 0, 1, 0.75f, true},
+        {IConstParamInfo::kReal, 0, 1, 0.5f, true},
+        {IConstParamInfo::kReal, 0, 1, 0.4999f, false},
+        {IConstParamInfo::kBoolean, -1, 1, 1, true},
+        {IConstParamInfo::kBoolean, -1, 1, -1, false},
+        {IConstParamInfo::kBoolean, 10, 20, 10, false},
+        {IConstParamInfo::kBoolean, 10, 20, 20, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.min) + ".." +
+                     std::to_string(c.max) + " " + std::to_string(c.value));
+        param.GetInfo() = CParamInfo(c.type, c.min, c.max, c.min, "Flag", "", "");
+        param.SetValue(c.value);
+        CGUISysParamCheckBox box(param);
+        Place(&box, 10, 10);
+        EXPECT_EQ(c.checked, box.IsChecked());
+        if (c.type != IConstParamInfo::kBoolean)
+            continue;
+        driver.Click(host->window, 15, 15);
+        EXPECT_EQ(!c.checked, box.IsChecked());
+        EXPECT_EQ(c.checked ? c.min : c.max, param.GetValue());
+        driver.Click(host->window, 15, 15);
+        EXPECT_EQ(c.checked, box.IsChecked());
+        EXPECT_EQ(c.value, param.GetValue());
+    }
 }
 
 // --- Drop-down list ---------------------------------------------------------------------------

@@ -94,6 +94,44 @@ TEST(CCaptureParamTest, SetValueClampsToTheRange)
     }
 }
 
+// The parameter of skins and of the instance model: a stepped record holds one of its steps,
+// halfway the upper one, whatever writes it (a link, a restored state, typed text); a value
+// that stands for the step held already changes nothing.
+TEST(CCaptureParamTest, SetValueHoldsAStepOfASteppedRecord)
+{
+    using Zephal::DataModel::Objects::IConstParamInfo;
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int type;
+        float min, max, argument, stored;
+    };
+    Case const cases[] = {
+        {IConstParamInfo::kInteger, 1, 10, 7.5f, 8},   {IConstParamInfo::kInteger, 1, 10, 6.5f, 7},
+        {IConstParamInfo::kInteger, 1, 10, 7.49f, 7},  {IConstParamInfo::kInteger, 1, 10, 12, 10},
+        {IConstParamInfo::kInteger, 1, 10, nan, 10},   {IConstParamInfo::kInteger, 0, 1, 0.5f, 1},
+        {IConstParamInfo::kInteger, 0, 1, 0.7f, 1},    {IConstParamInfo::kInteger, 0, 1, 0.3f, 0},
+        {IConstParamInfo::kBoolean, -1, 1, 0, 1},      {IConstParamInfo::kBoolean, -1, 1, 1, 1},
+        {IConstParamInfo::kBoolean, -1, 1, -0.5f, -1}, {IConstParamInfo::kBoolean, 10, 20, 10, 10},
+        {IConstParamInfo::kBoolean, 10, 20, 14, 10},   {IConstParamInfo::kButton, 0, 1, 0.5f, 1},
+        {IConstParamInfo::kReal, 1, 10, 7.5f, 7.5f},
+    };
+    for (Case const& c : cases)
+    {
+        CCaptureParam param;
+        param.GetInfo().SetType(c.type);
+        param.GetInfo().SetMin(c.min);
+        param.GetInfo().SetMax(c.max);
+        param.SetValue(c.stored);
+        CCaptureParamEvents events(param);
+        param.SetValue(c.argument);
+        EXPECT_EQ(c.stored, param.GetValue()) << "type " << c.type << ", range " << c.min << ".."
+                                              << c.max << ", argument " << c.argument;
+        EXPECT_EQ(0, events.changed.GetCount()) << c.type << " " << c.argument;
+        EXPECT_EQ(1, events.set.GetCount());
+    }
+}
+
 TEST(CCaptureParamTest, ValueChangedFiresOnlyWhenTheStoredValueDiffers)
 {
     CCaptureParam param;

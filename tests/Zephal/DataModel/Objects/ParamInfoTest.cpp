@@ -2,7 +2,10 @@
 
 #include "Support/FunctionCommand.h"
 #include "Zephal/CoreUtilities/Collection.h"
+#include "Zephal/DataModel/Controls/ParamTextViewer.h"
+#include "Zephal/DataModel/Objects/ConstantToCaptureParamAdapter.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
+#include "Zephal/Math/Constant.h"
 
 #include <gtest/gtest.h>
 
@@ -238,8 +241,26 @@ TEST(ParamInfoTest, CollectionsHoldEmptyRecordsAndCopyForeignOnes)
 
 } // namespace
 
+namespace
+{
+
+// What a parameter's display (the text viewer every text widget shows) reads for a parameter
+// of the record that holds value as it is, whatever it is.
+std::string DisplayText(const CParamInfo& info, float value)
+{
+    Zephal::DataModel::Objects::CConstantToCaptureParamAdapter param(
+        new Zephal::Math::CConstant(value));
+    param.GetInfo() = info;
+    Zephal::DataModel::Controls::CParamTextViewer viewer(param);
+    return viewer.GetValue();
+}
+
+} // namespace
+
 // The steps of each type of record, and the step a value takes: the nearest, halfway the one
 // towards the maximum, beyond the range its nearer end; values without steps stay as given.
+// The display of a value between two steps shows that step, not a rounding of the format's own
+// ("%.0f" rounds 6.5 to the even 6), in the record's default converter and in an enumeration's.
 TEST(ParamInfoTest, NearestStepIsTheStepTheDisplayShows)
 {
     using Zephal::DataModel::Objects::GetStepCount;
@@ -279,7 +300,82 @@ TEST(ParamInfoTest, NearestStepIsTheStepTheDisplayShows)
         EXPECT_EQ(c.steps, GetStepCount(info)) << c.type << " " << c.min << ".." << c.max;
         EXPECT_EQ(c.step, NearestStep(c.value, info))
             << c.type << " " << c.min << ".." << c.max << " " << c.value;
+        if (c.steps > 0)
+        {
+            EXPECT_EQ(DisplayText(info, c.step), DisplayText(info, c.value))
+                << c.type << " " << c.min << ".." << c.max << " " << c.value;
+        }
     }
     const CParamInfo integer(IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, "P", "", "");
     EXPECT_TRUE(std::isnan(NearestStep(std::numeric_limits<float>::quiet_NaN(), integer)));
+    // The display's text itself, for the halves "%.0f" and the step rule round apart.
+    EXPECT_EQ("7 ", DisplayText(integer, 6.5f));
+    EXPECT_EQ("8 ", DisplayText(integer, 7.5f));
+    const CParamInfo offOn(IConstParamInfo::kInteger, 0.0f, 1.0f, 1.0f, "Peak", "", "",
+                           new CEnumToText("Off;On", 0));
+    EXPECT_EQ("On ", DisplayText(offOn, 0.5f));
+    EXPECT_EQ("Off ", DisplayText(offOn, 0.49f));
+    const CParamInfo negative(IConstParamInfo::kInteger, -5.0f, 0.0f, 0.0f, "N", "", "",
+                              new CEnumToText("a;b;c;d;e;f", -5));
+    EXPECT_EQ("b ", DisplayText(negative, -3.7f)); // the enumeration's own rounding says "c"
+}
+
+// The domain of a record, the one rule every parameter's value follows: inside the range (ends
+// in either order, an end that is not a number bounds nothing), and for a stepped record one of
+// its steps. On/off is read by the same rule: at or past the middle of the range is on.
+TEST(ParamInfoTest, TheDomainHoldsTheRangeAndTheSteps)
+{
+    using Zephal::DataModel::Objects::IsInDomain;
+    using Zephal::DataModel::Objects::IsOn;
+    using Zephal::DataModel::Objects::ToDomain;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        int type;
+        float min, max;
+        float value, held;
+        bool on;
+    } cases[] = {
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 7.25f, 7.25f, true},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 12.0f, 10.0f, true},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, -inf, 0.0f, false},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 5.0f, 5.0f, true},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 4.99f, 4.99f, false},
+        {IConstParamInfo::kReal, 10.0f, 0.0f, 12.0f, 10.0f, false}, // ends in either order
+        {IConstParamInfo::kReal, 0.0f, inf, 1e30f, 1e30f, false},   // open: never on
+        {IConstParamInfo::kReal, 0.0f, inf, -1.0f, 0.0f, false},
+        {IConstParamInfo::kReal, nan, 10.0f, -1e30f, -1e30f, false},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.5f, 8.0f, true},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 6.5f, 7.0f, true},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 5.4f, 5.0f, false},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 40.0f, 10.0f, true},
+        {IConstParamInfo::kInteger, 0.0f, 1.0f, 0.5f, 1.0f, true}, // an "Off;On" enumeration
+        {IConstParamInfo::kInteger, 0.0f, 1.0f, 0.7f, 1.0f, true},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.5f, 1.0f, true},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.49f, 0.0f, false},
+        {IConstParamInfo::kBoolean, -1.0f, 1.0f, 0.0f, 1.0f, true},
+        {IConstParamInfo::kBoolean, -1.0f, 1.0f, 1.0f, 1.0f, true},
+        {IConstParamInfo::kBoolean, -1.0f, 1.0f, -0.2f, -1.0f, false},
+        {IConstParamInfo::kBoolean, 10.0f, 20.0f, 10.0f, 10.0f, false},
+        {IConstParamInfo::kBoolean, 10.0f, 20.0f, 14.0f, 10.0f, false},
+        {IConstParamInfo::kBoolean, 10.0f, 20.0f, 15.0f, 20.0f, true},
+        {IConstParamInfo::kButton, 1.0f, 0.0f, 0.25f, 0.0f, true}, // the maximum is 0
+        {IConstParamInfo::kBoolean, 4.0f, 4.0f, 9.0f, 4.0f, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.min) + ".." +
+                     std::to_string(c.max) + " " + std::to_string(c.value));
+        const CParamInfo info(c.type, c.min, c.max, c.min, "P", "", "");
+        EXPECT_EQ(c.held, ToDomain(c.value, info));
+        EXPECT_TRUE(IsInDomain(c.held, info));
+        EXPECT_EQ(c.held == c.value, IsInDomain(c.value, info));
+        EXPECT_EQ(c.on, IsOn(c.value, info));
+        EXPECT_EQ(c.on, IsOn(c.held, info));
+    }
+    const CParamInfo integer(IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, "P", "", "");
+    EXPECT_TRUE(std::isnan(ToDomain(nan, integer)));
+    EXPECT_FALSE(IsInDomain(nan, integer));
+    EXPECT_FALSE(IsOn(nan, integer));
 }

@@ -283,7 +283,13 @@ TEST(ParamValueToTextTest, EnumToText)
     const Case cases[] = {
         {"Off;On", 0, 0.4f, "Off"},
         {"Off;On", 0, 0.6f, "On"},
-        {"Off;On", 0, -1.0f, "Off"},
+        {"Off;On", 0, -1.0f, "Out Of Bounds"}, // -1 is no value of the list
+        {"Off;On", 0, -0.5f, "Off"},
+        {"Off;On", 0, 0.5f, "On"},
+        {"a;b;c", -3, -2.0f, "b"}, // negative values name their own item
+        {"a;b;c", -3, -2.5f, "b"},
+        {"a;b;c", -3, -2.7f, "a"},
+        {"a;b;c", -3, -1.0f, "c"},
         {"Off;On", 0, 2.0f, "Out Of Bounds"},
         {"Off;On", 0, -1.6f, "Out Of Bounds"},
         {"Off;On", 0, std::nanf(""), "Out Of Bounds"},

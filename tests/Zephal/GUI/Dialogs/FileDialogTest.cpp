@@ -1,3 +1,4 @@
+#include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSSavePanel.h"
@@ -128,6 +129,45 @@ TEST_F(FileDialogTest, FiltersBecomeTheAllowedTypesAndCancelGivesNoPath)
     EXPECT_TRUE(LastRecord().Types.empty());
     EXPECT_EQ("", LastRecord().Title);
     EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
+}
+
+} // namespace
+
+namespace
+{
+
+// A fallback path is where a panel starts until a file of its types was chosen in a panel;
+// then the panel starts where that one lay. An initial path wins over both.
+TEST_F(FileDialogTest, AFallbackPathYieldsToTheFolderWhereAFileOfItsKindWasChosen)
+{
+    const std::vector<std::string> kind{"fallback-kind"};
+    const std::string chosenFolder = ::testing::TempDir();
+    const std::string folder = chosenFolder.size() > 1 && chosenFolder.back() == '/'
+                                   ? chosenFolder.substr(0, chosenFolder.size() - 1)
+                                   : chosenFolder;
+    auto show = [](const char* initial, const char* fallback)
+    {
+        CFileOpenDialog dialog;
+        dialog.AddFilter("Kind", "fallback-kind");
+        dialog.SetInitialPath(initial);
+        dialog.SetFallbackPath(fallback);
+        std::string chosen;
+        Run(dialog, false, "", chosen);
+        return LastRecord().Folder + "|" + LastRecord().Name;
+    };
+    EXPECT_EQ("/Users/a/Skins/|default.xml", show(nullptr, "/Users/a/Skins/default.xml"))
+        << "nothing of the kind chosen yet";
+    Kit::FilePanel::RememberFolderOf(folder + "/mine.fallback-kind", kind);
+    EXPECT_EQ("|", show(nullptr, "/Users/a/Skins/default.xml")) << "the panel's own memory";
+    EXPECT_EQ("/Users/b/|x.fallback-kind", show("/Users/b/x.fallback-kind", "/Users/a/Skins/d.xml"))
+        << "an initial path wins";
+    // Another kind keeps its fallback.
+    CFileOpenDialog other;
+    other.AddFilter("Other", "other-kind");
+    other.SetFallbackPath("/Users/a/Other/o.other-kind");
+    std::string chosen;
+    Run(other, false, "", chosen);
+    EXPECT_EQ("/Users/a/Other/", LastRecord().Folder);
 }
 
 } // namespace

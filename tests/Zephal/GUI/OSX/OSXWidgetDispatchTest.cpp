@@ -655,6 +655,11 @@ void ResizeWindow(Kit::CKitDriver&, CWindow* w)
 {
     static_cast<Kit::CNSWindow*>(w->GetSystemHandle())->SetContentSize(Kit::NSMakeSize(120, 90));
 }
+// Creating the window again: the old platform window is destroyed first.
+void Recreate(Kit::CKitDriver&, CWindow* w)
+{
+    w->Create(static_cast<NativeWindowHandle>(nullptr));
+}
 void CloseInModalLoop(Kit::CKitDriver& d, CWindow* w)
 {
     Kit::CNSWindow* native = static_cast<Kit::CNSWindow*>(w->GetSystemHandle());
@@ -683,6 +688,8 @@ TEST_F(OSXWindowDispatchTest, AResizeOrDestroyHandlerDeletingItsOwnWindowEndsThe
         {"resized", EDeleter::kEventsListener, ResizeWindow},
         {"destroy", EDeleter::kEventsTarget, CloseInModalLoop},
         {"dealloc", EDeleter::kSystemListener, CloseInModalLoop},
+        {"destroy", EDeleter::kEventsTarget, Recreate},
+        {"dealloc", EDeleter::kSystemListener, Recreate},
     };
     for (const SCase& c : cases)
     {

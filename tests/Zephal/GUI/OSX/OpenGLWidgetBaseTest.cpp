@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -167,6 +168,47 @@ TEST_F(OpenGLWidgetBaseTest, MovingIntoAWindowUpdatesAndReattachesOnlyAtTheNextF
     EXPECT_EQ(attaches, GUITest::Count("setView:"));
     EXPECT_EQ(setups, widget->setups);
     widget.reset();
+}
+
+// A widget whose drawing, or whose set-up at the focus that attaches its context, deletes it
+// (its owner lets it go from the hook): neither the widget nor its released context is touched
+// afterwards (ASan).
+class CSelfDeletingGLWidget : public CBlueGLWidget
+{
+public:
+    void SetupGL() override
+    {
+        CBlueGLWidget::SetupGL();
+        if (onSetup)
+            onSetup();
+    }
+    void DrawGL() override
+    {
+        CBlueGLWidget::DrawGL();
+        if (onDraw)
+            onDraw();
+    }
+    std::function<void()> onSetup;
+    std::function<void()> onDraw;
+};
+
+TEST_F(OpenGLWidgetBaseTest, AWidgetDeletedByItsOwnDrawingOrSetUpIsNotTouchedAgain)
+{
+    for (bool inSetup : {false, true})
+    {
+        SCOPED_TRACE(inSetup ? "SetupGL" : "DrawGL");
+        auto* made = new CSelfDeletingGLWidget;
+        widget.reset(made);
+        widget->SetPosition(C2DPoint(10, 20));
+        widget->SetSize(C2DSize(60, 40));
+        ASSERT_TRUE(widget->Create(static_cast<IWidget&>(*parent)));
+        // Armed after creation: the first display's focus attaches the context and sets up.
+        (inSetup ? made->onSetup : made->onDraw) = [this] { widget.reset(); };
+        driver.PixelAt(host->window, 30, 40);
+        EXPECT_EQ(nullptr, widget);
+        EXPECT_EQ(nullptr, Kit::CNSOpenGLContext::CurrentContext());
+        driver.PixelAt(host->window, 30, 40);
+    }
 }
 
 TEST_F(OpenGLWidgetBaseTest, WithoutAnyPixelFormatNothingOpenGLRuns)

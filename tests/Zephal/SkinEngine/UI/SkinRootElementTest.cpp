@@ -144,6 +144,8 @@ TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
         {"width=\"100000\" height=\"2\"", "", 16384, 2, true},
         {"width=\"40000\" height=\"3\"", "", 16384, 3, true},
         {"width=\"3\" height=\"2147483647\"", "", 3, 16384, true},
+        // Beyond every integer type: as far beyond the edge.
+        {"width=\"99999999999999999999\" height=\"2\"", "", 16384, 2, true},
         {"light_mode=\"false\" width=\"100000\" height=\"2\"", "", 16384, 2, true},
         {"", "<IMAGE image=\"content.png\" width=\"50000\" height=\"2\"/>", 16384, 2, true},
         {"width=\"16384\" height=\"2\"", "", 16384, 2, false},
@@ -161,6 +163,63 @@ TEST_F(SkinRootElementTest, ASkinLargerThanAWindowIsClampedWithAWarning)
         EXPECT_EQ(c.warned, warned) << c.attributes << "\n" << Report();
         Unload();
     }
+}
+
+// The skin's size is a whole number of pixels above 0. Any other text is warned about, naming
+// the attribute and its text, and read as not given: the skin opens as it does without the
+// attribute, with or without content (the empty one gets the window's fallback), whatever the
+// text was and whatever skin the window showed before.
+TEST_F(SkinRootElementTest, ASizeThatIsNoWholeNumberAboveZeroIsWarnedAboutAndNotGiven)
+{
+    WritePicture("content.png", 10, 30);
+    const struct
+    {
+        const char* text;
+        int size; // 0: as without the attribute
+    } cases[] = {
+        {"-5", 0},  {"-1", 0},   {"-100", 0}, {"0", 0},   {"abc", 0},  {"", 0},      {"1e3", 0},
+        {"5.5", 0}, {"0x10", 0}, {"7abc", 0}, {"40", 40}, {"+40", 40}, {" 40 ", 40},
+    };
+    for (const char* content : {kContent, ""})
+        for (const auto& c : cases)
+            for (const char* axis : {"width", "height"})
+            {
+                const std::string other = std::string(axis) == "width" ? "height" : "width";
+                const std::string trace = std::string(axis) + "=\"" + c.text + "\"" +
+                                          (*content ? " with content" : " empty");
+                m_Window->SetSize(Core::C2DSize(111, 77));
+                ASSERT_TRUE(Load(WriteSkin(content, other + "=\"120\""))) << Report();
+                const Core::C2DSize without = m_Window->GetSize();
+                Unload();
+
+                // A window that showed another skin before.
+                m_Window->SetSize(Core::C2DSize(300, 200));
+                ASSERT_TRUE(
+                    Load(WriteSkin(content, other + "=\"120\" " + axis + "=\"" + c.text + "\"")))
+                    << trace << "\n"
+                    << Report();
+                Core::C2DSize expected = without;
+                if (c.size != 0)
+                    expected = std::string(axis) == "width" ? Core::C2DSize(c.size, 120)
+                                                            : Core::C2DSize(120, c.size);
+                EXPECT_EQ(expected, m_Window->GetSize()) << trace << "\n" << Report();
+                EXPECT_GT(m_Window->GetSize().width, 0) << trace;
+                EXPECT_GT(m_Window->GetSize().height, 0) << trace;
+                const std::string warning = std::string("SKIN: ") + axis + " '" + c.text +
+                                            "' is not a size (a skin's " + axis +
+                                            " is a whole number of pixels above 0): taken as "
+                                            "not given";
+                int warned = 0, others = 0;
+                for (const auto& entry : m_Window->GetLastReport())
+                {
+                    if (entry.first != Core::IMessageLog::kWarning)
+                        continue;
+                    ++(entry.second == warning ? warned : others);
+                }
+                EXPECT_EQ(c.size == 0 ? 1 : 0, warned) << trace << "\n" << Report();
+                EXPECT_EQ(0, others) << trace << "\n" << Report();
+                Unload();
+            }
 }
 
 TEST_F(SkinRootElementTest, ASizedColouredSkinPaintsEveryPixel)

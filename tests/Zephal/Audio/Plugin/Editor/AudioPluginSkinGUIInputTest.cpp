@@ -141,3 +141,100 @@ TEST_F(AudioPluginSkinGUIInputTest, AnActionButtonThatIsOffShowsItsTooltip)
 
 } // namespace
 } // namespace EditorTest
+
+namespace EditorTest
+{
+namespace
+{
+
+// An editor whose skin cannot be shown still opens the plug-in menu on a right click, the way
+// to another skin: a skin with a size no window can have, one of no size at all, and no skin
+// (every skin of the chain refused). Each editor has a size the host can show.
+typedef EditorFixture AudioPluginSkinGUIUnshownSkinTest;
+
+TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkinShows)
+{
+    const struct
+    {
+        const char* what;
+        const char* skin;
+        bool loads;
+    } cases[] = {
+        {"a height below 0", "<SKIN width=\"120\" height=\"-5\"/>", true},
+        {"a size of 0", "<SKIN width=\"0\" height=\"0\" background_color=\"#102030\"/>", true},
+        {"no skin loads", "<MODEL/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml", c.skin));
+        CMenuCountingEditor editor(m_DataFolder.c_str());
+        editor.GetSkinWindow().SetShowReport(false);
+        editor.SetConnections(&m_Connections);
+        if (!c.loads)
+        {
+            Cancel();
+            Alerts(2);
+        }
+        ASSERT_TRUE(editor.Open(Parent()));
+        EXPECT_EQ(c.loads, editor.GetSkinWindow().IsLoaded());
+        editor.Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+        const Core::C2DSize size = editor.GetSize();
+        EXPECT_GT(size.width, 0);
+        EXPECT_GT(size.height, 0);
+        for (const Core::C2DPoint& at : {Core::C2DPoint(size.width / 2, size.height / 2),
+                                         Core::C2DPoint(size.width - 1, size.height - 1)})
+        {
+            const int before = editor.menus;
+            m_Driver.Click(m_Host->window, at.x, at.y, 1);
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(1, editor.menus - before) << "at " << at.x << "," << at.y;
+        }
+        // Ctrl + left click, the one-button mouse's way.
+        const int before = editor.menus;
+        m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 0, Kit::kNSControlKeyMask);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(1, editor.menus - before) << "Ctrl + click";
+        // The menu itself pops up over the skin, or over the editor's own view.
+        const size_t shown = Kit::Scripts::GetMenuRecords().size();
+        m_Driver.ScriptMenuDismiss();
+        editor.CAudioPluginSkinGUI::OpenMenu();
+        EXPECT_EQ(shown + 1, Kit::Scripts::GetMenuRecords().size());
+    }
+}
+
+// A skin chosen from Set Preset Skin whose size no window can have loads with its warning and
+// gives a working editor: a size the host can show, and the menu on a right click.
+TEST_F(AudioPluginSkinGUIUnshownSkinTest, ASkinChosenWithASizeThatCannotBeShownGivesAWorkingEditor)
+{
+    WriteSkin("Skins/default.xml", 120, 80);
+    const std::string bad = WriteSkin("Skins/bad.xml", 300, -2);
+    CMenuCountingEditor editor(m_DataFolder.c_str());
+    editor.GetSkinWindow().SetShowReport(false);
+    editor.SetConnections(&m_Connections);
+    ASSERT_TRUE(editor.Open(Parent()));
+    editor.Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    Choose(bad);
+    editor.SetPresetSkin();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(bad, editor.GetSkinPath());
+    EXPECT_TRUE(editor.GetSkinWindow().IsLoaded());
+    bool warned = false;
+    for (const auto& entry : editor.GetSkinWindow().GetLastReport())
+        warned = warned || entry.second.find("SKIN: height '-2' is not a size") == 0;
+    EXPECT_TRUE(warned);
+    const Core::C2DSize size = editor.GetSize();
+    EXPECT_GT(size.width, 0);
+    EXPECT_GT(size.height, 0);
+    const int before = editor.menus;
+    m_Driver.Click(m_Host->window, size.width / 2, size.height / 2, 1);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, editor.menus - before);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+} // namespace
+} // namespace EditorTest

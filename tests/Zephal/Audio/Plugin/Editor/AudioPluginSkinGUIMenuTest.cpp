@@ -8,9 +8,12 @@
 #include "Platform/Kit/KitPresenter.h"
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/System/Opener.h"
+#include "Zephal/Audio/Plugin/GeneralSettingsPane.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
+#include "Zephal/DataModel/Objects/CaptureText.h"
+#include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Zephal/Serialization/Serialize.h"
 
 #include <cstdlib>
@@ -358,6 +361,67 @@ TEST_F(AudioPluginSkinGUIMenuTest, ThePresetPanelsKeepTheirFolderWhenASkinIsChos
         setenv("HOME", previousHome.c_str(), 1);
     else
         unsetenv("HOME");
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The skin panels start where a skin was last chosen in a panel: after Use Global Skin (the
+// factory skin shown again) Set Preset Skin, and Global Settings' Browse..., open in the folder
+// of the skin the user chose, not among the factory skins. Before any choice they propose the
+// current skin.
+TEST_F(AudioPluginSkinGUIMenuTest, TheSkinPanelsStartWhereASkinWasLastChosen)
+{
+    const std::string mine = Path("Mine");
+    std::filesystem::create_directories(mine);
+    const std::string own = WriteSkin("Mine/own.xml", 60, 40);
+    Connect();
+    CSilentPresenter presenter;
+    Kit::SetPresenter(&presenter);
+    std::string shown;
+    // Shows what the panel shows first, then answers it with a typed path (or Escape).
+    auto answer = [&](const std::string& typed)
+    {
+        m_Driver.ScriptModal(
+            [&, typed]
+            {
+                Kit::CNSWindow* panel = Kit::NSApp()->GetModalWindow();
+                ASSERT_NE(nullptr, panel);
+                shown = Kit::FilePanel::ShownFolder(panel);
+                if (typed.empty())
+                {
+                    m_Driver.KeyDown(panel, "\x1b");
+                    return;
+                }
+                m_Driver.KeyDown(panel, "\t");
+                for (char c : typed)
+                    m_Driver.KeyDown(panel, std::string(1, c));
+                m_Driver.KeyDown(panel, "\r");
+            });
+    };
+
+    answer(own);
+    m_Editor->SetPresetSkin();
+    EXPECT_EQ(Path("Skins"), shown) << "at first: the current skin's folder";
+    ASSERT_EQ(own, m_Editor->GetSkinPath());
+
+    m_Editor->UseGlobalSkin();
+    ASSERT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
+    answer("");
+    m_Editor->SetPresetSkin();
+    EXPECT_EQ(mine, shown) << "Set Preset Skin after Use Global Skin";
+
+    // Global Settings' page, its path box holding the global (factory) skin.
+    DataModel::CCaptureText path(GlobalSkin().c_str());
+    Audio::Plugin::CGeneralSettingsPane pane(path, nullptr, nullptr);
+    GUI::CWidgetAdapter parent(m_Host->contentView);
+    pane.SetSize(Core::C2DSize(300, 200));
+    ASSERT_TRUE(pane.Create(parent));
+    answer("");
+    pane.GetBrowseButton().Click();
+    EXPECT_EQ(mine, shown) << "Global Settings, Browse...";
+    EXPECT_EQ(GlobalSkin(), std::string(path.GetValue())) << "cancelled: nothing changed";
+    pane.DestroySystemObject();
+
+    Kit::SetPresenter(nullptr);
     EXPECT_TRUE(AlertTexts().empty());
 }
 

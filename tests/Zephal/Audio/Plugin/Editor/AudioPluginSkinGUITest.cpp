@@ -403,6 +403,47 @@ TEST_F(AudioPluginSkinGUITest, AStoredCollectionCountComesBackOrIsRefusedAndSave
     m_Editor->Close();
 }
 
+// The skin's own saved state, with an item's persistent value that drives the count changed:
+// opening the editor with it removes that item while the state goes in. The item goes once the
+// state is in (ASan: nothing runs in it afterwards); the save keeps the value, and a state
+// restored into the open editor that removes every item does the same.
+TEST_F(AudioPluginSkinGUITest, AnItemRemovedByItsOwnSavedValueGoesOnceTheStateIsIn)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+        "<PARAM id=\"$item_id$.q\" max=\"4\" default=\"2\" persistent=\"true\"/>"
+        "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION></SKIN>"));
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    m_Editor->SetConnections(&m_Connections);
+    auto chunk = [](float q)
+    {
+        SkinEngine::CSkinModel::CState stored;
+        stored.AddParamState("c[1].q", q);
+        auto document = std::make_unique<Serialization::CMemDataObject>();
+        document->WriteBool("useDefault", true);
+        document->WriteInt("version", 2);
+        document->WriteObject("state", stored);
+        return document;
+    };
+    ASSERT_TRUE(m_Editor->Deserialize(*chunk(1.0f)));
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(window.IsLoaded());
+    EXPECT_EQ(1, SkinCollectionCount(window, "c"));
+    EXPECT_EQ(-1.0f, SkinParamValue(window, "c[1].q")) << "the item's objects left the model";
+    EXPECT_EQ(2.0f, SkinParamValue(window, "c[0].q"));
+
+    // Restored into the open editor: item 1 comes back with the state's 0, which removes every
+    // item.
+    auto* count = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), "c.count", false);
+    if (count != nullptr)
+        count->SetValue(2.0f);
+    m_Editor->Deserialize(*chunk(0.0f));
+    EXPECT_EQ(0, SkinCollectionCount(window, "c"));
+    m_Editor->Close();
+}
+
 // A host's chunk whose stored count of one collection is no count ("abc", "" or a number no
 // state may hold) loses nothing else: the other counts and values come back, the load's report
 // names the collection and the text, and the next save keeps the text and every value. The

@@ -1,0 +1,229 @@
+// Items removed by a change that starts inside them, in a real skin window: a count lowered by
+// an item's own link, its FOREACH, its parameter set from outside, a restored state, a click on
+// its own button or text typed into its own box. The item is let go at once (its objects leave
+// the model) and destroyed only once the load, the state or the event that removed it has
+// returned, so nothing runs in freed memory (ASan), for the skin's collections and for the
+// collections of its MODEL alike.
+#include "SkinKitFixture.h"
+
+#include "Zephal/DataModel/GUIWidgets/GUIInvisibleParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
+#include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/UI/SkinUICollectionItemFactory.h"
+#include "Zephal/Serialization/MemDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Zephal;
+
+namespace
+{
+
+class SkinUICollectionItemFactoryKitTest : public SkinUITest::SkinKitTest
+{
+protected:
+    SkinUICollectionItemFactoryKitTest() : SkinKitTest(Core::C2DSize(300, 200), "skin-items") {}
+
+    int Count(const char* id)
+    {
+        auto* collection = SkinEngine::FindDynamicObject<DataModel::ICollection>(
+            m_Window->GetSkinData().GetModel().GetAllObjects(), id, false);
+        return collection != nullptr ? collection->GetCount() : -1;
+    }
+    // The window's point of a light widget's centre.
+    static Core::C2DPoint Centre(GUI::ILightWidget& widget)
+    {
+        Core::C2DPoint p = widget.GetPosition();
+        for (GUI::ILightWidget* parent = widget.GetParent(); parent != nullptr;
+             parent = parent->GetParent())
+        {
+            p.x += parent->GetPosition().x;
+            p.y += parent->GetPosition().y;
+        }
+        p.x += widget.GetSize().width / 2;
+        p.y += widget.GetSize().height / 2;
+        return p;
+    }
+    // The native widgets of item index of the skin's collection id.
+    std::vector<GUI::IChildCreate*> ItemWidgets(const char* id, int index)
+    {
+        auto* collection = dynamic_cast<SkinEngine::CSkinCollectionBase*>(
+            SkinEngine::FindDynamicObject<DataModel::ICollection>(
+                m_Window->GetSkinData().GetModel().GetAllObjects(), id, false));
+        if (collection == nullptr)
+            return {};
+        auto* factory =
+            dynamic_cast<SkinEngine::CSkinUICollectionItemFactory*>(collection->GetItemFactory());
+        auto* item = factory != nullptr
+                         ? dynamic_cast<SkinEngine::CSkinUICollectionItem*>(factory->GetItem(index))
+                         : nullptr;
+        if (item == nullptr)
+            return {};
+        return item->GetSkinData().GetWidgets();
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            m_Driver.KeyDown(m_Host->window, std::string(1, c));
+            m_Driver.KeyUp(m_Host->window, std::string(1, c));
+        }
+    }
+    // A state of the skin's model in which the parameter holds the value.
+    static void WriteState(Serialization::CMemDataObject& document, const char* id, float value)
+    {
+        SkinEngine::CSkinModel::CState state;
+        state.AddParamState(id, value);
+        document.WriteInt("version", 2);
+        document.WriteObject("state", state);
+    }
+};
+
+// Where the change starts.
+enum class EOrigin
+{
+    kLoad,      // a link of the skin, while it loads
+    kState,     // a saved state the skin is opened with
+    kOpenState, // a saved state restored into the open skin (an undo, a host's reload)
+};
+
+// Each case runs with its collections in the skin itself and in the skin's MODEL.
+const struct
+{
+    const char* name;
+    const char* collections;
+    const char* top; // beside them (links from the top), always in the skin's MODEL
+    EOrigin origin;
+    const char* stateId; // for the state origins: this param ...
+    float stateValue;    // ... holds this
+    int count;           // c.count afterwards
+} kCases[] = {
+    {"a nested count's link removes its parent's item",
+     "<COLLECTION id=\"c\" count=\"2\"><COLLECTION id=\"$item_id$.i\" count=\"2\">"
+     "<PARAM id=\"$item_id$.q\"/></COLLECTION>"
+     "<PARAM_LINK from=\"$item_id$.i.count\" to=\"c.count\"/></COLLECTION>",
+     "<PARAM id=\"one\" max=\"8\" default=\"1\"/><PARAM_LINK from=\"one\" to=\"c[1].i.count\"/>",
+     EOrigin::kLoad, nullptr, 0, 1},
+    {"a nested count's link removes every item",
+     "<COLLECTION id=\"c\" count=\"2\"><COLLECTION id=\"$item_id$.i\" count=\"2\">"
+     "<PARAM id=\"$item_id$.q\"/></COLLECTION>"
+     "<PARAM_LINK from=\"$item_id$.i.count\" to=\"c.count\"/></COLLECTION>",
+     "<PARAM id=\"zero\" max=\"8\" default=\"0\"/><PARAM_LINK from=\"zero\" to=\"c[1].i.count\"/>",
+     EOrigin::kLoad, nullptr, 0, 0},
+    {"a FOREACH count in the item removes its own item",
+     "<COLLECTION id=\"c\" count=\"2\"><COLLECTION id=\"$item_id$.i\" count=\"2\">"
+     "<PARAM id=\"$item_id$.q\"/></COLLECTION>"
+     "<FOREACH id=\"$item_id$.f\" collection_id=\"$item_id$.i\" item_name=\"x\">"
+     "<PARAM id=\"$x$.r\"/></FOREACH>"
+     "<PARAM_LINK from=\"$item_id$.f.count\" to=\"c.count\"/></COLLECTION>",
+     "<PARAM id=\"one\" max=\"8\" default=\"1\"/><PARAM_LINK from=\"one\" to=\"c[1].i.count\"/>",
+     EOrigin::kLoad, nullptr, 0, 1},
+    {"an item's parameter set from the top removes every item",
+     "<COLLECTION id=\"c\" count=\"2\"><PARAM id=\"$item_id$.q\" max=\"8\" default=\"2\"/>"
+     "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION>",
+     "<PARAM id=\"zero\" max=\"8\" default=\"0\"/><PARAM_LINK from=\"zero\" to=\"c[1].q\"/>",
+     EOrigin::kLoad, nullptr, 0, 0},
+    {"an item's parameter set from the top removes its own item and an earlier sibling",
+     "<COLLECTION id=\"c\" count=\"3\"><PARAM id=\"$item_id$.q\" max=\"8\" default=\"3\"/>"
+     "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION>",
+     "<PARAM id=\"one\" max=\"8\" default=\"1\"/><PARAM_LINK from=\"one\" to=\"c[2].q\"/>",
+     EOrigin::kLoad, nullptr, 0, 1},
+    {"a saved state of an item's parameter removes its own item",
+     "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+     "<PARAM id=\"$item_id$.q\" max=\"4\" default=\"2\" persistent=\"true\"/>"
+     "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION>",
+     "", EOrigin::kState, "c[1].q", 1, 1},
+    {"a state restored into the open skin removes every item",
+     "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+     "<PARAM id=\"$item_id$.q\" max=\"4\" default=\"2\" persistent=\"true\"/>"
+     "<PARAM_LINK from=\"$item_id$.q\" to=\"c.count\"/></COLLECTION>",
+     "", EOrigin::kOpenState, "c[1].q", 0, 0},
+};
+
+std::string Skin(const char* collections, const char* top, bool inModel)
+{
+    const std::string model =
+        std::string("<MODEL>") + (inModel ? collections : "") + top + "</MODEL>";
+    return std::string("<SKIN width=\"200\" height=\"100\">") + (inModel ? "" : collections) +
+           model + "</SKIN>";
+}
+
+TEST_F(SkinUICollectionItemFactoryKitTest, AnItemRemovedByAChangeFromInsideItGoesAfterTheChange)
+{
+    for (const auto& item : kCases)
+    {
+        for (bool inModel : {false, true})
+        {
+            SCOPED_TRACE(std::string(item.name) + (inModel ? " (MODEL)" : " (skin)"));
+            m_Window.reset(new SkinEngine::CGUISkinWindow);
+            const std::string path = Write("skin.xml", Skin(item.collections, item.top, inModel));
+            if (item.origin == EOrigin::kState)
+            {
+                Serialization::CMemDataObject state;
+                WriteState(state, item.stateId, item.stateValue);
+                m_Window->DeSerialize(state);
+            }
+            ASSERT_TRUE(Load(path)) << Report();
+            if (item.origin == EOrigin::kOpenState)
+            {
+                Serialization::CMemDataObject state;
+                WriteState(state, item.stateId, item.stateValue);
+                m_Window->DeSerialize(state);
+                m_Driver.PumpUntilIdle();
+            }
+            EXPECT_EQ(item.count, Count("c"));
+            EXPECT_EQ(nullptr, Param("c[1].q")) << "the removed item's objects left the model";
+            EXPECT_EQ(0u, Core::CDeferredDestruction::GetQueuedCount());
+            Unload();
+        }
+    }
+}
+
+// The paths beside the model's own changes: a click on the item's own button, and text typed
+// into the item's own box, each with the count among the item's objects' users.
+TEST_F(SkinUICollectionItemFactoryKitTest, AClickOnAnItemsOwnButtonRemovesEveryItem)
+{
+    ASSERT_TRUE(Load(WriteSkin("<COLLECTION id=\"c\" count=\"3\" max_count=\"4\">"
+                               "<INVISIBLE_PARAM_BUTTON param_id=\"c.count\" width=\"120\" "
+                               "height=\"20\"/></COLLECTION>",
+                               "width=\"200\" height=\"100\"")))
+        << Report();
+    auto buttons = Find<DataModel::GUIWidgets::CGUIInvisibleParamButton>();
+    ASSERT_EQ(3u, buttons.size());
+    const Core::C2DPoint first = Centre(*buttons[0]);
+    m_Driver.Click(m_Host->window, first.x, first.y);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(4, Count("c"));
+    // The maximum wraps to 0: the clicked button's own item goes, with every other one.
+    m_Driver.Click(m_Host->window, first.x, first.y);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(0, Count("c"));
+    EXPECT_TRUE(Find<DataModel::GUIWidgets::CGUIInvisibleParamButton>().empty());
+    EXPECT_EQ(0u, Core::CDeferredDestruction::GetQueuedCount());
+}
+
+TEST_F(SkinUICollectionItemFactoryKitTest, TextTypedIntoAnItemsOwnBoxRemovesItAndAnEarlierSibling)
+{
+    ASSERT_TRUE(Load(WriteSkin("<COLLECTION id=\"c\" count=\"3\" max_count=\"4\">"
+                               "<PARAM_TEXT_EDIT_BOX param_id=\"c.count\" width=\"100\" "
+                               "height=\"20\"/></COLLECTION>",
+                               "width=\"200\" height=\"100\"")))
+        << Report();
+    std::vector<GUI::IChildCreate*> third = ItemWidgets("c", 2);
+    ASSERT_EQ(1u, third.size());
+    auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(third[0]);
+    ASSERT_NE(nullptr, box);
+    const Core::C2DPoint at = box->GetPositionInSystemParent();
+    m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+    box->SelectAll();
+    Type("1\r");
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, Count("c"));
+    EXPECT_TRUE(ItemWidgets("c", 1).empty());
+    EXPECT_EQ(0u, Core::CDeferredDestruction::GetQueuedCount());
+}
+
+} // namespace
