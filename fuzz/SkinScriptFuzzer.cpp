@@ -15,9 +15,11 @@
 // instance model, "model.ID" in the skin), else the installed one is used. Each line after
 // "#script" is one
 // step, its words separated by spaces (a line that is no step is skipped; at most kMaxSteps
-// steps run). W is a widget place: the W-th light widget of the loaded skin (its items'
-// widgets included), counted parents first, modulo their number; a skin without widgets has
-// one place, the window's centre.
+// steps run). W is a widget place: the centre of the W-th shown native view of the editor,
+// then light widget of the loaded skin (its items' widgets included), counted parents first,
+// modulo their number; a skin without widgets has one place, the window's centre. "param" and
+// "count" are calls from the platform into the framework (a host's, a loop's), inside the
+// deferred-destruction scope such calls open.
 //   param ID VALUE      the parameter ID takes VALUE (any float text, nan, inf): any object
 //                       registered in the skin model's dictionary of all objects, declared by
 //                       a MODEL or not, an item's ("c[0].q"), a count ("c.count"), a companion
@@ -65,6 +67,7 @@
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ParamsValues.h"
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
@@ -208,77 +211,98 @@ void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
     }
 }
 
-// A saved state in a form that does not depend on the order of its named entries: every run of
-// adjacent entries "<kindN><name>...</name>...</kindN>" (the saved values and counts, written
-// in the order of a hash table that a rebuilt model may walk differently) is sorted, with the
-// entries' numbers left out. Everything else stays as saved.
-std::string CanonicalState(const std::string& text)
+// A saved state taken apart: its named entries ("<kindN><name>NAME</name>...</kindN>": the saved
+// values and counts, written in the order of a hash table that a rebuilt model may walk
+// differently), each under "<state number>:<kind>:NAME" with the rest of its text, and the
+// skeleton of everything else, with the numbers of the entry counts left out.
+struct SState
 {
-    std::string result;
+    std::string skeleton;
+    std::map<std::string, std::string> entries;
+};
+
+SState SplitState(const std::string& text)
+{
+    SState state;
+    int states = 0;
     size_t at = 0;
     while (at < text.size())
     {
-        const size_t name = text.find("<name>", at);
-        const size_t start =
-            name == std::string::npos || name == 0 ? std::string::npos : text.rfind('<', name - 1);
-        if (start == std::string::npos || start < at)
+        const size_t open = text.find('<', at);
+        if (open == std::string::npos)
         {
-            const size_t next = name == std::string::npos ? text.size() : name + 6;
-            result.append(text, at, next - at);
-            at = next;
+            state.skeleton.append(text, at, std::string::npos);
+            break;
+        }
+        state.skeleton.append(text, at, open - at);
+        const size_t close = text.find('>', open);
+        if (close == std::string::npos)
+        {
+            state.skeleton.append(text, open, std::string::npos);
+            break;
+        }
+        const std::string tag = text.substr(open + 1, close - open - 1);
+        if (tag == "state")
+            ++states;
+        std::string kind = tag;
+        while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9')
+            kind.pop_back();
+        const std::string end = "</" + tag + ">";
+        const size_t entryEnd = text.compare(close + 1, 6, "<name>") == 0 && kind != tag
+                                    ? text.find(end, close)
+                                    : std::string::npos;
+        const size_t nameEnd = text.find("</name>", close);
+        if (entryEnd != std::string::npos && nameEnd != std::string::npos && nameEnd < entryEnd)
+        {
+            const std::string name = text.substr(close + 7, nameEnd - close - 7);
+            state.entries[std::to_string(states) + ":" + kind + ":" + name] =
+                text.substr(nameEnd + 7, entryEnd - nameEnd - 7);
+            at = entryEnd + end.size();
             continue;
         }
-        result.append(text, at, start - at);
-        std::vector<std::string> run;
-        size_t pos = start;
-        while (pos < text.size() && text[pos] == '<' && text.compare(pos, 2, "</") != 0)
-        {
-            const size_t tagEnd = text.find('>', pos);
-            if (tagEnd == std::string::npos || text.compare(tagEnd + 1, 6, "<name>") != 0)
-                break;
-            const std::string tag = text.substr(pos + 1, tagEnd - pos - 1);
-            const std::string close = "</" + tag + ">";
-            const size_t end = text.find(close, tagEnd);
-            if (end == std::string::npos)
-                break;
-            std::string kind = tag;
-            while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9')
-                kind.pop_back();
-            run.push_back(kind + ":" + text.substr(tagEnd + 1, end - tagEnd - 1));
-            pos = end + close.size();
-        }
-        if (run.empty())
-        {
-            result.append(text, start, name + 6 - start);
-            at = name + 6;
-            continue;
-        }
-        std::sort(run.begin(), run.end());
-        for (const std::string& entry : run)
-            result += "{" + entry + "}";
-        at = pos;
+        state.skeleton.append(text, open, close + 1 - open);
+        at = close + 1;
+        // The number of entries a list holds follows what it holds.
+        if (tag.size() > 5 && tag.compare(tag.size() - 5, 5, "Count") == 0)
+            at = std::min(text.find('<', at), text.size());
     }
-    return result;
+    return state;
 }
 
-// Two saved states that differ in more than the order of their entries: the difference is
-// printed around its first byte (in the sorted form), and the input traps.
+// A state saved again must hold every entry of the first with the same value, and the same
+// skeleton; it may hold entries the first did not (objects back at their defaults, such as the
+// items of a count the skin does not save). A difference is printed, and the input traps.
 void CompareStates(const std::string& saved, const std::string& savedAgain, const char* how)
 {
     if (saved == savedAgain)
         return;
-    const std::string first = CanonicalState(saved);
-    const std::string second = CanonicalState(savedAgain);
-    if (first == second)
+    const SState first = SplitState(saved);
+    const SState second = SplitState(savedAgain);
+    std::string difference;
+    for (const auto& entry : first.entries)
+    {
+        auto found = second.entries.find(entry.first);
+        if (found == second.entries.end())
+            difference = entry.first + " is gone (it held " + entry.second + ")";
+        else if (found->second != entry.second)
+            difference = entry.first + " held " + entry.second + ", now " + found->second;
+        if (!difference.empty())
+            break;
+    }
+    if (difference.empty() && first.skeleton != second.skeleton)
+    {
+        size_t at = 0;
+        while (at < first.skeleton.size() && at < second.skeleton.size() &&
+               first.skeleton[at] == second.skeleton[at])
+            ++at;
+        const size_t from = at > 200 ? at - 200 : 0;
+        difference = "the rest differs:\n..." + first.skeleton.substr(from, 400) +
+                     "\nsaved again:\n..." + second.skeleton.substr(from, 400);
+    }
+    if (difference.empty())
         return;
-    size_t at = 0;
-    while (at < first.size() && at < second.size() && first[at] == second[at])
-        ++at;
-    const size_t from = at > 300 ? at - 300 : 0;
-    std::fprintf(stderr,
-                 "skin script: a state saved, %s and saved again differs (entries sorted, "
-                 "at byte %zu):\nsaved:\n...%s\nsaved again:\n...%s\n",
-                 how, at, first.substr(from, 700).c_str(), second.substr(from, 700).c_str());
+    std::fprintf(stderr, "skin script: a state saved, %s and saved again differs: %s\n", how,
+                 difference.c_str());
     __builtin_trap();
 }
 
@@ -646,7 +670,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             TICaptureParam* param = FindParam(editor, a);
             if (param != nullptr)
+            {
+                // A call from the platform into the framework, as the host's and the loops'
+                // calls are: what it removes is destroyed once it has returned.
+                Zephal::Core::CDeferredDestruction::CScope call;
                 param->SetValue(ParseFloat(b));
+            }
             if (Tracing())
             {
                 if (param != nullptr)
@@ -660,10 +689,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else if (op == "count" && a == "*")
         {
             for (const std::string& name : ObjectNames(editor))
+            {
+                Zephal::Core::CDeferredDestruction::CScope call;
                 SetCount(editor, name, ParseInt(b, -1, kMaxCount + 1));
+            }
         }
         else if (op == "count")
+        {
+            Zephal::Core::CDeferredDestruction::CScope call;
             SetCount(editor, a, ParseInt(b, -1, kMaxCount + 1));
+        }
         else if (op == "input")
             editor.Core().SetInputParamValue(ParseInt(a, -1, 1000), ParseFloat(b));
         else if (op == "render")
