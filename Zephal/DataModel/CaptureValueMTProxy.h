@@ -14,7 +14,11 @@
 // Writes of the mutable proxy (SetValue, BeginCapture, EndCapture) run on the source's thread
 // through Invoke and return after they ran there; then the proxy reads the source back, so that
 // it ends showing what the source holds, even when the source stored something else than what
-// was written and said nothing.
+// was written and said nothing. Until then a parameter proxy shows the written value held to
+// the domain of its record (ParamInfo.h's ToDomain), which is what a parameter source holds.
+//
+// The record (GetInfo) is the proxy's own copy of the source's, carried over like the value
+// (MTProxyBase.h).
 //
 // Lifetime: the source and both invokers must outlive the proxy, and the source's thread must
 // be running while the proxy is built and destroyed (construction and destruction wait for
@@ -102,13 +106,16 @@ private:
         m_Pending.Unlock();
     }
 
-    // Reader thread: the body of Update and of the posted update command.
+    // Reader thread: the body of Update and of the posted update command. The record is
+    // taken after the mark is cleared, so that a record stored before a post is never missed,
+    // and shown before value-changed fires.
     void Publish()
     {
         m_UpdatePosted.exchange(false);
         m_Pending.Lock();
         Holder latest(m_Pending);
         m_Pending.Unlock();
+        this->PublishInfo();
         if (latest == m_Published)
         {
             return;
@@ -121,6 +128,20 @@ private:
     Core::TCommand<Self> m_UpdateCommand;
     std::atomic<bool> m_UpdatePosted; // an update is queued and has not started yet
 };
+
+namespace Detail
+{
+// What a write shows at once: a parameter's value as its source will hold it (the domain rule
+// of its record, ParamInfo.h); other values as written.
+inline float ShownAfterWrite(float value, const Objects::IConstParamInfo& info)
+{
+    return Objects::ToDomain(value, info);
+}
+template <class Value, class IInfo> Value ShownAfterWrite(Value value, const IInfo&)
+{
+    return value;
+}
+} // namespace Detail
 
 template <class Interface, class ConstInterface, class IInfo, class Value, class Holder>
 class TCaptureValueMTProxy
@@ -138,12 +159,15 @@ public:
     {
     }
 
-    // Sets the source on its thread (also with the value already shown), then shows the value
-    // at once, firing value-changed when it differs from what was shown. A NaN parameter is
-    // handed to the source but never shown.
+    // Sets the source on its thread (also with the value already shown), then shows at once
+    // the value the source will hold: a parameter's value passed through the domain rule of
+    // the proxy's record (0.5 written to an on/off parameter shows 1), a text as written;
+    // value-changed fires when that differs from what was shown. A NaN parameter is handed to
+    // the source but never shown.
     void SetValue(Value value) override
     {
-        const bool differs = !this->m_Published.Equals(value);
+        const Value shown = Detail::ShownAfterWrite(value, this->GetInfo());
+        const bool differs = !this->m_Published.Equals(shown);
         // The source is called before the shown value is replaced: value may point into it.
         this->RunOnSource(
             [this, value]
@@ -153,7 +177,7 @@ public:
             });
         if (differs)
         {
-            this->m_Published.SetValue(value);
+            this->m_Published.SetValue(shown);
             this->m_ValueChangedEvent.Notify();
         }
     }

@@ -13,6 +13,9 @@
 // The proxy always shows a function: when it cannot get a clone of the source's (attach did
 // not run, or cloning failed) it shows the constant 0.
 //
+// The record (GetInfo) is the proxy's own copy of the source's, carried over like the value
+// (MTProxyBase.h).
+//
 // Lifetime and threads: as for the value proxies (CaptureValueMTProxy.h): the source and both
 // invokers outlive the proxy, the source's thread runs while the proxy is built and destroyed,
 // and the proxy is destroyed on its reader thread once that thread's invoker is stopped and its
@@ -132,6 +135,8 @@ private:
         m_Cached = this->m_Source->GetValue().Clone();
     }
 
+    // Reader thread. The record is taken after the pending clone, so that a record stored
+    // while a clone was pending (no new post) is never missed, and shown before value-changed.
     void Publish()
     {
         Function* next = nullptr;
@@ -140,6 +145,7 @@ private:
             next = m_Pending;
             m_Pending = nullptr;
         }
+        this->PublishInfo();
         if (next == nullptr)
         {
             return;

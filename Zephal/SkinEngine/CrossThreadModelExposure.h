@@ -19,8 +19,12 @@
 // identifier (ISkinModel::AddObjectLink, on the source's thread, the target as owner), as a
 // binding by identifier is, so that removing the object first takes the proxy to the source
 // model's fallback object of its kind (FollowSource, MTProxyBase.h); the proxy then shows the
-// fallback's value and record until the target goes. An item that comes back is not followed
-// again. The records are forgotten (on the source's thread) when the target's objects go.
+// fallback's value and record until the target goes. A proxy's record is its own copy of its
+// source's (MTProxyBase.h), and the companions the target makes of a proxy (id.info,
+// id.default, id.min, id.max, the axis infos) are made of that copy: they follow the proxy to
+// the fallback and never hold anything of the removed item. An item that comes back is not
+// followed again. The records are forgotten (on the source's thread) when the target's objects
+// go.
 //
 // Answers true when every proxy made was added. A name the target already has makes that add,
 // and the result, fail; the target owns that proxy all the same (it is deleted with the

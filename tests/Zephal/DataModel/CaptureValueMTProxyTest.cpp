@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 using namespace Zephal;
@@ -179,7 +180,9 @@ TEST_F(CaptureValueMTProxy, AttachCopiesValueAndGestureWithoutPosting)
     CParamProxy proxy(&source, &reader, &sourceThread);
     EXPECT_EQ(3.0f, proxy.GetValue());
     EXPECT_TRUE(proxy.IsCaptured());
-    EXPECT_EQ(&source.GetInfo(), &proxy.GetInfo());
+    // The record shown is the proxy's own copy of the source's.
+    EXPECT_NE(&source.GetInfo(), &proxy.GetInfo());
+    EXPECT_EQ(10.0f, proxy.GetInfo().GetMax());
     EXPECT_EQ(0, reader.GetPendingCount());
     EXPECT_EQ(1, sourceThread.GetInvokeCount());
 }
@@ -276,12 +279,12 @@ TEST_F(CaptureValueMTProxy, SetValueWritesTheSourceAndShowsAtOnce)
     reader.RunPending();
     EXPECT_EQ("v", recorder.log) << "the echo of the own write publishes nothing";
 
-    // The source clamps: the proxy shows the written value first, then the source's.
+    // The source holds values to its range: the proxy shows at once what the source holds.
     proxy.SetValue(20.0f);
-    EXPECT_EQ(20.0f, proxy.GetValue());
+    EXPECT_EQ(10.0f, proxy.GetValue());
     reader.RunPending();
     EXPECT_EQ(10.0f, proxy.GetValue());
-    EXPECT_EQ("vvv", recorder.log);
+    EXPECT_EQ("vv", recorder.log);
 
     // Already at the maximum, the source changes nothing and says nothing: the proxy still
     // ends showing what the source holds.
@@ -289,6 +292,99 @@ TEST_F(CaptureValueMTProxy, SetValueWritesTheSourceAndShowsAtOnce)
     reader.RunPending();
     EXPECT_EQ(10.0f, proxy.GetValue());
     source.GetValueSetEvent().RemoveListener(&onSet);
+}
+
+// A write shows at once the value the source will hold (its record's domain: range, then
+// step), so that what is read back right after a write is what the update later confirms, with
+// one value-changed and no passing value outside the domain. A real parameter shows the value
+// written.
+TEST_F(CaptureValueMTProxy, WriteShowsAtOnceTheValueTheSourceWillHold)
+{
+    struct SCase
+    {
+        int type;
+        float min, max, written, held;
+    };
+    const SCase cases[] = {
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.5f, 1.0f},
+        {IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.2f, 0.0f},
+        {IConstParamInfo::kBoolean, -1.0f, 1.0f, 0.25f, 1.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.5f, 8.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, 12.0f, 10.0f},
+        {IConstParamInfo::kInteger, 1.0f, 10.0f, -3.0f, 1.0f},
+        {IConstParamInfo::kReal, 0.0f, 10.0f, 2.25f, 2.25f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " " << c.min << ".." << c.max
+                                        << " written " << c.written);
+        CCaptureParam param;
+        param.GetInfo() =
+            DataModel::Objects::CParamInfo(c.type, c.min, c.max, c.min, "p", nullptr, nullptr);
+        param.SetValue(c.held == c.min ? c.max : c.min); // a write that changes the value
+        CParamProxy proxy(&param, &reader, &sourceThread);
+        CRecorder recorder(proxy, proxy);
+        proxy.SetValue(c.written);
+        EXPECT_EQ(c.held, param.GetValue());
+        EXPECT_EQ(c.held, proxy.GetValue());
+        reader.RunPending();
+        EXPECT_EQ(c.held, proxy.GetValue());
+        EXPECT_EQ("v", recorder.log);
+    }
+}
+
+// The record shown is the proxy's own copy: a change of the source's record reaches it on the
+// reader thread (its change event firing once), and the copy stays valid while the source's
+// record changes or goes. Destroying the proxy removes its listener from the source's record.
+TEST_F(CaptureValueMTProxy, RecordIsACopyThatReachesTheReaderLikeTheValue)
+{
+    auto recordListeners = [this] { return ListenersOf(source.GetInfo().GetChangedEvent()); };
+    const int before = recordListeners();
+    {
+        CConstParamProxy proxy(&source, &reader, &sourceThread);
+        const IConstParamInfo& shown = proxy.GetInfo();
+        int recordChanges = 0;
+        CFunctionCommand onRecord([&] { ++recordChanges; });
+        shown.GetChangedEvent().AddListener(onRecord);
+        source.GetInfo().SetMax(20.0f);
+        source.GetInfo().SetName("Gain");
+        EXPECT_EQ(10.0f, shown.GetMax()) << "nothing is shown before the reader runs";
+        EXPECT_EQ(1, reader.GetPendingCount());
+        reader.RunPending();
+        EXPECT_EQ(20.0f, shown.GetMax());
+        EXPECT_STREQ("Gain", shown.GetName());
+        EXPECT_EQ(1, recordChanges);
+        EXPECT_EQ(&shown, &proxy.GetInfo());
+        shown.GetChangedEvent().RemoveListener(&onRecord);
+    }
+    EXPECT_EQ(before, recordListeners());
+}
+
+// FollowSource (an item of the source's model goes): the proxy detaches from the source, which
+// may then be destroyed at once (ASan), and shows the new source's value and record through the
+// same record object that its readers already hold.
+TEST_F(CaptureValueMTProxy, FollowSourceCarriesValueAndRecordOver)
+{
+    CCaptureParam fallback;
+    fallback.GetInfo() = DataModel::Objects::CParamInfo(IConstParamInfo::kReal, 0.0f, 0.0f, 0.0f,
+                                                        "?", nullptr, nullptr);
+    std::unique_ptr<CCaptureParam> item(new CCaptureParam());
+    item->GetInfo() = DataModel::Objects::CParamInfo(IConstParamInfo::kInteger, 1.0f, 4.0f, 3.0f,
+                                                     "Q", nullptr, nullptr);
+    item->SetValue(4.0f);
+    CParamProxy proxy(item.get(), &reader, &sourceThread);
+    const IConstParamInfo& shown = proxy.GetInfo();
+    EXPECT_STREQ("Q", shown.GetName());
+    proxy.FollowSource(&fallback);
+    item.reset();
+    reader.RunPending();
+    EXPECT_STREQ("?", shown.GetName());
+    EXPECT_EQ(0.0f, shown.GetMax());
+    EXPECT_EQ(0.0f, proxy.GetValue());
+    // Writes go to the new source and show its domain.
+    proxy.SetValue(3.0f);
+    EXPECT_EQ(0.0f, proxy.GetValue());
+    EXPECT_EQ(0.0f, fallback.GetValue());
 }
 
 TEST_F(CaptureValueMTProxy, SourceThatIgnoresWritesEndsShown)

@@ -67,7 +67,9 @@ TEST_F(ObjectMTProxy, AttachHoldsAClone)
     CConstCurveProxy proxy(&source, &reader, &sourceThread);
     EXPECT_NE(&source.GetValue(), &proxy.GetValue());
     EXPECT_EQ(2.0f, proxy.GetValue().Evaluate(0.0f));
-    EXPECT_EQ(&source.GetInfo(), &proxy.GetInfo());
+    // The record shown is the proxy's own copy of the source's.
+    EXPECT_NE(&source.GetInfo(), &proxy.GetInfo());
+    EXPECT_STREQ(source.GetInfo().GetName(), proxy.GetInfo().GetName());
     EXPECT_EQ(0, reader.GetPendingCount());
 }
 

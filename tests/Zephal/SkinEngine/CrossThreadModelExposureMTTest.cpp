@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace Zephal
 {
@@ -370,13 +371,15 @@ TEST_F(CrossThreadModelFileTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsIt
 
     RunOn(m_SourceLoop, [&] { n->SetValue(1.0f); });
     Drain(m_TargetLoop);
-    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
+    // The proxy's record is its own copy of its source's: it now reads as the fallback's.
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
     RunOn(m_TargetLoop,
           [&]
           {
-              EXPECT_EQ(fallback, &second->GetInfo());
+              EXPECT_EQ(fallback, second->GetInfo().GetDescription());
               EXPECT_EQ(m_Source->GetFallbackParam().GetValue(), second->GetValue());
-              EXPECT_NE(fallback, &first->GetInfo());
+              EXPECT_NE(fallback, first->GetInfo().GetDescription());
+              EXPECT_EQ(1.0f, first->GetInfo().GetMax());
           });
     // The item that stays is still followed.
     RunOn(m_SourceLoop,
@@ -386,6 +389,187 @@ TEST_F(CrossThreadModelFileTest, AProxyOfAnItemsObjectGoesToTheFallbackWithItsIt
           });
     Drain(m_TargetLoop);
     RunOn(m_TargetLoop, [&] { EXPECT_EQ(1.0f, first->GetValue()); });
+}
+
+// What a drop of n leaves: the count n drops to and whether c[0] is still there.
+struct SCountDrop
+{
+    float count;
+    bool firstItemStays;
+};
+
+class CrossThreadCompanionsTest : public CrossThreadModelFileTest,
+                                  public ::testing::WithParamInterface<SCountDrop>
+{
+protected:
+    // What an item's companions show, read on the target's thread as a skin does.
+    struct SShown
+    {
+        std::string name;
+        float infoMax, defaultValue, min, max;
+    };
+    SShown Shown(const std::string& item)
+    {
+        SShown result{"", -1.0f, -1.0f, -1.0f, -1.0f};
+        auto* info = FindInTarget<DataModel::Objects::IConstParamInfo>((item + ".info").c_str());
+        auto* defaultValue = FindInTarget<TIConstCaptureParam>((item + ".default").c_str());
+        auto* min = FindInTarget<TIConstCaptureParam>((item + ".min").c_str());
+        auto* max = FindInTarget<TIConstCaptureParam>((item + ".max").c_str());
+        if (info == nullptr || defaultValue == nullptr || min == nullptr || max == nullptr)
+        {
+            ADD_FAILURE() << "companions missing for " << item;
+            return result;
+        }
+        RunOn(m_TargetLoop,
+              [&]
+              {
+                  result = SShown{info->GetName(), info->GetMax(), defaultValue->GetValue(),
+                                  min->GetValue(), max->GetValue()};
+              });
+        return result;
+    }
+};
+
+// The skin shows an item's parameter through its companions too (its record and the params of
+// its default, minimum and maximum). The companions of a proxy are made from the proxy's own
+// record, which follows the proxy: when n drops and items go on the source's thread, they show
+// the fallback's record, and closing the skin afterwards touches nothing of the removed items
+// (ASan). The companions of an item that stays go on showing its record.
+TEST_P(CrossThreadCompanionsTest, CompanionsOfAProxyFollowItToTheFallbackWithItsItem)
+{
+    BuildSource("<PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" name=\"Q\" min=\"1\" max=\"4\" default=\"3\"/>"
+                "</COLLECTION><PARAM_LINK from=\"n\" to=\"c.count\"/>",
+                {"n", "c[0].q", "c[1].q"});
+    TICaptureParam* n = SourceParam("n");
+    ASSERT_NE(nullptr, n);
+    SkinEngine::CSkinModelExposure used;
+    for (const char* item : {"plugin.c[0].q", "plugin.c[1].q"})
+        for (const char* suffix : {"", ".info", ".default", ".min", ".max"})
+            used.DeclareUsed((std::string(item) + suffix).c_str());
+    ASSERT_TRUE(Expose(&used));
+    const SShown before = Shown("plugin.c[1].q");
+    EXPECT_EQ("Q", before.name);
+    EXPECT_EQ(4.0f, before.infoMax);
+    EXPECT_EQ(3.0f, before.defaultValue);
+    EXPECT_EQ(1.0f, before.min);
+    EXPECT_EQ(4.0f, before.max);
+
+    RunOn(m_SourceLoop, [&] { n->SetValue(GetParam().count); });
+    Drain(m_TargetLoop);
+    const DataModel::Objects::IConstParamInfo& fallback = m_Source->GetFallbackParam().GetInfo();
+    const SShown gone = Shown("plugin.c[1].q");
+    EXPECT_EQ(fallback.GetName(), gone.name);
+    EXPECT_EQ(fallback.GetMax(), gone.infoMax);
+    EXPECT_EQ(fallback.GetDefault(), gone.defaultValue);
+    EXPECT_EQ(fallback.GetMin(), gone.min);
+    EXPECT_EQ(fallback.GetMax(), gone.max);
+    const SShown first = Shown("plugin.c[0].q");
+    EXPECT_EQ(GetParam().firstItemStays ? std::string("Q") : fallback.GetName(), first.name);
+    EXPECT_EQ(GetParam().firstItemStays ? 4.0f : fallback.GetMax(), first.max);
+    // The skin closes (the fixture clears the target): its companions let go of what they
+    // follow without touching the removed items.
+}
+
+INSTANTIATE_TEST_SUITE_P(OneItemGoesOrEvery, CrossThreadCompanionsTest,
+                         ::testing::Values(SCountDrop{1.0f, true}, SCountDrop{0.0f, false}));
+
+// The skin's thread reads an item's record (through the proxy and its ".info" companion) while
+// the source's thread takes the count to 0 and destroys the item. The reader touches only the
+// proxy's own copy of the record, so under ThreadSanitizer no read of it races with the item's
+// destruction, and under ASan nothing reads freed memory.
+TEST_F(CrossThreadModelFileTest, TheSkinReadsAnItemsRecordWhileTheItemGoes)
+{
+    BuildSource("<PARAM id=\"n\" max=\"4\" default=\"2\"/>"
+                "<COLLECTION id=\"c\" count=\"2\" max_count=\"4\">"
+                "<PARAM id=\"$item_id$.q\" max=\"4\"/></COLLECTION>"
+                "<PARAM_LINK from=\"n\" to=\"c.count\"/>",
+                {"n", "c[1].q"});
+    TICaptureParam* n = SourceParam("n");
+    ASSERT_NE(nullptr, n);
+    SkinEngine::CSkinModelExposure used;
+    used.DeclareUsed("plugin.c[1].q");
+    used.DeclareUsed("plugin.c[1].q.info");
+    ASSERT_TRUE(Expose(&used));
+    TIConstCaptureParam* q = FindInTarget<TIConstCaptureParam>("plugin.c[1].q");
+    auto* info = FindInTarget<DataModel::Objects::IConstParamInfo>("plugin.c[1].q.info");
+    ASSERT_NE(nullptr, q);
+    ASSERT_NE(nullptr, info);
+
+    std::atomic<bool> reading{false};
+    std::atomic<bool> dropped{false};
+    System::CEvent readerDone;
+    float seen = 0.0f;
+    m_TargetLoop.InvokeAsync(new CFunctionCommand(
+                                 [&]
+                                 {
+                                     reading = true;
+                                     // Reads before, during and once after the drop.
+                                     bool last = false;
+                                     do
+                                     {
+                                         last = dropped;
+                                         seen += q->GetInfo().GetMax() + info->GetMin();
+                                     } while (!last);
+                                     readerDone.Set();
+                                 }),
+                             1);
+    while (!reading)
+        std::this_thread::yield();
+    RunOn(m_SourceLoop, [&] { n->SetValue(0.0f); });
+    dropped = true;
+    readerDone.Wait(-1);
+    Drain(m_TargetLoop);
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
+    RunOn(m_TargetLoop,
+          [&]
+          {
+              EXPECT_EQ(fallback, q->GetInfo().GetDescription());
+              EXPECT_EQ(fallback, info->GetDescription());
+          });
+    EXPECT_GE(seen, 0.0f);
+}
+
+// The skin writes values between steps into the instance model's stepped parameters through
+// their proxies (typed text, a state, a link): what it reads back right after the write is
+// already the value the source holds, in its domain. A real parameter keeps what was written.
+TEST_F(CrossThreadModelFileTest, AWriteThroughAProxyReadsBackInTheSourcesDomain)
+{
+    BuildSource("<PARAM id=\"show\" type=\"boolean\"/>"
+                "<PARAM id=\"bands\" type=\"integer\" min=\"1\" max=\"10\" default=\"1\"/>"
+                "<PARAM id=\"gain\" min=\"-1\" max=\"1\"/>",
+                {"show", "bands", "gain"});
+    ASSERT_TRUE(Expose(nullptr));
+    struct SCase
+    {
+        const char* id;
+        float written;
+        float held;
+    };
+    for (const SCase& c :
+         {SCase{"show", 0.5f, 1.0f}, SCase{"show", 0.7f, 1.0f}, SCase{"show", 0.3f, 0.0f},
+          SCase{"bands", 7.5f, 8.0f}, SCase{"bands", 6.4f, 6.0f}, SCase{"bands", 40.0f, 10.0f},
+          SCase{"gain", 0.25f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.written);
+        TICaptureParam* proxy =
+            FindInTarget<TICaptureParam>((std::string("plugin.") + c.id).c_str());
+        ASSERT_NE(nullptr, proxy);
+        float atOnce = -1.0f;
+        RunOn(m_TargetLoop,
+              [&]
+              {
+                  proxy->SetValue(c.written);
+                  atOnce = proxy->GetValue();
+              });
+        EXPECT_EQ(c.held, atOnce);
+        Drain(m_TargetLoop);
+        RunOn(m_TargetLoop, [&] { EXPECT_EQ(c.held, proxy->GetValue()); });
+        TICaptureParam* source = SourceParam(c.id);
+        ASSERT_NE(nullptr, source);
+        RunOn(m_SourceLoop, [&] { EXPECT_EQ(c.held, source->GetValue()); });
+    }
 }
 
 // The skin writes an item's parameter through its proxy, and the item's own link takes the
@@ -413,8 +597,8 @@ TEST_F(CrossThreadModelFileTest, AWriteThroughAProxyThatRemovesItsOwnItemGoesAft
               EXPECT_EQ(1, collection->GetCount());
               EXPECT_EQ(nullptr, m_Source->GetAllObjects().Find("c[1].q"));
           });
-    const DataModel::Objects::IConstParamInfo* fallback = &m_Source->GetFallbackParam().GetInfo();
-    RunOn(m_TargetLoop, [&] { EXPECT_EQ(fallback, &q->GetInfo()); });
+    const std::string fallback = m_Source->GetFallbackParam().GetInfo().GetDescription();
+    RunOn(m_TargetLoop, [&] { EXPECT_EQ(fallback, q->GetInfo().GetDescription()); });
 }
 
 TEST_F(CrossThreadModelExposureTest, SourceWhoseThreadIsStoppedGivesNothing)
