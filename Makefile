@@ -16,6 +16,8 @@ TSAN_DIR := build/tsan
 RELEASE_DIR := build/release
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+# Fuzzed by `make fuzz`: every target, or the ones named (e.g. FUZZ_TARGETS=skin_script).
+FUZZ_TARGETS ?=
 
 .PHONY: all deps check-layers check-format test test-debug test-tsan test-fuzz-corpus fuzz fuzz-build run bench release clean format
 
@@ -61,7 +63,7 @@ test-fuzz-corpus: fuzz-build
 	python3 scripts/fuzz corpus $(FUZZ_DIR)
 
 fuzz: fuzz-build
-	python3 scripts/fuzz run $(FUZZ_DIR) $(FUZZ_SECONDS)
+	python3 scripts/fuzz run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The release tree builds the product (plug-ins, host, tools) and the benchmarks, not the tests:
 # `make test` builds those in its own trees.

@@ -1,13 +1,15 @@
 #pragma once
-// One instance of the mono analyzer with its skinned editor open in a headless Kit window, made
-// once per fuzz process and kept: the core reads its files from the fuzzer's private folder
-// (global settings, model files, the factory skin copied in as the default and global skin,
-// the plug-in's model file copied in as installed),
-// host parameters are connected as a host connects them, and message boxes are recorded
-// instead of shown. Alerts and file panels the editor opens are answered by Kit scripts (each
-// input starts with none queued and none recorded). A target that runs the editor's timers asks
-// for a fake clock on its first Get: the Kit's timers then fire as PumpFor moves that clock, so
-// that a second of timers takes no second of the fuzzer's time.
+// One instance of the mono analyzer with its skinned editor open and shown in a headless Kit
+// window that is key (as a host opens, shows and focuses it), made once per fuzz process and
+// kept: the core reads its files from the fuzzer's private folder (global settings, model
+// files, the factory skin copied in as the default and global skin, the plug-in's model file
+// copied in as installed), host parameters are connected as a host connects them, and message
+// boxes are counted instead of shown. Alerts and file panels the editor opens are answered by
+// Kit scripts (each input starts with none queued and none recorded). A target that runs the
+// editor's timers asks for a fake clock on its first Get: the Kit's timers then fire as PumpFor
+// moves that clock, so that a second of timers takes no second of the fuzzer's time, and
+// ResetClock puts that clock back at its start time. Renew replaces the instance and its editor
+// with new ones, so that a target can start every input from the same point.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -108,10 +110,48 @@ public:
         m_Driver.PumpUntilIdle();
         (void)m_Driver.PixelAt(m_Window, 1, 1);
     }
-    // The editor opens again in its window (it loads the default skin file, with its fallbacks).
-    bool Reopen() { return m_Editor->Open(m_Window->GetContentView()); }
+    // The editor opens again in its window (it loads the default skin file, with its fallbacks)
+    // and is shown, as a host opens and shows it.
+    bool Reopen()
+    {
+        if (!m_Editor->Open(m_Window->GetContentView()))
+            return false;
+        m_Editor->Show(true);
+        return true;
+    }
+    // The fake clock back at its start time (a target that starts every input at the same
+    // time; nothing with a real clock).
+    void ResetClock() { m_Clock.SetTicks(kClockStart); }
     // The host parameters the core is connected to.
     Zephal::Testing::CTestHostParams& Host() { return *m_Host; }
+
+    // The instance and its editor made anew, as nothing of the last input had happened: the
+    // editor closed and the instance destroyed, the settings files the instance may have
+    // written removed, the plug-in's model file the installed one (or the given text), the
+    // clock at its start time, no Kit script queued, then a new instance whose editor opens on
+    // the given skin, written as the default skin file.
+    void Renew(const std::string& skin, const std::string* model = nullptr)
+    {
+        m_Editor->Close();
+        Settle();
+        m_Core->DetachGUI();
+        m_Host.reset();
+        m_Core.reset();
+        m_Config.reset();
+        m_Editor = nullptr;
+        Settle();
+        std::error_code error;
+        for (const char* name : {"/global.pref", "/factory.presets", "/Model/shared.model"})
+            std::filesystem::remove(Folder() + name, error);
+        CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
+        if (model != nullptr)
+            CTempFolder::WriteFile("Model/model.model", model->data(), model->size());
+        else
+            CopyInstalledModel();
+        ResetClock();
+        Platform::Kit::Scripts::ResetScripts();
+        Build();
+    }
 
 private:
     explicit CFuzzEditor(EClock clock)
@@ -127,17 +167,29 @@ private:
         std::filesystem::create_directories(folder + "/Model");
         std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
                                    std::filesystem::copy_options::overwrite_existing);
-        // The plug-in's model file beside it, as installed: the factory skin uses its objects.
-        const std::filesystem::path data =
-            std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
-        std::filesystem::copy_file(data / "Model" / "model.model", folder + "/Model/model.model",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyInstalledModel();
         if (!Platform::Kit::Initialize())
             __builtin_trap();
         m_Window = Platform::Kit::CNSWindow::New(Platform::Kit::CNSWindow::GetNSWindowClass(),
                                                  Platform::Kit::NSMakeRect(100, 100, 720, 430),
                                                  Platform::Kit::kNSTitledWindowMask);
         m_Window->SetReleasedWhenClosed(false);
+        Build();
+    }
+
+    // The plug-in's model file beside the skins, as installed: the factory skin uses its objects.
+    void CopyInstalledModel()
+    {
+        const std::filesystem::path data =
+            std::filesystem::path(QUORVANE_FACTORY_SKIN).parent_path().parent_path();
+        std::filesystem::copy_file(data / "Model" / "model.model", Folder() + "/Model/model.model",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // A new instance and editor, opened on the default skin file.
+    void Build()
+    {
+        const std::string folder = CTempFolder::Get();
         m_Config.reset(new Config(folder, (folder + "/data").c_str()));
         m_Editor = new Zephal::Audio::Plugin::CAudioPluginSkinGUI((folder + "/data").c_str());
         m_Editor->GetSkinWindow().SetShowReport(false);
@@ -145,8 +197,10 @@ private:
             new PluginsFilters::CQuorvanePro(), 50.0, m_Editor, nullptr, m_Config.get()));
         m_Host.reset(new Zephal::Testing::CTestHostParams(*m_Core));
         m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
-        if (!m_Editor->Open(m_Window->GetContentView()))
+        if (!Reopen())
             __builtin_trap();
+        // The window in front and key, as a user's window is when they work in the editor.
+        m_Window->MakeKeyAndOrderFront(nullptr);
         Settle();
     }
 
@@ -154,7 +208,8 @@ private:
     Platform::System::CScopedPreferencesFolder m_Preferences;
     CCountingBoxes m_Boxes;
     Platform::CScopedMessageBoxHook m_BoxScope;
-    Platform::System::CFakeClock m_Clock{1000000000ull};
+    static constexpr uint64_t kClockStart = 1000000000ull;
+    Platform::System::CFakeClock m_Clock{kClockStart};
     std::unique_ptr<Platform::System::CScopedClock> m_ClockScope;
     Platform::Kit::CKitDriver m_Driver;
     Platform::Kit::CNSWindow* m_Window = nullptr;

@@ -247,8 +247,8 @@ void WriteFactoryPresets()
 // fuzzers next to the factory skin and the tests' skin files.
 const char* const kSkins[] = {
     "<SKIN width=\"200\" height=\"100\"><VARIABLE id=\"w\" formula=\"20*2\"/>"
-    "<DEFINE><KNOB_SIZE width=\"$w$\" height=\"$w$\"/></DEFINE>"
-    "<TEMPLATE id=\"LABEL\" text=\"\"><TEXT value=\"$text$\" KNOB_SIZE=\"\"/></TEMPLATE>"
+    "<DEFINE><SIZED_TEXT base_type=\"TEXT\" width=\"$w$\" height=\"$w$\"/></DEFINE>"
+    "<TEMPLATE id=\"LABEL\" text=\"\"><SIZED_TEXT value=\"$text$\"/></TEMPLATE>"
     "<ROW><REPEAT count=\"3\" index_name=\"i\"><LABEL text=\"item $i$\"/></REPEAT></ROW>"
     "</SKIN>",
     "<SKIN><MODEL><PARAM id=\"gain\" min=\"-60\" max=\"12\" default=\"0\" persistent=\"true\"/>"
@@ -256,8 +256,9 @@ const char* const kSkins[] = {
     "<COLLECTION id=\"voices\" count=\"3\" persistent=\"true\">"
     "<PARAM id=\"$item_id$.level\" persistent=\"true\"/></COLLECTION></MODEL>"
     "<COLUMN><IMAGE_PARAM_KNOB param_id=\"gain\"/><PARAM_TEXT param_id=\"twice\"/>"
-    "<COLLECTION id=\"voices\"><TEXT value=\"$item_id$\"/></COLLECTION>"
-    "<FOREACH collection_id=\"voices\"><PARAM_TEXT param_id=\"$item_id$.level\"/></FOREACH>"
+    "<COLLECTION id=\"labels\" count=\"2\"><TEXT value=\"$item_id$\"/></COLLECTION>"
+    "<FOREACH collection_id=\"voices\"><PARAM_TEXT param_id=\"$voices_item_id$.level\"/>"
+    "</FOREACH>"
     "</COLUMN></SKIN>",
     "<SKIN layout_type=\"layer_stack\"><LAYER_STACK><TEXT value=\"&lt;a&amp;b&gt;\"/>"
     "<CURVE_GRAPH curve_id=\"dsp.output_curve0\" width=\"100\" height=\"50\"/></LAYER_STACK>"
@@ -284,6 +285,19 @@ const char* const kModels[] = {
 const char kPlayScript[] = "\n#script\nrender 4 tone\ntimers 40\ndraw\nstate\n"
                            "render 2 silence\ntimers 20\n";
 const char kReopenScript[] = "close\nrender 2 tone\nopen\nrender 2 noise\ntimers 20\n";
+// Clicks, a double click, a drag, a wheel turn, typed text and a menu item at the places of a
+// skin's widgets.
+const char kUserScript[] = "\n#script\ndraw\nclick 1\nclick 3\ndclick 5\ndrag 7 30 -20\n"
+                           "wheel 9 3\ntype 11 42\nmenu 1\nclick 13\nclick 2\ntimers 600\n"
+                           "drag 4 -10 40\nwheel 6 -2\ntype 8 -7\nstate\n";
+// A collection added to a skin file, showing the instance model's values and a button that
+// counts it, counted by the script (by the button too) up and down with the audio playing.
+const char kCountedItems[] =
+    "<COLLECTION id=\"extra\" count=\"2\" max_count=\"64\"><PARAM_TEXT param_id=\"model.db_top\"/>"
+    "<INVISIBLE_PARAM_BUTTON param_id=\"extra.count\" width=\"20\" height=\"10\"/></COLLECTION>";
+const char kCountScript[] = "\n#script\nrender 4 tone\ncount extra 64\ndraw\nclick -1\n"
+                            "timers 600\ncount extra 0\nrender 4 noise\ncount extra 3\nclick -2\n"
+                            "state\nreload\ncount extra 1\n";
 
 // Text inserted into a skin file before the first occurrence of a mark (the text unchanged when
 // the mark is missing).
@@ -367,6 +381,164 @@ const char kCountedSkin[] =
     "param voices[4].level 0.5\nstate\ncount rows 0\ncount voices 1\ncount rows 3\n"
     "timers 40\nreload\nclose\n";
 
+// Skins with a script that reach the ways an item's own change comes back to the collection
+// that holds it (its link, a FOREACH in it, its parameter set by the host, by a saved state, by
+// a click or by typed text, removing itself, an earlier sibling or every item, in the window's
+// collections and the model's), an instance model collection whose items a skin shows, nested
+// and FOREACH counts saved and restored, animated links and over-time objects in items, and
+// collections counted over their whole range.
+const struct
+{
+    const char* name;
+    const char* text;
+} kScriptCases[] = {
+    {"item-nested-count-drives-its-collection",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2"><COLLECTION id="$item_id$.i" count="2"><PARAM id="$item_id$.q"/></COLLECTION><PARAM_LINK from="$item_id$.i.count" to="c.count"/></COLLECTION><MODEL><PARAM id="one" max="8" default="1"/><PARAM_LINK from="one" to="c[1].i.count"/></MODEL></SKIN>
+#script
+draw
+param c[0].i.count 0
+timers 40
+state
+)"},
+    {"item-foreach-count-drives-its-collection",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="3" max_count="8"><COLLECTION id="$item_id$.i" count="3" max_count="8"><PARAM id="$item_id$.q"/></COLLECTION><FOREACH id="$item_id$.f" collection_id="$item_id$.i" item_name="x"><PARAM id="$x$.r"/></FOREACH><PARAM_LINK from="$item_id$.f.count" to="c.count"/></COLLECTION></SKIN>
+#script
+draw
+param c[2].i.count 2
+param c[1].i.count 0
+count c 3
+param c[0].i.count 0
+draw
+)"},
+    {"item-parameter-drives-its-collection",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="3" max_count="8"><PARAM id="$item_id$.q" max="8" default="3"/><PARAM_LINK from="$item_id$.q" to="c.count"/><PARAM_TEXT param_id="$item_id$.q"/></COLLECTION></SKIN>
+#script
+draw
+param c[2].q 2
+param c[1].q 1
+count c 3
+param c[2].q 1
+count c 3
+param c[0].q 0
+draw
+)"},
+    {"item-parameter-set-by-a-link-at-the-top",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2"><PARAM id="$item_id$.q" max="8" default="2"/><PARAM_LINK from="$item_id$.q" to="c.count"/></COLLECTION><MODEL><PARAM id="zero" max="8" default="2"/><PARAM_LINK from="zero" to="c[1].q"/></MODEL></SKIN>
+#script
+draw
+param zero 0
+count c 2
+param zero 1
+)"},
+    {"item-nested-in-model-collections",
+     R"(<SKIN width="200" height="100"><MODEL><COLLECTION id="c" count="2"><COLLECTION id="$item_id$.i" count="2"><PARAM id="$item_id$.q"/></COLLECTION><PARAM_LINK from="$item_id$.i.count" to="c.count"/></COLLECTION><PARAM id="one" max="8" default="2"/><PARAM_LINK from="one" to="c[1].i.count"/><COLLECTION id="m" count="2"><PARAM id="$item_id$.q" max="8" default="2"/><PARAM_LINK from="$item_id$.q" to="m.count"/></COLLECTION></MODEL><PARAM_TEXT param_id="c.count"/></SKIN>
+#script
+param one 1
+param m[1].q 1
+count m 2
+param m[0].q 0
+draw
+)"},
+    {"item-parameter-restored-from-a-state",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2" max_count="4"><PARAM id="$item_id$.q" max="4" default="2" persistent="true"/><PARAM_LINK id="$item_id$.l" from="$item_id$.q" to="c.count"/></COLLECTION></SKIN>
+#script
+param c[1].l.enabled 0
+param c[1].q 1
+state
+close
+open
+draw
+)"},
+    {"item-count-button-clicked",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="3" max_count="4"><INVISIBLE_PARAM_BUTTON param_id="c.count" width="120" height="20"/></COLLECTION></SKIN>
+#script
+draw
+click 1
+click 1
+click 2
+dclick 1
+)"},
+    {"item-count-typed-into-an-item",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="3" max_count="4"><PARAM_TEXT_EDIT_BOX param_id="c.count" width="40" height="20"/></COLLECTION></SKIN>
+#script
+draw
+type 4 1
+count c 3
+type 5 1
+count c 3
+type 6 0
+type 3 1
+)"},
+    {"instance-model-collection-shown-by-the-skin",
+     R"(<SKIN width="200" height="100"><PARAM_TEXT param_id="model.c[1].q"/><MODEL><PARAM id="zero" max="4" default="0"/><PARAM_LINK from="zero" to="model.n"/></MODEL></SKIN>
+#model
+<MODEL id="model"><PARAM id="n" max="4" default="2"/><COLLECTION id="c" count="2" max_count="4"><PARAM id="$item_id$.q"/></COLLECTION><PARAM_LINK from="n" to="c.count"/><EXPOSED_OBJECTS object_ids="n;c.count;c[1].q"/></MODEL>
+#script
+draw
+timers 100
+param model.n 3
+timers 100
+close
+)"},
+    {"nested-persistent-counts-saved-twice",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2" max_count="8" persistent="true"><COLLECTION id="$item_id$.i" item_name="j" count="2" max_count="8" persistent="true"><PARAM id="$j$.p" max="1" persistent="true"/></COLLECTION></COLLECTION></SKIN>
+#script
+count c 4
+param c[2].i.count 3
+param c[2].i[2].p 0.25
+state
+state
+)"},
+    {"foreach-over-another-collection-saved",
+     R"(<SKIN width="200" height="100"><COLLECTION id="a" count="2" max_count="8" persistent="true"><PARAM id="$item_id$.v" max="1" persistent="true"/></COLLECTION><FOREACH id="f" collection_id="a" item_name="x"><COLLECTION id="$x$.k" count="1" max_count="8" persistent="true"><PARAM id="$item_id$.w" max="1" persistent="true"/></COLLECTION><PARAM_TEXT param_id="$a_x$.v"/></FOREACH><PARAM_TEXT param_id="f.count"/></SKIN>
+#script
+count a 4
+param f[3].k.count 3
+param f[3].k[2].w 0.5
+param a[3].v 0.75
+state
+count a 1
+count a 4
+state
+)"},
+    {"animated-links-and-histories-in-items",
+     R"(<SKIN width="300" height="200"><COLLECTION id="c" count="2" max_count="8"><PARAM id="$item_id$.q" max="1"/><PARAM id="$item_id$.a" max="1"/><PARAM_ANIMATED_LINK id="$item_id$.link" from="$item_id$.q" to="$item_id$.a" duration_ms="800"/><PARAM_ANIMATOR id="$item_id$.anim" param_id="$item_id$.q"/><CURVE_FROM_PARAM_OVER_TIME id="$item_id$.h" param_id="$item_id$.a" refresh_time_ms="20"/><SURFACE_FROM_CURVE_OVER_TIME id="$item_id$.s" curve_id="$item_id$.h" refresh_time_ms="40"/><ROW><CURVE_GRAPH curve_id="$item_id$.h" width="60" height="20"/><PARAM_TEXT param_id="$item_id$.a"/><SURFACE_COLORMAP_2DPLOT surface_id="$item_id$.s" width="40" height="20"/></ROW></COLLECTION><MODEL><PARAM id="n" type="integer" max="8" default="2"/><PARAM_ANIMATED_LINK from="n" to="c.count" duration_ms="600"/></MODEL></SKIN>
+#script
+param c[0].q 1
+timers 300
+param n 6
+timers 700
+param n 0
+timers 400
+param n 3
+param c[2].q 1
+timers 600
+state
+)"},
+    {"values-between-steps",
+     R"(<SKIN width="200" height="100"><PARAM id="n" type="integer" min="1" max="10" default="3"/><PARAM id="b" type="boolean" min="-1" max="1" default="1"/><PARAM id="e" type="enumeration" enum_values="a;b;c" max="2"/><COLUMN><PARAM_TEXT_EDIT_BOX param_id="n" width="60" height="20"/><PARAM_TEXT_EDIT_BOX param_id="model.show_peak" width="60" height="20"/><PARAM_TEXT param_id="b"/></COLUMN></SKIN>
+#script
+param n 7.5
+param b 0.25
+param e 1.5
+param model.show_average 0.7
+type 3 6.5
+type 4 0.5
+state
+)"},
+    {"counts-over-the-whole-range",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="1" max_count="8192"><PARAM id="$item_id$.q" max="1" persistent="true"/></COLLECTION><COLLECTION id="d" count="1" persistent="true"><COLLECTION id="$item_id$.e" count="1"/></COLLECTION><PARAM_TEXT param_id="c.count"/></SKIN>
+#script
+count c 8192
+count c 8193
+count c -1
+count d 4096
+param d[4095].e.count 8192
+count * 2
+state
+)"},
+};
+
 // Every skin seed with the play script, the history skin with collections, and counts set by
 // the script on the collections of a model.
 // Calls write(name, contents) for every skin file of the factory data and of the tests.
@@ -393,8 +565,16 @@ void WriteSkinScripts()
         Write("skin_script", "skin" + std::to_string(index++),
               skin + std::string(kPlayScript) + kReopenScript);
     Write("skin_script", "counted", kCountedSkin);
-    ForEachSkinFile([](const std::string& name, const std::string& contents)
-                    { Write("skin_script", name, contents + kPlayScript); });
+    for (const auto& script : kScriptCases)
+        Write("skin_script", script.name, script.text);
+    ForEachSkinFile(
+        [](const std::string& name, const std::string& contents)
+        {
+            Write("skin_script", name, contents + kPlayScript);
+            Write("skin_script", name + "_used", contents + kUserScript);
+            Write("skin_script", name + "_counted",
+                  Inserted(contents, "</SKIN>", kCountedItems) + kCountScript);
+        });
     WriteHistoryScripts();
 }
 
