@@ -4,6 +4,8 @@
 //
 // Threads: the test's own thread only.
 
+#include "Support/ArgumentVector.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -61,10 +63,7 @@ public:
         const std::string fdText = std::to_string(fds[1]);
         std::vector<std::string> args = {xvfb,  "-displayfd", fdText, "-nolisten",
                                          "tcp", "-screen",    "0",    screen};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Zephal::Testing::ArgumentVector(args);
         m_Pid = fork();
         if (m_Pid == 0)
         {
