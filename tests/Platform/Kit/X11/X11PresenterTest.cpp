@@ -211,6 +211,18 @@ protected:
         return event;
     }
 
+    // The pointer moving to (x, y) of a window, as the server sends it.
+    XEvent Motion(int x, int y)
+    {
+        XEvent event = {};
+        event.type = MotionNotify;
+        event.xmotion.root = DefaultRootWindow(m_Peer);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        return event;
+    }
+
     // A pixel of an X window as the server shows it (0xRRGGBB).
     unsigned long PixelAt(Window window, int x, int y)
     {
@@ -1083,12 +1095,7 @@ TEST_F(X11PresenterTest, ATooltipShowsAfterThepointerRestsASecond)
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    XEvent motion = {};
-    motion.type = MotionNotify;
-    motion.xmotion.root = DefaultRootWindow(m_Peer);
-    motion.xmotion.x = 50;
-    motion.xmotion.y = 50;
-    motion.xmotion.same_screen = True;
+    XEvent motion = Motion(50, 50);
     Send(xw, motion, PointerMotionMask);
     m_Driver.PumpFor(900);
     EXPECT_EQ(1u, CNSWindow::GetOrderedWindows().size());
@@ -1136,12 +1143,7 @@ TEST_F(X11PresenterTest, ATooltipGoesOnLeaveClickKeyAndANewWindow)
     };
     auto rest = [&]
     {
-        XEvent motion = {};
-        motion.type = MotionNotify;
-        motion.xmotion.root = DefaultRootWindow(m_Peer);
-        motion.xmotion.x = 50;
-        motion.xmotion.y = 50;
-        motion.xmotion.same_screen = True;
+        XEvent motion = Motion(50, 50);
         Send(xw, motion, PointerMotionMask);
     };
     CNSWindow* dialog = nullptr;
@@ -1287,12 +1289,7 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    XEvent motion = {};
-    motion.type = MotionNotify;
-    motion.xmotion.root = DefaultRootWindow(m_Peer);
-    motion.xmotion.x = 50;
-    motion.xmotion.y = 50;
-    motion.xmotion.same_screen = True;
+    XEvent motion = Motion(50, 50);
     Send(xw, motion, PointerMotionMask);
     EXPECT_EQ(1u, CountSeen("mouseEntered:"));
     XEvent leave = {};
