@@ -226,9 +226,7 @@ private:
 #define START_XVFB_OR_SKIP(server)                                                                 \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        SKIP_WITHOUT_XVFB();                                                                       \
         ASSERT_TRUE((server).Start("800x600x24")) << "Xvfb did not start";                         \
     } while (false)
 

@@ -150,9 +150,7 @@ protected:
 #define START_DISPLAY_OR_SKIP(screen)                                                              \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        SKIP_WITHOUT_XVFB();                                                                       \
         ASSERT_TRUE(m_Xvfb.Start(screen)) << "Xvfb did not start";                                 \
         m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());                                           \
         ASSERT_NE(nullptr, m_Peer);                                                                \

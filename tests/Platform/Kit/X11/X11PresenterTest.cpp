@@ -135,8 +135,6 @@ Class RedViewClass()
 
 // --- Xvfb ----------------------------------------------------------------------------------------
 
-using ::Testing::FindXvfb;
-
 class X11PresenterTest : public Testing::CKitTest
 {
 protected:
@@ -252,9 +250,7 @@ protected:
 #define START_XVFB_OR_SKIP()                                                                       \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!FindXvfb(&xvfbPath))                                                                  \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        SKIP_WITHOUT_XVFB();                                                                       \
         ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";                                          \
         ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();                  \
     } while (false)

@@ -1,6 +1,7 @@
 #pragma once
 // An Xvfb of the test's own on a display number it chooses itself (-displayfd): the display
-// the X11 presenter's tests (and plughost's live runs) show their windows on.
+// the X11 presenter's tests (and plughost's live runs) show their windows on. A test skips
+// itself where Xvfb is not installed (SKIP_WITHOUT_XVFB).
 //
 // Threads: the test's own thread only.
 
@@ -42,6 +43,15 @@ inline bool FindXvfb(std::string* path)
     }
     return false;
 }
+
+// In a test's body (GoogleTest): skips the test where Xvfb is not installed.
+#define SKIP_WITHOUT_XVFB()                                                                        \
+    do                                                                                             \
+    {                                                                                              \
+        std::string xvfbPath;                                                                      \
+        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
+            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+    } while (false)
 
 class CXvfbServer
 {
