@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(PLUGHOST_PROGRAM)
@@ -70,6 +72,25 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std:
         _exit(127);
     }
     return pid;
+}
+
+// Waits (at most the seconds given: a bound against a hang, not a measure) for a plughost
+// started in the background to end; answers its exit status, -1 when it did not end or did not
+// exit. Once it has ended, pid is -1.
+inline int WaitForPlugHost(pid_t& pid, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid > 0 && std::chrono::steady_clock::now() < end)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
 }
 
 } // namespace Testing

@@ -181,21 +181,7 @@ public:
     }
     // Waits (at most the seconds given: a bound against a hang, not a measure) for the program
     // to end; answers its exit status, -1 when it did not end or did not exit.
-    int WaitForExit(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (m_Pid > 0 && std::chrono::steady_clock::now() < end)
-        {
-            int status = 0;
-            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-            {
-                m_Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
+    int WaitForExit(double seconds) { return Testing::WaitForPlugHost(m_Pid, seconds); }
     // Waits (at most the seconds given) until the output holds the text while the program
     // still runs; answers whether it did.
     bool WaitForOutput(const std::string& text, double seconds)

@@ -116,21 +116,7 @@ protected:
     }
 
     // Waits (real time, at most the seconds given) for the program to end; -1 when it did not.
-    int WaitForExit(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            int status = 0;
-            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-            {
-                m_Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
+    int WaitForExit(double seconds) { return ::Testing::WaitForPlugHost(m_Pid, seconds); }
 
     // A one-colour skin of 2,400 x 1,300 pixels: larger than the tests' 800 x 600 screen.
     static void WriteSkinLargerThanTheScreen(const std::string& path)
