@@ -152,6 +152,39 @@ template <class List> void AddNames(IdentifierSet& names, const List& list)
     }
 }
 
+// Whether a stored value has anything to set: a curve or a surface read back without its
+// function has not.
+template <class T> bool HoldsValue(const Serialization::TSerializableNamedValue<T>&)
+{
+    return true;
+}
+
+template <class T> bool HoldsValue(const Serialization::TSerializableNamedTypedPointer<T>& value)
+{
+    return value.GetObject() != nullptr;
+}
+
+// Sets the stored values of one kind on their objects (on a retry only those whose objects
+// were missing before); the indices of the values whose objects are not there go to `still`.
+// `set` gets the object and the stored value.
+template <class Object, class List, class FSet>
+void ApplyValuesOfKind(const ISkinDynamicObjectsDictionary& objects, const List& values,
+                       const std::vector<size_t>& missing, bool retry, std::vector<size_t>& still,
+                       FSet set)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if ((retry && !std::binary_search(missing.begin(), missing.end(), i)) ||
+            !HoldsValue(values[i]))
+            continue;
+        Object* object = FindDynamicObject<Object>(objects, values[i].GetName(), true);
+        if (object == nullptr)
+            still.push_back(i);
+        else
+            set(*object, values[i]);
+    }
+}
+
 template <class Item, class List>
 bool ReadList(const Serialization::IReadDataStream& stream, const char* key, List& list,
               const char* itemName)
@@ -1422,57 +1455,26 @@ void CSkinModel::ResetUnmentioned(const CState& state)
 
 void CSkinModel::ApplyValues(const CState& state, SMissing& missing, bool retry)
 {
-    auto wanted = [retry](const std::vector<size_t>& list, size_t index)
-    { return !retry || std::binary_search(list.begin(), list.end(), index); };
     SMissing still;
-    const auto& params = state.GetParamStates();
-    for (size_t i = 0; i < params.size(); ++i)
-    {
-        if (!wanted(missing.params, i))
-            continue;
-        TICaptureParam* param =
-            FindDynamicObject<TICaptureParam>(m_PersistentObjects, params[i].GetName(), true);
-        if (param == nullptr)
-            still.params.push_back(i);
-        else if (std::isfinite(params[i].GetValue()))
-            param->SetValue(params[i].GetValue());
-    }
-    const auto& curves = state.GetCurveStates();
-    for (size_t i = 0; i < curves.size(); ++i)
-    {
-        if (!wanted(missing.curves, i) || curves[i].GetObject() == nullptr)
-            continue;
-        TICaptureCurve* curve =
-            FindDynamicObject<TICaptureCurve>(m_PersistentObjects, curves[i].GetName(), true);
-        if (curve == nullptr)
-            still.curves.push_back(i);
-        else
-            curve->SetValue(*curves[i].GetObject());
-    }
-    const auto& surfaces = state.GetSurfaceStates();
-    for (size_t i = 0; i < surfaces.size(); ++i)
-    {
-        if (!wanted(missing.surfaces, i) || surfaces[i].GetObject() == nullptr)
-            continue;
-        TICaptureSurface* surface =
-            FindDynamicObject<TICaptureSurface>(m_PersistentObjects, surfaces[i].GetName(), true);
-        if (surface == nullptr)
-            still.surfaces.push_back(i);
-        else
-            surface->SetValue(*surfaces[i].GetObject());
-    }
-    const auto& strings = state.GetStringStates();
-    for (size_t i = 0; i < strings.size(); ++i)
-    {
-        if (!wanted(missing.strings, i))
-            continue;
-        TICaptureString* text =
-            FindDynamicObject<TICaptureString>(m_PersistentObjects, strings[i].GetName(), true);
-        if (text == nullptr)
-            still.strings.push_back(i);
-        else
-            text->SetValue(strings[i].GetValue().GetString());
-    }
+    ApplyValuesOfKind<TICaptureParam>(m_PersistentObjects, state.GetParamStates(), missing.params,
+                                      retry, still.params,
+                                      [](TICaptureParam& param, const CState::ParamState& value)
+                                      {
+                                          if (std::isfinite(value.GetValue()))
+                                              param.SetValue(value.GetValue());
+                                      });
+    ApplyValuesOfKind<TICaptureCurve>(m_PersistentObjects, state.GetCurveStates(), missing.curves,
+                                      retry, still.curves,
+                                      [](TICaptureCurve& curve, const CState::CurveState& value)
+                                      { curve.SetValue(*value.GetObject()); });
+    ApplyValuesOfKind<TICaptureSurface>(
+        m_PersistentObjects, state.GetSurfaceStates(), missing.surfaces, retry, still.surfaces,
+        [](TICaptureSurface& surface, const CState::SurfaceState& value)
+        { surface.SetValue(*value.GetObject()); });
+    ApplyValuesOfKind<TICaptureString>(m_PersistentObjects, state.GetStringStates(),
+                                       missing.strings, retry, still.strings,
+                                       [](TICaptureString& text, const CState::StringState& value)
+                                       { text.SetValue(value.GetValue().GetString()); });
     still.counts = std::move(missing.counts);
     missing = std::move(still);
 }

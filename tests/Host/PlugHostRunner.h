@@ -1,12 +1,22 @@
 #pragma once
 // Runs the plughost program (PLUGHOST_PROGRAM) as a user runs it, for the tests of the host
-// program and of the plug-in modules it loads.
+// program and of the plug-in modules it loads: to its end, or started in the background.
 //
 // Threads: the test's own thread only.
 
-#include <cstdio>
-#include <string>
+#include "Support/ArgumentVector.h"
+
+#include <fcntl.h>
+#include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #if defined(PLUGHOST_PROGRAM)
 
@@ -35,6 +45,52 @@ inline int RunPlugHost(const std::string& arguments, std::string& output,
         output.append(buffer, n);
     int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts plughost in the background with the arguments given (a word each), its standard
+// output and error going to the file given, on the display given (none: DISPLAY unset) and
+// with the preferences folder given; answers its process id (-1 when it could not start). The
+// caller waits for it.
+inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std::string& display,
+                           const std::string& preferences, const std::string& outputPath)
+{
+    std::vector<std::string> words = {PLUGHOST_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
+        if (display.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits (at most the seconds given: a bound against a hang, not a measure) for a plughost
+// started in the background to end; answers its exit status, -1 when it did not end or did not
+// exit. Once it has ended, pid is -1.
+inline int WaitForPlugHost(pid_t& pid, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid > 0 && std::chrono::steady_clock::now() < end)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
 }
 
 } // namespace Testing

@@ -33,6 +33,19 @@ void TakeArray(char* text, Core::CCharString& into)
     into = text;
     delete[] text;
 }
+
+// Stores the path normalized ("" for null).
+void StoreNormalizedPath(const char* path, Core::CCharString& into)
+{
+    if (!path)
+    {
+        into = "";
+        return;
+    }
+    System::CFilePath normalized(path);
+    normalized.Normalize();
+    TakeArray(normalized.Detach(), into);
+}
 } // namespace
 
 CFileDialog::CFileDialog() : m_Panel(nullptr), m_FileTypes(nullptr) {}
@@ -74,26 +87,12 @@ void CFileDialog::AddFilter(const char*, const char* extension)
 
 void CFileDialog::SetInitialPath(const char* path)
 {
-    if (!path)
-    {
-        m_InitialPath = "";
-        return;
-    }
-    System::CFilePath normalized(path);
-    normalized.Normalize();
-    TakeArray(normalized.Detach(), m_InitialPath);
+    StoreNormalizedPath(path, m_InitialPath);
 }
 
 void CFileDialog::SetFallbackPath(const char* path)
 {
-    if (!path)
-    {
-        m_FallbackPath = "";
-        return;
-    }
-    System::CFilePath normalized(path);
-    normalized.Normalize();
-    TakeArray(normalized.Detach(), m_FallbackPath);
+    StoreNormalizedPath(path, m_FallbackPath);
 }
 
 void CFileDialog::SetDefaultExtension(const char* extension)

@@ -81,6 +81,28 @@ bool ReadPNG(const std::string& path, SPicture& picture)
     return ok;
 }
 
+// The whole of a file ("" where it cannot be read).
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a module with the arguments given on the preferences folder given and saves its state
+// chunk to the path given; answers the chunk in `record` where one is asked for.
+void SaveChunk(const std::string& module, const std::string& arguments,
+               const std::string& preferences, const std::string& chunk,
+               std::string* record = nullptr)
+{
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" + module + "' " + arguments +
+                                          " --print-every 0 --save-chunk '" + chunk + "'",
+                                      output, "XDG_CONFIG_HOME='" + preferences + "'"))
+        << output;
+    if (record)
+        *record = ReadFile(chunk);
+}
+
 // The pixels of a picture that are not the opaque #102030 of the one-colour test skins.
 size_t PixelsOtherThanTheSolidSkin(const SPicture& png)
 {
@@ -135,28 +157,9 @@ class CBackgroundPlugHost
 public:
     CBackgroundPlugHost(const std::vector<std::string>& arguments, const std::string& display,
                         const std::string& preferences, const std::string& outputPath)
-        : m_OutputPath(outputPath)
+        : m_OutputPath(outputPath),
+          m_Pid(Testing::StartPlugHost(arguments, display, preferences, outputPath))
     {
-        std::vector<std::string> args = {PLUGHOST_PROGRAM};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            if (display.empty())
-                unsetenv("DISPLAY");
-            else
-                setenv("DISPLAY", display.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
     }
     CBackgroundPlugHost(const CBackgroundPlugHost&) = delete;
     CBackgroundPlugHost& operator=(const CBackgroundPlugHost&) = delete;
@@ -178,21 +181,7 @@ public:
     }
     // Waits (at most the seconds given: a bound against a hang, not a measure) for the program
     // to end; answers its exit status, -1 when it did not end or did not exit.
-    int WaitForExit(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (m_Pid > 0 && std::chrono::steady_clock::now() < end)
-        {
-            int status = 0;
-            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-            {
-                m_Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
+    int WaitForExit(double seconds) { return Testing::WaitForPlugHost(m_Pid, seconds); }
     // Waits (at most the seconds given) until the output holds the text while the program
     // still runs; answers whether it did.
     bool WaitForOutput(const std::string& text, double seconds)
@@ -223,9 +212,7 @@ private:
 #define START_XVFB_OR_SKIP(server)                                                                 \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        SKIP_WITHOUT_XVFB();                                                                       \
         ASSERT_TRUE((server).Start("800x600x24")) << "Xvfb did not start";                         \
     } while (false)
 
@@ -459,11 +446,6 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
         "<GlobalSettings><!-- my mappings, caf\xe9 --><version>3</version>"
         "<inputCCSettings><item><channel>3</channel><number>74</number><enabled>1</enabled>"
         "</item></inputCCSettings></GlobalSettings>";
-    auto read = [](const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     for (const bool readOnly : {false, true})
     {
         SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
@@ -510,8 +492,8 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
             EXPECT_NE(std::string::npos,
                       output.find("kept as:|" + dots + "/global.pref.unreadable"))
                 << output;
-            EXPECT_EQ(content, read(dots + "/global.pref.unreadable"));
-            const std::string saved = read(dots + "/global.pref");
+            EXPECT_EQ(content, ReadFile(dots + "/global.pref.unreadable"));
+            const std::string saved = ReadFile(dots + "/global.pref");
             EXPECT_NE(content, saved);
             EXPECT_NE(std::string::npos, saved.find("<GlobalSettings>")) << saved;
         }
@@ -521,7 +503,7 @@ TEST(PlugHostEditorTest, AnUnreadableGlobalPrefBehindALinkIsKeptBesideItsTarget)
                                                      "The unreadable file is:|" +
                                                      dots + "/global.pref"))
                 << output;
-            EXPECT_EQ(content, read(dots + "/global.pref"));
+            EXPECT_EQ(content, ReadFile(dots + "/global.pref"));
             EXPECT_NE(0, access((dots + "/global.pref.unreadable").c_str(), F_OK));
             chmod(dots.c_str(), 0755);
         }
@@ -756,12 +738,9 @@ TEST_F(FactorySkinTest, TheStereoModuleDrawsEachChannelAtItsLevel)
 TEST_F(FactorySkinTest, ARestoredMidSideStateShowsNoSideTheAudioNeverHad)
 {
     const std::string chunk = m_Folder + "/midside.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_STEREO_MODULE "' --signal silence --seconds "
-                                      "0.01 --print-every 0 --set 22=Mid-Side --save-chunk '" +
-                                          chunk + "'",
-                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
-        << output;
+    ASSERT_NO_FATAL_FAILURE(SaveChunk(QUORVANE_STEREO_MODULE,
+                                      "--signal silence --seconds 0.01 --set 22=Mid-Side", m_Folder,
+                                      chunk));
     const std::string centred = WriteToneFile(m_Folder, "centred.wav", true, true);
     for (const char* block : {"512", "4096"})
     {
@@ -941,15 +920,9 @@ TEST_F(FactorySkinTest, TheLevelAndFrequencyLabelsKeepApart)
                                              << ", frequency label starts on row " << frequencyTop;
 
     const std::string chunk = m_Folder + "/state.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
-                                      "--print-every 0 --save-chunk '" +
-                                          chunk + "'",
-                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
-        << output;
-    std::ifstream in(chunk, std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(SaveChunk(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.1",
+                                      m_Folder, chunk, &record));
     const std::string range = "<name>db_range</name><value>120</value>";
     const size_t at = record.find(range);
     ASSERT_NE(std::string::npos, at) << "no level range in the chunk";
@@ -1055,15 +1028,9 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
 TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
 {
     const std::string chunk = m_Folder + "/state.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.1 "
-                                      "--print-every 0 --save-chunk '" +
-                                          chunk + "'",
-                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
-        << output;
-    std::ifstream in(chunk, std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(SaveChunk(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.1",
+                                      m_Folder, chunk, &record));
     const std::string range = "<name>db_range</name><value>120</value>";
     const size_t at = record.find(range);
     ASSERT_NE(std::string::npos, at) << "no level range in the chunk";
@@ -1082,9 +1049,7 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
     ASSERT_FALSE(std::isnan(level));
     // At a 60 dB range (top 0 dB) every dB is twice as many rows.
     EXPECT_NEAR(2.0 * level, ToneLevel(zoomed), 2.0);
-    std::ifstream again(chunk, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(again)),
-                            std::istreambuf_iterator<char>());
+    const std::string saved = ReadFile(chunk);
     EXPECT_NE(std::string::npos, saved.find("<name>db_range</name><value>60</value>")) << saved;
 }
 
@@ -1095,15 +1060,9 @@ TEST_F(FactorySkinTest, TheDisplaySettingsRideInTheStateChunk)
 TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
 {
     const std::string chunk = m_Folder + "/state.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.01 "
-                                      "--print-every 0 --save-chunk '" +
-                                          chunk + "'",
-                                      output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
-        << output;
-    std::ifstream in(chunk, std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(SaveChunk(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.01",
+                                      m_Folder, chunk, &record));
     ASSERT_GT(record.size(), 56u);
     uint32_t total = 0;
     std::memcpy(&total, record.data(), sizeof(total));
@@ -1158,9 +1117,7 @@ TEST_F(FactorySkinTest, AnOnOffSettingRestoredBetweenItsStepsIsOnWholly)
         EXPECT_GT(inColour(whole, colour), 0) << "settings at 1";
         EXPECT_GT(inColour(restored, colour), 0) << "settings between their steps";
     }
-    std::ifstream again(resaved, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(again)),
-                            std::istreambuf_iterator<char>());
+    const std::string saved = ReadFile(resaved);
     EXPECT_NE(std::string::npos, saved.find("<name>show_peak</name><value>1</value>"));
     EXPECT_NE(std::string::npos, saved.find("<name>show_average</name><value>1</value>"));
 }
@@ -1174,14 +1131,9 @@ TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
     const std::string folder = PreferencesWithSkin("fifo", TestData() + "/Skins/solid.xml");
     const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
     const std::string saved = folder + "/saved.chunk";
-    std::string output;
-    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --signal silence --seconds "
-                                      "0.02 --print-every 0 --save-chunk '" +
-                                          saved + "'",
-                                      output, environment))
-        << output;
-    std::ifstream in(saved, std::ios::binary);
-    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string record;
+    ASSERT_NO_FATAL_FAILURE(
+        SaveChunk(QUORVANE_MONO_MODULE, "--signal silence --seconds 0.02", folder, saved, &record));
     ASSERT_GT(record.size(), 56u);
     const std::string fifo = folder + "/skin.xml";
     const size_t begin = record.find("<useDefault>", 56);
@@ -1197,6 +1149,7 @@ TEST(PlugHostEditorTest, AChunkWhoseSkinIsAFIFODoesNotBlockTheEditor)
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
 
     Zephal::Testing::CFifoUnblocker unblocker(fifo, 10);
+    std::string output;
     const int status = Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose "
                                             "--signal silence --seconds 0.05 --load-chunk '" +
                                                 chunk + "'",

@@ -1,5 +1,6 @@
 // plughost showing the mono plug-in's editor live on an Xvfb of the test's own, as a person
 // runs it on a desktop: the editor stays open after the input ends until its window is closed.
+#include "Host/PlugHostRunner.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/TestData.h"
 
@@ -111,42 +112,11 @@ protected:
     void Launch(const std::vector<std::string>& arguments, const std::string& preferences,
                 const std::string& outputPath)
     {
-        std::vector<std::string> args = {PLUGHOST_PROGRAM};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        const std::string display = m_Xvfb.GetName();
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        m_Pid = ::Testing::StartPlugHost(arguments, m_Xvfb.GetName(), preferences, outputPath);
     }
 
     // Waits (real time, at most the seconds given) for the program to end; -1 when it did not.
-    int WaitForExit(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            int status = 0;
-            if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
-            {
-                m_Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
+    int WaitForExit(double seconds) { return ::Testing::WaitForPlugHost(m_Pid, seconds); }
 
     // A one-colour skin of 2,400 x 1,300 pixels: larger than the tests' 800 x 600 screen.
     static void WriteSkinLargerThanTheScreen(const std::string& path)
@@ -161,22 +131,20 @@ protected:
     pid_t m_Pid = -1;
 };
 
-// Starts the test's own Xvfb of 800 x 600 and opens it as the test's peer; skips the test where
-// Xvfb is not installed.
-#define START_DISPLAY_OR_SKIP()                                                                    \
+// Starts the test's own Xvfb with a screen of the size given ("800x600x24") and opens it as the
+// test's peer; skips the test where Xvfb is not installed.
+#define START_DISPLAY_OR_SKIP(screen)                                                              \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
-        ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";                           \
+        SKIP_WITHOUT_XVFB();                                                                       \
+        ASSERT_TRUE(m_Xvfb.Start(screen)) << "Xvfb did not start";                                 \
         m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());                                           \
         ASSERT_NE(nullptr, m_Peer);                                                                \
     } while (false)
 
 TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
 {
-    START_DISPLAY_OR_SKIP();
+    START_DISPLAY_OR_SKIP("800x600x24");
     const std::string mode = GetParam();
     const std::string preferences = PreferencesWithSolidSkin(mode.substr(2));
     const std::string base =
@@ -268,7 +236,7 @@ class PlugHostLiveScreenTest : public PlugHostLiveTest
 
 TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
 {
-    START_DISPLAY_OR_SKIP();
+    START_DISPLAY_OR_SKIP("800x600x24");
     const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
     const std::string skin = base + ".xml";
     WriteSkinLargerThanTheScreen(skin);
@@ -313,12 +281,7 @@ class PlugHostLivePopupTest : public PlugHostLiveTest
 
 TEST_F(PlugHostLivePopupTest, TheTypeInBoxIsAPopUpOnTheScreenWithTheEditorInTheCorner)
 {
-    std::string xvfbPath;
-    if (!::Testing::FindXvfb(&xvfbPath))
-        GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";
-    ASSERT_TRUE(m_Xvfb.Start("1024x768x24")) << "Xvfb did not start";
-    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
-    ASSERT_NE(nullptr, m_Peer);
+    START_DISPLAY_OR_SKIP("1024x768x24");
     // Preferences of its own without a skin named: the factory skin, 760 x 470.
     const std::string base = testing::TempDir() + "plughost_live_box_" + std::to_string(getpid());
     mkdir(base.c_str(), 0700);
@@ -392,7 +355,7 @@ class PlugHostLiveEndTest : public PlugHostLiveTest
 
 TEST_P(PlugHostLiveEndTest, TheRunEndsWhileAnAlertIsOpen)
 {
-    START_DISPLAY_OR_SKIP();
+    START_DISPLAY_OR_SKIP("800x600x24");
     const std::string how = GetParam();
     const std::string base =
         testing::TempDir() + "plughost_live_end_" + how + "_" + std::to_string(getpid());

@@ -135,8 +135,6 @@ Class RedViewClass()
 
 // --- Xvfb ----------------------------------------------------------------------------------------
 
-using ::Testing::FindXvfb;
-
 class X11PresenterTest : public Testing::CKitTest
 {
 protected:
@@ -211,6 +209,18 @@ protected:
         return event;
     }
 
+    // The pointer moving to (x, y) of a window, as the server sends it.
+    XEvent Motion(int x, int y)
+    {
+        XEvent event = {};
+        event.type = MotionNotify;
+        event.xmotion.root = DefaultRootWindow(m_Peer);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        return event;
+    }
+
     // A pixel of an X window as the server shows it (0xRRGGBB).
     unsigned long PixelAt(Window window, int x, int y)
     {
@@ -240,9 +250,7 @@ protected:
 #define START_XVFB_OR_SKIP()                                                                       \
     do                                                                                             \
     {                                                                                              \
-        std::string xvfbPath;                                                                      \
-        if (!FindXvfb(&xvfbPath))                                                                  \
-            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+        SKIP_WITHOUT_XVFB();                                                                       \
         ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";                                          \
         ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();                  \
     } while (false)
@@ -1083,12 +1091,7 @@ TEST_F(X11PresenterTest, ATooltipShowsAfterThepointerRestsASecond)
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    XEvent motion = {};
-    motion.type = MotionNotify;
-    motion.xmotion.root = DefaultRootWindow(m_Peer);
-    motion.xmotion.x = 50;
-    motion.xmotion.y = 50;
-    motion.xmotion.same_screen = True;
+    XEvent motion = Motion(50, 50);
     Send(xw, motion, PointerMotionMask);
     m_Driver.PumpFor(900);
     EXPECT_EQ(1u, CNSWindow::GetOrderedWindows().size());
@@ -1136,12 +1139,7 @@ TEST_F(X11PresenterTest, ATooltipGoesOnLeaveClickKeyAndANewWindow)
     };
     auto rest = [&]
     {
-        XEvent motion = {};
-        motion.type = MotionNotify;
-        motion.xmotion.root = DefaultRootWindow(m_Peer);
-        motion.xmotion.x = 50;
-        motion.xmotion.y = 50;
-        motion.xmotion.same_screen = True;
+        XEvent motion = Motion(50, 50);
         Send(xw, motion, PointerMotionMask);
     };
     CNSWindow* dialog = nullptr;
@@ -1287,12 +1285,7 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    XEvent motion = {};
-    motion.type = MotionNotify;
-    motion.xmotion.root = DefaultRootWindow(m_Peer);
-    motion.xmotion.x = 50;
-    motion.xmotion.y = 50;
-    motion.xmotion.same_screen = True;
+    XEvent motion = Motion(50, 50);
     Send(xw, motion, PointerMotionMask);
     EXPECT_EQ(1u, CountSeen("mouseEntered:"));
     XEvent leave = {};

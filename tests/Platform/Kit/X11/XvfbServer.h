@@ -1,8 +1,11 @@
 #pragma once
 // An Xvfb of the test's own on a display number it chooses itself (-displayfd): the display
-// the X11 presenter's tests (and plughost's live runs) show their windows on.
+// the X11 presenter's tests (and plughost's live runs) show their windows on. A test skips
+// itself where Xvfb is not installed (SKIP_WITHOUT_XVFB).
 //
 // Threads: the test's own thread only.
+
+#include "Support/ArgumentVector.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -41,6 +44,15 @@ inline bool FindXvfb(std::string* path)
     return false;
 }
 
+// In a test's body (GoogleTest): skips the test where Xvfb is not installed.
+#define SKIP_WITHOUT_XVFB()                                                                        \
+    do                                                                                             \
+    {                                                                                              \
+        std::string xvfbPath;                                                                      \
+        if (!::Testing::FindXvfb(&xvfbPath))                                                       \
+            GTEST_SKIP() << "Xvfb not found (Debian package xvfb)";                                \
+    } while (false)
+
 class CXvfbServer
 {
 public:
@@ -61,10 +73,7 @@ public:
         const std::string fdText = std::to_string(fds[1]);
         std::vector<std::string> args = {xvfb,  "-displayfd", fdText, "-nolisten",
                                          "tcp", "-screen",    "0",    screen};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
+        std::vector<char*> argv = Zephal::Testing::ArgumentVector(args);
         m_Pid = fork();
         if (m_Pid == 0)
         {

@@ -132,6 +132,30 @@ protected:
         return Describe(records[before]);
     }
 
+    // Queues the answer to the next file panel: notes the folder it shows first in `shown`,
+    // then types the path and Return into it, or Escape where the path is empty. An open panel's
+    // list has the keys first: Tab goes to the name field before the path is typed.
+    void AnswerPanel(const std::string& typed, bool open, std::string& shown)
+    {
+        m_Driver.ScriptModal(
+            [this, typed, open, &shown]
+            {
+                Kit::CNSWindow* panel = Kit::NSApp()->GetModalWindow();
+                ASSERT_NE(nullptr, panel);
+                shown = Kit::FilePanel::ShownFolder(panel);
+                if (typed.empty())
+                {
+                    m_Driver.KeyDown(panel, "\x1b");
+                    return;
+                }
+                if (open)
+                    m_Driver.KeyDown(panel, "\t");
+                for (char c : typed)
+                    m_Driver.KeyDown(panel, std::string(1, c));
+                m_Driver.KeyDown(panel, "\r");
+            });
+    }
+
     CPresetBank m_Bank;
     CTestState m_State;
     DataModel::Objects::CProductInfo m_Product{"Quorvane", "1.2", "Copyright 2026 Velmora Audio",
@@ -315,28 +339,7 @@ TEST_F(AudioPluginSkinGUIMenuTest, ThePresetPanelsKeepTheirFolderWhenASkinIsChos
     CSilentPresenter presenter;
     Kit::SetPresenter(&presenter);
     std::string shown;
-    // Shows what the panel shows first, then answers it with a typed path (or Escape).
-    auto answer = [&](const std::string& typed, bool open)
-    {
-        m_Driver.ScriptModal(
-            [&, typed, open]
-            {
-                Kit::CNSWindow* panel = Kit::NSApp()->GetModalWindow();
-                ASSERT_NE(nullptr, panel);
-                shown = Kit::FilePanel::ShownFolder(panel);
-                if (typed.empty())
-                {
-                    m_Driver.KeyDown(panel, "\x1b");
-                    return;
-                }
-                // An open panel's list has the keys first; Tab goes to the name field.
-                if (open)
-                    m_Driver.KeyDown(panel, "\t");
-                for (char c : typed)
-                    m_Driver.KeyDown(panel, std::string(1, c));
-                m_Driver.KeyDown(panel, "\r");
-            });
-    };
+    auto answer = [&](const std::string& typed, bool open) { AnswerPanel(typed, open, shown); };
 
     answer(own, true);
     m_Editor->SetPresetSkin();
@@ -377,26 +380,8 @@ TEST_F(AudioPluginSkinGUIMenuTest, TheSkinPanelsStartWhereASkinWasLastChosen)
     CSilentPresenter presenter;
     Kit::SetPresenter(&presenter);
     std::string shown;
-    // Shows what the panel shows first, then answers it with a typed path (or Escape).
-    auto answer = [&](const std::string& typed)
-    {
-        m_Driver.ScriptModal(
-            [&, typed]
-            {
-                Kit::CNSWindow* panel = Kit::NSApp()->GetModalWindow();
-                ASSERT_NE(nullptr, panel);
-                shown = Kit::FilePanel::ShownFolder(panel);
-                if (typed.empty())
-                {
-                    m_Driver.KeyDown(panel, "\x1b");
-                    return;
-                }
-                m_Driver.KeyDown(panel, "\t");
-                for (char c : typed)
-                    m_Driver.KeyDown(panel, std::string(1, c));
-                m_Driver.KeyDown(panel, "\r");
-            });
-    };
+    // Every panel here opens a skin.
+    auto answer = [&](const std::string& typed) { AnswerPanel(typed, true, shown); };
 
     answer(own);
     m_Editor->SetPresetSkin();
