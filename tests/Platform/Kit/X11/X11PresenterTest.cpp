@@ -1454,11 +1454,13 @@ SRootRect KitRectOf(CNSWindow* window)
 class X11PresenterWindowManagerTest : public X11PresenterTest
 {
 protected:
-    // Lets the window manager and the presenter go on until the condition holds (at most a few
-    // seconds of real time: the window manager is another process).
+    // Lets the window manager and the presenter go on until the condition holds. The window
+    // manager is another process: on a machine busy with other tests it may take seconds to
+    // answer, so the wait is long, and it ends as soon as the condition holds.
     bool SettleUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 250; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline)
         {
             Settle();
             if (condition())
