@@ -1477,6 +1477,53 @@ protected:
         return xw && x.Left == kit.Left && x.Top == kit.Top && x.Width == kit.Width &&
                x.Height == kit.Height;
     }
+    // Returns once the window manager has handled every event sent before this call: it answers
+    // a request for the frame's extents of a window it does not manage, and it handles its
+    // events in order. On a busy machine the window manager may lag far behind the pointer; a
+    // person's drag waits for the window to follow, and so does this one.
+    bool WindowManagerCaughtUp()
+    {
+        const Window root = DefaultRootWindow(m_Peer);
+        const Window probe = XCreateSimpleWindow(m_Peer, root, 0, 0, 1, 1, 0, 0, 0);
+        const Atom extents = XInternAtom(m_Peer, "_NET_FRAME_EXTENTS", False);
+        XEvent event = {};
+        event.type = ClientMessage;
+        event.xclient.window = probe;
+        event.xclient.message_type = XInternAtom(m_Peer, "_NET_REQUEST_FRAME_EXTENTS", False);
+        event.xclient.format = 32;
+        XSendEvent(m_Peer, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(m_Peer, False);
+        bool answered = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answered && std::chrono::steady_clock::now() < deadline)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            answered = XGetWindowProperty(m_Peer, probe, extents, 0, 4, False, AnyPropertyType,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       type != None;
+            if (data)
+                XFree(data);
+            if (!answered)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XDestroyWindow(m_Peer, probe);
+        XSync(m_Peer, False);
+        return answered;
+    }
+    // Whether the window manager has framed the window and is done with it: a frame it has made
+    // but not yet placed and shown is no place to click or to read a position from.
+    bool Framed(Window xw)
+    {
+        if (!WindowManagerCaughtUp())
+            return false;
+        const Window frame = FrameOf(m_Peer, xw);
+        XWindowAttributes attributes;
+        return frame != xw && XGetWindowAttributes(m_Peer, frame, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
     // Drags the frame's title bar with the pointer, as a person moves a window.
     void DragTitleBar(Window xw, int dx, int dy)
     {
@@ -1485,17 +1532,14 @@ protected:
         int x = frame.Left + frame.Width / 2;
         int y = (frame.Top + content.Top) / 2;
         XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
-        XSync(m_Peer, False);
         XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        EXPECT_TRUE(WindowManagerCaughtUp()) << "the window manager did not answer";
         for (int step = 1; step <= 10; ++step)
         {
-            XSync(m_Peer, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x + dx * step / 10,
                                  y + dy * step / 10, CurrentTime);
+            WindowManagerCaughtUp();
         }
-        XSync(m_Peer, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
         XSync(m_Peer, False);
     }
@@ -1545,7 +1589,7 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
         const Window xw = m_Presenter.GetXWindow(window);
         ASSERT_NE(0u, xw);
         // Framed (reparented, with a title bar above the content), and the Kit knows where.
-        ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }))
+        ASSERT_TRUE(SettleUntil([&] { return Framed(xw) && KitFollows(window); }))
             << "Kit at " << KitRectOf(window).Left << "," << KitRectOf(window).Top << ", X at "
             << RootRectOf(m_Peer, xw).Left << "," << RootRectOf(m_Peer, xw).Top;
         const SRootRect before = RootRectOf(m_Peer, xw);
@@ -1557,7 +1601,8 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
             [&]
             {
                 const SRootRect now = RootRectOf(m_Peer, xw);
-                return (now.Left != before.Left || now.Top != before.Top) && KitFollows(window);
+                return WindowManagerCaughtUp() &&
+                       (now.Left != before.Left || now.Top != before.Top) && KitFollows(window);
             }))
             << "Kit at " << KitRectOf(window).Left << "," << KitRectOf(window).Top << ", X at "
             << RootRectOf(m_Peer, xw).Left << "," << RootRectOf(m_Peer, xw).Top;
@@ -1579,6 +1624,7 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
         m_Driver.ScriptModal(
             [&]
             {
+                m_Presenter.Sync();
                 for (CNSWindow* w : CNSWindow::GetOrderedWindows())
                     if (w != window && m_Presenter.GetXWindow(w))
                         shown = RootRectOf(m_Peer, m_Presenter.GetXWindow(w));
@@ -1602,7 +1648,7 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
             {
                 CNSWindow* panel = CNSWindow::GetKeyWindow();
                 const Window ax = panel ? m_Presenter.GetXWindow(panel) : 0;
-                SettleUntil([&] { return ax && FrameOf(m_Peer, ax) != ax && KitFollows(panel); });
+                SettleUntil([&] { return ax && Framed(ax) && KitFollows(panel); });
                 alert = RootRectOf(m_Peer, ax);
                 NSApp()->AbortModal();
             });
@@ -1653,7 +1699,7 @@ TEST_F(X11PresenterWindowManagerTest, PopupsStayOnTheScreenWithTheWindowAtItsBot
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }));
+    ASSERT_TRUE(SettleUntil([&] { return Framed(xw) && KitFollows(window); }));
     ManagerMoves(xw, screenWidth - 240, screenHeight - 120);
     ASSERT_TRUE(SettleUntil(
         [&]
@@ -1687,6 +1733,7 @@ TEST_F(X11PresenterWindowManagerTest, PopupsStayOnTheScreenWithTheWindowAtItsBot
         [&]
         {
             CNSWindow* root = CNSWindow::GetOrderedWindows().front();
+            m_Presenter.Sync();
             shown = RootRectOf(m_Peer, m_Presenter.GetXWindow(root));
             // The pointer rests on "Factory Presets" (the second row: 20 pixels from 2 down).
             XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), shown.Left + 30, shown.Top + 32,
@@ -1755,7 +1802,7 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
     Settle();
     const Window xw = m_Presenter.GetXWindow(window);
     ASSERT_NE(0u, xw);
-    ASSERT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, xw) != xw && KitFollows(window); }));
+    ASSERT_TRUE(SettleUntil([&] { return Framed(xw) && KitFollows(window); }));
     ASSERT_TRUE(window->CanBecomeKeyWindow());
 
     Class panelClass = LookUpClass("G2X11TypeInPanel");
@@ -1793,7 +1840,7 @@ TEST_F(X11PresenterWindowManagerTest, ABorderlessPopUpIsUnframedWhereAskedAndTak
         {
             box->MakeKeyAndOrderFront(nullptr);
             const Window managed = m_Presenter.GetXWindow(box);
-            EXPECT_TRUE(SettleUntil([&] { return FrameOf(m_Peer, managed) != managed; }));
+            EXPECT_TRUE(SettleUntil([&] { return Framed(managed); }));
         }
         box->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
         // Framed, it may have followed where the window manager placed it: asked again.
@@ -1901,6 +1948,7 @@ TEST_F(X11PresenterTest, PopupsKeepToTheDesktopsWorkArea)
         m_Driver.ScriptModal(
             [&]
             {
+                m_Presenter.Sync();
                 shown = RootRectOf(m_Peer,
                                    m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
                 NSApp()->AbortModal();
