@@ -165,6 +165,17 @@ NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
     return best;
 }
 
+NSRect CNSScreen::VisibleFrameOfScreenHolding(NSRect rect)
+{
+    const NSRect holding = FrameOfScreenHolding(rect);
+    for (size_t i = 0; i < g_Frames.size() && i < g_VisibleFrames.size(); ++i)
+    {
+        if (NSEqualRects(g_Frames[i], holding))
+            return g_VisibleFrames[i];
+    }
+    return holding;
+}
+
 NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement)
 {
     const double width = std::max(0.0, Finite(size.width, 0));
@@ -176,17 +187,8 @@ NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placeme
                           std::max(0.0, Finite(anchor.size.height, 0)));
     // A point anchor is held by the screen the point lies on; the pop-up keeps to the part
     // of it the desktop's panels leave.
-    const NSRect holding = FrameOfScreenHolding(NSMakeRect(
+    const NSRect screen = VisibleFrameOfScreenHolding(NSMakeRect(
         a.origin.x, a.origin.y, std::max(1.0, a.size.width), std::max(1.0, a.size.height)));
-    NSRect screen = holding;
-    for (size_t i = 0; i < g_Frames.size() && i < g_VisibleFrames.size(); ++i)
-    {
-        if (NSEqualRects(g_Frames[i], holding))
-        {
-            screen = g_VisibleFrames[i];
-            break;
-        }
-    }
     const double left = a.origin.x, right = a.origin.x + a.size.width;
     const double bottom = a.origin.y, top = a.origin.y + a.size.height;
     double x = left, y = bottom - height;

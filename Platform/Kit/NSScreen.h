@@ -15,7 +15,8 @@
 //   already keeps that list.
 // - FrameOfScreenHolding answers the frame of the screen that holds the largest part of a
 //   rectangle (the main screen's when it lies on none); it is the Kit's own query (neither
-//   counted nor logged as an operation).
+//   counted nor logged as an operation). VisibleFrameOfScreenHolding answers that screen's
+//   visible frame (the same kind of query).
 // - Without a display nobody sets the frames: the default screen then grows to hold the largest
 //   window asked for (GrowDefaultScreenToHold, called by the windows before they are held to
 //   their screen), so that a window drawn off screen (an editor's snapshot) is whole. It grows
@@ -70,6 +71,7 @@ public:
                                 const std::vector<NSRect>& visibleFrames = {});
     static void ResetScreens();
     static NSRect FrameOfScreenHolding(NSRect rect);
+    static NSRect VisibleFrameOfScreenHolding(NSRect rect);
     static void GrowDefaultScreenToHold(NSSize size);
     static NSRect PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement);
     static constexpr double kMaxGrownScreenEdge = 16384;
