@@ -49,21 +49,30 @@ std::string DescribePath(const std::vector<int>& path)
 // --- The Kit's own menu window, shown under a presenter ---------------------------------------
 
 // One tracked menu and the sub-menus cascaded from it: their windows from the root outwards,
-// the item chosen, and how the gesture went (a press inside a menu window, or a drag from the
-// press that opened the menu, lets a release choose).
+// the item chosen, how the gesture went (a press inside a menu window, or a drag from the
+// press that opened the menu, lets a release choose), and the level of the menu that has the
+// keys (the root's window receives them and hands them on).
 struct SMenuTracking
 {
     std::vector<CNSWindow*> Windows;
     CNSMenuItem* Chosen = nullptr;
     bool Pressed = false;
     bool Dragged = false;
+    size_t KeyLevel = 0;
 };
+
+// The height of the scroll areas at both ends of a menu taller than its screen.
+constexpr double kScrollAreaHeight = 16;
+// How often the pointer resting on a scroll area moves the menu by a row.
+constexpr double kAutoScrollSeconds = 0.05;
 
 // The view of a menu window: the rows of one menu, flipped (y downwards), with the row under
 // the pointer highlighted. Resting on an item with a sub-menu cascades the sub-menu beside it
 // (a window of its own); a click on an enabled item chooses it, and so does a release after a
 // press-drag from the skin. Escape, a click outside the menus, or a release outside them after
-// a drag dismisses.
+// a drag dismisses. A menu taller than its window scrolls: a scroll area at each end (the
+// pointer resting on it or a press moves the rows), the wheel, and the keys keeping the
+// highlighted row in view.
 class CKitMenuView : public CNSView
 {
 public:
@@ -83,15 +92,17 @@ public:
             AddMethod(c, s.MouseMoved, &CKitMenuView::MouseMethod);
             AddMethod(c, s.MouseUp, &CKitMenuView::MouseMethod);
             for (const char* name :
-                 {"mouseEntered:", "rightMouseDown:", "rightMouseDragged:", "rightMouseUp:",
-                  "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:"})
+                 {"mouseEntered:", "mouseExited:", "rightMouseDown:", "rightMouseDragged:",
+                  "rightMouseUp:", "otherMouseDown:", "otherMouseDragged:", "otherMouseUp:"})
                 AddMethod(c, RegisterSelector(name), &CKitMenuView::MouseMethod);
+            AddMethod(c, s.ScrollWheel, &CKitMenuView::ScrollWheelMethod);
             AddMethod(c, s.KeyDown, &CKitMenuView::KeyMethod);
             return c;
         }();
         return cls;
     }
 
+    // The size that shows every row.
     static NSSize SizeFor(CNSMenu* menu)
     {
         double width = 120, height = 4;
@@ -104,12 +115,26 @@ public:
         return NSMakeSize(std::ceil(width), height);
     }
 
+    // The size of the window of a menu shown beside an anchor: every row, or no taller than
+    // the visible frame of the anchor's screen (the menu then scrolls), yet tall enough for its
+    // scroll areas and a row between them.
+    static NSSize ShownSizeFor(CNSMenu* menu, NSRect anchor)
+    {
+        NSSize size = SizeFor(menu);
+        const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
+            NSMakeRect(anchor.origin.x, anchor.origin.y, std::max(1.0, anchor.size.width),
+                       std::max(1.0, anchor.size.height)));
+        const double room =
+            std::max(std::floor(screen.size.height), 2 * kScrollAreaHeight + kRowHeight);
+        size.height = std::min(size.height, room);
+        return size;
+    }
+
     static double RowTop(CNSMenu* menu, long index)
     {
         double y = 2;
         for (long i = 0; i < index && i < menu->NumberOfItems(); ++i)
-            y += menu->GetItems()[static_cast<size_t>(i)]->IsSeparatorItem() ? kSeparatorHeight
-                                                                             : kRowHeight;
+            y += RowHeight(menu->GetItems()[static_cast<size_t>(i)]);
         return y;
     }
 
@@ -119,6 +144,7 @@ public:
         Kit::Release(m_Menu);
         m_Menu = menu;
         m_Highlighted = -1;
+        m_Scroll = 0;
         SetNeedsDisplay(true);
     }
 
@@ -130,25 +156,55 @@ public:
         m_Level = level;
     }
 
-    // Closes the cascaded windows above a level (0: every sub-menu).
+    // Closes the cascaded windows above a level (0: every sub-menu); the keys stay at most at
+    // that level.
     static void CloseAbove(SMenuTracking& tracking, size_t level)
     {
         while (tracking.Windows.size() > level + 1)
         {
             CNSWindow* window = tracking.Windows.back();
             tracking.Windows.pop_back();
+            if (CKitMenuView* view = From(window->GetContentView()))
+                view->EndTracking();
             window->Close();
             Kit::Release(window);
         }
+        tracking.KeyLevel = std::min(tracking.KeyLevel, level);
+    }
+
+    // The tracking is over (or this window left it): the view no longer scrolls by itself nor
+    // reaches the tracking's state.
+    void EndTracking()
+    {
+        StopAutoScroll();
+        m_Tracking = nullptr;
+    }
+
+    // Scrolls the rows so that one shows whole between the scroll areas.
+    void ScrollToShow(long row)
+    {
+        if (!m_Menu || row < 0 || row >= m_Menu->NumberOfItems() || !Scrolls())
+            return;
+        const double top = RowY(row);
+        const double bottom = top + RowHeight(m_Menu->GetItems()[static_cast<size_t>(row)]);
+        const double height = GetBounds().size.height;
+        if (top < kScrollAreaHeight)
+            ScrollBy(top - kScrollAreaHeight);
+        else if (bottom > height - kScrollAreaHeight)
+            ScrollBy(bottom - (height - kScrollAreaHeight));
     }
 
 protected:
-    ~CKitMenuView() override { Kit::Release(m_Menu); }
+    ~CKitMenuView() override
+    {
+        StopAutoScroll();
+        Kit::Release(m_Menu);
+    }
 
 private:
     explicit CKitMenuView(Class cls)
         : CNSView(cls), m_Menu(nullptr), m_Highlighted(-1), m_Chosen(nullptr), m_Tracking(nullptr),
-          m_Level(0)
+          m_Level(0), m_Scroll(0), m_AutoScroll(nullptr), m_AutoScrollStep(0)
     {
     }
     static CNSObject* Make(Class cls) { return new CKitMenuView(cls); }
@@ -158,19 +214,97 @@ private:
         return Kit::IsKindOfClass(self, GetClass()) ? static_cast<CKitMenuView*>(AsKitObject(self))
                                                     : nullptr;
     }
+    static double RowHeight(const CNSMenuItem* item)
+    {
+        return item->IsSeparatorItem() ? kSeparatorHeight : kRowHeight;
+    }
+
+    // --- Scrolling: the rows move by m_Scroll between the two scroll areas ---
+
+    bool Scrolls() const
+    {
+        return m_Menu && GetBounds().size.height + 0.5 < SizeFor(m_Menu).height;
+    }
+    // The distance the rows may move: the part of them the window does not show.
+    double MaxScroll() const
+    {
+        if (!Scrolls())
+            return 0;
+        const double rows = SizeFor(m_Menu).height - 4;
+        return std::max(0.0, rows - (GetBounds().size.height - 2 * kScrollAreaHeight));
+    }
+    // Where a row's top is drawn in the view.
+    double RowY(long row) const
+    {
+        const double shift = Scrolls() ? kScrollAreaHeight - 2 - m_Scroll : 0;
+        return RowTop(m_Menu, row) + shift;
+    }
+    // -1 over the upper scroll area, 1 over the lower one, else 0.
+    int ScrollAreaAt(NSPoint point) const
+    {
+        if (!Scrolls() || point.x < 0 || point.x >= GetBounds().size.width)
+            return 0;
+        if (point.y < kScrollAreaHeight)
+            return -1;
+        return point.y >= GetBounds().size.height - kScrollAreaHeight ? 1 : 0;
+    }
+    // Moves the rows (positive: towards the end of the menu); false when they are at that end.
+    // The sub-menus cascaded from this menu close (their items moved away).
+    bool ScrollBy(double delta)
+    {
+        const double next = std::max(0.0, std::min(MaxScroll(), m_Scroll + delta));
+        if (next == m_Scroll)
+            return false;
+        m_Scroll = next;
+        SetNeedsDisplay(true);
+        if (m_Tracking)
+            CloseAbove(*m_Tracking, m_Level);
+        return true;
+    }
+
+    void StartAutoScroll(int step)
+    {
+        if (m_AutoScroll && step == m_AutoScrollStep)
+            return;
+        StopAutoScroll();
+        // A row at once, then one every tick while the pointer rests on the area.
+        if (!ScrollBy(step * kRowHeight))
+            return;
+        m_AutoScrollStep = step;
+        CFRunLoopTimerContext context = {0, this, nullptr, nullptr, nullptr};
+        m_AutoScroll = CFRunLoopTimerCreate(
+            nullptr, CFAbsoluteTimeGetCurrent() + kAutoScrollSeconds, kAutoScrollSeconds, 0, 0,
+            [](CFRunLoopTimerRef, void* info)
+            {
+                CKitMenuView* view = static_cast<CKitMenuView*>(info);
+                if (!view->ScrollBy(view->m_AutoScrollStep * kRowHeight))
+                    view->StopAutoScroll();
+            },
+            &context);
+        CFRunLoopAddTimer(CFRunLoopGetCurrent(), m_AutoScroll, NSEventTrackingRunLoopMode);
+    }
+
+    void StopAutoScroll()
+    {
+        if (CFRunLoopTimerRef timer = m_AutoScroll)
+        {
+            m_AutoScroll = nullptr;
+            m_AutoScrollStep = 0;
+            CFRunLoopTimerInvalidate(timer);
+            CFRelease(timer);
+        }
+    }
 
     long RowAt(NSPoint point) const
     {
-        if (!m_Menu || point.x < 0 || point.x >= GetFrame().size.width)
+        if (!m_Menu || point.x < 0 || point.x >= GetFrame().size.width || ScrollAreaAt(point))
             return -1;
-        double y = 2;
         const std::vector<CNSMenuItem*>& items = m_Menu->GetItems();
         for (size_t i = 0; i < items.size(); ++i)
         {
-            const double h = items[i]->IsSeparatorItem() ? kSeparatorHeight : kRowHeight;
-            if (point.y >= y && point.y < y + h)
+            const double y = RowY(static_cast<long>(i));
+            if (point.y >= y && point.y < y + RowHeight(items[i]))
                 return static_cast<long>(i);
-            y += h;
         }
         return -1;
     }
@@ -178,6 +312,14 @@ private:
     static bool CanChoose(CNSMenuItem* item)
     {
         return item && !item->IsSeparatorItem() && item->IsEffectivelyEnabled();
+    }
+
+    // The menu view of a tracked window (null past the last one).
+    CKitMenuView* ViewOfLevel(size_t level) const
+    {
+        if (!m_Tracking || level >= m_Tracking->Windows.size())
+            return nullptr;
+        return From(m_Tracking->Windows[level]->GetContentView());
     }
 
     // Shows the sub-menu of a row beside it (closing deeper ones); false when it has none.
@@ -194,15 +336,33 @@ private:
         const NSRect frame = window->GetFrame();
         // Beside the item, overlapping the menu by 2 pixels, its first row level with the
         // item (or its last one, flipped up); flipped to the left without room on the right.
-        const double rowTop = frame.origin.y + frame.size.height - RowTop(m_Menu, row);
+        const double rowTop = frame.origin.y + frame.size.height - RowY(row);
         const NSRect beside = NSMakeRect(frame.origin.x + 2, rowTop - kRowHeight - 2,
                                          std::max(0.0, frame.size.width - 4), kRowHeight + 4);
-        CNSWindow* child =
-            OpenMenuWindow(sub, CNSScreen::PlacePopup(beside, SizeFor(sub), kPopupSubmenu),
-                           m_Tracking, m_Level + 1);
+        CNSWindow* child = OpenMenuWindow(
+            sub, CNSScreen::PlacePopup(beside, ShownSizeFor(sub, beside), kPopupSubmenu),
+            m_Tracking, m_Level + 1);
         if (child)
             m_Tracking->Windows.push_back(child);
         return child != nullptr;
+    }
+
+    // Moves the keys into the sub-menu of a row (cascaded unless it shows already), its first
+    // item that can be chosen highlighted.
+    void EnterSubmenu(long row)
+    {
+        CKitMenuView* sub = ViewOfLevel(m_Level + 1);
+        CNSMenuItem* item = m_Menu->GetItems()[static_cast<size_t>(row)];
+        if (!sub || sub->m_Menu != item->GetSubmenu())
+        {
+            if (!Cascade(row))
+                return;
+            sub = ViewOfLevel(m_Level + 1);
+        }
+        if (!sub)
+            return;
+        m_Tracking->KeyLevel = m_Level + 1;
+        sub->MoveHighlight(1, true);
     }
 
     void Choose(long row)
@@ -259,19 +419,60 @@ private:
         }
     }
 
+    // Up and Down: the previous or next item that can be chosen, wrapping; with none
+    // highlighted (or fromStart) Up takes the last and Down the first. The sub-menus of the
+    // item left close, and the row comes into view.
+    void MoveHighlight(long step, bool fromStart = false)
+    {
+        const long count = m_Menu->NumberOfItems();
+        long row = !fromStart && m_Highlighted >= 0 && m_Highlighted < count
+                       ? m_Highlighted
+                       : (step < 0 ? count : -1);
+        for (long n = 0; n < count; ++n)
+        {
+            row = (row + step + count) % count;
+            if (CanChoose(m_Menu->GetItems()[static_cast<size_t>(row)]))
+            {
+                if (m_Tracking && row != m_Highlighted)
+                    CloseAbove(*m_Tracking, m_Level);
+                m_Highlighted = row;
+                SetNeedsDisplay(true);
+                ScrollToShow(row);
+                return;
+            }
+        }
+    }
+
     void Handle(int type, NSPoint point)
     {
-        const long row = RowAt(point);
         const bool down =
             type == kNSLeftMouseDown || type == kNSRightMouseDown || type == kNSOtherMouseDown;
         const bool up =
             type == kNSLeftMouseUp || type == kNSRightMouseUp || type == kNSOtherMouseUp;
         const bool dragged = type == kNSLeftMouseDragged || type == kNSRightMouseDragged ||
                              type == kNSOtherMouseDragged;
+        const bool moved = type == kNSMouseMoved || type == kNSMouseEntered || dragged;
+        // A scroll area: resting on it moves the rows, and so does each press on it; it
+        // neither chooses nor dismisses.
+        if (const int area = ScrollAreaAt(point))
+        {
+            if (m_Tracking && (down || dragged))
+                m_Tracking->Pressed = m_Tracking->Pressed || down;
+            if (down)
+                ScrollBy(area * kRowHeight);
+            else if (moved)
+                StartAutoScroll(area);
+            return;
+        }
+        StopAutoScroll();
+        const long row = RowAt(point);
         if (m_Tracking && dragged && row >= 0)
             m_Tracking->Dragged = true;
         if (row >= 0 || !m_Tracking || m_Level + 1 == m_Tracking->Windows.size())
             Highlight(row);
+        // The menu under the pointer has the keys.
+        if (m_Tracking && row >= 0)
+            m_Tracking->KeyLevel = m_Level;
         if (down)
         {
             if (m_Tracking)
@@ -301,6 +502,11 @@ private:
             !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
             return;
         const CNSEvent* e = static_cast<CNSEvent*>(object);
+        if (e->GetData().Type == kNSMouseExited)
+        {
+            view->StopAutoScroll();
+            return;
+        }
         const NSPoint base = e->GetData().Location;
         CKitMenuView* target = view;
         NSPoint point = view->ConvertFromBase(base);
@@ -312,6 +518,7 @@ private:
             {
                 if (other != view && other->GetWindow())
                 {
+                    view->StopAutoScroll();
                     target = other;
                     point = other->ConvertFromBase(other->GetWindow()->ConvertScreenToBase(screen));
                 }
@@ -322,50 +529,74 @@ private:
         Kit::Release(target);
     }
 
-    static void KeyMethod(id self, SEL, id event)
+    // The wheel moves the rows a row a step; the row then under the pointer is highlighted.
+    static void ScrollWheelMethod(id self, SEL, id event)
     {
         CKitMenuView* view = From(self);
         CNSObject* object = AsKitObject(event);
         if (!view || !view->m_Menu || !object ||
             !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
             return;
-        const std::string& chars = static_cast<CNSEvent*>(object)->GetData().Characters;
-        const long count = view->m_Menu->NumberOfItems();
-        if (chars == "\x1b")
-            NSApp()->AbortModal();
-        else if (chars == "\r" || chars == "\x03")
+        const CNSEvent* e = static_cast<CNSEvent*>(object);
+        const double delta = e->GetDeltaY();
+        if (!std::isfinite(delta) || delta == 0)
+            return;
+        Kit::Retain(view);
+        if (view->ScrollBy(-delta * kRowHeight))
         {
-            // Keys go to the root menu; they work the deepest one shown.
-            if (view->m_Tracking && view->m_Tracking->Windows.size() > 1)
+            const long row = view->RowAt(view->ConvertFromBase(e->GetData().Location));
+            if (row >= 0)
             {
-                CKitMenuView* deepest = From(view->m_Tracking->Windows.back()->GetContentView());
-                if (deepest)
-                    view = deepest;
+                view->m_Highlighted = -1;
+                view->Highlight(row);
+                if (view->m_Tracking)
+                    view->m_Tracking->KeyLevel = view->m_Level;
             }
-            view->Choose(view->m_Highlighted);
         }
+        Kit::Release(view);
+    }
+
+    // Keys come to the root menu's window and work the menu that has them: Up and Down move
+    // over its items, Right and Return on an item with a sub-menu move the keys into it, Left
+    // and Escape go back one level (Escape at the root dismisses), Return chooses.
+    static void KeyMethod(id self, SEL, id event)
+    {
+        CKitMenuView* root = From(self);
+        CNSObject* object = AsKitObject(event);
+        if (!root || !root->m_Menu || !object ||
+            !object->IsKindOfClass(CNSEvent::GetNSEventClass()))
+            return;
+        const std::string& chars = static_cast<CNSEvent*>(object)->GetData().Characters;
+        CKitMenuView* view = root;
+        if (root->m_Tracking)
+        {
+            SMenuTracking& tracking = *root->m_Tracking;
+            tracking.KeyLevel = std::min(tracking.KeyLevel, tracking.Windows.size() - 1);
+            if (CKitMenuView* keyed = root->ViewOfLevel(tracking.KeyLevel))
+                view = keyed;
+        }
+        Kit::Retain(view);
+        const bool back = chars == "\x1b" || IsFunctionKeyText(chars, kNSLeftArrowFunctionKey);
+        const long row = view->m_Highlighted;
+        CNSMenuItem* item = row >= 0 && row < view->m_Menu->NumberOfItems()
+                                ? view->m_Menu->GetItems()[static_cast<size_t>(row)]
+                                : nullptr;
+        const bool hasSub = CanChoose(item) && item->GetSubmenu();
+        if (back && view->m_Tracking && view->m_Level > 0)
+            CloseAbove(*view->m_Tracking, view->m_Level - 1);
+        else if (chars == "\x1b")
+            NSApp()->AbortModal();
+        else if (hasSub && view->m_Tracking &&
+                 (chars == "\r" || chars == "\x03" ||
+                  IsFunctionKeyText(chars, kNSRightArrowFunctionKey)))
+            view->EnterSubmenu(row);
+        else if (chars == "\r" || chars == "\x03")
+            view->Choose(row);
         else if ((IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ||
                   IsFunctionKeyText(chars, kNSDownArrowFunctionKey)) &&
-                 count > 0)
-        {
-            // The up and down arrows move over the items that can be chosen.
-            const long step = IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ? -1 : 1;
-            // Nothing highlighted: Up starts past the end (the last item), Down before the
-            // start (the first).
-            long row = view->m_Highlighted >= 0 && view->m_Highlighted < count
-                           ? view->m_Highlighted
-                           : (step < 0 ? count : -1);
-            for (long n = 0; n < count; ++n)
-            {
-                row = (row + step + count) % count;
-                if (CanChoose(view->m_Menu->GetItems()[static_cast<size_t>(row)]))
-                {
-                    view->m_Highlighted = row;
-                    view->SetNeedsDisplay(true);
-                    break;
-                }
-            }
-        }
+                 view->m_Menu->NumberOfItems() > 0)
+            view->MoveHighlight(IsFunctionKeyText(chars, kNSUpArrowFunctionKey) ? -1 : 1);
+        Kit::Release(view);
     }
 
     static void DrawRectMethod(id self, SEL, NSRect)
@@ -377,17 +608,17 @@ private:
         Platform::Quartz::ContextRef port = context->GetGraphicsPort();
         const NSRect bounds = view->GetBounds();
         Drawing::FillRect(port, bounds, Drawing::kWhite);
-        Drawing::FrameRect(port, bounds, Drawing::kFrameGrey);
-        double y = 2;
         const std::vector<CNSMenuItem*>& items = view->m_Menu->GetItems();
         for (size_t i = 0; i < items.size(); ++i)
         {
             CNSMenuItem* item = items[i];
+            const double y = view->RowY(static_cast<long>(i));
+            if (y + RowHeight(item) <= 0 || y >= bounds.size.height)
+                continue;
             if (item->IsSeparatorItem())
             {
                 Drawing::StrokeLine(port, 4, y + 4.5, bounds.size.width - 4, y + 4.5,
                                     Drawing::kFrameGrey);
-                y += kSeparatorHeight;
                 continue;
             }
             const bool enabled = item->IsEffectivelyEnabled();
@@ -409,8 +640,34 @@ private:
             if (item->GetSubmenu())
                 Drawing::DrawText(port, "\xe2\x96\xb8", nullptr, text, bounds.size.width - 14,
                                   baseline, true);
-            y += kRowHeight;
         }
+        if (view->Scrolls())
+        {
+            // The scroll areas cover the rows that pass under them; an arrow points where
+            // more rows are (grey at that end).
+            const double width = bounds.size.width;
+            const double lower = bounds.size.height - kScrollAreaHeight;
+            Drawing::FillRect(port, NSMakeRect(0, 0, width, kScrollAreaHeight), Drawing::kWhite);
+            Drawing::FillRect(port, NSMakeRect(0, lower, width, kScrollAreaHeight),
+                              Drawing::kWhite);
+            const bool more[2] = {view->m_Scroll > 0, view->m_Scroll < view->MaxScroll()};
+            const double middle = std::floor(width / 2) + 0.5;
+            for (int end = 0; end < 2; ++end)
+            {
+                // A triangle of five lines, its point towards the end of the menu.
+                const double top = end == 0 ? 5 : lower + 6;
+                const Drawing::SColor color =
+                    more[end] ? Drawing::kTextBlack : Drawing::kDisabledText;
+                for (int line = 0; line < 5; ++line)
+                {
+                    const double half = end == 0 ? line : 4 - line;
+                    const double y = top + line + 0.5;
+                    Drawing::StrokeLine(port, middle - half - 0.5, y, middle + half + 0.5, y,
+                                        color);
+                }
+            }
+        }
+        Drawing::FrameRect(port, bounds, Drawing::kFrameGrey);
     }
 
 public:
@@ -423,6 +680,11 @@ private:
     CNSMenuItem* m_Chosen;
     SMenuTracking* m_Tracking;
     size_t m_Level;
+    // How far the rows moved up (0 at first, at most MaxScroll).
+    double m_Scroll;
+    // Repeats while the pointer rests on a scroll area; m_AutoScrollStep is -1 or 1.
+    CFRunLoopTimerRef m_AutoScroll;
+    int m_AutoScrollStep;
 };
 
 // A borderless window at the pop-up menu level showing one menu (retain count 1).
@@ -805,16 +1067,22 @@ CNSMenuItem* CNSMenu::TrackWithWindow(NSRect screenRect, long selectedIndex, con
     }
     SMenuTracking tracking;
     CNSWindow* window = CKitMenuView::OpenMenuWindow(
-        this, CNSScreen::PlacePopup(anchor, CKitMenuView::SizeFor(this), kPopupMenu), &tracking, 0);
+        this, CNSScreen::PlacePopup(anchor, CKitMenuView::ShownSizeFor(this, anchor), kPopupMenu),
+        &tracking, 0);
     if (!window)
         return nullptr;
     tracking.Windows.push_back(window);
+    // A menu too tall for the screen starts with the selected item in view.
+    if (CKitMenuView* view = static_cast<CKitMenuView*>(window->GetContentView()))
+        view->ScrollToShow(selectedIndex);
     // Keys reach the menu (the session sends them to its window).
     window->MakeFirstResponder(window->GetContentView());
     const long result = NSApp()->RunModalSession(window, call, m_Title, NSEventTrackingRunLoopMode);
     // The items live as long as their menus, which this menu holds.
     CNSMenuItem* chosen = result == kNSRunStoppedResponse ? tracking.Chosen : nullptr;
     CKitMenuView::CloseAbove(tracking, 0);
+    if (CKitMenuView* view = static_cast<CKitMenuView*>(window->GetContentView()))
+        view->EndTracking();
     window->Close();
     Kit::Release(window);
     return chosen;

@@ -24,12 +24,21 @@
 //   NSEventTrackingRunLoopMode until a click on an item, a click elsewhere or Escape; the
 //   pointer resting on an item with a sub-menu cascades the sub-menu in a window beside the
 //   item; the press that opened the menu may drag onto an item and choose it by its release, or
-//   dismiss by a release outside the menus; Up and Down highlight the previous or next item
-//   that can be chosen, wrapping, and with none highlighted Up takes the last and Down the
-//   first; Return chooses it), else from the modal watchdog (a fault; dismissed). The menu
-//   window hangs below the rectangle, or with the selected item over it, and a sub-menu's
-//   beside its item; both flip up or left where the screen has no room
-//   (CNSScreen::PlacePopup).
+//   dismiss by a release outside the menus), else from the modal watchdog (a fault; dismissed).
+//   Keys work one menu at a time: the root menu has them at first, the menu under the pointer
+//   takes them. Up and Down highlight its previous or next item that can be chosen, wrapping,
+//   and with none highlighted Up takes the last and Down the first; Right or Return on an item
+//   with a sub-menu shows the sub-menu and moves the keys into it with its first item that can
+//   be chosen highlighted; Left and Escape close the sub-menu that has the keys and give them
+//   back to its parent (Escape in the root menu dismisses, Left does nothing there); Return on
+//   another item chooses it. The menu window hangs below the rectangle, or with the selected
+//   item over it, and a sub-menu's beside its item; both flip up or left where the screen has
+//   no room (CNSScreen::PlacePopup). A menu taller than the visible frame of its screen gets a
+//   window as tall as that frame and scrolls: a scroll area with an arrow at each end (the
+//   pointer resting on one moves the rows a row at once and then a row every 50 ms, a press
+//   on it a row), the wheel (a row a step; the row then under the pointer is highlighted),
+//   and the keys (the highlighted row is kept in view; the selected item shows at first).
+//   Scrolling closes the sub-menus cascaded from that menu.
 //   Every tracking is recorded (titles, enabled, state, position). Track does not send the
 //   action: SendItemAction does (with the item as sender, to its own target, so an item of a
 //   sub-menu reports to its own target).

@@ -495,6 +495,223 @@ TEST_F(KitCascadeTest, AMenuAndItsSubMenuFlipAwayFromTheScreensEdges)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Keys work one menu at a time: Right or Return on an item with a sub-menu move them into it
+// with its first item highlighted, Left and Escape give them back to the parent (Escape in the
+// root menu dismisses), Return chooses in the menu that has them. The pointer resting on an
+// item cascades its sub-menu and leaves the keys in the menu under it.
+TEST_F(KitCascadeTest, TheKeysWorkTheMenuThatHasThem)
+{
+    const std::string up = "\xef\x9c\x80", down = "\xef\x9c\x81", left = "\xef\x9c\x82",
+                      right = "\xef\x9c\x83", ret = "\r", esc = "\x1b";
+    struct SCase
+    {
+        const char* name;
+        bool hover;                    // the pointer rests on "Factory Presets" first
+        std::vector<std::string> keys; // the last one ends the menu (or nothing does)
+        size_t shownBeforeLast;        // menu windows before the last key
+        const char* chosen;            // nullptr: dismissed
+    };
+    const SCase cases[] = {
+        {"Right opens the sub-menu", false, {down, down, right, ret}, 2, "Init"},
+        {"Return opens the sub-menu", false, {down, down, ret, ret}, 2, "Init"},
+        {"Down moves in the sub-menu", false, {down, down, right, down, ret}, 2, "Bright"},
+        {"Up wraps in the sub-menu", false, {down, down, ret, up, ret}, 2, "Dark"},
+        {"Left goes back", false, {down, down, right, left, down, ret}, 1, "Save Preset"},
+        {"Escape goes back", false, {down, down, right, esc, up, ret}, 1, "Undo"},
+        {"Escape at the root dismisses", false, {down, down, right, esc, esc}, 1, nullptr},
+        {"Left at the root stays", false, {down, left, ret}, 1, "Undo"},
+        {"Right without a sub-menu stays", false, {down, down, right, right, ret}, 2, "Init"},
+        {"hover then Right", true, {right, down, ret}, 2, "Bright"},
+        {"hover keeps the keys at the root", true, {down, ret}, 1, "Save Preset"},
+    };
+    const NSPoint screenAt = m_Window->ConvertBaseToScreen(NSMakePoint(50, 250));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Actions().clear();
+        size_t shown = 0;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* root = MenuWindows().at(0);
+                if (c.hover)
+                {
+                    const NSPoint factory = ContentPoint(root, RowCentre(root, 1));
+                    m_Driver.MouseMoved(root, factory.x, factory.y);
+                }
+                for (size_t i = 0; i < c.keys.size(); ++i)
+                {
+                    if (i + 1 == c.keys.size())
+                        shown = MenuWindows().size();
+                    m_Driver.KeyDown(root, c.keys[i]);
+                }
+                // Ends a menu the keys left open (a chosen item has ended it already).
+                NSApp()->AbortModal();
+            });
+        CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(screenAt.x, screenAt.y, 1, 1), -1, "test");
+        EXPECT_EQ(c.shownBeforeLast, shown);
+        EXPECT_EQ(c.chosen ? c.chosen : "(dismissed)",
+                  chosen ? chosen->GetTitleText() : "(dismissed)");
+        EXPECT_EQ(std::vector<CNSWindow*>{m_Window}, CNSWindow::GetOrderedWindows());
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A menu taller than its screen (20 rows, 404 pixels, on a screen 272 high) is as tall as the
+// screen and scrolls: its last rows are reached by the wheel, by the pointer resting on the
+// lower scroll area or pressing it, and by the keys, which keep the highlighted row in view;
+// its sub-menus do the same.
+class KitScrollingMenuTest : public KitDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        KitDialogTest::SetUp();
+        CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 480, 272)});
+        m_Target = CreateInstance(TargetClass());
+        m_Menu = CNSMenu::New();
+        m_Sub = CNSMenu::New();
+        CNSMenuItem* more = m_Menu->AddItemWithTitleText("More", nullptr, "");
+        m_Menu->SetSubmenuForItem(m_Sub, more);
+        for (int i = 1; i < 20; ++i)
+            Add(m_Menu, "Item " + std::to_string(i));
+        for (int i = 0; i < 20; ++i)
+            Add(m_Sub, "Sub " + std::to_string(i));
+    }
+    void TearDown() override
+    {
+        Release(m_Sub);
+        Release(m_Menu);
+        Release(m_Target);
+        CNSScreen::ResetScreens();
+        KitDialogTest::TearDown();
+    }
+    void Add(CNSMenu* menu, const std::string& title)
+    {
+        menu->AddItemWithTitleText(title, RegisterSelector("menuItemSelected:"), "")
+            ->SetTarget(m_Target);
+    }
+    static bool OnScreen(NSRect r)
+    {
+        return r.origin.x >= 0 && r.origin.y >= 0 && r.origin.x + r.size.width <= 480 &&
+               r.origin.y + r.size.height <= 272;
+    }
+    // Content points of a menu window: a row's middle x, the middle of the row just above the
+    // lower scroll area (16 pixels), and the middle of each scroll area.
+    static double Height(CNSWindow* w) { return w->GetContentSize().height; }
+    static double LastRowY(CNSWindow* w) { return Height(w) - 16 - 10; }
+    static double LowerAreaY(CNSWindow* w) { return Height(w) - 8; }
+
+    id m_Target = nullptr;
+    CNSMenu* m_Menu = nullptr;
+    CNSMenu* m_Sub = nullptr;
+};
+
+TEST_F(KitScrollingMenuTest, TheLastRowsAreReachedByWheelScrollAreasAndKeys)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    const std::string up = "\xef\x9c\x80";
+    enum EWay
+    {
+        kNone,
+        kWheelDown,
+        kWheelDownAndUp,
+        kRest,
+        kPresses,
+        kPressesAndUpperPresses,
+        kUpKey,
+    };
+    struct SCase
+    {
+        const char* name;
+        EWay way;
+        const char* chosen; // by a click on the row above the lower scroll area
+    };
+    const SCase cases[] = {
+        {"as it opens", kNone, "Item 11"},
+        {"the wheel down", kWheelDown, "Item 19"},
+        {"the wheel down and up again", kWheelDownAndUp, "Item 11"},
+        {"resting on the lower area", kRest, "Item 19"},
+        {"presses on the lower area", kPresses, "Item 19"},
+        {"presses on the lower, then the upper area", kPressesAndUpperPresses, "Item 11"},
+        {"Up: the last item", kUpKey, "Item 19"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NSRect frame = {};
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* menu = Front();
+                frame = menu->GetFrame();
+                const double x = 40;
+                switch (c.way)
+                {
+                case kNone:
+                    break;
+                case kWheelDown:
+                case kWheelDownAndUp:
+                    for (int i = 0; i < 10; ++i)
+                        m_Driver.ScrollWheel(menu, x, 100, 0, -1);
+                    for (int i = 0; c.way == kWheelDownAndUp && i < 10; ++i)
+                        m_Driver.ScrollWheel(menu, x, 100, 0, 1);
+                    break;
+                case kRest:
+                    m_Driver.MouseMoved(menu, x, LowerAreaY(menu));
+                    for (int i = 0; i < 10; ++i)
+                    {
+                        clock.AdvanceMilliseconds(50);
+                        m_Driver.PumpUntilIdle();
+                    }
+                    break;
+                case kPresses:
+                case kPressesAndUpperPresses:
+                    for (int i = 0; i < 10; ++i)
+                        m_Driver.Click(menu, x, LowerAreaY(menu));
+                    for (int i = 0; c.way == kPressesAndUpperPresses && i < 10; ++i)
+                        m_Driver.Click(menu, x, 8);
+                    break;
+                case kUpKey:
+                    m_Driver.KeyDown(menu, up);
+                    break;
+                }
+                ASSERT_EQ(1u, CNSWindow::GetOrderedWindows().size()) << "the menu stays";
+                m_Driver.MouseMoved(menu, x, LastRowY(menu));
+                m_Driver.Click(menu, x, LastRowY(menu));
+            });
+        CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(20, 262, 1, 1), -1, "test");
+        EXPECT_TRUE(OnScreen(frame)) << frame.origin.y << " + " << frame.size.height;
+        EXPECT_EQ(c.chosen, chosen ? chosen->GetTitleText() : "(dismissed)");
+    }
+    EXPECT_TRUE(CNSWindow::GetOrderedWindows().empty());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(KitScrollingMenuTest, ASubMenuTallerThanTheScreenScrollsToo)
+{
+    NSRect subFrame = {};
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* root = Front();
+            // Resting on "More" (the first row, below the upper scroll area) cascades.
+            m_Driver.MouseMoved(root, 40, 16 + 10);
+            ASSERT_EQ(2u, CNSWindow::GetOrderedWindows().size());
+            CNSWindow* sub = Front();
+            subFrame = sub->GetFrame();
+            for (int i = 0; i < 10; ++i)
+                m_Driver.ScrollWheel(sub, 40, 100, 0, -1);
+            m_Driver.MouseMoved(sub, 40, LastRowY(sub));
+            m_Driver.Click(sub, 40, LastRowY(sub));
+        });
+    CNSMenuItem* chosen = m_Menu->Track(NSMakeRect(20, 262, 1, 1), -1, "test");
+    EXPECT_TRUE(OnScreen(subFrame)) << subFrame.origin.y << " + " << subFrame.size.height;
+    EXPECT_EQ("Sub 19", chosen ? chosen->GetTitleText() : "(dismissed)");
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // The arrow keys in an open menu go over the items that can be chosen, wrapping around; with
 // nothing highlighted yet, Up takes the last of them and Down the first. Return chooses.
 TEST_F(KitDialogTest, TheArrowKeysGoOverTheItemsThatCanBeChosen)
