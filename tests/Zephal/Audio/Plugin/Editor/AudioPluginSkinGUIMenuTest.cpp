@@ -322,6 +322,42 @@ public:
     void OnCursorChanged(Kit::CNSCursor*) override {}
 };
 
+// A factory preset from the keyboard alone: a right click on the skin opens the menu, Down
+// reaches "Factory Presets", Right or Return moves the keys into its sub-menu (its first preset
+// highlighted), Down three times reaches "Fine" and Return loads it, once, as one step.
+TEST_F(AudioPluginSkinGUIMenuTest, AFactoryPresetLoadsFromTheKeyboardAlone)
+{
+    Connect();
+    m_Editor->Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.PumpUntilIdle();
+    CSilentPresenter presenter;
+    Kit::SetPresenter(&presenter);
+    const std::string down = "\xef\x9c\x81", right = "\xef\x9c\x83";
+    for (const std::string& enter : {right, std::string("\r")})
+    {
+        SCOPED_TRACE(enter == right ? "Right" : "Return");
+        const int pushes = m_History.pushes.load();
+        m_Driver.ScriptModal(
+            [&]
+            {
+                Kit::CNSWindow* menu = Kit::NSApp()->GetModalWindow();
+                ASSERT_NE(nullptr, menu);
+                for (const std::string& key : {down, enter, down, down, down, std::string("\r")})
+                    m_Driver.KeyDown(menu, key);
+            });
+        m_Driver.Click(m_Host->window, 60, 40, 1);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(0u, Kit::NSApp()->GetModalDepth()) << "the menu is closed";
+        EXPECT_EQ(pushes + 1, m_History.pushes.load());
+    }
+    Kit::SetPresenter(nullptr);
+    EXPECT_EQ(2, m_Bank.At(3).loads) << "\"Fine\"";
+    for (int other : {0, 1, 2, 4})
+        EXPECT_EQ(0, m_Bank.At(other).loads) << other;
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
 // Each kind of file remembers its own folder: after a skin is chosen in the skins folder,
 // Save Preset opens where presets were last chosen (at first the home folder), not among the
 // skins, and Load Preset after another skin opens where the preset was saved.
