@@ -1963,6 +1963,51 @@ TEST_F(X11PresenterTest, PopupsKeepToTheDesktopsWorkArea)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A menu taller than the desktop's work area (20 rows, 404 pixels, over a work area 272 high)
+// is shown as tall as the work area, within it, and the wheel brings its last rows into view.
+TEST_F(X11PresenterTest, AMenuTallerThanTheWorkAreaScrollsWithTheWheel)
+{
+    START_XVFB_OR_SKIP();
+    std::vector<long> area = {0, 0, 640, 272};
+    XChangeProperty(m_Peer, DefaultRootWindow(m_Peer), XInternAtom(m_Peer, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(area.data()),
+                    4);
+    Settle();
+    CNSMenu* menu = CNSMenu::New();
+    for (int i = 0; i < 20; ++i)
+        menu->AddItemWithTitleText("Item " + std::to_string(i),
+                                   RegisterSelector("menuItemSelected:"));
+    SRootRect shown;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            m_Presenter.Sync();
+            const Window xw = m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front());
+            ASSERT_NE(0u, xw);
+            shown = RootRectOf(m_Peer, xw);
+            for (int i = 0; i < 10; ++i)
+            {
+                XEvent wheel = Button(ButtonPress, xw, 5, 40, 100);
+                Send(xw, wheel, ButtonPressMask);
+            }
+            // The row just above the lower scroll area (16 pixels high).
+            const int y = shown.Height - 16 - 10;
+            XEvent motion = Motion(40, y);
+            Send(xw, motion, PointerMotionMask);
+            XEvent press = Button(ButtonPress, xw, 1, 40, y);
+            Send(xw, press, ButtonPressMask);
+            XEvent release = Button(ButtonRelease, xw, 1, 40, y);
+            Send(xw, release, ButtonReleaseMask);
+        });
+    CNSMenuItem* chosen = menu->Track(NSMakeRect(20, 470, 1, 1), -1, "popUpContextMenu");
+    EXPECT_EQ("Item 19", chosen ? chosen->GetTitleText() : "(dismissed)");
+    Release(menu);
+    EXPECT_GE(shown.Top, 0);
+    EXPECT_LE(shown.Top + shown.Height, 272);
+    EXPECT_LT(200, shown.Height);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform
