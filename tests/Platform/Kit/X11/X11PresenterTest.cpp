@@ -2008,6 +2008,50 @@ TEST_F(X11PresenterTest, AMenuTallerThanTheWorkAreaScrollsWithTheWheel)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Under a window manager, with the server's own pointer: a menu taller than the screen (25
+// rows, 504 pixels, on a screen 480 high) is as tall as the screen, on it, and the wheel over it
+// brings its last row under the pointer.
+TEST_F(X11PresenterWindowManagerTest, AMenuTallerThanTheScreenScrollsWithTheWheel)
+{
+    START_WINDOW_MANAGER_OR_SKIP();
+    CNSMenu* menu = CNSMenu::New();
+    for (int i = 0; i < 25; ++i)
+        menu->AddItemWithTitleText("Item " + std::to_string(i),
+                                   RegisterSelector("menuItemSelected:"));
+    SRootRect shown;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            m_Presenter.Sync();
+            const Window xw = m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front());
+            ASSERT_NE(0u, xw);
+            shown = RootRectOf(m_Peer, xw);
+            const int screen = DefaultScreen(m_Peer);
+            XTestFakeMotionEvent(m_Peer, screen, shown.Left + 40, shown.Top + 100, CurrentTime);
+            Settle();
+            for (int i = 0; i < 12; ++i)
+            {
+                XTestFakeButtonEvent(m_Peer, 5, True, CurrentTime);
+                XTestFakeButtonEvent(m_Peer, 5, False, CurrentTime);
+                Settle();
+            }
+            // The row just above the lower scroll area (16 pixels high).
+            const int y = shown.Top + shown.Height - 16 - 10;
+            XTestFakeMotionEvent(m_Peer, screen, shown.Left + 40, y, CurrentTime);
+            Settle();
+            XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+            Settle();
+        });
+    CNSMenuItem* chosen = menu->Track(NSMakeRect(20, 470, 1, 1), -1, "popUpContextMenu");
+    EXPECT_EQ("Item 24", chosen ? chosen->GetTitleText() : "(dismissed)");
+    Release(menu);
+    EXPECT_GE(shown.Top, 0);
+    EXPECT_LE(shown.Top + shown.Height, 480);
+    EXPECT_LT(400, shown.Height);
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 } // namespace
 } // namespace Kit
 } // namespace Platform
