@@ -456,10 +456,12 @@ private:
         // neither chooses nor dismisses.
         if (const int area = ScrollAreaAt(point))
         {
-            if (m_Tracking && (down || dragged))
-                m_Tracking->Pressed = m_Tracking->Pressed || down;
             if (down)
+            {
+                if (m_Tracking)
+                    m_Tracking->Pressed = true;
                 ScrollBy(area * kRowHeight);
+            }
             else if (moved)
                 StartAutoScroll(area);
             return;
