@@ -1992,14 +1992,17 @@ Class TypeInFieldClass()
 }
 
 // Another program that owns the CLIPBOARD, on a connection and a thread of its own: it answers
-// requests for one target with its text and refuses the others.
+// requests for one target with its text and refuses the others. Given a part size, it sends a
+// longer text in parts (the incremental transfer).
 class CClipboardOwner
 {
 public:
     ~CClipboardOwner() { Stop(); }
 
-    bool Start(const std::string& display, const char* target, const std::string& text)
+    bool Start(const std::string& display, const char* target, const std::string& text,
+               size_t part = 0)
     {
+        m_Part = part;
         m_X = XOpenDisplay(display.c_str());
         if (!m_X)
             return false;
@@ -2033,6 +2036,20 @@ private:
             {
                 XEvent event;
                 XNextEvent(m_X, &event);
+                if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
+                    event.xproperty.window == m_Requestor && event.xproperty.atom == m_Property)
+                {
+                    // The requestor took the last part: the next one, empty at the end.
+                    const std::string part = m_Text.substr(std::min(m_Sent, m_Text.size()), m_Part);
+                    XChangeProperty(m_X, m_Requestor, m_Property, m_Target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(part.data()),
+                                    static_cast<int>(part.size()));
+                    XFlush(m_X);
+                    m_Sent += part.size();
+                    if (part.empty())
+                        m_Requestor = 0;
+                    continue;
+                }
                 if (event.type != SelectionRequest)
                     continue;
                 const XSelectionRequestEvent& request = event.xselectionrequest;
@@ -2042,7 +2059,19 @@ private:
                 reply.xselection.selection = request.selection;
                 reply.xselection.target = request.target;
                 reply.xselection.time = request.time;
-                if (request.target == m_Target)
+                if (request.target == m_Target && m_Part && m_Text.size() > m_Part)
+                {
+                    XSelectInput(m_X, request.requestor, PropertyChangeMask);
+                    const long size = static_cast<long>(m_Text.size());
+                    XChangeProperty(m_X, request.requestor, request.property,
+                                    XInternAtom(m_X, "INCR", False), 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&size), 1);
+                    reply.xselection.property = request.property;
+                    m_Requestor = request.requestor;
+                    m_Property = request.property;
+                    m_Sent = 0;
+                }
+                else if (request.target == m_Target)
                 {
                     XChangeProperty(m_X, request.requestor, request.property, m_Target, 8,
                                     PropModeReplace,
@@ -2063,6 +2092,11 @@ private:
     Atom m_Clipboard = 0;
     Atom m_Target = 0;
     std::string m_Text;
+    size_t m_Part = 0;
+    // The incremental transfer going on.
+    Window m_Requestor = 0;
+    Atom m_Property = 0;
+    size_t m_Sent = 0;
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
@@ -2176,22 +2210,27 @@ protected:
         EXPECT_TRUE(image.Answered);
         EXPECT_EQ(static_cast<Atom>(None), image.Type) << "a target it does not have is refused";
 
-        // Another program copies: Ctrl+V pastes its text, UTF-8 or Latin-1.
+        // Another program copies: Ctrl+V pastes its text, UTF-8 or Latin-1, whole or in parts.
         struct SCase
         {
             const char* Target;
             std::string Text;
             std::string Pasted;
+            size_t Part;
         };
+        std::string longText;
+        for (int i = 0; i < 500; ++i)
+            longText += "0123456789";
         const SCase cases[] = {
-            {"UTF8_STRING", "from elsewhere \xe2\x88\x92", "from elsewhere \xe2\x88\x92"},
-            {"STRING", "latin \xb5", "latin \xc2\xb5"},
+            {"UTF8_STRING", "from elsewhere \xe2\x88\x92", "from elsewhere \xe2\x88\x92", 0},
+            {"UTF8_STRING", longText, longText, 1024},
+            {"STRING", "latin \xb5", "latin \xc2\xb5", 0},
         };
         for (const SCase& c : cases)
         {
-            SCOPED_TRACE(c.Target);
+            SCOPED_TRACE(std::string(c.Target) + " in parts of " + std::to_string(c.Part));
             CClipboardOwner owner;
-            ASSERT_TRUE(owner.Start(m_Name, c.Target, c.Text));
+            ASSERT_TRUE(owner.Start(m_Name, c.Target, c.Text, c.Part));
             Key(xw, XK_a, ControlMask);
             Key(xw, XK_v, ControlMask);
             EXPECT_EQ(c.Pasted, field->GetStringValueText());
