@@ -1,6 +1,6 @@
 #pragma once
 // Text fields ("NSTextField", a control): one line of editable text with a field editor, and
-// the process pasteboard string that cut:, copy: and paste: use.
+// the pasteboard (KitScripts.h) that cut:, copy: and paste: use.
 //
 // Contract:
 // - Editing. A field that is editable and enabled accepts the first responder; becoming first
