@@ -97,7 +97,8 @@ public:
 
     // --- Menus, alerts, file panels and the pasteboard (KitScripts.h) ---------------------------
     // Answers queued for the next menu tracking, alert and file panel, first in first out; the
-    // records of everything shown so far; the process pasteboard string. A menu answer is an
+    // records of everything shown so far; the pasteboard (the desktop's clipboard under a
+    // presenter that has one, KitScripts.h). A menu answer is an
     // index path (ScriptMenu(1): the second item; ScriptMenu({0, 2}): the third item of the
     // first item's sub-menu) or a dismissal. ScriptPanel(true, path) confirms with the path,
     // ScriptPanel(false) cancels.

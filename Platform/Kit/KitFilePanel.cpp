@@ -469,6 +469,20 @@ void NameKeyDown(id self, SEL selector, id event)
     SendSuperVoidObject(CNSTextField::GetNSTextFieldClass(), self, selector, event);
 }
 
+// The name field answers the desktop's editing keys (select all, cut, copy, paste) as every
+// type-in box does: the panel has no Edit menu to send them.
+BOOL NamePerformKeyEquivalent(id self, SEL selector, id event)
+{
+    CNSTextField* field = dynamic_cast<CNSTextField*>(AsKitObject(self));
+    const SEL action = CNSTextField::GetEditingShortcutAction(KeyEvent(event));
+    if (field && field->IsEditing() && action)
+    {
+        SendVoidObject(self, action, self);
+        return YES;
+    }
+    return SendSuperBOOLObject(CNSTextField::GetNSTextFieldClass(), self, selector, event);
+}
+
 void ForgetField(id self, SEL selector)
 {
     Panels().erase(self);
@@ -482,6 +496,7 @@ Class NameFieldClass()
         Class cls =
             DefineBuiltInClass("KitFileNameField", CNSTextField::GetNSTextFieldClass(), nullptr);
         AddMethod(cls, RegisterSelector("keyDown:"), &NameKeyDown);
+        AddMethod(cls, RegisterSelector("performKeyEquivalent:"), &NamePerformKeyEquivalent);
         AddMethod(cls, RegisterSelector("dealloc"), &ForgetField);
         return cls;
     }();

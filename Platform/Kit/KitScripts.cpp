@@ -20,6 +20,7 @@ struct SState
     std::deque<SPanelScript> PanelScripts;
     std::vector<SPanelRecord> Panels;
     std::string Pasteboard;
+    IPasteboardBackend* Backend = nullptr;
 };
 
 SState& State()
@@ -107,12 +108,29 @@ const std::vector<SPanelRecord>& GetPanelRecords()
 
 const std::string& GetPasteboardString()
 {
-    return State().Pasteboard;
+    SState& state = State();
+    std::string text;
+    if (state.Backend && state.Backend->ReadText(&text))
+        state.Pasteboard = text;
+    return state.Pasteboard;
 }
 
 void SetPasteboardString(const std::string& text)
 {
-    State().Pasteboard = text;
+    SState& state = State();
+    state.Pasteboard = text;
+    if (state.Backend)
+        state.Backend->WriteText(text);
+}
+
+void SetPasteboardBackend(IPasteboardBackend* backend)
+{
+    State().Backend = backend;
+}
+
+IPasteboardBackend* GetPasteboardBackend()
+{
+    return State().Backend;
 }
 
 void ResetScripts()

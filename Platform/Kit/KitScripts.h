@@ -16,6 +16,13 @@
 // - Records are appended every time a menu, alert or panel is shown (scripted or not) and kept
 //   until ResetScripts.
 // - The pasteboard is one process-wide string (the text fields' cut:, copy: and paste:).
+//   A presenter with a desktop clipboard installs a pasteboard backend (SetPasteboardBackend):
+//   then every string set is also offered to the other programs (WriteText), and reading the
+//   pasteboard asks the desktop (ReadText), keeping what it answers as the process string;
+//   where the desktop gives nothing (no program owns its clipboard, the owner does not answer
+//   in time, no text) the process string is answered as it stands. Without a backend
+//   (headless) the process string is the whole pasteboard. The backend is not owned;
+//   SetPasteboardBackend(nullptr) removes it, and ResetScripts leaves it in place.
 // - ResetScripts (Kit shutdown, and for tests) drops the scripts, the records and the pasteboard.
 //
 // Threads: the UI thread's.
@@ -79,6 +86,18 @@ struct SPanelRecord
     bool TreatsFilePackagesAsDirectories = false;
 };
 
+// The desktop's clipboard behind the Kit's pasteboard, installed by a presenter.
+class IPasteboardBackend
+{
+public:
+    virtual void WriteText(const std::string& text) = 0;
+    // False when the desktop has no text to give.
+    virtual bool ReadText(std::string* text) = 0;
+
+protected:
+    virtual ~IPasteboardBackend() = default;
+};
+
 namespace Scripts
 {
 
@@ -100,6 +119,8 @@ const std::vector<SPanelRecord>& GetPanelRecords();
 
 const std::string& GetPasteboardString();
 void SetPasteboardString(const std::string& text);
+void SetPasteboardBackend(IPasteboardBackend* backend);
+IPasteboardBackend* GetPasteboardBackend();
 
 void ResetScripts();
 

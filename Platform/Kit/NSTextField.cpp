@@ -529,6 +529,19 @@ void CNSTextField::PasteMethod(id self, SEL, id)
     field->NoteChange();
 }
 
+SEL CNSTextField::GetEditingShortcutAction(const CNSEvent* event)
+{
+    if (!event || event->GetData().Type != kNSKeyDown ||
+        (event->GetData().ModifierFlags & ~static_cast<unsigned long>(0xFFFF)) != kNSCommandKeyMask)
+        return nullptr;
+    const std::string& key = event->GetCharactersIgnoringModifiersText();
+    return key == "x"   ? Sel().Cut
+           : key == "c" ? Sel().Copy
+           : key == "v" ? Sel().Paste
+           : key == "a" ? Sel().SelectAll
+                        : nullptr;
+}
+
 void CNSTextField::SelectAllMethod(id self, SEL, id sender)
 {
     if (CNSTextField* field = AsField(self))

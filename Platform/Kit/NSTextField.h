@@ -1,6 +1,6 @@
 #pragma once
 // Text fields ("NSTextField", a control): one line of editable text with a field editor, and
-// the process pasteboard string that cut:, copy: and paste: use.
+// the pasteboard (KitScripts.h) that cut:, copy: and paste: use.
 //
 // Contract:
 // - Editing. A field that is editable and enabled accepts the first responder; becoming first
@@ -30,6 +30,11 @@
 //   pasteboard string (both are changes, with their notifications, and need an editable field
 //   being edited); selectAll: selects the whole text (starting an edit when the field can).
 //   selectText: makes the field first responder and selects the whole text.
+// - GetEditingShortcutAction names the editing shortcut a key-down event is, for the owners
+//   that answer the desktop's editing keys themselves (there is no Edit menu to send them):
+//   the Command key alone (the device-dependent low 16 bits aside) with x, c, v or a is cut:,
+//   copy:, paste: or selectAll:; any other event (nil included) is null. The base field does
+//   not use it: its Command keys go up the responder chain.
 // - Drawing (the base drawRect:): the background colour (textBackgroundColor by default) when
 //   the field draws its background, a one-pixel frame when bordered, the text in the field's
 //   font and text colour from 2 px inside; during an edit the selection is tinted and the caret
@@ -69,6 +74,7 @@ public:
     bool IsEditable() const { return m_Editable; }
     void SetDrawsBackground(bool draws);
     void SelectText(id sender);
+    static SEL GetEditingShortcutAction(const CNSEvent* event);
 
     bool IsEditing() const { return m_Editing; }
     double GetScrollOffset() const { return m_ScrollX; }

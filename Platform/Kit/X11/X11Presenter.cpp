@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
+#include "Platform/Kit/X11/X11Clipboard.h"
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSCursor.h"
@@ -286,6 +287,8 @@ struct CX11Presenter::SImpl
     Atom NetWorkArea = 0;
     Atom NetCurrentDesktop = 0;
     Atom NetWMPid = 0;
+    // The desktop's clipboard, the Kit's pasteboard while the presenter runs.
+    CX11Clipboard* Clipboard = nullptr;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
     // The desktop chooser running (its process) and the window it belongs to.
@@ -380,6 +383,8 @@ bool CX11Presenter::Start(const char* display)
         // run loop asks before it sleeps and serves them at once.
         [](void* info) { return static_cast<CX11Presenter*>(info)->HasQueuedEvents(); });
     SetPresenter(this);
+    m_Impl->Clipboard = new CX11Clipboard(x);
+    Scripts::SetPasteboardBackend(m_Impl->Clipboard);
     for (CNSWindow* window : CNSWindow::GetAllWindows())
         OnWindowChanged(window);
     for (CNSWindow* window : CNSWindow::GetAllWindows())
@@ -529,6 +534,10 @@ void CX11Presenter::Stop()
     CancelToolTip();
     if (GetPresenter() == this)
         SetPresenter(nullptr);
+    if (Scripts::GetPasteboardBackend() == m_Impl->Clipboard)
+        Scripts::SetPasteboardBackend(nullptr);
+    delete m_Impl->Clipboard;
+    m_Impl->Clipboard = nullptr;
     if (m_Impl->SourceId)
         CNSRunLoop::GetCurrent()->RemoveFdSource(m_Impl->SourceId);
     m_Impl->SourceId = 0;
@@ -947,6 +956,8 @@ void CX11Presenter::ProcessEvents()
 void CX11Presenter::HandleEvent(void* xevent)
 {
     XEvent& event = *static_cast<XEvent*>(xevent);
+    if (m_Impl->Clipboard && m_Impl->Clipboard->HandleEvent(xevent))
+        return;
     if (event.type == PropertyNotify &&
         event.xproperty.window == RootWindow(m_Impl->X, m_Impl->XScreen))
     {

@@ -52,6 +52,8 @@
 //   that takes input (no dialog or menu keeps it from it) while no menu is open; it goes, and
 //   one still waiting never shows, when the pointer moves or leaves the window, on a click or
 //   a key, and when another window (a menu, a dialog, a panel) comes up.
+// - While it runs, the Kit's pasteboard is the desktop's CLIPBOARD (X11Clipboard.h): a copy in
+//   the Kit can be pasted in other programs, and a paste in the Kit takes what they copied.
 //
 // Threads: the UI thread's (Start, Stop and every hook).
 #include "Platform/Kit/KitDriver.h"

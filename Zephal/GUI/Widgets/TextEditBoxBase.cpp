@@ -26,7 +26,6 @@ namespace Kit = ::Platform::Kit;
 namespace
 {
 const char* const kBoxMember = "m_GUISysTextEditBoxBaseMember";
-constexpr unsigned long kCommandKeyMask = 0x100000;
 
 Kit::CNSTextField* AsField(Kit::id view)
 {
@@ -85,20 +84,11 @@ struct STextEditBoxMethods
         if (!box)
             return false;
         Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(eventObject);
-        // The Command key alone: the device-dependent low 16 bits do not count.
-        if (event && box->HasFocus() &&
-            (event->GetModifierFlags() & ~static_cast<unsigned long>(0xFFFF)) == kCommandKeyMask)
-        {
-            const std::string& key = event->GetCharactersIgnoringModifiersText();
-            const char* action = key == "x"   ? "cut:"
-                                 : key == "c" ? "copy:"
-                                 : key == "v" ? "paste:"
-                                 : key == "a" ? "selectAll:"
-                                              : nullptr;
-            if (action)
-                return Kit::CNSApplication::SharedApplication()->SendAction(
-                    Kit::RegisterSelector(action), nullptr, nullptr);
-        }
+        // The desktop's editing keys: the box answers them itself, no Edit menu sends them.
+        Kit::SEL action =
+            box->HasFocus() ? Kit::CNSTextField::GetEditingShortcutAction(event) : nullptr;
+        if (action)
+            return Kit::CNSApplication::SharedApplication()->SendAction(action, nullptr, nullptr);
         return Kit::SendSuperBOOLObject(Kit::CNSTextField::GetNSTextFieldClass(), self, selector,
                                         eventObject);
     }

@@ -958,6 +958,43 @@ TEST_F(KitFilePanelTest, ASavePanelsTypedNameReplacesTheProposedOne)
     Release(panel);
 }
 
+// The name field answers the desktop's editing keys as a type-in box does: select all, then
+// what is typed replaces the whole name; copy, cut and paste go through the pasteboard.
+TEST_F(KitFilePanelTest, TheNameFieldTakesTheEditingShortcuts)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            CNSTextField* field = NameField(window);
+            ASSERT_NE(nullptr, field);
+            ASSERT_EQ(field, window->GetFirstResponder());
+            const auto command = [&](const char* key)
+            { m_Driver.KeyDown(window, key, kNSCommandKeyMask); };
+            Type(window, "mine");
+            command("a");
+            Type(window, "yours");
+            EXPECT_EQ("yours", field->GetStringValueText());
+            command("a");
+            command("c");
+            EXPECT_EQ("yours", m_Driver.Pasteboard());
+            m_Driver.KeyDown(window, "\xef\x9c\xab"); // end
+            command("v");
+            EXPECT_EQ("yoursyours", field->GetStringValueText());
+            command("a");
+            command("x");
+            EXPECT_EQ("", field->GetStringValueText());
+            EXPECT_EQ("yoursyours", m_Driver.Pasteboard());
+            command("v");
+            m_Driver.KeyDown(window, "\r");
+        });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/yoursyours", panel->GetFilenameText());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(panel);
+}
+
 // The panel is worked from the keyboard alone: an open panel's list takes the arrows and
 // letters typed ahead, a quick run of letters makes one prefix and a pause starts another,
 // Return opens the selected folder and chooses the selected file, Tab reaches the name field,

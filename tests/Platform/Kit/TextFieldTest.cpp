@@ -1,4 +1,5 @@
 #include "Platform/Kit/ControlTestSupport.h"
+#include "Platform/Kit/KitScripts.h"
 #include "Platform/Kit/NSColor.h"
 #include "Platform/Kit/NSAutoreleasePool.h"
 #include "Platform/Kit/NSString.h"
@@ -125,6 +126,49 @@ TEST_F(TextFieldTest, SelectAllThenCopyThroughTheResponderChainFillsThePasteboar
     EXPECT_EQ((std::vector<std::string>{
                   "textDidBeginEditing:", "textDidChange:", "textDidChange:", "textDidChange:"}),
               Notifications());
+}
+
+// A desktop clipboard behind the pasteboard: copies are offered to it, pastes take its text, and
+// where it has none the field pastes the process's last text.
+class CDesktopClipboard : public IPasteboardBackend
+{
+public:
+    void WriteText(const std::string& text) override { Written.push_back(text); }
+    bool ReadText(std::string* text) override
+    {
+        if (!Has)
+            return false;
+        *text = Text;
+        return true;
+    }
+    std::vector<std::string> Written;
+    bool Has = false;
+    std::string Text;
+};
+
+TEST_F(TextFieldTest, APresentersClipboardBacksThePasteboard)
+{
+    CDesktopClipboard desktop;
+    Scripts::SetPasteboardBackend(&desktop);
+    ClickIn(m_Field);
+    Type({"a", "b"});
+    NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+    NSApp()->SendAction(RegisterSelector("copy:"), nullptr, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"ab"}, desktop.Written);
+    // Another program's text is pasted; with none on the desktop, the process's last text.
+    desktop.Has = true;
+    desktop.Text = "from elsewhere";
+    NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+    EXPECT_EQ("from elsewhere", m_Field->GetStringValueText());
+    desktop.Has = false;
+    NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+    EXPECT_EQ("from elsewherefrom elsewhere", m_Field->GetStringValueText());
+    // Without the backend the process string is the whole pasteboard again.
+    Scripts::SetPasteboardBackend(nullptr);
+    desktop.Has = true;
+    desktop.Text = "unseen";
+    EXPECT_EQ("from elsewhere", m_Driver.Pasteboard());
+    EXPECT_EQ(1u, desktop.Written.size());
 }
 
 TEST_F(TextFieldTest, EditingKeysChangeTheText)

@@ -8,6 +8,7 @@
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSString.h"
+#include "Platform/Kit/NSTextField.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -2050,6 +2052,312 @@ TEST_F(X11PresenterWindowManagerTest, AMenuTallerThanTheScreenScrollsWithTheWhee
     EXPECT_LE(shown.Top + shown.Height, 480);
     EXPECT_LT(400, shown.Height);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// --- the desktop's clipboard ---------------------------------------------------------------------
+
+// A type-in box as the editor has one: a text field that answers the desktop's editing keys.
+BOOL TypeInKeyEquivalent(id self, SEL selector, id event)
+{
+    CNSObject* object = AsKitObject(event);
+    const SEL action = CNSTextField::GetEditingShortcutAction(
+        object && object->IsKindOfClass(CNSEvent::GetNSEventClass())
+            ? static_cast<CNSEvent*>(object)
+            : nullptr);
+    if (action && static_cast<CNSTextField*>(AsKitObject(self))->IsEditing())
+        return NSApp()->SendAction(action, nullptr, nullptr);
+    return SendSuperBOOLObject(CNSTextField::GetNSTextFieldClass(), self, selector, event);
+}
+
+Class TypeInFieldClass()
+{
+    Class cls = LookUpClass("G2X11TypeInField");
+    if (cls)
+        return cls;
+    cls = AllocateClassPair(CNSTextField::GetNSTextFieldClass(), "G2X11TypeInField");
+    AddMethod(cls, RegisterSelector("performKeyEquivalent:"), &TypeInKeyEquivalent);
+    RegisterClassPair(cls);
+    return cls;
+}
+
+// Another program that owns the CLIPBOARD, on a connection and a thread of its own: it answers
+// requests for one target with its text and refuses the others. Given a part size, it sends a
+// longer text in parts (the incremental transfer).
+class CClipboardOwner
+{
+public:
+    ~CClipboardOwner() { Stop(); }
+
+    bool Start(const std::string& display, const char* target, const std::string& text,
+               size_t part = 0)
+    {
+        m_Part = part;
+        m_X = XOpenDisplay(display.c_str());
+        if (!m_X)
+            return false;
+        m_Window = XCreateSimpleWindow(m_X, DefaultRootWindow(m_X), 0, 0, 1, 1, 0, 0, 0);
+        m_Clipboard = XInternAtom(m_X, "CLIPBOARD", False);
+        m_Target = XInternAtom(m_X, target, False);
+        m_Text = text;
+        XSetSelectionOwner(m_X, m_Clipboard, m_Window, CurrentTime);
+        if (XGetSelectionOwner(m_X, m_Clipboard) != m_Window)
+            return false;
+        m_Thread = std::thread([this] { Serve(); });
+        return true;
+    }
+
+    void Stop()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        if (m_X)
+            XCloseDisplay(m_X);
+        m_X = nullptr;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_Stop)
+        {
+            while (XPending(m_X) > 0)
+            {
+                XEvent event;
+                XNextEvent(m_X, &event);
+                if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
+                    event.xproperty.window == m_Requestor && event.xproperty.atom == m_Property)
+                {
+                    // The requestor took the last part: the next one, empty at the end.
+                    const std::string part = m_Text.substr(std::min(m_Sent, m_Text.size()), m_Part);
+                    XChangeProperty(m_X, m_Requestor, m_Property, m_Target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(part.data()),
+                                    static_cast<int>(part.size()));
+                    XFlush(m_X);
+                    m_Sent += part.size();
+                    if (part.empty())
+                        m_Requestor = 0;
+                    continue;
+                }
+                if (event.type != SelectionRequest)
+                    continue;
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent reply = {};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                if (request.target == m_Target && m_Part && m_Text.size() > m_Part)
+                {
+                    XSelectInput(m_X, request.requestor, PropertyChangeMask);
+                    const long size = static_cast<long>(m_Text.size());
+                    XChangeProperty(m_X, request.requestor, request.property,
+                                    XInternAtom(m_X, "INCR", False), 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&size), 1);
+                    reply.xselection.property = request.property;
+                    m_Requestor = request.requestor;
+                    m_Property = request.property;
+                    m_Sent = 0;
+                }
+                else if (request.target == m_Target)
+                {
+                    XChangeProperty(m_X, request.requestor, request.property, m_Target, 8,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(m_Text.data()),
+                                    static_cast<int>(m_Text.size()));
+                    reply.xselection.property = request.property;
+                }
+                XSendEvent(m_X, request.requestor, False, NoEventMask, &reply);
+                XFlush(m_X);
+            }
+            pollfd fd = {ConnectionNumber(m_X), POLLIN, 0};
+            poll(&fd, 1, 20);
+        }
+    }
+
+    Display* m_X = nullptr;
+    Window m_Window = 0;
+    Atom m_Clipboard = 0;
+    Atom m_Target = 0;
+    std::string m_Text;
+    size_t m_Part = 0;
+    // The incremental transfer going on.
+    Window m_Requestor = 0;
+    Atom m_Property = 0;
+    size_t m_Sent = 0;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
+class X11ClipboardTest : public X11PresenterWindowManagerTest
+{
+protected:
+    struct SAnswer
+    {
+        bool Answered = false;
+        Atom Type = None;
+        std::string Bytes;
+        std::vector<Atom> Atoms;
+    };
+
+    // What the CLIPBOARD's owner answers another program (the peer) asking for a target; the
+    // presenter handles its events meanwhile.
+    SAnswer ReadClipboard(const char* target)
+    {
+        SAnswer answer;
+        const Window requestor =
+            XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 0, 0, 1, 1, 0, 0, 0);
+        const Atom property = XInternAtom(m_Peer, "PEER_PASTE", False);
+        XConvertSelection(m_Peer, XInternAtom(m_Peer, "CLIPBOARD", False),
+                          XInternAtom(m_Peer, target, False), property, requestor, CurrentTime);
+        XSync(m_Peer, False);
+        XEvent event;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answer.Answered && std::chrono::steady_clock::now() < deadline)
+        {
+            m_Presenter.ProcessEvents();
+            m_Presenter.Sync();
+            answer.Answered = XCheckTypedWindowEvent(m_Peer, requestor, SelectionNotify, &event);
+            if (!answer.Answered)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (answer.Answered && event.xselection.property != None)
+        {
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(m_Peer, requestor, property, 0, 1 << 20, True, AnyPropertyType,
+                                   &answer.Type, &format, &count, &after, &data) == Success &&
+                data)
+            {
+                if (format == 8)
+                    answer.Bytes.assign(reinterpret_cast<const char*>(data), count);
+                else if (format == 32)
+                    answer.Atoms.assign(reinterpret_cast<const Atom*>(data),
+                                        reinterpret_cast<const Atom*>(data) + count);
+            }
+            if (data)
+                XFree(data);
+        }
+        XDestroyWindow(m_Peer, requestor);
+        XSync(m_Peer, False);
+        return answer;
+    }
+
+    void Key(Window xw, KeySym sym, unsigned state)
+    {
+        XEvent key = {};
+        key.type = KeyPress;
+        key.xkey.root = DefaultRootWindow(m_Peer);
+        key.xkey.keycode = XKeysymToKeycode(m_Peer, sym);
+        key.xkey.state = state;
+        key.xkey.same_screen = True;
+        Send(xw, key, KeyPressMask);
+        key.type = KeyRelease;
+        Send(xw, key, KeyReleaseMask);
+    }
+
+    // Ctrl+C in a type-in box reaches the desktop's clipboard, and Ctrl+V pastes what another
+    // program copied; with no answer from the clipboard's owner the box pastes the last text
+    // copied or pasted in the process. What was copied is served after its window is gone.
+    void CopyAndPasteWithOtherPrograms(bool managed)
+    {
+        CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                                           NSMakeRect(40, 300, 240, 80), kNSTitledWindowMask);
+        CNSTextField* field = static_cast<CNSTextField*>(
+            CNSView::New(TypeInFieldClass(), NSMakeRect(10, 30, 200, 22)));
+        field->SetStringValueText("0.25 \xc2\xb5s");
+        window->GetContentView()->AddSubview(field);
+        Release(field);
+        window->MakeKeyAndOrderFront(nullptr);
+        window->MakeFirstResponder(field);
+        Settle();
+        const Window xw = m_Presenter.GetXWindow(window);
+        ASSERT_NE(0u, xw);
+        if (managed)
+        {
+            ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
+        }
+        ASSERT_TRUE(field->IsEditing());
+
+        // The whole text is selected as the edit starts: Ctrl+C copies it.
+        Key(xw, XK_c, ControlMask);
+        SAnswer utf8 = ReadClipboard("UTF8_STRING");
+        ASSERT_TRUE(utf8.Answered) << "no answer from the clipboard's owner";
+        EXPECT_EQ(XInternAtom(m_Peer, "UTF8_STRING", False), utf8.Type);
+        EXPECT_EQ("0.25 \xc2\xb5s", utf8.Bytes);
+        const SAnswer latin1 = ReadClipboard("STRING");
+        EXPECT_EQ(static_cast<Atom>(XA_STRING), latin1.Type);
+        EXPECT_EQ("0.25 \xb5s", latin1.Bytes);
+        const SAnswer targets = ReadClipboard("TARGETS");
+        for (const char* name : {"TARGETS", "UTF8_STRING", "STRING"})
+            EXPECT_NE(targets.Atoms.end(), std::find(targets.Atoms.begin(), targets.Atoms.end(),
+                                                     XInternAtom(m_Peer, name, False)))
+                << name;
+        const SAnswer image = ReadClipboard("PIXMAP");
+        EXPECT_TRUE(image.Answered);
+        EXPECT_EQ(static_cast<Atom>(None), image.Type) << "a target it does not have is refused";
+
+        // Another program copies: Ctrl+V pastes its text, UTF-8 or Latin-1, whole or in parts.
+        struct SCase
+        {
+            const char* Target;
+            std::string Text;
+            std::string Pasted;
+            size_t Part;
+        };
+        std::string longText;
+        for (int i = 0; i < 500; ++i)
+            longText += "0123456789";
+        const SCase cases[] = {
+            {"UTF8_STRING", "from elsewhere \xe2\x88\x92", "from elsewhere \xe2\x88\x92", 0},
+            {"UTF8_STRING", longText, longText, 1024},
+            {"STRING", "latin \xb5", "latin \xc2\xb5", 0},
+        };
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.Target) + " in parts of " + std::to_string(c.Part));
+            CClipboardOwner owner;
+            ASSERT_TRUE(owner.Start(m_Name, c.Target, c.Text, c.Part));
+            Key(xw, XK_a, ControlMask);
+            Key(xw, XK_v, ControlMask);
+            EXPECT_EQ(c.Pasted, field->GetStringValueText());
+        }
+
+        // An owner that never answers (the peer): the box pastes the process's last text.
+        const Window silent =
+            XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_Peer, XInternAtom(m_Peer, "CLIPBOARD", False), silent, CurrentTime);
+        XSync(m_Peer, False);
+        Key(xw, XK_a, ControlMask);
+        Key(xw, XK_x, 0);
+        Key(xw, XK_v, ControlMask);
+        EXPECT_EQ("xlatin \xc2\xb5", field->GetStringValueText());
+
+        // Copied again, and served after the window is gone.
+        Key(xw, XK_a, ControlMask);
+        Key(xw, XK_c, ControlMask);
+        window->Close();
+        Settle();
+        utf8 = ReadClipboard("UTF8_STRING");
+        EXPECT_TRUE(utf8.Answered);
+        EXPECT_EQ("xlatin \xc2\xb5", utf8.Bytes);
+        XDestroyWindow(m_Peer, silent);
+        EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    }
+};
+
+TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsOnABareServer)
+{
+    START_XVFB_OR_SKIP();
+    CopyAndPasteWithOtherPrograms(false);
+}
+
+TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsUnderAWindowManager)
+{
+    START_WINDOW_MANAGER_OR_SKIP();
+    CopyAndPasteWithOtherPrograms(true);
 }
 
 } // namespace
