@@ -1,7 +1,9 @@
 #pragma once
 // A log of (type, text, level) messages, filled while a skin or a model is read and turned
 // into a report by its owner. Types: 0 error, 1 warning, 2 information. A message whose level
-// is above the log's level limit is dropped.
+// is above the log's level limit is dropped. Level 0 is a message of the file itself; a
+// collection item's messages reach the file's log one level down for each item they pass
+// through (an item's error does not refuse the file, an error of the file does).
 //
 // Threads: nothing is locked; an object is used by one thread at a time, and separate objects may
 // live on separate threads.

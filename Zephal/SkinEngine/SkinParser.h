@@ -199,7 +199,9 @@ public:
 
     // Shows the log of a parse in one modal alert (errors always; warnings and information
     // when asked), or logs "Skin parsing successful" when there is nothing to show. owner is
-    // the native view that owns the alert, or null.
+    // the native view that owns the alert, or null. Messages keep their log order; an alert
+    // lists at most 100 of them and says how many more there are, and an error alert cut so
+    // lists the file's own errors (level 0, those that refuse it) first.
     static void ShowReport(CoreUtilities::CMemMessageLog& log, void* owner, bool showWarnings,
                            bool showInformation);
     // The same, owned by the native view of a widget (none when the widget has no view yet).

@@ -6,6 +6,9 @@
 #include "Zephal/Core/Limits.h"
 #include "Zephal/GUI/Widget.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Zephal
 {
 namespace SkinEngine
@@ -16,7 +19,8 @@ using Core::IMessageLog;
 namespace
 {
 // An alert stays readable whatever a file made the log hold: each message shows at most a few
-// lines' worth, and the body at most kMaxLines messages.
+// lines' worth, and the body at most kMaxLines messages (an error report cut so puts the file's
+// own errors first).
 constexpr int kMaxLineBytes = 4 * Core::Limits::kMaxQuotedValue;
 constexpr int kMaxLines = 100;
 
@@ -57,6 +61,28 @@ private:
     int m_Lines = 0;
     int m_Skipped = 0;
 };
+
+struct SLine
+{
+    const char* prefix;
+    const CoreUtilities::CMemMessageLog::CEntry* entry;
+};
+
+// The lines in log order. When they do not all fit, the file's own errors (level 0: those that
+// refuse it, such as a limit that stopped the build) come first, so that the cut never hides
+// why the file was refused among its items' errors.
+void WriteLines(CCharString& body, std::vector<SLine>& lines)
+{
+    if (lines.size() > static_cast<size_t>(kMaxLines))
+        std::stable_partition(lines.begin(), lines.end(),
+                              [](const SLine& line) {
+                                  return line.entry->type == IMessageLog::kError &&
+                                         line.entry->level == 0;
+                              });
+    CBodyWriter writer(body);
+    for (const SLine& line : lines)
+        writer.AppendLine(line.prefix, line.entry->text);
+}
 } // namespace
 
 CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageLog& log,
@@ -68,16 +94,17 @@ CSkinParser::EReportStyle CSkinParser::ComposeReport(CoreUtilities::CMemMessageL
     if (log.GetMessagesCount(IMessageLog::kError) > 0)
     {
         body = "There were errors while parsing the skin:";
-        CBodyWriter writer(body);
+        std::vector<SLine> lines;
         for (const CoreUtilities::CMemMessageLog::CEntry& entry : log)
         {
             if (entry.type == IMessageLog::kError)
-                writer.AppendLine("error: ", entry.text);
+                lines.push_back(SLine{"error: ", &entry});
             else if (entry.type == IMessageLog::kWarning && showWarnings)
-                writer.AppendLine("warning: ", entry.text);
+                lines.push_back(SLine{"warning: ", &entry});
             else if (entry.type == IMessageLog::kInformation && showInformation)
-                writer.AppendLine("info: ", entry.text);
+                lines.push_back(SLine{"info: ", &entry});
         }
+        WriteLines(body, lines);
         headline = "Skin Parsing Error";
         return EReportStyle::kError;
     }

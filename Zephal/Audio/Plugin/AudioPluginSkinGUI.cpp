@@ -154,16 +154,6 @@ void CAudioPluginSkinGUI::CEditorView::OnRightClick(const GUI::IMouseEvent& even
         m_ContextMenuCommand->Execute();
 }
 
-void CAudioPluginSkinGUI::CEditorView::OnLeftClick(const GUI::IMouseEvent& event)
-{
-    if (event.IsModifierPressed(GUI::Modifier::kControl))
-    {
-        OnRightClick(event);
-        return;
-    }
-    GUI::CMouseTarget::OnLeftClick(event);
-}
-
 template <class F> void CAudioPluginSkinGUI::RunOnUIThread(F&& body, bool withLock) const
 {
     auto locked = [this, &body, withLock]

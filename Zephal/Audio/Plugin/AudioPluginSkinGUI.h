@@ -193,7 +193,6 @@ private:
         void SetContextMenuCommand(Core::ICommand* command) { m_ContextMenuCommand = command; }
         GUI::IMouseTarget& GetMouseTarget() override { return *this; }
         void OnRightClick(const GUI::IMouseEvent& event) override;
-        void OnLeftClick(const GUI::IMouseEvent& event) override;
 
     private:
         const SkinEngine::CGUISkinWindow& m_Skin;

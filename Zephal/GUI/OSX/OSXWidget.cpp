@@ -90,7 +90,7 @@ struct SWidgetMethods
 CWidget::CWidget()
     : m_EventsTarget(*this), m_MouseTarget(*this), m_KeyboardTarget(*this),
       m_RightButtonDown(false), m_LeftButtonDown(false), m_OtherButtonDown(false),
-      m_ModifierFlags(0), m_DrawingMode(1)
+      m_LeftPressIsRight(false), m_ModifierFlags(0), m_DrawingMode(1)
 {
     CCursor arrow(NativeCursor::CreateSystemCursor(SystemCursor::kNormal));
     SetCursor(&arrow);
@@ -443,7 +443,20 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     // Each call into a target may delete this widget: nothing of it is touched once the token
     // is dead.
     const System::LivenessTokenPtr alive = GetLiveness();
-    switch (nsEvent->GetType())
+    int type = nsEvent->GetType();
+    // Control + left press, the one-button mouse's right press, goes where a right press goes
+    // (a control's reset, the editor's menu), from the press to its release.
+    if (type == Kit::kNSLeftMouseDown)
+        m_LeftPressIsRight =
+            (nsEvent->GetModifierFlags() & Kit::kNSControlKeyMask) != 0 && !KeepsControlClick();
+    if (m_LeftPressIsRight && type == Kit::kNSLeftMouseDown)
+        type = Kit::kNSRightMouseDown;
+    else if (m_LeftPressIsRight && type == Kit::kNSLeftMouseUp)
+    {
+        m_LeftPressIsRight = false;
+        type = Kit::kNSRightMouseUp;
+    }
+    switch (type)
     {
     case Kit::kNSLeftMouseDown:
     {

@@ -7,6 +7,11 @@
 // those targets and the drawer.
 //
 // Event translation (OnNativeEvent):
+// - A left press with Control is the one-button mouse's right press: from its down to its up it
+//   is handled as the right button below (the right flag, the right calls, the right click), so
+//   that it goes wherever a right press goes, unless KeepsControlClick (a widget that gives
+//   Control a meaning of its own, as the 3D view's pan). The pass-on of such a press to the view
+//   beneath is again a left press with Control, taken the same way there.
 // - Left/right down: the button flag set; the button-down call only for a click count below 2.
 //   Up: the button-up call; when the press happened in this view, a click for a count below 2
 //   and a double click for a count of exactly 2. So a double click gives down, up, click, up,
@@ -101,6 +106,8 @@ public:
     virtual IWidgetEventsTarget& GetEventsTarget() { return m_EventsTarget; }
     virtual IMouseTarget& GetMouseTarget() { return m_MouseTarget; }
     virtual IKeyboardTarget& GetKeyboardTarget() { return m_KeyboardTarget; }
+    // True: a left press with Control stays a left press for this widget's targets.
+    virtual bool KeepsControlClick() const { return false; }
 
     bool IsTransparent() const override;
     void SetDrawingMode(int mode) override;
@@ -139,6 +146,7 @@ protected:
     bool m_RightButtonDown;
     bool m_LeftButtonDown;
     bool m_OtherButtonDown;
+    bool m_LeftPressIsRight; // the left button is down with Control, taken as the right
     uint32_t m_ModifierFlags;
     std::unique_ptr<Graphics::CDIBBitmap> m_Bitmap;
     Core::C2DPoint m_BitmapOrigin; // where the bitmap lies in the widget

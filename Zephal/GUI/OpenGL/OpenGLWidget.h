@@ -28,9 +28,10 @@
 // - Wheel (delta d): z = translation z - d × 0.3 (0.03 with Shift), held to -10 at the far end
 //   and 0 at the near end; stored, invalidated and notified only when it changed.
 // - Drag with Control, or with both buttons down: pans, so that the point under the mouse
-//   follows it in the plane z = translation z. Any other drag turns the scene like a trackball
-//   around the projected translation point, on top of the current orientation, and notifies the
-//   three rotation events.
+//   follows it in the plane z = translation z (a left press with Control stays a left press
+//   here, KeepsControlClick, where other widgets take it as a right one). Any other drag turns the
+//   scene like a trackball around the projected translation point, on top of the current
+//   orientation, and notifies the three rotation events.
 // - A drag changes only its last point when the widget or the viewport read from the context is
 //   under 2 pixels either way, when there is no context, or when GLU cannot project or unproject
 //   (the arrays it reads are zeroed first, so nothing uninitialised is used). A zero-length turn
@@ -130,6 +131,7 @@ public:
     void ResetView();
 
     IMouseTarget& GetMouseTarget() override { return m_OwnMouseTarget; }
+    bool KeepsControlClick() const override { return true; }
 
     void SetupGL() override;
     void DrawGL() override;

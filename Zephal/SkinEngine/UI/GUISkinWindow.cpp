@@ -363,17 +363,6 @@ void CGUISkinWindow::OnRightClick(const GUI::IMouseEvent& event)
         m_ContextMenuCommand->Execute();
 }
 
-void CGUISkinWindow::OnLeftClick(const GUI::IMouseEvent& event)
-{
-    if (event.IsModifierPressed(GUI::Modifier::kControl))
-    {
-        if (m_ContextMenuCommand)
-            m_ContextMenuCommand->Execute();
-        return;
-    }
-    GUI::CMouseTarget::OnLeftClick(event);
-}
-
 bool CGUISkinWindow::ShowReport(CoreUtilities::CMemMessageLog& log)
 {
     // Alerts never stack: a report asked for from inside this window's open one waits for it.

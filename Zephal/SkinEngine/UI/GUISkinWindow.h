@@ -46,7 +46,8 @@
 // transparent) and fires the opacity event when the value changed. GetOpacity answers 1 for an
 // opaque host window.
 //
-// Context click: a right click, or a left click with Control, runs the context-menu command.
+// Context click: a right click, or a left click with Control (which the native widget takes as
+// a right one), runs the context-menu command.
 //
 // View destruction (OnDestroy) captures the model state (when loaded) and unloads the skin,
 // its background drawer included; the destructor unloads too. The window itself stays usable
@@ -142,7 +143,6 @@ public:
     void OnSystemEvent(const GUI::IEvent& event) override;
     // IMouseTarget
     void OnRightClick(const GUI::IMouseEvent& event) override;
-    void OnLeftClick(const GUI::IMouseEvent& event) override;
 
     // For the editor.
     bool CreateSkin(GUI::IWidget& parent, const char* path, bool show);

@@ -79,7 +79,8 @@ void CSkinUICollectionItemFactory::ForwardItemMessages(const CoreUtilities::CMem
     {
         if (entry.type == Core::IMessageLog::kError || entry.type == Core::IMessageLog::kWarning)
         {
-            target->AddMessage(entry.type, entry.text.GetString(), entry.level);
+            // One level down: the report tells an item's messages from the skin's own.
+            target->AddMessage(entry.type, entry.text.GetString(), entry.level + 1);
         }
     }
 }

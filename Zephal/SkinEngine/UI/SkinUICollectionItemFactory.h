@@ -25,10 +25,11 @@
 // Items built while the creating handler builds put their errors and warnings into that
 // handler's log, so that they reach the skin window's one report of the load, and count
 // them as item errors there: an item's error is shown but does not refuse the skin, whose
-// items are all kept. Items built later (a count change after the load) collect theirs over
-// the whole change; EndCountChange hands them to the item reports (SetItemReports: the skin
-// window, which reports each once per load) or, without one, shows them as one report when
-// they hold an error.
+// items are all kept. A forwarded message is one level below the item's own (level + 1), so
+// that a report can tell the skin's own errors, the ones that refuse it, from its items'. Items
+// built later (a count change after the load) collect theirs over the whole change; EndCountChange
+// hands them to the item reports (SetItemReports: the skin window, which reports each once per
+// load) or, without one, shows them as one report when they hold an error.
 //
 // Budget: items are granted by the budget of the build that recorded the content (the item
 // parsers draw from it too); a count change is a build of its own (nested in the parse when the

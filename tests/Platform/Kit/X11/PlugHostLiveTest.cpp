@@ -215,6 +215,33 @@ std::vector<Window> WaitForWindows(Display* display, const char* title, double s
     return windows;
 }
 
+// Polls (real time) until the condition holds, within 20 s: a busy machine running the
+// program under the sanitizers may lag far behind the test.
+template <class F> bool WaitUntil(F condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Whether the window is shown with its top-left corner at that point of the root window.
+bool StandsAt(Display* display, Window window, int x, int y)
+{
+    XWindowAttributes attributes;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    return XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable &&
+           XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
+                                 &child) &&
+           rootX == x && rootY == y;
+}
+
 void AskToClose(Display* display, Window window)
 {
     XEvent close = {};
@@ -301,8 +328,10 @@ TEST_F(PlugHostLivePopupTest, TheTypeInBoxIsAPopUpOnTheScreenWithTheEditorInTheC
     // The Top knob lies at (724, 136) of the skin, 36 pixels from its right edge: a box there
     // would cross the screen's right edge.
     const int x = left + 724, y = top + 136;
-    // The editor follows the move before the clicks are aimed at it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The clicks are aimed once the editor stands where it was moved: the program hears of the
+    // move before the clicks, which the server sends it after.
+    ASSERT_TRUE(WaitUntil([&] { return StandsAt(m_Peer, editors[0], left, top); }))
+        << ReadFile(output);
     XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
     for (int click = 0; click < 2; ++click)
     {

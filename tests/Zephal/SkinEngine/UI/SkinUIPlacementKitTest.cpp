@@ -201,4 +201,35 @@ TEST_F(SkinUILimitsKitTest, ASkinWithinEveryPerKindLimitLoads)
     }
 }
 
+// A skin refused by a limit after many errors of its items: the alert is cut to its first 100
+// lines, and the skin's own errors (the limit that stopped the build and the refusal) come
+// first, not among the hidden ones.
+TEST_F(SkinUILimitsKitTest, ASkinRefusedByALimitSaysSoFirstAmongItsItemsErrors)
+{
+    // Each item places a text and fails a lookup; the skin and its 1,023 texts fill the widget
+    // budget, so the texts of the last items go past it.
+    const std::string count = std::to_string(Core::Limits::kMaxSkinWidgets - 1);
+    EXPECT_FALSE(Create(WriteSkin("<COLLECTION id=\"c\" count=\"" + count +
+                                      "\"><TEXT value=\"x\" width=\"1\" height=\"1\"/>"
+                                      "<PARAM_TEXT param_id=\"nowhere\"/></COLLECTION>",
+                                  "layout_type=\"layer_stack\"")));
+    ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
+    const std::string& text = m_Boxes.GetBoxes()[0].text;
+    const std::string limit = "widgets exceeds " + std::to_string(Core::Limits::kMaxSkinWidgets);
+    const size_t header = text.find('\n');
+    ASSERT_NE(std::string::npos, header) << text.substr(0, 2000);
+    // The two lines after the header, in the order they were logged.
+    const size_t second = text.find('\n', header + 1);
+    const size_t third = text.find('\n', second + 1);
+    ASSERT_NE(std::string::npos, third) << text.substr(0, 2000);
+    const std::string first = text.substr(header + 1, second - header - 1);
+    EXPECT_EQ(0u, first.find("- error: Line ")) << first;
+    EXPECT_NE(std::string::npos, first.find(limit)) << first;
+    EXPECT_EQ("- error: Fatal error: skin parsing failed",
+              text.substr(second + 1, third - second - 1));
+    EXPECT_NE(std::string::npos, text.find(" more)")) << "the items' errors are cut";
+    EXPECT_NE(std::string::npos, text.find("nowhere")) << "the items' errors follow";
+    Unload();
+}
+
 } // namespace
