@@ -3,6 +3,7 @@
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSString.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,6 +171,49 @@ TEST_F(DispatchTest, EveryModulesBracketIsEnteredAndOnlyAnUnloadedOnesIsLeftOut)
     m_Driver.Click(window, 15, 25);
     m_Driver.PumpUntilIdle();
     EXPECT_TRUE(g_BracketTrace.empty()) << g_BracketTrace;
+    window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A host that closes a plug-in from one of its handlers: the module (loaded without being pinned
+// in memory) removes its bracket as it unloads, and the Kit calls neither that bracket's leave
+// for the call under way nor anything of it afterwards.
+TEST_F(DispatchTest, AModuleUnloadedFromABracketedCallIsNeverCalledAgain)
+{
+    void* module = dlopen(BRACKET_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, module) << dlerror();
+    typedef bool (*FInstall)(int*, int*);
+    const FInstall install = reinterpret_cast<FInstall>(dlsym(module, "BracketModule_Install"));
+    ASSERT_NE(nullptr, install);
+    int enters = 0;
+    int leaves = 0;
+    ASSERT_TRUE(install(&enters, &leaves));
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    ASSERT_GT(enters, 0);
+    ASSERT_EQ(enters, leaves);
+
+    int entersAtClose = -1;
+    int leavesAtClose = -1;
+    bool unloaded = false;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            ASSERT_EQ(0, dlclose(module));
+            entersAtClose = enters;
+            leavesAtClose = leaves;
+            unloaded = dlopen(BRACKET_MODULE, RTLD_NOW | RTLD_NOLOAD) == nullptr;
+            NSApp()->StopModal();
+        });
+    NSApp()->RunModalForWindow(window);
+    ASSERT_TRUE(unloaded) << "the module stayed mapped; the test shows nothing";
+    EXPECT_GT(entersAtClose, leavesAtClose) << "closed inside its own bracket";
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(entersAtClose, enters);
+    EXPECT_EQ(leavesAtClose, leaves);
     window->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
