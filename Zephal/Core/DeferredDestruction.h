@@ -25,6 +25,7 @@
 // over. Whatever is still queued when the thread ends is destroyed with its thread storage.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -60,9 +61,12 @@ public:
 
     static void DestroyQueued(const void* owner);
 
-    // For observers (tests, diagnostics): the calling thread's scope depth and queue length.
+    // For observers (tests, diagnostics): the calling thread's scope depth and queue length, and
+    // the queue entries its queue has visited so far (each one queued is visited at most twice:
+    // the work does not grow faster than the objects handed over, whatever their owners).
     static int GetDepth();
     static size_t GetQueuedCount();
+    static uint64_t GetSteps();
 
 private:
     class IEntry
