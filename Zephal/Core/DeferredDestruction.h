@@ -19,6 +19,14 @@
 // destroyed with its model) takes its queued objects with it, since what they still refer to
 // (their parent, the timers they were given) may go with it.
 //
+// The limit: what a container still holds or has queued goes with the container, at once. A
+// container destroyed while a call into one of its objects runs destroys that object under the
+// call, so a container must never go from inside a call into its objects. The skin editor keeps
+// to this: a skin (its collections and their items) is replaced only from calls that no item is
+// part of; every action a skin's widget can run that restores a state or changes the skin (the
+// menu, Load Preset, Undo, Redo) is posted and runs once the widget's call has returned, and a
+// host restores a state from its own call.
+//
 // Ownership: queued objects are owned by the queue until destroyed; owners are keys only.
 //
 // Threads: per thread, no lock: an object is queued and destroyed on the thread that handed it
