@@ -20,9 +20,9 @@ namespace
 // after this library's own statics would have gone.
 struct SSlot
 {
-    std::atomic<uint64_t> word;
-    std::atomic<FDispatchBracket> enter;
-    std::atomic<FDispatchBracket> leave;
+    std::atomic<uint64_t> m_Word;
+    std::atomic<FDispatchBracket> m_Enter;
+    std::atomic<FDispatchBracket> m_Leave;
 };
 SSlot g_Slots[kMaxDispatchBrackets];
 
@@ -38,15 +38,16 @@ std::mutex& WriterLock()
 // writer changed while it was read: the pair it would have had is being added or removed).
 bool ReadSlot(const SSlot& slot, uint64_t& word, FDispatchBracket& enter, FDispatchBracket& leave)
 {
-    word = slot.word.load(std::memory_order_acquire);
+    word = slot.m_Word.load(std::memory_order_acquire);
     if ((word & kInUse) == 0)
     {
         return false;
     }
-    enter = slot.enter.load(std::memory_order_relaxed);
-    leave = slot.leave.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return slot.word.load(std::memory_order_relaxed) == word;
+    // A function written by a later add brings with it (release, acquire) the remove that
+    // changed the word before it: the second read of the word then differs.
+    enter = slot.m_Enter.load(std::memory_order_acquire);
+    leave = slot.m_Leave.load(std::memory_order_acquire);
+    return slot.m_Word.load(std::memory_order_relaxed) == word;
 }
 } // namespace
 
@@ -60,11 +61,11 @@ bool AddDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
     SSlot* free = nullptr;
     for (SSlot& slot : g_Slots)
     {
-        const uint64_t word = slot.word.load(std::memory_order_relaxed);
+        const uint64_t word = slot.m_Word.load(std::memory_order_relaxed);
         if ((word & kInUse) != 0)
         {
-            if (slot.enter.load(std::memory_order_relaxed) == enter &&
-                slot.leave.load(std::memory_order_relaxed) == leave)
+            if (slot.m_Enter.load(std::memory_order_relaxed) == enter &&
+                slot.m_Leave.load(std::memory_order_relaxed) == leave)
             {
                 return true;
             }
@@ -80,10 +81,10 @@ bool AddDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
     }
     // The slot's word was changed when its last pair went (before this write), and is changed
     // again once the new pair is written.
-    const uint64_t word = free->word.load(std::memory_order_relaxed);
-    free->enter.store(enter, std::memory_order_relaxed);
-    free->leave.store(leave, std::memory_order_relaxed);
-    free->word.store(word + 2 + kInUse, std::memory_order_release);
+    const uint64_t word = free->m_Word.load(std::memory_order_relaxed);
+    free->m_Enter.store(enter, std::memory_order_release);
+    free->m_Leave.store(leave, std::memory_order_release);
+    free->m_Word.store(word + 2 + kInUse, std::memory_order_release);
     return true;
 }
 
@@ -92,13 +93,12 @@ void RemoveDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
     std::lock_guard<std::mutex> hold(WriterLock());
     for (SSlot& slot : g_Slots)
     {
-        const uint64_t word = slot.word.load(std::memory_order_relaxed);
-        if ((word & kInUse) != 0 && slot.enter.load(std::memory_order_relaxed) == enter &&
-            slot.leave.load(std::memory_order_relaxed) == leave)
+        const uint64_t word = slot.m_Word.load(std::memory_order_relaxed);
+        if ((word & kInUse) != 0 && slot.m_Enter.load(std::memory_order_relaxed) == enter &&
+            slot.m_Leave.load(std::memory_order_relaxed) == leave)
         {
-            // A new generation, empty; the fence orders it before the writes of the next pair.
-            slot.word.store(word - kInUse + 2, std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_release);
+            // A new generation, empty (the lock orders it before the next pair's writes).
+            slot.m_Word.store(word - kInUse + 2, std::memory_order_relaxed);
         }
     }
 }
@@ -125,9 +125,9 @@ CDispatchBracketScope::~CDispatchBracketScope()
         const SEntered& entered = m_Entered[--m_Count];
         // Only a pair that is still in: one removed meanwhile may belong to a module that has
         // been unloaded since (a host that closes a plug-in from a handler of this call).
-        if (g_Slots[entered.slot].word.load(std::memory_order_acquire) == entered.word)
+        if (g_Slots[entered.m_Slot].m_Word.load(std::memory_order_acquire) == entered.m_Word)
         {
-            entered.leave();
+            entered.m_Leave();
         }
     }
 }

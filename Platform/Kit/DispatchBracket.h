@@ -19,8 +19,8 @@
 // own, so that the Kit never calls into code that is gone); nothing for a pair not added. A
 // call under way when its pair is removed does not call that pair's leave (the module may be
 // unloaded by then: a host that closes a plug-in from a handler); a pair removed and added
-// again is a new pair, whose leave only the calls entered after it call. A call reads each pair
-// whole: never one module's enter with another's leave.
+// again is a new pair, left only by the calls that entered it. A call reads each pair whole:
+// never one module's enter with another's leave.
 //
 // Threads: adding and removing are safe from any thread (a lock for writers; the Kit reads the
 // pairs without one); the functions run on the thread of the call they bracket. A module may
@@ -54,9 +54,9 @@ private:
     // A pair entered: its slot, the slot's word when it was read, and its leave.
     struct SEntered
     {
-        int slot;
-        uint64_t word;
-        FDispatchBracket leave;
+        int m_Slot;
+        uint64_t m_Word;
+        FDispatchBracket m_Leave;
     };
     SEntered m_Entered[kMaxDispatchBrackets];
     int m_Count;

@@ -23,46 +23,46 @@ struct CDeferredDestruction::SState
     {
         const void* owner;
         std::unique_ptr<IEntry> entry;
-        size_t nextOfOwner; // the owner's next entry, or kNone
+        size_t m_NextOfOwner; // the owner's next entry, or kNone
     };
     // An owner's entries still queued: the first and the last.
     struct SOwned
     {
-        size_t first;
-        size_t last;
+        size_t m_First;
+        size_t m_Last;
     };
 
     int depth = 0;
     // Vectors and a map, not deques: empty ones allocate nothing, and every thread that runs a
     // listener pass has them.
     std::vector<SQueued> queue;
-    size_t head = 0;
-    size_t waiting = 0;
-    std::unordered_map<const void*, SOwned> owned;
-    uint64_t steps = 0;
+    size_t m_Head = 0;
+    size_t m_Waiting = 0;
+    std::unordered_map<const void*, SOwned> m_Owned;
+    uint64_t m_Steps = 0;
 
     // Takes entry i (its owner's first) out of the queue.
     std::unique_ptr<IEntry> Take(size_t i)
     {
-        ++steps;
+        ++m_Steps;
         SQueued& queued = queue[i];
         std::unique_ptr<IEntry> entry = std::move(queued.entry);
         if (queued.owner != nullptr)
         {
-            auto it = owned.find(queued.owner);
-            if (queued.nextOfOwner == kNone)
+            auto it = m_Owned.find(queued.owner);
+            if (queued.m_NextOfOwner == kNone)
             {
-                owned.erase(it);
+                m_Owned.erase(it);
             }
             else
             {
-                it->second.first = queued.nextOfOwner;
+                it->second.m_First = queued.m_NextOfOwner;
             }
         }
-        if (--waiting == 0)
+        if (--m_Waiting == 0)
         {
             queue.clear();
-            head = 0;
+            m_Head = 0;
         }
         return entry;
     }
@@ -92,7 +92,7 @@ void CDeferredDestruction::Enter()
 void CDeferredDestruction::Leave()
 {
     SState& state = State();
-    if (--state.depth == 0 && state.waiting != 0)
+    if (--state.depth == 0 && state.m_Waiting != 0)
     {
         DestroyQueue(state);
     }
@@ -103,10 +103,10 @@ void CDeferredDestruction::DestroyQueue(SState& state)
     // One at a time from the head: a destruction may queue more, or take queued objects of its
     // own out of the queue (DestroyQueued).
     ++state.depth;
-    while (state.head < state.queue.size())
+    while (state.m_Head < state.queue.size())
     {
-        const size_t i = state.head++;
-        ++state.steps;
+        const size_t i = state.m_Head++;
+        ++state.m_Steps;
         if (state.queue[i].entry)
         {
             state.Take(i).reset();
@@ -120,14 +120,14 @@ void CDeferredDestruction::Queue(std::unique_ptr<IEntry> entry, const void* owne
     SState& state = State();
     const size_t i = state.queue.size();
     state.queue.push_back(SState::SQueued{owner, std::move(entry), kNone});
-    ++state.waiting;
+    ++state.m_Waiting;
     if (owner != nullptr)
     {
-        auto found = state.owned.emplace(owner, SState::SOwned{i, i});
+        auto found = state.m_Owned.emplace(owner, SState::SOwned{i, i});
         if (!found.second)
         {
-            state.queue[found.first->second.last].nextOfOwner = i;
-            found.first->second.last = i;
+            state.queue[found.first->second.m_Last].m_NextOfOwner = i;
+            found.first->second.m_Last = i;
         }
     }
     if (state.depth == 0)
@@ -146,12 +146,12 @@ void CDeferredDestruction::DestroyQueued(const void* owner)
     CScope scope;
     for (;;)
     {
-        auto it = state.owned.find(owner);
-        if (it == state.owned.end())
+        auto it = state.m_Owned.find(owner);
+        if (it == state.m_Owned.end())
         {
             break;
         }
-        state.Take(it->second.first).reset();
+        state.Take(it->second.m_First).reset();
     }
 }
 
@@ -162,12 +162,12 @@ int CDeferredDestruction::GetDepth()
 
 size_t CDeferredDestruction::GetQueuedCount()
 {
-    return State().waiting;
+    return State().m_Waiting;
 }
 
 uint64_t CDeferredDestruction::GetSteps()
 {
-    return State().steps;
+    return State().m_Steps;
 }
 
 } // namespace Core
