@@ -1,6 +1,7 @@
 #include "Platform/Kit/DispatchBracket.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace Platform
@@ -10,19 +11,43 @@ namespace Kit
 
 namespace
 {
+// One slot per pair. Its word publishes it: the slot's generation (one more at every add and
+// every remove, never reused) shifted left by one, and the low bit set while a pair is in. A
+// writer changes the word before it writes a new pair (remove, then add), so a reader that reads
+// the same word before and after reading the two functions has read one pair, added once.
+//
 // Trivially destructible storage: a module that unloads at process exit may remove its pair
 // after this library's own statics would have gone.
-struct SPair
+struct SSlot
 {
-    std::atomic<FDispatchBracket> enter;
-    std::atomic<FDispatchBracket> leave;
+    std::atomic<uint64_t> m_Word;
+    std::atomic<FDispatchBracket> m_Enter;
+    std::atomic<FDispatchBracket> m_Leave;
 };
-SPair g_Pairs[kMaxDispatchBrackets];
+SSlot g_Slots[kMaxDispatchBrackets];
+
+constexpr uint64_t kInUse = 1;
 
 std::mutex& WriterLock()
 {
     static std::mutex* lock = new std::mutex; // never destroyed, for the same reason
     return *lock;
+}
+
+// The slot's pair and the word it was published under; false for an empty slot (or one that a
+// writer changed while it was read: the pair it would have had is being added or removed).
+bool ReadSlot(const SSlot& slot, uint64_t& word, FDispatchBracket& enter, FDispatchBracket& leave)
+{
+    word = slot.m_Word.load(std::memory_order_acquire);
+    if ((word & kInUse) == 0)
+    {
+        return false;
+    }
+    // A function written by a later add brings with it (release, acquire) the remove that
+    // changed the word before it: the second read of the word then differs.
+    enter = slot.m_Enter.load(std::memory_order_acquire);
+    leave = slot.m_Leave.load(std::memory_order_acquire);
+    return slot.m_Word.load(std::memory_order_relaxed) == word;
 }
 } // namespace
 
@@ -33,52 +58,61 @@ bool AddDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
         return false;
     }
     std::lock_guard<std::mutex> hold(WriterLock());
-    int free = -1;
-    for (int i = 0; i < kMaxDispatchBrackets; ++i)
+    SSlot* free = nullptr;
+    for (SSlot& slot : g_Slots)
     {
-        const FDispatchBracket e = g_Pairs[i].enter.load(std::memory_order_acquire);
-        if (e == enter && g_Pairs[i].leave.load(std::memory_order_acquire) == leave)
+        const uint64_t word = slot.m_Word.load(std::memory_order_relaxed);
+        if ((word & kInUse) != 0)
         {
-            return true;
+            if (slot.m_Enter.load(std::memory_order_relaxed) == enter &&
+                slot.m_Leave.load(std::memory_order_relaxed) == leave)
+            {
+                return true;
+            }
         }
-        if (e == nullptr && free < 0)
+        else if (free == nullptr)
         {
-            free = i;
+            free = &slot;
         }
     }
-    if (free < 0)
+    if (free == nullptr)
     {
         return false;
     }
-    // The leave first, the enter last: a reader that sees the enter sees its leave.
-    g_Pairs[free].leave.store(leave, std::memory_order_release);
-    g_Pairs[free].enter.store(enter, std::memory_order_release);
+    // The slot's word was changed when its last pair went (before this write), and is changed
+    // again once the new pair is written.
+    const uint64_t word = free->m_Word.load(std::memory_order_relaxed);
+    free->m_Enter.store(enter, std::memory_order_release);
+    free->m_Leave.store(leave, std::memory_order_release);
+    free->m_Word.store(word + 2 + kInUse, std::memory_order_release);
     return true;
 }
 
 void RemoveDispatchBracket(FDispatchBracket enter, FDispatchBracket leave)
 {
     std::lock_guard<std::mutex> hold(WriterLock());
-    for (SPair& pair : g_Pairs)
+    for (SSlot& slot : g_Slots)
     {
-        if (pair.enter.load(std::memory_order_acquire) == enter &&
-            pair.leave.load(std::memory_order_acquire) == leave)
+        const uint64_t word = slot.m_Word.load(std::memory_order_relaxed);
+        if ((word & kInUse) != 0 && slot.m_Enter.load(std::memory_order_relaxed) == enter &&
+            slot.m_Leave.load(std::memory_order_relaxed) == leave)
         {
-            pair.enter.store(nullptr, std::memory_order_release);
-            pair.leave.store(nullptr, std::memory_order_release);
+            // A new generation, empty (the lock orders it before the next pair's writes).
+            slot.m_Word.store(word - kInUse + 2, std::memory_order_relaxed);
         }
     }
 }
 
 CDispatchBracketScope::CDispatchBracketScope() : m_Count(0)
 {
-    for (SPair& pair : g_Pairs)
+    for (int i = 0; i < kMaxDispatchBrackets; ++i)
     {
-        const FDispatchBracket enter = pair.enter.load(std::memory_order_acquire);
-        const FDispatchBracket leave = pair.leave.load(std::memory_order_acquire);
-        if (enter != nullptr && leave != nullptr)
+        uint64_t word = 0;
+        FDispatchBracket enter = nullptr;
+        FDispatchBracket leave = nullptr;
+        if (ReadSlot(g_Slots[i], word, enter, leave))
         {
-            m_Leaves[m_Count++] = leave;
+            m_Entered[m_Count++] = SEntered{i, word, leave};
             enter();
         }
     }
@@ -88,7 +122,13 @@ CDispatchBracketScope::~CDispatchBracketScope()
 {
     while (m_Count > 0)
     {
-        m_Leaves[--m_Count]();
+        const SEntered& entered = m_Entered[--m_Count];
+        // Only a pair that is still in: one removed meanwhile may belong to a module that has
+        // been unloaded since (a host that closes a plug-in from a handler of this call).
+        if (g_Slots[entered.m_Slot].m_Word.load(std::memory_order_acquire) == entered.m_Word)
+        {
+            entered.m_Leave();
+        }
     }
 }
 

@@ -16,10 +16,18 @@
 // AddDispatchBracket(enter, leave): both must be given (otherwise nothing happens); a pair
 // already added is not added twice. At most kMaxDispatchBrackets pairs; false past that.
 // RemoveDispatchBracket(enter, leave): takes the pair out (a module that unloads removes its
-// own, so that the Kit never calls into code that is gone); nothing for a pair not added.
+// own, so that the Kit never calls into code that is gone); nothing for a pair not added. A
+// call under way when its pair is removed does not call that pair's leave (the module may be
+// unloaded by then: a host that closes a plug-in from a handler); a pair removed and added
+// again is a new pair, left only by the calls that entered it. A call reads each pair whole:
+// never one module's enter with another's leave.
 //
 // Threads: adding and removing are safe from any thread (a lock for writers; the Kit reads the
-// pairs without one); the functions run on the thread of the call they bracket.
+// pairs without one); the functions run on the thread of the call they bracket. A module may
+// unload right after removing its pair on the thread that runs the Kit's loops, or while none
+// of its functions runs; the Kit cannot stop another thread that is entering a pair already read.
+
+#include <cstdint>
 
 namespace Platform
 {
@@ -43,7 +51,14 @@ public:
     CDispatchBracketScope& operator=(const CDispatchBracketScope&) = delete;
 
 private:
-    FDispatchBracket m_Leaves[kMaxDispatchBrackets];
+    // A pair entered: its slot, the slot's word when it was read, and its leave.
+    struct SEntered
+    {
+        int m_Slot;
+        uint64_t m_Word;
+        FDispatchBracket m_Leave;
+    };
+    SEntered m_Entered[kMaxDispatchBrackets];
     int m_Count;
 };
 

@@ -19,12 +19,21 @@
 // destroyed with its model) takes its queued objects with it, since what they still refer to
 // (their parent, the timers they were given) may go with it.
 //
+// The limit: what a container still holds or has queued goes with the container, at once. A
+// container destroyed while a call into one of its objects runs destroys that object under the
+// call, so a container must never go from inside a call into its objects. The skin editor keeps
+// to this: a skin (its collections and their items) is replaced only from calls that no item is
+// part of; every action a skin's widget can run that restores a state or changes the skin (the
+// menu, Load Preset, Undo, Redo) is posted and runs once the widget's call has returned, and a
+// host restores a state from its own call.
+//
 // Ownership: queued objects are owned by the queue until destroyed; owners are keys only.
 //
 // Threads: per thread, no lock: an object is queued and destroyed on the thread that handed it
 // over. Whatever is still queued when the thread ends is destroyed with its thread storage.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -60,9 +69,12 @@ public:
 
     static void DestroyQueued(const void* owner);
 
-    // For observers (tests, diagnostics): the calling thread's scope depth and queue length.
+    // For observers (tests, diagnostics): the calling thread's scope depth and queue length, and
+    // the queue entries its queue has visited so far (each one queued is visited at most twice:
+    // the work does not grow faster than the objects handed over, whatever their owners).
     static int GetDepth();
     static size_t GetQueuedCount();
+    static uint64_t GetSteps();
 
 private:
     class IEntry

@@ -3,6 +3,7 @@
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSString.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -171,6 +172,71 @@ TEST_F(DispatchTest, EveryModulesBracketIsEnteredAndOnlyAnUnloadedOnesIsLeftOut)
     m_Driver.PumpUntilIdle();
     EXPECT_TRUE(g_BracketTrace.empty()) << g_BracketTrace;
     window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The test's plug-in: a module with a bracket of its own that counts its calls, loaded without
+// being pinned in memory (nullptr when it cannot be loaded).
+void* LoadBracketModule(int* enters, int* leaves)
+{
+    void* module = dlopen(BRACKET_MODULE, RTLD_NOW | RTLD_LOCAL);
+    typedef bool (*FInstall)(int*, int*);
+    const FInstall install =
+        module ? reinterpret_cast<FInstall>(dlsym(module, "BracketModule_Install")) : nullptr;
+    if (install == nullptr || !install(enters, leaves))
+    {
+        ADD_FAILURE() << "cannot load " << BRACKET_MODULE << ": " << dlerror();
+        return nullptr;
+    }
+    return module;
+}
+
+// A host that closes a plug-in from one of its handlers, and opens it again there: the module
+// removes its bracket as it unloads, and the Kit calls neither that bracket's leave for the call
+// under way nor anything of it afterwards; the module loaded again (its functions may well be
+// at the same addresses) is left only by the calls that entered it.
+TEST_F(DispatchTest, AModuleUnloadedFromABracketedCallIsNeverCalledAgain)
+{
+    int enters = 0;
+    int leaves = 0;
+    void* module = LoadBracketModule(&enters, &leaves);
+    ASSERT_NE(nullptr, module);
+    CNSWindow* window = MakeWindow(100, 100, kNSTitledWindowMask);
+    window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    ASSERT_GT(enters, 0);
+    ASSERT_EQ(enters, leaves);
+
+    int entersAtClose = -1;
+    int leavesAtClose = -1;
+    bool unloaded = false;
+    int entersAgain = 0;
+    int leavesAgain = 0;
+    void* again = nullptr;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            EXPECT_EQ(0, dlclose(module));
+            entersAtClose = enters;
+            leavesAtClose = leaves;
+            unloaded = dlopen(BRACKET_MODULE, RTLD_NOW | RTLD_NOLOAD) == nullptr;
+            again = LoadBracketModule(&entersAgain, &leavesAgain);
+            NSApp()->StopModal();
+        });
+    NSApp()->RunModalForWindow(window);
+    ASSERT_TRUE(unloaded) << "the module stayed mapped; the test shows nothing";
+    EXPECT_GT(entersAtClose, leavesAtClose) << "closed inside its own bracket";
+    EXPECT_EQ(entersAgain, leavesAgain);
+    m_Driver.Click(window, 15, 25);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(entersAtClose, enters);
+    EXPECT_EQ(leavesAtClose, leaves);
+    EXPECT_GT(entersAgain, 0);
+    EXPECT_EQ(entersAgain, leavesAgain);
+    window->Close();
+    if (again != nullptr)
+        dlclose(again);
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Zephal::Core::CDeferredDestruction;
 
@@ -168,6 +169,74 @@ TEST(DeferredDestructionTest, AnObjectRemovedByItsOwnListenerGoesAfterTheOutermo
         EXPECT_EQ("run after changed run after ", trace);
     }
     EXPECT_EQ("run after changed run after ~", trace);
+}
+
+// A large count drop: the items removed are queued with their collection as owner, and each,
+// as it goes, takes the queue of a collection of its own with it (none queued). Whether the
+// scope's end destroys them or their collection goes first and takes its own (beside another
+// collection's), they go in the order they were handed over, and the queue's work grows with
+// their number, not with its square.
+class CNumbered
+{
+public:
+    CNumbered(std::vector<int>& order, int number) : m_Order(order), m_Number(number) {}
+    ~CNumbered()
+    {
+        m_Order.push_back(m_Number);
+        CDeferredDestruction::DestroyQueued(this); // its nested collection's
+    }
+
+private:
+    std::vector<int>& m_Order;
+    int m_Number;
+};
+
+TEST(DeferredDestructionTest, AManyItemDropDrainsInStepsProportionalToItsSize)
+{
+    constexpr int kCount = 4000;
+    struct SCase
+    {
+        const char* name;
+        bool collectionGoesFirst;
+    };
+    const SCase cases[] = {{"the scope's end destroys them", false},
+                           {"their collection takes them, the other's stay", true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int collection = 0;
+        int other = 0;
+        std::vector<int> order;
+        const uint64_t before = CDeferredDestruction::GetSteps();
+        {
+            CDeferredDestruction::CScope scope;
+            for (int i = 0; i < kCount; ++i)
+            {
+                CDeferredDestruction::Destroy(std::make_unique<CNumbered>(order, i),
+                                              i % 2 == 0 ? &collection : &other);
+            }
+            if (c.collectionGoesFirst)
+            {
+                CDeferredDestruction::DestroyQueued(&collection);
+                ASSERT_EQ(static_cast<size_t>(kCount / 2), order.size());
+                EXPECT_EQ(static_cast<size_t>(kCount / 2), CDeferredDestruction::GetQueuedCount());
+            }
+        }
+        EXPECT_EQ(0u, CDeferredDestruction::GetQueuedCount());
+        ASSERT_EQ(static_cast<size_t>(kCount), order.size());
+        std::vector<int> expected;
+        for (int i = 0; i < kCount; ++i)
+        {
+            if (!c.collectionGoesFirst || i % 2 == 0)
+                expected.push_back(i);
+        }
+        for (int i = 1; c.collectionGoesFirst && i < kCount; i += 2)
+        {
+            expected.push_back(i);
+        }
+        EXPECT_EQ(expected, order);
+        EXPECT_LE(CDeferredDestruction::GetSteps() - before, static_cast<uint64_t>(4 * kCount));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -702,6 +703,63 @@ TEST_F(AudioPluginSkinGUITest, TheMenuActionRunsAfterTheGestureOnTheUIThread)
     EXPECT_EQ(1, editor.menus);
     m_Driver.PumpUntilIdle();
     EXPECT_EQ(1, editor.menus) << "once per execution";
+}
+
+// A history whose every step restores a state that names another skin, as undoing a skin
+// choice does.
+class CSkinRestoringHistory : public CCountingHistory
+{
+public:
+    bool CanRedo() override { return true; }
+    bool CanUndo() override { return true; }
+    void Redo() override { Restore(); }
+    void Undo() override { Restore(); }
+    std::function<void()> Restore;
+};
+
+// A collection's item may hold the button of a history step that replaces the skin, and with it
+// the item and its collection. The step runs once the button's click has returned (ASan: nothing
+// runs in the item after it went), so a whole skin never goes from inside a call into one of its
+// items: the limit of the deferred destruction, which takes only items let go one by one.
+TEST_F(AudioPluginSkinGUITest, AnItemsHistoryButtonThatReplacesTheSkinRunsAfterItsClick)
+{
+    WriteSkin("Skins/other.xml", 60, 40);
+    for (const char* action : {"Undo", "Redo"})
+    {
+        SCOPED_TRACE(action);
+        EXPECT_TRUE(m_Folder.WriteFile(
+            "Skins/default.xml",
+            std::string("<SKIN width=\"120\" height=\"80\"><COLLECTION id=\"c\" count=\"1\">"
+                        "<INVISIBLE_ACTION_BUTTON action_id=\"") +
+                action + "\" width=\"120\" height=\"80\"/></COLLECTION></SKIN>"));
+        CSkinRestoringHistory history;
+        int steps = 0;
+        history.Restore = [&]
+        {
+            ++steps;
+            Serialization::CMemDataObject other;
+            other.WriteBool("useDefault", false);
+            other.WriteString("skinFile", "Skins/other.xml");
+            m_Editor->Deserialize(other);
+        };
+        m_Connections.SetHistory(&history);
+        m_Editor->SetConnections(&m_Connections);
+        ASSERT_TRUE(m_Editor->Open(Parent()));
+        ASSERT_EQ(1, SkinCollectionCount(m_Editor->GetSkinWindow(), "c"));
+        m_Editor->Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+        m_Driver.Click(m_Host->window, 60, 40);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(1, steps);
+        EXPECT_EQ(Core::C2DSize(60, 40), m_Editor->GetSkinWindow().GetSize());
+        EXPECT_EQ(-1, SkinCollectionCount(m_Editor->GetSkinWindow(), "c"));
+        m_Editor->Close();
+        m_Editor->SetConnections(nullptr);
+        m_Connections.SetHistory(&m_History);
+        m_Editor.reset(new CAudioPluginSkinGUI(m_DataFolder.c_str()));
+        m_Editor->GetSkinWindow().SetShowReport(false);
+    }
 }
 
 TEST_F(AudioPluginSkinGUITest, AnUndoPostOutlivedByItsActionDoesNothing)
