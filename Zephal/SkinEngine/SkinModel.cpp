@@ -1139,19 +1139,108 @@ bool IsItemObjectOf(const char* id, const std::string& collection)
 }
 } // namespace
 
-void CSkinModel::HoldItemValues(const CState& state)
+bool CSkinModel::CouldBeItemObject(const std::string& id, size_t from) const
 {
-    auto held = [this](const char* id)
+    const size_t bracket = id.find('[', from);
+    if (bracket == std::string::npos || bracket == 0)
     {
-        if (m_PersistentObjects.Find(id) != nullptr)
+        return false;
+    }
+    const std::string outer = id.substr(0, bracket);
+    const auto* collection =
+        FindDynamicObject<DataModel::IConstCollection>(m_AllObjects, outer.c_str(), false);
+    if (collection == nullptr)
+    {
+        return false;
+    }
+    // A whole index as items are named (digits, no sign, no leading zero) below the maximum.
+    const size_t close = id.find(']', bracket);
+    if (close == std::string::npos || close == bracket + 1 ||
+        (id[bracket + 1] == '0' && close > bracket + 2))
+    {
+        return false;
+    }
+    const auto* built = dynamic_cast<const CSkinCollection*>(collection);
+    const long long maximum =
+        built != nullptr ? built->GetMaxCount() : CSkinCollectionBase::kMaxCount;
+    long long index = 0;
+    for (size_t at = bracket + 1; at < close; ++at)
+    {
+        if (id[at] < '0' || id[at] > '9')
         {
             return false;
         }
-        for (const SHeldCount& count : m_HeldCounts)
+        index = index * 10 + (id[at] - '0');
+        if (index >= maximum)
         {
-            if (IsItemObjectOf(id, count.id))
+            return false;
+        }
+    }
+    // Items are made from one template: the first item shows what each has. With no item
+    // there is nothing to compare with, and the value is kept.
+    if (collection->GetCount() <= 0)
+    {
+        return true;
+    }
+    const std::string first = outer + "[0]" + id.substr(close + 1);
+    if (m_PersistentObjects.Find(first.c_str()) != nullptr)
+    {
+        return true;
+    }
+    // An object of an item of an item's collection ("c[5].i[2].p"): the next collection.
+    const size_t next = bracket + 3;
+    return first.find('[', next) != std::string::npos && CouldBeItemObject(first, next);
+}
+
+bool CSkinModel::IsStoredItemValue(const char* name, bool count)
+{
+    const std::string id = ObjectOf(name, count);
+    if (m_PersistentObjects.Find(id.c_str()) != nullptr)
+    {
+        return false;
+    }
+    if (CouldBeItemObject(id))
+    {
+        return true;
+    }
+    // Of a collection of this model, but no item of it can have it: dropped, and told once.
+    const size_t bracket = id.find('[');
+    if (bracket != std::string::npos && bracket > 0 &&
+        FindDynamicObject<DataModel::IConstCollection>(m_AllObjects, id.substr(0, bracket).c_str(),
+                                                       false) != nullptr)
+    {
+        m_DroppedIds.insert(name);
+    }
+    return false;
+}
+
+void CSkinModel::LogDroppedValues()
+{
+    Core::IMessageLog* log = m_AllObjects.GetMessageLog();
+    if (m_DroppedIds.empty() || log == nullptr)
+    {
+        m_DroppedIds.clear();
+        return;
+    }
+    Core::CCharString message;
+    message.Format("The stored values of %d objects that no collection item can have were "
+                   "dropped (the first: '",
+                   static_cast<int>(m_DroppedIds.size()));
+    AppendQuotedValue(message, m_DroppedIds.begin()->c_str());
+    message.Append("')");
+    log->AddMessage(Core::IMessageLog::kWarning, message.GetString(), 0);
+    m_DroppedIds.clear();
+}
+
+void CSkinModel::HoldItemValues(const CState& state)
+{
+    auto held = [this](const char* id, bool count = false)
+    {
+        for (const SHeldCount& refused : m_HeldCounts)
+        {
+            if (IsItemObjectOf(id, refused.id))
             {
-                return true;
+                return IsStoredItemValue(id, count);
             }
         }
         return false;
@@ -1186,7 +1275,7 @@ void CSkinModel::HoldItemValues(const CState& state)
     }
     for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
     {
-        if (held(item.GetName()))
+        if (held(item.GetName(), true))
         {
             if (item.IsCount())
             {
@@ -1203,12 +1292,14 @@ void CSkinModel::HoldItemValues(const CState& state)
 void CSkinModel::AppendHeldValues(CState& state, const CState& held,
                                   const std::string& collection) const
 {
-    // Those of the collection's items, or (no collection) those whose objects are still not
-    // there.
-    auto taken = [this, &collection](const char* id)
+    // Those of the collection's items, or (no collection) all: each only while its object is
+    // not there (the object writes its own value) and once.
+    std::unordered_set<std::string> written;
+    auto taken = [this, &collection, &written](const char* id, bool count = false)
     {
-        return collection.empty() ? m_PersistentObjects.Find(id) == nullptr
-                                  : IsItemObjectOf(id, collection);
+        return (collection.empty() || IsItemObjectOf(id, collection)) &&
+               m_PersistentObjects.Find(ObjectOf(id, count).c_str()) == nullptr &&
+               written.insert(std::string(count ? "#" : "") + id).second;
     };
     for (const CState::ParamState& item : held.GetParamStates())
     {
@@ -1240,7 +1331,7 @@ void CSkinModel::AppendHeldValues(CState& state, const CState& held,
     }
     for (const CState::CollectionCountState& item : held.GetCollectionCountStates())
     {
-        if (taken(item.GetName()))
+        if (taken(item.GetName(), true))
         {
             if (item.IsCount())
             {
@@ -1479,29 +1570,18 @@ void CSkinModel::ApplyValues(const CState& state, SMissing& missing, bool retry)
     missing = std::move(still);
 }
 
-bool CSkinModel::IsUnmadeItemObject(const char* id) const
+bool CSkinModel::IsUnmadeItemObject(const char* id, bool count)
 {
-    // An object of an item ("<collection>[<index>]..."), of a collection this model has, that
-    // is not there, and not held already for a refused count.
-    const char* bracket = std::strchr(id, '[');
-    if (bracket == nullptr || bracket == id || m_PersistentObjects.Find(id) != nullptr)
+    // Not held already for a refused count, and an object some item could have that is not
+    // there.
+    for (const SHeldCount& refused : m_HeldCounts)
     {
-        return false;
-    }
-    const std::string outer(id, static_cast<size_t>(bracket - id));
-    if (FindDynamicObject<DataModel::IConstCollection>(m_AllObjects, outer.c_str(), false) ==
-        nullptr)
-    {
-        return false;
-    }
-    for (const SHeldCount& count : m_HeldCounts)
-    {
-        if (IsItemObjectOf(id, count.id))
+        if (IsItemObjectOf(id, refused.id))
         {
             return false;
         }
     }
-    return true;
+    return IsStoredItemValue(id, count);
 }
 
 void CSkinModel::HoldUnmadeValues(const CState& state, const SMissing& missing)
@@ -1524,7 +1604,7 @@ void CSkinModel::HoldUnmadeValues(const CState& state, const SMissing& missing)
             m_UnmadeValues.AddStringState(strings[i].GetName(), strings[i].GetValue().GetString());
     for (const CState::CollectionCountState* item : missing.counts)
     {
-        if (!IsUnmadeItemObject(item->GetName()))
+        if (!IsUnmadeItemObject(item->GetName(), true))
             continue;
         if (item->IsCount())
             m_UnmadeValues.AddCollectionCountState(item->GetName(), item->GetValue());
@@ -1587,6 +1667,25 @@ void CSkinModel::RestoreUnmadeValues(const char* id)
     ApplyValues(stored, missing, false);
 }
 
+std::vector<std::string> CSkinModel::GetWaitingValueIds() const
+{
+    std::vector<std::string> ids;
+    for (const CState* held : {&m_UnmadeValues, &m_HeldValues})
+    {
+        for (const auto& item : held->GetParamStates())
+            ids.emplace_back(item.GetName());
+        for (const auto& item : held->GetCurveStates())
+            ids.emplace_back(item.GetName());
+        for (const auto& item : held->GetSurfaceStates())
+            ids.emplace_back(item.GetName());
+        for (const auto& item : held->GetStringStates())
+            ids.emplace_back(item.GetName());
+        for (const auto& item : held->GetCollectionCountStates())
+            ids.emplace_back(item.GetName());
+    }
+    return ids;
+}
+
 void CSkinModel::ApplyState(const CState& state)
 {
     // Items a restored value removes go once the whole state is in.
@@ -1612,6 +1711,7 @@ void CSkinModel::ApplyState(const CState& state)
     m_HeldValues.Clear();
     m_UnmadeValues.Clear();
     m_UnmadeIds.clear();
+    m_DroppedIds.clear();
     SMissing missing;
     for (const CState::CollectionCountState* item : OuterFirst(state.GetCollectionCountStates()))
     {
@@ -1649,6 +1749,7 @@ void CSkinModel::ApplyState(const CState& state)
         ApplyValues(state, missing, true);
         HoldUnmadeValues(state, missing);
     }
+    LogDroppedValues();
     Enable(true);
 }
 

@@ -67,6 +67,7 @@
 #include "Zephal/System/TimerProvider.h"
 
 #include <deque>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -462,7 +463,8 @@ public:
     // Fills the state (cleared first) from the persistent objects, and with what the last
     // applied state held for counts that could not be built and for items not there (see
     // ApplyState), in the order of CState::Order. What a state restores, capturing gives back
-    // unchanged.
+    // unchanged. A held value is written only while its object is not there (the object writes
+    // its own) and once.
     void CaptureState(CState& state) const;
     // Applies a state: switches the model off, pauses the links, updates the proxies, sets the
     // collection counts (outer collections before the collections of their items, whatever the
@@ -487,8 +489,16 @@ public:
     // the log, the captured state holds it as long as its object is not there, and the object
     // takes it when its item is made (MakePersistent), before its changes are heard. Values of
     // objects that are no item of this model's collections are skipped without a word, as
-    // before.
+    // before. Held, for a refused count or for an item not there, is only what some item could
+    // take: a whole index as items are named, below the collection's maximum, of an object its
+    // items have (as its first item shows; with no item, kept); the values of a collection's
+    // items that no item can have ("c[abc].p", "c[-1].p", "c[99999999].p" of a maximum of 8,
+    // "c[1].gone") are dropped, and one warning for the whole state names how many and the
+    // first.
     void ApplyState(const CState& state);
+    // The identifiers of the stored values (and counts) that the last applied state left
+    // waiting for their items: of items not there and of the items of refused counts.
+    std::vector<std::string> GetWaitingValueIds() const;
 
 private:
     // (identifier, linker, owner) of AddObjectLink; linkers are not owned.
@@ -517,6 +527,9 @@ private:
     // identifiers of those objects (of a count: its collection).
     CState m_UnmadeValues;
     std::unordered_set<std::string> m_UnmadeIds;
+    // The stored values that no item can have, of the state being applied (ordered: the
+    // message names the first).
+    std::set<std::string> m_DroppedIds;
     // Applies what the state held for an object of an item made just now.
     void RestoreUnmadeValues(const char* id);
     // The items of a state that named no object when applied (indices into the lists).
@@ -546,7 +559,18 @@ private:
     // Sets the stored values (with retry, only those missing names) and leaves in missing the
     // values whose objects are not there.
     void ApplyValues(const CState& state, SMissing& missing, bool retry);
-    bool IsUnmadeItemObject(const char* id) const;
+    // Whether some item of a collection of this model could have the object: a whole index,
+    // as items are named, below the collection's maximum, and an object its items have
+    // (nested collections alike). The collection is the one before the first '[' from
+    // position from on.
+    bool CouldBeItemObject(const std::string& id, size_t from = 0) const;
+    // Whether a stored value (or count) of an object that is not there may wait for an item
+    // (CouldBeItemObject); one of a collection of this model that no item can have is noted
+    // as dropped.
+    bool IsStoredItemValue(const char* name, bool count);
+    // One warning for the values of the state noted as dropped.
+    void LogDroppedValues();
+    bool IsUnmadeItemObject(const char* id, bool count = false);
     void HoldUnmadeValues(const CState& state, const SMissing& missing);
 
     template <class Kind, class Accepted>

@@ -7,17 +7,28 @@
 //
 // Documents are XML data objects (root "State", the object's keys at the root), as text.
 //
+// Text alone misses a restore that loses items: the values stored for items that are not there
+// wait for them and are saved again unchanged. For a skin model the round trip therefore also
+// compares the live model (ReadLiveModel: the count of every collection and the value of every
+// persistent object) before saving and after restoring, and holds only when they are the same
+// and nothing waits for an item after the restore that did not wait before. A skin whose counts
+// follow what no state holds (the audio, a value that is not persistent) differs there by
+// design: compare it before such a count moves.
+//
 // Threads: the thread of the objects saved and restored; nothing is shared.
 
 #include "Zephal/Serialization/Serialize.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Zephal
 {
 namespace SkinEngine
 {
+
+class CSkinModel;
 
 struct SStateRoundTrip
 {
@@ -27,9 +38,29 @@ struct SStateRoundTrip
     std::string savedAgain;
     // Whether the fresh load read the first document back.
     bool restored = false;
+    // For a skin model (RoundTripModelState): how the live model after the restore differs from
+    // the one saved (CompareLiveModels); empty when it does not, or when nothing was compared.
+    std::string liveDifference;
 
-    bool Holds() const { return restored && !saved.empty() && saved == savedAgain; }
+    bool Holds() const
+    {
+        return restored && !saved.empty() && saved == savedAgain && liveDifference.empty();
+    }
 };
+
+// What a skin model shows now: "<collection>.count=<n>" for every collection (persistent or
+// not), "<id>=<value>" for every persistent parameter and string (curves and surfaces by
+// name), in name order; and the identifiers of the stored values that wait for their items
+// (CSkinModel::GetWaitingValueIds), in name order.
+struct SLiveModel
+{
+    std::vector<std::string> values;
+    std::vector<std::string> waiting;
+};
+SLiveModel ReadLiveModel(const CSkinModel& model);
+// Empty when after shows every count and value before showed, and nothing waits for an item
+// after that did not wait before; otherwise the differences, one a line.
+std::string CompareLiveModels(const SLiveModel& before, const SLiveModel& after);
 
 // The object's document as text; empty when the object or the document refused the save.
 std::string SaveStateText(const Serialization::ISerializable& object);
@@ -42,6 +73,10 @@ bool LoadStateText(Serialization::ISerializable& object, const std::string& text
 // document there and saves it again.
 SStateRoundTrip RoundTripState(const Serialization::ISerializable& loaded,
                                const std::function<Serialization::ISerializable*()>& freshLoad);
+// RoundTripState of a skin model, which also compares the live models (liveDifference): the
+// loaded one before saving, the fresh one after restoring.
+SStateRoundTrip RoundTripModelState(const CSkinModel& loaded,
+                                    const std::function<CSkinModel*()>& freshLoad);
 
 } // namespace SkinEngine
 } // namespace Zephal

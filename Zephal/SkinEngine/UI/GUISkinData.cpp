@@ -1,5 +1,6 @@
 #include "Zephal/SkinEngine/UI/GUISkinData.h"
 
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/GUI/ChildCreate.h"
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/Graphics/FontManager.h"
@@ -7,16 +8,41 @@
 #include "Zephal/SkinEngine/UI/SkinWidgetOpenList.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Zephal
 {
 namespace SkinEngine
 {
 
+// Ends the share of the skin's gesture of a source that went while its gesture was open, when
+// destroyed: once the call that removed the source (the change its own gesture made) returns.
+class CGUISkinData::CGestureShareEnd
+{
+public:
+    explicit CGestureShareEnd(CGUISkinData& data)
+        : m_Data(data), m_Generation(data.m_GestureGeneration)
+    {
+    }
+    ~CGestureShareEnd()
+    {
+        if (m_Generation == m_Data.m_GestureGeneration)
+        {
+            m_Data.OnSourceCaptureEnd();
+        }
+    }
+    CGestureShareEnd(const CGestureShareEnd&) = delete;
+    CGestureShareEnd& operator=(const CGestureShareEnd&) = delete;
+
+private:
+    CGUISkinData& m_Data;
+    const unsigned m_Generation;
+};
+
 CGUISkinData::CGUISkinData(System::ITimerProvider* timerProvider,
                            System::IThreadInvoker* threadInvoker, Core::IMessageLog* log)
     : m_Model(timerProvider, threadInvoker, log), m_RefreshPriority(0), m_OpenGestures(0),
-      m_SourceBeginCommand(this, &CGUISkinData::OnSourceCaptureBegin),
+      m_GestureGeneration(0), m_SourceBeginCommand(this, &CGUISkinData::OnSourceCaptureBegin),
       m_SourceEndCommand(this, &CGUISkinData::OnSourceCaptureEnd)
 {
 }
@@ -24,6 +50,7 @@ CGUISkinData::CGUISkinData(System::ITimerProvider* timerProvider,
 CGUISkinData::~CGUISkinData()
 {
     Clear();
+    Core::CDeferredDestruction::DestroyQueued(this);
 }
 
 bool CGUISkinData::Register(const void* object)
@@ -104,10 +131,18 @@ void CGUISkinData::RemoveCaptureSource(Core::IConstCapture* source)
     {
         return;
     }
-    m_CaptureSources.erase(std::remove(m_CaptureSources.begin(), m_CaptureSources.end(), source),
-                           m_CaptureSources.end());
+    const auto gone = std::remove(m_CaptureSources.begin(), m_CaptureSources.end(), source);
+    const bool subscribed = gone != m_CaptureSources.end();
+    m_CaptureSources.erase(gone, m_CaptureSources.end());
     source->GetBeginCaptureEvent().RemoveListener(&m_SourceBeginCommand);
     source->GetEndCaptureEvent().RemoveListener(&m_SourceEndCommand);
+    if (subscribed && source->IsCaptured() && m_OpenGestures > 0)
+    {
+        // A collection item that its own gesture removes never tells its end here: its share
+        // ends once the change that removed it is over, so that the change is in the step.
+        Core::CDeferredDestruction::Destroy(
+            std::unique_ptr<CGestureShareEnd>(new CGestureShareEnd(*this)), this);
+    }
 }
 
 void CGUISkinData::OnSourceCaptureBegin()
@@ -179,6 +214,8 @@ void CGUISkinData::Clear()
     }
     m_CaptureSources.clear();
     m_OpenGestures = 0;
+    // The shares of removed sources still to end belong to the gesture that ends here.
+    ++m_GestureGeneration;
 
     Unload();
     m_Model.Clear();

@@ -6,7 +6,10 @@
 //
 // Gesture merging: a count of the gestures the capture sources began and did not end yet. The
 // begin event fires when the count goes from 0 to 1, the end event when it goes from 1 to 0; an
-// end while the count is 0 (a stray end) changes and fires nothing.
+// end while the count is 0 (a stray end) changes and fires nothing. A source removed while it
+// is captured (a collection item that its own gesture removes, which never tells that end here)
+// ends its share once the outermost call on the thread has returned (see CDeferredDestruction:
+// at once when no call is open), so that the change that removed it is part of the gesture.
 //
 // Unload (also the IDisconnect face): 1. every root cell, last registered first, gets its
 // layout switched off (so that the items a model disconnect removes from a collection's cell
@@ -19,7 +22,8 @@
 // detaches nothing more.
 //
 // Clear (the skin window's unload, and the destructor): 1. the capture sources are unsubscribed
-// and forgotten, the gesture count becomes 0 without end event; 2. Unload; 3. the model is
+// and forgotten, the gesture count becomes 0 without end event (the shares of removed sources
+// still to end end nothing); 2. Unload; 3. the model is
 // cleared; 4. root cells, last first, are deleted; 5. clear commands, last first, run (not
 // deleted); 6. widgets, last first, are deleted through their IChildCreate face; 7. light
 // widgets, last first, are deleted; 8. font files are unloaded. Children registered after their
@@ -106,6 +110,8 @@ public:
     const std::vector<Core::CCharString>& GetFontFiles() const { return m_FontFiles; }
 
 private:
+    class CGestureShareEnd;
+
     void OnSourceCaptureBegin();
     void OnSourceCaptureEnd();
     // Whether the object is new to the owned lists (and records it).
@@ -123,6 +129,8 @@ private:
     std::vector<Core::ICommand*> m_DeleteCommands;      // owned
     std::unordered_set<const void*> m_Registered;       // the owned objects above
     int m_OpenGestures;
+    // Counts the Clears, which forget the shares of removed sources still to end.
+    unsigned m_GestureGeneration;
     Core::CEventProvider m_BeginCaptureEvent;
     Core::CEventProvider m_EndCaptureEvent;
     Core::TCommand<CGUISkinData> m_SourceBeginCommand;

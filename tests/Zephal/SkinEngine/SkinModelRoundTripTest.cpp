@@ -249,5 +249,162 @@ TEST_F(SkinModelRoundTripTest, ValuesOfItemsNotThereWaitForTheirItems)
     EXPECT_EQ(1, found);
 }
 
+// A stored count the skin refuses (no whole number) keeps its items' stored values for when it
+// is taken, but values whose objects are there are theirs: saving again, round after round,
+// neither writes them twice nor grows the document.
+TEST_F(SkinModelRoundTripTest, ARefusedCountKeepsTheDocumentTheSameRoundAfterRound)
+{
+    const std::string path = Write(kNested);
+    for (const char* count : {"2.5", "abc"})
+    {
+        SCOPED_TRACE(count);
+        std::unique_ptr<SLoad> load(new SLoad(path));
+        ASSERT_TRUE(load->built);
+        CSkinModel::CState state;
+        state.AddCollectionCountText("c.count", count);
+        state.AddCollectionCountState("c[0].i.count", 2);
+        state.AddCollectionCountState("c[1].i.count", 1);
+        state.AddParamState("c[0].i[1].p", 0.5f);
+        state.AddParamState("c[5].i[0].p", 0.25f);
+        load->model.ApplyState(state);
+        std::string first;
+        for (int round = 0; round < 50; ++round)
+        {
+            SCOPED_TRACE(round);
+            std::unique_ptr<SLoad> fresh;
+            const SkinEngine::SStateRoundTrip trip =
+                SkinEngine::RoundTripState(load->model,
+                                           [&]() -> Serialization::ISerializable*
+                                           {
+                                               fresh.reset(new SLoad(path));
+                                               return &fresh->model;
+                                           });
+            ASSERT_TRUE(trip.restored);
+            if (round == 0)
+                first = trip.saved;
+            ASSERT_EQ(first, trip.savedAgain);
+            load = std::move(fresh);
+        }
+        CSkinModel::CState saved;
+        load->model.CaptureState(saved);
+        std::vector<std::string> counts;
+        for (const auto& item : saved.GetCollectionCountStates())
+            counts.push_back(item.GetName());
+        EXPECT_EQ((std::vector<std::string>{"c.count", "c[0].i.count", "c[1].i.count"}), counts);
+        EXPECT_EQ(1.0f, load->Param("c[1].i.count")->GetValue());
+        EXPECT_EQ(0.5f, load->Param("c[0].i[1].p")->GetValue());
+        size_t held = 0;
+        for (const auto& item : saved.GetParamStates())
+            held += std::string("c[5].i[0].p") == item.GetName() ? 1 : 0;
+        EXPECT_EQ(1u, held) << "the refused count's items keep their stored values";
+    }
+}
+
+// Only what some item could take is held, for an item not there and for a refused count
+// alike: a whole index as items are named, below the collection's maximum, of an object its
+// items have. The rest is dropped and one warning says so.
+TEST_F(SkinModelRoundTripTest, StoredValuesNoItemCanTakeAreDroppedWithOneWarning)
+{
+    const std::string path =
+        Write("<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+              "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>");
+    const struct
+    {
+        const char* id;
+        bool kept;
+    } values[] = {
+        {"c[abc].p", false}, {"c[-1].p", false}, {"c[99999999].p", false}, {"c[1].gone", false},
+        {"c[8].p", false},   {"c[01].p", false}, {"c[5].p", true},         {"c[7].p", true},
+    };
+    for (bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused ? "a refused count" : "items not there");
+        SLoad load(path);
+        ASSERT_TRUE(load.built);
+        CSkinModel::CState state;
+        if (refused)
+            state.AddCollectionCountText("c.count", "abc");
+        else
+            state.AddCollectionCountState("c.count", 2);
+        for (const auto& value : values)
+            state.AddParamState(value.id, 0.5f);
+        load.log.Clear();
+        load.model.ApplyState(state);
+        CSkinModel::CState saved;
+        load.model.CaptureState(saved);
+        for (const auto& value : values)
+        {
+            size_t found = 0;
+            for (const auto& item : saved.GetParamStates())
+                found += std::string(value.id) == item.GetName() ? 1 : 0;
+            EXPECT_EQ(value.kept ? 1u : 0u, found) << value.id;
+        }
+        int warnings = 0;
+        for (const auto& message : load.log)
+        {
+            if (message.type != Core::IMessageLog::kWarning)
+                continue;
+            ++warnings;
+            EXPECT_STREQ("The stored values of 6 objects that no collection item can have were "
+                         "dropped (the first: 'c[-1].p')",
+                         message.text.GetString());
+        }
+        EXPECT_EQ(1, warnings);
+    }
+}
+
+// The model's round trip compares the live models too: it holds for every saved state above,
+// and fails a restore that loses items, which the text alone misses: a state restored before
+// the fresh load's links are made (here: never made) keeps the count that follows a stored
+// value at its default, and the values of the items it did not make wait and are saved again
+// unchanged.
+TEST_F(SkinModelRoundTripTest, TheLiveModelCatchesARestoreThatLosesItems)
+{
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.body);
+        SLoad load(path);
+        ASSERT_TRUE(load.built);
+        for (const auto& edit : c.edits)
+        {
+            ASSERT_NE(nullptr, load.Param(edit.first)) << edit.first;
+            load.Param(edit.first)->SetValue(edit.second);
+        }
+        std::unique_ptr<SLoad> fresh;
+        const SkinEngine::SStateRoundTrip trip =
+            SkinEngine::RoundTripModelState(load.model,
+                                            [&]() -> CSkinModel*
+                                            {
+                                                fresh.reset(new SLoad(path));
+                                                return &fresh->model;
+                                            });
+        EXPECT_TRUE(trip.Holds()) << trip.liveDifference;
+
+        if (std::string(c.name) != "a count that follows a stored value")
+            continue;
+        std::string unlinked(c.body);
+        const std::string link = "<PARAM_LINK from=\"n\" to=\"c.count\"/>";
+        unlinked.erase(unlinked.find(link), link.size());
+        m_Folder.WriteFile("unlinked.xml", "<MODEL>" + unlinked + "</MODEL>");
+        std::unique_ptr<SLoad> broken;
+        const SkinEngine::SStateRoundTrip lost = SkinEngine::RoundTripModelState(
+            load.model,
+            [&]() -> CSkinModel*
+            {
+                broken.reset(new SLoad(m_Folder.Join("unlinked.xml")));
+                return &broken->model;
+            });
+        EXPECT_TRUE(lost.restored);
+        EXPECT_EQ(lost.saved, lost.savedAgain) << "the text alone misses it";
+        EXPECT_FALSE(lost.Holds());
+        EXPECT_NE(std::string::npos, lost.liveDifference.find("before: c.count=5\n"))
+            << lost.liveDifference;
+        EXPECT_NE(std::string::npos,
+                  lost.liveDifference.find("waits for its item after the restore: c[4].p\n"))
+            << lost.liveDifference;
+    }
+}
+
 } // namespace
 } // namespace Zephal

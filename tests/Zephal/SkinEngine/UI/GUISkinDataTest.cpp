@@ -3,6 +3,7 @@
 #include "SkinUITestObjects.h"
 
 #include "Support/FunctionCommand.h"
+#include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/Layout/GroupLayoutCell.h"
 #include "Zephal/GUI/LightWidgetTestObjects.h"
 #include "Zephal/SkinEngine/UI/SkinWidgetOpenList.h"
@@ -79,6 +80,51 @@ TEST_F(GUISkinDataTest, ClearDuringAGestureEndsItSilently)
     EXPECT_EQ(0, a.Listeners());
     a.EndCapture();
     EXPECT_EQ(0, m_Ends);
+}
+
+// A collection item that its own gesture removes never tells that gesture's end: its share
+// ends once the call that removed it has returned, and a Clear in between ends nothing.
+TEST_F(GUISkinDataTest, ASourceRemovedDuringItsGestureEndsItsShareAfterTheCall)
+{
+    CTestCapture a;
+    CTestCapture b;
+    m_Data.AddCaptureSource(&a);
+    m_Data.AddCaptureSource(&b);
+    a.BeginCapture();
+    b.BeginCapture();
+    {
+        Core::CDeferredDestruction::CScope call;
+        m_Data.RemoveCaptureSource(&b);
+        EXPECT_EQ(0, b.Listeners());
+        EXPECT_EQ(2, m_Data.GetOpenGesturesCount()) << "the call is still running";
+    }
+    EXPECT_EQ(1, m_Data.GetOpenGesturesCount());
+    EXPECT_EQ(0, m_Ends);
+    a.EndCapture();
+    EXPECT_EQ(1, m_Ends);
+    EXPECT_FALSE(m_Data.IsCaptured());
+
+    // The last open source removed outside any call: its share ends at once.
+    a.BeginCapture();
+    m_Data.RemoveCaptureSource(&a);
+    EXPECT_EQ(2, m_Ends);
+    EXPECT_EQ(0, m_Data.GetOpenGesturesCount());
+
+    // A Clear before the call returns: that gesture ends silently, the next one counts anew.
+    m_Data.AddCaptureSource(&a);
+    a.BeginCapture();
+    {
+        Core::CDeferredDestruction::CScope call;
+        m_Data.RemoveCaptureSource(&a);
+        m_Data.Clear();
+        m_Data.AddCaptureSource(&b);
+        b.BeginCapture();
+    }
+    EXPECT_EQ(1, m_Data.GetOpenGesturesCount());
+    EXPECT_EQ(2, m_Ends);
+    b.EndCapture();
+    EXPECT_EQ(3, m_Ends);
+    m_Data.RemoveCaptureSource(&b);
 }
 
 TEST_F(GUISkinDataTest, ASourceAddedTwiceCountsOnce)

@@ -354,6 +354,56 @@ TEST_F(GUISkinWindowTest, NestedCountsComeBackWholeRoundAfterRound)
     }
 }
 
+// A project whose stored count the skin refuses (no whole number), with the count of an
+// item's collection beside it: each new window reads it before its skin loads and saves it
+// again, and the document stays the same round after round instead of growing.
+TEST_F(GUISkinWindowTest, ARefusedStoredCountKeepsTheProjectTheSameRoundAfterRound)
+{
+    const std::string skin =
+        WriteSkin("<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+                  "<COLLECTION id=\"$item_id$.i\" item_name=\"j\" count=\"2\" max_count=\"8\" "
+                  "persistent=\"true\"><PARAM id=\"$j$.p\" max=\"1\" persistent=\"true\"/>"
+                  "</COLLECTION></COLLECTION>");
+    for (const char* count : {"2.5", "abc"})
+    {
+        SCOPED_TRACE(count);
+        SkinEngine::CSkinModel::CState state;
+        state.AddCollectionCountText("c.count", count);
+        state.AddCollectionCountState("c[0].i.count", 2);
+        Serialization::CMemDataObject document;
+        document.WriteInt("version", 2);
+        document.WriteObject("state", state);
+        std::string saved;
+        {
+            CGUISkinWindow window;
+            ASSERT_TRUE(window.DeSerialize(document));
+            saved = SkinEngine::SaveStateText(window);
+        }
+        std::string second;
+        for (int round = 0; round < 50; ++round)
+        {
+            SCOPED_TRACE(round);
+            CGUISkinWindow window;
+            ASSERT_TRUE(SkinEngine::LoadStateText(window, saved));
+            ASSERT_NE(nullptr, window.PreParseSkin(skin.c_str()));
+            ASSERT_TRUE(window.CreateSkin(*m_Parent, skin.c_str(), true));
+            saved = SkinEngine::SaveStateText(window);
+            window.DestroySystemObject();
+            if (round == 1)
+                second = saved;
+            if (round > 1)
+            {
+                ASSERT_EQ(second, saved);
+            }
+        }
+        size_t entries = 0;
+        for (size_t at = saved.find("c[0].i.count"); at != std::string::npos;
+             at = saved.find("c[0].i.count", at + 1))
+            ++entries;
+        EXPECT_EQ(1u, entries) << saved;
+    }
+}
+
 TEST_F(GUISkinWindowTest, OneUndoStepPerGestureThatChangedSomething)
 {
     CCountingHistory history;

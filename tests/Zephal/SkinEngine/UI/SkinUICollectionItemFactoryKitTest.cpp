@@ -6,10 +6,12 @@
 // collections of its MODEL alike.
 #include "SkinKitFixture.h"
 
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 #include "Zephal/DataModel/GUIWidgets/GUIInvisibleParamButton.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/UI/SkinUICollectionItemFactory.h"
+#include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,101 @@ TEST_F(SkinUICollectionItemFactoryKitTest, TextTypedIntoAnItemsOwnBoxRemovesItAn
     EXPECT_EQ(1, Count("c"));
     EXPECT_TRUE(ItemWidgets("c", 1).empty());
     EXPECT_EQ(0u, Core::CDeferredDestruction::GetQueuedCount());
+}
+
+// A gesture whose change removes the item it started in (other items take part in it too:
+// every control of the count follows its gesture) is one undo step, and the history goes on
+// recording the edits after it.
+TEST_F(SkinUICollectionItemFactoryKitTest, AGestureThatRemovesItsOwnItemIsOneUndoStep)
+{
+    WritePicture("knob.png", 20, 20 * 9);
+    const struct
+    {
+        const char* name;
+        const char* control;
+        bool typed; // text typed into the first item's box, or a drag on the third item's knob
+    } cases[] = {
+        {"typed text", "<PARAM_TEXT_EDIT_BOX param_id=\"c.count\" width=\"120\" height=\"20\"/>",
+         true},
+        {"a knob drag",
+         "<IMAGE_PARAM_KNOB param_id=\"c.count\" image=\"knob.png\" images_count=\"9\"/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Window.reset(new SkinEngine::CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        ASSERT_TRUE(Load(WriteSkin(std::string("<COLUMN><COLLECTION id=\"c\" count=\"3\" "
+                                               "max_count=\"8\" persistent=\"true\">") +
+                                       c.control +
+                                       "</COLLECTION><PARAM_TEXT param_id=\"c.count\" "
+                                       "content=\"count {value}\"/></COLUMN>",
+                                   "width=\"300\" height=\"120\"")))
+            << Report();
+        history.PushState();
+        ASSERT_FALSE(history.CanUndo());
+        if (c.typed)
+        {
+            std::vector<GUI::IChildCreate*> first = ItemWidgets("c", 0);
+            ASSERT_EQ(1u, first.size());
+            auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(first[0]);
+            ASSERT_NE(nullptr, box);
+            const Core::C2DPoint at = box->GetPositionInSystemParent();
+            m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+            box->SelectAll();
+            Type("1\r");
+        }
+        else
+        {
+            auto knobs = Find<DataModel::GUIWidgets::CGUIImageParamKnob>();
+            ASSERT_EQ(3u, knobs.size());
+            const Core::C2DPoint at = Centre(*knobs[2]);
+            // Down: the count falls below 3, which removes the dragged knob's own item.
+            m_Driver.MouseDown(m_Host->window, at.x, at.y);
+            for (int y = 5; y <= 40; y += 5)
+                m_Driver.MouseDragged(m_Host->window, at.x, at.y + y);
+            m_Driver.MouseUp(m_Host->window, at.x, at.y + 40);
+        }
+        m_Driver.PumpUntilIdle();
+        const int lowered = Count("c");
+        EXPECT_LT(lowered, 3);
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        ASSERT_TRUE(history.CanUndo()) << "the gesture is a step";
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(3, Count("c"));
+
+        // An edit after it is recorded, made in the first item, which stays.
+        std::vector<GUI::IChildCreate*> first = ItemWidgets("c", 0);
+        auto* box = first.size() == 1
+                        ? dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(first[0])
+                        : nullptr;
+        if (box != nullptr)
+        {
+            const Core::C2DPoint at = box->GetPositionInSystemParent();
+            m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+            box->SelectAll();
+            Type("5\r");
+        }
+        else
+        {
+            auto knobs = Find<DataModel::GUIWidgets::CGUIImageParamKnob>();
+            ASSERT_EQ(3u, knobs.size());
+            const Core::C2DPoint at = Centre(*knobs[0]);
+            m_Driver.MouseDown(m_Host->window, at.x, at.y);
+            m_Driver.MouseDragged(m_Host->window, at.x, at.y - 20);
+            m_Driver.MouseUp(m_Host->window, at.x, at.y - 20);
+        }
+        m_Driver.PumpUntilIdle();
+        ASSERT_GT(Count("c"), 3);
+        ASSERT_TRUE(history.CanUndo());
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(3, Count("c")) << "the later edit is its own step";
+        Unload();
+        m_Window->SetHistoryManager(nullptr);
+    }
 }
 
 } // namespace
