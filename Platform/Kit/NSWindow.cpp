@@ -88,16 +88,22 @@ double MainScreenHeight()
     return CNSScreen::MainScreen()->GetFrame().size.height;
 }
 
-// A window is no larger than the screen that holds most of it, so its backing store and its
-// drawing are bounded by what a screen can show whatever size is asked for; what is cut keeps
-// the left and top edges where they were asked to be. Without a display the screen first grows
-// to hold it, within its bounds.
-NSRect ConstrainedToScreen(NSRect frame)
+// A window is no larger than the visible part of the screen that holds most of it (without the
+// desktop's panels), so its backing store and its drawing are bounded by what a screen can show
+// whatever size is asked for; what is cut keeps the left and top edges where they were asked to
+// be. A window the window manager frames (below the pop-up level) also leaves room for the
+// borders and title bar it adds, so that what is shown of it is its whole content; chrome is the
+// part of the frame above the content (the Kit's own title bar). Without a display the screen
+// first grows to hold it, within its bounds.
+NSRect ConstrainedToScreen(NSRect frame, double chrome, bool framed)
 {
     CNSScreen::GrowDefaultScreenToHold(frame.size);
-    const NSRect screen = CNSScreen::FrameOfScreenHolding(frame);
-    const double width = std::max(1.0, screen.size.width);
-    const double height = std::max(1.0, screen.size.height);
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(frame);
+    const CNSScreen::SDecoration d =
+        framed ? CNSScreen::GetWindowDecoration() : CNSScreen::SDecoration();
+    const double width = std::max(1.0, screen.size.width - d.Left - d.Right);
+    const double height = std::max(
+        1.0 + chrome, std::min(screen.size.height, screen.size.height - d.Top - d.Bottom + chrome));
     if (frame.size.width > width)
         frame.size.width = width;
     if (frame.size.height > height)
@@ -229,7 +235,10 @@ CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styl
     m_StyleMask = styleMask;
     contentRect.size.width = std::max(0.0, contentRect.size.width);
     contentRect.size.height = std::max(0.0, contentRect.size.height);
-    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask));
+    // Not framed yet: a pop-up gets its level after it is made, and a window asked for larger
+    // than its screen is held again when it is framed.
+    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask),
+                                  (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0, false);
     MakeBackingStore();
     // The content as the screen let the frame be.
     const double titleBar = (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0;
@@ -361,7 +370,9 @@ void CNSWindow::ApplyFrame(NSRect frame)
         return;
     frame.size.width = std::max(0.0, frame.size.width);
     frame.size.height = std::max(0.0, frame.size.height);
-    frame = ConstrainedToScreen(frame);
+    frame = ConstrainedToScreen(
+        frame, frame.size.height - ContentRectForFrameRect(frame, m_StyleMask).size.height,
+        m_Level < Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
     if (NSEqualRects(frame, m_Frame))
         return;
     const bool resized = !NSEqualSizes(frame.size, m_Frame.size);

@@ -8,9 +8,13 @@
 // view frames) count from the bottom-left corner of the content.
 //
 // Contract:
-// - A window lies on a screen: its frame is never larger than the screen that holds most of it
-//   (CNSScreen::FrameOfScreenHolding). A larger frame, asked for at creation or later, is cut to
-//   the screen's size keeping its left and top edges; the content view then follows the smaller
+// - A window lies on a screen: its frame is never larger than the visible frame of the screen
+//   that holds most of it (CNSScreen::VisibleFrameOfScreenHolding); a window the window manager
+//   frames (set again below the pop-up menu level) also leaves room for the borders and title
+//   bar it adds (CNSScreen::SetWindowDecoration), so that its content is shown whole. A larger
+//   frame, asked for at creation or later, is cut to that size keeping its left and top edges
+//   (at creation without the window manager's frame: a pop-up gets its level after it is
+//   made); the content view then follows the smaller
 //   content size and what lies beyond it is not shown (nor drawn). Without a display the
 //   default screen grows to hold the frame first (CNSScreen::GrowDefaultScreenToHold), so only
 //   a frame beyond its bounds is cut there.
