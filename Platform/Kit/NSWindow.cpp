@@ -88,17 +88,19 @@ double MainScreenHeight()
     return CNSScreen::MainScreen()->GetFrame().size.height;
 }
 
-// A window is no larger than the visible part of the screen that holds most of it (without the
-// desktop's panels), so its backing store and its drawing are bounded by what a screen can show
-// whatever size is asked for; what is cut keeps the left and top edges where they were asked to
-// be. A window the window manager frames (below the pop-up level) also leaves room for the
+// A window is no larger than the visible part of the screen that holds its top-left corner
+// (without the desktop's panels), so its backing store and its drawing are bounded by what a screen
+// can show whatever size is asked for; what is cut keeps the left and top edges where they were
+// asked to be. A window the window manager frames (below the pop-up level) also leaves room for the
 // borders and title bar it adds, so that what is shown of it is its whole content; chrome is the
 // part of the frame above the content (the Kit's own title bar). Without a display the screen
 // first grows to hold it, within its bounds.
 NSRect ConstrainedToScreen(NSRect frame, double chrome, bool framed)
 {
     CNSScreen::GrowDefaultScreenToHold(frame.size);
-    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(frame);
+    // The screen that shows the corner that stays: where it was asked to be.
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
+        NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 1, 1, 1));
     const CNSScreen::SDecoration d =
         framed ? CNSScreen::GetWindowDecoration() : CNSScreen::SDecoration();
     const double width = std::max(1.0, screen.size.width - d.Left - d.Right);

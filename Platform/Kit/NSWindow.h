@@ -9,7 +9,8 @@
 //
 // Contract:
 // - A window lies on a screen: its frame is never larger than the visible frame of the screen
-//   that holds most of it (CNSScreen::VisibleFrameOfScreenHolding); a window the window manager
+//   that holds its top-left corner (CNSScreen::VisibleFrameOfScreenHolding; the nearest one
+//   when none holds it); a window the window manager
 //   frames (set again below the pop-up menu level) also leaves room for the borders and title
 //   bar it adds (CNSScreen::SetWindowDecoration), so that its content is shown whole. A larger
 //   frame, asked for at creation or later, is cut to that size keeping its left and top edges
