@@ -278,6 +278,9 @@ void CenterOnOwner(CNSWindow* window)
         std::max(screen.origin.y, std::min(frame.origin.y, screen.origin.y + screen.size.height -
                                                                frame.size.height));
     window->SetFrame(frame, true);
+    // Where the owner is only about to go (a window manager places it once it is shown), the
+    // panel goes along.
+    window->SetCentredOn(owner);
 }
 
 long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,

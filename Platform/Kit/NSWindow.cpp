@@ -152,7 +152,7 @@ CNSWindow::CNSWindow(Class cls)
       m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false),
       m_HasShadow(true), m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr),
       m_MouseDownView(nullptr), m_SwallowGesture(false), m_GestureView(nullptr),
-      m_GestureHandler(nullptr)
+      m_GestureHandler(nullptr), m_CentredOn(nullptr), m_FollowingOwner(false)
 {
     AllWindows().push_back(this);
 }
@@ -166,6 +166,9 @@ CNSWindow::~CNSWindow()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (g_KeyWindow == this)
         g_KeyWindow = nullptr;
+    for (CNSWindow* other : all)
+        if (other->m_CentredOn == this)
+            other->m_CentredOn = nullptr;
     if (m_Parent)
     {
         std::vector<CNSWindow*>& siblings = m_Parent->m_Children;
@@ -378,7 +381,11 @@ void CNSWindow::ApplyFrame(NSRect frame)
     if (NSEqualRects(frame, m_Frame))
         return;
     const bool resized = !NSEqualSizes(frame.size, m_Frame.size);
+    const NSRect before = m_Frame;
     m_Frame = frame;
+    // Moved by anyone but the window it is centred on: it stays where it was put.
+    if (!m_FollowingOwner)
+        m_CentredOn = nullptr;
     Kit::Retain(this);
     if (resized)
     {
@@ -393,7 +400,40 @@ void CNSWindow::ApplyFrame(NSRect frame)
                                                                      this);
     }
     NotifyPresenter();
+    // The windows centred on this one keep their centres on its centre.
+    const double dx =
+        (frame.origin.x + frame.size.width / 2) - (before.origin.x + before.size.width / 2);
+    const double dy =
+        (frame.origin.y + frame.size.height / 2) - (before.origin.y + before.size.height / 2);
+    if (dx != 0 || dy != 0)
+    {
+        std::vector<CNSWindow*> centred;
+        for (CNSWindow* other : AllWindows())
+            if (other->m_CentredOn == this && other != this)
+                centred.push_back(other);
+        for (CNSWindow* other : centred)
+        {
+            Kit::Retain(other);
+            NSRect moved = other->m_Frame;
+            moved.origin.x = std::floor(moved.origin.x + dx);
+            moved.origin.y = std::floor(moved.origin.y + dy);
+            other->m_FollowingOwner = true;
+            other->ApplyFrame(moved);
+            other->m_FollowingOwner = false;
+            Kit::Release(other);
+        }
+    }
     Kit::Release(this);
+}
+
+void CNSWindow::SetCentredOn(CNSWindow* owner)
+{
+    m_CentredOn = owner == this ? nullptr : owner;
+}
+
+CNSWindow* CNSWindow::GetCentredOn() const
+{
+    return m_CentredOn;
 }
 
 void CNSWindow::SetFrame(NSRect frame, bool display)

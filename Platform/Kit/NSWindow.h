@@ -116,6 +116,12 @@ public:
     NSRect GetFrame() const;
     void SetFrame(NSRect frame, bool display);
     void SetFrameOrigin(NSPoint origin);
+    // A window centred on another (a dialog on the window it serves) keeps its centre on that
+    // window's centre as that window moves or resizes (a window manager that places the owner
+    // only after the dialog was centred on it), until it is moved or resized itself (by the
+    // user or a window manager). Null, or the window itself: it follows none (the default).
+    void SetCentredOn(CNSWindow* owner);
+    CNSWindow* GetCentredOn() const;
     unsigned long GetStyleMask() const { return m_StyleMask; }
 
     void OrderFront(id sender);
@@ -257,6 +263,10 @@ private:
     bool m_SwallowGesture;
     CNSView* m_GestureView;
     FGestureHandler m_GestureHandler;
+    // The window this one is centred on (not retained; cleared when that window goes).
+    CNSWindow* m_CentredOn;
+    // Set while this window moves along with the window it is centred on.
+    bool m_FollowingOwner;
 };
 
 } // namespace Kit

@@ -13,6 +13,7 @@
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/X11/X11Presenter.h"
+#include "Platform/Kit/X11/WindowManager.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 
 #include <X11/Xatom.h>
@@ -1317,92 +1318,6 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
 // --- under a real window manager
 // ------------------------------------------------------------------
 
-// A program on PATH (false when there is none).
-bool FindProgram(const char* name, std::string* path)
-{
-    const char* env = std::getenv("PATH");
-    std::string paths = env ? env : "/usr/bin:/bin";
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t end = paths.find(':', start);
-        const std::string dir =
-            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-        {
-            *path = candidate;
-            return true;
-        }
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
-// openbox on the test's display: it frames each window with a title bar, places the windows and
-// moves them as the user drags their title bar. Ends with the object (or the test program).
-class COpenbox
-{
-public:
-    ~COpenbox()
-    {
-        if (m_Pid > 0)
-        {
-            kill(m_Pid, SIGTERM);
-            int status = 0;
-            waitpid(m_Pid, &status, 0);
-        }
-    }
-    // Starts it and waits until it frames a window mapped now; false when it does not.
-    bool Start(const std::string& program, const std::string& display, Display* peer)
-    {
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(program.c_str(), program.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_Pid < 0)
-            return false;
-        // It names itself on the root before it takes the root's window management over: a
-        // probe window it frames tells that it is ready.
-        const Window root = DefaultRootWindow(peer);
-        for (int i = 0; i < 250; ++i)
-        {
-            const Window probe = XCreateSimpleWindow(peer, root, 0, 0, 20, 20, 0, 0, 0);
-            XMapWindow(peer, probe);
-            XSync(peer, False);
-            bool framed = false;
-            for (int j = 0; j < 10 && !framed; ++j)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                Window parent = 0, top = 0;
-                Window* children = nullptr;
-                unsigned count = 0;
-                if (XQueryTree(peer, probe, &top, &parent, &children, &count))
-                    framed = parent != root;
-                if (children)
-                    XFree(children);
-            }
-            XDestroyWindow(peer, probe);
-            XSync(peer, False);
-            if (framed)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    pid_t m_Pid = -1;
-};
-
 // The top-level window (the window manager's frame) that holds a window.
 Window FrameOf(Display* display, Window window)
 {
@@ -1563,7 +1478,7 @@ protected:
         XSync(m_Peer, False);
     }
 
-    COpenbox m_WindowManager;
+    ::Testing::COpenbox m_WindowManager;
 };
 
 #define START_WINDOW_MANAGER_OR_SKIP()                                                             \
@@ -1571,7 +1486,7 @@ protected:
     {                                                                                              \
         START_XVFB_OR_SKIP();                                                                      \
         std::string openbox;                                                                       \
-        if (!FindProgram("openbox", &openbox))                                                     \
+        if (!::Testing::FindProgram("openbox", &openbox))                                          \
             GTEST_SKIP() << "openbox not found (Debian package openbox)";                          \
         ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";    \
     } while (false)
@@ -1838,7 +1753,7 @@ TEST_F(X11PresenterWindowManagerTest,
 {
     SKIP_WITHOUT_XVFB();
     std::string openbox;
-    if (!FindProgram("openbox", &openbox))
+    if (!::Testing::FindProgram("openbox", &openbox))
         GTEST_SKIP() << "openbox not found (Debian package openbox)";
     ASSERT_TRUE(StartXvfb("1280x600x24")) << "Xvfb did not start";
     ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
