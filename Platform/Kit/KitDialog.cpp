@@ -265,11 +265,12 @@ void CenterOnOwner(CNSWindow* window)
         return;
     }
     const NSRect over = owner->GetFrame();
-    const NSRect screen = CNSScreen::FrameOfScreenHolding(over);
+    // On the owner's screen, clear of the desktop's panels.
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(over);
     NSRect frame = window->GetFrame();
     frame.origin.x = over.origin.x + std::floor((over.size.width - frame.size.width) / 2);
     frame.origin.y = over.origin.y + std::floor((over.size.height - frame.size.height) / 2);
-    // Whole on the screen where it fits.
+    // Whole on that screen where it fits.
     frame.origin.x =
         std::max(screen.origin.x,
                  std::min(frame.origin.x, screen.origin.x + screen.size.width - frame.size.width));
@@ -277,6 +278,9 @@ void CenterOnOwner(CNSWindow* window)
         std::max(screen.origin.y, std::min(frame.origin.y, screen.origin.y + screen.size.height -
                                                                frame.size.height));
     window->SetFrame(frame, true);
+    // Where the owner is only about to go (a window manager places it once it is shown), the
+    // panel goes along.
+    window->SetCentredOn(owner);
 }
 
 long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,

@@ -73,7 +73,8 @@ CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, i
                      const char* action);
 // Places the panel centred on the window it serves: the key window, else the frontmost shown
 // window below pop-up menu level; on the main screen when there is none. It stays on that
-// window's screen.
+// window's screen, within its visible frame (clear of the desktop's panels) where it fits, and
+// goes along when that window moves until it is moved itself (CNSWindow::SetCentredOn).
 void CenterOnOwner(CNSWindow* window);
 // Shows the panel (keys to `first` when given) and runs its modal session; the target hears of
 // the window's closing meanwhile under `closedSelector`. The session's answer.

@@ -23,6 +23,61 @@ bool g_DefaultScreen = true;
 
 const NSRect kDefaultScreen = NSMakeRect(0, 0, 1920, 1080);
 
+// What the window manager adds around the windows it frames.
+CNSScreen::SDecoration g_Decoration;
+
+// Each width a number from 0 to 255 pixels (a window manager's borders and title bar are a few
+// dozen; a larger or broken report must not shrink the windows to nothing).
+CNSScreen::SDecoration Held(CNSScreen::SDecoration d)
+{
+    auto held = [](double value)
+    { return std::isfinite(value) ? std::max(0.0, std::min(value, 255.0)) : 0.0; };
+    d.Left = held(d.Left);
+    d.Top = held(d.Top);
+    d.Right = held(d.Right);
+    d.Bottom = held(d.Bottom);
+    return d;
+}
+
+// The index of the screen that holds the largest part of a rectangle; for one that lies on
+// none, of the screen nearest to it (the first of those as near), so that what lies where no
+// screen shows is brought onto one beside it. g_Frames is not empty.
+size_t IndexOfScreenHolding(NSRect rect)
+{
+    size_t best = 0;
+    double bestArea = 0;
+    for (size_t i = 0; i < g_Frames.size(); ++i)
+    {
+        const NSRect part = NSIntersectionRect(g_Frames[i], rect);
+        const double area = part.size.width * part.size.height;
+        if (area > bestArea)
+        {
+            best = i;
+            bestArea = area;
+        }
+    }
+    if (bestArea > 0)
+        return best;
+    // The gap between two ranges along an axis (0 when they meet or overlap).
+    auto gap = [](double low, double length, double otherLow, double otherLength) {
+        return std::max({0.0, otherLow - (low + length), low - (otherLow + otherLength)});
+    };
+    double bestDistance = -1;
+    for (size_t i = 0; i < g_Frames.size(); ++i)
+    {
+        const NSRect& f = g_Frames[i];
+        const double dx = gap(rect.origin.x, rect.size.width, f.origin.x, f.size.width);
+        const double dy = gap(rect.origin.y, rect.size.height, f.origin.y, f.size.height);
+        const double distance = dx * dx + dy * dy;
+        if (std::isfinite(distance) && (bestDistance < 0 || distance < bestDistance))
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 double Finite(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
@@ -133,6 +188,7 @@ void CNSScreen::GrowDefaultScreenToHold(NSSize size)
 
 void CNSScreen::ResetScreens()
 {
+    g_Decoration = SDecoration();
     SetScreenFrames({});
 }
 
@@ -147,33 +203,25 @@ CNSArray* CNSScreen::Screens()
 
 NSRect CNSScreen::FrameOfScreenHolding(NSRect rect)
 {
-    const std::vector<NSRect>& frames = g_Frames;
-    if (frames.empty())
-        return kDefaultScreen;
-    NSRect best = frames.front();
-    double bestArea = 0;
-    for (const NSRect& frame : frames)
-    {
-        const NSRect part = NSIntersectionRect(frame, rect);
-        const double area = part.size.width * part.size.height;
-        if (area > bestArea)
-        {
-            best = frame;
-            bestArea = area;
-        }
-    }
-    return best;
+    return g_Frames.empty() ? kDefaultScreen : g_Frames[IndexOfScreenHolding(rect)];
 }
 
 NSRect CNSScreen::VisibleFrameOfScreenHolding(NSRect rect)
 {
-    const NSRect holding = FrameOfScreenHolding(rect);
-    for (size_t i = 0; i < g_Frames.size() && i < g_VisibleFrames.size(); ++i)
-    {
-        if (NSEqualRects(g_Frames[i], holding))
-            return g_VisibleFrames[i];
-    }
-    return holding;
+    if (g_Frames.empty())
+        return kDefaultScreen;
+    const size_t index = IndexOfScreenHolding(rect);
+    return index < g_VisibleFrames.size() ? g_VisibleFrames[index] : g_Frames[index];
+}
+
+void CNSScreen::SetWindowDecoration(const SDecoration& decoration)
+{
+    g_Decoration = Held(decoration);
+}
+
+CNSScreen::SDecoration CNSScreen::GetWindowDecoration()
+{
+    return g_Decoration;
 }
 
 NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement)

@@ -14,9 +14,14 @@
 //   leaves nothing of it counts as the whole frame. Setting the frames a screen list has
 //   already keeps that list.
 // - FrameOfScreenHolding answers the frame of the screen that holds the largest part of a
-//   rectangle (the main screen's when it lies on none); it is the Kit's own query (neither
-//   counted nor logged as an operation). VisibleFrameOfScreenHolding answers that screen's
-//   visible frame (the same kind of query).
+//   rectangle (when it lies on none, the screen nearest to it: several screens of different
+//   sizes leave parts of the desktop that no screen shows); VisibleFrameOfScreenHolding that
+//   screen's visible frame. Both are the Kit's own queries (neither counted nor logged as an
+//   operation).
+// - SetWindowDecoration tells what a window manager adds around each window it frames (its
+//   borders and title bar: left, top, right and bottom widths, each held to 0…255 pixels, a
+//   width that is no number counting as 0; none at first and after ResetScreens). A window it
+//   frames is held within the visible frame less that decoration (CNSWindow).
 // - Without a display nobody sets the frames: the default screen then grows to hold the largest
 //   window asked for (GrowDefaultScreenToHold, called by the windows before they are held to
 //   their screen), so that a window drawn off screen (an editor's snapshot) is whole. It grows
@@ -25,8 +30,8 @@
 //   Frames set by a presenter (a display's screen) or a test are kept as they are.
 // - PlacePopup is the one rule for where a pop-up (a menu, a sub-menu, a tooltip, a type-in
 //   box) goes: the frame of a popup of a size beside an anchor rectangle (screen coordinates),
-//   within the frame of the screen holding the anchor (held as the FrameOfScreenHolding query,
-//   so neither counted nor logged), in its visible frame.
+//   within the screen holding the anchor (the VisibleFrameOfScreenHolding query, so neither
+//   counted nor logged): in its visible frame.
 //   - kPopupMenu: below the anchor, left edges aligned; where the screen has no room below it
 //     goes above the anchor (its bottom edge at the anchor's top), where it has none to the
 //     right its right edge lines up with the anchor's.
@@ -72,6 +77,12 @@ public:
     static void ResetScreens();
     static NSRect FrameOfScreenHolding(NSRect rect);
     static NSRect VisibleFrameOfScreenHolding(NSRect rect);
+    struct SDecoration
+    {
+        double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    static void SetWindowDecoration(const SDecoration& decoration);
+    static SDecoration GetWindowDecoration();
     static void GrowDefaultScreenToHold(NSSize size);
     static NSRect PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placement);
     static constexpr double kMaxGrownScreenEdge = 16384;

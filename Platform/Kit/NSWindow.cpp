@@ -88,16 +88,24 @@ double MainScreenHeight()
     return CNSScreen::MainScreen()->GetFrame().size.height;
 }
 
-// A window is no larger than the screen that holds most of it, so its backing store and its
-// drawing are bounded by what a screen can show whatever size is asked for; what is cut keeps
-// the left and top edges where they were asked to be. Without a display the screen first grows
-// to hold it, within its bounds.
-NSRect ConstrainedToScreen(NSRect frame)
+// A window is no larger than the visible part of the screen that holds its top-left corner
+// (without the desktop's panels), so its backing store and its drawing are bounded by what a screen
+// can show whatever size is asked for; what is cut keeps the left and top edges where they were
+// asked to be. A window the window manager frames (below the pop-up level) also leaves room for the
+// borders and title bar it adds, so that what is shown of it is its whole content; chrome is the
+// part of the frame above the content (the Kit's own title bar). Without a display the screen
+// first grows to hold it, within its bounds.
+NSRect ConstrainedToScreen(NSRect frame, double chrome, bool framed)
 {
     CNSScreen::GrowDefaultScreenToHold(frame.size);
-    const NSRect screen = CNSScreen::FrameOfScreenHolding(frame);
-    const double width = std::max(1.0, screen.size.width);
-    const double height = std::max(1.0, screen.size.height);
+    // The screen that shows the corner that stays: where it was asked to be.
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
+        NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 1, 1, 1));
+    const CNSScreen::SDecoration d =
+        framed ? CNSScreen::GetWindowDecoration() : CNSScreen::SDecoration();
+    const double width = std::max(1.0, screen.size.width - d.Left - d.Right);
+    const double height = std::max(
+        1.0 + chrome, std::min(screen.size.height, screen.size.height - d.Top - d.Bottom + chrome));
     if (frame.size.width > width)
         frame.size.width = width;
     if (frame.size.height > height)
@@ -144,7 +152,7 @@ CNSWindow::CNSWindow(Class cls)
       m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false),
       m_HasShadow(true), m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr),
       m_MouseDownView(nullptr), m_SwallowGesture(false), m_GestureView(nullptr),
-      m_GestureHandler(nullptr)
+      m_GestureHandler(nullptr), m_CentredOn(nullptr), m_FollowingOwner(false)
 {
     AllWindows().push_back(this);
 }
@@ -158,6 +166,9 @@ CNSWindow::~CNSWindow()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (g_KeyWindow == this)
         g_KeyWindow = nullptr;
+    for (CNSWindow* other : all)
+        if (other->m_CentredOn == this)
+            other->m_CentredOn = nullptr;
     if (m_Parent)
     {
         std::vector<CNSWindow*>& siblings = m_Parent->m_Children;
@@ -229,7 +240,10 @@ CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styl
     m_StyleMask = styleMask;
     contentRect.size.width = std::max(0.0, contentRect.size.width);
     contentRect.size.height = std::max(0.0, contentRect.size.height);
-    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask));
+    // Not framed yet: a pop-up gets its level after it is made, and a window asked for larger
+    // than its screen is held again when it is framed.
+    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask),
+                                  (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0, false);
     MakeBackingStore();
     // The content as the screen let the frame be.
     const double titleBar = (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0;
@@ -361,11 +375,17 @@ void CNSWindow::ApplyFrame(NSRect frame)
         return;
     frame.size.width = std::max(0.0, frame.size.width);
     frame.size.height = std::max(0.0, frame.size.height);
-    frame = ConstrainedToScreen(frame);
+    frame = ConstrainedToScreen(
+        frame, frame.size.height - ContentRectForFrameRect(frame, m_StyleMask).size.height,
+        m_Level < Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
     if (NSEqualRects(frame, m_Frame))
         return;
     const bool resized = !NSEqualSizes(frame.size, m_Frame.size);
+    const NSRect before = m_Frame;
     m_Frame = frame;
+    // Moved by anyone but the window it is centred on: it stays where it was put.
+    if (!m_FollowingOwner)
+        m_CentredOn = nullptr;
     Kit::Retain(this);
     if (resized)
     {
@@ -380,7 +400,40 @@ void CNSWindow::ApplyFrame(NSRect frame)
                                                                      this);
     }
     NotifyPresenter();
+    // The windows centred on this one keep their centres on its centre.
+    const double dx =
+        (frame.origin.x + frame.size.width / 2) - (before.origin.x + before.size.width / 2);
+    const double dy =
+        (frame.origin.y + frame.size.height / 2) - (before.origin.y + before.size.height / 2);
+    if (dx != 0 || dy != 0)
+    {
+        std::vector<CNSWindow*> centred;
+        for (CNSWindow* other : AllWindows())
+            if (other->m_CentredOn == this && other != this)
+                centred.push_back(other);
+        for (CNSWindow* other : centred)
+        {
+            Kit::Retain(other);
+            NSRect moved = other->m_Frame;
+            moved.origin.x = std::floor(moved.origin.x + dx);
+            moved.origin.y = std::floor(moved.origin.y + dy);
+            other->m_FollowingOwner = true;
+            other->ApplyFrame(moved);
+            other->m_FollowingOwner = false;
+            Kit::Release(other);
+        }
+    }
     Kit::Release(this);
+}
+
+void CNSWindow::SetCentredOn(CNSWindow* owner)
+{
+    m_CentredOn = owner == this ? nullptr : owner;
+}
+
+CNSWindow* CNSWindow::GetCentredOn() const
+{
+    return m_CentredOn;
 }
 
 void CNSWindow::SetFrame(NSRect frame, bool display)

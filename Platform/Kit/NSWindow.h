@@ -8,9 +8,14 @@
 // view frames) count from the bottom-left corner of the content.
 //
 // Contract:
-// - A window lies on a screen: its frame is never larger than the screen that holds most of it
-//   (CNSScreen::FrameOfScreenHolding). A larger frame, asked for at creation or later, is cut to
-//   the screen's size keeping its left and top edges; the content view then follows the smaller
+// - A window lies on a screen: its frame is never larger than the visible frame of the screen
+//   that holds its top-left corner (CNSScreen::VisibleFrameOfScreenHolding; the nearest one
+//   when none holds it); a window the window manager
+//   frames (set again below the pop-up menu level) also leaves room for the borders and title
+//   bar it adds (CNSScreen::SetWindowDecoration), so that its content is shown whole. A larger
+//   frame, asked for at creation or later, is cut to that size keeping its left and top edges
+//   (at creation without the window manager's frame: a pop-up gets its level after it is
+//   made); the content view then follows the smaller
 //   content size and what lies beyond it is not shown (nor drawn). Without a display the
 //   default screen grows to hold the frame first (CNSScreen::GrowDefaultScreenToHold), so only
 //   a frame beyond its bounds is cut there.
@@ -111,6 +116,12 @@ public:
     NSRect GetFrame() const;
     void SetFrame(NSRect frame, bool display);
     void SetFrameOrigin(NSPoint origin);
+    // A window centred on another (a dialog on the window it serves) keeps its centre on that
+    // window's centre as that window moves or resizes (a window manager that places the owner
+    // only after the dialog was centred on it), until it is moved or resized itself (by the
+    // user or a window manager). Null, or the window itself: it follows none (the default).
+    void SetCentredOn(CNSWindow* owner);
+    CNSWindow* GetCentredOn() const;
     unsigned long GetStyleMask() const { return m_StyleMask; }
 
     void OrderFront(id sender);
@@ -252,6 +263,10 @@ private:
     bool m_SwallowGesture;
     CNSView* m_GestureView;
     FGestureHandler m_GestureHandler;
+    // The window this one is centred on (not retained; cleared when that window goes).
+    CNSWindow* m_CentredOn;
+    // Set while this window moves along with the window it is centred on.
+    bool m_FollowingOwner;
 };
 
 } // namespace Kit

@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -289,6 +290,16 @@ struct CX11Presenter::SImpl
     Atom NetWMPid = 0;
     // The desktop's clipboard, the Kit's pasteboard while the presenter runs.
     CX11Clipboard* Clipboard = nullptr;
+    Atom NetFrameExtents = 0;
+    // RandR: its first event number (-1: none), and whether it lists monitors (1.5 on).
+    int RREventBase = -1;
+    bool RRMonitors = false;
+    // Where the Kit's screen coordinates start on the root: the main monitor's left edge and
+    // its bottom edge (y downwards from the root's top); and its top edge, where a host's
+    // coordinates start.
+    int OriginLeft = 0;
+    int OriginBottom = 0;
+    int OriginTop = 0;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
     // The desktop chooser running (its process) and the window it belongs to.
@@ -368,10 +379,24 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->NetWorkArea = XInternAtom(x, "_NET_WORKAREA", False);
     m_Impl->NetCurrentDesktop = XInternAtom(x, "_NET_CURRENT_DESKTOP", False);
     m_Impl->NetWMPid = XInternAtom(x, "_NET_WM_PID", False);
+    m_Impl->NetFrameExtents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    int rrErrorBase = 0, rrMajor = 0, rrMinor = 0;
+    m_Impl->RREventBase = -1;
+    m_Impl->RRMonitors = false;
+    if (XRRQueryExtension(x, &m_Impl->RREventBase, &rrErrorBase) &&
+        XRRQueryVersion(x, &rrMajor, &rrMinor))
+        m_Impl->RRMonitors = rrMajor > 1 || (rrMajor == 1 && rrMinor >= 5);
+    else
+        m_Impl->RREventBase = -1;
 
-    // The root's properties tell the desktop's work area and the window manager's clients.
-    XSelectInput(x, root, PropertyChangeMask);
+    // The root's properties tell the desktop's work area and the window manager's clients;
+    // its size and its monitors change with a ConfigureNotify (monitors set anew included) and
+    // RandR's screen change.
+    XSelectInput(x, root, PropertyChangeMask | StructureNotifyMask);
+    if (m_Impl->RREventBase >= 0)
+        XRRSelectInput(x, root, RRScreenChangeNotifyMask);
     ReadScreen();
+    ReadWindowDecoration();
     m_Impl->SavedWatchdog = NSApp()->GetModalWatchdogSeconds();
     NSApp()->SetModalWatchdogSeconds(0);
     m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
@@ -443,7 +468,6 @@ void CX11Presenter::ReadScreen()
     const Window root = RootWindow(x, m_Impl->XScreen);
     const int width = DisplayWidth(x, m_Impl->XScreen);
     const int height = DisplayHeight(x, m_Impl->XScreen);
-    const NSRect frame = NSMakeRect(0, 0, width, height);
     // One long per item of a 32-bit property, or nothing.
     auto read = [&](Atom property, long length, std::vector<long>* values)
     {
@@ -459,21 +483,142 @@ void CX11Presenter::ReadScreen()
         if (data)
             XFree(data);
     };
+    // The monitors (x, y, width, height on the root, y downwards), the primary one first: it
+    // is the Kit's main screen. Those that show nothing of the root are left out; without RandR
+    // monitors, or none left, the root is one screen.
+    struct SMonitor
+    {
+        long Left, Top, Width, Height;
+    };
+    std::vector<SMonitor> monitors;
+    if (m_Impl->RRMonitors)
+    {
+        int count = 0;
+        XRRMonitorInfo* list = XRRGetMonitors(x, root, True, &count);
+        for (int i = 0; list && i < count; ++i)
+        {
+            const XRRMonitorInfo& m = list[i];
+            const long left = std::max(0, m.x), top = std::max(0, m.y);
+            const long right = std::min(width, m.x + m.width);
+            const long bottom = std::min(height, m.y + m.height);
+            if (right <= left || bottom <= top)
+                continue;
+            const SMonitor monitor{left, top, right - left, bottom - top};
+            if (m.primary)
+                monitors.insert(monitors.begin(), monitor);
+            else
+                monitors.push_back(monitor);
+        }
+        if (list)
+            XRRFreeMonitors(list);
+    }
+    if (monitors.empty())
+        monitors.push_back(SMonitor{0, 0, width, height});
+    m_Impl->OriginLeft = static_cast<int>(monitors.front().Left);
+    m_Impl->OriginBottom = static_cast<int>(monitors.front().Top + monitors.front().Height);
+    m_Impl->OriginTop = static_cast<int>(monitors.front().Top);
     // The work area of the current desktop (x, y, width, height from the root's top-left
-    // corner): the screen without the desktop's panels.
+    // corner): the screen without the desktop's panels. Each monitor's visible part is what
+    // of it lies within.
     std::vector<long> desktop, area;
     read(m_Impl->NetCurrentDesktop, 1, &desktop);
     read(m_Impl->NetWorkArea, 4096, &area);
     const size_t index = desktop.size() == 1 && desktop[0] >= 0 && desktop[0] < 1024
                              ? static_cast<size_t>(desktop[0]) * 4
                              : 0;
-    std::vector<NSRect> visible;
-    if (index + 4 <= area.size())
-        visible.push_back(
-            NSMakeRect(static_cast<double>(area[index]),
-                       height - static_cast<double>(area[index + 1] + area[index + 3]),
-                       static_cast<double>(area[index + 2]), static_cast<double>(area[index + 3])));
-    CNSScreen::SetScreenFrames({frame}, visible);
+    std::vector<NSRect> frames, visible;
+    for (const SMonitor& m : monitors)
+    {
+        const NSRect frame = KitRectOfRoot(m.Left, m.Top, m.Width, m.Height);
+        frames.push_back(frame);
+        if (index + 4 <= area.size())
+            visible.push_back(
+                NSIntersectionRect(frame, KitRectOfRoot(area[index], area[index + 1],
+                                                        area[index + 2], area[index + 3])));
+    }
+    CNSScreen::SetScreenFrames(frames, visible);
+}
+
+NSRect CX11Presenter::KitRectOfRoot(double left, double top, double width, double height) const
+{
+    return NSMakeRect(left - m_Impl->OriginLeft, m_Impl->OriginBottom - (top + height), width,
+                      height);
+}
+
+void CX11Presenter::ReadWindowDecoration()
+{
+    // A window manager that says what frame it will put around a window (the extended
+    // window-manager hints' request) answers on a window that is not shown yet; the answer
+    // holds for the windows it frames. Without one (a bare server) windows have no frame.
+    Display* x = m_Impl->X;
+    const Window root = RootWindow(x, m_Impl->XScreen);
+    CNSScreen::SetWindowDecoration(CNSScreen::SDecoration());
+    const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
+    const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool offered = false;
+    if (XGetWindowProperty(x, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32)
+    {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        offered = std::find(atoms, atoms + count, request) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    if (!offered)
+        return;
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = m_Impl->XColormap;
+    attributes.border_pixel = 0;
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(x, root, 0, 0, 100, 100, 0, 24, InputOutput, m_Impl->XVisual,
+                                       CWColormap | CWBorderPixel | CWEventMask, &attributes);
+    XEvent ask = {};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = probe;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(x);
+    // The answer comes at once from a working window manager; one that hangs is not waited
+    // for longer than a moment. Other events stay queued for the run loop.
+    const long deadline = 2000;
+    long waited = 0;
+    bool answered = false;
+    while (!answered && waited < deadline)
+    {
+        XEvent event;
+        while (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event))
+            answered = answered || event.xproperty.atom == m_Impl->NetFrameExtents;
+        if (answered)
+            break;
+        pollfd fd = {ConnectionNumber(x), POLLIN, 0};
+        poll(&fd, 1, 50);
+        waited += 50;
+        XEventsQueued(x, QueuedAfterReading);
+    }
+    if (answered && XGetWindowProperty(x, probe, m_Impl->NetFrameExtents, 0, 4, False, XA_CARDINAL,
+                                       &type, &format, &count, &after, &data) == Success)
+    {
+        if (data && format == 32 && count == 4)
+        {
+            const long* extents = reinterpret_cast<const long*>(data);
+            CNSScreen::SDecoration decoration;
+            decoration.Left = static_cast<double>(extents[0]);
+            decoration.Right = static_cast<double>(extents[1]);
+            decoration.Top = static_cast<double>(extents[2]);
+            decoration.Bottom = static_cast<double>(extents[3]);
+            CNSScreen::SetWindowDecoration(decoration);
+        }
+        if (data)
+            XFree(data);
+    }
+    XDestroyWindow(x, probe);
+    XFlush(x);
 }
 
 void CX11Presenter::AttachChooser()
@@ -649,9 +794,8 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     const int width = std::max(1, static_cast<int>(std::lround(size.width)));
     const int height = std::max(1, static_cast<int>(std::lround(size.height)));
     const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
-    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
-    const int left = static_cast<int>(content.origin.x);
-    const int top = static_cast<int>(rootHeight - (content.origin.y + content.size.height));
+    const int left = static_cast<int>(content.origin.x) + m_Impl->OriginLeft;
+    const int top = m_Impl->OriginBottom - static_cast<int>(content.origin.y + content.size.height);
     const bool overrideRedirect =
         window->GetLevel() >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey);
     if (it != m_Impl->Windows.end() && it->second.OverrideRedirect != overrideRedirect)
@@ -802,17 +946,17 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
     const NSRect frame = window->GetFrame();
     const NSRect content = window->GetContentRectForFrameRect(frame);
     const double chrome = frame.size.height - content.size.height;
-    const double rootHeight = CNSScreen::MainScreen()->GetFrame().size.height;
     // A size alone keeps the top-left corner (the frame grows or shrinks downwards); a move
     // puts the content's top-left corner where the X window is.
-    const double x = moved ? left : frame.origin.x;
-    const double contentTop = moved ? rootHeight - top : content.origin.y + content.size.height;
+    const double x = moved ? left - m_Impl->OriginLeft : frame.origin.x;
+    const double contentTop =
+        moved ? m_Impl->OriginBottom - top : content.origin.y + content.size.height;
     window->SetFrame(NSMakeRect(x, contentTop - height, width, height + chrome), true);
     if (moved && m_MoveHandler)
     {
         CNSWindow* parent = window->GetParentWindow();
         if (parent && parent->IsForeign())
-            m_MoveHandler(window, left, top);
+            m_MoveHandler(window, left - m_Impl->OriginLeft, top - m_Impl->OriginTop);
     }
 }
 
@@ -958,8 +1102,18 @@ void CX11Presenter::HandleEvent(void* xevent)
     XEvent& event = *static_cast<XEvent*>(xevent);
     if (m_Impl->Clipboard && m_Impl->Clipboard->HandleEvent(xevent))
         return;
-    if (event.type == PropertyNotify &&
-        event.xproperty.window == RootWindow(m_Impl->X, m_Impl->XScreen))
+    const Window root = RootWindow(m_Impl->X, m_Impl->XScreen);
+    if (event.xany.window == root &&
+        (event.type == ConfigureNotify ||
+         (m_Impl->RREventBase >= 0 && event.type == m_Impl->RREventBase + RRScreenChangeNotify)))
+    {
+        // A monitor plugged in, taken away or moved, or the root resized: Xlib's idea of the
+        // root's size first, then the screens.
+        XRRUpdateConfiguration(&event);
+        ReadScreen();
+        return;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == root)
     {
         if (event.xproperty.atom == m_Impl->NetClientList)
             AttachChooser();

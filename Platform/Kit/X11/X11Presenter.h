@@ -6,9 +6,16 @@
 // - Start(display) opens the display (null: $DISPLAY; unset or empty counts as not set) and
 //   answers false, with GetError telling why, as "no X display (DISPLAY is not set)", "cannot
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
-//   Kit's main screen becomes the X root window's size, its visible frame the desktop's work
-//   area (_NET_WORKAREA of the current desktop, followed as it changes; the whole screen
-//   without one), where pop-ups are kept; the presenter hooks into the Kit
+//   Kit's screens become the monitors that share the root window (RandR 1.5 monitors, the
+//   primary one first as the main screen, whose bottom-left corner is the origin of the Kit's
+//   screen coordinates; without RandR the root window is one screen), each visible frame what
+//   of it lies in the desktop's work area (_NET_WORKAREA of the current desktop; the whole
+//   monitor without one), where pop-ups, dialogs and windows are kept. Both are followed as
+//   they change (the work area's properties; the root's ConfigureNotify and RandR's screen
+//   change for monitors added, taken away or moved). A window manager that answers
+//   _NET_REQUEST_FRAME_EXTENTS is asked, once, what frame it puts around a window
+//   (CNSScreen::SetWindowDecoration; a window asked for larger than its monitor is then held
+//   so that its frame fits too); the presenter hooks into the Kit
 //   (window changes, displayed rectangles, cursors), reads the X connection through a
 //   file-descriptor source of the UI thread's run loop in the common modes (events Xlib read
 //   into its own queue while talking to the server count as input: the loop does not sleep on
@@ -91,7 +98,8 @@ public:
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
     // Called when the user or the window manager moved a child window of a foreign window,
-    // with its content's new top-left corner on the root (y downwards), after the Kit window
+    // with its content's new top-left corner as hosts count (from the main screen's top-left
+    // corner, y downwards: the root's own with a monitor there), after the Kit window
     // followed: the host moves its own window record along.
     void SetMoveHandler(std::function<void(CNSWindow*, int left, int top)> handler)
     {
@@ -119,6 +127,10 @@ private:
     struct SWindow;
     struct SImpl;
     void Forget(CNSWindow* window);
+    // Asks the window manager what frame it puts around a window (SetWindowDecoration).
+    void ReadWindowDecoration();
+    // A rectangle on the root (y downwards) in the Kit's screen coordinates.
+    NSRect KitRectOfRoot(double left, double top, double width, double height) const;
     // Makes the Kit window follow its X window to a root position and content size.
     void Follow(CNSWindow* window, int left, int top, int width, int height);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
@@ -133,8 +145,9 @@ private:
     // as the window manager lists them, for a chooser that does not honour its attach option.
     void WatchChooser(int pid, unsigned long owner);
     void AttachChooser();
-    // Sets the Kit's screen to the root window's size, its visible frame to the desktop's work
-    // area (_NET_WORKAREA of the current desktop), or the whole screen without one.
+    // Sets the Kit's screens to the monitors (RandR; the root window without them), the
+    // primary one first, each visible frame to what of it lies in the desktop's work area
+    // (_NET_WORKAREA of the current desktop; the whole monitor without one).
     void ReadScreen();
     void ArmToolTipTimer();
     void ShowToolTip();

@@ -1273,6 +1273,46 @@ TEST_F(KitDialogTest, AnAlertOpensCentredOnItsWindow)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A window manager places a window once it is shown, which may be after an alert was centred on
+// it (the editor's first alert comes as the editor opens): the alert goes along and ends
+// centred on where the window went. Once the alert itself is moved it stays where it was put.
+TEST_F(KitDialogTest, AnAlertStaysCentredOnItsWindowAsTheWindowIsPlaced)
+{
+    CNSWindow* editor =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(100, 200, 400, 300), 0);
+    editor->MakeKeyAndOrderFront(nullptr);
+    CNSAlert* alert = CNSAlert::New();
+    alert->SetMessageText(Text("Placed"));
+    auto centre = [](NSRect r)
+    { return NSMakePoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2); };
+    NSPoint centred = {}, placed = {}, moved = {}, stayed = {};
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* panel = Front();
+            centred = centre(panel->GetFrame());
+            // Where the window manager put the window: 1 pixel right, 20 down (its frame).
+            editor->SetFrameOrigin(NSMakePoint(101, 180));
+            placed = centre(panel->GetFrame());
+            // The user moves the alert, then the window: the alert stays.
+            panel->SetFrameOrigin(NSMakePoint(10, 10));
+            moved = centre(panel->GetFrame());
+            editor->SetFrameOrigin(NSMakePoint(300, 300));
+            stayed = centre(panel->GetFrame());
+            m_Driver.KeyDown(panel, "\r");
+        });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+    Release(alert);
+    EXPECT_NEAR(300, centred.x, 1);
+    EXPECT_NEAR(350, centred.y, 1);
+    EXPECT_NEAR(301, placed.x, 1);
+    EXPECT_NEAR(330, placed.y, 1);
+    EXPECT_EQ(moved.x, stayed.x);
+    EXPECT_EQ(moved.y, stayed.y);
+    editor->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // Escape answers a panel as its Cancel button, or as its only button: an alert closes with
 // the first button's answer; a dialog with Cancel answers Cancel, also from its path field.
 TEST_F(KitDialogTest, EscapeAnswersAsTheCancelButtonOrTheOnlyOne)

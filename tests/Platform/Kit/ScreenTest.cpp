@@ -158,6 +158,52 @@ TEST_F(ScreenTest, PopupsKeepToTheVisibleFrameTheDesktopsPanelsLeave)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Two monitors of different sizes, side by side and top-aligned as a desktop lays them out,
+// leave a strip below the smaller one that no monitor shows. Whatever the anchor (on either
+// monitor, across both, or in that strip), a pop-up lands whole on the visible part of one
+// monitor: the one holding most of the anchor, else the nearest one.
+TEST_F(ScreenTest, OnMonitorsOfDifferentSizesAPopupLandsOnTheOneHoldingItsAnchor)
+{
+    // In the main monitor's coordinates: it is 1280 x 1024 with a 40-pixel panel along its
+    // bottom; the second, 1920 x 1200, reaches 176 pixels below it and has a 60-pixel panel on
+    // its right.
+    const NSRect main = NSMakeRect(0, 0, 1280, 1024);
+    const NSRect second = NSMakeRect(1280, -176, 1920, 1200);
+    const NSRect mainVisible = NSMakeRect(0, 40, 1280, 984);
+    const NSRect secondVisible = NSMakeRect(1280, -176, 1860, 1200);
+    CNSScreen::SetScreenFrames({main, second}, {mainVisible, secondVisible});
+    struct SCase
+    {
+        const char* what;
+        NSRect anchor;
+        NSRect visible;
+    };
+    const SCase cases[] = {
+        {"on the main monitor, by its bottom panel", NSMakeRect(600, 45, 10, 10), mainVisible},
+        {"on the second, at its bottom", NSMakeRect(2000, -170, 10, 10), secondVisible},
+        {"on the second, by its right panel", NSMakeRect(3150, 500, 10, 10), secondVisible},
+        {"mostly on the main one, across the edge", NSMakeRect(1200, 500, 100, 10), mainVisible},
+        {"mostly on the second, across the edge", NSMakeRect(1270, 500, 100, 10), secondVisible},
+        {"in the strip below the main one, near the second", NSMakeRect(1250, -150, 10, 10),
+         secondVisible},
+        {"in the strip below the main one, near it", NSMakeRect(100, -20, 10, 10), mainVisible},
+        {"left of everything", NSMakeRect(-500, 300, 10, 10), mainVisible},
+        {"right of everything", NSMakeRect(4000, -100, 10, 10), secondVisible},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(NSEqualRects(c.visible, CNSScreen::VisibleFrameOfScreenHolding(c.anchor)));
+        for (EPopupPlacement kind : {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel})
+        {
+            const NSRect placed = CNSScreen::PlacePopup(c.anchor, NSMakeSize(300, 400), kind);
+            EXPECT_TRUE(Inside(placed, c.visible))
+                << KindName(kind) << ": " << placed.origin.x << "," << placed.origin.y;
+        }
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // What cannot be placed whole is placed as well as it can: a pop-up larger than the screen keeps
 // its left and top edges on it, a size that is no number counts as none and an anchor that is
 // no number as the main screen's top-left corner.

@@ -12,6 +12,8 @@
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <png.h>
 
 #include <cstdio>
@@ -202,6 +204,58 @@ TEST_F(WindowTest, AWindowIsNoLargerThanTheScreenThatHoldsIt)
             << draw.Rect.size.width << " x " << draw.Rect.size.height;
     }
     window->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// On a desktop with panels and a window manager, a window asked for larger than its screen is
+// held to what is shown of it: the screen's visible frame (without the panels) less the
+// borders and title bar the window manager adds; pop-ups, which it does not frame, to the
+// visible frame alone. The left and top edges stay where they were asked to be.
+TEST_F(WindowTest, AWindowLargerThanTheScreenIsHeldToItsVisibleFrameLessTheWindowManagersFrame)
+{
+    // 1280 x 1024 with a 40-pixel panel along the bottom and a 60-pixel one on the right.
+    CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 1280, 1024)}, {NSMakeRect(0, 40, 1220, 984)});
+    const int popUpLevel = Quartz::WindowLevelForKey(Quartz::kPopUpMenuWindowLevelKey);
+    struct SCase
+    {
+        const char* what;
+        CNSScreen::SDecoration decoration;
+        unsigned long style;
+        int level;
+        NSSize frame;
+    };
+    const SCase cases[] = {
+        {"framed by a window manager", {1, 20, 1, 5}, 0, 0, NSMakeSize(1218, 959)},
+        {"framed, with the Kit's own title bar above the content",
+         {1, 20, 1, 5},
+         1,
+         0,
+         NSMakeSize(1218, 959 + 22)},
+        {"a pop-up", {1, 20, 1, 5}, 0, popUpLevel, NSMakeSize(1220, 984)},
+        {"no window manager", {}, 0, 0, NSMakeSize(1220, 984)},
+        {"a window manager's frame that is no frame",
+         {-4, std::numeric_limits<double>::quiet_NaN(), 1e9, 0},
+         0,
+         0,
+         NSMakeSize(1220 - 255, 984)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CNSScreen::SetWindowDecoration(c.decoration);
+        CNSWindow* window =
+            CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(0, 60, 300, 200), c.style);
+        window->SetLevel(c.level);
+        window->SetFrame(NSMakeRect(0, 60, 1400, 1100), true);
+        const NSRect frame = window->GetFrame();
+        EXPECT_TRUE(NSEqualSizes(c.frame, frame.size))
+            << frame.size.width << " x " << frame.size.height;
+        EXPECT_EQ(0, frame.origin.x);
+        EXPECT_EQ(60 + 1100, frame.origin.y + frame.size.height);
+        EXPECT_TRUE(
+            NSEqualSizes(window->GetContentSize(), window->GetContentView()->GetFrame().size));
+        Release(window);
+    }
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

@@ -12,12 +12,16 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+// After gtest too (it includes Xlib).
+#include "Platform/Kit/X11/WindowManager.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -62,28 +66,39 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// The managed top-level windows that are mapped (the window manager's clients) with a title.
-std::vector<Window> ManagedWindows(Display* display, const char* title)
+// The managed top-level windows that are mapped (the window manager's clients) with a title:
+// children of the root, or under a window manager within the frames it put them in.
+void FindNamed(Display* display, Window window, const char* title, int depth,
+               std::vector<Window>* found)
 {
-    std::vector<Window> found;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return found;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
     for (unsigned i = 0; i < count; ++i)
     {
         XWindowAttributes attributes;
         char* name = nullptr;
         if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && !attributes.override_redirect &&
-            XFetchName(display, children[i], &name) && name && std::string(name) == title)
-            found.push_back(children[i]);
+            attributes.map_state == IsViewable && !attributes.override_redirect)
+        {
+            if (XFetchName(display, children[i], &name) && name && std::string(name) == title)
+                found->push_back(children[i]);
+            else if (depth > 1)
+                FindNamed(display, children[i], title, depth - 1, found);
+        }
         if (name)
             XFree(name);
     }
     if (children)
         XFree(children);
+}
+
+std::vector<Window> ManagedWindows(Display* display, const char* title)
+{
+    std::vector<Window> found;
+    FindNamed(display, DefaultRootWindow(display), title, 3, &found);
     return found;
 }
 
@@ -297,6 +312,155 @@ TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
                                   "top-left 800 x 600 pixels are shown.");
     EXPECT_NE(std::string::npos, told) << text;
     EXPECT_EQ(std::string::npos, text.find("Editor Cut", told + 20)) << text;
+    std::remove(skin.c_str());
+}
+
+// A dock window along an edge of the screen that keeps windows off a strip (as a desktop's panel
+// does): left, right, top, bottom widths as the window manager's hints count them.
+Window MakePanel(Display* display, int x, int y, int width, int height, long left, long right,
+                 long top, long bottom)
+{
+    const Window root = DefaultRootWindow(display);
+    const Window panel = XCreateSimpleWindow(display, root, x, y, static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height), 0, 0, 0x303030);
+    Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    long strut[12] = {
+        left, right,           top, bottom,         0, screenHeight - 1, 0, screenHeight - 1,
+        0,    screenWidth - 1, 0,   screenWidth - 1};
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    XMapWindow(display, panel);
+    XSync(display, False);
+    return panel;
+}
+
+// The four longs of a window's 32-bit property (empty when it has none).
+std::vector<long> LongsOf(Display* display, Window window, const char* property)
+{
+    std::vector<long> values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+struct SPlace
+{
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+SPlace PlaceOf(Display* display, Window window)
+{
+    SPlace place;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &place.Left,
+                          &place.Top, &child);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes))
+    {
+        place.Width = attributes.width;
+        place.Height = attributes.height;
+    }
+    return place;
+}
+
+// Under a window manager, on a 1280 x 1024 screen with a 40-pixel panel along the bottom and a
+// 60-pixel one on the right, an editor of 1400 x 1100 is held to the work area less the frame
+// the window manager puts around it: all of its window is shown, the alert says how much of
+// the editor that is, and it is centred on where the editor went.
+TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLessItsFrame)
+{
+    START_DISPLAY_OR_SKIP("1280x1024x24");
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ::Testing::COpenbox windowManager;
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    MakePanel(m_Peer, 0, 984, 1280, 40, 0, 0, 0, 40);
+    MakePanel(m_Peer, 1220, 0, 60, 984, 0, 60, 0, 0);
+    // The first desktop's work area (the presenter reads the current desktop's).
+    const std::vector<long> workArea = {0, 0, 1220, 984};
+    auto firstWorkArea = [&]
+    {
+        std::vector<long> all = LongsOf(m_Peer, DefaultRootWindow(m_Peer), "_NET_WORKAREA");
+        all.resize(std::min<size_t>(all.size(), 4));
+        return all;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (firstWorkArea() != workArea && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(workArea, firstWorkArea());
+
+    const std::string base =
+        testing::TempDir() + "plughost_live_work_area_" + std::to_string(getpid());
+    const std::string skin = base + ".xml";
+    {
+        std::ofstream out(skin);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"1400\" "
+               "height=\"1100\" background_color=\"#102030\"></SKIN>\n";
+    }
+    const std::string preferences = PreferencesWithSolidSkin("work_area", skin);
+    const std::string output = base + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--verbose", "--signal", "silence",
+            "--seconds", "0.1"},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+
+    std::vector<Window> alerts = WaitForWindows(m_Peer, "Alert", 60);
+    ASSERT_EQ(1u, alerts.size()) << ReadFile(output);
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    // The editor framed and placed, and the alert centred on it, as they settle.
+    std::vector<long> extents;
+    auto centred = [&]
+    {
+        extents = LongsOf(m_Peer, editors[0], "_NET_FRAME_EXTENTS");
+        const SPlace editor = PlaceOf(m_Peer, editors[0]);
+        const SPlace alert = PlaceOf(m_Peer, alerts[0]);
+        return extents.size() == 4 &&
+               std::abs((editor.Left + editor.Width / 2) - (alert.Left + alert.Width / 2)) <= 2 &&
+               std::abs((editor.Top + editor.Height / 2) - (alert.Top + alert.Height / 2)) <= 24;
+    };
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!centred() && std::chrono::steady_clock::now() < settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const SPlace editor = PlaceOf(m_Peer, editors[0]);
+    const SPlace alert = PlaceOf(m_Peer, alerts[0]);
+    EXPECT_TRUE(centred()) << "the editor is " << editor.Width << "x" << editor.Height << " at "
+                           << editor.Left << "," << editor.Top << ", the alert " << alert.Width
+                           << "x" << alert.Height << " at " << alert.Left << "," << alert.Top;
+    ASSERT_EQ(4u, extents.size());
+    // Its frame lies in the work area, and it is about all the work area leaves (the window
+    // manager's frame of a window of a fixed size may be a few pixels smaller than the one it
+    // announces for windows in general).
+    EXPECT_GE(editor.Left - extents[0], 0);
+    EXPECT_GE(editor.Top - extents[2], 0);
+    EXPECT_LE(editor.Left + editor.Width + extents[1], 1220);
+    EXPECT_LE(editor.Top + editor.Height + extents[3], 984);
+    EXPECT_GE(editor.Width, 1220 - extents[0] - extents[1] - 8);
+    EXPECT_GE(editor.Height, 984 - extents[2] - extents[3] - 8);
+    AskToClose(m_Peer, alerts[0]);
+
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    const std::string text = ReadFile(output);
+    // The alert tells what is shown.
+    const std::string told = "only its top-left " + std::to_string(editor.Width) + " x " +
+                             std::to_string(editor.Height) + " pixels are shown.";
+    EXPECT_NE(std::string::npos, text.find(told)) << told << "\n" << text;
     std::remove(skin.c_str());
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/Kit/KitTestFixture.h"
 #include "Platform/Kit/NSAlert.h"
 #include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSArray.h"
 #include "Platform/Kit/NSGraphicsContext.h"
 #include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSNotificationCenter.h"
@@ -13,12 +14,14 @@
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/X11/X11Presenter.h"
+#include "Platform/Kit/X11/WindowManager.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -155,10 +158,11 @@ protected:
         Testing::CKitTest::TearDown();
     }
 
-    // Starts the test's own Xvfb and connects a peer client to it; false when it fails.
-    bool StartXvfb()
+    // Starts the test's own Xvfb (one screen of that size) and connects a peer client to it;
+    // false when it fails.
+    bool StartXvfb(const std::string& screen = "640x480x24")
     {
-        if (!m_Xvfb.Start())
+        if (!m_Xvfb.Start(screen))
             return false;
         m_Name = m_Xvfb.GetName();
         m_Peer = XOpenDisplay(m_Name.c_str());
@@ -1316,92 +1320,6 @@ TEST_F(X11PresenterTest, ThePointerLeavingAWindowExitsItsTrackingAreas)
 // --- under a real window manager
 // ------------------------------------------------------------------
 
-// A program on PATH (false when there is none).
-bool FindProgram(const char* name, std::string* path)
-{
-    const char* env = std::getenv("PATH");
-    std::string paths = env ? env : "/usr/bin:/bin";
-    size_t start = 0;
-    for (;;)
-    {
-        const size_t end = paths.find(':', start);
-        const std::string dir =
-            paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-        {
-            *path = candidate;
-            return true;
-        }
-        if (end == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-}
-
-// openbox on the test's display: it frames each window with a title bar, places the windows and
-// moves them as the user drags their title bar. Ends with the object (or the test program).
-class COpenbox
-{
-public:
-    ~COpenbox()
-    {
-        if (m_Pid > 0)
-        {
-            kill(m_Pid, SIGTERM);
-            int status = 0;
-            waitpid(m_Pid, &status, 0);
-        }
-    }
-    // Starts it and waits until it frames a window mapped now; false when it does not.
-    bool Start(const std::string& program, const std::string& display, Display* peer)
-    {
-        m_Pid = fork();
-        if (m_Pid == 0)
-        {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(null, 2);
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(program.c_str(), program.c_str(), "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (m_Pid < 0)
-            return false;
-        // It names itself on the root before it takes the root's window management over: a
-        // probe window it frames tells that it is ready.
-        const Window root = DefaultRootWindow(peer);
-        for (int i = 0; i < 250; ++i)
-        {
-            const Window probe = XCreateSimpleWindow(peer, root, 0, 0, 20, 20, 0, 0, 0);
-            XMapWindow(peer, probe);
-            XSync(peer, False);
-            bool framed = false;
-            for (int j = 0; j < 10 && !framed; ++j)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                Window parent = 0, top = 0;
-                Window* children = nullptr;
-                unsigned count = 0;
-                if (XQueryTree(peer, probe, &top, &parent, &children, &count))
-                    framed = parent != root;
-                if (children)
-                    XFree(children);
-            }
-            XDestroyWindow(peer, probe);
-            XSync(peer, False);
-            if (framed)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    pid_t m_Pid = -1;
-};
-
 // The top-level window (the window manager's frame) that holds a window.
 Window FrameOf(Display* display, Window window)
 {
@@ -1562,7 +1480,7 @@ protected:
         XSync(m_Peer, False);
     }
 
-    COpenbox m_WindowManager;
+    ::Testing::COpenbox m_WindowManager;
 };
 
 #define START_WINDOW_MANAGER_OR_SKIP()                                                             \
@@ -1570,7 +1488,7 @@ protected:
     {                                                                                              \
         START_XVFB_OR_SKIP();                                                                      \
         std::string openbox;                                                                       \
-        if (!FindProgram("openbox", &openbox))                                                     \
+        if (!::Testing::FindProgram("openbox", &openbox))                                          \
             GTEST_SKIP() << "openbox not found (Debian package openbox)";                          \
         ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";    \
     } while (false)
@@ -1681,6 +1599,171 @@ std::string Describe(const SRootRect& r)
 {
     return std::to_string(r.Width) + "x" + std::to_string(r.Height) + " at " +
            std::to_string(r.Left) + "," + std::to_string(r.Top);
+}
+
+// Sets the monitors that share the root (RandR 1.5, as a desktop with several monitors has
+// them), replacing those set before; the primary one takes the server's one output (the
+// server tells a monitor primary by its output), so that the monitor the server makes of that
+// output is not listed beside them.
+void SetMonitors(Display* display, const std::vector<SRootRect>& monitors, size_t primary)
+{
+    const Window root = DefaultRootWindow(display);
+    // Those of the test go first (an output moves only from a monitor that is gone).
+    int count = 0;
+    XRRMonitorInfo* old = XRRGetMonitors(display, root, False, &count);
+    for (int i = 0; old && i < count; ++i)
+    {
+        char* name = XGetAtomName(display, old[i].name);
+        if (name && std::strncmp(name, "TEST-", 5) == 0)
+            XRRDeleteMonitor(display, root, old[i].name);
+        if (name)
+            XFree(name);
+    }
+    if (old)
+        XRRFreeMonitors(old);
+    XRRScreenResources* resources = XRRGetScreenResources(display, root);
+    const bool output = resources && resources->noutput > 0;
+    for (size_t i = 0; i < monitors.size(); ++i)
+    {
+        XRRMonitorInfo* m = XRRAllocateMonitor(display, i == primary && output ? 1 : 0);
+        const std::string name = "TEST-" + std::to_string(i);
+        m->name = XInternAtom(display, name.c_str(), False);
+        m->primary = i == primary;
+        m->x = monitors[i].Left;
+        m->y = monitors[i].Top;
+        m->width = monitors[i].Width;
+        m->height = monitors[i].Height;
+        m->mwidth = monitors[i].Width / 4;
+        m->mheight = monitors[i].Height / 4;
+        if (i == primary && output)
+            m->outputs[0] = resources->outputs[0];
+        XRRSetMonitor(display, root, m);
+        XRRFreeMonitors(m);
+    }
+    if (resources)
+        XRRFreeScreenResources(resources);
+    XSync(display, False);
+}
+
+bool Within(const SRootRect& inner, const SRootRect& outer)
+{
+    return inner.Width > 0 && inner.Height > 0 && inner.Left >= outer.Left &&
+           inner.Top >= outer.Top && inner.Left + inner.Width <= outer.Left + outer.Width &&
+           inner.Top + inner.Height <= outer.Top + outer.Height;
+}
+
+// Two monitors of different sizes side by side on a 1280 x 600 root leave a strip below the
+// smaller one that neither shows. The Kit's screens are the monitors (the primary one first,
+// at the origin) and follow as they change; a menu opened at the bottom-right corner of
+// either lies whole on that monitor, and a window asked for larger than a monitor is held to
+// it, less the window manager's frame where one frames it.
+void CheckPlacementOnMonitors(Display* peer, CX11Presenter& presenter, CKitDriver& driver,
+                              bool windowManager,
+                              const std::function<bool(const std::function<bool()>&)>& settleUntil)
+{
+    struct SLayout
+    {
+        const char* what;
+        std::vector<SRootRect> monitors;
+        size_t primary;
+    };
+    const SLayout layouts[] = {
+        {"a smaller primary monitor on the left", {{0, 0, 640, 480}, {640, 0, 640, 600}}, 0},
+        {"the larger one primary", {{0, 0, 640, 480}, {640, 0, 640, 600}}, 1},
+        {"a smaller one on the right, lower down", {{0, 0, 800, 600}, {800, 200, 480, 400}}, 0},
+        {"one monitor over the whole root", {{0, 0, 1280, 600}}, 0},
+    };
+    for (const SLayout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.what);
+        SetMonitors(peer, layout.monitors, layout.primary);
+        const SRootRect main = layout.monitors[layout.primary];
+        // The Kit's coordinates: from the main monitor's bottom-left corner, y upwards.
+        auto kitRect = [&](const SRootRect& r)
+        {
+            return NSMakeRect(r.Left - main.Left, main.Top + main.Height - (r.Top + r.Height),
+                              r.Width, r.Height);
+        };
+        ASSERT_TRUE(settleUntil(
+            [&]
+            {
+                CNSArray* screens = CNSScreen::Screens();
+                return screens->GetCount() == layout.monitors.size() &&
+                       NSEqualRects(kitRect(main), CNSScreen::MainScreen()->GetFrame());
+            }))
+            << CNSScreen::Screens()->GetCount() << " screens";
+        for (const SRootRect& monitor : layout.monitors)
+        {
+            SCOPED_TRACE(Describe(monitor));
+            const NSRect frame = kitRect(monitor);
+            EXPECT_TRUE(NSEqualRects(frame, CNSScreen::FrameOfScreenHolding(frame)));
+
+            // A menu opened at the monitor's bottom-right corner.
+            CNSMenu* menu = CNSMenu::New();
+            for (const char* title : {"Undo", "Redo", "Load Preset...", "Save Preset...",
+                                      "Global Settings...", "About"})
+                menu->AddItemWithTitleText(title, nullptr);
+            SRootRect shown;
+            driver.ScriptModal(
+                [&]
+                {
+                    presenter.Sync();
+                    shown = RootRectOf(
+                        peer, presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+                    NSApp()->AbortModal();
+                });
+            EXPECT_EQ(nullptr, menu->Track(NSMakeRect(frame.origin.x + frame.size.width - 10,
+                                                      frame.origin.y + 2, 1, 1),
+                                           -1, "popUpContextMenu"));
+            Release(menu);
+            EXPECT_TRUE(Within(shown, monitor)) << "the menu is " << Describe(shown);
+
+            // A window at the monitor's top-left corner, asked for larger than it.
+            CNSWindow* window = CNSWindow::New(
+                CNSWindow::GetNSWindowClass(),
+                NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 300, 300, 300), 0);
+            window->OrderFront(nullptr);
+            window->SetFrame(
+                NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 2000, 3000, 2000),
+                true);
+            const CNSScreen::SDecoration d = CNSScreen::GetWindowDecoration();
+            const NSSize size = window->GetContentSize();
+            EXPECT_EQ(monitor.Width - d.Left - d.Right, size.width);
+            EXPECT_EQ(monitor.Height - d.Top - d.Bottom, size.height);
+            window->Close();
+            presenter.Sync();
+        }
+    }
+    if (windowManager)
+        EXPECT_LT(0, CNSScreen::GetWindowDecoration().Top) << "the window manager's title bar";
+    else
+        EXPECT_EQ(0, CNSScreen::GetWindowDecoration().Top) << "no window manager, no frame";
+}
+
+TEST_F(X11PresenterWindowManagerTest, OnABareServerPopupsAndWindowsKeepToTheMonitorOfTheirAnchor)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb("1280x600x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    CheckPlacementOnMonitors(m_Peer, m_Presenter, m_Driver, false,
+                             [this](const std::function<bool()>& c) { return SettleUntil(c); });
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+TEST_F(X11PresenterWindowManagerTest,
+       UnderAWindowManagerPopupsAndWindowsKeepToTheMonitorOfTheirAnchor)
+{
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ASSERT_TRUE(StartXvfb("1280x600x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+    // Started after the window manager, so that it can ask for the frame it puts around windows.
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    CheckPlacementOnMonitors(m_Peer, m_Presenter, m_Driver, true,
+                             [this](const std::function<bool()>& c) { return SettleUntil(c); });
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
 // With the window moved flush into the screen's bottom-right corner, a menu opened by a right
