@@ -170,9 +170,11 @@ extern "C"
     /* Controls, numbered from 1. SetControlValue is a change made by the host.
      * GetControlValueFromText reads a text as the control does: one of its value names (the
      * texts GetControlValueText shows at its positions, without regard to case) or a text that
-     * begins with a number; any other text answers PlugSDK_ErrBadArgument and leaves *value
-     * alone. The positions of a stepped control of numSteps positions are spread evenly over
-     * the control range (position k is the value k of the range 0 .. numSteps - 1). */
+     * begins with a number and goes on with what the control takes after it (a control of a
+     * parameter with a unit: that unit or nothing); any other text answers
+     * PlugSDK_ErrBadArgument and leaves *value alone. The positions of a stepped control of
+     * numSteps positions are spread evenly over the control range (position k is the value k
+     * of the range 0 .. numSteps - 1). */
     PLUGSDK_EXPORT int32_t PlugSDK_GetControlCount(PlugSDK_Instance* instance);
     PLUGSDK_EXPORT int32_t PlugSDK_GetControlInfo(PlugSDK_Instance* instance, int32_t index,
                                                   PlugSDK_ControlInfo* info);

@@ -216,6 +216,11 @@ int32_t CPluginControl::GetStepValue(int32_t step) const
     return StepToControl(step, GetNumSteps());
 }
 
+bool CPluginControl::AcceptsTextAfterNumber(const char*) const
+{
+    return true;
+}
+
 bool CPluginControl::ReadValueText(const char* text, int32_t* value) const
 {
     if (text == nullptr || value == nullptr)
@@ -238,7 +243,13 @@ bool CPluginControl::ReadValueText(const char* text, int32_t* value) const
             }
         }
     }
-    if (LeadingNumberLength(text) == 0)
+    const int32_t length = LeadingNumberLength(text);
+    if (length == 0)
+        return false;
+    const char* rest = text + length;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    if (!AcceptsTextAfterNumber(rest))
         return false;
     *value = ConvertStringToValue(text);
     return true;

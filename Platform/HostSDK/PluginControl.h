@@ -47,12 +47,17 @@ public:
     // The control value of position step (0 .. GetNumSteps() - 1) of a stepped control; by
     // default the positions spread evenly over the control range (StepToControl).
     virtual int32_t GetStepValue(int32_t step) const;
+    // Whether a typed number may be followed by rest (the text after the number, blanks after
+    // the number skipped; empty when nothing follows). By default anything may: the number is
+    // read and the rest ignored. A control that knows its unit takes that unit only.
+    virtual bool AcceptsTextAfterNumber(const char* rest) const;
 
     // A text a host got from its user, read as the control reads it: one of the control's value
     // names (the texts its positions show, compared without regard to ASCII case; stepped
     // controls of at most kMaxNamedSteps positions) or a text that begins with a number
-    // (converted by ConvertStringToValue). Anything else, and a null text, answers false and
-    // leaves value alone.
+    // (converted by ConvertStringToValue) whose rest the control accepts
+    // (AcceptsTextAfterNumber). Anything else, and a null text, answers false and leaves value
+    // alone.
     bool ReadValueText(const char* text, int32_t* value) const;
     // Stepped controls with more positions are read as numbers only: the names are not looked
     // through, so a host's call stays cheap.

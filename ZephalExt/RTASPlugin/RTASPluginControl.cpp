@@ -11,6 +11,16 @@ namespace ZephalExt
 namespace RTASPlugin
 {
 
+namespace
+{
+
+char LowerASCII(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
 CRTASPluginControl::CRTASPluginControl(const Zephal::DataModel::Objects::IConstParamInfo* info,
                                        int32_t controlNumber, bool output)
     : m_Info(info), m_ControlNumber(controlNumber), m_Output(output)
@@ -109,12 +119,15 @@ void CRTASPluginControl::GetValueString(char* buffer, int32_t length, int32_t va
 {
     char* text = nullptr;
     // The text of the value the parameter holds for that control value (a stepped
-    // parameter's step), not the format's own rounding of a value between two steps.
+    // parameter's step), not the format's own rounding of a value between two steps. An
+    // output's value is what the plug-in measured: it is shown as it is.
     if (m_Info != nullptr && m_Info->GetValueToText() != nullptr)
+    {
+        const float held =
+            CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax());
         m_Info->GetValueToText()->ValueToText(
-            Zephal::DataModel::Objects::ToDomain(
-                CRTASParamAdapter::FromControl(value, m_Info->GetMin(), m_Info->GetMax()), *m_Info),
-            &text);
+            m_Output ? held : Zephal::DataModel::Objects::ToDomain(held, *m_Info), &text);
+    }
     CopyText(text != nullptr ? text : "", buffer, length);
     delete[] text;
 }
@@ -122,6 +135,23 @@ void CRTASPluginControl::GetValueString(char* buffer, int32_t length, int32_t va
 bool CRTASPluginControl::IsAutomatable() const
 {
     return true;
+}
+
+bool CRTASPluginControl::AcceptsTextAfterNumber(const char* rest) const
+{
+    const char* unit = m_Info != nullptr && m_Info->GetUnit() != nullptr ? m_Info->GetUnit() : "";
+    if (*unit != '\0')
+    {
+        const char* at = rest;
+        for (; *unit != '\0' && *at != '\0'; ++unit, ++at)
+            if (LowerASCII(*unit) != LowerASCII(*at))
+                break;
+        if (*unit == '\0')
+            rest = at;
+    }
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    return *rest == '\0';
 }
 
 } // namespace RTASPlugin

@@ -4,7 +4,8 @@
 // parameter's name, output controls "OUT:" followed by it. Values are 32-bit control units
 // (the parameter's range mapped linearly; see CRTASParamAdapter). A typed number, and the text
 // of a control value, are those of the value the parameter holds for it (Objects::ToDomain: a
-// stepped parameter's step), so that the host shows what the parameter holds.
+// stepped parameter's step), so that the host shows what the parameter holds. An output
+// control's text is that of the value measured, as it is: no step is put on it.
 //
 // Threads: the host's main thread; values are read and written as the base control's (any thread).
 
@@ -39,6 +40,10 @@ public:
     bool IsContinuous() const override;
     void GetValueString(char* buffer, int32_t length, int32_t value) const override;
     bool IsAutomatable() const override;
+    // A typed number may be followed by the parameter's unit (without regard to ASCII case,
+    // blanks around it allowed) and by nothing else: "12 ms" reads for a control in ms, "0x5"
+    // and "12 s" do not.
+    bool AcceptsTextAfterNumber(const char* rest) const override;
 
     bool IsOutput() const { return m_Output; }
     int32_t GetControlNumber() const { return m_ControlNumber; }

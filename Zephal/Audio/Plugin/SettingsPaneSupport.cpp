@@ -36,7 +36,7 @@ float CLastMessageWrapper::GetValue() const
 {
     const float value = Base::GetValue();
     const CParamInfo& info = GetInfo();
-    return std::min(std::max(value, info.GetMin()), info.GetMax());
+    return static_cast<float>(DataModel::Objects::HeldToRange(value, info));
 }
 
 void SetRecord(CParamInfo& info, int type, float min, float max, float defaultValue)

@@ -1,6 +1,9 @@
 #include "Zephal/DataModel/Controls/ParamTextControl.h"
 
 #include "Zephal/Core/CharString.h"
+#include "Zephal/DataModel/Objects/ParamInfo.h"
+
+#include <cmath>
 
 namespace Zephal
 {
@@ -34,19 +37,10 @@ void CParamTextControl::SetValue(const char* text)
     StoreText(text);
     if (consumed > 0)
     {
-        // Clamped while still a double: a number beyond the float range never goes through a
-        // float conversion. A NaN fails both tests and becomes the maximum.
+        // Held to the range while still a double: a number beyond the float range never goes
+        // through a float conversion. A NaN becomes the maximum.
         Objects::IConstParamInfo const& info = m_WritableParam->GetInfo();
-        double const min = info.GetMin();
-        double const max = info.GetMax();
-        if (min > number)
-        {
-            number = min;
-        }
-        if (!(max >= number))
-        {
-            number = max;
-        }
+        number = std::isnan(number) ? info.GetMax() : Objects::HeldToRange(number, info);
         m_WritableParam->SetValue(static_cast<float>(number));
     }
     NotifyTextChanged();

@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -37,18 +39,12 @@ CParamInfo& CCaptureParam::GetInfo()
 
 void CCaptureParam::SetValue(float value)
 {
-    float const min = m_Info.GetMin();
-    if (min > value)
+    // A NaN argument lands on the maximum; any other value is held to the range, whichever order
+    // its ends are written in, and takes its step (ToDomain).
+    if (std::isnan(value))
     {
-        value = min;
+        value = m_Info.GetMax();
     }
-    float const max = m_Info.GetMax();
-    // Written as "unless max >= value" so that a NaN argument lands on the maximum.
-    if (!(max >= value))
-    {
-        value = max;
-    }
-    // Held to the range as above, the value takes its step (ToDomain).
     value = ToDomain(value, m_Info);
     // Ordered comparison: equal values, and a NaN on either side, are no change.
     if (value < m_Value || value > m_Value)

@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/Objects/CaptureParamAnimation.h"
 
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -56,15 +58,8 @@ void CCaptureParamAnimation::SetValue(float value)
         m_SelfWrite = false;
         return;
     }
-    m_Value = value;
-    if (m_Value > m_Info.GetMax())
-    {
-        m_Value = m_Info.GetMax();
-    }
-    else if (!(m_Value >= m_Info.GetMin()))
-    {
-        m_Value = m_Info.GetMin();
-    }
+    // Held to the range, whichever order its ends are written in; a NaN becomes the minimum.
+    m_Value = std::isnan(value) ? m_Info.GetMin() : static_cast<float>(HeldToRange(value, m_Info));
     m_ValueChangedEvent.Notify();
     m_SelfWrite = false;
 }

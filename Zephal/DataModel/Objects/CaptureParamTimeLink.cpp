@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/Objects/CaptureParamTimeLink.h"
 
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -32,16 +34,11 @@ bool CCaptureParamTimeLink::StartGlide()
     }
     const IConstParamInfo& info = m_Destination->GetInfo();
     m_StartValue = m_Destination->GetValue();
-    float target = m_Source->GetValue();
-    if (!(target <= info.GetMax()))
-    {
-        target = info.GetMax();
-    }
-    if (target < info.GetMin())
-    {
-        target = info.GetMin();
-    }
-    m_TargetValue = target;
+    // Held to the destination's range, whichever order its ends are written in; a NaN becomes
+    // the maximum.
+    const float target = m_Source->GetValue();
+    m_TargetValue =
+        std::isnan(target) ? info.GetMax() : static_cast<float>(HeldToRange(target, info));
     return m_TargetValue != m_StartValue;
 }
 

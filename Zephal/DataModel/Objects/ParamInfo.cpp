@@ -264,12 +264,12 @@ float NearestStep(float value, const IConstParamInfo& info)
     return static_cast<float>(min + step * unit);
 }
 
-float ToDomain(float value, const IConstParamInfo& info)
+double HeldToRange(double value, const IConstParamInfo& info)
 {
     if (std::isnan(value))
         return value;
-    float low = info.GetMin();
-    float high = info.GetMax();
+    double low = info.GetMin();
+    double high = info.GetMax();
     if (low > high)
         std::swap(low, high);
     // Written so that an end that is not a number bounds nothing.
@@ -277,7 +277,14 @@ float ToDomain(float value, const IConstParamInfo& info)
         value = low;
     if (value > high)
         value = high;
-    return NearestStep(value, info);
+    return value;
+}
+
+float ToDomain(float value, const IConstParamInfo& info)
+{
+    if (std::isnan(value))
+        return value;
+    return NearestStep(static_cast<float>(HeldToRange(value, info)), info);
 }
 
 bool IsInDomain(float value, const IConstParamInfo& info)
@@ -287,14 +294,25 @@ bool IsInDomain(float value, const IConstParamInfo& info)
     return !(held < value || held > value) && !std::isnan(value);
 }
 
+namespace
+{
+
+// The distance between two values, 0 between equal ones (an infinite end and itself included).
+double Distance(double a, double b)
+{
+    return a == b ? 0.0 : std::fabs(a - b);
+}
+
+} // namespace
+
 bool IsOn(float value, const IConstParamInfo& info)
 {
     const double min = info.GetMin();
     const double max = info.GetMax();
-    if (std::isnan(value) || !std::isfinite(min) || !std::isfinite(max) || min == max)
+    if (std::isnan(value) || std::isnan(min) || std::isnan(max) || min == max)
         return false;
-    const double place = (static_cast<double>(ToDomain(value, info)) - min) / (max - min);
-    return place >= 0.5;
+    const double held = ToDomain(value, info);
+    return Distance(held, max) <= Distance(held, min);
 }
 
 } // namespace Objects

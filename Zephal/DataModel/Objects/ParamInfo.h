@@ -162,17 +162,27 @@ float NearestStep(float value, const IConstParamInfo& info);
 // display, the saved state, the audio): each place a value enters a parameter passes it
 // through ToDomain, and every on/off reading goes through IsOn.
 
-// The value of the domain that value stands for: held to the range, then its nearest step.
-// A NaN comes back as NaN: what it stands for (the default, the maximum, no change) is the
-// entry point's own choice.
+// value held between the ends of the range, whichever order they are written in (an end
+// that is not a number bounds nothing). Every place that holds a value to a record's range
+// goes through here, so that a range written maximum first is read as the same range. A NaN
+// comes back as NaN. In double, so that a number beyond a float is held before it becomes one.
+double HeldToRange(double value, const IConstParamInfo& info);
+
+// The value of the domain that value stands for: held to the range (HeldToRange), then its
+// nearest step. A NaN comes back as NaN: what it stands for (the default, the maximum, no
+// change) is the entry point's own choice.
 float ToDomain(float value, const IConstParamInfo& info);
 
 // True when value is in the domain of info (ToDomain leaves it as it is); never for a NaN.
 bool IsInDomain(float value, const IConstParamInfo& info);
 
-// The on/off reading of a value: on when its place in the range is at or past the middle,
-// towards the maximum (for a two-step record: its nearest step is the maximum; halfway is on).
-// A NaN, a range of one value and a range with an end that is not finite read off.
+// The on/off reading of a value: on when the value, held to the range, is at least as near the
+// maximum as the minimum (at or past the middle, towards the maximum; for a two-step record:
+// its nearest step is the maximum; halfway is on). The same rule holds for a range with an
+// infinite end: a finite value is infinitely far from that end, so with an infinite maximum
+// only the maximum itself reads on, with an infinite minimum every value but the minimum does,
+// and with both ends infinite a finite value is halfway, on. A NaN, a range of one value and a
+// range with an end that is not a number read off.
 bool IsOn(float value, const IConstParamInfo& info);
 
 } // namespace Objects

@@ -2,6 +2,8 @@
 
 #include "Zephal/DataModel/Objects/ValueConverter.h"
 
+#include <cmath>
+
 namespace Zephal
 {
 namespace DataModel
@@ -25,7 +27,9 @@ void CParamTextEnumValueBuilderString::StoreValue(const char* text)
 
 int CParamTextEnumValueBuilderString::FirstFromMinimum(float min)
 {
-    return Detail::SaturatingTruncate<int>(static_cast<double>(min) + 0.5);
+    // Rounded down from min + 0.5, not truncated toward zero: a negative minimum names its own
+    // integer (-1 is -1, not 0).
+    return Detail::SaturatingTruncate<int>(std::floor(static_cast<double>(min) + 0.5));
 }
 
 } // namespace Objects

@@ -38,8 +38,8 @@ public:
     // The converter built from the current text.
     const CEnumToText& GetConverter() const { return m_Converter; }
 
-    // The int that the first item names for a minimum: min + 0.5 truncated toward zero,
-    // clamped to the int range (NaN gives 0).
+    // The int that the first item names for a minimum: the integer nearest to it (halfway, the
+    // upper one: min + 0.5 rounded down), clamped to the int range (NaN gives 0).
     static int FirstFromMinimum(float min);
 
 private:

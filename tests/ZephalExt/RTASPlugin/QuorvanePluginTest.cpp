@@ -386,8 +386,9 @@ TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
 }
 
 // plughost --set reads a text as the control does: a stepped control's value names as its value
-// text shows them (in any case) or a number. Any other text leaves the control as it was (in
-// the saved state too), and the run ends with a message naming the control and what it reads.
+// text shows them (in any case) or a number, followed by nothing but the control's unit. Any
+// other text leaves the control as it was (in the saved state too), and the run ends with a
+// message naming the control and what it reads.
 TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
 {
     const struct
@@ -408,6 +409,12 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
         {"3=fast", 1, "<param1>100</param1>",
          "control 3 \"Speed\" cannot read \"fast\": it reads a number"},
         {"2=3", 0, "<param0>3</param0>", nullptr},
+        // After the number, the control's unit or nothing.
+        {"2=0x5", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"0x5\""},
+        {"2=5 pts", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"5 pts\""},
+        {"4=12 ms", 0, "<param2>12.", nullptr}, // 12 through the control units
+        {"4=12 s", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"12 s\""},
+        {"3=50%", 0, "<param1>50</param1>", nullptr},
         // A number between two steps of a stepped control sets the step it rounds to.
         {"2=7.5", 0, "<param0>8</param0>", nullptr},
         {"13=0.5", 0, "<param11>1</param11>", nullptr},
@@ -425,8 +432,8 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
         std::string out;
         EXPECT_EQ(
             c.exitStatus,
-            RunPlugHost(std::string("--signal silence --seconds 0.02 --print-every 0 --set ") +
-                            c.set + " --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
+            RunPlugHost(std::string("--signal silence --seconds 0.02 --print-every 0 --set '") +
+                            c.set + "' --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
                         out))
             << out;
         const std::string text = ChunkText(ReadFile(chunk));

@@ -98,12 +98,14 @@ TEST(RTASPluginControlTest, TypedTextsReadTheLeadingNumber)
 }
 
 // A host's typed text is a value name of a stepped control (as its value text shows it, in any
-// case) or a number; anything else is refused and the value given is left alone.
+// case) or a number, followed by nothing but the parameter's unit; anything else is refused and
+// the value given is left alone.
 TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
 {
     CParamInfo mode(IConstParamInfo::kBoolean, 0.0f, 1.0f, 0.0f, "Stereo Mode", "", "",
                     new Zephal::DataModel::Objects::CEnumToText("Stereo;Mid-Side", 0), true);
     CParamInfo level = MakeInfo(IConstParamInfo::kReal, 0.0f, 100.0f, 0.0f, "Level");
+    level.SetUnit("dB");
     CParamInfo precision = MakeInfo(IConstParamInfo::kInteger, 1.0f, 10.0f, 7.0f, "Precision");
     CRTASPluginControl stepped(&mode, 22, false);
     CRTASPluginControl continuous(&level, 2, false);
@@ -129,6 +131,17 @@ TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
         {&continuous, "abc", false, untouched},
         {&continuous, "nan", false, untouched},
         {&continuous, "-", false, untouched},
+        // After the number: the unit (in any case, blanks around it) or nothing.
+        {&continuous, "12dB", true, twelve},
+        {&continuous, " 12 db ", true, twelve},
+        {&continuous, "12 ", true, twelve},
+        {&continuous, "12 ms", false, untouched},
+        {&continuous, "12 dBs", false, untouched},
+        {&continuous, "12 d", false, untouched},
+        {&continuous, "12 dB dB", false, untouched},
+        {&integer, "0x5", false, untouched},
+        {&integer, "5x", false, untouched},
+        {&integer, "5 dB", false, untouched}, // no unit: nothing may follow
         // A number between two steps reads as the step it rounds to (halfway, the upper one).
         {&stepped, "0.5", true, INT32_MAX},
         {&stepped, "0.3", true, INT32_MIN},
@@ -182,4 +195,36 @@ TEST(RTASPluginControlTest, ValueTextUsesTheInfo)
     EXPECT_NE(nullptr, std::strstr(text, "100"));
     control.GetValueString(text, 1, INT32_MAX);
     EXPECT_STREQ("", text);
+}
+
+// An output control shows what the plug-in measured, as it is: an integer output between two
+// steps is not shown as a step it never took. An input control of the same record shows the
+// step it holds.
+TEST(RTASPluginControlTest, AnOutputShowsTheValueMeasured)
+{
+    struct SCase
+    {
+        int type;
+        float measured;
+        const char* output;
+        const char* input;
+    } cases[] = {
+        {IConstParamInfo::kInteger, 3.4f, "3.40", "3.00"},
+        {IConstParamInfo::kInteger, 7.5f, "7.50", "8.00"},
+        {IConstParamInfo::kBoolean, 7.5f, "7.50", "10.00"},
+        {IConstParamInfo::kReal, 3.4f, "3.40", "3.40"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.measured));
+        CParamInfo info(
+            c.type, 0.0f, 10.0f, 0.0f, "Measure", "", "",
+            new Zephal::DataModel::Objects::CParamValueToText("%.2f", false, "{value}"));
+        const int32_t value = CRTASParamAdapter::ToControl(c.measured, 0.0, 10.0);
+        char text[32];
+        CRTASPluginControl(&info, 2, true).GetValueString(text, sizeof(text), value);
+        EXPECT_STREQ(c.output, text);
+        CRTASPluginControl(&info, 2, false).GetValueString(text, sizeof(text), value);
+        EXPECT_STREQ(c.input, text);
+    }
 }

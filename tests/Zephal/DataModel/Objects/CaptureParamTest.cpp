@@ -78,10 +78,11 @@ TEST(CCaptureParamTest, SetValueClampsToTheRange)
         {0, 1, -inf, 0},
         {-10, 10, 10, 10},
         {-10, 10, -10, -10},
-        // A minimum above the maximum: the minimum is applied first, the maximum last.
-        {5, 1, 3, 1},
-        {5, 1, 7, 1},
+        // A range written maximum first is the same range.
+        {5, 1, 3, 3},
+        {5, 1, 7, 5},
         {5, 1, -2, 1},
+        {5, 1, nan, 1}, // a NaN still lands on the maximum
     };
     for (Case const& c : cases)
     {

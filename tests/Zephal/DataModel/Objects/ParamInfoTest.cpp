@@ -322,7 +322,8 @@ TEST(ParamInfoTest, NearestStepIsTheStepTheDisplayShows)
 
 // The domain of a record, the one rule every parameter's value follows: inside the range (ends
 // in either order, an end that is not a number bounds nothing), and for a stepped record one of
-// its steps. On/off is read by the same rule: at or past the middle of the range is on.
+// its steps. On/off is read by the same rule: at least as near the maximum as the minimum (at or
+// past the middle of the range) is on, an infinite end included.
 TEST(ParamInfoTest, TheDomainHoldsTheRangeAndTheSteps)
 {
     using Zephal::DataModel::Objects::IsInDomain;
@@ -343,8 +344,16 @@ TEST(ParamInfoTest, TheDomainHoldsTheRangeAndTheSteps)
         {IConstParamInfo::kReal, 0.0f, 10.0f, 5.0f, 5.0f, true},
         {IConstParamInfo::kReal, 0.0f, 10.0f, 4.99f, 4.99f, false},
         {IConstParamInfo::kReal, 10.0f, 0.0f, 12.0f, 10.0f, false}, // ends in either order
-        {IConstParamInfo::kReal, 0.0f, inf, 1e30f, 1e30f, false},   // open: never on
+        {IConstParamInfo::kReal, 0.0f, inf, 1e30f, 1e30f, false},   // nearer the minimum
         {IConstParamInfo::kReal, 0.0f, inf, -1.0f, 0.0f, false},
+        // An infinite end: a finite value is infinitely far from it, the end itself is an end.
+        {IConstParamInfo::kReal, 0.0f, inf, inf, inf, true},
+        {IConstParamInfo::kBoolean, 0.0f, inf, inf, inf, true},
+        {IConstParamInfo::kReal, -inf, 0.0f, -5.0f, -5.0f, true},
+        {IConstParamInfo::kReal, -inf, 0.0f, -inf, -inf, false},
+        {IConstParamInfo::kReal, inf, 0.0f, 3.0f, 3.0f, true},     // the maximum is 0
+        {IConstParamInfo::kReal, -inf, inf, -1e30f, -1e30f, true}, // halfway
+        {IConstParamInfo::kReal, -inf, inf, -inf, -inf, false},
         {IConstParamInfo::kReal, nan, 10.0f, -1e30f, -1e30f, false},
         {IConstParamInfo::kInteger, 1.0f, 10.0f, 7.5f, 8.0f, true},
         {IConstParamInfo::kInteger, 1.0f, 10.0f, 6.5f, 7.0f, true},

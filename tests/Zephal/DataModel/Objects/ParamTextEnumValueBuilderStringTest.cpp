@@ -73,9 +73,9 @@ TEST(ParamTextEnumValueBuilderStringTest, FirstFromMinimumIsRangeChecked)
         float min;
         int first;
     };
-    const Case cases[] = {{1.0f, 1},        {0.6f, 1},         {-0.4f, 0},
-                          {-1.0f, 0},       {-2.0f, -1},       {std::nanf(""), 0},
-                          {1e30f, INT_MAX}, {-1e30f, INT_MIN}, {INFINITY, INT_MAX}};
+    const Case cases[] = {{1.0f, 1},   {0.6f, 1},          {-0.4f, 0},        {-1.0f, -1},
+                          {-2.0f, -2}, {std::nanf(""), 0}, {-0.5f, 0},        {-0.6f, -1},
+                          {-1.5f, -1}, {1e30f, INT_MAX},   {-1e30f, INT_MIN}, {INFINITY, INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(c.first, CParamTextEnumValueBuilderString::FirstFromMinimum(c.min)) << c.min;
 
@@ -83,6 +83,31 @@ TEST(ParamTextEnumValueBuilderStringTest, FirstFromMinimumIsRangeChecked)
     CParamTextEnumValueBuilderString builder(huge);
     builder.SetValue("X");
     EXPECT_EQ("Out Of Bounds", Text(huge, 0.0f));
+}
+
+// The names of an enumeration stored over a range that begins below zero: the first name is the
+// minimum's, as for any other minimum.
+TEST(ParamTextEnumValueBuilderStringTest, TheFirstNameIsTheNegativeMinimums)
+{
+    struct SCase
+    {
+        float min, max;
+        float value;
+        const char* text;
+    } cases[] = {
+        {-1.0f, 1.0f, -1.0f, "Neg"},  {-1.0f, 1.0f, 0.0f, "Zero"},
+        {-1.0f, 1.0f, 1.0f, "Pos"},   {-1.0f, 1.0f, 2.0f, "Out Of Bounds"},
+        {-3.0f, -1.0f, -3.0f, "Neg"}, {-3.0f, -1.0f, -1.0f, "Pos"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " " +
+                     std::to_string(c.value));
+        CParamInfo info(1, c.min, c.max, c.min, "Sign", "", "");
+        CParamTextEnumValueBuilderString builder(info);
+        builder.SetValue("Neg;Zero;Pos");
+        EXPECT_EQ(c.text, Text(info, c.value));
+    }
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 using namespace Zephal;
@@ -182,4 +184,48 @@ TEST_F(SkinParamStepsKitTest, EveryWayInHoldsAStepAndShowsAndSavesIt)
                 EXPECT_EQ(c.held, ConstParam("opacity")->GetValue());
             }
         }
+}
+
+// A range is read the same whichever order its ends are written in (a default at the minimum
+// of a range written maximum first loads as written), and an enumeration whose minimum is
+// below zero names its values from that minimum.
+TEST_F(SkinParamStepsKitTest, RangesWrittenEitherWayAndNegativeEnumerationsHoldAsWritten)
+{
+    const float loaded = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* id;
+        float set; // loaded: the value the skin loads with
+        float held;
+        const char* shown; // null: not checked
+    } cases[] = {
+        {"sign", loaded, 0.0f, "Zero "},  {"sign", -1.0f, -1.0f, "Neg "},
+        {"sign", 1.0f, 1.0f, "Pos "},     {"sign", 0.4f, 0.0f, "Zero "},
+        {"down", loaded, 5.0f, nullptr},  {"down", 3.0f, 3.0f, nullptr},
+        {"down", 7.0f, 5.0f, nullptr},    {"down", 0.0f, 1.0f, nullptr},
+        {"flag", loaded, 20.0f, nullptr}, {"flag", 12.0f, 10.0f, nullptr},
+        {"flag", 16.0f, 20.0f, nullptr},
+    };
+    const std::string skin =
+        "<PARAM id=\"sign\" type=\"enumeration\" enum_values=\"Neg;Zero;Pos\" min=\"-1\" "
+        "max=\"1\" default=\"0\"/>"
+        "<PARAM id=\"down\" type=\"integer\" min=\"5\" max=\"1\" default=\"5\"/>"
+        "<PARAM id=\"flag\" type=\"boolean\" min=\"20\" max=\"10\" default=\"20\"/>"
+        "<ROW><PARAM_TEXT param_id=\"sign\" width=\"60\"/><PARAM_TEXT param_id=\"down\" "
+        "width=\"60\"/><PARAM_TEXT param_id=\"flag\" width=\"60\"/></ROW>";
+    ASSERT_TRUE(Load(WriteSkin(skin, "width=\"400\" height=\"200\""))) << Report();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.id) + " = " + Number(c.set));
+        SkinEngine::TICaptureParam* param = Param(c.id);
+        ASSERT_NE(nullptr, param);
+        if (!std::isnan(c.set))
+            param->SetValue(c.set);
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(c.held, param->GetValue());
+        if (c.shown != nullptr)
+        {
+            EXPECT_EQ(c.shown, Shown(c.id));
+        }
+    }
 }
