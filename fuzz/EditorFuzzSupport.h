@@ -1,15 +1,17 @@
 #pragma once
-// One instance of the mono analyzer with its skinned editor open and shown in a headless Kit
-// window that is key (as a host opens, shows and focuses it), made once per fuzz process and
-// kept: the core reads its files from the fuzzer's private folder (global settings, model
-// files, the factory skin copied in as the default and global skin, the plug-in's model file
-// copied in as installed), host parameters are connected as a host connects them, and message
-// boxes are counted instead of shown. Alerts and file panels the editor opens are answered by
-// Kit scripts (each input starts with none queued and none recorded). A target that runs the
-// editor's timers asks for a fake clock on its first Get: the Kit's timers then fire as PumpFor
-// moves that clock, so that a second of timers takes no second of the fuzzer's time, and
-// ResetClock puts that clock back at its start time. Renew replaces the instance and its editor
-// with new ones, so that a target can start every input from the same point.
+// One instance of the mono analyzer (or, renewed so, the stereo one) with its skinned editor open
+// and shown in a headless Kit window that is key (as a host opens, shows and focuses it), made once
+// per fuzz process and kept: the core reads its files from the fuzzer's private folder (global
+// settings, model files, the factory skin copied in as the default and global skin, the plug-in's
+// model file copied in as installed, the pictures of fuzz/images beside the skins so that a skin
+// naming them builds its image widgets with pictures), host parameters are connected as a host
+// connects them, and message boxes are counted instead of shown. Alerts and file panels the editor
+// opens are answered by Kit scripts (each input starts with none queued and none recorded). A
+// target that runs the editor's timers asks for a fake clock on its first Get: the Kit's timers
+// then fire as PumpFor moves that clock, so that a second of timers takes no second of the fuzzer's
+// time, and ResetClock puts that clock back at its start time. Renew replaces the instance and its
+// editor with new ones (of the mono or the stereo analyzer), so that a target can start every input
+// from the same point.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -23,6 +25,7 @@
 #include "Platform/System/MessageBox.h"
 #include "Platform/System/Clock.h"
 #include "Platform/System/PreferencesFolder.h"
+#include "PluginsFilters/MSLRQuorvanePro.h"
 #include "PluginsFilters/QuorvanePro.h"
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
@@ -128,9 +131,9 @@ public:
     // The instance and its editor made anew, as nothing of the last input had happened: the
     // editor closed and the instance destroyed, the settings files the instance may have
     // written removed, the plug-in's model file the installed one (or the given text), the
-    // clock at its start time, no Kit script queued, then a new instance whose editor opens on
-    // the given skin, written as the default skin file.
-    void Renew(const std::string& skin, const std::string* model = nullptr)
+    // clock at its start time, no Kit script queued, then a new instance (of the stereo
+    // analyzer when asked) whose editor opens on the given skin, written as the default skin file.
+    void Renew(const std::string& skin, const std::string* model = nullptr, bool stereo = false)
     {
         m_Editor->Close();
         Settle();
@@ -150,8 +153,10 @@ public:
             CopyInstalledModel();
         ResetClock();
         Platform::Kit::Scripts::ResetScripts();
+        m_Stereo = stereo;
         Build();
     }
+    bool IsStereo() const { return m_Stereo; }
 
 private:
     explicit CFuzzEditor(EClock clock)
@@ -167,6 +172,11 @@ private:
         std::filesystem::create_directories(folder + "/Model");
         std::filesystem::copy_file(QUORVANE_FACTORY_SKIN, SkinPath(),
                                    std::filesystem::copy_options::overwrite_existing);
+        std::error_code error;
+        for (const auto& image : std::filesystem::directory_iterator(QUORVANE_FUZZ_IMAGES, error))
+            std::filesystem::copy_file(image.path(),
+                                       folder + "/data/Skins/" + image.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
         CopyInstalledModel();
         if (!Platform::Kit::Initialize())
             __builtin_trap();
@@ -193,8 +203,13 @@ private:
         m_Config.reset(new Config(folder, (folder + "/data").c_str()));
         m_Editor = new Zephal::Audio::Plugin::CAudioPluginSkinGUI((folder + "/data").c_str());
         m_Editor->GetSkinWindow().SetShowReport(false);
-        m_Core.reset(new Zephal::Audio::Plugin::CAudioPluginInternalsBase(
-            new PluginsFilters::CQuorvanePro(), 50.0, m_Editor, nullptr, m_Config.get()));
+        Zephal::Audio::DSP::IFilter* filter = nullptr;
+        if (m_Stereo)
+            filter = new PluginsFilters::CMSLRQuorvanePro();
+        else
+            filter = new PluginsFilters::CQuorvanePro();
+        m_Core.reset(new Zephal::Audio::Plugin::CAudioPluginInternalsBase(filter, 50.0, m_Editor,
+                                                                          nullptr, m_Config.get()));
         m_Host.reset(new Zephal::Testing::CTestHostParams(*m_Core));
         m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
         if (!Reopen())
@@ -213,6 +228,7 @@ private:
     std::unique_ptr<Platform::System::CScopedClock> m_ClockScope;
     Platform::Kit::CKitDriver m_Driver;
     Platform::Kit::CNSWindow* m_Window = nullptr;
+    bool m_Stereo = false;
     std::unique_ptr<Config> m_Config;
     Zephal::Audio::Plugin::CAudioPluginSkinGUI* m_Editor = nullptr; // owned by the core
     std::unique_ptr<Zephal::Audio::Plugin::CAudioPluginInternalsBase> m_Core;

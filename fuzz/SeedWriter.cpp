@@ -295,6 +295,20 @@ const char kUserScript[] = "\n#script\ndraw\nclick 1\nclick 3\ndclick 5\ndrag 7 
 const char kCountedItems[] =
     "<COLLECTION id=\"extra\" count=\"2\" max_count=\"64\"><PARAM_TEXT param_id=\"model.db_top\"/>"
     "<INVISIBLE_PARAM_BUTTON param_id=\"extra.count\" width=\"20\" height=\"10\"/></COLLECTION>";
+// The plug-in menu opened from right and Ctrl clicks and worked by its commands, Ctrl, Option and
+// Shift clicks, hovering, keys, a drop-down list, paste, MIDI and host inputs on a whole skin.
+const char kMenuScript[] = "\n#script\ndraw\nmenu 0 1\nrclick 0\n"
+                           "menu 0 2\nmclick 2 c\ntype 20 3\nmclick 5 c\n"
+                           "mclick 6 c\nmclick 7 c\nmclick 8 c\nplugin undo\nplugin redo\n"
+                           "plugin preset 1\nplugin preset 3\nplugin save 0\n"
+                           "param model.db_range 60\nplugin load 0\nplugin settings 1 ok\n"
+                           "plugin global 2\nplugin about\nrclick 9 c\nmclick 10 a\n"
+                           "mclick 11 s\nhover 4\ntimers 800\nhover 12 out\nkey down\n"
+                           "key pagedown\nkey escape\nlist 13 2\npaste 14 5\ncc 7 100\n"
+                           "input 1 0.3\ninput 0 1\nrender 4 tone\nstate\n";
+// The same skins on the stereo analyzer.
+const char kStereoScript[] = "\n#script\nstereo\nrender 8 tone\ntimers 40\ndraw\nclick 3\n"
+                             "input 1 1\nrender 4 noise\nstate\nclose\nrender 2 tone\nopen\n";
 const char kCountScript[] = "\n#script\nrender 4 tone\ncount extra 64\ndraw\nclick -1\n"
                             "timers 600\ncount extra 0\nrender 4 noise\ncount extra 3\nclick -2\n"
                             "state\nreload\ncount extra 1\n";
@@ -539,6 +553,277 @@ state
 )"},
 };
 
+// Skins with a script that play the scene of each fault found in use so far: the plug-in menu
+// from a right click and a Ctrl+click with a factory preset chosen in its sub-menu, tall lists
+// at their ends, Ctrl+click after typing, undo after a gesture that removes its own item (typed
+// and dragged), stored counts the collection refuses and values held for items and objects
+// that cannot exist, nested items restored and reopened, an enumeration with a negative
+// minimum, ranges written max-first, on/off records with an end that is not finite and host
+// inputs off their steps, an editor larger than the screen, copy and paste in a type-in box,
+// item errors beside the widget budget, a skin reloaded from a preset loaded by a button inside
+// an item, the plug-in menu's commands with the settings dialogs and MIDI, and image widgets
+// with the pictures of fuzz/images.
+const struct
+{
+    const char* name;
+    const char* text;
+} kFaultScenes[] = {
+    {"menu-submenu-from-right-and-ctrl-click",
+     R"(<SKIN width="200" height="100"><TEXT value="graph" width="200" height="100"/></SKIN>
+#script
+draw
+menu 0 1
+rclick 0
+menu 0 2
+mclick 1 c
+key down
+key right
+key return
+menu 0 0
+rclick 1 c
+key escape
+menu 0 3
+mclick 0 c
+state
+)"},
+    {"tall-menus-scroll",
+     R"(<SKIN width="120" height="40"><PARAM id="e" type="enumeration" enum_values="a0;a1;a2;a3;a4;a5;a6;a7;a8;a9;b0;b1;b2;b3;b4;b5;b6;b7;b8;b9;c0;c1;c2;c3;c4;c5;c6;c7;c8;c9;d0;d1;d2;d3;d4;d5;d6;d7;d8;d9" max="39" persistent="true"/><INVISIBLE_PARAM_MENU_BUTTON param_id="e" width="120" height="40"/></SKIN>
+#script
+draw
+list 1 39
+key pagedown
+key end
+list 1 0
+wheel 1 -5
+menu 38
+click 1
+key home
+rclick 1
+state
+)"},
+    {"ctrl-click-after-typing",
+     R"(<SKIN width="300" height="60"><PARAM id="p" type="integer" min="0" max="10" default="7" persistent="true"/><ROW><PARAM_TEXT_EDIT_BOX param_id="p" width="60" height="20"/><ACTION action_id="Undo" label="Undo"/><ACTION action_id="Redo" label="Redo"/><TEXT value="beside" width="60" height="20"/></ROW></SKIN>
+#script
+draw
+type 1 3
+mclick 2 c
+mclick 3 c
+mclick 4 c
+mclick 0 c
+type 1 4
+click 2
+click 3
+rclick 2
+mclick 2 s
+mclick 2 a
+plugin undo
+plugin redo
+plugin undo
+state
+)"},
+    {"undo-after-an-item-removes-itself",
+     R"(<SKIN width="300" height="120"><COLUMN><COLLECTION id="c" count="3" max_count="8" persistent="true"><PARAM_TEXT_EDIT_BOX param_id="c.count" width="120" height="20"/></COLLECTION><PARAM_TEXT param_id="c.count" content="count {value}"/></COLUMN></SKIN>
+#script
+draw
+type 1 1
+plugin undo
+type 1 5
+plugin undo
+plugin redo
+type 2 1
+type 1 2
+plugin undo
+plugin undo
+plugin redo
+state
+)"},
+    {"undo-after-a-knob-drag-removes-its-item",
+     R"(<SKIN width="300" height="120"><COLUMN><COLLECTION id="c" count="4" max_count="8" persistent="true"><INVISIBLE_PARAM_BUTTON param_id="c.count" width="120" height="20"/><PARAM_TEXT param_id="c.count"/></COLLECTION></COLUMN><PARAM id="x" max="1" persistent="true"/><PARAM_TEXT_EDIT_BOX param_id="x" width="40" height="20"/></SKIN>
+#script
+draw
+drag 4 0 -60
+plugin undo
+drag 1 0 40
+type -1 0.5
+plugin undo
+plugin redo
+wheel 3 4
+plugin undo
+state
+)"},
+    {"refused-stored-counts",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2" max_count="8" persistent="true"><COLLECTION id="$item_id$.i" item_name="j" count="2" max_count="8" persistent="true"><PARAM id="$j$.p" max="1" persistent="true"/></COLLECTION><PARAM id="$item_id$.p" max="1" persistent="true"/></COLLECTION></SKIN>
+#script
+param c[0].i[1].p 0.5
+restore c.count 2.5
+state
+state
+state
+restore c.count abc
+state
+restore c[1].p =c[abc].p
+state
+restore c[1].p =c[-1].p
+restore c[1].p =c[99999999].p
+restore c[1].p =c[1].gone
+state
+state
+close
+open
+)"},
+    {"nested-items-restored-and-reopened",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="1" max_count="8" persistent="true"><COLLECTION id="$item_id$.i" item_name="j" count="1" max_count="8" persistent="true"><PARAM id="$j$.v" max="4" type="integer" persistent="true"/></COLLECTION></COLLECTION><PARAM_TEXT param_id="c.count"/></SKIN>
+#script
+count c 3
+param c[2].i.count 2
+param c[2].i[1].v 3
+state
+close
+state
+open
+restore c[2].i.count 3
+state
+)"},
+    {"enumeration-with-a-negative-minimum",
+     R"(<SKIN width="200" height="100"><PARAM id="e" type="enumeration" enum_values="Neg;Zero;Pos" min="-1" max="1" default="0" persistent="true"/><COLUMN><PARAM_TEXT param_id="e" width="80" height="20"/><PARAM_TEXT_EDIT_BOX param_id="e" width="80" height="20"/><INVISIBLE_PARAM_MENU_BUTTON param_id="e" width="80" height="20"/></COLUMN></SKIN>
+#script
+param e -1
+draw
+param e 1
+type 2 Neg
+type 2 Pos
+type 2 -1
+list 3 0
+list 3 2
+wheel 2 1
+key down
+key up
+restore e -1
+state
+)"},
+    {"ranges-written-max-first",
+     R"(<SKIN width="200" height="100"><PARAM id="n" type="integer" min="5" max="1" default="5" persistent="true"/><PARAM id="b" type="boolean" min="20" max="10" default="20" persistent="true"/><PARAM id="r" min="1" max="-1" default="1" persistent="true"/><COLUMN><PARAM_TEXT_EDIT_BOX param_id="n" width="60" height="20"/><INVISIBLE_PARAM_TOGGLE_SWITCH param_id="b" width="60" height="20"/><PARAM_TEXT param_id="r"/></COLUMN></SKIN>
+#script
+draw
+state
+click 2
+wheel 1 3
+type 1 0
+param n 2.5
+param b 15
+param r 0.5
+restore n 9
+restore b 10
+drag 1 0 -40
+key up
+state
+)"},
+    {"on-off-with-an-infinite-end",
+     R"(<SKIN width="200" height="100"><PARAM id="b" type="boolean" min="-inf" max="1" persistent="true"/><PARAM id="k" type="boolean" min="0" max="inf" persistent="true"/><PARAM id="t" type="integer" min="0" max="inf"/><COLUMN><INVISIBLE_PARAM_TOGGLE_SWITCH param_id="b" width="60" height="20"/><INVISIBLE_PARAM_BUTTON param_id="k" width="60" height="20"/><PARAM_TEXT param_id="t"/></COLUMN></SKIN>
+#script
+click 1
+click 2
+param b 0.5
+param k 1e30
+param t 2.5
+input 1 0.37
+input 2 nan
+input 3 -inf
+input 0 0.5
+render 8 tone
+timers 100
+state
+)"},
+    {"editor-larger-than-the-screen",
+     R"(<SKIN width="1400" height="1100"><PARAM id="e" type="enumeration" enum_values="a;b;c" max="2"/><INVISIBLE_PARAM_MENU_BUTTON param_id="e" width="20" height="20" h_position="1380" v_position="1080"/></SKIN>
+#script
+draw
+click 0 1000 1000
+list 1 2
+rclick 1
+mclick 0 c
+close
+open
+)"},
+    {"copy-and-paste-in-a-type-in-box",
+     R"(<SKIN width="200" height="60"><PARAM id="p" max="100" persistent="true"/><COLUMN><PARAM_TEXT_EDIT_BOX param_id="p" width="80" height="20"/><PARAM_TEXT_EDIT_BOX param_id="p" width="80" height="20"/></COLUMN></SKIN>
+#script
+type 1 42
+key c m
+paste 2 7
+paste 1 abc
+click 1
+key a m
+key x m
+key v m
+key v m
+key return
+key left s
+key tab
+key backspace
+state
+)"},
+    {"item-errors-beside-the-widget-budget",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="1023" max_count="2048"><PARAM_TEXT param_id="nope"/></COLLECTION><REPEAT count="3"><TEXT value="x"/></REPEAT></SKIN>
+#script
+draw
+count c 1024
+reload
+)"},
+    {"skin-reloaded-from-a-preset-inside-an-item",
+     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2" max_count="4" persistent="true"><ROW><ACTION action_id="LoadPreset" label="Load"/><ACTION action_id="SavePreset" label="Save"/><INVISIBLE_PARAM_BUTTON param_id="c.count" width="20" height="20"/></ROW></COLLECTION></SKIN>
+#script
+plugin skin
+panel 1
+click 2
+panel 1
+click 1
+panel 1
+click 4
+plugin globalskin
+panel 1
+click 1
+state
+)"},
+    {"plugin-menu-settings-and-midi",
+     R"(<SKIN width="240" height="100"><COLUMN><PARAM_TEXT param_id="midi.last_message.cc"/><PARAM_TEXT_EDIT_BOX param_id="model.db_range" width="80" height="20"/><PARAM_TEXT param_id="dsp.input1"/></COLUMN></SKIN>
+#script
+plugin settings 0 ok
+plugin settings 1
+plugin global 0 ok
+plugin global 3
+cc 7 100
+cc 1 0 16
+cc 64 127 2
+plugin preset 0
+plugin preset 5
+plugin undo
+plugin redo
+plugin save 2
+type 2 60
+plugin load 2
+plugin load 3
+plugin about
+hover 1
+timers 900
+hover 2 out
+key escape
+state
+)"},
+    {"image-widgets-with-pictures",
+     R"(<SKIN width="300" height="200"><PARAM id="p" max="1" persistent="true"/><ROW><IMAGE image="back.png"/><IMAGE_PARAM_KNOB param_id="p" image="strip.png" images_count="4"/><IMAGE_PARAM_BUTTON param_id="p" image="strip.png" images_count="2"/><IMAGE_PARAM_SLIDER param_id="p" image="a.png" cursor_image="d.png"/><IMAGE image="c.png"/><IMAGE image="b.png"/></ROW></SKIN>
+#script
+draw
+drag 2 0 -30
+click 3
+wheel 2 2
+hover 4
+drag 4 10 0
+timers 200
+state
+)"},
+};
+
 // Every skin seed with the play script, the history skin with collections, and counts set by
 // the script on the collections of a model.
 // Calls write(name, contents) for every skin file of the factory data and of the tests.
@@ -567,6 +852,8 @@ void WriteSkinScripts()
     Write("skin_script", "counted", kCountedSkin);
     for (const auto& script : kScriptCases)
         Write("skin_script", script.name, script.text);
+    for (const auto& script : kFaultScenes)
+        Write("skin_script", script.name, script.text);
     ForEachSkinFile(
         [](const std::string& name, const std::string& contents)
         {
@@ -574,6 +861,8 @@ void WriteSkinScripts()
             Write("skin_script", name + "_used", contents + kUserScript);
             Write("skin_script", name + "_counted",
                   Inserted(contents, "</SKIN>", kCountedItems) + kCountScript);
+            Write("skin_script", name + "_menus", contents + kMenuScript);
+            Write("skin_script", name + "_stereo", contents + kStereoScript);
         });
     WriteHistoryScripts();
 }

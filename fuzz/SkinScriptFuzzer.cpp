@@ -1,55 +1,44 @@
-// A whole skin from hostile bytes, loaded into the mono analyzer's editor as the skin target
-// loads it, then worked by a script read from the input's tail as a user, a host and the audio
-// work it: any parameter of the models set by its identifier, collection counts over their
-// whole range, clicks, double clicks, drags, wheel turns and typed text at the places of the
-// skin's widgets, audio rendered through the instance core (its outputs published when its
-// clock is due, as a host adapter does), the editor's timers run, the window drawn, the state
-// saved and restored, the skin loaded again, the editor closed and opened again. After every
-// step the target checks what a user could see go wrong besides a crash: every parameter of
-// the skin's model holds a value of its domain (ParamDomain.h); at the end of the input the
-// instance state saved, restored and saved again is the same text. A failed check prints what
-// it found and traps, so that libFuzzer keeps the input.
+// A whole skin from hostile bytes, loaded into the mono analyzer's editor (the stereo one's when
+// the script has a line "stereo") as the skin target loads it, then worked by a script read
+// from the input's tail as a user, a host and the audio work it: any parameter of the models
+// set by its identifier, collection counts over their whole range, host inputs and MIDI
+// control changes, clicks (left, right, with modifier keys), double clicks, drags, wheel turns,
+// hovering, typed and pasted text and keys at the places of the skin's widgets, drop-down lists
+// and menus worked by their answers, the plug-in menu's commands (undo, redo,
+// factory presets, preset files, the settings dialogs), audio rendered through the instance
+// core (its outputs published when its clock is due, as a host adapter does), the editor's
+// timers run, the window drawn, the state saved, edited and restored, the skin loaded again,
+// the editor closed and opened again. After every step the target checks what a user could
+// see go wrong besides a crash: every parameter of the skin's model and every host input holds
+// a value of its domain as its record gives it (ParamDomain.h), and the Kit recorded no fault
+// (a modal loop left to its watchdog, a run loop that never settles); at the end of the input
+// the instance state saved, restored and saved again is the same text. A failed check prints
+// what it found and traps, so that libFuzzer keeps the input.
 //
 // Input: the skin is everything before the first line "#script", up to a line "#model" when
 // there is one: the text between that line and "#script" is then the plug-in's model file (the
 // instance model, "model.ID" in the skin), else the installed one is used. Each line after
-// "#script" is one
-// step, its words separated by spaces (a line that is no step is skipped; at most kMaxSteps
-// steps run). W is a widget place: the centre of the W-th shown native view of the editor,
-// then light widget of the loaded skin (its items' widgets included), counted parents first,
-// modulo their number; a skin without widgets has one place, the window's centre. "param" and
-// "count" are calls from the platform into the framework (a host's, a loop's), inside the
-// deferred-destruction scope such calls open.
-//   param ID VALUE      the parameter ID takes VALUE (any float text, nan, inf): any object
-//                       registered in the skin model's dictionary of all objects, declared by
-//                       a MODEL or not, an item's ("c[0].q"), a count ("c.count"), a companion
-//                       ("p.max"), or an instance model object the skin shows ("model.x")
-//   count ID N          the collection ID takes the count N (-1 .. kMaxCount + 1, the build's
-//                       item limit and one past either end), through its count parameter
-//                       "ID.count" where it has one; ID * counts every collection of the
-//                       skin's model, in the order of their names
-//   input INDEX VALUE   the host input parameter INDEX (0 is the bypass) takes VALUE
-//   render N [tone|noise|silence]   N blocks (1..16) of 512 samples at 44.1 kHz: a 1 kHz tone
-//                       (the default), noise, or silence on the core's silent path
-//   timers MS           the Kit's timers run for MS ms of the fake clock (at most kMaxTimerMs
-//                       in all per input: longer than an animated link's usual 500 ms)
-//   draw                the run loop settles and the window draws
-//   click W [DX DY]     a left click at the centre of W, moved by DX, DY (-1000..1000)
-//   dclick W            a double click there (two clicks, the second with a click count of 2)
-//   drag W DX DY        the left button pressed at the centre of W, dragged by DX, DY in four
-//                       moves, released
-//   wheel W DY          the wheel turned by DY (-100..100) over the centre of W
-//   type W TEXT         a click on W, its text selected (Command+A), then TEXT (the rest of
-//                       the line) typed and Return
-//   menu I [J]          the next menu a click opens takes item I (its sub-menu's item J);
-//                       without it every menu is dismissed, every alert answered with its
-//                       first button and every file panel cancelled
-//   reload              the skin file loads again into the open editor
-//   state               the instance state is saved and loaded back
-//   close               the editor closes (later steps find it closed)
-//   open                a closed editor opens again (and loads the skin file again)
-// (reload and open load the skin again kMaxLoads times at most per input).
+// "#script" is one step, its words separated by spaces (a line that is no step is skipped; at
+// most kMaxSteps steps run). W is a widget place: the centre of the W-th shown native view of
+// the editor, then light widget of the loaded skin (its items' widgets included), counted
+// parents first, modulo their number; a skin without widgets has one place, the window's
+// centre. "param", "count" and "cc" are calls from the platform into the framework (a host's,
+// a loop's), inside the deferred-destruction scope such calls open. The steps (one function
+// each, StepKinds names them; fuzz/README.md has the table):
+//   param ID VALUE, count ID N, input INDEX VALUE, cc NUMBER VALUE [CHANNEL],
+//   render N [tone|noise|silence], timers MS, draw,
+//   click W [DX DY], rclick W [MODS], mclick W MODS, dclick W, drag W DX DY, wheel W DY,
+//   hover W [out], type W TEXT, paste W TEXT, key NAME [MODS], list W I,
+//   menu I [J], panel N, plugin ITEM [N] [ok],
+//   reload, state, restore NAME TEXT|=NEW, close, open, stereo
+// (MODS: letters s Shift, c Control, a Option, m Command; reload, open and the plugin items
+// that load a skin load it kMaxLoads times at most per input).
 // A run without steps still loads, draws, checks and closes.
+//
+// Every answer a modal loop could wait for is queued before each step and before the loads of
+// the input's start and end (menus dismissed, alerts answered with their first button, file
+// panels cancelled, any other modal window closed: CloseModal), so that no input waits out a
+// watchdog.
 //
 // The identifiers the steps name ("param ID", "count ID" as "ID.count") are declared used
 // before the skin loads, as an element naming them would declare them: the skin model makes
@@ -63,13 +52,19 @@
 #include "EditorFuzzSupport.h"
 #include "ParamDomain.h"
 
+#include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/KitScripts.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Zephal/Audio/Plugin/MIDICCMessage.h"
+#include "Zephal/Audio/Plugin/MIDIController.h"
+#include "Zephal/Audio/Plugin/PluginSettingsDialog.h"
 #include "Zephal/Audio/DSP/AudioStream.h"
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ParamsValues.h"
 #include "Zephal/Core/DeferredDestruction.h"
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
+#include "Zephal/GUI/OSX/OSXWindow.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 
@@ -78,6 +73,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -161,15 +158,12 @@ bool Tracing()
     return tracing;
 }
 
-// In a trace, the Kit's faults and the alerts shown since the last call (the alerts since the
-// answers were last queued).
+// In a trace, the Kit's faults since the last check and the alerts shown since the answers
+// were last queued.
 void TraceKit(Fuzz::CFuzzEditor& editor)
 {
-    static size_t faultsTraced = 0;
-    const std::vector<std::string> faults = editor.Driver().Faults();
-    for (size_t i = std::min(faultsTraced, faults.size()); i < faults.size(); ++i)
-        std::fprintf(stderr, "  %s\n", faults[i].c_str());
-    faultsTraced = faults.size();
+    for (const std::string& fault : editor.Driver().Faults())
+        std::fprintf(stderr, "  %s\n", fault.c_str());
     for (const auto& alert : editor.Driver().AlertRecords())
         std::fprintf(stderr, "  alert: %s: %s\n", alert.MessageText.c_str(),
                      alert.InformativeText.c_str());
@@ -187,28 +181,6 @@ void TraceChanges(Fuzz::CFuzzEditor& editor, std::map<std::string, float>& last)
                 std::fprintf(stderr, "  %s = %.9g\n", name.c_str(), value);
             last[name] = value;
         }
-}
-
-// The oracle of values: every writable parameter of the skin's model holds a value of its
-// domain. A value outside is printed with its record, and the input traps.
-void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
-{
-    for (const std::string& name : ObjectNames(editor))
-    {
-        TICaptureParam* param = FindParam(editor, name);
-        if (param == nullptr)
-            continue;
-        const float value = param->GetValue();
-        const auto& info = param->GetInfo();
-        if (Fuzz::IsInParamDomain(value, info))
-            continue;
-        std::fprintf(stderr,
-                     "skin script: after \"%s\", parameter %s holds %.9g outside its domain "
-                     "(type %d, range %.9g .. %.9g)\n",
-                     step.c_str(), name.c_str(), value, info.GetType(), info.GetMin(),
-                     info.GetMax());
-        __builtin_trap();
-    }
 }
 
 // A saved state taken apart: its named entries ("<kindN><name>NAME</name>...</kindN>": the saved
@@ -306,6 +278,10 @@ void CompareStates(const std::string& saved, const std::string& savedAgain, cons
     __builtin_trap();
 }
 
+void QueueAnswers(Fuzz::CFuzzEditor& editor, const std::vector<int>& menu = {},
+                  const Platform::Kit::SPanelScript* panel = nullptr);
+void CheckFaults(const std::string& step);
+
 // The oracle of states: what the product saves, it restores and saves again unchanged, both
 // into the open editor and, as a project is saved and opened again, into the instance whose
 // editor then opens on it. The second comparison is made only when the skin loads when the
@@ -323,6 +299,7 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     }
     editor.Settle();
     CompareStates(saved, editor.StateText(), "restored");
+    QueueAnswers(editor);
     if (open)
         editor.Editor().Close();
     editor.Settle();
@@ -335,6 +312,7 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
         for (const auto& entry : editor.Editor().GetSkinWindow().GetLastReport())
             std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
     }
+    CheckFaults("the end's opening");
     if (editor.Editor().GetSkinWindow().IsLoaded())
         CompareStates(saved, editor.StateText(), "restored, the editor opened on it");
 }
@@ -459,13 +437,22 @@ public:
         filter.UpdateParameters(values);
         core.SetBypass(inputs.GetCount() > 0 && inputs.GetParam(0).GetValue() >= 0.5f);
 
-        std::vector<float> samples(kBlockSize);
+        // One channel per input of the module (two for the stereo one, the second the first
+        // at half its level and inverted, so that mid and side both carry something).
+        const int channels = std::max(1, filter.GetProcessInfo().GetInputs().GetCount());
+        std::vector<float> samples(static_cast<size_t>(kBlockSize) * channels);
         for (int b = 0; b < blocks; ++b)
         {
             for (int s = 0; s < kBlockSize; ++s, ++m_Phase)
+            {
                 samples[s] = Sample(kind, m_Phase);
-            Zephal::Audio::DSP::CAudioStream stream(samples.data(), kBlockSize);
-            Zephal::Audio::DSP::CAudioStreams in(1, &stream);
+                for (int c = 1; c < channels; ++c)
+                    samples[c * kBlockSize + s] = -0.5f * samples[s];
+            }
+            std::vector<Zephal::Audio::DSP::CAudioStream> streams;
+            for (int c = 0; c < channels; ++c)
+                streams.emplace_back(samples.data() + c * kBlockSize, kBlockSize);
+            Zephal::Audio::DSP::CAudioStreams in(channels, streams.data());
             Zephal::Audio::DSP::CAudioStreams out(0, nullptr);
             Zephal::Audio::DSP::CProcessBlock block;
             block.inputs = &in;
@@ -583,25 +570,764 @@ void DeclareNamed(Fuzz::CFuzzEditor& editor, const std::vector<SStep>& steps)
     }
 }
 
-// The answers for whatever a step opens, queued afresh before each step: a user step's chosen
-// menu item (the "menu" step's, then forgotten), else dismissals of the menus, the first button
-// of the alerts, the file panels cancelled, so that no modal loop waits for its watchdog.
-void QueueAnswers(Fuzz::CFuzzEditor& editor, std::vector<int>& menu, bool user)
+// What one input's steps share: the editor, the renderer, whether the editor is open, the
+// timers' and the loads' budgets spent, the menu answer a "menu" step left for the next user
+// step, and what a trace printed last.
+struct SRun
 {
-    const int kAnswers = 4;
-    Platform::Kit::Scripts::ResetScripts();
-    Platform::Kit::CKitDriver& driver = editor.Driver();
-    if (user && !menu.empty())
+    SRun(Fuzz::CFuzzEditor& editorToRun, CRenderer& rendererToRun)
+        : editor(editorToRun), renderer(rendererToRun), started(std::chrono::steady_clock::now())
     {
-        driver.ScriptMenu(menu);
-        menu.clear();
     }
+
+    Fuzz::CFuzzEditor& editor;
+    CRenderer& renderer;
+    std::chrono::steady_clock::time_point started;
+    bool open = true;
+    int timerMs = 0;
+    int loads = 0;
+    std::vector<int> menu;
+    int panel = -1;
+    std::map<std::string, float> traced;
+};
+
+// How the next settings dialog is worked before it is closed: the tab it shows, whether a
+// click at the middle of that tab's page comes first, and whether Ok (else Cancel) closes it.
+// Set by the step that opens it; reset before each step.
+struct SModalPlan
+{
+    int tab = 0;
+    bool work = false;
+    bool ok = false;
+};
+
+SModalPlan& ModalPlan()
+{
+    static SModalPlan plan;
+    return plan;
+}
+
+// Runs inside a modal loop the scripts left unanswered: a settings dialog is worked as the plan
+// says and closed with its Ok or Cancel button; any other modal window is aborted (a menu the
+// scripts left unanswered: without a window presenter a tracked menu has no window to key). Queued
+// again first, so that one always waits for the next modal loop (one this opens included).
+void CloseModal(Fuzz::CFuzzEditor& editor)
+{
+    editor.Driver().ScriptModal([&editor] { CloseModal(editor); });
+    Platform::Kit::CNSWindow* window = Platform::Kit::NSApp()->GetModalWindow();
+    auto* dialog = window == nullptr
+                       ? nullptr
+                       : dynamic_cast<Zephal::Audio::Plugin::CPluginSettingsDialog*>(
+                             Zephal::GUI::CWindowBase::FromSystemWindow(
+                                 static_cast<Zephal::GUI::NativeWindowHandle>(window)));
+    const SModalPlan plan = ModalPlan();
+    ModalPlan() = SModalPlan();
+    if (Tracing())
+        std::fprintf(stderr, "  modal window %s: %s\n", dialog ? "a settings dialog" : "other",
+                     plan.ok ? "ok" : "cancel");
+    if (dialog == nullptr)
+        Platform::Kit::NSApp()->AbortModal();
+    else
+    {
+        const size_t tabs = dialog->GetTabLabels().size();
+        if (tabs > 0)
+            dialog->GetTabView().SelectTab(static_cast<int>(plan.tab % tabs));
+        if (plan.work)
+        {
+            const auto size = window->GetContentSize();
+            editor.Driver().Click(window, size.width / 2, size.height / 2);
+        }
+        if (plan.ok)
+            dialog->GetOkButton().Click();
+        else
+            dialog->GetCancelButton().Click();
+    }
+}
+
+// The answers for whatever a step opens, queued afresh before each step (and before the loads
+// of the input's start and end): a chosen menu item and a file panel's answer when given,
+// then dismissals of the menus, the first button of the alerts, the file panels cancelled, so
+// that no modal loop waits for its watchdog; a modal window no script answers is closed by
+// CloseModal.
+void QueueAnswers(Fuzz::CFuzzEditor& editor, const std::vector<int>& menu,
+                  const Platform::Kit::SPanelScript* panel)
+{
+    const int kAnswers = 8;
+    Platform::Kit::Scripts::ResetScripts();
+    ModalPlan() = SModalPlan();
+    Platform::Kit::CKitDriver& driver = editor.Driver();
+    if (!menu.empty())
+        driver.ScriptMenu(menu);
+    if (panel != nullptr)
+        driver.ScriptPanel(panel->OK, panel->Path);
     for (int i = 0; i < kAnswers; ++i)
     {
         driver.ScriptMenuDismiss();
         driver.ScriptAlert(1000);
         driver.ScriptPanel(false);
     }
+    if (Platform::Kit::NSApp()->GetPendingModalScriptCount() == 0)
+        driver.ScriptModal([&editor] { CloseModal(editor); });
+}
+
+// The oracle of the Kit: a fault the Kit recorded (a modal loop left to its watchdog, a run
+// loop that never settles, a message to nothing) fails the input, but for the script's own
+// wrong answers (a "menu" step naming no enabled item).
+void CheckFaults(const std::string& step)
+{
+    for (const std::string& fault : Platform::Kit::GetFaults())
+    {
+        if (fault.find("scripted menu path") != std::string::npos)
+            continue;
+        std::fprintf(stderr, "skin script: after \"%s\", the Kit recorded a fault: %s\n",
+                     step.c_str(), fault.c_str());
+        __builtin_trap();
+    }
+    Platform::Kit::ClearFaults();
+}
+
+// The oracle of values: every parameter of the skin's model, and every host input parameter,
+// holds a value of its domain as its record gives it (ParamDomain.h). A value outside is
+// printed with its record, and the input traps.
+void CheckValue(const std::string& step, const char* what, const std::string& name, float value,
+                const Zephal::DataModel::Objects::IConstParamInfo& info)
+{
+    if (Fuzz::IsInParamDomain(value, info))
+        return;
+    std::fprintf(stderr,
+                 "skin script: after \"%s\", %s %s holds %.9g outside its domain "
+                 "(type %d, range %.9g .. %.9g)\n",
+                 step.c_str(), what, name.c_str(), value, info.GetType(), info.GetMin(),
+                 info.GetMax());
+    __builtin_trap();
+}
+
+void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
+{
+    for (const std::string& name : ObjectNames(editor))
+        if (TICaptureParam* param = FindParam(editor, name))
+            CheckValue(step, "parameter", name, param->GetValue(), param->GetInfo());
+    auto& inputs = editor.Host().GetInputs();
+    const auto& infos = editor.Core().GetInputParamInfos();
+    for (int i = 0; i < inputs.GetCount() && i < infos.GetCount(); ++i)
+        if (const auto* info = infos.Get(i))
+            CheckValue(step, "host input", std::to_string(i), inputs.GetParam(i).GetValue(), *info);
+    CheckFaults(step);
+}
+
+std::string Word(const SStep& step, size_t index)
+{
+    return index < step.words.size() ? step.words[index] : std::string();
+}
+
+// Modifier keys named by letters: s Shift, c Control, a Option (Alt), m Command.
+unsigned long Modifiers(const std::string& letters)
+{
+    unsigned long flags = 0;
+    for (char letter : letters)
+        flags |= letter == 's'   ? Platform::Kit::kNSShiftKeyMask
+                 : letter == 'c' ? Platform::Kit::kNSControlKeyMask
+                 : letter == 'a' ? Platform::Kit::kNSAlternateKeyMask
+                 : letter == 'm' ? Platform::Kit::kNSCommandKeyMask
+                                 : 0;
+    return flags;
+}
+
+// A code point as UTF-8 (the function keys' private-use characters).
+std::string Utf8(unsigned code)
+{
+    std::string text;
+    if (code < 0x80)
+        text += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        text += static_cast<char>(0xC0 | code >> 6);
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        text += static_cast<char>(0xE0 | code >> 12);
+        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+// The characters of a key by its name (up, down, left, right, pageup, pagedown, home, end,
+// escape, return, tab, backspace, delete, space), else the name's first character.
+std::string KeyCharacters(const std::string& name)
+{
+    static const std::map<std::string, unsigned> keys = {
+        {"up", Platform::Kit::kNSUpArrowFunctionKey},
+        {"down", Platform::Kit::kNSDownArrowFunctionKey},
+        {"left", Platform::Kit::kNSLeftArrowFunctionKey},
+        {"right", Platform::Kit::kNSRightArrowFunctionKey},
+        {"pageup", Platform::Kit::kNSPageUpFunctionKey},
+        {"pagedown", Platform::Kit::kNSPageDownFunctionKey},
+        {"home", Platform::Kit::kNSHomeFunctionKey},
+        {"end", Platform::Kit::kNSEndFunctionKey},
+        {"delete", Platform::Kit::kNSDeleteFunctionKey},
+        {"escape", 0x1B},
+        {"return", '\r'},
+        {"tab", '\t'},
+        {"backspace", 0x7F},
+        {"space", ' '}};
+    auto found = keys.find(name);
+    if (found != keys.end())
+        return Utf8(found->second);
+    const std::vector<std::string> characters = Characters(name);
+    return characters.empty() ? std::string() : characters.front();
+}
+
+void PressKey(Fuzz::CFuzzEditor& editor, const std::string& characters, unsigned long modifiers = 0)
+{
+    editor.Driver().KeyDown(editor.Window(), characters, modifiers);
+    editor.Driver().KeyUp(editor.Window(), characters, modifiers);
+}
+
+// The centre of the widget place a user step names, moved by its offsets when it has them.
+void Place(SRun& run, const std::string& index, double& x, double& y)
+{
+    const CPlaces places(run.editor);
+    places.Centre(index, x, y);
+    if (Tracing())
+        std::fprintf(stderr, "  at %.1f, %.1f (%zu places)\n", x, y, places.GetCount());
+}
+
+// --- The steps ----------------------------------------------------------------------------------
+// Each answers whether it ran (a step that did nothing is not followed by the checks).
+
+bool StepParam(SRun& run, const SStep& step)
+{
+    const std::string id = Word(step, 1);
+    TICaptureParam* param = FindParam(run.editor, id);
+    if (param != nullptr)
+    {
+        // A call from the platform into the framework, as the host's and the loops' calls are:
+        // what it removes is destroyed once it has returned.
+        Zephal::Core::CDeferredDestruction::CScope call;
+        param->SetValue(ParseFloat(Word(step, 2)));
+    }
+    if (Tracing())
+    {
+        if (param != nullptr)
+            std::fprintf(stderr, "  %s found, now %.9g (type %d, range %.9g .. %.9g)\n", id.c_str(),
+                         param->GetValue(), param->GetInfo().GetType(), param->GetInfo().GetMin(),
+                         param->GetInfo().GetMax());
+        else
+            std::fprintf(stderr, "  %s not found\n", id.c_str());
+    }
+    return true;
+}
+
+bool StepCount(SRun& run, const SStep& step)
+{
+    const int count = ParseInt(Word(step, 2), -1, kMaxCount + 1);
+    if (Word(step, 1) != "*")
+    {
+        Zephal::Core::CDeferredDestruction::CScope call;
+        SetCount(run.editor, Word(step, 1), count);
+        return true;
+    }
+    for (const std::string& name : ObjectNames(run.editor))
+    {
+        Zephal::Core::CDeferredDestruction::CScope call;
+        SetCount(run.editor, name, count);
+    }
+    return true;
+}
+
+bool StepInput(SRun& run, const SStep& step)
+{
+    run.editor.Core().SetInputParamValue(ParseInt(Word(step, 1), -1, 1000),
+                                         ParseFloat(Word(step, 2)));
+    return true;
+}
+
+// A MIDI control change as the host adapter's render path takes it: mapped through the input
+// CC settings, then kept as the last message (which the skin's MIDI objects and the settings
+// dialogs' learn read).
+bool StepControlChange(SRun& run, const SStep& step)
+{
+    const int number = ParseInt(Word(step, 1), 0, 127);
+    const int value = ParseInt(Word(step, 2), 0, 127);
+    const int channel = step.words.size() > 3 ? ParseInt(Word(step, 3), 1, 16) : 1;
+    Zephal::Core::CDeferredDestruction::CScope call;
+    run.editor.Core().MapInputCC(channel, number, value);
+    Zephal::Audio::Plugin::CMIDICCMessage message;
+    message.SetChannel(channel);
+    message.SetNumber(number);
+    message.SetValue(value);
+    run.editor.Core().GetMIDIController().GetLastMessage().CopyFrom(message, true);
+    return true;
+}
+
+bool StepRender(SRun& run, const SStep& step)
+{
+    const std::string kind = Word(step, 2);
+    run.renderer.Render(ParseInt(Word(step, 1), 1, kMaxBlocks), kind.empty() ? 't' : kind[0]);
+    return true;
+}
+
+// The timers of one input run for at most kMaxTimerMs in all.
+bool StepTimers(SRun& run, const SStep& step)
+{
+    const int ms = std::min(ParseInt(Word(step, 1), 0, kMaxTimerMs), kMaxTimerMs - run.timerMs);
+    run.timerMs += ms;
+    run.editor.Driver().PumpFor(ms);
+    return true;
+}
+
+bool StepDraw(SRun& run, const SStep&)
+{
+    run.editor.Settle();
+    return true;
+}
+
+bool StepMenu(SRun& run, const SStep& step)
+{
+    run.menu.assign(1, ParseInt(Word(step, 1), 0, 64));
+    if (step.words.size() > 2)
+        run.menu.push_back(ParseInt(Word(step, 2), 0, 64));
+    return false;
+}
+
+// The path of the preset file N (0..3) in a folder of the input, the folder made.
+std::string PresetFile(SRun& run, const std::string& number)
+{
+    const std::string folder = run.editor.Folder() + "/presets";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder + "/p" + std::to_string(ParseInt(number, 0, 3)) + ".preset";
+}
+
+// The next file panel a user step opens takes the preset file N.
+bool StepPanel(SRun& run, const SStep& step)
+{
+    run.panel = ParseInt(Word(step, 1), 0, 3);
+    return false;
+}
+
+bool StepClick(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(),
+                              x + ParseInt(Word(step, 2), -kMaxOffset, kMaxOffset),
+                              y + ParseInt(Word(step, 3), -kMaxOffset, kMaxOffset));
+    return true;
+}
+
+// A right click, or a left click with modifier keys (a Ctrl+click, an Option or Shift click).
+bool StepRightClick(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(), x, y, 1, Modifiers(Word(step, 2)));
+    return true;
+}
+
+bool StepModifiedClick(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(), x, y, 0, Modifiers(Word(step, 2)));
+    return true;
+}
+
+bool StepDoubleClick(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(), x, y, 0, 0, 1);
+    run.editor.Driver().Click(run.editor.Window(), x, y, 0, 0, 2);
+    return true;
+}
+
+bool StepDrag(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    const int dx = ParseInt(Word(step, 2), -kMaxOffset, kMaxOffset);
+    const int dy = ParseInt(Word(step, 3), -kMaxOffset, kMaxOffset);
+    Platform::Kit::CKitDriver& driver = run.editor.Driver();
+    Platform::Kit::CNSWindow* window = run.editor.Window();
+    driver.MouseDown(window, x, y);
+    for (int i = 1; i <= 4; ++i)
+        driver.MouseDragged(window, x + dx * i / 4.0, y + dy * i / 4.0);
+    driver.MouseUp(window, x + dx, y + dy);
+    return true;
+}
+
+bool StepWheel(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().ScrollWheel(run.editor.Window(), x, y, 0,
+                                    ParseInt(Word(step, 2), -kMaxWheel, kMaxWheel));
+    return true;
+}
+
+// The pointer moved onto the place (what hovering shows, a tooltip, a highlight), then out of
+// the window when the step says "out".
+bool StepHover(SRun& run, const SStep& step)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().MouseMoved(run.editor.Window(), x, y);
+    if (Word(step, 2) == "out")
+        run.editor.Driver().MouseExited(run.editor.Window(), -1, -1);
+    return true;
+}
+
+// A click into the field, its text selected whole (Command+A), then the text typed (or pasted
+// from the pasteboard with Command+V), and Return.
+void TypeInto(SRun& run, const SStep& step, bool paste)
+{
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(), x, y);
+    PressKey(run.editor, "a", Platform::Kit::kNSCommandKeyMask);
+    if (paste)
+    {
+        run.editor.Driver().SetPasteboard(step.text);
+        PressKey(run.editor, "v", Platform::Kit::kNSCommandKeyMask);
+    }
+    else
+        for (const std::string& typed : Characters(step.text))
+            PressKey(run.editor, typed);
+    PressKey(run.editor, "\r");
+}
+
+bool StepType(SRun& run, const SStep& step)
+{
+    TypeInto(run, step, false);
+    return true;
+}
+
+bool StepPaste(SRun& run, const SStep& step)
+{
+    TypeInto(run, step, true);
+    return true;
+}
+
+// A key (by name, KeyCharacters) with modifier letters, to the key window.
+bool StepKey(SRun& run, const SStep& step)
+{
+    const std::string characters = KeyCharacters(Word(step, 1));
+    if (characters.empty())
+        return false;
+    PressKey(run.editor, characters, Modifiers(Word(step, 2)));
+    return true;
+}
+
+// A drop-down list (any control whose click pops a menu up) at the place takes item I.
+bool StepList(SRun& run, const SStep& step)
+{
+    QueueAnswers(run.editor, {ParseInt(Word(step, 2), 0, 64)});
+    double x = 0, y = 0;
+    Place(run, Word(step, 1), x, y);
+    run.editor.Driver().Click(run.editor.Window(), x, y);
+    return true;
+}
+
+// The plug-in menu's items a step may choose, by the step's word: the item's title, whether
+// choosing it loads a skin (and so spends the loads' budget) and whether it opens a settings
+// dialog. The items that open a web page or a document are left out.
+const struct
+{
+    const char* word;
+    const char* title;
+    bool loads;
+    bool dialog;
+} kPluginItems[] = {
+    {"undo", "Undo", false, false},
+    {"redo", "Redo", false, false},
+    {"preset", "Factory Presets", false, false},
+    {"load", "Load Preset...", true, false},
+    {"save", "Save Preset...", false, false},
+    {"settings", "Preset Settings...", false, true},
+    {"global", "Global Settings...", true, true},
+    {"skin", "Set Preset Skin...", true, false},
+    {"globalskin", "Use Global Skin", true, false},
+    {"about", "About", false, false},
+};
+
+// The plug-in menu opened (as a right click opens it) and an item chosen by its title:
+//   plugin undo | redo | about
+//   plugin preset N           the factory preset N (modulo their number)
+//   plugin load N | save N    a preset file N (0..3) of a folder of the input, through the
+//                             file panel (saved over without asking; a missing file refused)
+//   plugin settings TAB [ok]  the preset settings (global: the global settings) dialog, its
+//   plugin global TAB [ok]    tab TAB shown and its page clicked, closed with Ok or Cancel
+//   plugin skin | globalskin  the skin file chosen as the preset's skin; the global skin
+// The menu is opened once dismissed to read its items, then again to choose; a disabled item
+// is not chosen. A choice that loads a skin counts against the loads' budget.
+bool StepPlugin(SRun& run, const SStep& step)
+{
+    const std::string word = Word(step, 1);
+    const auto* item = std::find_if(std::begin(kPluginItems), std::end(kPluginItems),
+                                    [&word](const auto& entry) { return word == entry.word; });
+    if (item == std::end(kPluginItems) || (item->loads && run.loads >= kMaxLoads))
+        return false;
+    Platform::Kit::CKitDriver& driver = run.editor.Driver();
+    QueueAnswers(run.editor);
+    {
+        Zephal::Core::CDeferredDestruction::CScope call;
+        run.editor.Editor().OpenMenu();
+    }
+    const auto& records = driver.MenuRecords();
+    if (records.empty())
+        return false;
+    const auto& items = records.back().Items;
+    std::vector<int> path;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Title == item->title && items[i].Enabled)
+            path.push_back(static_cast<int>(i));
+    if (path.empty())
+        return false;
+    Platform::Kit::SPanelScript panel;
+    if (word == "preset")
+    {
+        const int presets = run.editor.Core().GetPresets().GetCount();
+        if (presets <= 0)
+            return false;
+        path.push_back(ParseInt(Word(step, 2), 0, 1 << 20) % presets);
+    }
+    else if (word == "load" || word == "save")
+    {
+        panel.OK = true;
+        panel.Path = PresetFile(run, Word(step, 2));
+    }
+    else if (word == "skin")
+    {
+        panel.OK = true;
+        panel.Path = run.editor.SkinPath();
+    }
+    QueueAnswers(run.editor, path, panel.OK ? &panel : nullptr);
+    if (item->dialog)
+    {
+        ModalPlan().tab = ParseInt(Word(step, 2), 0, 64);
+        ModalPlan().work = true;
+        ModalPlan().ok = Word(step, 3) == "ok";
+    }
+    // A settings dialog loads the skin again only when closed with Ok.
+    if (item->loads && (!item->dialog || ModalPlan().ok))
+        ++run.loads;
+    Zephal::Core::CDeferredDestruction::CScope call;
+    run.editor.Editor().OpenMenu();
+    return true;
+}
+
+bool StepReload(SRun& run, const SStep&)
+{
+    if (!run.open || run.loads >= kMaxLoads)
+        return false;
+    ++run.loads;
+    run.editor.Editor().LoadSkin();
+    return true;
+}
+
+bool StepState(SRun& run, const SStep&)
+{
+    const std::string state = run.editor.StateText();
+    if (Tracing())
+        std::fprintf(stderr, "state of %zu bytes:\n%s\n", state.size(), state.c_str());
+    run.editor.LoadStateText(state);
+    return true;
+}
+
+// A saved state edited as a hostile or older file may hold it, then loaded: the entry NAME
+// takes the value TEXT (the rest of the line), or with "=NEW" is renamed NEW (a value held for
+// an item or an object that does not exist). A state without that entry is loaded unchanged.
+bool StepRestore(SRun& run, const SStep& step)
+{
+    std::string state = run.editor.StateText();
+    const std::string name = "<name>" + Word(step, 1) + "</name>";
+    const size_t at = state.find(name);
+    if (at != std::string::npos)
+    {
+        if (!step.text.empty() && step.text[0] == '=')
+            state.replace(at, name.size(), "<name>" + step.text.substr(1) + "</name>");
+        else
+        {
+            const size_t value = at + name.size();
+            const size_t end = state.find("</value>", value);
+            if (state.compare(value, 7, "<value>") == 0 && end != std::string::npos)
+                state.replace(value + 7, end - value - 7, step.text);
+        }
+    }
+    if (Tracing())
+        std::fprintf(stderr, "state of %zu bytes:\n%s\n", state.size(), state.c_str());
+    run.editor.LoadStateText(state);
+    return true;
+}
+
+bool StepClose(SRun& run, const SStep&)
+{
+    if (!run.open)
+        return false;
+    run.editor.Editor().Close();
+    run.open = false;
+    return true;
+}
+
+bool StepOpen(SRun& run, const SStep&)
+{
+    if (run.open || run.loads >= kMaxLoads)
+        return false;
+    ++run.loads;
+    run.open = run.editor.Reopen();
+    return true;
+}
+
+// The module is chosen before the input starts (ScriptIsStereo): as a step, nothing.
+bool StepStereo(SRun&, const SStep&)
+{
+    return false;
+}
+
+// The steps by name. A user step works the open editor as a person does: it takes the menu
+// answer a "menu" step left, is skipped while the editor is closed, and the run loop settles
+// after it.
+struct SStepKind
+{
+    bool (*run)(SRun&, const SStep&);
+    bool user;
+};
+
+const std::map<std::string, SStepKind>& StepKinds()
+{
+    static const std::map<std::string, SStepKind> kinds = {
+        {"param", {StepParam, false}},
+        {"count", {StepCount, false}},
+        {"input", {StepInput, false}},
+        {"cc", {StepControlChange, false}},
+        {"render", {StepRender, false}},
+        {"timers", {StepTimers, false}},
+        {"draw", {StepDraw, false}},
+        {"menu", {StepMenu, false}},
+        {"panel", {StepPanel, false}},
+        {"click", {StepClick, true}},
+        {"rclick", {StepRightClick, true}},
+        {"mclick", {StepModifiedClick, true}},
+        {"dclick", {StepDoubleClick, true}},
+        {"drag", {StepDrag, true}},
+        {"wheel", {StepWheel, true}},
+        {"hover", {StepHover, true}},
+        {"type", {StepType, true}},
+        {"paste", {StepPaste, true}},
+        {"key", {StepKey, true}},
+        {"list", {StepList, true}},
+        {"plugin", {StepPlugin, true}},
+        {"reload", {StepReload, false}},
+        {"state", {StepState, false}},
+        {"restore", {StepRestore, false}},
+        {"close", {StepClose, false}},
+        {"open", {StepOpen, false}},
+        {"stereo", {StepStereo, false}},
+    };
+    return kinds;
+}
+
+// Runs one step: its answers queued, the step, and for a step that ran the checks.
+void RunStep(SRun& run, const SStep& step)
+{
+    const std::string& name = step.words[0];
+    auto found = StepKinds().find(name);
+    if (found == StepKinds().end())
+        return;
+    const SStepKind& kind = found->second;
+    if (kind.user)
+    {
+        Platform::Kit::SPanelScript panel;
+        panel.OK = run.panel >= 0;
+        if (panel.OK)
+            panel.Path = PresetFile(run, std::to_string(run.panel));
+        QueueAnswers(run.editor, run.menu, panel.OK ? &panel : nullptr);
+        run.menu.clear();
+        run.panel = -1;
+    }
+    else
+        QueueAnswers(run.editor);
+    if (Tracing())
+        std::fprintf(stderr, "skin script: [%lld ms] %s %s %s %s\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - run.started)
+                                                .count()),
+                     name.c_str(), Word(step, 1).c_str(), Word(step, 2).c_str(),
+                     Word(step, 3).c_str());
+    if (kind.user && !run.open)
+        return;
+    if (!kind.run(run, step))
+        return;
+    if (kind.user)
+        run.editor.Settle();
+    if (Tracing())
+    {
+        TraceChanges(run.editor, run.traced);
+        TraceKit(run.editor);
+    }
+    CheckDomains(run.editor, name);
+}
+
+// The input's parts: the skin, the model file when it has one, the script's steps.
+struct SInput
+{
+    std::string skin;
+    std::string model;
+    bool hasModel = false;
+    std::vector<SStep> steps;
+};
+
+SInput ReadInput(const uint8_t* data, size_t size)
+{
+    SInput parts;
+    const std::string input = Fuzz::TextOf(data, size);
+    size_t split = input.find(kSeparator);
+    while (split != std::string::npos && split > 0 && input[split - 1] != '\n')
+        split = input.find(kSeparator, split + 1);
+    parts.skin = input.substr(0, split);
+    const size_t modelAt = parts.skin.find(kModelSeparator);
+    parts.hasModel = modelAt != std::string::npos;
+    if (parts.hasModel)
+    {
+        parts.model = parts.skin.substr(modelAt + sizeof(kModelSeparator) - 1);
+        parts.skin.erase(modelAt);
+    }
+    if (split != std::string::npos)
+        parts.steps = Steps(input.substr(split + sizeof(kSeparator) - 1));
+    return parts;
+}
+
+// A script with a "stereo" line runs on the stereo analyzer.
+bool ScriptIsStereo(const std::vector<SStep>& steps)
+{
+    return std::any_of(steps.begin(), steps.end(),
+                       [](const SStep& step) { return step.words[0] == "stereo"; });
+}
+
+// The input's skin loaded into a new instance's editor, with every answer queued.
+void Start(SRun& run, const SInput& input)
+{
+    // The same start for every input: a new instance, its editor open on the resting skin.
+    run.editor.Renew(kRestingSkin, input.hasModel ? &input.model : nullptr,
+                     ScriptIsStereo(input.steps));
+    run.renderer.Start();
+    DeclareNamed(run.editor, input.steps);
+    Fuzz::CTempFolder::WriteFile("data/Skins/default.xml", input.skin.data(), input.skin.size());
+    Platform::Kit::ClearFaults();
+    QueueAnswers(run.editor);
+    run.editor.Editor().LoadSkin();
+    run.editor.Settle();
+    if (Tracing())
+    {
+        std::fprintf(stderr, "skin script: the skin %s\n",
+                     run.editor.Editor().GetSkinWindow().IsLoaded() ? "loaded" : "did not load");
+        for (const auto& entry : run.editor.Editor().GetSkinWindow().GetLastReport())
+            std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
+    }
+    CheckDomains(run.editor, "load");
 }
 
 } // namespace
@@ -611,190 +1337,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::CFuzzEditor& editor = Fuzz::CFuzzEditor::Get(Fuzz::CFuzzEditor::kFakeClock);
     if (Tracing())
         std::fprintf(stderr, "skin script: an input of %zu bytes\n", size);
-    const std::string input = Fuzz::TextOf(data, size);
-    size_t split = input.find(kSeparator);
-    while (split != std::string::npos && split > 0 && input[split - 1] != '\n')
-        split = input.find(kSeparator, split + 1);
-    std::string skin = input.substr(0, split);
-    // A plug-in model file between the skin and the script.
-    std::string model;
-    const size_t modelAt = skin.find(kModelSeparator);
-    const bool hasModel = modelAt != std::string::npos;
-    if (hasModel)
-    {
-        model = skin.substr(modelAt + sizeof(kModelSeparator) - 1);
-        skin.erase(modelAt);
-    }
-    const std::vector<SStep> steps = Steps(
-        split == std::string::npos ? std::string() : input.substr(split + sizeof(kSeparator) - 1));
-
-    const auto started = std::chrono::steady_clock::now();
-    // The same start for every input: a new instance, its editor open on the resting skin.
-    editor.Renew(kRestingSkin, hasModel ? &model : nullptr);
+    const SInput input = ReadInput(data, size);
     CRenderer renderer(editor);
-    renderer.Start();
-    DeclareNamed(editor, steps);
-    Fuzz::CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
-    editor.Editor().LoadSkin();
-    editor.Settle();
-    if (Tracing())
-    {
-        std::fprintf(stderr, "skin script: the skin %s\n",
-                     editor.Editor().GetSkinWindow().IsLoaded() ? "loaded" : "did not load");
-        for (const auto& entry : editor.Editor().GetSkinWindow().GetLastReport())
-            std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
-    }
-    CheckDomains(editor, "load");
-    bool open = true;
-    int timerMs = 0;
-    int loads = 0;
-    std::vector<int> menu;
-    std::map<std::string, float> traced;
-    for (const SStep& step : steps)
-    {
-        const std::string& op = step.words[0];
-        const std::string a = step.words.size() > 1 ? step.words[1] : std::string();
-        const std::string b = step.words.size() > 2 ? step.words[2] : std::string();
-        const std::string c = step.words.size() > 3 ? step.words[3] : std::string();
-        const bool user =
-            op == "click" || op == "dclick" || op == "drag" || op == "wheel" || op == "type";
-        QueueAnswers(editor, menu, user);
-        if (Tracing())
-            std::fprintf(
-                stderr, "skin script: [%lld ms] %s %s %s %s\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - started)
-                                           .count()),
-                op.c_str(), a.c_str(), b.c_str(), c.c_str());
-        if (op == "param")
-        {
-            TICaptureParam* param = FindParam(editor, a);
-            if (param != nullptr)
-            {
-                // A call from the platform into the framework, as the host's and the loops'
-                // calls are: what it removes is destroyed once it has returned.
-                Zephal::Core::CDeferredDestruction::CScope call;
-                param->SetValue(ParseFloat(b));
-            }
-            if (Tracing())
-            {
-                if (param != nullptr)
-                    std::fprintf(stderr, "  %s found, now %.9g (type %d, range %.9g .. %.9g)\n",
-                                 a.c_str(), param->GetValue(), param->GetInfo().GetType(),
-                                 param->GetInfo().GetMin(), param->GetInfo().GetMax());
-                else
-                    std::fprintf(stderr, "  %s not found\n", a.c_str());
-            }
-        }
-        else if (op == "count" && a == "*")
-        {
-            for (const std::string& name : ObjectNames(editor))
-            {
-                Zephal::Core::CDeferredDestruction::CScope call;
-                SetCount(editor, name, ParseInt(b, -1, kMaxCount + 1));
-            }
-        }
-        else if (op == "count")
-        {
-            Zephal::Core::CDeferredDestruction::CScope call;
-            SetCount(editor, a, ParseInt(b, -1, kMaxCount + 1));
-        }
-        else if (op == "input")
-            editor.Core().SetInputParamValue(ParseInt(a, -1, 1000), ParseFloat(b));
-        else if (op == "render")
-            renderer.Render(ParseInt(a, 1, kMaxBlocks), b.empty() ? 't' : b[0]);
-        else if (op == "timers")
-        {
-            // The timers of one input run for at most kMaxTimerMs in all.
-            const int ms = std::min(ParseInt(a, 0, kMaxTimerMs), kMaxTimerMs - timerMs);
-            timerMs += ms;
-            editor.Driver().PumpFor(ms);
-        }
-        else if (op == "draw")
-            editor.Settle();
-        else if (op == "menu")
-        {
-            menu.assign(1, ParseInt(a, 0, 64));
-            if (!b.empty())
-                menu.push_back(ParseInt(b, 0, 64));
-        }
-        else if (user && open)
-        {
-            double x = 0, y = 0;
-            const CPlaces places(editor);
-            places.Centre(a, x, y);
-            if (Tracing())
-                std::fprintf(stderr, "  at %.1f, %.1f (%zu places)\n", x, y, places.GetCount());
-            Platform::Kit::CKitDriver& driver = editor.Driver();
-            Platform::Kit::CNSWindow* window = editor.Window();
-            if (op == "click")
-                driver.Click(window, x + ParseInt(b, -kMaxOffset, kMaxOffset),
-                             y + ParseInt(c, -kMaxOffset, kMaxOffset));
-            else if (op == "dclick")
-            {
-                driver.Click(window, x, y, 0, 0, 1);
-                driver.Click(window, x, y, 0, 0, 2);
-            }
-            else if (op == "drag")
-            {
-                const int dx = ParseInt(b, -kMaxOffset, kMaxOffset);
-                const int dy = ParseInt(c, -kMaxOffset, kMaxOffset);
-                driver.MouseDown(window, x, y);
-                for (int i = 1; i <= 4; ++i)
-                    driver.MouseDragged(window, x + dx * i / 4.0, y + dy * i / 4.0);
-                driver.MouseUp(window, x + dx, y + dy);
-            }
-            else if (op == "wheel")
-                driver.ScrollWheel(window, x, y, 0, ParseInt(b, -kMaxWheel, kMaxWheel));
-            else
-            {
-                // A click into the field, its text selected whole (Command+A), then the text.
-                driver.Click(window, x, y);
-                driver.KeyDown(window, "a", Platform::Kit::kNSCommandKeyMask);
-                driver.KeyUp(window, "a", Platform::Kit::kNSCommandKeyMask);
-                for (const std::string& typed : Characters(step.text))
-                {
-                    driver.KeyDown(window, typed);
-                    driver.KeyUp(window, typed);
-                }
-                driver.KeyDown(window, "\r");
-                driver.KeyUp(window, "\r");
-            }
-            editor.Settle();
-        }
-        else if (op == "reload" && open && loads < kMaxLoads)
-        {
-            ++loads;
-            editor.Editor().LoadSkin();
-        }
-        else if (op == "state")
-        {
-            const std::string state = editor.StateText();
-            if (Tracing())
-                std::fprintf(stderr, "state of %zu bytes:\n%s\n", state.size(), state.c_str());
-            editor.LoadStateText(state);
-        }
-        else if (op == "close" && open)
-        {
-            editor.Editor().Close();
-            open = false;
-        }
-        else if (op == "open" && !open && loads < kMaxLoads)
-        {
-            ++loads;
-            open = editor.Reopen();
-        }
-        else
-            continue;
-        if (Tracing())
-        {
-            TraceChanges(editor, traced);
-            TraceKit(editor);
-        }
-        CheckDomains(editor, op);
-    }
+    SRun run(editor, renderer);
+    Start(run, input);
+    for (const SStep& step : input.steps)
+        RunStep(run, step);
     editor.Settle();
     CheckDomains(editor, "the end");
-    CheckStateRoundTrip(editor, open);
+    CheckStateRoundTrip(editor, run.open);
     return 0;
 }
