@@ -67,6 +67,7 @@
 #include "Zephal/GUI/OSX/OSXWindow.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/StateRoundTrip.h"
 
 #include <algorithm>
 #include <chrono>
@@ -288,8 +289,30 @@ void CheckFaults(const std::string& step);
 // editor opens: an editor whose skin cannot load falls back to another skin and records the
 // fallback in the state (the skin target and the skin reader see to skins that cannot load).
 // The editor ends open (when it opens).
+// What the open skin shows now: its counts, persistent values and the values waiting for items.
+Zephal::SkinEngine::SLiveModel LiveModel(Fuzz::CFuzzEditor& editor)
+{
+    return Zephal::SkinEngine::ReadLiveModel(
+        editor.Editor().GetSkinWindow().GetSkinData().GetModel());
+}
+
+// Text alone passes a restore that leaves values waiting for items that never came (they are
+// saved again unchanged): the live model must come back as it was, too.
+void CompareLiveModels(const Zephal::SkinEngine::SLiveModel& before, Fuzz::CFuzzEditor& editor,
+                       const char* how)
+{
+    const std::string difference = Zephal::SkinEngine::CompareLiveModels(before, LiveModel(editor));
+    if (difference.empty())
+        return;
+    std::fprintf(stderr, "skin script: the live model differs once %s:\n%s", how,
+                 difference.c_str());
+    __builtin_trap();
+}
+
 void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
 {
+    const bool loaded = editor.Editor().GetSkinWindow().IsLoaded();
+    const Zephal::SkinEngine::SLiveModel before = LiveModel(editor);
     const std::string saved = editor.StateText();
     if (!editor.LoadStateText(saved))
     {
@@ -299,6 +322,8 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     }
     editor.Settle();
     CompareStates(saved, editor.StateText(), "restored");
+    if (loaded && editor.Editor().GetSkinWindow().IsLoaded())
+        CompareLiveModels(before, editor, "restored");
     QueueAnswers(editor);
     if (open)
         editor.Editor().Close();
@@ -314,7 +339,11 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     }
     CheckFaults("the end's opening");
     if (editor.Editor().GetSkinWindow().IsLoaded())
+    {
         CompareStates(saved, editor.StateText(), "restored, the editor opened on it");
+        if (loaded)
+            CompareLiveModels(before, editor, "restored, the editor opened on it");
+    }
 }
 
 // The places of the skin's widgets in the window's content (top-left origin): the centre of
