@@ -289,11 +289,44 @@ void CheckFaults(const std::string& step);
 // editor opens: an editor whose skin cannot load falls back to another skin and records the
 // fallback in the state (the skin target and the skin reader see to skins that cannot load).
 // The editor ends open (when it opens).
-// What the open skin shows now: its counts, persistent values and the values waiting for items.
+// Whether a state holds what the live model names: an entry ("c[0].i[1].p=0.5", "c.count=2",
+// an identifier waiting for its item) of objects whose every enclosing collection is persistent.
+// The count of a collection that is not persistent starts again from the skin when the editor
+// reopens, and with it the items it made and their values: that is the skin's own design.
+bool HeldByState(const Zephal::SkinEngine::CSkinModel& model, const std::string& entry)
+{
+    std::string id = entry.substr(0, entry.find('='));
+    const std::string count = ".count";
+    if (id.size() > count.size() && id.compare(id.size() - count.size(), count.size(), count) == 0)
+        id += "[";
+    for (size_t bracket = id.find('['); bracket != std::string::npos;
+         bracket = id.find('[', bracket + 1))
+    {
+        std::string collection = id.substr(0, bracket);
+        if (collection.size() > count.size() &&
+            collection.compare(collection.size() - count.size(), count.size(), count) == 0)
+            collection.erase(collection.size() - count.size());
+        if (model.GetPersistentObjects().Find(collection.c_str()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+// What the open skin shows now of what a state holds: its persistent counts and values and the
+// values waiting for items.
 Zephal::SkinEngine::SLiveModel LiveModel(Fuzz::CFuzzEditor& editor)
 {
-    return Zephal::SkinEngine::ReadLiveModel(
-        editor.Editor().GetSkinWindow().GetSkinData().GetModel());
+    const Zephal::SkinEngine::CSkinModel& model =
+        editor.Editor().GetSkinWindow().GetSkinData().GetModel();
+    Zephal::SkinEngine::SLiveModel live = Zephal::SkinEngine::ReadLiveModel(model);
+    for (std::vector<std::string>* entries : {&live.values, &live.waiting})
+    {
+        entries->erase(std::remove_if(entries->begin(), entries->end(),
+                                      [&](const std::string& entry)
+                                      { return !HeldByState(model, entry); }),
+                       entries->end());
+    }
+    return live;
 }
 
 // Text alone passes a restore that leaves values waiting for items that never came (they are
