@@ -27,8 +27,9 @@ deps:
 	@bash scripts/install-deps
 
 # A ThreadSanitizer build runs the threaded tests, then a Debug build with
-# AddressSanitizer + UndefinedBehaviorSanitizer runs every test.
-test: deps check-layers check-format test-tsan test-debug test-fuzz-corpus
+# AddressSanitizer + UndefinedBehaviorSanitizer runs every test, every fuzz target's corpus and
+# seeds among them (the targets built by g++ with a replay driver of their own: no clang tree).
+test: deps check-layers check-format test-tsan test-debug
 
 # The include graph follows the library order of scripts/layers.txt.
 check-layers:
@@ -43,17 +44,18 @@ test-debug:
 	cmake --build $(DEBUG_DIR) -j $(JOBS)
 	cd $(DEBUG_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Only the threaded test programs (sources named *MTTest.cpp) are built here.
+# Only the threaded test programs (sources named *MTTest.cpp) and what they link are built here.
 test-tsan:
 	@if [ -n "$$(find tests -name '*MTTest.cpp' 2>/dev/null | head -1)" ]; then \
 	  cmake -S . -B $(TSAN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=thread && \
-	  cmake --build $(TSAN_DIR) -j $(JOBS) && \
+	  cmake --build $(TSAN_DIR) -j $(JOBS) --target threaded_tests && \
 	  cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	    ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads; \
 	else echo "test-tsan: no threaded tests yet"; fi
 
-# The libFuzzer targets of fuzz/, built by clang in a tree of their own. `make fuzz` fuzzes each
-# for FUZZ_SECONDS; `make test` runs each once over its corpus and seeds (no new inputs).
+# The libFuzzer targets of fuzz/, built by clang in a tree of their own (not by `make test`).
+# `make fuzz` fuzzes each for FUZZ_SECONDS; `make test-fuzz-corpus` runs each once over its
+# corpus and seeds (no new inputs) as libFuzzer does, which `make test` does in the Debug tree.
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address \
 	  -DZEPHAL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -43,7 +43,8 @@ endfunction()
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
 # DIRS are searched recursively, FLAT_DIRS only at their top level.
 # Test programs of a library: <name> from every *Test.cpp, and <name>_mt from the
-# threaded *MTTest.cpp files, labelled "threads" (the ThreadSanitizer build runs only those).
+# threaded *MTTest.cpp files, labelled "threads" (the ThreadSanitizer build builds and runs only
+# those: the threaded_tests target of tests/CMakeLists.txt).
 function(zephal_tests name)
   cmake_parse_arguments(ARG "" "" "DIRS;FLAT_DIRS;LIBS" ${ARGN})
   set(plain)
@@ -82,5 +83,7 @@ function(zephal_tests name)
     gtest_discover_tests(${name}_mt DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS threads ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data"
                  ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    # The ThreadSanitizer tree builds only these (the threaded_tests target).
+    set_property(GLOBAL APPEND PROPERTY ZEPHAL_THREADED_TESTS ${name}_mt)
   endif()
 endfunction()
