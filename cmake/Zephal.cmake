@@ -40,6 +40,17 @@ function(zephal_link_whole target scope)
   endforeach()
 endfunction()
 
+# zephal_fast_start(<target>)
+# ctest starts a test program once for every test it holds, thousands of starts in all. Linked
+# position-dependent, a program has no relative relocations for the loader to apply at each
+# start: under AddressSanitizer the largest has about 2.9 million, a third of its start-up.
+# The few programs of the ThreadSanitizer tree are left as the compiler makes them.
+function(zephal_fast_start target)
+  if(NOT ZEPHAL_SANITIZE STREQUAL "thread")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
 # DIRS are searched recursively, FLAT_DIRS only at their top level.
 # Test programs of a library: <name> from every *Test.cpp, and <name>_mt from the
@@ -68,6 +79,7 @@ function(zephal_tests name)
   file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/Support/*.cpp)
   if(plain AND NOT ZEPHAL_SANITIZE STREQUAL "thread")
     add_executable(${name} ${plain} ${support})
+    zephal_fast_start(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name} PRIVATE ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
@@ -77,6 +89,7 @@ function(zephal_tests name)
   endif()
   if(mt)
     add_executable(${name}_mt ${mt} ${support})
+    zephal_fast_start(${name}_mt)
     target_include_directories(${name}_mt PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name}_mt PRIVATE ${ARG_LIBS})
     target_link_libraries(${name}_mt PRIVATE GTest::gtest_main GTest::gmock)
