@@ -125,11 +125,11 @@ const std::vector<SPanelRecord>& GetPanelRecords();
 const std::string& GetPasteboardString();
 void SetPasteboardString(const std::string& text);
 void SetPasteboardBackend(IPasteboardBackend* backend);
+IPasteboardBackend* GetPasteboardBackend();
 std::string PasteboardText(const std::string& bytes);
 // Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF); NULs are allowed.
 bool IsUTF8Text(const std::string& bytes);
 std::string Latin1ToUTF8(const std::string& bytes);
-IPasteboardBackend* GetPasteboardBackend();
 
 void ResetScripts();
 
