@@ -1,5 +1,8 @@
 #include "Platform/Kit/KitScripts.h"
 
+#include "Platform/System/Utf8.h"
+
+#include <algorithm>
 #include <deque>
 
 namespace Platform
@@ -106,21 +109,60 @@ const std::vector<SPanelRecord>& GetPanelRecords()
     return State().Panels;
 }
 
+bool IsUTF8Text(const std::string& bytes)
+{
+    // The bytes end in the string's terminating NUL, where a character cut short stops.
+    for (size_t i = 0; i < bytes.size();)
+    {
+        uint32_t code = 0;
+        const int length = System::DecodeUtf8Character(bytes.c_str() + i, code);
+        if (length == 0)
+            return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+std::string Latin1ToUTF8(const std::string& bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80)
+            out += ch;
+        else
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string PasteboardText(const std::string& bytes)
+{
+    std::string text = IsUTF8Text(bytes) ? bytes : Latin1ToUTF8(bytes);
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
 const std::string& GetPasteboardString()
 {
     SState& state = State();
     std::string text;
     if (state.Backend && state.Backend->ReadText(&text))
-        state.Pasteboard = text;
+        state.Pasteboard = PasteboardText(text);
     return state.Pasteboard;
 }
 
 void SetPasteboardString(const std::string& text)
 {
     SState& state = State();
-    state.Pasteboard = text;
+    state.Pasteboard = PasteboardText(text);
     if (state.Backend)
-        state.Backend->WriteText(text);
+        state.Backend->WriteText(state.Pasteboard);
 }
 
 void SetPasteboardBackend(IPasteboardBackend* backend)

@@ -23,6 +23,11 @@
 //   in time, no text) the process string is answered as it stands. Without a backend
 //   (headless) the process string is the whole pasteboard. The backend is not owned;
 //   SetPasteboardBackend(nullptr) removes it, and ResetScripts leaves it in place.
+// - The pasteboard holds only well-formed UTF-8, whoever hands it text (a field's copy, the
+//   driver, the desktop): text that is well-formed UTF-8 is kept as it is, any other bytes are
+//   read as Latin-1 (each byte one character, what the desktop's plain text target holds), and
+//   NUL characters are dropped (every reader of C strings would cut the text there).
+//   PasteboardText is that rule; IsUTF8Text and Latin1ToUTF8 are its parts.
 // - ResetScripts (Kit shutdown, and for tests) drops the scripts, the records and the pasteboard.
 //
 // Threads: the UI thread's.
@@ -121,6 +126,10 @@ const std::string& GetPasteboardString();
 void SetPasteboardString(const std::string& text);
 void SetPasteboardBackend(IPasteboardBackend* backend);
 IPasteboardBackend* GetPasteboardBackend();
+std::string PasteboardText(const std::string& bytes);
+// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF); NULs are allowed.
+bool IsUTF8Text(const std::string& bytes);
+std::string Latin1ToUTF8(const std::string& bytes);
 
 void ResetScripts();
 

@@ -525,7 +525,14 @@ void CNSTextField::PasteMethod(id self, SEL, id)
     const std::string& text = Scripts::GetPasteboardString();
     if (text.empty())
         return;
-    field->ReplaceSelection(text);
+    // The pasteboard holds UTF-8: count characters by their lead bytes.
+    size_t end = 0, characters = 0;
+    while (end < text.size() && characters < kMaxPasteCharacters)
+    {
+        end = NextBoundary(text, end);
+        ++characters;
+    }
+    field->ReplaceSelection(text.substr(0, end));
     field->NoteChange();
 }
 

@@ -29,6 +29,9 @@
 //   the pasteboard; cut: copies and deletes it, paste: replaces the selection with the
 //   pasteboard string (both are changes, with their notifications, and need an editable field
 //   being edited); selectAll: selects the whole text (starting an edit when the field can).
+//   A paste takes at most kMaxPasteCharacters characters, the first ones (cut between two
+//   characters): the rest is not pasted and stays on the pasteboard. The bound holds a whole
+//   path and keeps a one-line field drawable and quick to edit whatever was copied.
 //   selectText: makes the field first responder and selects the whole text.
 // - GetEditingShortcutAction names the editing shortcut a key-down event is, for the owners
 //   that answer the desktop's editing keys themselves (there is no Edit menu to send them):
@@ -61,6 +64,9 @@ class CNSColor;
 class CNSTextField : public CNSControl
 {
 public:
+    // The most characters (code points) that one paste: inserts.
+    static constexpr size_t kMaxPasteCharacters = 4096;
+
     static Class GetNSTextFieldClass();
     static CNSObject* Create(Class cls);
 

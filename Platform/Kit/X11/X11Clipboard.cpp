@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 namespace Platform
 {
@@ -45,23 +46,6 @@ std::string ToLatin1(const std::string& text)
     return out;
 }
 
-std::string FromLatin1(const std::string& text)
-{
-    std::string out;
-    for (char ch : text)
-    {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else
-        {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 struct SMatch
 {
     Window Target;
@@ -83,6 +67,8 @@ Bool IsClipboardEvent(Display*, XEvent* event, XPointer arg)
     }
 }
 
+constexpr unsigned kRequestProperties = 4;
+
 } // namespace
 
 struct CX11Clipboard::SAtoms
@@ -92,12 +78,14 @@ struct CX11Clipboard::SAtoms
     Atom UTF8String = 0;
     Atom Text = 0;
     Atom Incr = 0;
-    // Where the owners' answers are put, on the clipboard's window.
-    Atom Property = 0;
+    // Where the owners' answers are put, on the clipboard's window: one per request, in turn,
+    // so that a late answer to an earlier request names a property no one waits on.
+    Atom Properties[kRequestProperties] = {};
 };
 
 CX11Clipboard::CX11Clipboard(void* display)
-    : m_Display(display), m_Window(0), m_Atoms(new SAtoms), m_Owner(false)
+    : m_Display(display), m_Window(0), m_Atoms(new SAtoms), m_Owner(false),
+      m_EventTime(CurrentTime), m_Requests(0), m_Pending(None)
 {
     Display* x = static_cast<Display*>(m_Display);
     XSetWindowAttributes attributes = {};
@@ -110,7 +98,9 @@ CX11Clipboard::CX11Clipboard(void* display)
     m_Atoms->UTF8String = XInternAtom(x, "UTF8_STRING", False);
     m_Atoms->Text = XInternAtom(x, "TEXT", False);
     m_Atoms->Incr = XInternAtom(x, "INCR", False);
-    m_Atoms->Property = XInternAtom(x, "KIT_CLIPBOARD", False);
+    for (unsigned i = 0; i < kRequestProperties; ++i)
+        m_Atoms->Properties[i] =
+            XInternAtom(x, ("KIT_CLIPBOARD_" + std::to_string(i)).c_str(), False);
 }
 
 CX11Clipboard::~CX11Clipboard()
@@ -127,8 +117,14 @@ void CX11Clipboard::WriteText(const std::string& text)
 {
     Display* x = static_cast<Display*>(m_Display);
     m_Text = text;
-    XSetSelectionOwner(x, m_Atoms->Clipboard, m_Window, CurrentTime);
+    XSetSelectionOwner(x, m_Atoms->Clipboard, m_Window, m_EventTime);
     m_Owner = XGetSelectionOwner(x, m_Atoms->Clipboard) == m_Window;
+    if (!m_Owner && m_EventTime != CurrentTime)
+    {
+        // The server knows no such time (a synthesized event's): the copy still happens.
+        XSetSelectionOwner(x, m_Atoms->Clipboard, m_Window, CurrentTime);
+        m_Owner = XGetSelectionOwner(x, m_Atoms->Clipboard) == m_Window;
+    }
 }
 
 bool CX11Clipboard::ReadText(std::string* text)
@@ -142,44 +138,75 @@ bool CX11Clipboard::ReadText(std::string* text)
         *text = m_Text;
         return true;
     }
-    // An owner that refuses UTF-8 may still have Latin-1 text; one that does not answer is not
-    // asked twice.
+    // One wait for the whole paste. An owner that refuses UTF-8 may still have Latin-1 text;
+    // one that does not answer is not asked twice.
+    const double deadline = Now() + kReadWaitSeconds;
     bool answered = false;
-    std::string latin1;
-    if (Convert(m_Atoms->UTF8String, text, &answered))
+    if (Convert(m_Atoms->UTF8String, deadline, text, &answered))
         return true;
-    if (!answered || !Convert(XA_STRING, &latin1, &answered))
-        return false;
-    *text = FromLatin1(latin1);
-    return true;
+    return answered && Convert(XA_STRING, deadline, text, &answered);
 }
 
-bool CX11Clipboard::Convert(unsigned long target, std::string* text, bool* answered)
+bool CX11Clipboard::Convert(unsigned long target, double deadline, std::string* text,
+                            bool* answered)
 {
     Display* x = static_cast<Display*>(m_Display);
-    const double deadline = Now() + kReadWaitSeconds;
-    XDeleteProperty(x, m_Window, m_Atoms->Property);
-    XConvertSelection(x, m_Atoms->Clipboard, target, m_Atoms->Property, m_Window, CurrentTime);
+    if (Now() >= deadline)
+        return false;
+    const Atom property = m_Atoms->Properties[m_Requests++ % kRequestProperties];
+    XDeleteProperty(x, m_Window, property);
+    XConvertSelection(x, m_Atoms->Clipboard, target, property, m_Window, m_EventTime);
     XFlush(x);
+    m_Pending = property;
+    const bool received = Receive(target, property, m_EventTime, deadline, text, answered);
+    m_Pending = None;
+    // What an owner left there (a transfer given up): its next parts are thrown away as they
+    // come.
+    XDeleteProperty(x, m_Window, property);
+    XFlush(x);
+    return received;
+}
+
+bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsigned long time,
+                            double deadline, std::string* text, bool* answered)
+{
+    Display* x = static_cast<Display*>(m_Display);
+    const Atom clipboard = m_Atoms->Clipboard;
     XEvent event;
-    do
+    const auto isAnswer = [&](const void* xevent)
     {
-        if (!WaitFor(SelectionNotify, deadline, &event))
+        const XEvent& e = *static_cast<const XEvent*>(xevent);
+        if (e.type != SelectionNotify || e.xselection.selection != clipboard ||
+            e.xselection.target != target)
             return false;
-    } while (event.xselection.selection != m_Atoms->Clipboard || event.xselection.target != target);
+        // A refusal names no property: only its time tells whose it is.
+        if (e.xselection.property == None)
+            return e.xselection.time == time;
+        return e.xselection.property == property &&
+               (e.xselection.time == time || e.xselection.time == CurrentTime);
+    };
+    if (!WaitFor(isAnswer, deadline, &event))
+        return false;
     *answered = true;
     if (event.xselection.property == None)
         return false;
+    const auto isNextPart = [&](const void* xevent)
+    {
+        const XEvent& e = *static_cast<const XEvent*>(xevent);
+        return e.type == PropertyNotify && e.xproperty.atom == property &&
+               e.xproperty.state == PropertyNewValue;
+    };
     bool incremental = false;
-    std::string result;
+    Atom textType = None;
+    std::string bytes;
     for (;;)
     {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(x, m_Window, m_Atoms->Property, 0, 0x1FFFFFFF, True, AnyPropertyType,
-                               &type, &format, &count, &after, &data) != Success)
+        if (XGetWindowProperty(x, m_Window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type,
+                               &format, &count, &after, &data) != Success)
             return false;
         const std::string part = data && format == 8
                                      ? std::string(reinterpret_cast<const char*>(data), count)
@@ -193,30 +220,38 @@ bool CX11Clipboard::Convert(unsigned long target, std::string* text, bool* answe
             incremental = true;
             XFlush(x);
         }
+        else if (format != 8 || type == None)
+            return false; // not text, or a transfer broken off
         else if (!incremental)
         {
-            if (format != 8 || type == None)
-                return false;
-            *text = part;
-            return true;
+            textType = type;
+            bytes = part;
+            break;
         }
         else if (part.empty())
-        {
-            *text = result;
-            return true;
-        }
+            break;
         else
-            result += part;
-        do
         {
-            if (!WaitFor(PropertyNotify, deadline, &event))
+            if (textType == None)
+                textType = type;
+            bytes += part;
+            if (bytes.size() > kMaxReadBytes)
                 return false;
-        } while (event.xproperty.atom != m_Atoms->Property ||
-                 event.xproperty.state != PropertyNewValue);
+        }
+        if (!WaitFor(isNextPart, deadline, &event))
+            return false;
     }
+    if (textType == XA_STRING)
+        *text = Scripts::Latin1ToUTF8(bytes);
+    else if (Scripts::IsUTF8Text(bytes))
+        *text = bytes;
+    else
+        return false;
+    return true;
 }
 
-bool CX11Clipboard::WaitFor(int type, double deadline, void* xevent)
+bool CX11Clipboard::WaitFor(const std::function<bool(const void*)>& accept, double deadline,
+                            void* xevent)
 {
     Display* x = static_cast<Display*>(m_Display);
     XEvent& event = *static_cast<XEvent*>(xevent);
@@ -225,7 +260,7 @@ bool CX11Clipboard::WaitFor(int type, double deadline, void* xevent)
     {
         while (XCheckIfEvent(x, &event, &IsClipboardEvent, reinterpret_cast<XPointer>(&match)))
         {
-            if (event.type == type)
+            if (accept(&event))
                 return true;
             HandleEvent(&event);
         }
@@ -237,18 +272,51 @@ bool CX11Clipboard::WaitFor(int type, double deadline, void* xevent)
     }
 }
 
+bool CX11Clipboard::IsOwnProperty(unsigned long property) const
+{
+    const Atom* begin = m_Atoms->Properties;
+    return property != None &&
+           std::find(begin, begin + kRequestProperties, property) != begin + kRequestProperties;
+}
+
 bool CX11Clipboard::HandleEvent(void* xevent)
 {
     XEvent& event = *static_cast<XEvent*>(xevent);
+    Display* x = static_cast<Display*>(m_Display);
+    switch (event.type)
+    {
+    case KeyPress:
+    case KeyRelease:
+        m_EventTime = event.xkey.time;
+        return false;
+    case ButtonPress:
+    case ButtonRelease:
+        m_EventTime = event.xbutton.time;
+        return false;
+    default:
+        break;
+    }
     SMatch match = {m_Window};
-    if (!IsClipboardEvent(static_cast<Display*>(m_Display), &event,
-                          reinterpret_cast<XPointer>(&match)))
+    if (!IsClipboardEvent(x, &event, reinterpret_cast<XPointer>(&match)))
         return false;
     if (event.type == SelectionRequest)
         Serve(&event.xselectionrequest);
     else if (event.type == SelectionClear && event.xselectionclear.selection == m_Atoms->Clipboard)
         m_Owner = false;
-    // A late answer or a change of the window's own property: nothing waits for it.
+    else if (event.type == SelectionNotify && IsOwnProperty(event.xselection.property) &&
+             event.xselection.property != m_Pending)
+    {
+        // A late answer: nothing waits for it any more.
+        XDeleteProperty(x, m_Window, event.xselection.property);
+        XFlush(x);
+    }
+    else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue &&
+             IsOwnProperty(event.xproperty.atom) && event.xproperty.atom != m_Pending)
+    {
+        // A part of a transfer given up or late: taken away, so its owner finishes.
+        XDeleteProperty(x, m_Window, event.xproperty.atom);
+        XFlush(x);
+    }
     return true;
 }
 

@@ -13,18 +13,33 @@
 //   Another program taking the CLIPBOARD ends the ownership (SelectionClear); the text stays the
 //   Kit's own.
 // - ReadText answers the owner's text: the kept text when the process owns the CLIPBOARD;
-//   else it asks the owner for UTF8_STRING (then for STRING, converted from Latin-1, if that is
-//   refused) and waits up to kReadWaitSeconds for the answer, an incremental transfer included
-//   (each part within the same wait). It answers false, and the Kit keeps its own text, when no
-//   program owns the CLIPBOARD, the owner refuses or does not answer in time.
+//   else it asks the owner for UTF8_STRING, then for STRING if that is refused, and the whole
+//   paste waits at most kReadWaitSeconds from its start (both targets and every part of an
+//   incremental transfer share that one wait). An answer of type STRING is Latin-1 and is
+//   converted to UTF-8; an answer of any other type must be well-formed UTF-8, else it counts
+//   as refused. An incremental transfer that breaks (a part that is not 8-bit text, or gone)
+//   or that grows past kMaxReadBytes is refused, never pasted cut short. ReadText answers
+//   false, and the Kit keeps its own text, when no program owns the CLIPBOARD, the owner
+//   refuses or does not answer in time.
+// - Times: each request carries the time of the last key or button event the presenter handed
+//   to HandleEvent (CurrentTime before any), and WriteText takes the CLIPBOARD with it (with
+//   CurrentTime when the server refuses that time, as it does a synthesized event's time).
+// - Each request names a property of its own (a few are used in turn), and an answer is taken
+//   only for the request it belongs to: the same target, the request's property or None, and
+//   the request's time (an owner that answers CurrentTime is believed only with the
+//   property). A late answer to an earlier request is thrown away, its property deleted, and so
+//   is every part of a late incremental transfer.
 // - While it waits it serves its own selection events only: every other event stays queued in
 //   Xlib, in order, for the presenter (no Kit code runs inside a paste).
-// - HandleEvent takes the events meant for the clipboard's window (SelectionRequest,
-//   SelectionClear, a late SelectionNotify, PropertyNotify) and answers true for them.
+// - HandleEvent notes the time of key and button events (answering false for them) and takes
+//   the events meant for the clipboard's window (SelectionRequest, SelectionClear, a late
+//   SelectionNotify, PropertyNotify), answering true for those.
 //
 // Threads: the UI thread's (the presenter's connection).
 #include "Platform/Kit/KitScripts.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace Platform
@@ -36,6 +51,7 @@ class CX11Clipboard : public IPasteboardBackend
 {
 public:
     static constexpr double kReadWaitSeconds = 2.0;
+    static constexpr size_t kMaxReadBytes = 16 * 1024 * 1024;
 
     // display: the presenter's open X connection (a Display*), which outlives the clipboard.
     explicit CX11Clipboard(void* display);
@@ -50,12 +66,17 @@ public:
 
 private:
     struct SAtoms;
-    // Asks the owner for the target and waits for its answer into *text; false when refused,
-    // not answered in time or not text (*answered: whether the owner answered at all).
-    bool Convert(unsigned long target, std::string* text, bool* answered);
-    // Waits for an event of the clipboard's window that matches (serving selection requests
-    // meanwhile) until the deadline (a monotonic time in seconds).
-    bool WaitFor(int type, double deadline, void* xevent);
+    // Asks the owner for the target and waits (until the deadline, a monotonic time in seconds)
+    // for its answer, as UTF-8, into *text; false when refused, not answered in time or not text
+    // (*answered: whether the owner answered at all).
+    bool Convert(unsigned long target, double deadline, std::string* text, bool* answered);
+    bool Receive(unsigned long target, unsigned long property, unsigned long time, double deadline,
+                 std::string* text, bool* answered);
+    // Waits for an event of the clipboard's window that is accepted (handling the others
+    // meanwhile) until the deadline.
+    bool WaitFor(const std::function<bool(const void* xevent)>& accept, double deadline,
+                 void* xevent);
+    bool IsOwnProperty(unsigned long property) const;
     void Serve(const void* request);
 
     void* m_Display;
@@ -63,6 +84,12 @@ private:
     SAtoms* m_Atoms;
     std::string m_Text;
     bool m_Owner;
+    // The time of the last key or button event.
+    unsigned long m_EventTime;
+    // Requests made so far (which property the next one uses), and the property the request in
+    // progress waits on (None between requests).
+    unsigned m_Requests;
+    unsigned long m_Pending;
 };
 
 } // namespace Kit

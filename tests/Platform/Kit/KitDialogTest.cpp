@@ -995,6 +995,27 @@ TEST_F(KitFilePanelTest, TheNameFieldTakesTheEditingShortcuts)
     Release(panel);
 }
 
+// A name pasted from bytes that are not UTF-8 is the Latin-1 text they are: the file chosen has
+// a UTF-8 name.
+TEST_F(KitFilePanelTest, ANamePastedFromBytesThatAreNotUTF8IsChosenAsUTF8)
+{
+    CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+    m_Driver.SetPasteboard("caf\xe9");
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* window = Front();
+            m_Driver.KeyDown(window, "a", kNSCommandKeyMask);
+            m_Driver.KeyDown(window, "v", kNSCommandKeyMask);
+            EXPECT_EQ("caf\xc3\xa9", NameField(window)->GetStringValueText());
+            m_Driver.KeyDown(window, "\r");
+        });
+    EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+    EXPECT_EQ(m_Root + "/caf\xc3\xa9", panel->GetFilenameText());
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+    Release(panel);
+}
+
 // The panel is worked from the keyboard alone: an open panel's list takes the arrows and
 // letters typed ahead, a quick run of letters makes one prefix and a pause starts another,
 // Return opens the selected folder and chooses the selected file, Tab reaches the name field,

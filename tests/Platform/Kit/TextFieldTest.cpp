@@ -171,6 +171,85 @@ TEST_F(TextFieldTest, APresentersClipboardBacksThePasteboard)
     EXPECT_EQ(1u, desktop.Written.size());
 }
 
+// The pasteboard holds only UTF-8 text, whoever hands it bytes (a copy, the driver, the
+// desktop's clipboard): bytes that are not UTF-8 are read as Latin-1, NULs are dropped, and a
+// field pastes what it holds.
+TEST_F(TextFieldTest, ThePasteboardHoldsOnlyUTF8Text)
+{
+    struct SCase
+    {
+        std::string Given;
+        std::string Held;
+    };
+    const SCase cases[] = {
+        {"caf\xc3\xa9 \xe2\x88\x92 \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe2\x88\x92 \xf0\x9f\x8e\xb5"},
+        {"caf\xe9", "caf\xc3\xa9"},
+        {"3\xe9", "3\xc3\xa9"},
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},             // an overlong '/'
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"}, // a surrogate
+        {"ab\xe2\x88", "ab\xc3\xa2\xc2\x88"},         // a character cut short
+        {std::string("a\0b\0", 4), "ab"},
+    };
+    CDesktopClipboard desktop;
+    ClickIn(m_Field);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Held);
+        m_Driver.SetPasteboard(c.Given);
+        EXPECT_EQ(c.Held, m_Driver.Pasteboard());
+        // Offered to the desktop as held; the desktop's own bytes pasted by the same rule.
+        Scripts::SetPasteboardBackend(&desktop);
+        m_Driver.SetPasteboard(c.Given);
+        EXPECT_EQ(c.Held, desktop.Written.back());
+        desktop.Has = true;
+        desktop.Text = c.Given;
+        NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+        NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+        Scripts::SetPasteboardBackend(nullptr);
+        EXPECT_EQ(c.Held, m_Field->GetStringValueText());
+        EXPECT_EQ(c.Held, m_Driver.Pasteboard());
+    }
+}
+
+// A paste into the one-line field takes at most kMaxPasteCharacters characters (counted as
+// characters, cut between two), in place of the selection; the pasteboard keeps the whole text.
+TEST_F(TextFieldTest, APasteTakesABoundedNumberOfCharacters)
+{
+    const size_t bound = CNSTextField::kMaxPasteCharacters;
+    const auto repeat = [](const std::string& character, size_t count)
+    {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += character;
+        return out;
+    };
+    struct SCase
+    {
+        std::string Copied;
+        std::string Pasted;
+    };
+    const SCase cases[] = {
+        {repeat("\xc3\xa9", bound - 1), repeat("\xc3\xa9", bound - 1)},
+        {repeat("\xc3\xa9", bound), repeat("\xc3\xa9", bound)},
+        {repeat("\xc3\xa9", bound + 1), repeat("\xc3\xa9", bound)},
+        {repeat("\xe2\x88\x92", 3 * bound), repeat("\xe2\x88\x92", bound)},
+        {std::string(1000000, 'x'), std::string(bound, 'x')},
+    };
+    ClickIn(m_Field);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Copied.size());
+        NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+        Type({"<", ">", kLeft});
+        m_Driver.SetPasteboard(c.Copied);
+        NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+        const std::string text = m_Field->GetStringValueText();
+        EXPECT_EQ(c.Pasted.size() + 2, text.size());
+        EXPECT_TRUE("<" + c.Pasted + ">" == text);
+        EXPECT_EQ(c.Copied.size(), m_Driver.Pasteboard().size());
+    }
+}
+
 TEST_F(TextFieldTest, EditingKeysChangeTheText)
 {
     struct SCase

@@ -2164,24 +2164,54 @@ Class TypeInFieldClass()
 }
 
 // Another program that owns the CLIPBOARD, on a connection and a thread of its own: it answers
-// requests for one target with its text and refuses the others. Given a part size, it sends a
-// longer text in parts (the incremental transfer).
+// requests for the targets it offers, each as its offer says, refuses the others and records
+// the time of every request. It may send a longer text in parts (the incremental transfer),
+// break such a transfer off, answer slowly, or answer an earlier request late.
 class CClipboardOwner
 {
 public:
+    struct SOffer
+    {
+        std::string Target;
+        std::string Text;
+        // The answer's type (empty: the target).
+        std::string Type;
+        // Sent in parts of this many bytes when the text is longer (0: whole).
+        size_t Part = 0;
+        // The part (counted from 0) sent as 32-bit data instead of text.
+        int BrokenPart = -1;
+        // How long the owner takes to answer (or to refuse).
+        int DelayMs = 0;
+        bool Refuse = false;
+    };
+
     ~CClipboardOwner() { Stop(); }
 
     bool Start(const std::string& display, const char* target, const std::string& text,
                size_t part = 0)
     {
-        m_Part = part;
+        SOffer offer;
+        offer.Target = target;
+        offer.Text = text;
+        offer.Part = part;
+        return Start(display, {offer});
+    }
+
+    // holdFirst: the first request stays unanswered until the next one comes; then it is
+    // answered late (with lateText, or refused when there is none) and the next one 300 ms
+    // after.
+    bool Start(const std::string& display, const std::vector<SOffer>& offers,
+               bool holdFirst = false, const char* lateText = nullptr)
+    {
         m_X = XOpenDisplay(display.c_str());
         if (!m_X)
             return false;
         m_Window = XCreateSimpleWindow(m_X, DefaultRootWindow(m_X), 0, 0, 1, 1, 0, 0, 0);
         m_Clipboard = XInternAtom(m_X, "CLIPBOARD", False);
-        m_Target = XInternAtom(m_X, target, False);
-        m_Text = text;
+        m_Offers = offers;
+        m_HoldFirst = holdFirst;
+        m_LateText = lateText ? lateText : "";
+        m_LateRefused = lateText == nullptr;
         XSetSelectionOwner(m_X, m_Clipboard, m_Window, CurrentTime);
         if (XGetSelectionOwner(m_X, m_Clipboard) != m_Window)
             return false;
@@ -2199,7 +2229,85 @@ public:
         m_X = nullptr;
     }
 
+    // The times the requests carried, in order (after Stop).
+    const std::vector<Time>& GetRequestTimes() const { return m_Times; }
+
 private:
+    const SOffer* Find(Atom target) const
+    {
+        for (const SOffer& offer : m_Offers)
+            if (XInternAtom(m_X, offer.Target.c_str(), False) == target)
+                return &offer;
+        return nullptr;
+    }
+
+    void Reply(const XSelectionRequestEvent& request, Atom property)
+    {
+        XEvent reply = {};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = property;
+        XSendEvent(m_X, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_X);
+    }
+
+    void Answer(const XSelectionRequestEvent& request)
+    {
+        const SOffer* offer = Find(request.target);
+        if (offer && offer->DelayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(offer->DelayMs));
+        if (!offer || offer->Refuse)
+        {
+            Reply(request, None);
+            return;
+        }
+        const Atom type =
+            XInternAtom(m_X, (offer->Type.empty() ? offer->Target : offer->Type).c_str(), False);
+        if (offer->Part && offer->Text.size() > offer->Part)
+        {
+            XSelectInput(m_X, request.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(offer->Text.size());
+            XChangeProperty(m_X, request.requestor, request.property,
+                            XInternAtom(m_X, "INCR", False), 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            m_Requestor = request.requestor;
+            m_Property = request.property;
+            m_Type = type;
+            m_Sending = offer;
+            m_Sent = 0;
+            m_PartIndex = 0;
+        }
+        else
+            XChangeProperty(m_X, request.requestor, request.property, type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offer->Text.data()),
+                            static_cast<int>(offer->Text.size()));
+        Reply(request, request.property);
+    }
+
+    // The requestor took the last part: the next one, empty at the end.
+    void SendPart()
+    {
+        const SOffer& offer = *m_Sending;
+        const std::string part = offer.Text.substr(std::min(m_Sent, offer.Text.size()), offer.Part);
+        if (m_PartIndex++ == offer.BrokenPart)
+        {
+            const long numbers[4] = {1, 2, 3, 4};
+            XChangeProperty(m_X, m_Requestor, m_Property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(numbers), 4);
+        }
+        else
+            XChangeProperty(m_X, m_Requestor, m_Property, m_Type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(part.data()),
+                            static_cast<int>(part.size()));
+        XFlush(m_X);
+        m_Sent += part.size();
+        if (part.empty())
+            m_Requestor = 0;
+    }
+
     void Serve()
     {
         while (!m_Stop)
@@ -2209,50 +2317,39 @@ private:
                 XEvent event;
                 XNextEvent(m_X, &event);
                 if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
-                    event.xproperty.window == m_Requestor && event.xproperty.atom == m_Property)
+                    m_Requestor && event.xproperty.window == m_Requestor &&
+                    event.xproperty.atom == m_Property)
                 {
-                    // The requestor took the last part: the next one, empty at the end.
-                    const std::string part = m_Text.substr(std::min(m_Sent, m_Text.size()), m_Part);
-                    XChangeProperty(m_X, m_Requestor, m_Property, m_Target, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(part.data()),
-                                    static_cast<int>(part.size()));
-                    XFlush(m_X);
-                    m_Sent += part.size();
-                    if (part.empty())
-                        m_Requestor = 0;
+                    SendPart();
                     continue;
                 }
                 if (event.type != SelectionRequest)
                     continue;
                 const XSelectionRequestEvent& request = event.xselectionrequest;
-                XEvent reply = {};
-                reply.xselection.type = SelectionNotify;
-                reply.xselection.requestor = request.requestor;
-                reply.xselection.selection = request.selection;
-                reply.xselection.target = request.target;
-                reply.xselection.time = request.time;
-                if (request.target == m_Target && m_Part && m_Text.size() > m_Part)
+                m_Times.push_back(request.time);
+                if (m_HoldFirst)
                 {
-                    XSelectInput(m_X, request.requestor, PropertyChangeMask);
-                    const long size = static_cast<long>(m_Text.size());
-                    XChangeProperty(m_X, request.requestor, request.property,
-                                    XInternAtom(m_X, "INCR", False), 32, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(&size), 1);
-                    reply.xselection.property = request.property;
-                    m_Requestor = request.requestor;
-                    m_Property = request.property;
-                    m_Sent = 0;
+                    m_HoldFirst = false;
+                    m_Held = request;
+                    m_Holding = true;
+                    continue;
                 }
-                else if (request.target == m_Target)
+                if (m_Holding)
                 {
-                    XChangeProperty(m_X, request.requestor, request.property, m_Target, 8,
-                                    PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(m_Text.data()),
-                                    static_cast<int>(m_Text.size()));
-                    reply.xselection.property = request.property;
+                    m_Holding = false;
+                    if (m_LateRefused)
+                        Reply(m_Held, None);
+                    else
+                    {
+                        XChangeProperty(m_X, m_Held.requestor, m_Held.property, m_Held.target, 8,
+                                        PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(m_LateText.data()),
+                                        static_cast<int>(m_LateText.size()));
+                        Reply(m_Held, m_Held.property);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 }
-                XSendEvent(m_X, request.requestor, False, NoEventMask, &reply);
-                XFlush(m_X);
+                Answer(request);
             }
             pollfd fd = {ConnectionNumber(m_X), POLLIN, 0};
             poll(&fd, 1, 20);
@@ -2262,13 +2359,20 @@ private:
     Display* m_X = nullptr;
     Window m_Window = 0;
     Atom m_Clipboard = 0;
-    Atom m_Target = 0;
-    std::string m_Text;
-    size_t m_Part = 0;
+    std::vector<SOffer> m_Offers;
+    bool m_HoldFirst = false;
+    bool m_Holding = false;
+    XSelectionRequestEvent m_Held = {};
+    std::string m_LateText;
+    bool m_LateRefused = true;
+    std::vector<Time> m_Times;
     // The incremental transfer going on.
     Window m_Requestor = 0;
     Atom m_Property = 0;
+    Atom m_Type = 0;
+    const SOffer* m_Sending = nullptr;
     size_t m_Sent = 0;
+    int m_PartIndex = 0;
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
@@ -2328,10 +2432,11 @@ protected:
         return answer;
     }
 
-    void Key(Window xw, KeySym sym, unsigned state)
+    void Key(Window xw, KeySym sym, unsigned state, Time time = CurrentTime)
     {
         XEvent key = {};
         key.type = KeyPress;
+        key.xkey.time = time;
         key.xkey.root = DefaultRootWindow(m_Peer);
         key.xkey.keycode = XKeysymToKeycode(m_Peer, sym);
         key.xkey.state = state;
@@ -2390,8 +2495,9 @@ protected:
             std::string Pasted;
             size_t Part;
         };
+        // Three parts, and within what a one-line box takes from a paste.
         std::string longText;
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < 300; ++i)
             longText += "0123456789";
         const SCase cases[] = {
             {"UTF8_STRING", "from elsewhere \xe2\x88\x92", "from elsewhere \xe2\x88\x92", 0},
@@ -2429,6 +2535,22 @@ protected:
         XDestroyWindow(m_Peer, silent);
         EXPECT_TRUE(GetFaults().empty()) << FaultText();
     }
+
+    // The server's time now (a little later than the last time asked), as a real event has it.
+    Time ServerTime()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Window probe =
+            XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_Peer, probe, PropertyChangeMask);
+        XChangeProperty(m_Peer, probe, XInternAtom(m_Peer, "PEER_TIME", False), XA_STRING, 8,
+                        PropModeAppend, nullptr, 0);
+        XEvent event;
+        XWindowEvent(m_Peer, probe, PropertyChangeMask, &event);
+        XDestroyWindow(m_Peer, probe);
+        XSync(m_Peer, False);
+        return event.xproperty.time;
+    }
 };
 
 TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsOnABareServer)
@@ -2441,6 +2563,145 @@ TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsUnderAWindowManager)
 {
     START_WINDOW_MANAGER_OR_SKIP();
     CopyAndPasteWithOtherPrograms(true);
+}
+
+// What another program's answers give a paste into a type-in box: one wait for the whole paste,
+// UTF-8 text only (Latin-1 converted, bytes that are not UTF-8 refused), a broken transfer in
+// parts refused, a huge text bounded, and only the answer to this paste's own request taken.
+// Where the answer is refused or too late, the box pastes the process's own text. Every
+// request carries the time of the key that caused it.
+TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
+{
+    START_XVFB_OR_SKIP();
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(40, 300, 240, 80),
+                                       kNSTitledWindowMask);
+    CNSTextField* field =
+        static_cast<CNSTextField*>(CNSView::New(TypeInFieldClass(), NSMakeRect(10, 30, 200, 22)));
+    window->GetContentView()->AddSubview(field);
+    Release(field);
+    window->MakeKeyAndOrderFront(nullptr);
+    window->MakeFirstResponder(field);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    ASSERT_TRUE(field->IsEditing());
+
+    using SOffer = CClipboardOwner::SOffer;
+    const auto offer = [](const char* target, const std::string& text)
+    {
+        SOffer o;
+        o.Target = target;
+        o.Text = text;
+        return o;
+    };
+    const auto refuse = [](const char* target, int delayMs)
+    {
+        SOffer o;
+        o.Target = target;
+        o.Refuse = true;
+        o.DelayMs = delayMs;
+        return o;
+    };
+    const auto slow = [&](const char* target, const std::string& text, int delayMs)
+    {
+        SOffer o = offer(target, text);
+        o.DelayMs = delayMs;
+        return o;
+    };
+    SOffer typedLatin1 = offer("UTF8_STRING", "caf\xe9");
+    typedLatin1.Type = "STRING";
+    SOffer broken = offer("UTF8_STRING", std::string(3000, 'b'));
+    broken.Part = 1024;
+    broken.BrokenPart = 1;
+    SOffer huge = offer("UTF8_STRING", std::string(1000000, 'x'));
+    huge.Part = 65536;
+    struct SCase
+    {
+        const char* Name;
+        std::vector<SOffer> Offers;
+        std::string Pasted;
+        // An earlier paste whose request is answered late (refused without a late text).
+        bool Late;
+        const char* LateText;
+    };
+    const SCase cases[] = {
+        {"Latin-1 from STRING",
+         {refuse("UTF8_STRING", 0), offer("STRING", "latin \xb5")},
+         "latin \xc2\xb5",
+         false,
+         nullptr},
+        {"UTF8_STRING not UTF-8, STRING read as Latin-1",
+         {offer("UTF8_STRING", "caf\xe9"), offer("STRING", "caf\xe9")},
+         "caf\xc3\xa9",
+         false,
+         nullptr},
+        {"UTF8_STRING not UTF-8 and nothing else",
+         {offer("UTF8_STRING", "3\xe9")},
+         "mine",
+         false,
+         nullptr},
+        {"an answer of type STRING is Latin-1", {typedLatin1}, "caf\xc3\xa9", false, nullptr},
+        {"a transfer in parts broken off", {broken}, "mine", false, nullptr},
+        {"a slow owner within the one wait",
+         {refuse("UTF8_STRING", 600), slow("STRING", "slow \xb5", 400)},
+         "slow \xc2\xb5",
+         false,
+         nullptr},
+        {"a slow owner past the one wait",
+         {refuse("UTF8_STRING", 1200), slow("STRING", "too late", 1600)},
+         "mine",
+         false,
+         nullptr},
+        {"a huge text in a one-line box",
+         {huge},
+         std::string(CNSTextField::kMaxPasteCharacters, 'x'),
+         false,
+         nullptr},
+        {"a late refusal of the earlier paste",
+         {offer("UTF8_STRING", "fresh")},
+         "fresh",
+         true,
+         nullptr},
+        {"a late text for the earlier paste",
+         {offer("UTF8_STRING", "fresh")},
+         "fresh",
+         true,
+         "stale"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_Driver.SetPasteboard("mine");
+        CClipboardOwner owner;
+        ASSERT_TRUE(owner.Start(m_Name, c.Offers, c.Late, c.LateText));
+        std::vector<Time> keyTimes;
+        const auto paste = [&]
+        {
+            const Time time = ServerTime();
+            keyTimes.push_back(time);
+            Key(xw, XK_a, ControlMask, time);
+            Key(xw, XK_v, ControlMask, time);
+        };
+        if (c.Late)
+        {
+            paste();
+            EXPECT_EQ("mine", field->GetStringValueText());
+        }
+        paste();
+        // (Shown in part: a huge text must not flood the log.)
+        const std::string pasted = field->GetStringValueText();
+        EXPECT_EQ(c.Pasted.substr(0, 100), pasted.substr(0, 100));
+        EXPECT_EQ(c.Pasted.size(), pasted.size());
+        EXPECT_TRUE(c.Pasted == pasted);
+        owner.Stop();
+        ASSERT_FALSE(owner.GetRequestTimes().empty());
+        for (const Time time : owner.GetRequestTimes())
+            EXPECT_NE(keyTimes.end(), std::find(keyTimes.begin(), keyTimes.end(), time))
+                << "a request at " << time;
+    }
+    window->Close();
+    Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
 } // namespace
