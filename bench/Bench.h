@@ -85,5 +85,7 @@ void RunLiveEditorBenchmarks(CTable& table);
 void RunHeavySkinBenchmarks(CTable& table);
 int RunHeavySkinCase(int index);
 void RunSkinStateBenchmarks(CTable& table);
+// Costs judged by how they grow: a small and a large size in one run.
+void RunCostBenchmarks(CTable& table);
 
 } // namespace Bench

@@ -262,7 +262,7 @@ void CTable::Print() const
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
 // analyzer's speed rows), "presets", "graph", "editor", "live" (the live editor
-// on an Xvfb), "heavy" or "skinstate"
+// on an Xvfb), "heavy", "skinstate" or "costs"
 // ("heavy-case <n>" is one heavy skin case, run by the heavy group in a process of its own).
 int main(int argc, char** argv)
 {
@@ -287,6 +287,8 @@ int main(int argc, char** argv)
         Bench::RunHeavySkinBenchmarks(table);
     if (only.empty() || only == "skinstate")
         Bench::RunSkinStateBenchmarks(table);
+    if (only.empty() || only == "costs")
+        Bench::RunCostBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

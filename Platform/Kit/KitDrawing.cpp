@@ -5,6 +5,7 @@
 #include "Platform/Quartz/QuartzLine.h"
 #include "Platform/Quartz/QuartzString.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace Platform
@@ -18,9 +19,12 @@ namespace
 
 namespace Q = Platform::Quartz;
 
+std::atomic<unsigned long> g_LinesMade{0};
+
 // A line of the text in the font and colour (null for text that is not UTF-8).
 Q::LineRef MakeLine(const std::string& text, Q::FontRef font, const SColor* color)
 {
+    g_LinesMade.fetch_add(1, std::memory_order_relaxed);
     Q::StringRef string = Q::StringCreateWithCString(text.c_str(), Q::kStringEncodingUTF8);
     if (!string)
         return nullptr;
@@ -64,6 +68,11 @@ Q::FontRef SystemFont()
     // Kept for the process: every control without a font of its own draws with it.
     static Q::FontRef s_Font = Q::FontCreateUIFontForLanguage(Q::kUIFontSystem, 13, nullptr);
     return s_Font;
+}
+
+unsigned long GetTextLayoutCount()
+{
+    return g_LinesMade.load(std::memory_order_relaxed);
 }
 
 double TextWidth(const std::string& text, Q::FontRef font)

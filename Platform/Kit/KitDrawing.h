@@ -9,6 +9,9 @@
 //   draws and measures nothing.
 // - TextWidth measures with the font's unhinted advances; CaretIndexAt answers the index of the
 //   character boundary (in bytes of the UTF-8 text) nearest to an x offset from the text start.
+// - GetTextLayoutCount answers how many texts have been laid out so far (every measure and
+//   every draw lays its text out once), over every thread: for tests that bound the work of the
+//   controls and menus.
 //
 // Threads: the UI thread's (drawing follows the port's rule; measuring is safe anywhere).
 #include "Platform/Kit/Geometry.h"
@@ -40,6 +43,7 @@ constexpr SColor kHighlight = {0.22, 0.45, 0.85, 1};
 constexpr SColor kWhite = {1, 1, 1, 1};
 
 Platform::Quartz::FontRef SystemFont();
+unsigned long GetTextLayoutCount();
 double TextWidth(const std::string& text, Platform::Quartz::FontRef font);
 double FontAscent(Platform::Quartz::FontRef font);
 double FontDescent(Platform::Quartz::FontRef font);

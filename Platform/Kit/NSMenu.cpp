@@ -103,17 +103,7 @@ public:
     }
 
     // The size that shows every row.
-    static NSSize SizeFor(CNSMenu* menu)
-    {
-        double width = 120, height = 4;
-        for (CNSMenuItem* item : menu->GetItems())
-        {
-            width = std::max(width, Drawing::TextWidth(item->GetTitleText(), nullptr) +
-                                        2 * kSideMargin + 4);
-            height += item->IsSeparatorItem() ? kSeparatorHeight : kRowHeight;
-        }
-        return NSMakeSize(std::ceil(width), height);
-    }
+    static NSSize SizeFor(CNSMenu* menu) { return menu->GetRowsSize(); }
 
     // The size of the window of a menu shown beside an anchor: every row, or no taller than
     // the visible frame of the anchor's screen (the menu then scrolls), yet tall enough for its
@@ -130,13 +120,7 @@ public:
         return size;
     }
 
-    static double RowTop(CNSMenu* menu, long index)
-    {
-        double y = 2;
-        for (long i = 0; i < index && i < menu->NumberOfItems(); ++i)
-            y += RowHeight(menu->GetItems()[static_cast<size_t>(i)]);
-        return y;
-    }
+    static double RowTop(CNSMenu* menu, long index) { return menu->GetRowTop(index); }
 
     void SetMenu(CNSMenu* menu)
     {
@@ -299,14 +283,7 @@ private:
     {
         if (!m_Menu || point.x < 0 || point.x >= GetFrame().size.width || ScrollAreaAt(point))
             return -1;
-        const std::vector<CNSMenuItem*>& items = m_Menu->GetItems();
-        for (size_t i = 0; i < items.size(); ++i)
-        {
-            const double y = RowY(static_cast<long>(i));
-            if (point.y >= y && point.y < y + RowHeight(items[i]))
-                return static_cast<long>(i);
-        }
-        return -1;
+        return m_Menu->GetRowAt(point.y - RowY(0) + RowTop(m_Menu, 0));
     }
 
     static bool CanChoose(CNSMenuItem* item)
@@ -611,11 +588,16 @@ private:
         const NSRect bounds = view->GetBounds();
         Drawing::FillRect(port, bounds, Drawing::kWhite);
         const std::vector<CNSMenuItem*>& items = view->m_Menu->GetItems();
-        for (size_t i = 0; i < items.size(); ++i)
+        // Only the rows in view are drawn: from the one at the top down to the bottom.
+        const double shift = view->RowY(0) - RowTop(view->m_Menu, 0);
+        const long first = std::max(0L, view->m_Menu->GetRowAt(-shift));
+        for (size_t i = static_cast<size_t>(first); i < items.size(); ++i)
         {
             CNSMenuItem* item = items[i];
             const double y = view->RowY(static_cast<long>(i));
-            if (y + RowHeight(item) <= 0 || y >= bounds.size.height)
+            if (y >= bounds.size.height)
+                break;
+            if (y + RowHeight(item) <= 0)
                 continue;
             if (item->IsSeparatorItem())
             {
@@ -784,6 +766,8 @@ void CNSMenuItem::SetTitle(id title)
         return;
     }
     m_Title = text;
+    if (m_Menu)
+        m_Menu->m_LayoutValid = false;
 }
 
 void CNSMenuItem::SetTarget(id target)
@@ -904,6 +888,7 @@ CNSMenuItem* CNSMenu::AddItemWithTitleText(const std::string& title, SEL action,
         return nullptr;
     item->m_Menu = this;
     m_Items.push_back(item);
+    m_LayoutValid = false;
     return item;
 }
 
@@ -923,6 +908,7 @@ void CNSMenu::AddItem(CNSMenuItem* item)
     Kit::Retain(item);
     item->m_Menu = this;
     m_Items.push_back(item);
+    m_LayoutValid = false;
 }
 
 void CNSMenu::RemoveItemAtIndex(long index)
@@ -936,8 +922,52 @@ void CNSMenu::RemoveItemAtIndex(long index)
     }
     CNSMenuItem* item = m_Items[static_cast<size_t>(index)];
     m_Items.erase(m_Items.begin() + index);
+    m_LayoutValid = false;
     item->m_Menu = nullptr;
     Kit::Release(item);
+}
+
+void CNSMenu::Layout() const
+{
+    if (m_LayoutValid)
+        return;
+    // Each title is measured here and nowhere else: a pointer move, a scroll or a draw of the
+    // menu's window reads these, so that their cost does not grow with the number of items.
+    double width = 120, y = 2;
+    m_RowTops.assign(1, y);
+    m_RowTops.reserve(m_Items.size() + 1);
+    for (CNSMenuItem* item : m_Items)
+    {
+        width = std::max(width,
+                         Drawing::TextWidth(item->GetTitleText(), nullptr) + 2 * kSideMargin + 4);
+        y += item->IsSeparatorItem() ? kSeparatorHeight : kRowHeight;
+        m_RowTops.push_back(y);
+    }
+    m_RowsSize = NSMakeSize(std::ceil(width), y + 2);
+    m_LayoutValid = true;
+}
+
+NSSize CNSMenu::GetRowsSize() const
+{
+    Layout();
+    return m_RowsSize;
+}
+
+double CNSMenu::GetRowTop(long index) const
+{
+    Layout();
+    const long last = static_cast<long>(m_RowTops.size()) - 1;
+    return m_RowTops[static_cast<size_t>(std::max(0L, std::min(index, last)))];
+}
+
+long CNSMenu::GetRowAt(double y) const
+{
+    Layout();
+    if (m_Items.empty() || y < m_RowTops.front() || y >= m_RowTops.back())
+        return -1;
+    // The last row whose top is at or above y.
+    const auto after = std::upper_bound(m_RowTops.begin(), m_RowTops.end(), y);
+    return static_cast<long>(after - m_RowTops.begin()) - 1;
 }
 
 CNSMenuItem* CNSMenu::ItemAtIndex(long index) const

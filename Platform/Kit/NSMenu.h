@@ -131,6 +131,14 @@ public:
     void SetSubmenuForItem(CNSMenu* submenu, CNSMenuItem* item);
     CNSMenuItem* GetSupermenuItem() const { return m_SupermenuItem; }
 
+    // The rows as the Kit's menu window lays them out, measured once after the items or their
+    // titles change: the size that shows every row, a row's top (2 above the first row; an index
+    // past the last answers the bottom of the rows) and the row at a height from the top (-1
+    // above or below the rows).
+    NSSize GetRowsSize() const;
+    double GetRowTop(long index) const;
+    long GetRowAt(double y) const;
+
     // Menu tracking (see above): the chosen item (owned by this menu or one of its sub-menus:
     // the caller keeps the menu alive), or nil. call names the operation for records and faults.
     CNSMenuItem* Track(NSRect screenRect, long selectedIndex, const char* call);
@@ -146,11 +154,16 @@ private:
     SMenuRecord MakeRecord(NSRect screenRect, long selectedIndex) const;
     CNSMenuItem* FollowPath(const std::vector<int>& path, const char* call);
     CNSMenuItem* TrackWithWindow(NSRect screenRect, long selectedIndex, const char* call);
+    void Layout() const;
 
     std::string m_Title;
     bool m_Autoenables;
     std::vector<CNSMenuItem*> m_Items;
     CNSMenuItem* m_SupermenuItem;
+    // The rows' layout (GetRowsSize), valid until the items or their titles change.
+    mutable bool m_LayoutValid = false;
+    mutable NSSize m_RowsSize = {0, 0};
+    mutable std::vector<double> m_RowTops;
 };
 
 } // namespace Kit

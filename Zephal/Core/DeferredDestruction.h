@@ -27,6 +27,10 @@
 // menu, Load Preset, Undo, Redo) is posted and runs once the widget's call has returned, and a
 // host restores a state from its own call.
 //
+// Costs: handing an object over, destroying it from the queue and DestroyQueued's visit of it
+// each take constant time on average, whatever the owners; the queue's memory follows the
+// objects that wait, not the number that passed through it while one waited.
+//
 // Ownership: queued objects are owned by the queue until destroyed; owners are keys only.
 //
 // Threads: per thread, no lock: an object is queued and destroyed on the thread that handed it
@@ -69,12 +73,10 @@ public:
 
     static void DestroyQueued(const void* owner);
 
-    // For observers (tests, diagnostics): the calling thread's scope depth and queue length, and
-    // the queue entries its queue has visited so far (each one queued is visited at most twice:
-    // the work does not grow faster than the objects handed over, whatever their owners).
+    // For observers (tests, diagnostics): the calling thread's scope depth and the number of
+    // objects waiting in its queue.
     static int GetDepth();
     static size_t GetQueuedCount();
-    static uint64_t GetSteps();
 
 private:
     class IEntry

@@ -15,6 +15,9 @@
 #include "Zephal/Core/Command.h"
 #include "Zephal/Core/DeferredDestruction.h"
 
+#include <memory>
+#include <unordered_map>
+
 namespace Zephal
 {
 namespace Core
@@ -71,6 +74,11 @@ template <class P, class L> void RemoveListener(P& provider, L*& command, bool d
 // The listener list shared by the providers with and without argument. Entries removed while
 // they run stay linked (marked removed, skipped by every pass) until the pass running them
 // moves on; entries removed while idle are freed at once.
+//
+// Removing a command costs in proportion to its own entries, not to the list: a long list
+// (one source followed by thousands of links, whose items may all go at once) keeps an index
+// from each command to its live entries. A short list is searched; it makes its index once it
+// grows past a few entries, and drops it once empty.
 template <class L> class TListenerList
 {
 public:
@@ -107,39 +115,59 @@ public:
             m_First = item;
         }
         m_Last = item;
+        ++m_Live;
+        ++m_Linked;
+        if (m_Index)
+        {
+            Index(item);
+        }
+        else if (m_Linked > kIndexFrom)
+        {
+            m_Index.reset(new CIndex);
+            for (CItem* linked = m_First; linked != nullptr; linked = linked->next)
+            {
+                if (!linked->removed)
+                {
+                    Index(linked);
+                }
+            }
+        }
     }
 
     void Remove(L* command)
     {
+        if (m_Index)
+        {
+            auto found = m_Index->find(command);
+            if (found == m_Index->end())
+            {
+                return;
+            }
+            CItem* item = found->second.first;
+            m_Index->erase(found);
+            while (item != nullptr)
+            {
+                CItem* next = item->nextOfCommand;
+                item->nextOfCommand = nullptr;
+                MarkRemoved(item);
+                item = next;
+            }
+            return;
+        }
         CItem* item = m_First;
         while (item != nullptr)
         {
             CItem* next = item->next;
             if (!item->removed && item->command == command)
             {
-                item->removed = true;
-                if (!item->busy)
-                {
-                    Unlink(item);
-                }
+                MarkRemoved(item);
             }
             item = next;
         }
     }
 
     // Number of live entries (removed ones not counted).
-    int GetCount() const
-    {
-        int count = 0;
-        for (CItem* item = m_First; item != nullptr; item = item->next)
-        {
-            if (!item->removed)
-            {
-                ++count;
-            }
-        }
-        return count;
-    }
+    int GetCount() const { return m_Live; }
 
     // Runs execute(command) for every entry that is neither busy nor removed, following the
     // list as it stands after each run. Answers false when the list was destroyed by one of the
@@ -186,7 +214,41 @@ private:
         bool removed = false;
         CItem* prev = nullptr;
         CItem* next = nullptr;
+        // The command's next live entry, while the list keeps its index.
+        CItem* nextOfCommand = nullptr;
     };
+
+    // A command's live entries in list order: the first and the last.
+    struct CEntries
+    {
+        CItem* first;
+        CItem* last;
+    };
+    typedef std::unordered_map<L*, CEntries> CIndex;
+
+    // Lists longer than this keep their index.
+    static constexpr int kIndexFrom = 8;
+
+    void Index(CItem* item)
+    {
+        auto added = m_Index->emplace(item->command, CEntries{item, item});
+        if (!added.second)
+        {
+            added.first->second.last->nextOfCommand = item;
+            added.first->second.last = item;
+        }
+    }
+
+    // A live entry leaves the list: at once, or when the pass running it moves on.
+    void MarkRemoved(CItem* item)
+    {
+        item->removed = true;
+        --m_Live;
+        if (!item->busy)
+        {
+            Unlink(item);
+        }
+    }
 
     // One record per running pass, on the notifying stack, so that destroying the list while
     // listeners run can tell every pass to stop.
@@ -201,11 +263,19 @@ private:
         (item->prev != nullptr ? item->prev->next : m_First) = item->next;
         (item->next != nullptr ? item->next->prev : m_Last) = item->prev;
         delete item;
+        if (--m_Linked == 0)
+        {
+            m_Index.reset();
+        }
     }
 
     CItem* m_First = nullptr;
     CItem* m_Last = nullptr;
     CPass* m_Passes = nullptr;
+    // Entries linked (removed ones still running included), and live ones.
+    int m_Linked = 0;
+    int m_Live = 0;
+    std::unique_ptr<CIndex> m_Index;
 };
 
 } // namespace Detail

@@ -993,15 +993,13 @@ void CSkinModel::RemoveObject(const char* id)
     // loses its source) whose own records ForgetObjectLinks drops meanwhile.
     for (;;)
     {
-        auto it =
-            std::find_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
-                         [&key](const SObjectLink& link) { return link.id == key.GetString(); });
-        if (it == m_ObjectLinks.end())
+        auto chain = m_ObjectLinksById.find(key.GetString());
+        if (chain == m_ObjectLinksById.end())
         {
             break;
         }
-        Core::IDisconnect* linker = it->linker;
-        m_ObjectLinks.erase(it);
+        Core::IDisconnect* linker = chain->second.first->linker;
+        DropObjectLink(chain->second.first);
         linker->Disconnect();
     }
     if (Runtime::IDynamicObject* object = m_AllObjects.Find(key.GetString()))
@@ -1061,22 +1059,64 @@ void CSkinModel::Disconnect()
 
 void CSkinModel::AddObjectLink(const char* id, Core::IDisconnect* linker, const ISkinModel* owner)
 {
-    if (id != nullptr && linker != nullptr)
+    if (id == nullptr || linker == nullptr)
     {
-        m_ObjectLinks.push_back(SObjectLink{id, linker, owner});
+        return;
     }
+    m_ObjectLinks.emplace_back();
+    SObjectLink& link = m_ObjectLinks.back();
+    link.id = id;
+    link.linker = linker;
+    link.owner = owner;
+    link.self = std::prev(m_ObjectLinks.end());
+    SObjectLinkChain& ofId = m_ObjectLinksById[link.id];
+    link.prevOfId = ofId.last;
+    (ofId.last != nullptr ? ofId.last->nextOfId : ofId.first) = &link;
+    ofId.last = &link;
+    SObjectLinkChain& ofOwner = m_ObjectLinksByOwner[owner];
+    link.prevOfOwner = ofOwner.last;
+    (ofOwner.last != nullptr ? ofOwner.last->nextOfOwner : ofOwner.first) = &link;
+    ofOwner.last = &link;
+}
+
+void CSkinModel::DropObjectLink(SObjectLink* link)
+{
+    auto ofId = m_ObjectLinksById.find(link->id);
+    (link->prevOfId != nullptr ? link->prevOfId->nextOfId : ofId->second.first) = link->nextOfId;
+    (link->nextOfId != nullptr ? link->nextOfId->prevOfId : ofId->second.last) = link->prevOfId;
+    if (ofId->second.first == nullptr)
+    {
+        m_ObjectLinksById.erase(ofId);
+    }
+    auto ofOwner = m_ObjectLinksByOwner.find(link->owner);
+    (link->prevOfOwner != nullptr ? link->prevOfOwner->nextOfOwner : ofOwner->second.first) =
+        link->nextOfOwner;
+    (link->nextOfOwner != nullptr ? link->nextOfOwner->prevOfOwner : ofOwner->second.last) =
+        link->prevOfOwner;
+    if (ofOwner->second.first == nullptr)
+    {
+        m_ObjectLinksByOwner.erase(ofOwner);
+    }
+    m_ObjectLinks.erase(link->self);
 }
 
 void CSkinModel::ForgetObjectLinks(const ISkinModel* owner)
 {
-    m_ObjectLinks.erase(std::remove_if(m_ObjectLinks.begin(), m_ObjectLinks.end(),
-                                       [owner](const SObjectLink& link)
-                                       { return link.owner == owner; }),
-                        m_ObjectLinks.end());
+    for (;;)
+    {
+        auto chain = m_ObjectLinksByOwner.find(owner);
+        if (chain == m_ObjectLinksByOwner.end())
+        {
+            break;
+        }
+        DropObjectLink(chain->second.first);
+    }
 }
 
 void CSkinModel::Clear()
 {
+    m_ObjectLinksById.clear();
+    m_ObjectLinksByOwner.clear();
     m_ObjectLinks.clear();
     m_HeldCounts.clear();
     m_HeldValues.Clear();

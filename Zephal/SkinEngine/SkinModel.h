@@ -67,8 +67,10 @@
 #include "Zephal/System/TimerProvider.h"
 
 #include <deque>
+#include <list>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -501,14 +503,33 @@ public:
     std::vector<std::string> GetWaitingValueIds() const;
 
 private:
-    // (identifier, linker, owner) of AddObjectLink; linkers are not owned.
+    // (identifier, linker, owner) of AddObjectLink; linkers are not owned. Each record is also
+    // chained, in the order of AddObjectLink, with the other records of its identifier and with
+    // those of its owner: removing an object or forgetting an owner visits only its own records
+    // (a collection of thousands of items, each linked to one shared object, drops its items in
+    // time proportional to their number).
+    struct SObjectLink;
+    struct SObjectLinkChain
+    {
+        SObjectLink* first = nullptr;
+        SObjectLink* last = nullptr;
+    };
     struct SObjectLink
     {
         std::string id;
         Core::IDisconnect* linker;
         const ISkinModel* owner;
+        std::list<SObjectLink>::iterator self;
+        SObjectLink* prevOfId = nullptr;
+        SObjectLink* nextOfId = nullptr;
+        SObjectLink* prevOfOwner = nullptr;
+        SObjectLink* nextOfOwner = nullptr;
     };
-    std::vector<SObjectLink> m_ObjectLinks;
+    // Takes a record out of its chains and frees it.
+    void DropObjectLink(SObjectLink* link);
+    std::list<SObjectLink> m_ObjectLinks;
+    std::unordered_map<std::string, SObjectLinkChain> m_ObjectLinksById;
+    std::unordered_map<const ISkinModel*, SObjectLinkChain> m_ObjectLinksByOwner;
     // A refused stored count: the collection's identifier, the count stored and the count the
     // collection kept.
     struct SHeldCount

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -710,6 +711,101 @@ TEST_F(KitScrollingMenuTest, ASubMenuTallerThanTheScreenScrollsToo)
     EXPECT_TRUE(OnScreen(subFrame)) << subFrame.origin.y << " + " << subFrame.size.height;
     EXPECT_EQ("Sub 19", chosen ? chosen->GetTitleText() : "(dismissed)");
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A pointer move over an open menu lays out (measures or draws) as many texts however many
+// items the menu holds: the titles are measured when the items change, not for every row at
+// every move, and only the rows in view are drawn. Both menus are taller than the screen.
+TEST_F(KitDialogTest, APointerMoveOverAMenuLaysOutAsManyTextsForTenTimesTheItems)
+{
+    CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 480, 272)});
+    id target = CreateInstance(TargetClass());
+    const int sizes[] = {25, 250};
+    std::vector<unsigned long> layouts;
+    for (int size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size) + " items");
+        CNSMenu* menu = CNSMenu::New();
+        for (int i = 0; i < size; ++i)
+            menu->AddItemWithTitleText("Preset " + std::to_string(i),
+                                       RegisterSelector("menuItemSelected:"), "")
+                ->SetTarget(target);
+        unsigned long counted = 0;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* window = Front();
+                ASSERT_NE(nullptr, window);
+                // Rows 1 and 2 below the upper scroll area, in turn: each move highlights
+                // another row and draws the menu again.
+                m_Driver.MouseMoved(window, 40, 16 + 30);
+                m_Driver.PumpUntilIdle();
+                const unsigned long before = Drawing::GetTextLayoutCount();
+                for (int move = 0; move < 10; ++move)
+                {
+                    m_Driver.MouseMoved(window, 40, move % 2 == 0 ? 16 + 50 : 16 + 30);
+                    m_Driver.PumpUntilIdle();
+                }
+                counted = Drawing::GetTextLayoutCount() - before;
+                m_Driver.KeyDown(window, "\x1b");
+            });
+        EXPECT_EQ(nullptr, menu->Track(NSMakeRect(20, 262, 1, 1), -1, "test"));
+        Release(menu);
+        layouts.push_back(counted);
+    }
+    Release(target);
+    CNSScreen::ResetScreens();
+    ASSERT_EQ(2u, layouts.size());
+    EXPECT_GT(layouts[0], 0u) << "the moves draw the rows in view";
+    EXPECT_EQ(layouts[0], layouts[1]) << "texts laid out by 10 moves over 25 and 250 items";
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// What the menu window shows follows every change of the items: a menu laid out before the
+// change has the rows of a menu made with the items as they are after it.
+TEST_F(KitDialogTest, AMenusRowsFollowEveryChangeOfItsItems)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CNSMenu*)> change;
+    };
+    const SCase cases[] = {
+        {"an item added",
+         [](CNSMenu* m) { m->AddItemWithTitleText("A much longer title", nullptr); }},
+        {"a separator added", [](CNSMenu* m) { m->AddItem(CNSMenuItem::SeparatorItem()); }},
+        {"an item removed", [](CNSMenu* m) { m->RemoveItemAtIndex(0); }},
+        {"a title made longer",
+         [](CNSMenu* m) { m->ItemAtIndex(1)->SetTitle(Text("Second, with a much longer title")); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNSMenu* changed = CNSMenu::New();
+        for (const char* title : {"First", "Second", "Third"})
+            changed->AddItemWithTitleText(title, nullptr);
+        changed->GetRowsSize(); // laid out before the change
+        EXPECT_EQ(-1, changed->GetRowAt(100));
+        c.change(changed);
+        CNSMenu* made = CNSMenu::New();
+        for (CNSMenuItem* item : changed->GetItems())
+        {
+            if (item->IsSeparatorItem())
+                made->AddItem(CNSMenuItem::SeparatorItem());
+            else
+                made->AddItemWithTitleText(item->GetTitleText(), nullptr);
+        }
+        EXPECT_EQ(made->GetRowsSize().width, changed->GetRowsSize().width);
+        EXPECT_EQ(made->GetRowsSize().height, changed->GetRowsSize().height);
+        for (long row = 0; row <= made->NumberOfItems(); ++row)
+        {
+            EXPECT_EQ(made->GetRowTop(row), changed->GetRowTop(row)) << "row " << row;
+            const double middle = (made->GetRowTop(row) + made->GetRowTop(row + 1)) / 2;
+            EXPECT_EQ(made->GetRowAt(middle), changed->GetRowAt(middle)) << "row " << row;
+        }
+        Release(made);
+        Release(changed);
+    }
 }
 
 // The arrow keys in an open menu go over the items that can be chosen, wrapping around; with

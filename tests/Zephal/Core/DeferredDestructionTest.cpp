@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The sanitizer's own count of the bytes allocated and not yet freed, where one runs.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 using Zephal::Core::CDeferredDestruction;
 
@@ -37,6 +43,15 @@ private:
     char m_Name;
     std::function<void()> m_OnDestroy;
 };
+
+// Bytes the program holds on the heap, counted by the allocator (the sanitizer's or the C
+// library's), not by the code under test.
+long long HeapBytes()
+{
+    if (__sanitizer_get_current_allocated_bytes != nullptr)
+        return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+    return static_cast<long long>(mallinfo2().uordblks);
+}
 
 void Hand(std::string& trace, char name, const void* owner = nullptr,
           std::function<void()> onDestroy = nullptr)
@@ -171,11 +186,44 @@ TEST(DeferredDestructionTest, AnObjectRemovedByItsOwnListenerGoesAfterTheOutermo
     EXPECT_EQ("run after changed run after ~", trace);
 }
 
+// While objects wait, many more come and go behind them (each taken back by its owner at once,
+// as a nested collection takes its own): the queue's memory stays that of what waits, and the
+// objects that waited still go in their order, with their owner or at the scope's end.
+TEST(DeferredDestructionTest, TheQueuesMemoryFollowsWhatWaitsNotWhatPassedThrough)
+{
+    constexpr int kPassing = 100000;
+    std::string trace;
+    int waiting = 0;
+    int passing = 0;
+    long long grown = 0;
+    {
+        CDeferredDestruction::CScope scope;
+        Hand(trace, 'a', &waiting);
+        Hand(trace, 'b');
+        const long long before = HeapBytes();
+        for (int i = 0; i < kPassing; ++i)
+        {
+            CDeferredDestruction::Destroy(std::make_unique<int>(i), &passing);
+            CDeferredDestruction::DestroyQueued(&passing);
+            if (i == kPassing / 2)
+                Hand(trace, 'c', &waiting);
+        }
+        grown = HeapBytes() - before;
+        EXPECT_EQ(3u, CDeferredDestruction::GetQueuedCount());
+        Hand(trace, 'd', &waiting);
+        CDeferredDestruction::DestroyQueued(&waiting);
+        EXPECT_EQ("acd", trace);
+    }
+    EXPECT_EQ("acdb", trace);
+    EXPECT_EQ(0u, CDeferredDestruction::GetQueuedCount());
+    EXPECT_LT(grown, 64 * 1024) << "bytes held after " << kPassing << " objects passed through";
+}
+
 // A large count drop: the items removed are queued with their collection as owner, and each,
 // as it goes, takes the queue of a collection of its own with it (none queued). Whether the
 // scope's end destroys them or their collection goes first and takes its own (beside another
-// collection's), they go in the order they were handed over, and the queue's work grows with
-// their number, not with its square.
+// collection's), they go in the order they were handed over. (What the drain costs as the
+// number grows is measured in bench/: the deferred-destruction rows.)
 class CNumbered
 {
 public:
@@ -191,7 +239,7 @@ private:
     int m_Number;
 };
 
-TEST(DeferredDestructionTest, AManyItemDropDrainsInStepsProportionalToItsSize)
+TEST(DeferredDestructionTest, AManyItemDropGoesInTheOrderItWasHandedOver)
 {
     constexpr int kCount = 4000;
     struct SCase
@@ -207,7 +255,6 @@ TEST(DeferredDestructionTest, AManyItemDropDrainsInStepsProportionalToItsSize)
         int collection = 0;
         int other = 0;
         std::vector<int> order;
-        const uint64_t before = CDeferredDestruction::GetSteps();
         {
             CDeferredDestruction::CScope scope;
             for (int i = 0; i < kCount; ++i)
@@ -235,7 +282,6 @@ TEST(DeferredDestructionTest, AManyItemDropDrainsInStepsProportionalToItsSize)
             expected.push_back(i);
         }
         EXPECT_EQ(expected, order);
-        EXPECT_LE(CDeferredDestruction::GetSteps() - before, static_cast<uint64_t>(4 * kCount));
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace Zephal::Core;
 
@@ -92,6 +95,85 @@ TEST(EventProviderTest, RunsInOrderAndTwiceWhenAddedTwice)
     // Removing a command that is not registered is silent.
     provider.RemoveListener(&a);
     EXPECT_EQ(2, provider.GetListenersCount());
+}
+
+// A long list (a source followed by many links) removes by an index of its entries: the same
+// rules hold as in a short one, whoever removes and when.
+TEST(EventProviderTest, ALongListRemovesEveryEntryOfACommandAndKeepsTheOrder)
+{
+    typedef std::vector<std::unique_ptr<CListener>> CListeners;
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CEventProvider&, CListeners&)> change;
+        const char* first;  // the pass after the change
+        const char* second; // the pass after that
+        int count;          // live entries at the end
+    };
+    const SCase cases[] = {
+        {"every third removed while idle",
+         [](CEventProvider& p, CListeners& l)
+         {
+             for (size_t i = 0; i < l.size(); i += 3)
+                 p.RemoveListener(l[i].get());
+         },
+         "bcefhiklnoqrt", "bcefhiklnoqrt", 13},
+        {"a command added twice, then removed",
+         [](CEventProvider& p, CListeners& l)
+         {
+             p.AddListener(l[2].get());
+             p.AddListener(l[2].get());
+             p.RemoveListener(l[2].get());
+         },
+         "abdefghijklmnopqrst", "abdefghijklmnopqrst", 19},
+        {"a later one and itself removed during the pass",
+         [](CEventProvider& p, CListeners& l)
+         {
+             l[1]->m_Provider = &p;
+             l[1]->m_Other = l[19].get();
+             l[1]->m_Action = &CListener::RemoveOther;
+             l[4]->m_Provider = &p;
+             l[4]->m_Action = &CListener::RemoveSelf;
+         },
+         "abcdefghijklmnopqrs", "abcdfghijklmnopqrs", 18},
+        {"emptied, then filled again",
+         [](CEventProvider& p, CListeners& l)
+         {
+             for (auto& listener : l)
+                 p.RemoveListener(listener.get());
+             p.RemoveListener(l[0].get());
+             for (size_t i = 10; i > 0; --i)
+                 p.AddListener(l[i].get());
+             p.RemoveListener(l[5].get());
+         },
+         "kjihgedcb", "kjihgedcb", 9},
+        {"removed, then added back at the end",
+         [](CEventProvider& p, CListeners& l)
+         {
+             p.RemoveListener(l[2].get());
+             p.AddListener(l[2].get());
+         },
+         "abdefghijklmnopqrstc", "abdefghijklmnopqrstc", 20},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string trace;
+        CListeners listeners;
+        CEventProvider provider;
+        for (char name = 'a'; name <= 't'; ++name)
+        {
+            listeners.push_back(std::make_unique<CListener>(trace, name));
+            provider.AddListener(listeners.back().get());
+        }
+        c.change(provider, listeners);
+        provider.Notify();
+        EXPECT_EQ(c.first, trace);
+        trace.clear();
+        provider.Notify();
+        EXPECT_EQ(c.second, trace);
+        EXPECT_EQ(c.count, provider.GetListenersCount());
+    }
 }
 
 TEST(EventProviderTest, NotifyThroughINotifyInterface)

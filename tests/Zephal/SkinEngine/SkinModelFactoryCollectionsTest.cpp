@@ -117,6 +117,38 @@ TEST_F(CModelElementsTest, CollectionItemsJoinAndLeaveTheParent)
     EXPECT_FALSE(Has("voices[0].gain"));
 }
 
+// Many items each linked to one shared source: however many go at once, or which of them, the
+// source keeps a listener for each item left and none for those gone, and the links of the
+// items left (and of items made again) still follow it.
+TEST_F(CModelElementsTest, ItemsLinkedToOneSourceLetGoOfItWhicheverGo)
+{
+    ASSERT_TRUE(Build("<PARAM id=\"src\" max=\"1\"/>"
+                      "<COLLECTION id=\"c\" count=\"40\" max_count=\"40\">"
+                      "<PARAM id=\"$item_id$.q\" max=\"1\"/>"
+                      "<PARAM_LINK from=\"src\" to=\"$item_id$.q\"/></COLLECTION>"));
+    auto* changed = dynamic_cast<Core::CEventProvider*>(&Param("src")->GetValueChangedEvent());
+    ASSERT_NE(nullptr, changed);
+    const int others = changed->GetListenersCount() - 40;
+    const float counts[] = {40, 25, 0, 40, 1, 33};
+    float value = 0;
+    for (float count : counts)
+    {
+        SCOPED_TRACE(count);
+        Param("c.count")->SetValue(count);
+        ASSERT_EQ(count, Param("c.count")->GetValue());
+        EXPECT_EQ(others + static_cast<int>(count), changed->GetListenersCount());
+        value = value == 0 ? 1.0f : 0.0f;
+        Param("src")->SetValue(value);
+        for (int i = 0; i < 40; ++i)
+        {
+            const std::string id = "c[" + std::to_string(i) + "].q";
+            ASSERT_EQ(i < count, Has(id.c_str())) << id;
+            if (i < count)
+                EXPECT_EQ(value, Param(id.c_str())->GetValue()) << id;
+        }
+    }
+}
+
 TEST_F(CModelElementsTest, ForEachHasOneItemPerItemOfItsSmallestSource)
 {
     ASSERT_TRUE(Build("<COLLECTION id=\"a\" count=\"3\"><PARAM id=\"$item_id$.p\"/></COLLECTION>"
