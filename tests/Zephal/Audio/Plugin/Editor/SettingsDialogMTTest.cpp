@@ -330,8 +330,9 @@ TEST_F(SettingsDialogTest, OnASmallScreenTheButtonsStayInViewAndThePagesScroll)
                 EXPECT_LE(pageRect.origin.x + pageRect.size.width, tabs.origin.x + tabs.size.width);
                 EXPECT_GE(pageRect.origin.y, tabs.origin.y);
                 const double before = page->GetContentView()->GetBounds().origin.y;
+                // The wheel over the page's scroller.
                 m_Driver.ScrollWheel(
-                    window, pageRect.origin.x + pageRect.size.width / 2,
+                    window, pageRect.origin.x + pageRect.size.width - 7,
                     content.height - (pageRect.origin.y + pageRect.size.height / 2), 0, -5);
                 EXPECT_NE(before, page->GetContentView()->GetBounds().origin.y);
                 // A changed setting, confirmed by a click on Ok.
