@@ -471,6 +471,7 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
 // file is written again).
 TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirmedWithOk)
 {
+    const char* const kTitle = "Velmora's Quorvane Pro (Mono) Global Settings";
     START_DISPLAY_OR_SKIP("800x600x24");
     std::string openbox;
     if (!::Testing::FindProgram("openbox", &openbox))
@@ -519,7 +520,7 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
     for (int i = 0; i < 5; ++i)
         key(XK_Up);
     key(XK_Return);
-    const std::vector<Window> dialogs = WaitForWindows(m_Peer, "QuorvaneMono Global Settings", 60);
+    const std::vector<Window> dialogs = WaitForWindows(m_Peer, kTitle, 60);
     ASSERT_EQ(1u, dialogs.size()) << ReadFile(output);
 
     // Framed and placed: its window and the frame around it lie in the work area.
@@ -547,8 +548,7 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
     XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
     XSync(m_Peer, False);
     EXPECT_TRUE(WaitUntil([&] { return !ReadFile(pref).empty(); })) << ReadFile(output);
-    EXPECT_TRUE(
-        WaitUntil([&] { return ManagedWindows(m_Peer, "QuorvaneMono Global Settings").empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, kTitle).empty(); }));
 
     AskToClose(m_Peer, editors[0]);
     EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
