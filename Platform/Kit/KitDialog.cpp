@@ -242,42 +242,38 @@ CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, i
     return button;
 }
 
-void CenterOnOwner(CNSWindow* window)
+namespace
+{
+
+// The window a panel serves: the key window, else the frontmost shown window below pop-up menu
+// level (the panel itself aside); null when there is none.
+CNSWindow* OwnerOf(CNSWindow* window)
 {
     CNSWindow* owner = CNSWindow::GetKeyWindow();
     const int menuLevel =
         Platform::Quartz::WindowLevelForKey(Platform::Quartz::kPopUpMenuWindowLevelKey);
     auto serves = [&](CNSWindow* w)
     { return w && w != window && w->IsVisible() && w->GetLevel() < menuLevel; };
-    if (!serves(owner))
-    {
-        owner = nullptr;
-        for (CNSWindow* w : CNSWindow::GetOrderedWindows())
-            if (serves(w))
-            {
-                owner = w;
-                break;
-            }
-    }
+    if (serves(owner))
+        return owner;
+    for (CNSWindow* w : CNSWindow::GetOrderedWindows())
+        if (serves(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void CenterOnOwner(CNSWindow* window)
+{
+    CNSWindow* owner = OwnerOf(window);
     if (!owner)
     {
         window->Center();
         return;
     }
-    const NSRect over = owner->GetFrame();
-    // On the owner's screen, clear of the desktop's panels.
-    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(over);
-    NSRect frame = window->GetFrame();
-    frame.origin.x = over.origin.x + std::floor((over.size.width - frame.size.width) / 2);
-    frame.origin.y = over.origin.y + std::floor((over.size.height - frame.size.height) / 2);
-    // Whole on that screen where it fits.
-    frame.origin.x =
-        std::max(screen.origin.x,
-                 std::min(frame.origin.x, screen.origin.x + screen.size.width - frame.size.width));
-    frame.origin.y =
-        std::max(screen.origin.y, std::min(frame.origin.y, screen.origin.y + screen.size.height -
-                                                               frame.size.height));
-    window->SetFrame(frame, true);
+    // On the owner's screen, clear of the desktop's panels, whole where it fits.
+    window->SetFrame(window->FrameCentredOn(owner->GetOuterFrame()), true);
     // Where the owner is only about to go (a window manager places it once it is shown), the
     // panel goes along.
     window->SetCentredOn(owner);
@@ -306,10 +302,19 @@ long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNS
 
 long Run(SDialog& dialog)
 {
-    // The text wraps at the window's width and the window grows with it, up to two thirds of
-    // the screen; beyond that the text scrolls and the buttons stay where they are.
-    const double width = 480;
-    const double textWidth = width - 40;
+    // The panel is as wide as the screen it goes on lets it be, up to 480 pixels, and grows
+    // with its text up to two thirds of that screen's height; it is then laid out for the size
+    // its window really got (the screen, the desktop's panels and the window manager's frame
+    // may leave less): the buttons along its bottom, the text above them, scrolling when it
+    // does not fit.
+    CNSWindow* owner = OwnerOf(nullptr);
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
+        owner ? owner->GetOuterFrame() : CNSScreen::MainScreen()->GetFrame());
+    const CNSScreen::SDecoration decoration = CNSScreen::GetWindowDecoration();
+    const double roomWidth = std::floor(screen.size.width - decoration.Left - decoration.Right);
+    const double roomHeight =
+        std::floor(std::min(screen.size.height - kTitleBarHeight,
+                            screen.size.height - decoration.Top - decoration.Bottom));
     auto wrapAll = [&dialog](double w)
     {
         std::vector<std::string> all = WrapText(dialog.Message, w);
@@ -323,26 +328,35 @@ long Run(SDialog& dialog)
     };
     const double line = LineHeight();
     const double below = 52 + (dialog.HasPathField ? 30 : 0);
-    const double screenHeight = CNSScreen::MainScreen()->GetFrame().size.height;
-    const double maxHeight = std::max(160.0, std::floor(screenHeight * 2 / 3));
-    std::vector<std::string> lines = wrapAll(textWidth);
-    double textHeight = static_cast<double>(lines.size()) * line;
-    const double height = std::min(maxHeight, std::max(92.0, 16 + textHeight + 8 + below));
-    const double shownText = height - 16 - 8 - below;
-    const bool scrolls = textHeight > shownText;
-    if (scrolls)
-    {
-        // Narrower lines beside the scroller.
-        lines = wrapAll(textWidth - kScrollerWidth - 4);
-        textHeight = static_cast<double>(lines.size()) * line;
-    }
-    CNSWindow* window = NewModalPanel(dialog.Title, width, height);
+    const double wanted = std::max(1.0, std::min(480.0, roomWidth));
+    const double maxHeight = std::min(std::max(160.0, std::floor(screen.size.height * 2 / 3)),
+                                      std::max(1.0, roomHeight));
+    const double wantedText =
+        static_cast<double>(wrapAll(std::max(1.0, wanted - 40)).size()) * line;
+    const double wantedHeight = std::min(maxHeight, std::max(92.0, 16 + wantedText + 8 + below));
+    CNSWindow* window = NewModalPanel(dialog.Title, wanted, wantedHeight);
     if (!window)
         return 0;
     CenterOnOwner(window);
+
+    // The layout, for the content size the window has.
     CNSView* content = window->GetContentView();
-    const NSRect textArea = NSMakeRect(20, below + 8, width - 40, shownText);
-    const double documentWidth = scrolls ? textWidth - kScrollerWidth - 4 : textWidth;
+    const NSSize size = window->GetContentSize();
+    const double width = size.width;
+    const double textWidth = std::max(1.0, width - 40);
+    const double shownText = std::max(0.0, size.height - 16 - 8 - below);
+    std::vector<std::string> lines = wrapAll(textWidth);
+    double textHeight = static_cast<double>(lines.size()) * line;
+    const bool scrolls = textHeight > shownText;
+    const double documentWidth =
+        scrolls ? std::max(1.0, textWidth - kScrollerWidth - 4) : textWidth;
+    if (scrolls)
+    {
+        // Narrower lines beside the scroller.
+        lines = wrapAll(documentWidth);
+        textHeight = static_cast<double>(lines.size()) * line;
+    }
+    const NSRect textArea = NSMakeRect(20, below + 8, textWidth, shownText);
     CNSView* text = CNSView::New(LinesViewClass(), NSMakeRect(0, 0, documentWidth, textHeight));
     ViewLines()[text] = std::move(lines);
     if (!scrolls)
@@ -368,14 +382,20 @@ long Run(SDialog& dialog)
     Kit::Release(text);
     CNSTextField* path = nullptr;
     if (dialog.HasPathField)
-        path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, width - 40, 24), true);
-    CNSButton* ok = AddButton(content, dialog.OKTitle, NSMakeRect(width - 100, 12, 80, 28),
+        path = AddText(content, dialog.Path, NSMakeRect(20, 52 + 3, textWidth, 24), true);
+    // The buttons at the bottom right, narrower where two of 80 pixels do not fit.
+    const double buttonWidth = std::max(1.0, std::min(80.0, std::floor((width - 50) / 2)));
+    const double buttonY =
+        size.height >= below ? 12 : std::max(0.0, std::floor((size.height - 28) / 2));
+    CNSButton* ok = AddButton(content, dialog.OKTitle,
+                              NSMakeRect(width - 20 - buttonWidth, buttonY, buttonWidth, 28),
                               Target(), "dialogOK:");
     // Escape answers as Cancel, or as the only button.
     CNSButton* escape = ok;
     if (dialog.HasCancel)
-        escape = AddButton(content, "Cancel", NSMakeRect(width - 190, 12, 80, 28), Target(),
-                           "dialogCancel:");
+        escape = AddButton(content, "Cancel",
+                           NSMakeRect(width - 30 - 2 * buttonWidth, buttonY, buttonWidth, 28),
+                           Target(), "dialogCancel:");
     escape->SetKeyEquivalentText("\x1b");
     window->SetDefaultButtonCell(ok->GetCell());
     const long result =

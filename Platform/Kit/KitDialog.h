@@ -3,9 +3,12 @@
 // panel: a titled panel with labels, an optional path field and OK/Cancel buttons, run as a
 // modal session. Not for callers of the Kit.
 //
-// The message and informative text wrap at the window's width (line breaks honoured); the
-// window grows with them up to two thirds of the screen's height, and scrolls them beyond that
-// with the buttons in view.
+// The window is as wide as the screen of the window it serves lets it be (up to 480 pixels)
+// and is laid out for the content size it really gets (the desktop's panels and the window
+// manager's frame may leave less than asked for): the buttons along its bottom, always in
+// view; the message and informative text above them, wrapped at the window's width (line breaks
+// honoured). The window grows with the text up to two thirds of that screen's height, and the
+// text scrolls beyond what the window shows.
 //
 // Contract: Run answers 1 for OK (the OK button, or Return through the default button) and 0
 // for Cancel (the Cancel button, closing the window, or the session's watchdog); Escape
@@ -72,9 +75,10 @@ CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, b
 CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
                      const char* action);
 // Places the panel centred on the window it serves: the key window, else the frontmost shown
-// window below pop-up menu level; on the main screen when there is none. It stays on that
-// window's screen, within its visible frame (clear of the desktop's panels) where it fits, and
-// goes along when that window moves until it is moved itself (CNSWindow::SetCentredOn).
+// window below pop-up menu level; on the main screen when there is none. It stays whole on
+// that window's screen, within its visible frame (clear of the desktop's panels) where it fits,
+// its window manager's frame included (CNSWindow::FrameCentredOn), and is centred again when
+// that window moves until it is moved itself (CNSWindow::SetCentredOn).
 void CenterOnOwner(CNSWindow* window);
 // Shows the panel (keys to `first` when given) and runs its modal session; the target hears of
 // the window's closing meanwhile under `closedSelector`. The session's answer.

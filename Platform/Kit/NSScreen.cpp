@@ -262,6 +262,10 @@ NSRect CNSScreen::PlacePopup(NSRect anchor, NSSize size, EPopupPlacement placeme
         break;
     case kPopupPanel:
         break;
+    case kPopupCentred:
+        x = left + std::floor((a.size.width - width) / 2);
+        y = bottom + std::floor((a.size.height - height) / 2);
+        break;
     }
     const double screenRight = screen.origin.x + screen.size.width;
     const double screenTop = screen.origin.y + screen.size.height;

@@ -41,6 +41,9 @@
 //     shifted sideways to lie on the screen.
 //   - kPopupPanel: its top-left corner at the anchor's bottom-left one, shifted both ways to
 //     lie on the screen (it may cover the anchor).
+//   - kPopupCentred: centred on the anchor (a dialog on the window it serves, or on the screen's
+//     visible frame), shifted both ways to lie on the screen; the screen is the one holding the
+//     largest part of the anchor.
 //   A popup that fits on neither side takes the side with more room and is then shifted onto
 //   the screen; one larger than the screen keeps its left and top edges on it. Non-finite or
 //   negative sizes count as 0, a non-finite anchor as the screen's top-left corner.
@@ -63,7 +66,8 @@ enum EPopupPlacement
     kPopupMenu,
     kPopupSubmenu,
     kPopupToolTip,
-    kPopupPanel
+    kPopupPanel,
+    kPopupCentred
 };
 
 class CNSScreen : public CNSObject

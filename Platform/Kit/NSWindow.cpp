@@ -414,9 +414,9 @@ void CNSWindow::ApplyFrame(NSRect frame)
         for (CNSWindow* other : centred)
         {
             Kit::Retain(other);
-            NSRect moved = other->m_Frame;
-            moved.origin.x = std::floor(moved.origin.x + dx);
-            moved.origin.y = std::floor(moved.origin.y + dy);
+            // Centred anew rather than shifted along: the owner may have gone where a shifted
+            // dialog would stand off the screen.
+            const NSRect moved = other->FrameCentredOn(GetOuterFrame());
             other->m_FollowingOwner = true;
             other->ApplyFrame(moved);
             other->m_FollowingOwner = false;
@@ -424,6 +424,30 @@ void CNSWindow::ApplyFrame(NSRect frame)
         }
     }
     Kit::Release(this);
+}
+
+NSRect CNSWindow::GetOuterFrame() const
+{
+    const NSRect frame = GetFrame();
+    if (m_Source || m_Level >= Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey))
+        return frame;
+    const CNSScreen::SDecoration d = CNSScreen::GetWindowDecoration();
+    if (d.Left == 0 && d.Top == 0 && d.Right == 0 && d.Bottom == 0)
+        return frame;
+    const NSRect content = ContentRectForFrameRect(frame, m_StyleMask);
+    return NSMakeRect(content.origin.x - d.Left, content.origin.y - d.Bottom,
+                      content.size.width + d.Left + d.Right,
+                      content.size.height + d.Top + d.Bottom);
+}
+
+NSRect CNSWindow::FrameCentredOn(NSRect over) const
+{
+    const NSRect outer = GetOuterFrame();
+    const NSRect placed = CNSScreen::PlacePopup(over, outer.size, kPopupCentred);
+    NSRect frame = m_Frame;
+    frame.origin.x += placed.origin.x - outer.origin.x;
+    frame.origin.y += placed.origin.y - outer.origin.y;
+    return frame;
 }
 
 void CNSWindow::SetCentredOn(CNSWindow* owner)
@@ -853,11 +877,9 @@ NSPoint CNSWindow::ConvertScreenToBase(NSPoint point) const
 void CNSWindow::Center()
 {
     Note("center");
-    const NSRect screen = CNSScreen::MainScreen()->GetFrame();
-    NSRect frame = m_Frame;
-    frame.origin.x = screen.origin.x + std::floor((screen.size.width - frame.size.width) / 2);
-    frame.origin.y = screen.origin.y + std::floor((screen.size.height - frame.size.height) / 2);
-    ApplyFrame(frame);
+    // Centred on the part of the main screen the desktop's panels leave, and whole on it.
+    ApplyFrame(FrameCentredOn(
+        CNSScreen::VisibleFrameOfScreenHolding(CNSScreen::MainScreen()->GetFrame())));
 }
 
 CNSView* CNSWindow::StandardWindowButton(int button)

@@ -116,10 +116,20 @@ public:
     NSRect GetFrame() const;
     void SetFrame(NSRect frame, bool display);
     void SetFrameOrigin(NSPoint origin);
-    // A window centred on another (a dialog on the window it serves) keeps its centre on that
-    // window's centre as that window moves or resizes (a window manager that places the owner
-    // only after the dialog was centred on it), until it is moved or resized itself (by the
-    // user or a window manager). Null, or the window itself: it follows none (the default).
+    // The part of the desktop the window covers: its frame; for a window a window manager
+    // frames (below the pop-up menu level, with a decoration set: CNSScreen::SetWindowDecoration)
+    // its content with the manager's borders and title bar around it, in place of the Kit's own.
+    NSRect GetOuterFrame() const;
+    // The frame that centres this window on a rectangle (what it covers: GetOuterFrame), whole
+    // on the visible frame of the screen holding the larger part of the rectangle where it
+    // fits, else with its left and top edges on it: the placement of pop-ups, centred
+    // (CNSScreen::PlacePopup, kPopupCentred). Center and the dialogs of the Kit use it.
+    NSRect FrameCentredOn(NSRect over) const;
+    // A window centred on another (a dialog on the window it serves) is centred again on that
+    // window as that window moves or resizes (a window manager that places the owner only
+    // after the dialog was centred on it), by FrameCentredOn, so it stays whole on the screen,
+    // until it is moved or resized itself (by the user or a window manager). Null, or the
+    // window itself: it follows none (the default).
     void SetCentredOn(CNSWindow* owner);
     CNSWindow* GetCentredOn() const;
     unsigned long GetStyleMask() const { return m_StyleMask; }
@@ -164,6 +174,8 @@ public:
 
     NSPoint ConvertBaseToScreen(NSPoint point) const;
     NSPoint ConvertScreenToBase(NSPoint point) const;
+    // Centres the window on the main screen's visible frame, whole on it where it fits
+    // (FrameCentredOn).
     void Center();
 
     // 0 close, 1 miniaturize, 2 zoom: a view standing for the button (nil for untitled styles).

@@ -90,6 +90,9 @@ bool CGeneralSettingsPane::OnCreate(const GUI::IWindowCreateEvent& event)
     if (!GUI::CWidgetEventsTarget::OnCreate(event))
         return false;
     Build();
+    // A page cut to a small screen scrolls (the scrollers show only then).
+    SetHasVerticalScroller(true);
+    SetHasHorizontalScroller(true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "Zephal/GUI/PlatformServices.h"
 #include "Zephal/GUI/WidgetLayoutCell.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Zephal
@@ -15,6 +16,7 @@ namespace Plugin
 
 const Core::C2DSize CPluginSettingsDialog::kTabViewSize(680, 540);
 const Core::C2DSize CPluginSettingsDialog::kPaneSize(665, 510);
+const Core::C2DSize CPluginSettingsDialog::kMinTabViewSize(200, 80);
 
 namespace
 {
@@ -107,14 +109,7 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         return false;
     }
 
-    std::unique_ptr<GUI::CWidgetLayoutCell> root(
-        new GUI::CWidgetLayoutCell(content, 4, 4, 4, Layout::kVerticalLayout));
-    root->SetAutoWidth(true);
-    root->SetAutoHeight(true);
-
     m_TabView.Create(*content);
-    root->AddCell(Cell(m_TabView), Layout::CLayoutOptions(), 1);
-
     m_TabLabels.clear();
     auto addTab = [this](GUI::CWidget& pane, const char* label)
     {
@@ -132,23 +127,15 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
         addTab(m_AutomationPane, "Automation Output");
     }
 
-    m_TabView.SetSize(kTabViewSize);
     m_OkButton.Create(*content);
     m_OkButton.SetText("Ok");
     m_CancelButton.Create(*content);
     m_CancelButton.SetText("Cancel");
 
-    Layout::CGroupLayoutCell* buttons =
-        new Layout::CGroupLayoutCell(0, 0, 2, 2, 5, Layout::kHorizontalLayout);
-    buttons->AddCell(Cell(m_OkButton), Layout::CLayoutOptions(), 1);
-    buttons->AddCell(Cell(m_CancelButton), Layout::CLayoutOptions(), 1);
-    Layout::CLayoutOptions right;
-    right.SetHAlign(Core::Align::kRight);
-    root->AddCell(buttons, right, 1);
-
-    root->UpdateLayout();
-    // The window takes the size the layout gave its content.
+    LayOut(kTabViewSize);
+    // The window takes the size the layout gave its content, as far as the screen lets it.
     SetContent(content, 0);
+    FitToWindow();
 
     if (!m_OkCommand)
     {
@@ -164,6 +151,69 @@ bool CPluginSettingsDialog::OnCreate(const GUI::IWindowCreateEvent& event)
 
     GUI::Platform::SetCursor(previousCursor);
     return true;
+}
+
+void CPluginSettingsDialog::LayOut(const Core::C2DSize& tabView)
+{
+    GUI::IWidget* content = GetContent();
+    if (!content)
+        return;
+    // The content's new size resizes the window: no layout for that size meanwhile.
+    m_LayingOut = true;
+    m_TabView.SetSize(tabView);
+    // The pages keep their margins inside the tab view.
+    const Core::C2DSize pane(tabView.width - (kTabViewSize.width - kPaneSize.width),
+                             tabView.height - (kTabViewSize.height - kPaneSize.height));
+    for (GUI::CWidget* page :
+         {static_cast<GUI::CWidget*>(&m_GeneralPane), static_cast<GUI::CWidget*>(&m_MIDIInputPane),
+          static_cast<GUI::CWidget*>(&m_MIDIOutputPane),
+          static_cast<GUI::CWidget*>(&m_AutomationPane)})
+        page->SetSize(pane);
+
+    std::unique_ptr<GUI::CWidgetLayoutCell> root(
+        new GUI::CWidgetLayoutCell(content, 4, 4, 4, Layout::kVerticalLayout));
+    root->SetAutoWidth(true);
+    root->SetAutoHeight(true);
+    root->AddCell(Cell(m_TabView), Layout::CLayoutOptions(), 1);
+    Layout::CGroupLayoutCell* buttons =
+        new Layout::CGroupLayoutCell(0, 0, 2, 2, 5, Layout::kHorizontalLayout);
+    buttons->AddCell(Cell(m_OkButton), Layout::CLayoutOptions(), 1);
+    buttons->AddCell(Cell(m_CancelButton), Layout::CLayoutOptions(), 1);
+    Layout::CLayoutOptions right;
+    right.SetHAlign(Core::Align::kRight);
+    root->AddCell(buttons, right, 1);
+    root->UpdateLayout();
+    // What the layout asked for (the window may have given less).
+    m_LaidOut = root->GetSize();
+    m_LayingOut = false;
+}
+
+void CPluginSettingsDialog::FitToWindow()
+{
+    GUI::IWidget* content = GetContent();
+    if (m_LayingOut || !content || !m_TabView.GetSystemHandle())
+        return;
+    const Core::C2DSize given = GetClientSize();
+    if (given.width <= 0 || given.height <= 0 ||
+        (given.width == m_LaidOut.width && given.height == m_LaidOut.height))
+        return;
+    // The tab view takes what the window gives (never more than its own size); the buttons keep
+    // theirs, below it, and what no longer fits on a page scrolls there.
+    const Core::C2DSize tab = m_TabView.GetSize();
+    const Core::C2DSize fitted(
+        std::max(kMinTabViewSize.width,
+                 std::min(kTabViewSize.width, tab.width + given.width - m_LaidOut.width)),
+        std::max(kMinTabViewSize.height,
+                 std::min(kTabViewSize.height, tab.height + given.height - m_LaidOut.height)));
+    if (fitted.width == tab.width && fitted.height == tab.height)
+        return;
+    LayOut(fitted);
+}
+
+void CPluginSettingsDialog::OnResized()
+{
+    GUI::CWindow::OnResized();
+    FitToWindow();
 }
 
 void CPluginSettingsDialog::OnDestroy(const GUI::IEvent& event)

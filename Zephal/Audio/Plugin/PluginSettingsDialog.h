@@ -2,6 +2,8 @@
 // CPluginSettingsDialog: the modal tabbed window behind "Preset Settings..." and "Global
 // Settings...": a "General" page, "MIDI Input" (only when the plug-in has input parameters),
 // "MIDI Output" and "Automation Output" (only with output parameters), and "Ok" and "Cancel".
+// The content is laid out for the size the window gets: on a screen too small for it the tab
+// view shrinks, Ok and Cancel stay in view below it and each page scrolls.
 // The pages only edit the values their opener gives; the opener applies them after Ok (the
 // result) and drops them otherwise. The close box and Escape act as Cancel.
 //
@@ -46,6 +48,8 @@ public:
 
     static const Core::C2DSize kTabViewSize; // 680 x 540
     static const Core::C2DSize kPaneSize;    // 665 x 510, placed at (5, 24)
+    // The least the tab view is given on a small screen.
+    static const Core::C2DSize kMinTabViewSize;
 
     CPluginSettingsDialog(IConstMIDICCMessage* learnSource,
                           CGeneralSettingsPane::TextValue& skinPath, Parameters* inputParameters,
@@ -86,6 +90,16 @@ public:
     const std::vector<const char*>& GetTabLabels() const { return m_TabLabels; }
 
 private:
+    // Lays the content out with the tab view (and the pages in it) at a size: the tab view
+    // above, the buttons below it at the right.
+    void LayOut(const Core::C2DSize& tabView);
+    // Lays the content out again for the content size the window really has (a screen smaller
+    // than the dialog, less the desktop's panels and the window manager's frame): the tab view
+    // shrinks (never below kMinTabViewSize, never above its own size), the buttons stay in view
+    // below it, and each page scrolls what it no longer shows.
+    void FitToWindow();
+    void OnResized() override;
+
     Core::TCommand<CPluginSettingsDialog>* m_OkCommand;
     Core::TCommand<CPluginSettingsDialog>* m_CancelCommand;
     GUI::Widgets::CTabWidget m_TabView;
@@ -99,6 +113,9 @@ private:
     Parameters* m_InputParameters;  // not owned
     Parameters* m_OutputParameters; // not owned
     std::vector<const char*> m_TabLabels;
+    // The content size the last layout asked for, and whether a layout runs.
+    Core::C2DSize m_LaidOut;
+    bool m_LayingOut = false;
 };
 
 // The MIDI Learn source of a settings dialog: the last message seen through a timer proxy that

@@ -1430,6 +1430,153 @@ TEST_F(KitDialogTest, AnAlertStaysCentredOnItsWindowAsTheWindowIsPlaced)
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// Every alert stands whole on the work area of its window's screen, the window manager's frame
+// included, and centred on that window where that fits: as it opens, and again once the window
+// manager has placed the window (its top-left corner at the work area's). It is laid out for
+// the size it got: its OK button is in view and answers it.
+TEST_F(KitDialogTest, AnAlertIsWholeOnTheWorkAreaAndCentredOnItsWindowWhereItFits)
+{
+    CNSScreen::SDecoration openbox;
+    openbox.Left = 1;
+    openbox.Top = 23;
+    openbox.Right = 1;
+    openbox.Bottom = 5;
+    const CNSScreen::SDecoration none;
+    const struct
+    {
+        const char* name;
+        std::vector<NSRect> screens;
+        std::vector<NSRect> workAreas;
+        CNSScreen::SDecoration decoration;
+        // The editor's content size, and where the window manager puts it: at the top-left
+        // corner of the work area of the screen given, or with its frame's top-left corner at a
+        // point of its own.
+        NSSize editor;
+        size_t screen;
+        bool corner;
+        NSPoint at;
+    } cases[] = {
+        {"480x272", {NSMakeRect(0, 0, 480, 272)}, {}, openbox, NSMakeSize(2000, 1500), 0, true, {}},
+        {"480x120", {NSMakeRect(0, 0, 480, 120)}, {}, openbox, NSMakeSize(2000, 1500), 0, true, {}},
+        {"560x420", {NSMakeRect(0, 0, 560, 420)}, {}, openbox, NSMakeSize(2000, 1500), 0, true, {}},
+        {"800x600 under a 40-pixel top panel",
+         {NSMakeRect(0, 0, 800, 600)},
+         {NSMakeRect(0, 0, 800, 560)},
+         openbox,
+         NSMakeSize(2000, 1500),
+         0,
+         true,
+         {}},
+        {"1024x600 under a 40-pixel top panel",
+         {NSMakeRect(0, 0, 1024, 600)},
+         {NSMakeRect(0, 0, 1024, 560)},
+         openbox,
+         NSMakeSize(300, 200),
+         0,
+         true,
+         {}},
+        {"a small monitor right of a large one",
+         {NSMakeRect(0, 0, 1280, 1024), NSMakeRect(1280, 0, 480, 272)},
+         {},
+         openbox,
+         NSMakeSize(600, 400),
+         1,
+         true,
+         {}},
+        {"a small editor in the middle of the screen",
+         {NSMakeRect(0, 0, 1920, 1080)},
+         {},
+         none,
+         NSMakeSize(300, 200),
+         0,
+         false,
+         NSMakePoint(700, 500)},
+        {"a small editor at the screen's left edge",
+         {NSMakeRect(0, 0, 1920, 1080)},
+         {},
+         openbox,
+         NSMakeSize(300, 200),
+         0,
+         false,
+         NSMakePoint(1, 700)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNSScreen::SetScreenFrames(c.screens, c.workAreas);
+        CNSScreen::SetWindowDecoration(c.decoration);
+        const NSRect screen = c.screens[c.screen];
+        const NSRect work = c.screen < c.workAreas.size() ? c.workAreas[c.screen] : screen;
+        // The editor opens at the screen's top-left corner, cut to the screen.
+        CNSWindow* editor = CNSWindow::New(
+            CNSWindow::GetNSWindowClass(),
+            NSMakeRect(screen.origin.x, screen.origin.y + screen.size.height - c.editor.height,
+                       c.editor.width, c.editor.height),
+            kNSTitledWindowMask);
+        editor->SetFrame(editor->GetFrame(), false);
+        editor->MakeKeyAndOrderFront(nullptr);
+        CNSAlert* alert = CNSAlert::New();
+        alert->SetMessageText(Text("Editor Cut to the Screen"));
+        alert->SetInformativeText(
+            Text("The editor is 2000 x 1500 pixels, larger than the screen lets its window be: "
+                 "only its top-left part is shown."));
+        bool clicked = false;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                // The window manager places the editor.
+                NSRect placed = editor->GetFrame();
+                const NSRect outer = editor->GetOuterFrame();
+                if (c.corner)
+                {
+                    placed.origin.x += work.origin.x - outer.origin.x;
+                    placed.origin.y +=
+                        (work.origin.y + work.size.height) - (outer.origin.y + outer.size.height);
+                }
+                else
+                    placed.origin = c.at;
+                editor->SetFrame(placed, false);
+                CNSWindow* panel = Front();
+                ASSERT_NE(editor, panel);
+                const NSRect shown = panel->GetOuterFrame();
+                const NSRect over = editor->GetOuterFrame();
+                EXPECT_GE(shown.origin.x, work.origin.x);
+                EXPECT_GE(shown.origin.y, work.origin.y);
+                EXPECT_LE(shown.origin.x + shown.size.width, work.origin.x + work.size.width);
+                EXPECT_LE(shown.origin.y + shown.size.height, work.origin.y + work.size.height);
+                // Centred on the editor, shifted onto the work area where it does not fit.
+                const double wantX =
+                    std::max(work.origin.x,
+                             std::min(over.origin.x + (over.size.width - shown.size.width) / 2,
+                                      work.origin.x + work.size.width - shown.size.width));
+                const double wantY =
+                    std::max(work.origin.y,
+                             std::min(over.origin.y + (over.size.height - shown.size.height) / 2,
+                                      work.origin.y + work.size.height - shown.size.height));
+                EXPECT_NEAR(wantX, shown.origin.x, 1);
+                EXPECT_NEAR(wantY, shown.origin.y, 1);
+                // Its button lies in its content, and a click on it answers the alert.
+                CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+                ASSERT_NE(nullptr, ok);
+                const NSSize content = panel->GetContentSize();
+                const NSRect button = ok->GetFrame();
+                EXPECT_GE(button.origin.x, 0);
+                EXPECT_GE(button.origin.y, 0);
+                EXPECT_LE(button.origin.x + button.size.width, content.width);
+                EXPECT_LE(button.origin.y + button.size.height, content.height);
+                const NSPoint at = MiddleOf(ok);
+                m_Driver.Click(panel, at.x, at.y);
+                clicked = true;
+            });
+        EXPECT_EQ(kNSAlertFirstButtonReturn, alert->RunModal());
+        EXPECT_TRUE(clicked);
+        Release(alert);
+        editor->Close();
+    }
+    CNSScreen::ResetScreens();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // Escape answers a panel as its Cancel button, or as its only button: an alert closes with
 // the first button's answer; a dialog with Cancel answers Cancel, also from its path field.
 TEST_F(KitDialogTest, EscapeAnswersAsTheCancelButtonOrTheOnlyOne)

@@ -41,6 +41,8 @@ const char* KindName(EPopupPlacement kind)
         return "tooltip";
     case kPopupPanel:
         return "type-in box";
+    case kPopupCentred:
+        return "dialog";
     }
     return "?";
 }
@@ -53,45 +55,55 @@ bool Inside(NSRect popup, NSRect screen)
 }
 
 // A 200 x 100 pop-up beside a 10 x 10 anchor near each edge and corner: menus and sub-menus flip
-// away from the edge, a tooltip flips up but shifts sideways, the type-in box shifts both ways;
-// each ends up whole on the screen that holds the anchor.
+// away from the edge, a tooltip flips up but shifts sideways, the type-in box and a dialog
+// centred on the anchor shift both ways; each ends up whole on the screen that holds the anchor.
 TEST_F(ScreenTest, APopupNearAnEdgeFlipsOrShiftsOntoTheScreen)
 {
     const NSRect main = NSMakeRect(0, 0, 1024, 768);
     const NSRect second = NSMakeRect(1024, 0, 800, 600);
     // The anchor's bottom-left corner, the screen that holds it, and where the pop-up's
-    // bottom-left corner goes as a menu, a sub-menu, a tooltip and the type-in box.
+    // bottom-left corner goes as a menu, a sub-menu, a tooltip, the type-in box and a dialog.
     struct SCase
     {
         const char* where;
         NSPoint anchor;
         NSRect screen;
-        NSPoint placed[4];
+        NSPoint placed[5];
     };
     const SCase cases[] = {
         // Room everywhere: below the anchor (a sub-menu beside it), left edges aligned.
-        {"middle", {500, 400}, main, {{500, 300}, {510, 310}, {500, 300}, {500, 300}}},
+        {"middle", {500, 400}, main, {{500, 300}, {510, 310}, {500, 300}, {500, 300}, {405, 355}}},
         // The right edge: menus to the left (a menu right-aligned with the anchor, a sub-menu
-        // left of it), a tooltip and the box moved in.
-        {"right edge", {950, 400}, main, {{760, 300}, {750, 310}, {824, 300}, {824, 300}}},
+        // left of it), a tooltip, the box and a dialog moved in.
+        {"right edge",
+         {950, 400},
+         main,
+         {{760, 300}, {750, 310}, {824, 300}, {824, 300}, {824, 355}}},
         // The bottom edge: menus and the tooltip above the anchor (a sub-menu's bottom level
-        // with it), the box moved up onto the screen.
-        {"bottom edge", {500, 30}, main, {{500, 40}, {510, 30}, {500, 40}, {500, 0}}},
-        {"bottom-right corner", {950, 30}, main, {{760, 40}, {750, 30}, {824, 40}, {824, 0}}},
-        {"top-left corner", {0, 758}, main, {{0, 658}, {10, 668}, {0, 658}, {0, 658}}},
-        {"top-right corner", {1014, 758}, main, {{824, 658}, {814, 668}, {824, 658}, {824, 658}}},
+        // with it), the box and a dialog moved up onto the screen.
+        {"bottom edge", {500, 30}, main, {{500, 40}, {510, 30}, {500, 40}, {500, 0}, {405, 0}}},
+        {"bottom-right corner",
+         {950, 30},
+         main,
+         {{760, 40}, {750, 30}, {824, 40}, {824, 0}, {824, 0}}},
+        {"top-left corner", {0, 758}, main, {{0, 658}, {10, 668}, {0, 658}, {0, 658}, {0, 668}}},
+        {"top-right corner",
+         {1014, 758},
+         main,
+         {{824, 658}, {814, 668}, {824, 658}, {824, 658}, {824, 668}}},
         // Half off the left edge: no side has room for a menu, it takes the larger one and
         // moves in.
-        {"past the left edge", {-5, 400}, main, {{0, 300}, {5, 310}, {0, 300}, {0, 300}}},
+        {"past the left edge", {-5, 400}, main, {{0, 300}, {5, 310}, {0, 300}, {0, 300}, {0, 355}}},
         // The screen that holds the anchor, not the main one.
         {"the second screen's corner",
          {1774, 30},
          second,
-         {{1584, 40}, {1574, 30}, {1624, 40}, {1624, 0}}},
+         {{1584, 40}, {1574, 30}, {1624, 40}, {1624, 0}, {1624, 0}}},
     };
     for (const SCase& c : cases)
     {
-        for (EPopupPlacement kind : {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel})
+        for (EPopupPlacement kind :
+             {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel, kPopupCentred})
         {
             SCOPED_TRACE(std::string(c.where) + ", " + KindName(kind));
             const NSRect placed = CNSScreen::PlacePopup(NSMakeRect(c.anchor.x, c.anchor.y, 10, 10),
@@ -194,7 +206,8 @@ TEST_F(ScreenTest, OnMonitorsOfDifferentSizesAPopupLandsOnTheOneHoldingItsAnchor
     {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(NSEqualRects(c.visible, CNSScreen::VisibleFrameOfScreenHolding(c.anchor)));
-        for (EPopupPlacement kind : {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel})
+        for (EPopupPlacement kind :
+             {kPopupMenu, kPopupSubmenu, kPopupToolTip, kPopupPanel, kPopupCentred})
         {
             const NSRect placed = CNSScreen::PlacePopup(c.anchor, NSMakeSize(300, 400), kind);
             EXPECT_TRUE(Inside(placed, c.visible))

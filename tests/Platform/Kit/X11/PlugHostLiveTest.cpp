@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 // After gtest too (it includes Xlib).
 #include "Platform/Kit/X11/WindowManager.h"
@@ -462,6 +463,95 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
                              std::to_string(editor.Height) + " pixels are shown.";
     EXPECT_NE(std::string::npos, text.find(told)) << told << "\n" << text;
     std::remove(skin.c_str());
+}
+
+// Global Settings (688 x 581) on an 800 x 600 screen under openbox with a 40-pixel panel along
+// the top: the dialog is whole in the work area and laid out for the size it got, so its Ok
+// button, at the bottom-right corner of its window, confirms the settings (the global settings
+// file is written again).
+TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirmedWithOk)
+{
+    const char* const kTitle = "Velmora's Quorvane Pro (Mono) Global Settings";
+    START_DISPLAY_OR_SKIP("800x600x24");
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ::Testing::COpenbox windowManager;
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    MakePanel(m_Peer, 0, 0, 800, 40, 0, 0, 40, 0);
+    const std::vector<long> workArea = {0, 40, 800, 560};
+    auto firstWorkArea = [&]
+    {
+        std::vector<long> all = LongsOf(m_Peer, DefaultRootWindow(m_Peer), "_NET_WORKAREA");
+        all.resize(std::min<size_t>(all.size(), 4));
+        return all;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return firstWorkArea() == workArea; }));
+
+    const std::string preferences = PreferencesWithSolidSkin("global_settings");
+    const std::string pref = preferences + "/Velmora Audio/QuorvaneMono/global.pref";
+    const std::string output =
+        testing::TempDir() + "plughost_live_global_settings_" + std::to_string(getpid()) + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--verbose", "--signal", "silence",
+            "--seconds", "0.1"},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 60);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The menu of a right click on the editor; from its end, Up goes over About, Legal
+    // Information, Get More Skins and Check for Updates to Global Settings....
+    const SPlace editor = PlaceOf(m_Peer, editors[0]);
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + editor.Width / 2,
+                         editor.Top + editor.Height / 2, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+    XSync(m_Peer, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    auto key = [&](KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_Peer, symbol);
+        XTestFakeKeyEvent(m_Peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_Peer, code, False, CurrentTime);
+        XSync(m_Peer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    for (int i = 0; i < 5; ++i)
+        key(XK_Up);
+    key(XK_Return);
+    const std::vector<Window> dialogs = WaitForWindows(m_Peer, kTitle, 60);
+    ASSERT_EQ(1u, dialogs.size()) << ReadFile(output);
+
+    // Framed and placed: its window and the frame around it lie in the work area.
+    std::vector<long> extents;
+    SPlace dialog;
+    auto settled = [&]
+    {
+        extents = LongsOf(m_Peer, dialogs[0], "_NET_FRAME_EXTENTS");
+        dialog = PlaceOf(m_Peer, dialogs[0]);
+        return extents.size() == 4 && dialog.Left - extents[0] >= 0 &&
+               dialog.Top - extents[2] >= 40 && dialog.Left + dialog.Width + extents[1] <= 800 &&
+               dialog.Top + dialog.Height + extents[3] <= 600;
+    };
+    EXPECT_TRUE(WaitUntil(settled)) << "the dialog is " << dialog.Width << "x" << dialog.Height
+                                    << " at " << dialog.Left << "," << dialog.Top;
+    EXPECT_LT(dialog.Height, 581) << "cut to the work area";
+    EXPECT_EQ(688, dialog.Width);
+
+    // Ok, left of Cancel at the bottom-right corner: the settings file is written again.
+    std::remove(pref.c_str());
+    const int okX = dialog.Left + dialog.Width - 4 - 2 - 80 - 5 - 40;
+    const int okY = dialog.Top + dialog.Height - 4 - 2 - 12;
+    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), okX, okY, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+    XSync(m_Peer, False);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(pref).empty(); })) << ReadFile(output);
+    EXPECT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, kTitle).empty(); }));
+
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
 }
 
 // The type-in box a double click on a knob opens is a pop-up: unframed (override-redirect), on

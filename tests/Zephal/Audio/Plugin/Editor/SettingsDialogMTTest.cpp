@@ -6,6 +6,9 @@
 #include "EditorTestObjects.h"
 
 #include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSScreen.h"
+#include "Platform/Kit/NSScrollView.h"
+#include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/PluginSettingsDialog.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
@@ -242,6 +245,112 @@ TEST_F(SettingsDialogTest, GlobalOkReloadsTheSkinWhenThePresetUsesTheGlobalSkin)
     EXPECT_EQ(other, GlobalSkin());
     EXPECT_EQ(150, m_Editor->GetSize().width);
     EXPECT_EQ(pushes + 1, m_History.pushes.load());
+}
+
+// The view of a widget of the dialog, and its middle as a content point of the window (top-left
+// origin, as the driver takes it).
+Kit::CNSView* ViewOf(GUI::IWidget& widget)
+{
+    return GUI::OSXGUIUtils::AsNSView(static_cast<Kit::id>(widget.GetSystemHandle()));
+}
+
+Kit::NSRect InWindow(GUI::IWidget& widget)
+{
+    Kit::CNSView* view = ViewOf(widget);
+    return view->ConvertRectToBase(view->GetBounds());
+}
+
+// On a screen too small for the dialog (a laptop's 800 x 600 under a 40-pixel top panel, and
+// the like) the dialog is as large as the work area lets it be, whole on it, and laid out for
+// that size: Ok and Cancel are in view below the tab view, a page longer than what is left
+// scrolls, and a click on Ok confirms a changed setting.
+TEST_F(SettingsDialogTest, OnASmallScreenTheButtonsStayInViewAndThePagesScroll)
+{
+    Connect(1, 30);
+    Kit::CNSScreen::SDecoration openbox;
+    openbox.Left = 1;
+    openbox.Top = 23;
+    openbox.Right = 1;
+    openbox.Bottom = 5;
+    const Kit::CNSScreen::SDecoration none;
+    const struct
+    {
+        const char* name;
+        Kit::NSRect screen;
+        Kit::NSRect work;
+        Kit::CNSScreen::SDecoration decoration;
+    } cases[] = {
+        {"800x600 under a 40-pixel top panel", Kit::NSMakeRect(0, 0, 800, 600),
+         Kit::NSMakeRect(0, 0, 800, 560), openbox},
+        {"1024x600 under a 40-pixel top panel", Kit::NSMakeRect(0, 0, 1024, 600),
+         Kit::NSMakeRect(0, 0, 1024, 560), openbox},
+        {"640x480 over a 30-pixel bottom panel", Kit::NSMakeRect(0, 0, 640, 480),
+         Kit::NSMakeRect(0, 30, 640, 450), none},
+        {"480x272", Kit::NSMakeRect(0, 0, 480, 272), Kit::NSMakeRect(0, 0, 480, 272), openbox},
+    };
+    int channel = 2;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Kit::CNSScreen::SetScreenFrames({c.screen}, {c.work});
+        Kit::CNSScreen::SetWindowDecoration(c.decoration);
+        std::filesystem::remove(Path("global.pref"));
+        bool clicked = false;
+        Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+            [&](CPluginSettingsDialog& dialog)
+            {
+                Kit::CNSWindow* window = Kit::NSApp()->GetModalWindow();
+                const Kit::NSRect shown = window->GetOuterFrame();
+                EXPECT_GE(shown.origin.x, c.work.origin.x);
+                EXPECT_GE(shown.origin.y, c.work.origin.y);
+                EXPECT_LE(shown.origin.x + shown.size.width, c.work.origin.x + c.work.size.width);
+                EXPECT_LE(shown.origin.y + shown.size.height, c.work.origin.y + c.work.size.height);
+                // The tab view and both buttons below it lie in the window's content.
+                const Kit::NSSize content = window->GetContentSize();
+                const Kit::NSRect tabs = InWindow(dialog.GetTabView());
+                for (GUI::IWidget* widget : {static_cast<GUI::IWidget*>(&dialog.GetOkButton()),
+                                             static_cast<GUI::IWidget*>(&dialog.GetCancelButton()),
+                                             static_cast<GUI::IWidget*>(&dialog.GetTabView())})
+                {
+                    const Kit::NSRect r = InWindow(*widget);
+                    EXPECT_GE(r.origin.x, 0);
+                    EXPECT_GE(r.origin.y, 0);
+                    EXPECT_LE(r.origin.x + r.size.width, content.width);
+                    EXPECT_LE(r.origin.y + r.size.height, content.height);
+                }
+                EXPECT_LE(InWindow(dialog.GetOkButton()).origin.y +
+                              InWindow(dialog.GetOkButton()).size.height,
+                          tabs.origin.y);
+                // The output mappings' page is longer than what is left of it: it scrolls.
+                dialog.GetTabView().SelectTab(2);
+                m_Driver.PumpUntilIdle();
+                Kit::CNSScrollView* page =
+                    static_cast<Kit::CNSScrollView*>(ViewOf(dialog.GetMIDIOutputPane()));
+                const Kit::NSRect pageRect = InWindow(dialog.GetMIDIOutputPane());
+                EXPECT_LE(pageRect.origin.x + pageRect.size.width, tabs.origin.x + tabs.size.width);
+                EXPECT_GE(pageRect.origin.y, tabs.origin.y);
+                const double before = page->GetContentView()->GetBounds().origin.y;
+                // The wheel over the page's scroller.
+                m_Driver.ScrollWheel(
+                    window, pageRect.origin.x + pageRect.size.width - 7,
+                    content.height - (pageRect.origin.y + pageRect.size.height / 2), 0, -5);
+                EXPECT_NE(before, page->GetContentView()->GetBounds().origin.y);
+                // A changed setting, confirmed by a click on Ok.
+                dialog.GetMIDIOutputPane().GetAllChannel()->SetValue(static_cast<float>(channel));
+                const Kit::NSRect ok = InWindow(dialog.GetOkButton());
+                m_Driver.Click(window, ok.origin.x + ok.size.width / 2,
+                               content.height - (ok.origin.y + ok.size.height / 2));
+                clicked = true;
+            });
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(GlobalPrefSaved());
+        Audio::Plugin::CMIDICCSettings output;
+        output.GetItems().SetSize(30, true);
+        m_Settings->CopyOutputCCSettingsTo(output);
+        EXPECT_EQ(channel, output.Get(0)->GetChannel());
+        ++channel;
+    }
+    Kit::CNSScreen::ResetScreens();
 }
 
 TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
