@@ -11,28 +11,33 @@
 // the editor closed and opened again. After every step the target checks what a user could
 // see go wrong besides a crash: every parameter of the skin's model and every host input holds
 // a value of its domain as its record gives it (ParamDomain.h), and the Kit recorded no fault
-// (a modal loop left to its watchdog, a run loop that never settles); at the end of the input
-// the instance state saved, restored and saved again is the same text. A failed check prints
-// what it found and traps, so that libFuzzer keeps the input.
+// (a modal loop left to its watchdog, a run loop that never settles); at every "state" and
+// "restore" step and at the end of the input the instance state saved, restored and saved again
+// is the same text and the live model the same; after an undo or a redo the live model is the
+// one of the history's step it went to. A failed check prints what it found and traps, so that
+// libFuzzer keeps the input.
 //
-// Input: the skin is everything before the first line "#script", up to a line "#model" when
-// there is one: the text between that line and "#script" is then the plug-in's model file (the
-// instance model, "model.ID" in the skin), else the installed one is used. Each line after
+// Input: the skin is everything before the first line "#script", up to a line "#model" or
+// "#global" when there is one: the text after "#model" (to "#global" or "#script") is then the
+// plug-in's model file (the instance model, "model.ID" in the skin), else the installed one is
+// used; the text after "#global" the global settings file (MIDI controllers mapped to inputs),
+// else there is none. Each line after
 // "#script" is one step, its words separated by spaces (a line that is no step is skipped; at
 // most kMaxSteps steps run). W is a widget place: the centre of the W-th shown native view of
 // the editor, then light widget of the loaded skin (its items' widgets included), counted
-// parents first, modulo their number; a skin without widgets has one place, the window's
-// centre. "param", "count" and "cc" are calls from the platform into the framework (a host's,
-// a loop's), inside the deferred-destruction scope such calls open. The steps (one function
+// parents first, modulo their number; a skin without widgets has one place, the window. A step
+// acts at the place's centre, or with "W@PX,PY" at PX and PY percent of its size from its
+// top-left corner. "param", "count" and "cc" are calls from the platform into the framework (a
+// host's, a loop's), inside the deferred-destruction scope such calls open. The steps (one function
 // each, StepKinds names them; fuzz/README.md has the table):
 //   param ID VALUE, count ID N, input INDEX VALUE, cc NUMBER VALUE [CHANNEL],
 //   render N [tone|noise|silence], timers MS, draw,
-//   click W [DX DY], rclick W [MODS], mclick W MODS, dclick W, drag W DX DY, wheel W DY,
-//   hover W [out], type W TEXT, paste W TEXT, key NAME [MODS], list W I,
+//   click W [DX DY], rclick W [MODS], mclick W MODS, dclick W [MODS], drag W DX DY [MODS],
+//   wheel W DY [MODS], hover W [out], type W TEXT, paste W TEXT, key NAME [MODS], list W I,
 //   menu I [J], panel N, plugin ITEM [N] [ok],
 //   reload, state, restore NAME TEXT|=NEW, close, open, stereo
-// (MODS: letters s Shift, c Control, a Option, m Command; reload, open and the plugin items
-// that load a skin load it kMaxLoads times at most per input).
+// (MODS: letters s Shift, c Control, a Option, m Command, r the right button; reload, open and
+// the plugin items that load a skin load it kMaxLoads times at most per input).
 // A run without steps still loads, draws, checks and closes.
 //
 // Every answer a modal loop could wait for is queued before each step and before the loads of
