@@ -181,6 +181,8 @@ void TraceKit(Fuzz::CFuzzEditor& editor)
     for (const auto& alert : editor.Driver().AlertRecords())
         std::fprintf(stderr, "  alert: %s: %s\n", alert.MessageText.c_str(),
                      alert.InformativeText.c_str());
+    if (const int open = editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount())
+        std::fprintf(stderr, "  %d gestures open\n", open);
 }
 
 // In a trace, the parameters whose values changed since the last call, with the new value.
@@ -755,11 +757,14 @@ struct SRun
     std::vector<int> menu;
     int panel = -1;
     std::map<std::string, float> traced;
-    // The undo oracle's record (NoteHistory): the live model as each step of the history was
-    // recorded, by the step; the history's current step as last seen; the skin loads counted by
-    // the skin window's loaded event, and as last seen.
-    std::map<const void*, Zephal::SkinEngine::SLiveModel> history;
-    const void* historyAt = nullptr;
+    // The undo oracle's record (NoteHistory): the live model after the last undoable step (or
+    // the editor's opening), the models an undo and a redo must bring back (last first),
+    // whether the record still follows the history (not after a skin load), the skin loads
+    // counted by the skin window's loaded event and as last seen.
+    Zephal::SkinEngine::SLiveModel undone;
+    std::vector<Zephal::SkinEngine::SLiveModel> undos;
+    std::vector<Zephal::SkinEngine::SLiveModel> redos;
+    bool following = false;
     int skinLoads = 0;
     int skinLoadsSeen = 0;
 };
@@ -1434,53 +1439,65 @@ const std::map<std::string, SStepKind>& StepKinds()
     return kinds;
 }
 
-// The step of the undo history the instance is at (null when it has none).
-const void* HistoryStep(Fuzz::CFuzzEditor& editor)
+bool SameLiveModels(const Zephal::SkinEngine::SLiveModel& a,
+                    const Zephal::SkinEngine::SLiveModel& b)
 {
-    const auto& history = editor.Core().GetHistory();
-    const int at = history.GetCurrentPosition();
-    return at > 0 ? history.GetStep(at - 1) : nullptr;
+    return a.values == b.values && a.waiting == b.waiting;
 }
 
-// The oracle of undo: after "plugin undo" the live model is the one shown when the history's
-// step it went back to was recorded (the one before the last undoable step), after "plugin
-// redo" the one of the step it went forward to. Every other step records the live model of a
-// step the history recorded during it (or rewrote: an editor opening records its state as the
-// current step). A skin loaded since (a reload, a preset that names a skin, an undo that loads
-// one) makes the recorded models those of another skin: they are dropped, and nothing is
-// compared for that step.
-void NoteHistory(SRun& run, const std::string& name, const std::string& undoOrRedo = "")
+// The oracle of undo: a user step that changes what a state holds (the live model, LiveModel)
+// is an undoable step; after "plugin undo" the live model is the one before the last undoable
+// step, after "plugin redo" the one after the step it redoes. Changes made by the host, the
+// audio or a restored state are no steps: the history's snapshots are taken by the user's
+// steps, so the model before a step is the one after the step before it (or the editor's
+// opening, which records the live state). The record starts when the editor opens on the
+// input's skin; a skin loaded since (a reload, a preset that names a skin), a closed editor or
+// an undo the record does not hold ends it for the input.
+void NoteHistory(SRun& run, const SStepKind& kind, const std::string& name,
+                 const std::string& undoOrRedo)
 {
-    const void* at = HistoryStep(run.editor);
     const bool loaded = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
     if (!loaded || run.skinLoads != run.skinLoadsSeen)
-    {
-        run.history.clear();
-        run.skinLoadsSeen = run.skinLoads;
-        run.historyAt = nullptr;
-        if (!loaded)
-            return;
-    }
+        run.following = false;
+    run.skinLoadsSeen = run.skinLoads;
+    if (!run.following)
+        return;
+    const Zephal::SkinEngine::SLiveModel live = LiveModel(run.editor);
     if (undoOrRedo.empty())
     {
-        if (at != run.historyAt || name == "open")
-            run.history[at] = LiveModel(run.editor);
-        run.historyAt = at;
+        if (kind.user && !SameLiveModels(live, run.undone))
+        {
+            run.undos.push_back(run.undone);
+            run.redos.clear();
+        }
+        if (kind.user || name == "open")
+            run.undone = live;
         return;
     }
-    auto recorded = run.history.find(at);
-    run.historyAt = at;
-    if (recorded == run.history.end())
+    std::vector<Zephal::SkinEngine::SLiveModel>& from =
+        undoOrRedo == "undo" ? run.undos : run.redos;
+    std::vector<Zephal::SkinEngine::SLiveModel>& to = undoOrRedo == "undo" ? run.redos : run.undos;
+    if (from.empty())
+    {
+        // Nothing to undo as the record has it, and the model is not the same: the record
+        // cannot say what the history holds.
+        if (!SameLiveModels(live, run.undone))
+            run.following = false;
         return;
-    const std::string difference =
-        Zephal::SkinEngine::CompareLiveModels(recorded->second, LiveModel(run.editor));
-    if (difference.empty())
-        return;
-    std::fprintf(stderr,
-                 "skin script: after \"plugin %s\", the live model is not the one of the "
-                 "history's step:\n%s",
-                 undoOrRedo.c_str(), difference.c_str());
-    __builtin_trap();
+    }
+    const std::string difference = Zephal::SkinEngine::CompareLiveModels(from.back(), live);
+    if (!difference.empty())
+    {
+        std::fprintf(stderr,
+                     "skin script: after \"plugin %s\", the live model is not the one before "
+                     "the step it %s:\n%s",
+                     undoOrRedo.c_str(), undoOrRedo == "undo" ? "undid" : "redid",
+                     difference.c_str());
+        __builtin_trap();
+    }
+    to.push_back(run.undone);
+    run.undone = from.back();
+    from.pop_back();
 }
 
 // Runs one step: its answers queued, the step, and for a step that ran the checks.
@@ -1524,7 +1541,7 @@ void RunStep(SRun& run, const SStep& step)
     CheckDomains(run.editor, name);
     const bool undoOrRedo =
         name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo");
-    NoteHistory(run, name, undoOrRedo ? Word(step, 1) : std::string());
+    NoteHistory(run, kind, name, undoOrRedo ? Word(step, 1) : std::string());
 }
 
 // The input's parts: the skin, the model file and the global settings file when it has them,
@@ -1607,7 +1624,10 @@ void Start(SRun& run, const SInput& input, CLoadCounter& loads)
             std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
     }
     CheckDomains(run.editor, "load");
-    NoteHistory(run, "open");
+    run.following = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
+    run.skinLoadsSeen = run.skinLoads;
+    if (run.following)
+        run.undone = LiveModel(run.editor);
 }
 
 } // namespace
