@@ -641,17 +641,17 @@ state
      R"(<SKIN width="300" height="60"><TEMPLATE id="ACTION" action_id="" label=""><LAYER_STACK width="52" height="18"><TEXT value="$label$" width="52" height="18"/><INVISIBLE_ACTION_BUTTON action_id="$action_id$" width="52" height="18"/></LAYER_STACK></TEMPLATE><PARAM id="p" type="integer" min="0" max="10" default="7" persistent="true"/><ROW><PARAM_TEXT_EDIT_BOX param_id="p" width="60" height="20"/><ACTION action_id="Undo" label="Undo"/><ACTION action_id="Redo" label="Redo"/><TEXT value="beside" width="60" height="20"/></ROW></SKIN>
 #script
 draw
-type 1 3
-mclick 2 c
-mclick 3 c
-mclick 4 c
+type 3 3
+mclick 6 c
+mclick 8 c
+mclick 9 c
 mclick 0 c
-type 1 4
-click 2
-click 3
-rclick 2
-mclick 2 s
-mclick 2 a
+type 3 4
+click 6
+click 8
+rclick 6
+mclick 6 s
+mclick 6 a
 plugin undo
 plugin redo
 plugin undo
@@ -811,14 +811,14 @@ reload
 #script
 plugin skin
 panel 1
-click 2
+click 7
 panel 1
-click 1
+click 5
 panel 1
-click 4
+click 8
 plugin globalskin
 panel 1
-click 1
+click 10
 state
 )"},
     {"plugin-menu-settings-and-midi",
