@@ -11,7 +11,10 @@
 // then fire as PumpFor moves that clock, so that a second of timers takes no second of the fuzzer's
 // time, and ResetClock puts that clock back at its start time. Renew replaces the instance and its
 // editor with new ones (of the mono or the stereo analyzer), so that a target can start every input
-// from the same point.
+// from the same point, and Release lets them go at an input's end (so that what the input made is
+// freed inside it). Each renewed instance finds a factory preset bank of its module, written once
+// per process by a scratch instance of that module as the bank tool writes one (the presets'
+// inputs spread over their ranges), and the global settings file the input gives, or none.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -30,6 +33,7 @@
 #include "Zephal/Audio/Plugin/AudioPluginConfig.h"
 #include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
 #include "Zephal/Audio/Plugin/AudioPluginSkinGUI.h"
+#include "Zephal/Audio/Plugin/NullPluginGUI.h"
 #include "Zephal/Serialization/XmlDataObject.h"
 
 #include "PluginCoreTestSupport.h" // the tests' host parameters
@@ -128,13 +132,11 @@ public:
     // The host parameters the core is connected to.
     Zephal::Testing::CTestHostParams& Host() { return *m_Host; }
 
-    // The instance and its editor made anew, as nothing of the last input had happened: the
-    // editor closed and the instance destroyed, the settings files the instance may have
-    // written removed, the plug-in's model file the installed one (or the given text), the
-    // clock at its start time, no Kit script queued, then a new instance (of the stereo
-    // analyzer when asked) whose editor opens on the given skin, written as the default skin file.
-    void Renew(const std::string& skin, const std::string* model = nullptr, bool stereo = false)
+    // The editor closed and the instance destroyed (nothing when there is none).
+    void Release()
     {
+        if (!m_Core)
+            return;
         m_Editor->Close();
         Settle();
         m_Core->DetachGUI();
@@ -143,9 +145,27 @@ public:
         m_Config.reset();
         m_Editor = nullptr;
         Settle();
+    }
+    bool IsBuilt() const { return m_Core != nullptr; }
+
+    // The instance and its editor made anew, as nothing of the last input had happened: the
+    // editor closed and the instance destroyed, the settings files the instance may have
+    // written removed (the global settings file the given text when there is one), the factory
+    // preset bank of the module, the plug-in's model file the installed one (or the given
+    // text), the clock at its start time, no Kit script queued, then a new instance (of the
+    // stereo analyzer when asked) whose editor opens on the given skin, written as the default
+    // skin file.
+    void Renew(const std::string& skin, const std::string* model = nullptr, bool stereo = false,
+               const std::string* globalSettings = nullptr)
+    {
+        Release();
         std::error_code error;
         for (const char* name : {"/global.pref", "/factory.presets", "/Model/shared.model"})
             std::filesystem::remove(Folder() + name, error);
+        if (globalSettings != nullptr)
+            CTempFolder::WriteFile("global.pref", globalSettings->data(), globalSettings->size());
+        std::filesystem::copy_file(BankPath(stereo), Folder() + "/factory.presets",
+                                   std::filesystem::copy_options::overwrite_existing, error);
         CTempFolder::WriteFile("data/Skins/default.xml", skin.data(), skin.size());
         if (model != nullptr)
             CTempFolder::WriteFile("Model/model.model", model->data(), model->size());
@@ -184,7 +204,55 @@ private:
                                                  Platform::Kit::NSMakeRect(100, 100, 720, 430),
                                                  Platform::Kit::kNSTitledWindowMask);
         m_Window->SetReleasedWhenClosed(false);
+        for (bool stereo : {false, true})
+            WriteBank(stereo);
+        std::filesystem::remove(folder + "/global.pref", error);
         Build();
+    }
+
+    std::string BankPath(bool stereo) const
+    {
+        return Folder() + (stereo ? "/bank-stereo.presets" : "/bank-mono.presets");
+    }
+
+    // The factory preset bank of a module, as the bank tool makes one: a scratch instance of
+    // the module (no editor), its host inputs set for each preset, the whole state written as
+    // "Preset<i>" after "PresetCount". Preset 0 holds the defaults; the others spread every
+    // input over its range, so that choosing one changes what the editor shows.
+    void WriteBank(bool stereo)
+    {
+        const std::string folder = CTempFolder::Get();
+        Config config(folder, (folder + "/data").c_str());
+        Zephal::Audio::DSP::IFilter* filter = nullptr;
+        if (stereo)
+            filter = new PluginsFilters::CMSLRQuorvanePro();
+        else
+            filter = new PluginsFilters::CQuorvanePro();
+        std::unique_ptr<Zephal::Audio::Plugin::CAudioPluginInternalsBase> core(
+            new Zephal::Audio::Plugin::CAudioPluginInternalsBase(
+                filter, 50.0, new Zephal::Audio::Plugin::CNullPluginGUI(), nullptr, &config));
+        Zephal::Testing::CTestHostParams host(*core);
+        core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+        const int kPresets = 4;
+        Zephal::Serialization::CXmlDataObject bank("Presets", 0);
+        bank.WriteInt("PresetCount", kPresets);
+        for (int i = 0; i < kPresets; ++i)
+        {
+            core->SetProgramName(("Factory " + std::to_string(i)).c_str());
+            auto& inputs = host.GetInputs();
+            for (int p = 1; p < inputs.GetCount(); ++p)
+            {
+                auto& param = inputs.GetParam(p);
+                const auto& info = param.GetInfo();
+                param.SetValue(i == 0 ? info.GetDefault()
+                                      : info.GetMin() + (info.GetMax() - info.GetMin()) *
+                                                            static_cast<float>((i + p) % 4) / 3.0f);
+            }
+            bank.WriteObject(("Preset" + std::to_string(i)).c_str(), *core);
+        }
+        core->DetachGUI();
+        if (!bank.SaveToFile(BankPath(stereo).c_str()))
+            __builtin_trap();
     }
 
     // The plug-in's model file beside the skins, as installed: the factory skin uses its objects.

@@ -241,6 +241,42 @@ void WriteFactoryPresets()
     core->DetachGUI();
 }
 
+// The global settings of a user who mapped MIDI controllers to the analyzer's inputs (CC 7 to
+// the first input after the bypass on any channel, CC 1 to the second on channel 1, CC 64 to the
+// third), written by the instance's own settings: the "#global" section of the script seeds
+// whose "cc" steps reach parameters.
+std::string MappedControllersSettings()
+{
+    const std::string& folder = Fuzz::CTempFolder::Get();
+    const std::string path = folder + "/global.pref";
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
+    Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
+        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
+                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
+                                                     &config));
+    auto& settings = core->GetMIDIController().GetInputCCSettings();
+    const int mapped[][2] = {{7, 0}, {1, 1}, {64, 0}};
+    for (int i = 0; i < 3 && i + 1 < settings.GetCount(); ++i)
+    {
+        Audio::Plugin::IMIDICCSetting* setting = settings.Get(i + 1);
+        const auto* info = core->GetInputParamInfos().Get(i + 1);
+        setting->SetNumber(mapped[i][0]);
+        setting->SetChannel(mapped[i][1]);
+        setting->SetMin(info->GetMin());
+        setting->SetMax(info->GetMax());
+        setting->Enable(true);
+    }
+    config.GetDefaultSettings().SetInputCCSettings(settings);
+    if (!config.GetDefaultSettings().Save())
+        std::exit(1);
+    const std::string text = FileContents(path);
+    std::filesystem::remove(path, error);
+    return text.empty() || text.back() == '\n' ? text : text + "\n";
+}
+
 // --- Skins, models and preset files -------------------------------------------------------------
 
 // Skins that use the preprocessor's directives and the model's elements, written for the
@@ -602,20 +638,20 @@ rclick 1
 state
 )"},
     {"ctrl-click-after-typing",
-     R"(<SKIN width="300" height="60"><PARAM id="p" type="integer" min="0" max="10" default="7" persistent="true"/><ROW><PARAM_TEXT_EDIT_BOX param_id="p" width="60" height="20"/><ACTION action_id="Undo" label="Undo"/><ACTION action_id="Redo" label="Redo"/><TEXT value="beside" width="60" height="20"/></ROW></SKIN>
+     R"(<SKIN width="300" height="60"><TEMPLATE id="ACTION" action_id="" label=""><LAYER_STACK width="52" height="18"><TEXT value="$label$" width="52" height="18"/><INVISIBLE_ACTION_BUTTON action_id="$action_id$" width="52" height="18"/></LAYER_STACK></TEMPLATE><PARAM id="p" type="integer" min="0" max="10" default="7" persistent="true"/><ROW><PARAM_TEXT_EDIT_BOX param_id="p" width="60" height="20"/><ACTION action_id="Undo" label="Undo"/><ACTION action_id="Redo" label="Redo"/><TEXT value="beside" width="60" height="20"/></ROW></SKIN>
 #script
 draw
-type 1 3
-mclick 2 c
-mclick 3 c
-mclick 4 c
+type 3 3
+mclick 6 c
+mclick 8 c
+mclick 9 c
 mclick 0 c
-type 1 4
-click 2
-click 3
-rclick 2
-mclick 2 s
-mclick 2 a
+type 3 4
+click 6
+click 8
+rclick 6
+mclick 6 s
+mclick 6 a
 plugin undo
 plugin redo
 plugin undo
@@ -771,23 +807,27 @@ count c 1024
 reload
 )"},
     {"skin-reloaded-from-a-preset-inside-an-item",
-     R"(<SKIN width="200" height="100"><COLLECTION id="c" count="2" max_count="4" persistent="true"><ROW><ACTION action_id="LoadPreset" label="Load"/><ACTION action_id="SavePreset" label="Save"/><INVISIBLE_PARAM_BUTTON param_id="c.count" width="20" height="20"/></ROW></COLLECTION></SKIN>
+     R"(<SKIN width="200" height="100"><TEMPLATE id="ACTION" action_id="" label=""><LAYER_STACK width="52" height="18"><TEXT value="$label$" width="52" height="18"/><INVISIBLE_ACTION_BUTTON action_id="$action_id$" width="52" height="18"/></LAYER_STACK></TEMPLATE><COLLECTION id="c" count="2" max_count="4" persistent="true"><ROW><ACTION action_id="LoadPreset" label="Load"/><ACTION action_id="SavePreset" label="Save"/><INVISIBLE_PARAM_BUTTON param_id="c.count" width="20" height="20"/></ROW></COLLECTION></SKIN>
 #script
 plugin skin
 panel 1
-click 2
+click 7
 panel 1
-click 1
+click 5
 panel 1
-click 4
+click 8
 plugin globalskin
 panel 1
-click 1
+click 10
 state
 )"},
     {"plugin-menu-settings-and-midi",
      R"(<SKIN width="240" height="100"><COLUMN><PARAM_TEXT param_id="midi.last_message.cc"/><PARAM_TEXT_EDIT_BOX param_id="model.db_range" width="80" height="20"/><PARAM_TEXT param_id="dsp.input1"/></COLUMN></SKIN>
+#global
 #script
+cc 7 64
+cc 64 127 5
+draw
 plugin settings 0 ok
 plugin settings 1
 plugin global 0 ok
@@ -853,7 +893,15 @@ void WriteSkinScripts()
     for (const auto& script : kScriptCases)
         Write("skin_script", script.name, script.text);
     for (const auto& script : kFaultScenes)
-        Write("skin_script", script.name, script.text);
+    {
+        // A "#global" section holds the global settings of a user who mapped controllers.
+        std::string text = script.text;
+        const std::string global = "\n#global\n";
+        const size_t at = text.find(global);
+        if (at != std::string::npos)
+            text.insert(at + global.size(), MappedControllersSettings());
+        Write("skin_script", script.name, text);
+    }
     ForEachSkinFile(
         [](const std::string& name, const std::string& contents)
         {

@@ -11,28 +11,33 @@
 // the editor closed and opened again. After every step the target checks what a user could
 // see go wrong besides a crash: every parameter of the skin's model and every host input holds
 // a value of its domain as its record gives it (ParamDomain.h), and the Kit recorded no fault
-// (a modal loop left to its watchdog, a run loop that never settles); at the end of the input
-// the instance state saved, restored and saved again is the same text. A failed check prints
-// what it found and traps, so that libFuzzer keeps the input.
+// (a modal loop left to its watchdog, a run loop that never settles); at every "state" and
+// "restore" step and at the end of the input the instance state saved, restored and saved again
+// is the same text and the live model the same; after an undo or a redo the live model is the
+// one of the history's step it went to. A failed check prints what it found and traps, so that
+// libFuzzer keeps the input.
 //
-// Input: the skin is everything before the first line "#script", up to a line "#model" when
-// there is one: the text between that line and "#script" is then the plug-in's model file (the
-// instance model, "model.ID" in the skin), else the installed one is used. Each line after
+// Input: the skin is everything before the first line "#script", up to a line "#model" or
+// "#global" when there is one: the text after "#model" (to "#global" or "#script") is then the
+// plug-in's model file (the instance model, "model.ID" in the skin), else the installed one is
+// used; the text after "#global" the global settings file (MIDI controllers mapped to inputs),
+// else there is none. Each line after
 // "#script" is one step, its words separated by spaces (a line that is no step is skipped; at
 // most kMaxSteps steps run). W is a widget place: the centre of the W-th shown native view of
 // the editor, then light widget of the loaded skin (its items' widgets included), counted
-// parents first, modulo their number; a skin without widgets has one place, the window's
-// centre. "param", "count" and "cc" are calls from the platform into the framework (a host's,
-// a loop's), inside the deferred-destruction scope such calls open. The steps (one function
+// parents first, modulo their number; a skin without widgets has one place, the window. A step
+// acts at the place's centre, or with "W@PX,PY" at PX and PY percent of its size from its
+// top-left corner. "param", "count" and "cc" are calls from the platform into the framework (a
+// host's, a loop's), inside the deferred-destruction scope such calls open. The steps (one function
 // each, StepKinds names them; fuzz/README.md has the table):
 //   param ID VALUE, count ID N, input INDEX VALUE, cc NUMBER VALUE [CHANNEL],
 //   render N [tone|noise|silence], timers MS, draw,
-//   click W [DX DY], rclick W [MODS], mclick W MODS, dclick W, drag W DX DY, wheel W DY,
-//   hover W [out], type W TEXT, paste W TEXT, key NAME [MODS], list W I,
+//   click W [DX DY], rclick W [MODS], mclick W MODS, dclick W [MODS], drag W DX DY [MODS],
+//   wheel W DY [MODS], hover W [out], type W TEXT, paste W TEXT, key NAME [MODS], list W I,
 //   menu I [J], panel N, plugin ITEM [N] [ok],
 //   reload, state, restore NAME TEXT|=NEW, close, open, stereo
-// (MODS: letters s Shift, c Control, a Option, m Command; reload, open and the plugin items
-// that load a skin load it kMaxLoads times at most per input).
+// (MODS: letters s Shift, c Control, a Option, m Command, r the right button; reload, open and
+// the plugin items that load a skin load it kMaxLoads times at most per input).
 // A run without steps still loads, draws, checks and closes.
 //
 // Every answer a modal loop could wait for is queued before each step and before the loads of
@@ -67,7 +72,9 @@
 #include "Zephal/GUI/OSX/OSXWindow.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
+#include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Zephal/SkinEngine/StateRoundTrip.h"
+#include "Zephal/SkinEngine/UI/SkinUICollectionItemFactory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +94,7 @@ namespace
 
 const char kSeparator[] = "#script\n";
 const char kModelSeparator[] = "\n#model\n";
+const char kGlobalSeparator[] = "\n#global\n";
 const int kMaxSteps = 64;
 const int kMaxCount = Zephal::SkinEngine::CSkinCollectionBase::kMaxCount;
 const int kMaxBlocks = 16;
@@ -128,16 +136,21 @@ void SetCount(Fuzz::CFuzzEditor& editor, const std::string& id, int count)
 }
 
 // The names of the model's objects, in the dictionary's order (copied: counting changes it).
-std::vector<std::string> ObjectNames(Fuzz::CFuzzEditor& editor)
+std::vector<std::string> ObjectNames(const ISkinDynamicObjectsDictionary& objects)
 {
     std::vector<std::string> result;
     std::unique_ptr<Zephal::Containers::IConstValueIterator<const char*>> names(
-        Objects(editor).NewNamesIterator());
+        objects.NewNamesIterator());
     if (names)
         for (names->First(); !names->IsDone(); names->Next())
             if (names->Get() != nullptr)
                 result.push_back(names->Get());
     return result;
+}
+
+std::vector<std::string> ObjectNames(Fuzz::CFuzzEditor& editor)
+{
+    return ObjectNames(Objects(editor));
 }
 
 float ParseFloat(const std::string& text)
@@ -168,6 +181,8 @@ void TraceKit(Fuzz::CFuzzEditor& editor)
     for (const auto& alert : editor.Driver().AlertRecords())
         std::fprintf(stderr, "  alert: %s: %s\n", alert.MessageText.c_str(),
                      alert.InformativeText.c_str());
+    if (const int open = editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount())
+        std::fprintf(stderr, "  %d gestures open\n", open);
 }
 
 // In a trace, the parameters whose values changed since the last call, with the new value.
@@ -289,26 +304,70 @@ void CheckFaults(const std::string& step);
 // editor opens: an editor whose skin cannot load falls back to another skin and records the
 // fallback in the state (the skin target and the skin reader see to skins that cannot load).
 // The editor ends open (when it opens).
+// The collections whose items made each object of the model (nested items: every enclosing
+// collection), by the objects each item's own model registered, whatever their identifiers look
+// like (an item's PARAM id="q" is "q", not "c[0].q").
+std::map<std::string, std::vector<std::string>>
+ItemObjectOwners(const Zephal::SkinEngine::CSkinModel& model)
+{
+    std::map<std::string, std::vector<std::string>> owners;
+    for (const std::string& id : ObjectNames(model.GetAllObjects()))
+    {
+        auto* collection = dynamic_cast<Zephal::SkinEngine::CSkinCollectionBase*>(
+            Zephal::SkinEngine::FindDynamicObject<Zephal::DataModel::IConstCollection>(
+                model.GetAllObjects(), id.c_str(), false));
+        Zephal::SkinEngine::ISkinCollectionItemFactory* factory =
+            collection != nullptr ? collection->GetItemFactory() : nullptr;
+        if (factory == nullptr)
+            continue;
+        for (int i = 0; i < factory->GetCount(); ++i)
+        {
+            Zephal::SkinEngine::ISkinCollectionItem* item = factory->GetItem(i);
+            const Zephal::SkinEngine::CSkinModel* itemModel = nullptr;
+            if (auto* ui = dynamic_cast<Zephal::SkinEngine::CSkinUICollectionItem*>(item))
+                itemModel = &ui->GetSkinData().GetModel();
+            else if (auto* built =
+                         dynamic_cast<Zephal::SkinEngine::CSkinModelCollectionItem*>(item))
+                itemModel = &built->GetModel();
+            if (itemModel == nullptr)
+                continue;
+            for (const std::string& object : ObjectNames(itemModel->GetAllObjects()))
+                owners[object].push_back(id);
+        }
+    }
+    return owners;
+}
+
 // Whether a state holds what the live model names: an entry ("c[0].i[1].p=0.5", "c.count=2",
-// an identifier waiting for its item) of objects whose every enclosing collection is persistent.
-// The count of a collection that is not persistent starts again from the skin when the editor
-// reopens, and with it the items it made and their values: that is the skin's own design.
-bool HeldByState(const Zephal::SkinEngine::CSkinModel& model, const std::string& entry)
+// an identifier waiting for its item) of an object whose every enclosing collection is
+// persistent. The count of a collection that is not persistent starts again from the skin when
+// the editor reopens, and with it the items it made and their values: that is the skin's own
+// design. A waiting identifier names an item that is not there: its collections are read from
+// the identifier ("c[5].p" of "c").
+bool HeldByState(const Zephal::SkinEngine::CSkinModel& model,
+                 const std::map<std::string, std::vector<std::string>>& owners,
+                 const std::string& entry)
 {
     std::string id = entry.substr(0, entry.find('='));
     const std::string count = ".count";
     if (id.size() > count.size() && id.compare(id.size() - count.size(), count.size(), count) == 0)
-        id += "[";
-    for (size_t bracket = id.find('['); bracket != std::string::npos;
-         bracket = id.find('[', bracket + 1))
     {
-        std::string collection = id.substr(0, bracket);
-        if (collection.size() > count.size() &&
-            collection.compare(collection.size() - count.size(), count.size(), count) == 0)
-            collection.erase(collection.size() - count.size());
-        if (model.GetPersistentObjects().Find(collection.c_str()) == nullptr)
+        id.erase(id.size() - count.size());
+        if (model.GetPersistentObjects().Find(id.c_str()) == nullptr)
             return false;
     }
+    auto found = owners.find(id);
+    if (found != owners.end())
+    {
+        for (const std::string& collection : found->second)
+            if (model.GetPersistentObjects().Find(collection.c_str()) == nullptr)
+                return false;
+        return true;
+    }
+    for (size_t bracket = id.find('['); bracket != std::string::npos;
+         bracket = id.find('[', bracket + 1))
+        if (model.GetPersistentObjects().Find(id.substr(0, bracket).c_str()) == nullptr)
+            return false;
     return true;
 }
 
@@ -319,11 +378,12 @@ Zephal::SkinEngine::SLiveModel LiveModel(Fuzz::CFuzzEditor& editor)
     const Zephal::SkinEngine::CSkinModel& model =
         editor.Editor().GetSkinWindow().GetSkinData().GetModel();
     Zephal::SkinEngine::SLiveModel live = Zephal::SkinEngine::ReadLiveModel(model);
+    const auto owners = ItemObjectOwners(model);
     for (std::vector<std::string>* entries : {&live.values, &live.waiting})
     {
         entries->erase(std::remove_if(entries->begin(), entries->end(),
                                       [&](const std::string& entry)
-                                      { return !HeldByState(model, entry); }),
+                                      { return !HeldByState(model, owners, entry); }),
                        entries->end());
     }
     return live;
@@ -342,10 +402,15 @@ void CompareLiveModels(const Zephal::SkinEngine::SLiveModel& before, Fuzz::CFuzz
     __builtin_trap();
 }
 
-void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
+// The instance's state saved and restored into the open editor (or into the instance while the
+// editor is closed): saved again, it holds what it held, and the live model shows what it
+// showed. Answers the state saved. Made at every "state" and "restore" step and at the end, so
+// that a value a save dropped is found before a later save and load hides it.
+std::string CheckRestore(Fuzz::CFuzzEditor& editor, bool open)
 {
-    const bool loaded = editor.Editor().GetSkinWindow().IsLoaded();
-    const Zephal::SkinEngine::SLiveModel before = LiveModel(editor);
+    const bool loaded = open && editor.Editor().GetSkinWindow().IsLoaded();
+    const Zephal::SkinEngine::SLiveModel before =
+        loaded ? LiveModel(editor) : Zephal::SkinEngine::SLiveModel();
     const std::string saved = editor.StateText();
     if (!editor.LoadStateText(saved))
     {
@@ -357,6 +422,15 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     CompareStates(saved, editor.StateText(), "restored");
     if (loaded && editor.Editor().GetSkinWindow().IsLoaded())
         CompareLiveModels(before, editor, "restored");
+    return saved;
+}
+
+void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
+{
+    const bool loaded = open && editor.Editor().GetSkinWindow().IsLoaded();
+    const Zephal::SkinEngine::SLiveModel before =
+        loaded ? LiveModel(editor) : Zephal::SkinEngine::SLiveModel();
+    const std::string saved = CheckRestore(editor, open);
     QueueAnswers(editor);
     if (open)
         editor.Editor().Close();
@@ -379,9 +453,9 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     }
 }
 
-// The places of the skin's widgets in the window's content (top-left origin): the centre of
-// every shown native view inside the editor, then of every light widget of the loaded skin
-// (the items' widgets too), parents before children.
+// The places of the skin's widgets in the window's content (top-left origin): the rectangle of
+// every shown native view inside the editor, then of every light widget of the loaded skin (the
+// items' widgets too), parents before children.
 class CPlaces
 {
 public:
@@ -398,53 +472,76 @@ public:
                 Collect(widget);
     }
 
-    size_t GetCount() const { return m_Centres.size(); }
-    // The centre of the place (of the window when there is none).
-    void Centre(const std::string& index, double& x, double& y) const
+    size_t GetCount() const { return m_Places.size(); }
+    // The point of a place word: "W" is the centre of place W (of the window when there is
+    // none), "W@PX,PY" the point PX and PY percent of its width and height from its top-left
+    // corner (so that a step can act on a slider's end or a knob's edge; -100 to 200).
+    void Point(const std::string& word, double& x, double& y) const
     {
-        if (m_Centres.empty())
+        SPlace place;
+        if (m_Places.empty())
         {
             const Zephal::Core::C2DSize size = m_Editor.Editor().GetSize();
-            x = size.width / 2.0;
-            y = size.height / 2.0;
-            return;
+            place.width = size.width;
+            place.height = size.height;
         }
-        const long count = static_cast<long>(m_Centres.size());
-        const long at = ((std::strtol(index.c_str(), nullptr, 10) % count) + count) % count;
-        x = m_Centres[at].first;
-        y = m_Centres[at].second;
+        else
+        {
+            const long count = static_cast<long>(m_Places.size());
+            const long at = ((std::strtol(word.c_str(), nullptr, 10) % count) + count) % count;
+            place = m_Places[at];
+        }
+        double fx = 50, fy = 50;
+        const size_t offset = word.find('@');
+        if (offset != std::string::npos)
+        {
+            char* end = nullptr;
+            fx = std::strtol(word.c_str() + offset + 1, &end, 10);
+            fy = end != nullptr && *end == ',' ? std::strtol(end + 1, nullptr, 10) : 50;
+            fx = std::min(std::max(fx, -100.0), 200.0);
+            fy = std::min(std::max(fy, -100.0), 200.0);
+        }
+        x = place.left + place.width * fx / 100.0;
+        y = place.top + place.height * fy / 100.0;
     }
 
 private:
     static const size_t kMaxPlaces = 4096;
 
-    // A point of the window's base coordinates in the content (top-left origin).
-    void Add(const Platform::Kit::NSPoint& base)
+    struct SPlace
     {
-        m_Centres.emplace_back(base.x, m_Editor.Window()->GetContentSize().height - 1 - base.y);
+        double left = 0, top = 0, width = 0, height = 0;
+    };
+
+    // A rectangle of the window's base coordinates in the content (top-left origin).
+    void Add(const Platform::Kit::NSRect& base)
+    {
+        SPlace place;
+        place.left = base.origin.x;
+        place.top =
+            m_Editor.Window()->GetContentSize().height - 1 - base.origin.y - base.size.height;
+        place.width = base.size.width;
+        place.height = base.size.height;
+        m_Places.push_back(place);
     }
 
     void CollectView(Platform::Kit::CNSView* view)
     {
-        if (view == nullptr || view->IsHidden() || m_Centres.size() >= kMaxPlaces)
+        if (view == nullptr || view->IsHidden() || m_Places.size() >= kMaxPlaces)
             return;
-        const Platform::Kit::NSRect rect = view->ConvertRectToBase(view->GetBounds());
-        Add(Platform::Kit::NSMakePoint(rect.origin.x + rect.size.width / 2,
-                                       rect.origin.y + rect.size.height / 2));
+        Add(view->ConvertRectToBase(view->GetBounds()));
         for (Platform::Kit::CNSView* sub : view->GetSubviewList())
             CollectView(sub);
     }
 
     void Collect(Zephal::GUI::ILightWidget* widget)
     {
-        if (widget == nullptr || m_Centres.size() >= kMaxPlaces)
+        if (widget == nullptr || m_Places.size() >= kMaxPlaces)
             return;
-        // The centre in the native widget that hosts the tree, then in the window's base
+        // The rectangle in the native widget that hosts the tree, then in the window's base
         // coordinates through that widget's view, then in the content (top-left origin).
         const Zephal::Core::C2DPoint at = widget->GetPositionInSystemParent();
         const Zephal::Core::C2DSize size = widget->GetSize();
-        double x = at.x + size.width / 2.0;
-        double y = at.y + size.height / 2.0;
         Zephal::GUI::ILightWidget* top = widget;
         while (top->GetParent() != nullptr)
             top = top->GetParent();
@@ -452,12 +549,21 @@ private:
         auto* view = host != nullptr ? static_cast<Platform::Kit::CNSView*>(host->GetSystemHandle())
                                      : nullptr;
         if (view == nullptr || view->GetWindow() != m_Editor.Window())
-            m_Centres.emplace_back(x, y);
+        {
+            SPlace place;
+            place.left = at.x;
+            place.top = at.y;
+            place.width = size.width;
+            place.height = size.height;
+            m_Places.push_back(place);
+        }
         else
         {
+            double y = at.y;
             if (!view->IsFlipped())
-                y = view->GetBounds().size.height - y;
-            Add(view->ConvertToBase(Platform::Kit::NSMakePoint(x, y)));
+                y = view->GetBounds().size.height - at.y - size.height;
+            Add(view->ConvertRectToBase(
+                Platform::Kit::NSMakeRect(at.x, y, size.width, size.height)));
         }
         std::unique_ptr<Zephal::Containers::I2WaysIterator<Zephal::GUI::ILightWidget>> children(
             widget->CreateChildIterator());
@@ -468,7 +574,7 @@ private:
     }
 
     Fuzz::CFuzzEditor& m_Editor;
-    std::vector<std::pair<double, double>> m_Centres;
+    std::vector<SPlace> m_Places;
 };
 
 // Audio through the core as the host adapter sends it: the host's input values to the filter,
@@ -571,7 +677,7 @@ std::vector<SStep> Steps(const std::string& script)
     {
         SStep step;
         size_t at = 0;
-        while (step.words.size() < 4)
+        while (step.words.size() < 5)
         {
             const size_t begin = line.find_first_not_of(" \t\r", at);
             if (begin == std::string::npos)
@@ -651,6 +757,27 @@ struct SRun
     std::vector<int> menu;
     int panel = -1;
     std::map<std::string, float> traced;
+    // The undo oracle's record (NoteHistory): the live model after the last undoable step (or
+    // the editor's opening), the models an undo and a redo must bring back (last first),
+    // whether the record still follows the history (not after a skin load), the skin loads
+    // counted by the skin window's loaded event and as last seen.
+    Zephal::SkinEngine::SLiveModel undone;
+    std::vector<Zephal::SkinEngine::SLiveModel> undos;
+    std::vector<Zephal::SkinEngine::SLiveModel> redos;
+    bool following = false;
+    int skinLoads = 0;
+    int skinLoadsSeen = 0;
+};
+
+// Counts the loads of the editor's skin (the skin window's loaded event).
+class CLoadCounter : public Zephal::Core::ICommand
+{
+public:
+    explicit CLoadCounter(int& loads) : m_Loads(loads) {}
+    void Execute() override { ++m_Loads; }
+
+private:
+    int& m_Loads;
 };
 
 // How the next settings dialog is worked before it is closed: the tab it shows, whether a
@@ -715,7 +842,10 @@ void QueueAnswers(Fuzz::CFuzzEditor& editor, const std::vector<int>& menu,
                   const Platform::Kit::SPanelScript* panel)
 {
     const int kAnswers = 8;
+    // The pasteboard is the user's, not an answer: what a step copied a later one pastes.
+    const std::string pasteboard = Platform::Kit::Scripts::GetPasteboardString();
     Platform::Kit::Scripts::ResetScripts();
+    Platform::Kit::Scripts::SetPasteboardString(pasteboard);
     ModalPlan() = SModalPlan();
     Platform::Kit::CKitDriver& driver = editor.Driver();
     if (!menu.empty())
@@ -780,6 +910,12 @@ void CheckDomains(Fuzz::CFuzzEditor& editor, const std::string& step)
 std::string Word(const SStep& step, size_t index)
 {
     return index < step.words.size() ? step.words[index] : std::string();
+}
+
+// The mouse button of a step's modifier letters: r the right one, else the left.
+int Button(const std::string& letters)
+{
+    return letters.find('r') != std::string::npos ? 1 : 0;
 }
 
 // Modifier keys named by letters: s Shift, c Control, a Option (Alt), m Command.
@@ -847,11 +983,11 @@ void PressKey(Fuzz::CFuzzEditor& editor, const std::string& characters, unsigned
     editor.Driver().KeyUp(editor.Window(), characters, modifiers);
 }
 
-// The centre of the widget place a user step names, moved by its offsets when it has them.
-void Place(SRun& run, const std::string& index, double& x, double& y)
+// The point of the widget place a user step names (CPlaces::Point).
+void Place(SRun& run, const std::string& word, double& x, double& y)
 {
     const CPlaces places(run.editor);
-    places.Centre(index, x, y);
+    places.Point(word, x, y);
     if (Tracing())
         std::fprintf(stderr, "  at %.1f, %.1f (%zu places)\n", x, y, places.GetCount());
 }
@@ -997,36 +1133,45 @@ bool StepModifiedClick(SRun& run, const SStep& step)
     return true;
 }
 
+// A double click, with modifier keys and the right button when the letters say so.
 bool StepDoubleClick(SRun& run, const SStep& step)
 {
     double x = 0, y = 0;
     Place(run, Word(step, 1), x, y);
-    run.editor.Driver().Click(run.editor.Window(), x, y, 0, 0, 1);
-    run.editor.Driver().Click(run.editor.Window(), x, y, 0, 0, 2);
+    const int button = Button(Word(step, 2));
+    const unsigned long modifiers = Modifiers(Word(step, 2));
+    run.editor.Driver().Click(run.editor.Window(), x, y, button, modifiers, 1);
+    run.editor.Driver().Click(run.editor.Window(), x, y, button, modifiers, 2);
     return true;
 }
 
+// A drag with modifier keys held throughout (a Shift fine drag, a Ctrl+drag) and the right
+// button when the letters say so.
 bool StepDrag(SRun& run, const SStep& step)
 {
     double x = 0, y = 0;
     Place(run, Word(step, 1), x, y);
     const int dx = ParseInt(Word(step, 2), -kMaxOffset, kMaxOffset);
     const int dy = ParseInt(Word(step, 3), -kMaxOffset, kMaxOffset);
+    const int button = Button(Word(step, 4));
+    const unsigned long modifiers = Modifiers(Word(step, 4));
     Platform::Kit::CKitDriver& driver = run.editor.Driver();
     Platform::Kit::CNSWindow* window = run.editor.Window();
-    driver.MouseDown(window, x, y);
+    driver.MouseDown(window, x, y, button, modifiers);
     for (int i = 1; i <= 4; ++i)
-        driver.MouseDragged(window, x + dx * i / 4.0, y + dy * i / 4.0);
-    driver.MouseUp(window, x + dx, y + dy);
+        driver.MouseDragged(window, x + dx * i / 4.0, y + dy * i / 4.0, button, modifiers);
+    driver.MouseUp(window, x + dx, y + dy, button, modifiers);
     return true;
 }
 
+// A wheel turn, with modifier keys (Shift+wheel).
 bool StepWheel(SRun& run, const SStep& step)
 {
     double x = 0, y = 0;
     Place(run, Word(step, 1), x, y);
     run.editor.Driver().ScrollWheel(run.editor.Window(), x, y, 0,
-                                    ParseInt(Word(step, 2), -kMaxWheel, kMaxWheel));
+                                    ParseInt(Word(step, 2), -kMaxWheel, kMaxWheel),
+                                    Modifiers(Word(step, 3)));
     return true;
 }
 
@@ -1190,12 +1335,13 @@ bool StepReload(SRun& run, const SStep&)
     return true;
 }
 
+// The state saved and loaded back, as a host saves and reloads a project's state: checked
+// (CheckRestore).
 bool StepState(SRun& run, const SStep&)
 {
-    const std::string state = run.editor.StateText();
+    const std::string state = CheckRestore(run.editor, run.open);
     if (Tracing())
         std::fprintf(stderr, "state of %zu bytes:\n%s\n", state.size(), state.c_str());
-    run.editor.LoadStateText(state);
     return true;
 }
 
@@ -1204,7 +1350,8 @@ bool StepState(SRun& run, const SStep&)
 // an item or an object that does not exist). A state without that entry is loaded unchanged.
 bool StepRestore(SRun& run, const SStep& step)
 {
-    std::string state = run.editor.StateText();
+    // The state before the edit comes back whole first (CheckRestore).
+    std::string state = CheckRestore(run.editor, run.open);
     const std::string name = "<name>" + Word(step, 1) + "</name>";
     const size_t at = state.find(name);
     if (at != std::string::npos)
@@ -1292,6 +1439,67 @@ const std::map<std::string, SStepKind>& StepKinds()
     return kinds;
 }
 
+bool SameLiveModels(const Zephal::SkinEngine::SLiveModel& a,
+                    const Zephal::SkinEngine::SLiveModel& b)
+{
+    return a.values == b.values && a.waiting == b.waiting;
+}
+
+// The oracle of undo: a user step that changes what a state holds (the live model, LiveModel)
+// is an undoable step; after "plugin undo" the live model is the one before the last undoable
+// step, after "plugin redo" the one after the step it redoes. Changes made by the host, the
+// audio or a restored state are no steps: the history's snapshots are taken by the user's
+// steps, so the model before a step is the one after the step before it (or the editor's
+// opening, which records the live state). The record starts when the editor opens on the
+// input's skin; a skin loaded since (a reload, a preset that names a skin), a closed editor or
+// an undo the record does not hold ends it for the input.
+void NoteHistory(SRun& run, const SStepKind& kind, const std::string& name,
+                 const std::string& undoOrRedo)
+{
+    const bool loaded = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
+    if (!loaded || run.skinLoads != run.skinLoadsSeen)
+        run.following = false;
+    run.skinLoadsSeen = run.skinLoads;
+    if (!run.following)
+        return;
+    const Zephal::SkinEngine::SLiveModel live = LiveModel(run.editor);
+    if (undoOrRedo.empty())
+    {
+        if (kind.user && !SameLiveModels(live, run.undone))
+        {
+            run.undos.push_back(run.undone);
+            run.redos.clear();
+        }
+        if (kind.user || name == "open")
+            run.undone = live;
+        return;
+    }
+    std::vector<Zephal::SkinEngine::SLiveModel>& from =
+        undoOrRedo == "undo" ? run.undos : run.redos;
+    std::vector<Zephal::SkinEngine::SLiveModel>& to = undoOrRedo == "undo" ? run.redos : run.undos;
+    if (from.empty())
+    {
+        // Nothing to undo as the record has it, and the model is not the same: the record
+        // cannot say what the history holds.
+        if (!SameLiveModels(live, run.undone))
+            run.following = false;
+        return;
+    }
+    const std::string difference = Zephal::SkinEngine::CompareLiveModels(from.back(), live);
+    if (!difference.empty())
+    {
+        std::fprintf(stderr,
+                     "skin script: after \"plugin %s\", the live model is not the one before "
+                     "the step it %s:\n%s",
+                     undoOrRedo.c_str(), undoOrRedo == "undo" ? "undid" : "redid",
+                     difference.c_str());
+        __builtin_trap();
+    }
+    to.push_back(run.undone);
+    run.undone = from.back();
+    from.pop_back();
+}
+
 // Runs one step: its answers queued, the step, and for a step that ran the checks.
 void RunStep(SRun& run, const SStep& step)
 {
@@ -1331,16 +1539,40 @@ void RunStep(SRun& run, const SStep& step)
         TraceKit(run.editor);
     }
     CheckDomains(run.editor, name);
+    const bool undoOrRedo =
+        name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo");
+    NoteHistory(run, kind, name, undoOrRedo ? Word(step, 1) : std::string());
 }
 
-// The input's parts: the skin, the model file when it has one, the script's steps.
+// The input's parts: the skin, the model file and the global settings file when it has them,
+// the script's steps.
 struct SInput
 {
     std::string skin;
     std::string model;
     bool hasModel = false;
+    std::string global;
+    bool hasGlobal = false;
     std::vector<SStep> steps;
 };
+
+// Takes the section after a separator line out of the head (up to the next section).
+bool TakeSection(std::string& head, const char* separator, size_t length, std::string& section)
+{
+    const size_t at = head.find(separator);
+    if (at == std::string::npos)
+        return false;
+    size_t end = std::string::npos;
+    for (const char* other : {kModelSeparator, kGlobalSeparator})
+    {
+        const size_t next = head.find(other, at + length);
+        if (other != separator && next != std::string::npos)
+            end = std::min(end, next);
+    }
+    section = head.substr(at + length, end == std::string::npos ? end : end - at - length);
+    head.erase(at, end == std::string::npos ? end : end - at);
+    return true;
+}
 
 SInput ReadInput(const uint8_t* data, size_t size)
 {
@@ -1350,13 +1582,10 @@ SInput ReadInput(const uint8_t* data, size_t size)
     while (split != std::string::npos && split > 0 && input[split - 1] != '\n')
         split = input.find(kSeparator, split + 1);
     parts.skin = input.substr(0, split);
-    const size_t modelAt = parts.skin.find(kModelSeparator);
-    parts.hasModel = modelAt != std::string::npos;
-    if (parts.hasModel)
-    {
-        parts.model = parts.skin.substr(modelAt + sizeof(kModelSeparator) - 1);
-        parts.skin.erase(modelAt);
-    }
+    parts.hasModel =
+        TakeSection(parts.skin, kModelSeparator, sizeof(kModelSeparator) - 1, parts.model);
+    parts.hasGlobal =
+        TakeSection(parts.skin, kGlobalSeparator, sizeof(kGlobalSeparator) - 1, parts.global);
     if (split != std::string::npos)
         parts.steps = Steps(input.substr(split + sizeof(kSeparator) - 1));
     return parts;
@@ -1370,17 +1599,22 @@ bool ScriptIsStereo(const std::vector<SStep>& steps)
 }
 
 // The input's skin loaded into a new instance's editor, with every answer queued.
-void Start(SRun& run, const SInput& input)
+void Start(SRun& run, const SInput& input, CLoadCounter& loads)
 {
     // The same start for every input: a new instance, its editor open on the resting skin.
     run.editor.Renew(kRestingSkin, input.hasModel ? &input.model : nullptr,
-                     ScriptIsStereo(input.steps));
+                     ScriptIsStereo(input.steps), input.hasGlobal ? &input.global : nullptr);
     run.renderer.Start();
     DeclareNamed(run.editor, input.steps);
     Fuzz::CTempFolder::WriteFile("data/Skins/default.xml", input.skin.data(), input.skin.size());
     Platform::Kit::ClearFaults();
     QueueAnswers(run.editor);
-    run.editor.Editor().LoadSkin();
+    // The editor opens on the input's skin as a host opens it: the undo history's current step
+    // is then that skin's state (a skin loaded into the open editor records none).
+    run.editor.Editor().Close();
+    run.editor.Settle();
+    run.open = run.editor.Reopen();
+    run.editor.Editor().GetSkinWindow().GetLoadedEvents().AddListener(loads);
     run.editor.Settle();
     if (Tracing())
     {
@@ -1390,6 +1624,10 @@ void Start(SRun& run, const SInput& input)
             std::fprintf(stderr, "  report: %s\n", entry.second.c_str());
     }
     CheckDomains(run.editor, "load");
+    run.following = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
+    run.skinLoadsSeen = run.skinLoads;
+    if (run.following)
+        run.undone = LiveModel(run.editor);
 }
 
 } // namespace
@@ -1402,11 +1640,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SInput input = ReadInput(data, size);
     CRenderer renderer(editor);
     SRun run(editor, renderer);
-    Start(run, input);
+    CLoadCounter loads(run.skinLoads);
+    Start(run, input, loads);
     for (const SStep& step : input.steps)
         RunStep(run, step);
     editor.Settle();
     CheckDomains(editor, "the end");
     CheckStateRoundTrip(editor, run.open);
+    // What the input made goes inside it (libFuzzer runs an input again to look for leaks
+    // when it ends with more allocated than freed).
+    editor.Editor().GetSkinWindow().GetLoadedEvents().RemoveListener(&loads);
+    editor.Release();
     return 0;
 }

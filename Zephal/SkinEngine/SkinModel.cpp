@@ -293,13 +293,22 @@ OuterFirst(const std::vector<CSkinModel::CState::CollectionCountState>& items)
 
 bool CSkinModel::CCollectionCountState::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    bool written = true;
     if (m_IsCount)
     {
-        return Serialization::TSerializableNamedValue<int>::Serialize(stream);
+        written = Serialization::TSerializableNamedValue<int>::Serialize(stream);
     }
-    const bool nameWritten = stream.WriteString("name", GetName());
-    const bool valueWritten = stream.WriteString("value", m_Text.c_str());
-    return nameWritten && valueWritten;
+    else
+    {
+        const bool nameWritten = stream.WriteString("name", GetName());
+        const bool valueWritten = stream.WriteString("value", m_Text.c_str());
+        written = nameWritten && valueWritten;
+    }
+    if (m_Shown >= 0)
+    {
+        written &= stream.WriteInt("shown", m_Shown);
+    }
+    return written;
 }
 
 bool CSkinModel::CCollectionCountState::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -310,6 +319,8 @@ bool CSkinModel::CCollectionCountState::DeSerialize(const Serialization::IReadDa
         return false;
     }
     SetName(name.GetString());
+    int shown = -1;
+    m_Shown = stream.ReadInt("shown", shown) && Core::Limits::IsValidCount(shown) ? shown : -1;
     // A text document holds every value as text: the text is read, so that "1e3" or "7abc" is
     // no count of 1 or 7. A memory stream holds an int as an int.
     char* text = nullptr;
@@ -424,14 +435,14 @@ void CSkinModel::CState::AddStringState(const char* id, const char* text)
     m_StringStates.emplace_back(id, Core::CCharString(text));
 }
 
-void CSkinModel::CState::AddCollectionCountState(const char* id, int count)
+void CSkinModel::CState::AddCollectionCountState(const char* id, int count, int shown)
 {
-    m_CollectionCountStates.emplace_back(id, count);
+    m_CollectionCountStates.emplace_back(id, count, shown);
 }
 
-void CSkinModel::CState::AddCollectionCountText(const char* id, const char* text)
+void CSkinModel::CState::AddCollectionCountText(const char* id, const char* text, int shown)
 {
-    m_CollectionCountStates.emplace_back(id, text);
+    m_CollectionCountStates.emplace_back(id, text, shown);
 }
 
 namespace
@@ -1412,14 +1423,20 @@ void CSkinModel::CaptureState(CState& state) const
                 }
             }
             id.Append(".count");
+            // A refused stored value goes out again, with the count shown beside it.
             if (refused != nullptr && !refused->isCount)
             {
-                state.AddCollectionCountText(id.GetString(), refused->text.c_str());
+                state.AddCollectionCountText(id.GetString(), refused->text.c_str(),
+                                             collection->GetCount());
+            }
+            else if (refused != nullptr)
+            {
+                state.AddCollectionCountState(id.GetString(), refused->stored,
+                                              collection->GetCount());
             }
             else
             {
-                state.AddCollectionCountState(
-                    id.GetString(), refused != nullptr ? refused->stored : collection->GetCount());
+                state.AddCollectionCountState(id.GetString(), collection->GetCount());
             }
         }
     }
@@ -1493,9 +1510,30 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
         return false;
     }
     const int count = item.GetValue();
+    CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
+    // A refused stored value keeps the collection at the count shown beside it when the state
+    // was captured (an undo or redo, a reopened project: what the editor showed then), where
+    // one build makes it; without one it keeps the count it has.
+    auto show = [&]()
+    {
+        const int shown = item.GetShown();
+        if (shown < 0 || shown == collection->GetCount() ||
+            (built != nullptr && (shown > CSkinCollectionBase::kMaxCount ||
+                                  shown > built->GetMaxCount() || shown < built->GetMinCount())))
+        {
+            return;
+        }
+        const int had = collection->GetCount();
+        collection->SetCount(shown);
+        if (built != nullptr && built->IsLastCountShort())
+        {
+            collection->SetCount(had);
+        }
+    };
     if (!item.IsCount() || !Core::Limits::IsValidCount(count))
     {
         // A stored value that is no count is refused alone: the rest of the state applies.
+        show();
         const std::string text = item.IsCount() ? std::to_string(count) : item.GetText();
         Core::CCharString reason("the stored count '");
         AppendQuotedValue(reason, text.c_str());
@@ -1512,7 +1550,6 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
     }
     // A count within the collection's own range but beyond what one build makes is refused
     // before anything is built.
-    CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
     bool refused =
         built != nullptr && count > CSkinCollectionBase::kMaxCount && built->GetMaxCount() >= count;
     if (!refused)
@@ -1529,6 +1566,7 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
     }
     if (refused)
     {
+        show();
         Core::CCharString reason;
         reason.Format("the stored count %d is more than one build of the skin can make", count);
         RefuseCount(SHeldCount{id.GetString(), count, collection->GetCount(), true, ""}, before,

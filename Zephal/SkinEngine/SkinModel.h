@@ -245,19 +245,24 @@ public:
     // (not a whole number as ReadWholeNumber reads it, or one outside 0 to the stored-items
     // limit) is kept as its text, with a count of 0: applying the state refuses it alone, and
     // writing the item writes the text as it was read. A value written as an int (memory
-    // streams) is read as such.
+    // streams) is read as such. The item of a count the model refused and kept holding also
+    // holds "shown", the count the collection had when the state was captured (what the editor
+    // showed): applying the state refuses the stored value again but gives the collection that
+    // count, so that an undo, a redo or a reopened project shows what was shown then. An item
+    // without it (older states, counts that were taken) is read as before.
     class CCollectionCountState : public Serialization::TSerializableNamedValue<int>
     {
     public:
         CCollectionCountState() : m_IsCount(true) {}
-        CCollectionCountState(const char* id, int count)
-            : Serialization::TSerializableNamedValue<int>(id, count), m_IsCount(true)
+        CCollectionCountState(const char* id, int count, int shown = -1)
+            : Serialization::TSerializableNamedValue<int>(id, count), m_IsCount(true),
+              m_Shown(shown)
         {
         }
         // A stored value that is no count.
-        CCollectionCountState(const char* id, const char* text)
+        CCollectionCountState(const char* id, const char* text, int shown = -1)
             : Serialization::TSerializableNamedValue<int>(id, 0), m_IsCount(false),
-              m_Text(text != nullptr ? text : "")
+              m_Text(text != nullptr ? text : ""), m_Shown(shown)
         {
         }
 
@@ -268,10 +273,13 @@ public:
         bool IsCount() const { return m_IsCount; }
         // The stored text of a value that is no count (empty for a count).
         const std::string& GetText() const { return m_Text; }
+        // The count shown beside a refused stored value, -1 when the item holds none.
+        int GetShown() const { return m_Shown; }
 
     private:
         bool m_IsCount;
         std::string m_Text;
+        int m_Shown = -1;
     };
 
     // The saved state of a model: the values of its persistent writable params, curves and
@@ -314,9 +322,10 @@ public:
         void AddCurveState(const char* id, Math::IFunction* function);
         void AddSurfaceState(const char* id, Math::IBinaryFunction* function);
         void AddStringState(const char* id, const char* text);
-        void AddCollectionCountState(const char* id, int count);
+        // shown: the count the collection showed beside a refused stored value (-1: none).
+        void AddCollectionCountState(const char* id, int count, int shown = -1);
         // A stored count value that is no count, kept as its text.
-        void AddCollectionCountText(const char* id, const char* text);
+        void AddCollectionCountText(const char* id, const char* text, int shown = -1);
         // Room for that many parameter items, so that a large state is not copied as it grows.
         void ReserveParamStates(size_t count) { m_ParamStates.reserve(count); }
         // Puts every list in the order CaptureState writes: outer objects before the objects

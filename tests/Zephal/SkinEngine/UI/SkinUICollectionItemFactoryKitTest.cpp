@@ -323,4 +323,78 @@ TEST_F(SkinUICollectionItemFactoryKitTest, AGestureThatRemovesItsOwnItemIsOneUnd
     }
 }
 
+// What the editor shows is what is saved. A stored count the skin refused ("2.5") is saved
+// again with the count the collection showed beside it; an undo or a redo that brings such a
+// state back shows that count (not the count the collection had when the step was undone), and
+// the state saved then opens on what was shown.
+TEST_F(SkinUICollectionItemFactoryKitTest, AnUndoToARefusedStoredCountShowsTheCountItWasSavedWith)
+{
+    const std::string path = WriteSkin(
+        "<COLUMN><COLLECTION id=\"c\" count=\"3\" max_count=\"8\" persistent=\"true\">"
+        "<COLLECTION id=\"$item_id$.i\" item_name=\"j\" count=\"2\" max_count=\"8\" "
+        "persistent=\"true\"><PARAM id=\"$j$.p\" max=\"1\" persistent=\"true\"/></COLLECTION>"
+        "<PARAM id=\"$item_id$.p\" max=\"1\" persistent=\"true\"/>"
+        "<ROW><PARAM_TEXT param_id=\"$item_id$.p\"/></ROW></COLLECTION>"
+        "<PARAM_TEXT param_id=\"c.count\"/></COLUMN>",
+        "width=\"300\" height=\"200\"");
+    m_Window.reset(new SkinEngine::CGUISkinWindow);
+    Serialization::CIncrementalHistoryManager history(m_Window.get());
+    m_Window->SetHistoryManager(&history);
+    ASSERT_TRUE(Load(path)) << Report();
+    history.PushState(); // the editor opened
+    // What a state saved now opens on: the count the collection shows after a reopening.
+    auto reopened = [&]()
+    {
+        Unload();
+        EXPECT_TRUE(Load(path)) << Report();
+        return Count("c");
+    };
+
+    // A host restores a state whose stored count is no count: refused, the collection keeps 3.
+    Serialization::CMemDataObject stored;
+    SkinEngine::CSkinModel::CState state;
+    state.AddCollectionCountText("c.count", "2.5");
+    stored.WriteInt("version", 2);
+    stored.WriteObject("state", state);
+    m_Window->DeSerialize(stored);
+    ASSERT_EQ(3, Count("c"));
+    // A preset saved and loaded again (a step of the history: the refusal is in it).
+    Serialization::CMemDataObject preset;
+    ASSERT_TRUE(m_Window->Serialize(preset));
+    m_Window->DeSerialize(preset);
+    history.PushState();
+    ASSERT_TRUE(history.CanUndo());
+    // The count set to 5 by an edit, a step of its own.
+    SkinEngine::TICaptureParam* count = Param("c.count");
+    ASSERT_NE(nullptr, count);
+    {
+        Core::CDeferredDestruction::CScope call;
+        count->SetValue(5.0f);
+    }
+    history.PushState();
+    m_Driver.PumpUntilIdle();
+    ASSERT_EQ(5, Count("c"));
+
+    const struct
+    {
+        const char* step;
+        void (Serialization::CIncrementalHistoryManager::*move)();
+        int shown;
+    } steps[] = {
+        {"undo to the preset", &Serialization::CIncrementalHistoryManager::Undo, 3},
+        {"redo to 5", &Serialization::CIncrementalHistoryManager::Redo, 5},
+        {"undo again", &Serialization::CIncrementalHistoryManager::Undo, 3},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        (history.*step.move)();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(step.shown, Count("c")) << "the count shown when the step was recorded";
+        EXPECT_EQ(step.shown, reopened()) << "what is shown is what is saved";
+    }
+    Unload();
+    m_Window->SetHistoryManager(nullptr);
+}
+
 } // namespace
