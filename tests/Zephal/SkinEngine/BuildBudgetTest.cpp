@@ -445,6 +445,66 @@ TEST_F(BuildBudgetModel, AStoredCountThatIsNoCountIsRefusedAloneAndSavedAsStored
     }
 }
 
+// A stored count outside the collection's own range (max_count 8, min_count 2) is held to it,
+// as any value is held to its range, and the load's report says so on the same path as a
+// refused count ("Collection '<id>': <what was wrong> (<what became of it>)"); the count the
+// collection then has is what is saved. A count inside the range reports nothing.
+TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"c\" count=\"3\" min_count=\"2\" max_count=\"8\" "
+                      "persistent=\"true\"><PARAM id=\"$item_id$.p\" max=\"1\" "
+                      "persistent=\"true\"/></COLLECTION>"));
+    const struct
+    {
+        int stored;
+        int count;
+        int32_t type;
+        const char* message; // null: the report says nothing
+    } cases[] = {
+        {9, 8, Core::IMessageLog::kWarning,
+         "Collection 'c': the stored count 9 is more than its max_count 8 (held to it; it has "
+         "8 items)"},
+        {1000, 8, Core::IMessageLog::kWarning,
+         "Collection 'c': the stored count 1000 is more than its max_count 8 (held to it; it "
+         "has 8 items)"},
+        {1, 2, Core::IMessageLog::kWarning,
+         "Collection 'c': the stored count 1 is less than its min_count 2 (held to it; it has "
+         "2 items)"},
+        {8, 8, Core::IMessageLog::kWarning, nullptr},
+        {2, 2, Core::IMessageLog::kWarning, nullptr},
+        {65537, 3, Core::IMessageLog::kError,
+         "Collection 'c': the stored count '65537' is not a whole number from 0 to 65536 "
+         "(refused; it keeps 3 items, and the stored count is saved again)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        Param("c.count")->SetValue(3.0f);
+        ASSERT_EQ(3, Count("c"));
+        m_Log.Clear();
+        CSkinModel::CState stored;
+        stored.AddCollectionCountState("c.count", c.stored);
+        m_Model.ApplyState(stored);
+        EXPECT_EQ(c.count, Count("c"));
+        std::vector<std::string> messages;
+        for (const auto& entry : m_Log)
+            messages.push_back(std::to_string(entry.type) + " " + entry.text.GetString());
+        if (c.message != nullptr)
+            EXPECT_EQ((std::vector<std::string>{std::to_string(c.type) + " " + c.message}),
+                      messages);
+        else
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        if (c.type == Core::IMessageLog::kWarning)
+        {
+            CSkinModel::CState saved;
+            m_Model.CaptureState(saved);
+            for (const auto& item : saved.GetCollectionCountStates())
+                if (std::string("c.count") == item.GetName())
+                    EXPECT_EQ(c.count, item.GetValue()) << "what the collection has is saved";
+        }
+    }
+}
+
 // Formula text costs more per byte than any other text: a build reads at most its budget of
 // it, so thousands of long formulas (each under the length limit) stop the build early.
 TEST_F(BuildBudgetModel, FormulaTextPerBuildStopsTheBuild)

@@ -454,8 +454,9 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCSetsTheMappedParameter)
 }
 
 // A setting's range is a float range of any size: the mapping is computed in double and held
-// to the parameter's range ("Tilt": -10 .. 10), and a value that is not finite is never stored,
-// so the next saved state holds only values the parameter can take back.
+// to the parameter's range ("Tilt": -10 .. 10, written either way round), and a value that is
+// not finite is never stored, so the next saved state holds only values the parameter can take
+// back.
 TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -471,39 +472,43 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
         {-5.0f, 5.0f, 127, 5.0f},         {-5.0f, 5.0f, 0, -5.0f},
         {-inf, inf, 64, unchanged},       {inf, inf, 127, unchanged},
     };
-    for (const auto& c : cases)
-    {
-        std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
-        CTestHostParams host(*core);
-        core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
-        ASSERT_TRUE(core->SetInputParamValue(2, unchanged));
-        IMIDICCSetting& setting = *core->GetMIDIController().GetInputCCSettings().Get(2);
-        setting.SetChannel(0);
-        setting.SetNumber(7);
-        setting.SetMin(c.min);
-        setting.SetMax(c.max);
-        setting.SetCurve(Math::kLinearCurveCode);
-        setting.Enable(true);
-        core->MapInputCC(1, 7, c.value);
-        EXPECT_EQ(c.expected, core->GetInputParamValue(2))
-            << c.min << " " << c.max << " " << c.value;
+    for (const bool maxFirst : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(maxFirst ? "range written maximum first" : "range written minimum first");
+            std::unique_ptr<CAudioPluginInternalsBase> core(
+                NewCore(new CTestFilter(nullptr, maxFirst)));
+            CTestHostParams host(*core);
+            core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+            ASSERT_TRUE(core->SetInputParamValue(2, unchanged));
+            IMIDICCSetting& setting = *core->GetMIDIController().GetInputCCSettings().Get(2);
+            setting.SetChannel(0);
+            setting.SetNumber(7);
+            setting.SetMin(c.min);
+            setting.SetMax(c.max);
+            setting.SetCurve(Math::kLinearCurveCode);
+            setting.Enable(true);
+            core->MapInputCC(1, 7, c.value);
+            EXPECT_EQ(c.expected, core->GetInputParamValue(2))
+                << c.min << " " << c.max << " " << c.value;
 
-        // The saved state brings the same value back.
-        CXmlDataObject document("Preset", 0);
-        ASSERT_TRUE(core->Serialize(document));
-        char* text = nullptr;
-        ASSERT_TRUE(document.SaveToString(text));
-        CXmlDataObject loaded("Preset", 0);
-        ASSERT_TRUE(loaded.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
-        delete[] text;
-        std::unique_ptr<CAudioPluginInternalsBase> other(NewCore(new CTestFilter()));
-        CTestHostParams otherHost(*other);
-        other->ConnectGUI(&otherHost.GetInputs(), &otherHost.GetOutputs());
-        other->DeSerialize(loaded);
-        EXPECT_EQ(c.expected, other->GetInputParamValue(2)) << c.min << " " << c.max;
-        other->DetachGUI();
-        core->DetachGUI();
-    }
+            // The saved state brings the same value back.
+            CXmlDataObject document("Preset", 0);
+            ASSERT_TRUE(core->Serialize(document));
+            char* text = nullptr;
+            ASSERT_TRUE(document.SaveToString(text));
+            CXmlDataObject loaded("Preset", 0);
+            ASSERT_TRUE(loaded.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
+            delete[] text;
+            std::unique_ptr<CAudioPluginInternalsBase> other(
+                NewCore(new CTestFilter(nullptr, maxFirst)));
+            CTestHostParams otherHost(*other);
+            other->ConnectGUI(&otherHost.GetInputs(), &otherHost.GetOutputs());
+            other->DeSerialize(loaded);
+            EXPECT_EQ(c.expected, other->GetInputParamValue(2)) << c.min << " " << c.max;
+            other->DetachGUI();
+            core->DetachGUI();
+        }
 }
 
 // "Size" (0 .. 100) is stepped: whatever sets it, a value between two steps is the step it
