@@ -10,6 +10,7 @@
 
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+#include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"

@@ -453,6 +453,38 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCSetsTheMappedParameter)
     core->DetachGUI();
 }
 
+// A stored state is read only when it is an instance state document: root "Preset", and a
+// "version" this core reads when there is one (none and 0 are the oldest kind, 1 the one
+// without automation settings, 2 the current one). Anything else is refused before it is read.
+TEST(AudioPluginStateDocumentTest, OnlyAStateOfAKnownVersionIsAState)
+{
+    const struct
+    {
+        const char* text;
+        bool state;
+    } cases[] = {
+        {"<Preset/>", true},
+        {"<Preset><progName>x</progName></Preset>", true},
+        {"<Preset><version>0</version></Preset>", true},
+        {"<Preset><version>1</version></Preset>", true},
+        {"<Preset><version>2</version><progName>x</progName></Preset>", true},
+        {"<Preset><version>3</version></Preset>", false},
+        {"<Preset><version>-1</version></Preset>", false},
+        {"<Preset><version>two</version></Preset>", false},
+        {"<Preset><version></version></Preset>", false},
+        {"<Other><a>1</a></Other>", false},
+        {"<Other><version>2</version><progName>x</progName></Other>", false},
+        {"<preset/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CXmlDataObject document("Preset", 0);
+        ASSERT_TRUE(document.LoadFromMemory(c.text, static_cast<int>(std::strlen(c.text))));
+        EXPECT_EQ(c.state, CAudioPluginInternalsBase::IsStateDocument(document));
+    }
+}
+
 // A setting's range is a float range of any size: the mapping is computed in double and held
 // to the parameter's range ("Tilt": -10 .. 10, written either way round), and a value that is
 // not finite is never stored, so the next saved state holds only values the parameter can take
