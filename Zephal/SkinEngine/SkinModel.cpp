@@ -1475,8 +1475,9 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
         return true;
     }
     // A count outside the collection's own range (min_count to max_count) is held to it, as
-    // every value is held to its range; the report says so, since the items beyond it and
-    // their values are not made.
+    // every value is held to its range. The stored count is not taken as it was, as a refused
+    // one is not, so the report says so the same way (an error, shown also when a state is
+    // restored into a loaded skin): the items beyond the range and their values are not made.
     CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
     if (built != nullptr)
     {
@@ -1489,7 +1490,7 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
                           count, held);
             Core::CCharString outcome;
             outcome.Format("held to it; it has %d items", held);
-            ReportCount(id.GetString(), reason, outcome, Core::IMessageLog::kWarning);
+            ReportCount(id.GetString(), reason, outcome, Core::IMessageLog::kError);
         }
     }
     if (collection->GetCount() == count)

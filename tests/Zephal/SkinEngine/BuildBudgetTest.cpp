@@ -446,9 +446,9 @@ TEST_F(BuildBudgetModel, AStoredCountThatIsNoCountIsRefusedAloneAndSavedAsStored
 }
 
 // A stored count outside the collection's own range (max_count 8, min_count 2) is held to it,
-// as any value is held to its range, and the load's report says so on the same path as a
-// refused count ("Collection '<id>': <what was wrong> (<what became of it>)"); the count the
-// collection then has is what is saved. A count inside the range reports nothing.
+// as any value is held to its range, and the load's report says so on the same path and at the
+// same level as a refused count ("Collection '<id>': <what was wrong> (<what became of it>)");
+// the count the collection then has is what is saved. A count inside the range reports nothing.
 TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported)
 {
     ASSERT_TRUE(Build("<COLLECTION id=\"c\" count=\"3\" min_count=\"2\" max_count=\"8\" "
@@ -458,23 +458,27 @@ TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported
     {
         int stored;
         int count;
-        int32_t type;
-        const char* message; // null: the report says nothing
+        const char* error; // null: the report says nothing
+        int saved;
     } cases[] = {
-        {9, 8, Core::IMessageLog::kWarning,
-         "Collection 'c': the stored count 9 is more than its max_count 8 (held to it; it has "
-         "8 items)"},
-        {1000, 8, Core::IMessageLog::kWarning,
-         "Collection 'c': the stored count 1000 is more than its max_count 8 (held to it; it "
-         "has 8 items)"},
-        {1, 2, Core::IMessageLog::kWarning,
-         "Collection 'c': the stored count 1 is less than its min_count 2 (held to it; it has "
-         "2 items)"},
-        {8, 8, Core::IMessageLog::kWarning, nullptr},
-        {2, 2, Core::IMessageLog::kWarning, nullptr},
-        {65537, 3, Core::IMessageLog::kError,
+        {9, 8,
+         "Collection 'c': the stored count 9 is more than its max_count 8 (held to it; it has 8 "
+         "items)",
+         8},
+        {1000, 8,
+         "Collection 'c': the stored count 1000 is more than its max_count 8 (held to it; it has "
+         "8 items)",
+         8},
+        {1, 2,
+         "Collection 'c': the stored count 1 is less than its min_count 2 (held to it; it has 2 "
+         "items)",
+         2},
+        {8, 8, nullptr, 8},
+        {2, 2, nullptr, 2},
+        {65537, 3,
          "Collection 'c': the stored count '65537' is not a whole number from 0 to 65536 "
-         "(refused; it keeps 3 items, and the stored count is saved again)"},
+         "(refused; it keeps 3 items, and the stored count is saved again)",
+         -1},
     };
     for (const auto& c : cases)
     {
@@ -486,21 +490,18 @@ TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported
         stored.AddCollectionCountState("c.count", c.stored);
         m_Model.ApplyState(stored);
         EXPECT_EQ(c.count, Count("c"));
-        std::vector<std::string> messages;
-        for (const auto& entry : m_Log)
-            messages.push_back(std::to_string(entry.type) + " " + entry.text.GetString());
-        if (c.message != nullptr)
-            EXPECT_EQ((std::vector<std::string>{std::to_string(c.type) + " " + c.message}),
-                      messages);
-        else
-            EXPECT_TRUE(messages.empty()) << messages.front();
-        if (c.type == Core::IMessageLog::kWarning)
+        EXPECT_EQ(c.error != nullptr ? std::vector<std::string>{c.error}
+                                     : std::vector<std::string>{},
+                  ErrorsOf(m_Log));
+        EXPECT_EQ(m_Log.GetMessagesCount(), static_cast<int>(ErrorsOf(m_Log).size()))
+            << "nothing else is said";
+        if (c.saved >= 0)
         {
             CSkinModel::CState saved;
             m_Model.CaptureState(saved);
             for (const auto& item : saved.GetCollectionCountStates())
                 if (std::string("c.count") == item.GetName())
-                    EXPECT_EQ(c.count, item.GetValue()) << "what the collection has is saved";
+                    EXPECT_EQ(c.saved, item.GetValue()) << "what the collection has is saved";
         }
     }
 }
