@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -1191,11 +1192,23 @@ void SetUpInstances(SRun& run)
             }
             if (set.second.compare(0, 4, "raw:") == 0)
             {
+                // A decimal number and nothing else: no digits at all (raw:) is no value.
+                const char* digits = set.second.c_str() + 4;
+                const char* first = digits[0] == '-' ? digits + 1 : digits;
                 char* end = nullptr;
-                long long raw = std::strtoll(set.second.c_str() + 4, &end, 10);
-                status = (*end != '\0' || raw < INT32_MIN || raw > INT32_MAX)
-                             ? PlugSDK_ErrBadArgument
-                             : PlugSDK_NoError;
+                const long long raw = std::strtoll(digits, &end, 10);
+                const bool whole = std::isdigit(static_cast<unsigned char>(*first)) && *end == '\0';
+                if (!whole || raw < INT32_MIN || raw > INT32_MAX)
+                {
+                    std::fprintf(stderr,
+                                 "plughost: [%d] %s cannot read \"%s\": raw: takes a whole "
+                                 "number from %d to %d\n",
+                                 s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
+                                 INT32_MIN, INT32_MAX);
+                    exitCode = 1;
+                    continue;
+                }
+                status = PlugSDK_NoError;
                 value = static_cast<int32_t>(raw);
             }
             else

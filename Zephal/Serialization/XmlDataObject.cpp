@@ -726,6 +726,11 @@ bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& object) cons
     return object.DeSerialize(nested);
 }
 
+const char* CXmlBaseDataObject::GetElementName() const
+{
+    return m_Element != nullptr ? m_Element->Value() : nullptr;
+}
+
 bool CXmlBaseDataObject::HasKey(const char* name) const
 {
     if (!IsUsable() || !name)

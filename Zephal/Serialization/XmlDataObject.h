@@ -73,6 +73,9 @@ public:
     ~CXmlBaseDataObject() override;
 
     virtual bool HasKey(const char* name) const;
+    // The name of the element the stream works on (a loaded document's root element), or
+    // null without one.
+    const char* GetElementName() const;
 
     // Every nested object of this stream in one pass, in document order: the visitor gets the
     // key (mode 1: the "name" attribute; a child without one is skipped) and a stream over the

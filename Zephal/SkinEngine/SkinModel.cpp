@@ -1482,19 +1482,27 @@ void CSkinModel::RefuseCount(const SHeldCount& refusal, const std::vector<SHeldC
             return; // already told when the state before was applied
         }
     }
+    Core::CCharString outcome;
+    outcome.Format("refused; it keeps %d items, and the stored count is saved again", refusal.kept);
+    ReportCount(refusal.id, reason, outcome, Core::IMessageLog::kError);
+}
+
+void CSkinModel::ReportCount(const std::string& id, const Core::CCharString& reason,
+                             const Core::CCharString& outcome, int severity)
+{
     Core::IMessageLog* log = m_AllObjects.GetMessageLog();
     if (log == nullptr)
     {
         return;
     }
     Core::CCharString message("Collection '");
-    AppendQuotedValue(message, refusal.id.c_str());
+    AppendQuotedValue(message, id.c_str());
     message.Append("': ");
     message.AppendString(reason);
-    Core::CCharString rest;
-    rest.Format(" (refused; it keeps %d items, and the stored count is saved again)", refusal.kept);
-    message.AppendString(rest);
-    log->AddMessage(Core::IMessageLog::kError, message.GetString(), 0);
+    message.Append(" (");
+    message.AppendString(outcome);
+    message.Append(")");
+    log->AddMessage(severity, message.GetString(), 0);
 }
 
 bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
@@ -1543,6 +1551,25 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
         RefuseCount(SHeldCount{id.GetString(), 0, collection->GetCount(), false, text}, before,
                     reason);
         return true;
+    }
+    // A count outside the collection's own range (min_count to max_count) is held to it, as
+    // every value is held to its range. The stored count is not taken as it was, as a refused
+    // one is not, so the report says so the same way (an error, shown also when a state is
+    // restored into a loaded skin): the items beyond the range and their values are not made.
+    CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
+    if (built != nullptr)
+    {
+        const int held = std::min(std::max(count, built->GetMinCount()), built->GetMaxCount());
+        if (held != count)
+        {
+            Core::CCharString reason;
+            reason.Format(held < count ? "the stored count %d is more than its max_count %d"
+                                       : "the stored count %d is less than its min_count %d",
+                          count, held);
+            Core::CCharString outcome;
+            outcome.Format("held to it; it has %d items", held);
+            ReportCount(id.GetString(), reason, outcome, Core::IMessageLog::kError);
+        }
     }
     if (collection->GetCount() == count)
     {

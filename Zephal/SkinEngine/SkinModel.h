@@ -585,6 +585,10 @@ private:
     // with the stored count) unless the state applied before held the same refusal.
     void RefuseCount(const SHeldCount& refusal, const std::vector<SHeldCount>& before,
                      const Core::CCharString& reason);
+    // The load report's one line about a stored count of a collection: "Collection 'id': "
+    // reason " (" outcome ")", at the given severity.
+    void ReportCount(const std::string& id, const Core::CCharString& reason,
+                     const Core::CCharString& outcome, int severity);
     void ResetUnmentioned(const CState& state);
     // Sets the stored values (with retry, only those missing names) and leaves in missing the
     // values whose objects are not there.

@@ -12,7 +12,9 @@
 #include "Zephal/SkinEngine/BuildBudget.h"
 #include "Zephal/SkinEngine/ConnectCommand.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace Zephal
@@ -65,13 +67,22 @@ bool CSkinModelFactory::ReadParamInfo(CParamInfo& info, const IConstNamedAttribu
         separators += *c == ';' ? 1 : 0;
     }
     const float count = static_cast<float>(separators);
-    if (attributes.GetValue(maxName.c_str()) != nullptr && count != info.GetMax() - info.GetMin())
+    // The list starts at the lower end of the range, whichever end is written first (without a
+    // maximum, at the minimum), and the record is written lower end first: an enumeration
+    // written maximum first is the same enumeration, its first name on the lower end.
+    const bool maxRead = !std::isnan(Containers::GetFloatAttribute(
+        attributes, maxName.c_str(), std::numeric_limits<float>::quiet_NaN()));
+    const float low =
+        maxRead ? static_cast<float>(DataModel::Objects::GetLowerEnd(info)) : info.GetMin();
+    if (attributes.GetValue(maxName.c_str()) != nullptr &&
+        count != std::fabs(info.GetMax() - info.GetMin()))
     {
         AddMessage(IMessageLog::kWarning,
                    "the number of values in the enumeration list is different from specified "
                    "min/max range");
     }
-    info.SetMax(info.GetMin() + count);
+    info.SetMin(low);
+    info.SetMax(low + count);
 
     DataModel::Objects::CParamTextEnumValueBuilderString* texts =
         new DataModel::Objects::CParamTextEnumValueBuilderString(info);

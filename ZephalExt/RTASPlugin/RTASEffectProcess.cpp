@@ -531,12 +531,13 @@ bool CRTASEffectProcess::ApplyStateChunk(const SFicPlugInChunk* chunk)
     // The text's own terminating NUL is not part of it; any other NUL makes it unreadable.
     if (data[length - 1] == '\0')
         --length;
-    // Either the whole document is read and applied, or nothing changes.
+    // Either the whole document is read and applied, or nothing changes: a well-formed
+    // document of another kind is refused as a damaged one is.
     Zephal::Serialization::CXmlDataObject document(kStateRootName, 0);
-    if (!document.LoadFromMemory(data, length))
+    if (!document.LoadFromMemory(data, length) ||
+        !Zephal::Audio::Plugin::CAudioPluginInternalsBase::IsStateDocument(document))
         return false;
-    m_Core.DeSerialize(document);
-    return true;
+    return m_Core.DeSerialize(document);
 }
 
 int32_t CRTASEffectProcess::ReadStateChunk(uint32_t id, SFicPlugInChunk* chunk)

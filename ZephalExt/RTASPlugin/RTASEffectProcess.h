@@ -52,7 +52,8 @@ constexpr uint32_t kStateChunkID = Platform::HostSDK::MakeFourCharCode("kwtr");
 constexpr const char* kStateChunkName = "Velmora Audio Plugin State";
 constexpr int32_t kStateChunkNumber = -152;
 // Root element of the state document inside the chunk.
-constexpr const char* kStateRootName = "Preset";
+constexpr const char* kStateRootName =
+    Zephal::Audio::Plugin::CAudioPluginInternalsBase::kStateRootName;
 // The master bypass control.
 constexpr uint32_t kBypassControlID = Platform::HostSDK::MakeFourCharCode("bypa");
 // Events the SDK may write into the process's event buffer per block.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
 #include "Zephal/Audio/Plugin/AudioPluginXMLPresets.h"
@@ -420,13 +421,9 @@ int CAudioPluginInternalsBase::MapInputCC(int channel, int number, int value)
         if (!std::isfinite(value))
             continue;
         const DataModel::Objects::IConstParamInfo& info = param->GetInfo();
-        const double low = std::min<double>(info.GetMin(), info.GetMax());
-        const double high = std::max<double>(info.GetMin(), info.GetMax());
         // Held in double first: a value beyond a float would turn infinite on the way.
-        const double held = std::isfinite(low) && std::isfinite(high)
-                                ? std::min(std::max(value, low), high)
-                                : value;
-        const float stored = DataModel::Objects::ToDomain(static_cast<float>(held), info);
+        const float stored = DataModel::Objects::ToDomain(
+            static_cast<float>(DataModel::Objects::HeldToRange(value, info)), info);
         if (!std::isfinite(stored))
             continue;
         param->SetValue(stored);
@@ -493,6 +490,17 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
         result &= stream.WriteObject("AutomationOutputSettings", list);
     }
     return result;
+}
+
+bool CAudioPluginInternalsBase::IsStateDocument(const Serialization::CXmlBaseDataObject& document)
+{
+    const char* root = document.GetElementName();
+    if (root == nullptr || std::strcmp(root, kStateRootName) != 0)
+        return false;
+    if (!document.HasKey("version"))
+        return true;
+    int version = 0;
+    return document.ReadInt("version", version) && version >= 0 && version <= kStateVersion;
 }
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)

@@ -61,6 +61,9 @@ public:
         COutputSurfaces;
 
     static constexpr int kStateVersion = 2;
+    // The root element of the state document wherever it is stored as text (the host's state
+    // chunk, preset files).
+    static constexpr const char* kStateRootName = "Preset";
     static constexpr int kMaxHistorySteps = 128;
     static constexpr float kBypassFadeTimeMs = 10.0f;
 
@@ -125,6 +128,14 @@ public:
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // Always true: every missing key leaves its documented default.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+    // True when a loaded document is a state document this core reads: its root element is
+    // kStateRootName and its "version", when there is one, a whole number from 0 to
+    // kStateVersion (a document without one is read as version 0, of the oldest kind, whose
+    // missing entries take their defaults). Every reader of a stored state asks
+    // this before DeSerialize, so that a document of another kind (or of a later version) is
+    // refused whole and the instance keeps the state it had, rather than taking the defaults of
+    // every key the document lacks.
+    static bool IsStateDocument(const Serialization::CXmlBaseDataObject& document);
 
     DSP::IFilter& GetFilter() { return *m_Filter; }
     const DSP::IFilter& GetFilter() const { return *m_Filter; }

@@ -10,6 +10,7 @@
 
 #include "Zephal/Audio/Plugin/AudioPluginDataPath.h"
 #include "Zephal/Audio/Plugin/AudioPluginDefaultSettings.h"
+#include "Zephal/Audio/Plugin/AudioPluginInternalsBase.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/Preset.h"
 #include "Zephal/CoreUtilities/ProductInfo.h"
@@ -227,8 +228,10 @@ void CAudioPluginSkinGUI::LoadPreset()
         if (!ChoosePresetFile(dialog, path))
             return;
     }
-    Serialization::CXmlDataObject document("Preset", 0);
-    const bool loaded = document.LoadFromFile(path.GetString()) && state->DeSerialize(document);
+    Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
+    const bool loaded = document.LoadFromFile(path.GetString()) &&
+                        CAudioPluginInternalsBase::IsStateDocument(document) &&
+                        state->DeSerialize(document);
     if (!loaded)
         ShowMessage(kLoadPresetError, "Load Preset Error", true);
     RecordHistoryStep();
@@ -247,7 +250,7 @@ void CAudioPluginSkinGUI::SavePreset()
         if (!ChoosePresetFile(dialog, path))
             return;
     }
-    Serialization::CXmlDataObject document("Preset", 0);
+    Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
     const bool saved = state->Serialize(document) && document.SaveToFile(path.GetString());
     if (!saved)
         ShowMessage(kSavePresetError, "Save Preset Error", true);

@@ -264,14 +264,26 @@ float NearestStep(float value, const IConstParamInfo& info)
     return static_cast<float>(min + step * unit);
 }
 
+double GetLowerEnd(const IConstParamInfo& info)
+{
+    const double min = info.GetMin();
+    const double max = info.GetMax();
+    return max < min ? max : min;
+}
+
+double GetUpperEnd(const IConstParamInfo& info)
+{
+    const double min = info.GetMin();
+    const double max = info.GetMax();
+    return max < min ? min : max;
+}
+
 double HeldToRange(double value, const IConstParamInfo& info)
 {
     if (std::isnan(value))
         return value;
-    double low = info.GetMin();
-    double high = info.GetMax();
-    if (low > high)
-        std::swap(low, high);
+    const double low = GetLowerEnd(info);
+    const double high = GetUpperEnd(info);
     // Written so that an end that is not a number bounds nothing.
     if (value < low)
         value = low;

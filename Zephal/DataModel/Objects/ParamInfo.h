@@ -168,6 +168,13 @@ float NearestStep(float value, const IConstParamInfo& info);
 // comes back as NaN. In double, so that a number beyond a float is held before it becomes one.
 double HeldToRange(double value, const IConstParamInfo& info);
 
+// The lower and the upper end of the range, whichever order they are written in: the ends
+// HeldToRange holds to (an end that is not a number is taken as written). Whatever places
+// values from one end of a range (the first name of an enumeration, the steps of a list) starts
+// from the lower end, so that a range written maximum first is the same range.
+double GetLowerEnd(const IConstParamInfo& info);
+double GetUpperEnd(const IConstParamInfo& info);
+
 // The value of the domain that value stands for: held to the range (HeldToRange), then its
 // nearest step. A NaN comes back as NaN: what it stands for (the default, the maximum, no
 // change) is the entry point's own choice.

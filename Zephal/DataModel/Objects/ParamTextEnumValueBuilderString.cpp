@@ -21,7 +21,9 @@ CParamTextEnumValueBuilderString::~CParamTextEnumValueBuilderString() {}
 void CParamTextEnumValueBuilderString::StoreValue(const char* text)
 {
     CCaptureString::StoreValue(text);
-    m_Converter.SetTexts(GetValue(), FirstFromMinimum(m_Description->GetMin()));
+    // The first name belongs to the lower end, whichever end the range has first.
+    m_Converter.SetTexts(GetValue(),
+                         FirstFromMinimum(static_cast<float>(GetLowerEnd(*m_Description))));
     m_Description->SetValueToText(m_Converter.Clone(), true);
 }
 

@@ -30,9 +30,9 @@ public:
     explicit CParamTextEnumValueBuilderString(IParamInfo& description);
     ~CParamTextEnumValueBuilderString() override;
 
-    // Stores the text, rebuilds the converter from it (the first item names the record's
-    // minimum rounded to the nearest integer) and installs a copy of the converter in the
-    // record, which fires the record's change event.
+    // Stores the text, rebuilds the converter from it (the first item names the lower end of
+    // the record's range, GetLowerEnd, rounded to the nearest integer) and installs a copy of the
+    // converter in the record, which fires the record's change event.
     void StoreValue(const char* text) override;
 
     // The converter built from the current text.

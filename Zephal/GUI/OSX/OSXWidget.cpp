@@ -90,7 +90,8 @@ struct SWidgetMethods
 CWidget::CWidget()
     : m_EventsTarget(*this), m_MouseTarget(*this), m_KeyboardTarget(*this),
       m_RightButtonDown(false), m_LeftButtonDown(false), m_OtherButtonDown(false),
-      m_LeftPressIsRight(false), m_ModifierFlags(0), m_DrawingMode(1)
+      m_LeftPressIsRight(false), m_ControlPressKept(false), m_ControlPressMoved(false),
+      m_ModifierFlags(0), m_DrawingMode(1)
 {
     CCursor arrow(NativeCursor::CreateSystemCursor(SystemCursor::kNormal));
     SetCursor(&arrow);
@@ -447,8 +448,15 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     // Control + left press, the one-button mouse's right press, goes where a right press goes
     // (a control's reset, the editor's menu), from the press to its release.
     if (type == Kit::kNSLeftMouseDown)
-        m_LeftPressIsRight =
-            (nsEvent->GetModifierFlags() & Kit::kNSControlKeyMask) != 0 && !KeepsControlClick();
+    {
+        const bool control = (nsEvent->GetModifierFlags() & Kit::kNSControlKeyMask) != 0;
+        m_LeftPressIsRight = control && !KeepsControlClick();
+        // A widget that keeps the press for its Control drags: a right click unless it moves.
+        m_ControlPressKept = control && KeepsControlClick() && clicks < 2;
+        m_ControlPressMoved = false;
+        if (m_ControlPressKept)
+            m_ControlPressPoint = Private::COSXMouseEvent(event, false, true, false).GetPosition();
+    }
     if (m_LeftPressIsRight && type == Kit::kNSLeftMouseDown)
         type = Kit::kNSRightMouseDown;
     else if (m_LeftPressIsRight && type == Kit::kNSLeftMouseUp)
@@ -470,11 +478,15 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     {
         const bool wasDown = m_LeftButtonDown;
         m_LeftButtonDown = false;
+        const bool controlClick = m_ControlPressKept && !m_ControlPressMoved;
+        m_ControlPressKept = false;
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, false, m_OtherButtonDown);
         GetMouseTarget().OnLeftButtonUp(mouse);
         if (wasDown && alive->IsAlive())
         {
-            if (clicks < 2)
+            if (controlClick)
+                RightClickOfControlPress(event);
+            else if (clicks < 2)
                 GetMouseTarget().OnLeftClick(mouse);
             else if (clicks == 2)
                 GetMouseTarget().OnLeftDoubleClick(mouse);
@@ -510,6 +522,8 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     {
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
                                       m_OtherButtonDown);
+        if (m_ControlPressKept && !(mouse.GetPosition() == m_ControlPressPoint))
+            m_ControlPressMoved = true;
         GetMouseTarget().OnMouseDrag(mouse);
         break;
     }
@@ -549,6 +563,23 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
             CallNativeDefault(event);
         break;
     }
+}
+
+void CWidget::RightClickOfControlPress(COSXNativeNSEvent& event)
+{
+    const System::LivenessTokenPtr alive = GetLiveness();
+    m_RightButtonDown = true;
+    {
+        Private::COSXMouseEvent mouse(event, true, false, m_OtherButtonDown);
+        GetMouseTarget().OnRightButtonDown(mouse);
+    }
+    if (!alive->IsAlive())
+        return;
+    m_RightButtonDown = false;
+    Private::COSXMouseEvent mouse(event, false, false, m_OtherButtonDown);
+    GetMouseTarget().OnRightButtonUp(mouse);
+    if (alive->IsAlive())
+        GetMouseTarget().OnRightClick(mouse);
 }
 
 void CWidget::TranslateFlags(COSXNativeNSEvent& event, uint32_t flags)

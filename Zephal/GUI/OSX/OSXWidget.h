@@ -11,7 +11,10 @@
 //   is handled as the right button below (the right flag, the right calls, the right click), so
 //   that it goes wherever a right press goes, unless KeepsControlClick (a widget that gives
 //   Control a meaning of its own, as the 3D view's pan). The pass-on of such a press to the view
-//   beneath is again a left press with Control, taken the same way there.
+//   beneath is again a left press with Control, taken the same way there. A widget that keeps
+//   the press gets it as a left press, and its drags; when it is released where it was pressed,
+//   with no drag that moved in between, it is still the one-button mouse's right click: after
+//   the left up (no left click), the right down, right up and right click follow.
 // - Left/right down: the button flag set; the button-down call only for a click count below 2.
 //   Up: the button-up call; when the press happened in this view, a click for a count below 2
 //   and a double click for a count of exactly 2. So a double click gives down, up, click, up,
@@ -106,7 +109,8 @@ public:
     virtual IWidgetEventsTarget& GetEventsTarget() { return m_EventsTarget; }
     virtual IMouseTarget& GetMouseTarget() { return m_MouseTarget; }
     virtual IKeyboardTarget& GetKeyboardTarget() { return m_KeyboardTarget; }
-    // True: a left press with Control stays a left press for this widget's targets.
+    // True: a left press with Control stays a left press for this widget's targets, so that
+    // its drags are the widget's own; one that does not move is still a right click.
     virtual bool KeepsControlClick() const { return false; }
 
     bool IsTransparent() const override;
@@ -147,6 +151,11 @@ protected:
     bool m_LeftButtonDown;
     bool m_OtherButtonDown;
     bool m_LeftPressIsRight; // the left button is down with Control, taken as the right
+    // The left button is down with Control on a widget that keeps it (KeepsControlClick), and
+    // whether a drag has moved it from where it was pressed.
+    bool m_ControlPressKept;
+    bool m_ControlPressMoved;
+    Core::C2DPoint m_ControlPressPoint;
     uint32_t m_ModifierFlags;
     std::unique_ptr<Graphics::CDIBBitmap> m_Bitmap;
     Core::C2DPoint m_BitmapOrigin; // where the bitmap lies in the widget
@@ -157,6 +166,9 @@ private:
     // What a paint works with (OSXWidget.cpp), kept from one paint to the next.
     struct CPaintObjects;
 
+    // The right down, right up and right click that a Control press kept by the widget and
+    // released without moving stands for.
+    void RightClickOfControlPress(Private::COSXNativeNSEvent& event);
     void TranslateFlags(Private::COSXNativeNSEvent& event, uint32_t flags);
     // CreateNSView's steps after the view is bound; false when the view was refused or the
     // widget deleted on the way.

@@ -29,7 +29,8 @@
 //   and 0 at the near end; stored, invalidated and notified only when it changed.
 // - Drag with Control, or with both buttons down: pans, so that the point under the mouse
 //   follows it in the plane z = translation z (a left press with Control stays a left press
-//   here, KeepsControlClick, where other widgets take it as a right one). Any other drag turns the
+//   here, KeepsControlClick, where other widgets take it as a right one; released without
+//   moving, it is a right click here too: the view is reset). Any other drag turns the
 //   scene like a trackball around the projected translation point, on top of the current
 //   orientation, and notifies the three rotation events.
 // - A drag changes only its last point when the widget or the viewport read from the context is

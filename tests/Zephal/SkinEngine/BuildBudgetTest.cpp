@@ -445,6 +445,67 @@ TEST_F(BuildBudgetModel, AStoredCountThatIsNoCountIsRefusedAloneAndSavedAsStored
     }
 }
 
+// A stored count outside the collection's own range (max_count 8, min_count 2) is held to it,
+// as any value is held to its range, and the load's report says so on the same path and at the
+// same level as a refused count ("Collection '<id>': <what was wrong> (<what became of it>)");
+// the count the collection then has is what is saved. A count inside the range reports nothing.
+TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported)
+{
+    ASSERT_TRUE(Build("<COLLECTION id=\"c\" count=\"3\" min_count=\"2\" max_count=\"8\" "
+                      "persistent=\"true\"><PARAM id=\"$item_id$.p\" max=\"1\" "
+                      "persistent=\"true\"/></COLLECTION>"));
+    const struct
+    {
+        int stored;
+        int count;
+        const char* error; // null: the report says nothing
+        int saved;
+    } cases[] = {
+        {9, 8,
+         "Collection 'c': the stored count 9 is more than its max_count 8 (held to it; it has 8 "
+         "items)",
+         8},
+        {1000, 8,
+         "Collection 'c': the stored count 1000 is more than its max_count 8 (held to it; it has "
+         "8 items)",
+         8},
+        {1, 2,
+         "Collection 'c': the stored count 1 is less than its min_count 2 (held to it; it has 2 "
+         "items)",
+         2},
+        {8, 8, nullptr, 8},
+        {2, 2, nullptr, 2},
+        {65537, 3,
+         "Collection 'c': the stored count '65537' is not a whole number from 0 to 65536 "
+         "(refused; it keeps 3 items, and the stored count is saved again)",
+         -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        Param("c.count")->SetValue(3.0f);
+        ASSERT_EQ(3, Count("c"));
+        m_Log.Clear();
+        CSkinModel::CState stored;
+        stored.AddCollectionCountState("c.count", c.stored);
+        m_Model.ApplyState(stored);
+        EXPECT_EQ(c.count, Count("c"));
+        EXPECT_EQ(c.error != nullptr ? std::vector<std::string>{c.error}
+                                     : std::vector<std::string>{},
+                  ErrorsOf(m_Log));
+        EXPECT_EQ(m_Log.GetMessagesCount(), static_cast<int>(ErrorsOf(m_Log).size()))
+            << "nothing else is said";
+        if (c.saved >= 0)
+        {
+            CSkinModel::CState saved;
+            m_Model.CaptureState(saved);
+            for (const auto& item : saved.GetCollectionCountStates())
+                if (std::string("c.count") == item.GetName())
+                    EXPECT_EQ(c.saved, item.GetValue()) << "what the collection has is saved";
+        }
+    }
+}
+
 // Formula text costs more per byte than any other text: a build reads at most its budget of
 // it, so thousands of long formulas (each under the length limit) stop the build early.
 TEST_F(BuildBudgetModel, FormulaTextPerBuildStopsTheBuild)

@@ -416,6 +416,46 @@ TEST_F(CSkinModelFactoryTest, EnumerationListWinsOverMax)
     EXPECT_EQ("y", Text(gain->GetInfo(), 2));
 }
 
+// The list of an enumeration starts at the lower end of its range whichever end is written
+// first (without a maximum, at the minimum), and the record is written lower end first; the
+// warning compares the names with the range's width, whichever way it runs.
+TEST_F(CSkinModelFactoryTest, AnEnumerationStartsAtTheLowerEndOfItsRange)
+{
+    const struct
+    {
+        const char* range;
+        float min, max;
+    } cases[] = {
+        {"min=\"0\" max=\"2\"", 0.0f, 2.0f},
+        {"min=\"2\" max=\"0\"", 0.0f, 2.0f},
+        {"min=\"-1\" max=\"1\"", -1.0f, 1.0f},
+        {"min=\"1\" max=\"-1\"", -1.0f, 1.0f},
+        {"min=\"2\"", 2.0f, 4.0f},
+        {"max=\"-2\"", -2.0f, 0.0f},
+        // Names that do not fit the range: the two warnings of this table.
+        {"min=\"1\" max=\"5\"", 1.0f, 3.0f},
+        {"min=\"5\" max=\"1\"", 1.0f, 3.0f},
+    };
+    std::string model = "<MODEL>";
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        model += "<PARAM id=\"e" + std::to_string(i) + "\" type=\"enumeration\" " + cases[i].range +
+                 " enum_values=\"a;b;c\"/>";
+    ASSERT_TRUE(Build(model + "</MODEL>"));
+    EXPECT_EQ(2, CountLogged("the number of values in the enumeration list is different from "
+                             "specified min/max range"));
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.range);
+        TIConstCaptureParam* e = Param(("e" + std::to_string(i)).c_str());
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(c.min, e->GetInfo().GetMin());
+        EXPECT_EQ(c.max, e->GetInfo().GetMax());
+        EXPECT_EQ("a", Text(e->GetInfo(), c.min));
+        EXPECT_EQ("c", Text(e->GetInfo(), c.max));
+    }
+}
+
 TEST_F(CSkinModelFactoryTest, CurvesAndStrings)
 {
     ASSERT_TRUE(Build("<MODEL><CURVE id=\"spectrum\" y_default=\"0.5\" x_type=\"enumeration\" "

@@ -234,6 +234,7 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
         {"garbage after the state", withText(text + "<Preset>", true)},
         {"cut-off end tag into CDATA", withText("<a></<![CDATA[", false)},
         {"embedded NUL", withText(std::string("<a>\0", 4), false)},
+        {"a document of another kind", withText("<Other><a>1</a></Other>", true)},
     };
     for (const auto& c : cases)
     {
@@ -256,6 +257,91 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
     EXPECT_EQ(record, ReadFile(after));
     for (const std::string& path : {fresh, changed, bad, after})
         std::remove(path.c_str());
+}
+
+// A chunk record is read only when its document is an instance state: its root element
+// "Preset" and its version one this build reads (none, an older one or the current one). A
+// well-formed document of another kind, or of a later version, is refused like a damaged one,
+// and the instance keeps the state it had (its Precision and program name included); an older
+// state is read with its missing entries at their defaults.
+TEST(QuorvanePluginTest, AStateDocumentOfAnotherKindIsRefusedAndTheStateKept)
+{
+    SStereoInstance instance;
+    ASSERT_NE(nullptr, instance.instance);
+    const auto record = [&]
+    {
+        int32_t size = 0;
+        EXPECT_EQ(0, instance.Api().PlugSDK_GetChunkSize(instance.instance,
+                                                         MakeFourCharCode("kwtr"), &size));
+        std::vector<unsigned char> bytes(static_cast<size_t>(size > 0 ? size : 0));
+        EXPECT_EQ(0, instance.Api().PlugSDK_GetChunk(instance.instance, MakeFourCharCode("kwtr"),
+                                                     bytes.data(), size));
+        return bytes;
+    };
+    // Precision (control 2) away from its default of 7.
+    ASSERT_EQ(0, instance.Api().PlugSDK_SetControlValue(instance.instance, 2, 2147483647));
+    const std::vector<unsigned char> header = record();
+    ASSERT_GT(header.size(), 56u);
+    const std::string state = ChunkText(header);
+    ASSERT_NE(std::string::npos, state.find("<progName>User</progName>")) << state;
+    ASSERT_EQ(std::string::npos, state.find("<param0>7</param0>")) << state;
+    const size_t version = state.find("<version>2</version>");
+    ASSERT_NE(std::string::npos, version) << state;
+    const auto withVersion = [&](const std::string& text)
+    { return std::string(state).replace(version, 20, "<version>" + text + "</version>"); };
+    const auto renamed = [&](const std::string& root)
+    {
+        std::string text = state;
+        text.replace(text.find("<Preset>"), 8, "<" + root + ">");
+        text.replace(text.rfind("</Preset>"), 9, "</" + root + ">");
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool taken;
+        const char* holds; // after the load (refused: the state as it was)
+    } cases[] = {
+        {"another kind of document", "<Other><a>1</a></Other>", false, nullptr},
+        {"a state under another root", renamed("Other"), false, nullptr},
+        {"a root differing in case", renamed("preset"), false, nullptr},
+        {"a later version", withVersion("3"), false, nullptr},
+        {"a version that is not a number", withVersion("two"), false, nullptr},
+        {"a negative version", withVersion("-1"), false, nullptr},
+        {"the current version", withVersion("2"), true, "<progName>User</progName>"},
+        {"an older state: missing entries take their defaults",
+         "<Preset><version>1</version><progName>Old</progName></Preset>", true,
+         "<progName>Old</progName>"},
+        {"a state without a version", "<Preset><progName>Older</progName></Preset>", true,
+         "<param0>7</param0>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Back to the changed state before each load.
+        std::vector<unsigned char> bytes = header;
+        ASSERT_EQ(0, instance.Api().PlugSDK_SetChunk(instance.instance, MakeFourCharCode("kwtr"),
+                                                     bytes.data(),
+                                                     static_cast<int32_t>(bytes.size())));
+        ASSERT_EQ(state, instance.StateText());
+        bytes.resize(56);
+        bytes.insert(bytes.end(), c.text.begin(), c.text.end());
+        bytes.push_back(0);
+        const int32_t size = static_cast<int32_t>(bytes.size());
+        std::memcpy(bytes.data(), &size, sizeof(size));
+        const int32_t status = instance.Api().PlugSDK_SetChunk(
+            instance.instance, MakeFourCharCode("kwtr"), bytes.data(), size);
+        const std::string after = instance.StateText();
+        if (!c.taken)
+        {
+            EXPECT_NE(0, status);
+            EXPECT_EQ(state, after);
+            continue;
+        }
+        EXPECT_EQ(0, status);
+        EXPECT_NE(std::string::npos, after.find(c.holds)) << after;
+    }
 }
 
 TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
@@ -414,6 +500,13 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
         {"2=5 pts", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"5 pts\""},
         {"4=12 ms", 0, "<param2>12.", nullptr}, // 12 through the control units
         {"4=12 s", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"12 s\""},
+        // A raw control value is a whole number and nothing else.
+        {"4=raw:", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:\""},
+        {"4=raw:-", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:-\""},
+        {"4=raw: 5", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw: 5\""},
+        {"2=raw:2147483648", 1, "<param0>7</param0>",
+         "control 2 \"Precision\" cannot read \"raw:2147483648\""},
+        {"2=raw:-2147483648", 0, "<param0>1</param0>", nullptr},
         {"3=50%", 0, "<param1>50</param1>", nullptr},
         // A number between two steps of a stepped control sets the step it rounds to.
         {"2=7.5", 0, "<param0>8</param0>", nullptr},

@@ -453,9 +453,42 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCSetsTheMappedParameter)
     core->DetachGUI();
 }
 
+// A stored state is read only when it is an instance state document: root "Preset", and a
+// "version" this core reads when there is one (none and 0 are the oldest kind, 1 the one
+// without automation settings, 2 the current one). Anything else is refused before it is read.
+TEST(AudioPluginStateDocumentTest, OnlyAStateOfAKnownVersionIsAState)
+{
+    const struct
+    {
+        const char* text;
+        bool state;
+    } cases[] = {
+        {"<Preset/>", true},
+        {"<Preset><progName>x</progName></Preset>", true},
+        {"<Preset><version>0</version></Preset>", true},
+        {"<Preset><version>1</version></Preset>", true},
+        {"<Preset><version>2</version><progName>x</progName></Preset>", true},
+        {"<Preset><version>3</version></Preset>", false},
+        {"<Preset><version>-1</version></Preset>", false},
+        {"<Preset><version>two</version></Preset>", false},
+        {"<Preset><version></version></Preset>", false},
+        {"<Other><a>1</a></Other>", false},
+        {"<Other><version>2</version><progName>x</progName></Other>", false},
+        {"<preset/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CXmlDataObject document("Preset", 0);
+        ASSERT_TRUE(document.LoadFromMemory(c.text, static_cast<int>(std::strlen(c.text))));
+        EXPECT_EQ(c.state, CAudioPluginInternalsBase::IsStateDocument(document));
+    }
+}
+
 // A setting's range is a float range of any size: the mapping is computed in double and held
-// to the parameter's range ("Tilt": -10 .. 10), and a value that is not finite is never stored,
-// so the next saved state holds only values the parameter can take back.
+// to the parameter's range ("Tilt": -10 .. 10, written either way round), and a value that is
+// not finite is never stored, so the next saved state holds only values the parameter can take
+// back.
 TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -471,39 +504,43 @@ TEST_F(AudioPluginInternalsBaseTest, IncomingCCIsHeldToTheParameterRange)
         {-5.0f, 5.0f, 127, 5.0f},         {-5.0f, 5.0f, 0, -5.0f},
         {-inf, inf, 64, unchanged},       {inf, inf, 127, unchanged},
     };
-    for (const auto& c : cases)
-    {
-        std::unique_ptr<CAudioPluginInternalsBase> core(NewCore(new CTestFilter()));
-        CTestHostParams host(*core);
-        core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
-        ASSERT_TRUE(core->SetInputParamValue(2, unchanged));
-        IMIDICCSetting& setting = *core->GetMIDIController().GetInputCCSettings().Get(2);
-        setting.SetChannel(0);
-        setting.SetNumber(7);
-        setting.SetMin(c.min);
-        setting.SetMax(c.max);
-        setting.SetCurve(Math::kLinearCurveCode);
-        setting.Enable(true);
-        core->MapInputCC(1, 7, c.value);
-        EXPECT_EQ(c.expected, core->GetInputParamValue(2))
-            << c.min << " " << c.max << " " << c.value;
+    for (const bool maxFirst : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(maxFirst ? "range written maximum first" : "range written minimum first");
+            std::unique_ptr<CAudioPluginInternalsBase> core(
+                NewCore(new CTestFilter(nullptr, maxFirst)));
+            CTestHostParams host(*core);
+            core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+            ASSERT_TRUE(core->SetInputParamValue(2, unchanged));
+            IMIDICCSetting& setting = *core->GetMIDIController().GetInputCCSettings().Get(2);
+            setting.SetChannel(0);
+            setting.SetNumber(7);
+            setting.SetMin(c.min);
+            setting.SetMax(c.max);
+            setting.SetCurve(Math::kLinearCurveCode);
+            setting.Enable(true);
+            core->MapInputCC(1, 7, c.value);
+            EXPECT_EQ(c.expected, core->GetInputParamValue(2))
+                << c.min << " " << c.max << " " << c.value;
 
-        // The saved state brings the same value back.
-        CXmlDataObject document("Preset", 0);
-        ASSERT_TRUE(core->Serialize(document));
-        char* text = nullptr;
-        ASSERT_TRUE(document.SaveToString(text));
-        CXmlDataObject loaded("Preset", 0);
-        ASSERT_TRUE(loaded.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
-        delete[] text;
-        std::unique_ptr<CAudioPluginInternalsBase> other(NewCore(new CTestFilter()));
-        CTestHostParams otherHost(*other);
-        other->ConnectGUI(&otherHost.GetInputs(), &otherHost.GetOutputs());
-        other->DeSerialize(loaded);
-        EXPECT_EQ(c.expected, other->GetInputParamValue(2)) << c.min << " " << c.max;
-        other->DetachGUI();
-        core->DetachGUI();
-    }
+            // The saved state brings the same value back.
+            CXmlDataObject document("Preset", 0);
+            ASSERT_TRUE(core->Serialize(document));
+            char* text = nullptr;
+            ASSERT_TRUE(document.SaveToString(text));
+            CXmlDataObject loaded("Preset", 0);
+            ASSERT_TRUE(loaded.LoadFromMemory(text, static_cast<int>(std::strlen(text))));
+            delete[] text;
+            std::unique_ptr<CAudioPluginInternalsBase> other(
+                NewCore(new CTestFilter(nullptr, maxFirst)));
+            CTestHostParams otherHost(*other);
+            other->ConnectGUI(&otherHost.GetInputs(), &otherHost.GetOutputs());
+            other->DeSerialize(loaded);
+            EXPECT_EQ(c.expected, other->GetInputParamValue(2)) << c.min << " " << c.max;
+            other->DetachGUI();
+            core->DetachGUI();
+        }
 }
 
 // "Size" (0 .. 100) is stepped: whatever sets it, a value between two steps is the step it

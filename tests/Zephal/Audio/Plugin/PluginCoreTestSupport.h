@@ -162,19 +162,21 @@ private:
 };
 
 // Three real parameters (ranges 0..1, -10..10, 0..100), one curve, one string, and optional
-// legacy presets.
+// legacy presets. With tiltMaxFirst the range of "Tilt" is written maximum first (10 .. -10).
 class CTestFilter : public Audio::DSP::CBaseCoreDSPFilter
 {
 public:
-    explicit CTestFilter(const Audio::DSP::CLegacyPresets* legacy = nullptr)
+    explicit CTestFilter(const Audio::DSP::CLegacyPresets* legacy = nullptr,
+                         bool tiltMaxFirst = false)
         : m_ProductInfo("Test Filter", "1.0", "(c)", "A filter for tests"), m_ProcessInfo(1, 0),
-          m_Curves(1), m_Strings(1), m_Legacy(legacy)
+          m_Curves(1), m_Strings(1), m_Legacy(legacy), m_TiltMaxFirst(tiltMaxFirst)
     {
         using DataModel::Objects::CParamInfo;
         CParamInfos& inputs = GetInputParamInfosCollection();
         inputs.GetItems().SetSize(3, true);
         inputs.GetItems()[0] = CParamInfo(CParamInfo::kReal, 0.0f, 1.0f, 0.5f, "Gain", "", "");
-        inputs.GetItems()[1] = CParamInfo(CParamInfo::kReal, -10.0f, 10.0f, 0.0f, "Tilt", "dB", "");
+        inputs.GetItems()[1] = CParamInfo(CParamInfo::kReal, tiltMaxFirst ? 10.0f : -10.0f,
+                                          tiltMaxFirst ? -10.0f : 10.0f, 0.0f, "Tilt", "dB", "");
         inputs.GetItems()[2] =
             CParamInfo(CParamInfo::kInteger, 0.0f, 100.0f, 10.0f, "Size", "", "");
         GetOutputParamInfosCollection().GetItems().SetSize(1, true);
@@ -184,7 +186,7 @@ public:
         m_Curves.SetPointer(0, &m_Curve);
     }
 
-    IFilter* Clone() const override { return new CTestFilter(m_Legacy); }
+    IFilter* Clone() const override { return new CTestFilter(m_Legacy, m_TiltMaxFirst); }
     const DataModel::Objects::IConstProductInfo& GetProductInfo() const override
     {
         return m_ProductInfo;
@@ -216,6 +218,7 @@ private:
     CDirtyFlags m_CurveDirty;
     CTestStringValues m_Strings;
     const Audio::DSP::CLegacyPresets* m_Legacy;
+    bool m_TiltMaxFirst;
 };
 
 } // namespace Testing

@@ -175,6 +175,21 @@ TEST_F(OpenGLWidgetTest, RightClickRestoresTheDefaultsAndNotifiesAllSixEvenUncha
     EXPECT_FALSE(widget->GetEditCapture().IsCaptured());
 }
 
+// Control keeps the left press for the pan, but a Control click that does not move is the
+// one-button mouse's right click here too: after the press's own (empty) gesture, the view is
+// reset as a right click resets it.
+TEST_F(OpenGLWidgetTest, AControlClickThatDoesNotMoveIsARightClick)
+{
+    MakeWidget();
+    widget->SetTranslationX(0.5f);
+    log->entries.clear();
+    driver.Click(host->window, 50, 50, 0, kControlKey);
+    EXPECT_EQ((Log{"begin", "end", "begin", "tx", "ty", "tz", "rx", "ry", "rz", "end"}),
+              log->entries);
+    EXPECT_FLOAT_EQ(0.0f, widget->GetTranslationX());
+    EXPECT_FALSE(widget->GetEditCapture().IsCaptured());
+}
+
 TEST_F(OpenGLWidgetTest, AnglesAreDegreesOutsideAndRadiansInside)
 {
     MakeWidget();

@@ -229,3 +229,80 @@ TEST_F(SkinParamStepsKitTest, RangesWrittenEitherWayAndNegativeEnumerationsHoldA
         }
     }
 }
+
+// An enumeration is the same enumeration whichever end of its range is written first: its
+// first name on the lower end, its default loaded as written, every stored value of the range
+// restored, shown and saved as itself, and no warning that the names do not fit the range. Each
+// pair below differs only in the order of min and max.
+TEST_F(SkinParamStepsKitTest, EnumerationsWrittenMaximumFirstAreTheSameEnumeration)
+{
+    const float loaded = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* id; // "<id>_up" writes min first, "<id>_down" max first
+        const char* attributes;
+        float stored; // loaded: the value the skin loads with
+        float held;
+        const char* shown;
+    } cases[] = {
+        {"abc", "enum_values=\"A;B;C\" min=\"0\" max=\"2\" default=\"1\"", loaded, 1.0f, "B "},
+        {"abc", "enum_values=\"A;B;C\" min=\"0\" max=\"2\" default=\"1\"", 0.0f, 0.0f, "A "},
+        {"abc", "enum_values=\"A;B;C\" min=\"0\" max=\"2\" default=\"1\"", 2.0f, 2.0f, "C "},
+        {"abc", "enum_values=\"A;B;C\" min=\"0\" max=\"2\" default=\"1\"", 5.0f, 2.0f, "C "},
+        {"neg", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"-1\"", loaded, -1.0f,
+         "Neg "},
+        {"neg", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"-1\"", 0.0f, 0.0f,
+         "Zero "},
+        {"neg", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"-1\"", 1.0f, 1.0f,
+         "Pos "},
+        {"zero", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"0\"", loaded, 0.0f,
+         "Zero "},
+        {"zero", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"0\"", -1.0f, -1.0f,
+         "Neg "},
+        {"zero", "enum_values=\"Neg;Zero;Pos\" min=\"-1\" max=\"1\" default=\"0\"", -0.6f, -1.0f,
+         "Neg "},
+    };
+    // One skin with both writings of every enumeration of the table.
+    std::string skin, texts;
+    for (const auto& c : cases)
+    {
+        const std::string id = c.id;
+        if (skin.find("id=\"" + id + "_up\"") != std::string::npos)
+            continue;
+        std::string down = c.attributes;
+        const size_t min = down.find("min=\"");
+        const size_t max = down.find("max=\"");
+        const std::string minText = down.substr(min + 5, down.find('"', min + 5) - min - 5);
+        const std::string maxText = down.substr(max + 5, down.find('"', max + 5) - max - 5);
+        down.replace(max + 5, maxText.size(), minText);
+        down.replace(min + 5, minText.size(), maxText);
+        skin += "<PARAM id=\"" + id + "_up\" type=\"enumeration\" " + c.attributes +
+                " persistent=\"true\"/>";
+        skin +=
+            "<PARAM id=\"" + id + "_down\" type=\"enumeration\" " + down + " persistent=\"true\"/>";
+        texts += "<PARAM_TEXT param_id=\"" + id + "_up\" width=\"40\"/><PARAM_TEXT param_id=\"" +
+                 id + "_down\" width=\"40\"/>";
+    }
+    ASSERT_TRUE(Load(WriteSkin(skin + "<ROW>" + texts + "</ROW>", "width=\"400\" height=\"200\"")))
+        << Report();
+    EXPECT_EQ(std::string::npos, Report().find("enumeration list"))
+        << "the names fit the range however it is written: " << Report();
+    for (const auto& c : cases)
+        for (const char* way : {"_up", "_down"})
+        {
+            const std::string id = std::string(c.id) + way;
+            SCOPED_TRACE(id + " = " + Number(c.stored));
+            SkinEngine::TICaptureParam* param = Param(id.c_str());
+            ASSERT_NE(nullptr, param);
+            EXPECT_EQ(Param((std::string(c.id) + "_up").c_str())->GetInfo().GetMin(),
+                      param->GetInfo().GetMin());
+            EXPECT_EQ(Param((std::string(c.id) + "_up").c_str())->GetInfo().GetMax(),
+                      param->GetInfo().GetMax());
+            if (!std::isnan(c.stored))
+                Restore(id, Number(c.stored));
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(c.held, param->GetValue());
+            EXPECT_EQ(c.shown, Shown(id));
+            EXPECT_EQ(Number(c.held), Saved(StateText(), id));
+        }
+}

@@ -3,6 +3,7 @@
 // whose action is off.
 #include "EditorTestObjects.h"
 
+#include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 
 namespace EditorTest
@@ -203,6 +204,73 @@ TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkin
         editor.CAudioPluginSkinGUI::OpenMenu();
         EXPECT_EQ(shown + 1, Kit::Scripts::GetMenuRecords().size());
     }
+}
+
+// The 3D view keeps a left press with Control for its pan (Control+drag moves the scene), yet
+// a Control click that does not move is the one-button mouse's right click there too: it puts
+// the view back as a right click does, and neither opens the plug-in menu. A Control press
+// dragged away and back is a pan, not a click. Beside the view a Control click opens the menu.
+typedef EditorFixture AudioPluginSkinGUI3DViewInputTest;
+
+TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlClickThatDoesNotMoveIsARightClickThere)
+{
+    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
+                                   "<SKIN width=\"300\" height=\"200\" layout_type=\"layer_stack\">"
+                                   "<VIEW_3D id=\"v\" h_position=\"0\" v_position=\"0\" "
+                                   "width=\"200\" height=\"200\"/></SKIN>"));
+    CMenuCountingEditor editor(m_DataFolder.c_str());
+    editor.GetSkinWindow().SetShowReport(false);
+    editor.SetConnections(&m_Connections);
+    ASSERT_TRUE(editor.Open(Parent()));
+    ASSERT_TRUE(editor.GetSkinWindow().IsLoaded());
+    editor.Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.PumpUntilIdle();
+    GUI::OpenGL::CGUI3DObjectViewer* view = nullptr;
+    for (GUI::IChildCreate* widget : editor.GetSkinWindow().GetSkinData().GetWidgets())
+        if (auto* found = dynamic_cast<GUI::OpenGL::CGUI3DObjectViewer*>(widget))
+            view = found;
+    ASSERT_NE(nullptr, view);
+    const float home = view->GetTranslationX();
+    const unsigned long control = Kit::kNSControlKeyMask;
+    Kit::CNSWindow* window = m_Host->window;
+
+    // Control+drag pans.
+    m_Driver.MouseDown(window, 100, 100, 0, control);
+    m_Driver.MouseDragged(window, 150, 100, 0, control);
+    m_Driver.MouseUp(window, 150, 100, 0, control);
+    m_Driver.PumpUntilIdle();
+    const float panned = view->GetTranslationX();
+    EXPECT_NE(home, panned) << "the drag pans";
+    EXPECT_EQ(0, editor.menus);
+
+    // A Control press dragged away and back is still a pan: the view is not put back.
+    m_Driver.MouseDown(window, 100, 100, 0, control);
+    m_Driver.MouseDragged(window, 120, 100, 0, control);
+    m_Driver.MouseDragged(window, 100, 100, 0, control);
+    m_Driver.MouseUp(window, 100, 100, 0, control);
+    m_Driver.PumpUntilIdle();
+    EXPECT_NEAR(panned, view->GetTranslationX(), 1e-4);
+    EXPECT_EQ(0, editor.menus);
+
+    // A Control click that does not move: the right click's reset, no menu.
+    m_Driver.Click(window, 100, 100, 0, control);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(home, view->GetTranslationX()) << "the view is put back";
+    EXPECT_EQ(0, editor.menus);
+    EXPECT_FALSE(view->GetEditCapture().IsCaptured());
+
+    // The same as a right click.
+    view->SetTranslationX(panned);
+    m_Driver.Click(window, 100, 100, 1);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(home, view->GetTranslationX());
+    EXPECT_EQ(0, editor.menus);
+
+    // Beside the view, the plug-in menu.
+    m_Driver.Click(window, 250, 100, 0, control);
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, editor.menus);
 }
 
 // A skin chosen from Set Preset Skin whose size no window can have loads with its warning and

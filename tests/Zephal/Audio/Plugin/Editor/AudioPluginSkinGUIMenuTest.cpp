@@ -451,9 +451,14 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
     Connect();
     ASSERT_TRUE(m_Folder.WriteFile("text.preset", "just some words"));
     ASSERT_TRUE(m_Folder.WriteFile("other.preset", "<Preset><other>1</other></Preset>"));
+    // Documents the state would read, but not state documents: another root, a later version.
+    ASSERT_TRUE(m_Folder.WriteFile("foreign.preset", "<Other><value>3</value></Other>"));
+    ASSERT_TRUE(m_Folder.WriteFile("later.preset",
+                                   "<Preset><version>3</version><value>3</value></Preset>"));
     const std::string error =
         "Could not load preset file. Invalid preset file. | Load Preset Error";
-    for (const char* name : {"text.preset", "other.preset", "missing.preset"})
+    for (const char* name :
+         {"text.preset", "other.preset", "foreign.preset", "later.preset", "missing.preset"})
     {
         SCOPED_TRACE(name);
         Kit::Scripts::ResetScripts();
