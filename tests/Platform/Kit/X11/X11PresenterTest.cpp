@@ -2052,10 +2052,13 @@ TEST_F(X11PresenterWindowManagerTest, WindowsOpenWhenThePrimaryMonitorChangesSta
             }));
         EXPECT_TRUE(at(monitors[1], {100, 200, 200, 100}))
             << "the Kit has it at " << Describe(kitRoot(monitors[1]));
-        ASSERT_FALSE(told.empty()) << "the host heard nothing";
-        EXPECT_EQ(window, told.back().Window);
-        EXPECT_EQ(100 - 640, told.back().Left);
-        EXPECT_EQ(200, told.back().Top);
+        EXPECT_FALSE(told.empty()) << "the host heard nothing";
+        if (!told.empty())
+        {
+            EXPECT_EQ(window, told.back().Window);
+            EXPECT_EQ(100 - 640, told.back().Left);
+            EXPECT_EQ(200, told.back().Top);
+        }
 
         // It grows by 20 pixels, keeping its top-left corner.
         const NSRect frame = window->GetFrame();
