@@ -450,6 +450,19 @@ NSRect CNSWindow::FrameCentredOn(NSRect over) const
     return frame;
 }
 
+void CNSWindow::MoveAllFramesWithOrigin(double dx, double dy)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    for (CNSWindow* window : AllWindows())
+    {
+        if (window->m_Source)
+            continue;
+        window->m_Frame.origin.x += dx;
+        window->m_Frame.origin.y += dy;
+    }
+}
+
 void CNSWindow::SetCentredOn(CNSWindow* owner)
 {
     m_CentredOn = owner == this ? nullptr : owner;

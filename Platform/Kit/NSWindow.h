@@ -224,6 +224,12 @@ public:
     static std::vector<CNSWindow*> GetOrderedWindows();
     // Every live window (creation order).
     static std::vector<CNSWindow*> GetAllWindows();
+    // The screens' origin moved on the display (another monitor became the main one): every
+    // window's frame moves by (dx, dy) as it stands, so that each names the place where it is
+    // shown. Nothing is held to a screen, resized or told to the presenter (no window moved on
+    // the display); a foreign window's frame is its host's to tell. Non-finite amounts do
+    // nothing.
+    static void MoveAllFramesWithOrigin(double dx, double dy);
 
     // --- for views ---
     void ContentViewResized(CNSView* view);

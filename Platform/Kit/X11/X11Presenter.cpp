@@ -260,6 +260,19 @@ double TextWidth(const std::string& text)
 
 } // namespace
 
+struct CX11Presenter::SRootRect
+{
+    long Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// A strip a panel keeps for itself along an edge of the root (0 left, 1 right, 2 top, 3
+// bottom).
+struct CX11Presenter::SStrut
+{
+    int Edge = 0;
+    SRootRect Area;
+};
+
 struct CX11Presenter::SWindow
 {
     Window XWindow = 0;
@@ -291,6 +304,8 @@ struct CX11Presenter::SImpl
     // The desktop's clipboard, the Kit's pasteboard while the presenter runs.
     CX11Clipboard* Clipboard = nullptr;
     Atom NetFrameExtents = 0;
+    Atom NetWMStrut = 0;
+    Atom NetWMStrutPartial = 0;
     // RandR: its first event number (-1: none), and whether it lists monitors (1.5 on).
     int RREventBase = -1;
     bool RRMonitors = false;
@@ -300,6 +315,15 @@ struct CX11Presenter::SImpl
     int OriginLeft = 0;
     int OriginBottom = 0;
     int OriginTop = 0;
+    // Whether the screens were read since Start (an origin before that is no display's).
+    bool ScreensRead = false;
+    // The monitors as last read (root rectangles), and the clients whose struts cut them (a
+    // move of theirs re-reads the work areas).
+    std::vector<SRootRect> Monitors;
+    std::vector<Window> StrutWindows;
+    // Until when a managed window moved by the window manager is brought back onto a monitor
+    // when it lies mostly off them (the manager's answer to monitors that changed).
+    double KeepOnMonitorsUntil = 0;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
     // The desktop chooser running (its process) and the window it belongs to.
@@ -380,6 +404,12 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->NetCurrentDesktop = XInternAtom(x, "_NET_CURRENT_DESKTOP", False);
     m_Impl->NetWMPid = XInternAtom(x, "_NET_WM_PID", False);
     m_Impl->NetFrameExtents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    m_Impl->NetWMStrut = XInternAtom(x, "_NET_WM_STRUT", False);
+    m_Impl->NetWMStrutPartial = XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False);
+    m_Impl->ScreensRead = false;
+    m_Impl->Monitors.clear();
+    m_Impl->StrutWindows.clear();
+    m_Impl->KeepOnMonitorsUntil = 0;
     int rrErrorBase = 0, rrMajor = 0, rrMinor = 0;
     m_Impl->RREventBase = -1;
     m_Impl->RRMonitors = false;
@@ -462,35 +492,142 @@ void CX11Presenter::WatchChooser(int pid, unsigned long owner)
     XFlush(m_Impl->X);
 }
 
+namespace
+{
+
+// The 32-bit items of a window's property of a type, as Xlib hands them (longs); false, and
+// nothing, when the window has none of that form.
+bool ReadLongs(Display* x, Window window, Atom property, Atom type, long length,
+               std::vector<long>* values)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    values->clear();
+    const bool read = XGetWindowProperty(x, window, property, 0, length, False, type, &actual,
+                                         &format, &count, &after, &data) == Success &&
+                      data && format == 32 && actual == type;
+    if (read)
+        values->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return read;
+}
+
+} // namespace
+
+bool CX11Presenter::ReadStruts(std::vector<SStrut>* struts)
+{
+    // The struts of the window manager's clients (a desktop's panels): each reserves a strip
+    // along one edge of the root, over a range of that edge. Partial struts name the range; a
+    // plain one (from before they existed) stands for the whole edge, taken here as far as its
+    // dock window reaches along it, so that a panel on one monitor does not cut the monitors
+    // beside it.
+    Display* x = m_Impl->X;
+    const Window root = RootWindow(x, m_Impl->XScreen);
+    const long width = DisplayWidth(x, m_Impl->XScreen);
+    const long height = DisplayHeight(x, m_Impl->XScreen);
+    struts->clear();
+    m_Impl->StrutWindows.clear();
+    std::vector<long> clients;
+    if (!ReadLongs(x, root, m_Impl->NetClientList, XA_WINDOW, 65536, &clients))
+        return false;
+    bool any = false;
+    for (const long item : clients)
+    {
+        const Window client = static_cast<Window>(item);
+        // The Kit's own windows keep the events they ask for; they have no struts.
+        if (FindKitWindow(client))
+            continue;
+        // A strut set, changed or taken away later, and a panel that moves, are heard of.
+        XSelectInput(x, client, PropertyChangeMask | StructureNotifyMask);
+        std::vector<long> v;
+        const bool partial =
+            ReadLongs(x, client, m_Impl->NetWMStrutPartial, XA_CARDINAL, 12, &v) && v.size() == 12;
+        if (!partial &&
+            !(ReadLongs(x, client, m_Impl->NetWMStrut, XA_CARDINAL, 4, &v) && v.size() == 4))
+            continue;
+        any = true;
+        m_Impl->StrutWindows.push_back(client);
+        // Where the dock window lies, for a plain strut's range (the whole root when unknown).
+        long windowLeft = 0, windowTop = 0, windowWidth = width, windowHeight = height;
+        if (!partial)
+        {
+            XWindowAttributes attributes;
+            Window child = 0;
+            int left = 0, top = 0;
+            if (XGetWindowAttributes(x, client, &attributes) &&
+                XTranslateCoordinates(x, client, root, 0, 0, &left, &top, &child))
+            {
+                windowLeft = left;
+                windowTop = top;
+                windowWidth = attributes.width;
+                windowHeight = attributes.height;
+            }
+        }
+        for (int edge = 0; edge < 4; ++edge)
+        {
+            // Left, right, top, bottom; the first two run along y, the others along x.
+            const bool vertical = edge < 2;
+            const long across = vertical ? width : height;
+            const long along = vertical ? height : width;
+            const long size = std::max(0L, std::min(v[static_cast<size_t>(edge)], across));
+            if (size == 0)
+                continue;
+            long start = 0, end = along - 1;
+            if (partial)
+            {
+                start = v[4 + 2 * static_cast<size_t>(edge)];
+                end = v[5 + 2 * static_cast<size_t>(edge)];
+            }
+            else
+            {
+                start = vertical ? windowTop : windowLeft;
+                end = start + (vertical ? windowHeight : windowWidth) - 1;
+            }
+            start = std::max(0L, start);
+            end = std::min(along - 1, end);
+            if (end < start)
+            {
+                if (partial)
+                    continue;
+                start = 0;
+                end = along - 1;
+            }
+            SStrut strut;
+            strut.Edge = edge;
+            switch (edge)
+            {
+            case 0:
+                strut.Area = SRootRect{0, start, size, end - start + 1};
+                break;
+            case 1:
+                strut.Area = SRootRect{width - size, start, size, end - start + 1};
+                break;
+            case 2:
+                strut.Area = SRootRect{start, 0, end - start + 1, size};
+                break;
+            default:
+                strut.Area = SRootRect{start, height - size, end - start + 1, size};
+                break;
+            }
+            struts->push_back(strut);
+        }
+    }
+    return any;
+}
+
 void CX11Presenter::ReadScreen()
 {
     Display* x = m_Impl->X;
     const Window root = RootWindow(x, m_Impl->XScreen);
     const int width = DisplayWidth(x, m_Impl->XScreen);
     const int height = DisplayHeight(x, m_Impl->XScreen);
-    // One long per item of a 32-bit property, or nothing.
-    auto read = [&](Atom property, long length, std::vector<long>* values)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        values->clear();
-        if (XGetWindowProperty(x, root, property, 0, length, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 32)
-            values->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        if (data)
-            XFree(data);
-    };
     // The monitors (x, y, width, height on the root, y downwards), the primary one first: it
     // is the Kit's main screen. Those that show nothing of the root are left out; without RandR
     // monitors, or none left, the root is one screen.
-    struct SMonitor
-    {
-        long Left, Top, Width, Height;
-    };
-    std::vector<SMonitor> monitors;
+    std::vector<SRootRect> monitors;
     if (m_Impl->RRMonitors)
     {
         int count = 0;
@@ -503,7 +640,7 @@ void CX11Presenter::ReadScreen()
             const long bottom = std::min(height, m.y + m.height);
             if (right <= left || bottom <= top)
                 continue;
-            const SMonitor monitor{left, top, right - left, bottom - top};
+            const SRootRect monitor{left, top, right - left, bottom - top};
             if (m.primary)
                 monitors.insert(monitors.begin(), monitor);
             else
@@ -513,30 +650,148 @@ void CX11Presenter::ReadScreen()
             XRRFreeMonitors(list);
     }
     if (monitors.empty())
-        monitors.push_back(SMonitor{0, 0, width, height});
+        monitors.push_back(SRootRect{0, 0, width, height});
+    const int oldLeft = m_Impl->OriginLeft, oldBottom = m_Impl->OriginBottom;
     m_Impl->OriginLeft = static_cast<int>(monitors.front().Left);
     m_Impl->OriginBottom = static_cast<int>(monitors.front().Top + monitors.front().Height);
     m_Impl->OriginTop = static_cast<int>(monitors.front().Top);
-    // The work area of the current desktop (x, y, width, height from the root's top-left
-    // corner): the screen without the desktop's panels. Each monitor's visible part is what
-    // of it lies within.
+    // Each monitor's work area: the monitor less the struts of the panels on it. Only where
+    // no client has a strut does the desktop's one work area serve (_NET_WORKAREA of the
+    // current desktop, x, y, width, height from the root's top-left corner): it is a single
+    // rectangle over all monitors, so a panel on one would hold the others to it too.
+    std::vector<SStrut> struts;
+    const bool strutsRead = ReadStruts(&struts);
     std::vector<long> desktop, area;
-    read(m_Impl->NetCurrentDesktop, 1, &desktop);
-    read(m_Impl->NetWorkArea, 4096, &area);
+    if (!strutsRead)
+    {
+        ReadLongs(x, root, m_Impl->NetCurrentDesktop, XA_CARDINAL, 1, &desktop);
+        ReadLongs(x, root, m_Impl->NetWorkArea, XA_CARDINAL, 4096, &area);
+    }
     const size_t index = desktop.size() == 1 && desktop[0] >= 0 && desktop[0] < 1024
                              ? static_cast<size_t>(desktop[0]) * 4
                              : 0;
     std::vector<NSRect> frames, visible;
-    for (const SMonitor& m : monitors)
+    for (const SRootRect& m : monitors)
     {
         const NSRect frame = KitRectOfRoot(m.Left, m.Top, m.Width, m.Height);
         frames.push_back(frame);
-        if (index + 4 <= area.size())
+        if (strutsRead)
+        {
+            long left = m.Left, top = m.Top, right = m.Left + m.Width, bottom = m.Top + m.Height;
+            for (const SStrut& strut : struts)
+            {
+                const SRootRect& a = strut.Area;
+                if (a.Left >= m.Left + m.Width || a.Left + a.Width <= m.Left ||
+                    a.Top >= m.Top + m.Height || a.Top + a.Height <= m.Top)
+                    continue;
+                switch (strut.Edge)
+                {
+                case 0:
+                    left = std::max(left, a.Left + a.Width);
+                    break;
+                case 1:
+                    right = std::min(right, a.Left);
+                    break;
+                case 2:
+                    top = std::max(top, a.Top + a.Height);
+                    break;
+                default:
+                    bottom = std::min(bottom, a.Top);
+                    break;
+                }
+            }
+            // Struts that leave nothing of it: the whole monitor (CNSScreen).
+            visible.push_back(
+                KitRectOfRoot(left, top, std::max(0L, right - left), std::max(0L, bottom - top)));
+        }
+        else if (index + 4 <= area.size())
             visible.push_back(
                 NSIntersectionRect(frame, KitRectOfRoot(area[index], area[index + 1],
                                                         area[index + 2], area[index + 3])));
     }
     CNSScreen::SetScreenFrames(frames, visible);
+    const bool firstRead = !m_Impl->ScreensRead;
+    m_Impl->ScreensRead = true;
+    if (!firstRead && (oldLeft != m_Impl->OriginLeft || oldBottom != m_Impl->OriginBottom))
+    {
+        // Another monitor became the main one: the Kit's coordinates start elsewhere on the
+        // root, and every window's frame moves with them (the windows stay where they are
+        // shown); a host counts from the main monitor too, so it hears where its windows are.
+        CNSWindow::MoveAllFramesWithOrigin(oldLeft - m_Impl->OriginLeft,
+                                           m_Impl->OriginBottom - oldBottom);
+        std::vector<CNSWindow*> shown;
+        for (const auto& entry : m_Impl->Windows)
+            shown.push_back(entry.first);
+        for (CNSWindow* window : shown)
+            TellHost(window);
+    }
+    auto same = [](const SRootRect& a, const SRootRect& b)
+    { return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height; };
+    const bool monitorsChanged =
+        monitors.size() != m_Impl->Monitors.size() ||
+        !std::equal(monitors.begin(), monitors.end(), m_Impl->Monitors.begin(), same);
+    m_Impl->Monitors = monitors;
+    if (!firstRead && monitorsChanged)
+    {
+        // A window left mostly where no monitor shows it (its monitor taken away) is brought
+        // onto the nearest one; the window manager may still move windows in answer to the
+        // change, so what it does in the next moments is looked at too.
+        m_Impl->KeepOnMonitorsUntil = CFAbsoluteTimeGetCurrent() + 2.0;
+        std::vector<CNSWindow*> shown;
+        for (const auto& entry : m_Impl->Windows)
+            shown.push_back(entry.first);
+        for (CNSWindow* window : shown)
+            KeepOnMonitors(window);
+    }
+}
+
+void CX11Presenter::TellHost(CNSWindow* window)
+{
+    auto it = m_Impl->Windows.find(window);
+    CNSWindow* parent = window->GetParentWindow();
+    if (m_MoveHandler && it != m_Impl->Windows.end() && parent && parent->IsForeign())
+        m_MoveHandler(window, it->second.Left - m_Impl->OriginLeft,
+                      it->second.Top - m_Impl->OriginTop);
+}
+
+void CX11Presenter::KeepOnMonitors(CNSWindow* window)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end() || !it->second.Mapped || it->second.OverrideRedirect)
+        return;
+    const SWindow& record = it->second;
+    // Half of it on one monitor is enough: the user may keep a window partly off the screen.
+    long shownArea = 0;
+    for (const SRootRect& m : m_Impl->Monitors)
+    {
+        const long w = std::min<long>(record.Left + record.Width, m.Left + m.Width) -
+                       std::max<long>(record.Left, m.Left);
+        const long h = std::min<long>(record.Top + record.Height, m.Top + m.Height) -
+                       std::max<long>(record.Top, m.Top);
+        if (w > 0 && h > 0)
+            shownArea = std::max(shownArea, w * h);
+    }
+    if (shownArea * 2 >= static_cast<long>(record.Width) * record.Height)
+        return;
+    // Onto the monitor that shows the most of it (the nearest when none does), within its work
+    // area with the window manager's frame; one larger keeps its left and top edges on it.
+    const NSRect frame = window->GetFrame();
+    const NSRect content = window->GetContentRectForFrameRect(frame);
+    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(content);
+    const CNSScreen::SDecoration d = CNSScreen::GetWindowDecoration();
+    const double left = screen.origin.x + d.Left;
+    const double right = screen.origin.x + screen.size.width - d.Right;
+    const double top = screen.origin.y + screen.size.height - d.Top;
+    const double bottom = screen.origin.y + d.Bottom;
+    const double x = std::max(left, std::min(content.origin.x, right - content.size.width));
+    const double y = content.size.height > top - bottom
+                         ? top - content.size.height
+                         : std::max(bottom, std::min(content.origin.y, top - content.size.height));
+    Retain(window);
+    window->SetFrameOrigin(
+        NSMakePoint(std::floor(x), std::floor(y) + (frame.origin.y - content.origin.y)));
+    TellHost(window);
+    Release(window);
 }
 
 NSRect CX11Presenter::KitRectOfRoot(double left, double top, double width, double height) const
@@ -952,11 +1207,12 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
     const double contentTop =
         moved ? m_Impl->OriginBottom - top : content.origin.y + content.size.height;
     window->SetFrame(NSMakeRect(x, contentTop - height, width, height + chrome), true);
-    if (moved && m_MoveHandler)
+    if (moved)
     {
-        CNSWindow* parent = window->GetParentWindow();
-        if (parent && parent->IsForeign())
-            m_MoveHandler(window, left - m_Impl->OriginLeft, top - m_Impl->OriginTop);
+        TellHost(window);
+        // The window manager's answer to monitors that changed may leave it mostly off them.
+        if (CFAbsoluteTimeGetCurrent() < m_Impl->KeepOnMonitorsUntil)
+            KeepOnMonitors(window);
     }
 }
 
@@ -1116,10 +1372,31 @@ void CX11Presenter::HandleEvent(void* xevent)
     if (event.type == PropertyNotify && event.xproperty.window == root)
     {
         if (event.xproperty.atom == m_Impl->NetClientList)
+        {
+            // A panel may have come or gone.
             AttachChooser();
+            ReadScreen();
+        }
         else if (event.xproperty.atom == m_Impl->NetWorkArea ||
                  event.xproperty.atom == m_Impl->NetCurrentDesktop)
             ReadScreen();
+        return;
+    }
+    if (event.type == PropertyNotify && (event.xproperty.atom == m_Impl->NetWMStrutPartial ||
+                                         event.xproperty.atom == m_Impl->NetWMStrut))
+    {
+        // A client's strut set, changed or taken away.
+        if (!FindKitWindow(event.xany.window))
+            ReadScreen();
+        return;
+    }
+    if ((event.type == ConfigureNotify || event.type == UnmapNotify ||
+         event.type == DestroyNotify) &&
+        std::find(m_Impl->StrutWindows.begin(), m_Impl->StrutWindows.end(), event.xany.window) !=
+            m_Impl->StrutWindows.end())
+    {
+        // A panel moved or went.
+        ReadScreen();
         return;
     }
     CNSWindow* window = FindKitWindow(event.xany.window);

@@ -8,11 +8,20 @@
 //   open X display '<d>'" or "X display '<d>' has no 24-bit TrueColor visual". On success the
 //   Kit's screens become the monitors that share the root window (RandR 1.5 monitors, the
 //   primary one first as the main screen, whose bottom-left corner is the origin of the Kit's
-//   screen coordinates; without RandR the root window is one screen), each visible frame what
-//   of it lies in the desktop's work area (_NET_WORKAREA of the current desktop; the whole
-//   monitor without one), where pop-ups, dialogs and windows are kept. Both are followed as
-//   they change (the work area's properties; the root's ConfigureNotify and RandR's screen
-//   change for monitors added, taken away or moved). A window manager that answers
+//   screen coordinates; without RandR the root window is one screen), each visible frame its
+//   own work area, where pop-ups, dialogs and windows are kept: the monitor less the struts
+//   (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT, whose range is taken as far as its window
+//   reaches along the edge) of the window manager's clients (_NET_CLIENT_LIST) that meet it;
+//   only where no client has a strut, what of it lies in the desktop's one work area
+//   (_NET_WORKAREA of the current desktop; the whole monitor without one). All are followed
+//   as they change (the clients' struts, their list, a panel moved or gone, the work area's
+//   properties; the root's ConfigureNotify and RandR's screen change for monitors added,
+//   taken away or moved). When another monitor becomes the main one, every window's frame
+//   moves with the origin (it stays where it is shown; a host hears where its windows now
+//   are through the move handler). When the monitors change, a managed window less than half
+//   of which lies on any monitor (its own taken away) is moved onto the nearest one, within
+//   its work area, as is one that the window manager leaves so in the 2 s after the change.
+//   A window manager that answers
 //   _NET_REQUEST_FRAME_EXTENTS is asked, once, what frame it puts around a window
 //   (CNSScreen::SetWindowDecoration; a window asked for larger than its monitor is then held
 //   so that its frame fits too); the presenter hooks into the Kit
@@ -70,6 +79,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -124,6 +134,8 @@ public:
     void OnCursorChanged(CNSCursor* cursor) override;
 
 private:
+    struct SRootRect;
+    struct SStrut;
     struct SWindow;
     struct SImpl;
     void Forget(CNSWindow* window);
@@ -146,9 +158,19 @@ private:
     void WatchChooser(int pid, unsigned long owner);
     void AttachChooser();
     // Sets the Kit's screens to the monitors (RandR; the root window without them), the
-    // primary one first, each visible frame to what of it lies in the desktop's work area
-    // (_NET_WORKAREA of the current desktop; the whole monitor without one).
+    // primary one first, each visible frame to its own work area: the monitor less the struts
+    // of the panels on it, or, where no client has a strut, what of it lies in the desktop's
+    // work area (_NET_WORKAREA of the current desktop; the whole monitor without one). When
+    // the main monitor moves, every window's frame moves with the origin; when the monitors
+    // change, windows left mostly off them are brought back (KeepOnMonitors).
     void ReadScreen();
+    // The struts of the window manager's clients (_NET_CLIENT_LIST) as strips of the root;
+    // false when no client has one (or the manager lists no clients).
+    bool ReadStruts(std::vector<SStrut>* struts);
+    // Tells the move handler where a child window of a foreign window is (host coordinates).
+    void TellHost(CNSWindow* window);
+    // Moves a managed window that less than half of lies on any monitor onto the nearest one.
+    void KeepOnMonitors(CNSWindow* window);
     void ArmToolTipTimer();
     void ShowToolTip();
     void HideToolTip();

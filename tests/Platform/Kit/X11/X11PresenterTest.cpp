@@ -1766,6 +1766,427 @@ TEST_F(X11PresenterWindowManagerTest,
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// A dock window (a desktop's panel) at a place on the root with its strut: 12 values are a
+// partial strut (_NET_WM_STRUT_PARTIAL), 4 a plain one (_NET_WM_STRUT) only.
+Window MakeDock(Display* display, const SRootRect& place, std::vector<long> strut)
+{
+    const Window dock = XCreateSimpleWindow(display, DefaultRootWindow(display), place.Left,
+                                            place.Top, static_cast<unsigned>(place.Width),
+                                            static_cast<unsigned>(place.Height), 0, 0, 0x303030);
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, dock, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    XChangeProperty(
+        display, dock,
+        XInternAtom(display, strut.size() == 12 ? "_NET_WM_STRUT_PARTIAL" : "_NET_WM_STRUT", False),
+        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut.data()),
+        static_cast<int>(strut.size()));
+    // A panel places itself: the window manager leaves it where it asked to be.
+    XSizeHints hints = {};
+    hints.flags = USPosition | PPosition;
+    hints.x = place.Left;
+    hints.y = place.Top;
+    XSetWMNormalHints(display, dock, &hints);
+    XMapWindow(display, dock);
+    XSync(display, False);
+    return dock;
+}
+
+// The Kit's rectangle of a root rectangle, with the main monitor where it is.
+NSRect KitRectOn(const SRootRect& main, const SRootRect& r)
+{
+    return NSMakeRect(r.Left - main.Left, main.Top + main.Height - (r.Top + r.Height), r.Width,
+                      r.Height);
+}
+
+std::string DescribeKit(const NSRect& r)
+{
+    return std::to_string(static_cast<int>(r.size.width)) + "x" +
+           std::to_string(static_cast<int>(r.size.height)) + " at " +
+           std::to_string(static_cast<int>(r.origin.x)) + "," +
+           std::to_string(static_cast<int>(r.origin.y));
+}
+
+// Two monitors of different sizes, 1280 x 1024 and a 1024 x 768 one to its right, under a
+// window manager, with a panel on one of them: each monitor's work area is the monitor less
+// the struts of the panels on it, whichever is primary and whichever kind of strut the panel
+// has, followed as the strut changes and as the panel goes. A menu opened 114 pixels above
+// the bottom of either monitor opens at that point, within that monitor's work area (the
+// desktop's one work area would hold it above the smaller monitor's panel on both).
+TEST_F(X11PresenterWindowManagerTest, EachMonitorHasItsOwnWorkAreaLessThePanelsOnIt)
+{
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ASSERT_TRUE(StartXvfb("2304x1024x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    const std::vector<SRootRect> monitors = {{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
+    const SRootRect large = monitors[0], small = monitors[1];
+    struct SCase
+    {
+        const char* what;
+        size_t primary;
+        SRootRect dock;
+        std::vector<long> strut;
+        SRootRect work[2];
+        // The strut changed afterwards (empty: not), and the work areas then.
+        std::vector<long> changed;
+        SRootRect workChanged[2];
+    };
+    const SCase cases[] = {
+        {"a panel at the bottom of the smaller monitor",
+         0,
+         {1280, 728, 1024, 40},
+         {0, 0, 0, 296, 0, 0, 0, 0, 0, 0, 1280, 2303},
+         {large, {1280, 0, 1024, 728}},
+         {0, 0, 0, 336, 0, 0, 0, 0, 0, 0, 1280, 2303},
+         {large, {1280, 0, 1024, 688}}},
+        {"the same with the smaller monitor primary",
+         1,
+         {1280, 728, 1024, 40},
+         {0, 0, 0, 296, 0, 0, 0, 0, 0, 0, 1280, 2303},
+         {large, {1280, 0, 1024, 728}},
+         {},
+         {}},
+        {"a panel at the bottom of the larger monitor",
+         1,
+         {0, 984, 1280, 40},
+         {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1279},
+         {{0, 0, 1280, 984}, small},
+         {},
+         {}},
+        {"a panel along the top of the smaller monitor",
+         0,
+         {1280, 0, 1024, 30},
+         {0, 0, 30, 0, 0, 0, 0, 0, 1280, 2303, 0, 0},
+         {large, {1280, 30, 1024, 738}},
+         {},
+         {}},
+        {"a panel on the left edge of the larger monitor",
+         0,
+         {0, 0, 50, 1024},
+         {50, 0, 0, 0, 0, 1023, 0, 0, 0, 0, 0, 0},
+         {{50, 0, 1230, 1024}, small},
+         {},
+         {}},
+        {"a panel on the right edge of the smaller monitor",
+         0,
+         {2254, 0, 50, 768},
+         {0, 50, 0, 0, 0, 0, 0, 767, 0, 0, 0, 0},
+         {large, {1280, 0, 974, 768}},
+         {},
+         {}},
+        {"a panel with a plain strut only, at the bottom of the smaller monitor",
+         0,
+         {1280, 728, 1024, 40},
+         {0, 0, 0, 296},
+         {large, {1280, 0, 1024, 728}},
+         {},
+         {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetMonitors(m_Peer, monitors, c.primary);
+        const SRootRect main = monitors[c.primary];
+        auto holds = [&](const SRootRect(&work)[2])
+        {
+            for (size_t i = 0; i < 2; ++i)
+                if (!NSEqualRects(KitRectOn(main, work[i]), CNSScreen::VisibleFrameOfScreenHolding(
+                                                                KitRectOn(main, monitors[i]))))
+                    return false;
+            return CNSScreen::Screens()->GetCount() == 2 &&
+                   NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame());
+        };
+        auto describe = [&]
+        {
+            std::string text;
+            for (const SRootRect& m : monitors)
+                text +=
+                    DescribeKit(CNSScreen::VisibleFrameOfScreenHolding(KitRectOn(main, m))) + "; ";
+            return text;
+        };
+        const Window dock = MakeDock(m_Peer, c.dock, c.strut);
+        EXPECT_TRUE(SettleUntil([&] { return holds(c.work); })) << describe();
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const SRootRect& monitor = monitors[i];
+            SCOPED_TRACE(Describe(monitor));
+            // The pointer 114 pixels above the monitor's bottom edge, 100 in from its left.
+            const int pointerX = static_cast<int>(monitor.Left + 100);
+            const int pointerY = static_cast<int>(monitor.Top + monitor.Height - 114);
+            CNSMenu* menu = CNSMenu::New();
+            for (const char* title : {"Undo", "Redo", "Load Preset...", "Save Preset...",
+                                      "Global Settings...", "About"})
+                menu->AddItemWithTitleText(title, nullptr);
+            SRootRect shown;
+            m_Driver.ScriptModal(
+                [&]
+                {
+                    m_Presenter.Sync();
+                    shown = RootRectOf(
+                        m_Peer, m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+                    NSApp()->AbortModal();
+                });
+            const NSRect at = KitRectOn(main, SRootRect{pointerX, pointerY, 0, 0});
+            EXPECT_EQ(nullptr, menu->Track(at, -1, "popUpContextMenu"));
+            Release(menu);
+            EXPECT_TRUE(Within(shown, c.work[i])) << "the menu is " << Describe(shown);
+            EXPECT_TRUE(shown.Top == pointerY || shown.Top + shown.Height == pointerY)
+                << "the menu is " << Describe(shown);
+        }
+        if (!c.changed.empty())
+        {
+            SCOPED_TRACE("the strut changed");
+            std::vector<long> changed = c.changed;
+            XChangeProperty(m_Peer, dock, XInternAtom(m_Peer, "_NET_WM_STRUT_PARTIAL", False),
+                            XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(changed.data()),
+                            static_cast<int>(changed.size()));
+            XSync(m_Peer, False);
+            EXPECT_TRUE(SettleUntil([&] { return holds(c.workChanged); })) << describe();
+        }
+        XDestroyWindow(m_Peer, dock);
+        XSync(m_Peer, False);
+        const SRootRect whole[2] = {large, small};
+        EXPECT_TRUE(SettleUntil([&] { return holds(whole); })) << "the panel gone: " << describe();
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Records what a host hears of its windows' moves.
+struct SHostMove
+{
+    CNSWindow* Window;
+    int Left, Top;
+};
+
+// Two 640 x 600 monitors side by side, a window at (100, 200) on the root, on a bare server and
+// under a window manager: when the right monitor becomes primary, the Kit's origin moves to
+// it and the window's frame moves with it (the host of a window in a host window hears where
+// it is now), so the window stays where it is when it grows, and a menu and a tooltip opened
+// from it open at the point of the window they were opened from.
+TEST_F(X11PresenterWindowManagerTest, WindowsOpenWhenThePrimaryMonitorChangesStayWhereTheyAre)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb("1280x600x24")) << "Xvfb did not start";
+    std::string openbox;
+    const bool haveOpenbox = ::Testing::FindProgram("openbox", &openbox);
+    const std::vector<SRootRect> monitors = {{0, 0, 640, 600}, {640, 0, 640, 600}};
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "under a window manager" : "on a bare server");
+        if (managed)
+        {
+            if (!haveOpenbox)
+                GTEST_SKIP() << "openbox not found (Debian package openbox)";
+            m_Presenter.Stop();
+            ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+        }
+        ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+        std::vector<SHostMove> told;
+        m_Presenter.SetMoveHandler(
+            [&told](CNSWindow* w, int left, int top) {
+                told.push_back(SHostMove{w, left, top});
+            });
+        SetMonitors(m_Peer, monitors, 0);
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                return CNSScreen::Screens()->GetCount() == 2 &&
+                       NSEqualRects(NSMakeRect(640, 0, 640, 600),
+                                    CNSScreen::FrameOfScreenHolding(NSMakeRect(700, 10, 1, 1)));
+            }));
+        static CHostWindow source;
+        CNSWindow* host = CNSWindow::NewWithWindowRef(nullptr, &source);
+        CNSWindow* window = MakeRedWindow(200, 100);
+        host->AddChildWindow(window, kNSWindowAbove);
+        CNSString* text = CNSString::NewWithUTF8String("Offset");
+        window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 200, 100), text, nullptr);
+        window->SetFrame(KitRectOn(monitors[0], SRootRect{100, 200, 200, 100}), true);
+        window->OrderFront(nullptr);
+        Settle();
+        const Window xw = m_Presenter.GetXWindow(window);
+        ASSERT_NE(0u, xw);
+        // Where the Kit has the window, on the root, with the main monitor given.
+        auto kitRoot = [&](const SRootRect& main)
+        {
+            const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
+            return SRootRect{
+                static_cast<int>(content.origin.x) + main.Left,
+                main.Top + main.Height - static_cast<int>(content.origin.y + content.size.height),
+                static_cast<int>(content.size.width), static_cast<int>(content.size.height)};
+        };
+        auto at = [&](const SRootRect& main, const SRootRect& place)
+        {
+            const SRootRect x = RootRectOf(m_Peer, xw), kit = kitRoot(main);
+            return x.Left == place.Left && x.Top == place.Top && x.Width == place.Width &&
+                   x.Height == place.Height && kit.Left == x.Left && kit.Top == x.Top &&
+                   kit.Width == x.Width && kit.Height == x.Height;
+        };
+        if (managed)
+        {
+            ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
+            ManagerMoves(xw, 100, 200);
+        }
+        ASSERT_TRUE(SettleUntil(
+            [&] {
+                return at(monitors[0], {100, 200, 200, 100});
+            }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+
+        // The right monitor becomes primary: the Kit counts from it.
+        told.clear();
+        SetMonitors(m_Peer, monitors, 1);
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                return CNSScreen::Screens()->GetCount() == 2 &&
+                       NSEqualRects(NSMakeRect(-640, 0, 640, 600),
+                                    CNSScreen::FrameOfScreenHolding(NSMakeRect(-600, 10, 1, 1)));
+            }));
+        EXPECT_TRUE(at(monitors[1], {100, 200, 200, 100}))
+            << "the Kit has it at " << Describe(kitRoot(monitors[1]));
+        EXPECT_FALSE(told.empty()) << "the host heard nothing";
+        if (!told.empty())
+        {
+            EXPECT_EQ(window, told.back().Window);
+            EXPECT_EQ(100 - 640, told.back().Left);
+            EXPECT_EQ(200, told.back().Top);
+        }
+
+        // It grows by 20 pixels, keeping its top-left corner.
+        const NSRect frame = window->GetFrame();
+        window->SetFrame(NSMakeRect(frame.origin.x, frame.origin.y - 20, frame.size.width + 20,
+                                    frame.size.height + 20),
+                         true);
+        EXPECT_TRUE(SettleUntil(
+            [&] {
+                return at(monitors[1], {100, 200, 220, 120});
+            }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+
+        // A menu opened 10 pixels into the window opens there.
+        const NSPoint anchor = window->ConvertBaseToScreen(NSMakePoint(10, 110));
+        CNSMenu* menu = CNSMenu::New();
+        menu->AddItemWithTitleText("Reset", nullptr);
+        SRootRect shown;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                m_Presenter.Sync();
+                shown = RootRectOf(m_Peer,
+                                   m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+                NSApp()->AbortModal();
+            });
+        EXPECT_EQ(nullptr,
+                  menu->Track(NSMakeRect(anchor.x, anchor.y, 0, 0), -1, "popUpContextMenu"));
+        Release(menu);
+        EXPECT_NEAR(110, shown.Left, 1) << "the menu is " << Describe(shown);
+        EXPECT_NEAR(210, shown.Top, 1) << "the menu is " << Describe(shown);
+
+        // The tooltip shows below the pointer resting at (50, 50) of the window.
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), 149, 250, CurrentTime);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), 150, 250, CurrentTime);
+        Settle();
+        m_Driver.PumpFor(1100);
+        ASSERT_EQ(2u, CNSWindow::GetOrderedWindows().size()) << "a tooltip";
+        Settle();
+        const SRootRect tip =
+            RootRectOf(m_Peer, m_Presenter.GetXWindow(CNSWindow::GetOrderedWindows().front()));
+        EXPECT_NEAR(150, tip.Left, 1) << "the tooltip is " << Describe(tip);
+        EXPECT_NEAR(270, tip.Top, 1) << "the tooltip is " << Describe(tip);
+
+        // A click takes it away.
+        XEvent press = Button(ButtonPress, xw, 1, 20, 30);
+        Send(xw, press, ButtonPressMask);
+        XEvent release = Button(ButtonRelease, xw, 1, 20, 30);
+        Send(xw, release, ButtonReleaseMask);
+        window->Close();
+        Release(text);
+        Release(host);
+        Settle();
+        m_Presenter.SetMoveHandler(nullptr);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Two 640 x 600 monitors side by side, a window on the right one; that monitor is taken away.
+// On a bare server nobody moves the window, and under a window manager it may be left mostly
+// where no monitor shows it: either way it comes onto the remaining monitor, whole, and the
+// Kit has it where it is shown.
+TEST_F(X11PresenterWindowManagerTest, AWindowOnAMonitorTakenAwayComesOntoTheNearestOne)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb("1280x600x24")) << "Xvfb did not start";
+    std::string openbox;
+    const bool haveOpenbox = ::Testing::FindProgram("openbox", &openbox);
+    const std::vector<SRootRect> both = {{0, 0, 640, 600}, {640, 0, 640, 600}};
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "under a window manager" : "on a bare server");
+        if (managed)
+        {
+            if (!haveOpenbox)
+                GTEST_SKIP() << "openbox not found (Debian package openbox)";
+            m_Presenter.Stop();
+            ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+        }
+        ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+        SetMonitors(m_Peer, both, 0);
+        ASSERT_TRUE(SettleUntil([&] { return CNSScreen::Screens()->GetCount() == 2; }));
+        CNSWindow* window =
+            CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                           KitRectOn(both[0], SRootRect{800, 200, 400, 200}), kNSTitledWindowMask);
+        CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 400, 200));
+        window->SetContentView(red);
+        Release(red);
+        window->MakeKeyAndOrderFront(nullptr);
+        Settle();
+        const Window xw = m_Presenter.GetXWindow(window);
+        ASSERT_NE(0u, xw);
+        if (managed)
+        {
+            ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
+            ManagerMoves(xw, 800, 200);
+        }
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                const SRootRect now = RootRectOf(m_Peer, xw);
+                return now.Left == 800 && now.Top == 200 && KitFollows(window);
+            }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+
+        SetMonitors(m_Peer, {both[0]}, 0);
+        EXPECT_TRUE(SettleUntil(
+            [&]
+            {
+                return CNSScreen::Screens()->GetCount() == 1 &&
+                       Within(RootRectOf(m_Peer, xw), both[0]) && KitFollows(window);
+            }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw)) << ", the Kit has it at "
+            << Describe(KitRectOf(window));
+        // What the window manager may still do in answer is over; the window stays.
+        for (int i = 0; i < 10; ++i)
+        {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        EXPECT_TRUE(Within(RootRectOf(m_Peer, xw), both[0]))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+        EXPECT_TRUE(KitFollows(window));
+        window->Close();
+        Settle();
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // With the window moved flush into the screen's bottom-right corner, a menu opened by a right
 // click there flips up and left (its sub-menu too) and a tooltip shows above the pointer, moved
 // in from the edge: every pop-up lies whole on the screen.
