@@ -1255,11 +1255,15 @@ void SetUpInstances(SRun& run)
 void PrintLines(SHost& host)
 {
     std::lock_guard<std::mutex> guard(host.lock);
+    if (host.lines.empty())
+        return;
     while (!host.lines.empty())
     {
         std::printf("%s\n", host.lines.front().c_str());
         host.lines.pop_front();
     }
+    // Seen as they come, also where the output goes to a file.
+    std::fflush(stdout);
 }
 
 // Starts the audio thread (once): it renders every instance block by block while the main
