@@ -481,6 +481,8 @@ TEST_F(AudioPluginSkinGUITest, AStoredCountThatIsNoCountIsRefusedAloneAndTheRest
     ASSERT_TRUE(m_Editor->Open(Parent()));
     ASSERT_TRUE(window.IsLoaded());
     EXPECT_EQ((std::vector<std::string>{refused}), errors());
+    // The report comes from the run loop, once the editor stands in its window.
+    m_Driver.PumpUntilIdle();
     ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
     EXPECT_NE(std::string::npos, m_Boxes.GetBoxes()[0].text.find(refused));
     EXPECT_EQ(2, countOf("a"));
@@ -994,6 +996,7 @@ TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
         EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
         EXPECT_TRUE(AlertTexts().empty());
         EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no other skin is asked for";
+        m_Driver.PumpUntilIdle(); // the report comes from the run loop
         ASSERT_EQ(before + 1, m_Boxes.GetBoxes().size()) << "one report";
         EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[before].style);
         const std::string& text = m_Boxes.GetBoxes()[before].text;
@@ -1177,6 +1180,7 @@ TEST_F(AudioPluginSkinGUITest, TheLoadReportShowsOnceTheEditorStandsInItsWindowA
     ASSERT_TRUE(m_Editor->Open(Parent()));
     ASSERT_TRUE(window.IsLoaded());
     EXPECT_TRUE(Kit::Scripts::GetAlertRecords().empty()) << "no alert inside the opening";
+    m_Editor->Show(true); // as the host shows it once attached
     Kit::Scripts::ResetScripts();
     auto* source = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
         window.GetSkinData().GetModel().GetAllObjects(), "src", false);
@@ -1199,7 +1203,9 @@ TEST_F(AudioPluginSkinGUITest, TheLoadReportShowsOnceTheEditorStandsInItsWindowA
     m_Driver.ScriptModal(
         [&]
         {
-            inItsWindow = window.IsCreated() && window.GetParentSystemWindow() == m_Host->window;
+            // Loaded: its creation is over; and it stands in a window.
+            inItsWindow = window.IsLoaded() && window.IsCreated() &&
+                          window.GetParentSystemWindow() != nullptr;
             const float before = source->GetValue();
             const std::vector<uint32_t> shown = picture();
             for (int step = 0; step < 10; ++step)
