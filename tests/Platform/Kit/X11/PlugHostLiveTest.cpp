@@ -524,6 +524,7 @@ TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRu
     const std::vector<Window> alerts = WaitForWindows(m_Peer, "Alert", 60);
     ASSERT_FALSE(alerts.empty()) << ReadFile(output);
     EXPECT_EQ(1u, WaitForWindows(m_Peer, "QuorvaneMono", 30).size()) << ReadFile(output);
+    EXPECT_FALSE(ManagedWindows(m_Peer, "Alert").empty()) << "the editor stands behind the alert";
     // Nobody answers it: the audio goes on all the same, block after block (block 100 is more
     // than a second into the input).
     EXPECT_TRUE(
