@@ -113,7 +113,11 @@ const char* const kUsage =
     "                         does: the chunk is saved when asked and the exit status is 0)\n"
     "\n"
     "With several modules (or instances), each instance renders the same input. Output controls\n"
-    "are the controls whose names begin with \"OUT:\".\n";
+    "are the controls whose names begin with \"OUT:\".\n"
+    "A run without --loop or --hold renders its whole input, also while an editor's alert or\n"
+    "dialog waits for an answer: one ended before the input's end (its window closed, an\n"
+    "interrupt) or whose input cannot be read to the end it announces says how much it rendered\n"
+    "and exits with status 1.\n";
 
 struct SOptions
 {
@@ -708,8 +712,8 @@ public:
 
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
-    // The input's length in seconds (once, whatever happens at its end).
-    double Seconds() const { return m_Rate > 0 ? static_cast<double>(m_Frames) / m_Rate : 0.0; }
+    // The input's length in frames, as its file or the options give it.
+    long long Frames() const { return m_Frames; }
 
     // What Read does at the end of the input: ends (the default), starts again from the
     // beginning, or goes on with silence.
@@ -977,13 +981,21 @@ struct SRun
     // The signals' pipe and its run-loop source while editors are live (-1 and 0: none).
     int interruptPipe[2] = {-1, -1};
     int interruptSource = 0;
-    // While editors are live on a display: the timer that prints alerts as they appear and
-    // ends the run once its input is over while a dialog holds the user interface (null:
-    // none). The input is over when the audio thread has read its end, or, before the audio
-    // starts, at inputEnd (the run's start plus the input's length; 0: never).
+    // While editors are live on a display: the timer that runs in every run-loop mode, modal
+    // ones among them (null: none). It starts the audio as soon as a dialog holds the user
+    // interface while the editors open, prints the audio's lines and the alerts as they come,
+    // and ends the run once its input is over while a dialog holds the user interface.
     Platform::Kit::CFRunLoopTimerRef watchTimer = nullptr;
-    Platform::Kit::CFAbsoluteTime inputEnd = 0;
+    // The audio thread: started once (StartAudio), joined at the end of Render. inputDone is
+    // set when it has stopped (its input over, or the run ended); rendered counts the frames
+    // it rendered.
+    std::thread audio;
+    bool audioStarted = false; // main thread only
     std::atomic<bool> inputDone{false};
+    std::atomic<long long> rendered{0};
+    // The audio waits after the block named for the snapshot (both under host.lock).
+    bool pausedForSnapshot = false;
+    bool resume = false;
 };
 
 // Ends the run from the user interface's side (a signal, an editor's window closed): every
@@ -1252,6 +1264,85 @@ void SetUpInstances(SRun& run)
         exitCode = 1;
 }
 
+// Prints the lines the audio thread and the plug-ins' callbacks queued (main thread).
+void PrintLines(SHost& host)
+{
+    std::lock_guard<std::mutex> guard(host.lock);
+    if (host.lines.empty())
+        return;
+    while (!host.lines.empty())
+    {
+        std::printf("%s\n", host.lines.front().c_str());
+        host.lines.pop_front();
+    }
+    // Seen as they come, also where the output goes to a file.
+    std::fflush(stdout);
+}
+
+// Starts the audio thread (once): it renders every instance block by block while the main
+// thread prints and runs the user interface. For a snapshot it waits after the block named
+// until the picture is written. Called when the editors are open, or earlier, from the watch
+// timer, as soon as a dialog holds their opening: the audio never waits for an answer.
+void StartAudio(SRun& run)
+{
+    if (run.audioStarted)
+        return;
+    run.audioStarted = true;
+    const SOptions& o = run.o;
+    const int pauseAfter = !o.snapshot.empty() && !run.instances.empty() ? o.snapshotBlock : 0;
+    run.audio = std::thread(
+        [&run, &o, pauseAfter]()
+        {
+            SHost& host = run.host;
+            CInput& input = run.input;
+            const bool realtime = run.realtime;
+            const auto start = std::chrono::steady_clock::now();
+            long long rendered = 0;
+            std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
+            std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
+                                               std::vector<float>(static_cast<size_t>(o.block)));
+            long block = 0;
+            for (int32_t n; !run.stop.load() && (n = input.Read(in, o.block)) > 0; ++block)
+            {
+                for (SInstance& s : run.instances)
+                {
+                    std::vector<float*> ins(static_cast<size_t>(s.inputs));
+                    std::vector<float*> outs(static_cast<size_t>(s.outputs));
+                    for (int32_t c = 0; c < s.inputs; ++c)
+                        ins[static_cast<size_t>(c)] = c < input.Channels()
+                                                          ? in[static_cast<size_t>(c)].data()
+                                                          : silence.data();
+                    for (int32_t c = 0; c < s.outputs; ++c)
+                        outs[static_cast<size_t>(c)] = s.outBuffers[static_cast<size_t>(c)].data();
+                    s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
+                    if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
+                        host.Print(OutputControlsLine(s, block));
+                }
+                if (run.output.IsOpen())
+                    run.output.Write(run.instances.front().outBuffers, n);
+                rendered += n;
+                run.rendered = rendered;
+                if (pauseAfter > 0 && block + 1 == pauseAfter)
+                {
+                    std::unique_lock<std::mutex> guard(host.lock);
+                    run.pausedForSnapshot = true;
+                    host.wake.notify_one();
+                    host.wake.wait(guard, [&]() { return run.resume; });
+                }
+                if (realtime)
+                    std::this_thread::sleep_until(
+                        start + std::chrono::duration<double>(static_cast<double>(rendered) /
+                                                              input.Rate()));
+            }
+            for (SInstance& s : run.instances)
+                if (!s.outputControls.empty())
+                    host.Print(OutputControlsLine(s, block) + " (end)");
+            run.inputDone = true;
+            std::lock_guard<std::mutex> guard(host.lock);
+            host.wake.notify_one();
+        });
+}
+
 // Prints the alerts (and with --verbose the file panels) that appeared since the last call.
 // An alert is recorded as it opens, so on a display it is printed while it waits for its
 // answer (the watch timer calls this inside its modal loop), not once it has been answered.
@@ -1301,14 +1392,17 @@ void ServeAlerts(SRun& run)
 void OnWatchTimer(Platform::Kit::CFRunLoopTimerRef, void* info)
 {
     SRun& run = *static_cast<SRun*>(info);
+    const bool modal = Platform::Kit::NSApp()->GetModalDepth() > 0;
+    // A dialog (an alert, a menu, a panel, the desktop's chooser) raised while the editors
+    // open holds the opening until it is answered: the audio starts now, not once it is.
+    if (modal)
+        StartAudio(run);
+    PrintLines(run.host);
     PrintNewAlerts(run);
-    // A dialog (an alert, a menu, a panel) holds the user interface past the input's end: the
-    // run ends on time all the same, as when the editor's window is closed. Without one the
-    // main loop sees the end itself.
-    const bool over =
-        run.inputDone.load() ||
-        (run.inputEnd > 0 && Platform::Kit::CFAbsoluteTimeGetCurrent() >= run.inputEnd);
-    if (over && !run.stop.load() && Platform::Kit::NSApp()->GetModalDepth() > 0)
+    // A dialog holds the user interface past the input's end: the run ends on time all the
+    // same, as when the editor's window is closed. Without one the main loop sees the end
+    // itself.
+    if (run.inputDone.load() && !run.stop.load() && modal)
         EndRun(run);
 }
 
@@ -1396,13 +1490,7 @@ void OpenEditors(SRun& run)
         std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
                      o.loop ? "--loop" : "--hold");
     if (presenter)
-    {
-        // The input plays in real time: a dialog that holds the editors' opening past its
-        // length does not hold the run.
-        if (!endless)
-            run.inputEnd = Platform::Kit::CFAbsoluteTimeGetCurrent() + input.Seconds();
         WatchRun(run);
-    }
     host.onResize = [&host, &instances](int32_t token)
     {
         PlugHost::SHostWindow* window = host.FindByToken(token);
@@ -1448,117 +1536,62 @@ void OpenEditors(SRun& run)
     }
 }
 
-// The audio thread renders every instance block by block; the main thread prints and runs
-// the user interface. For a snapshot the audio thread waits after the block named until
-// the picture is written.
+// The main thread prints and runs the user interface until the audio thread is done.
 void Render(SRun& run)
 {
     const SOptions& o = run.o;
     SHost& host = run.host;
     std::vector<SInstance>& instances = run.instances;
-    CInput& input = run.input;
-    COutputFile& output = run.output;
     int& exitCode = run.exitCode;
-    std::atomic<bool>& stop = run.stop;
-    const bool realtime = run.realtime;
     const bool editors = run.editors;
-    const bool snapshotWanted = run.snapshotWanted;
-    bool& snapshotTaken = run.snapshotTaken;
-    std::atomic<bool> done{false};
-    bool pausedForSnapshot = false; // under host.lock
-    bool resume = false;            // under host.lock
-    const int pauseAfter = snapshotWanted && editors ? o.snapshotBlock : 0;
-    // From here the audio thread tells when the input is over.
-    run.inputEnd = 0;
-    std::thread audio(
-        [&]()
-        {
-            const auto start = std::chrono::steady_clock::now();
-            long long rendered = 0;
-            std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
-            std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
-                                               std::vector<float>(static_cast<size_t>(o.block)));
-            long block = 0;
-            for (int32_t n; !stop.load() && (n = input.Read(in, o.block)) > 0; ++block)
-            {
-                for (SInstance& s : instances)
-                {
-                    std::vector<float*> ins(static_cast<size_t>(s.inputs));
-                    std::vector<float*> outs(static_cast<size_t>(s.outputs));
-                    for (int32_t c = 0; c < s.inputs; ++c)
-                        ins[static_cast<size_t>(c)] = c < input.Channels()
-                                                          ? in[static_cast<size_t>(c)].data()
-                                                          : silence.data();
-                    for (int32_t c = 0; c < s.outputs; ++c)
-                        outs[static_cast<size_t>(c)] = s.outBuffers[static_cast<size_t>(c)].data();
-                    s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
-                    if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
-                        host.Print(OutputControlsLine(s, block));
-                }
-                if (output.IsOpen())
-                    output.Write(instances.front().outBuffers, n);
-                rendered += n;
-                if (pauseAfter > 0 && block + 1 == pauseAfter)
-                {
-                    std::unique_lock<std::mutex> guard(host.lock);
-                    pausedForSnapshot = true;
-                    host.wake.notify_one();
-                    host.wake.wait(guard, [&]() { return resume; });
-                }
-                if (realtime)
-                    std::this_thread::sleep_until(
-                        start + std::chrono::duration<double>(static_cast<double>(rendered) /
-                                                              input.Rate()));
-            }
-            for (SInstance& s : instances)
-                if (!s.outputControls.empty())
-                    host.Print(OutputControlsLine(s, block) + " (end)");
-            done = true;
-            run.inputDone = true;
-            std::lock_guard<std::mutex> guard(host.lock);
-            host.wake.notify_one();
-        });
+    StartAudio(run);
     for (;;)
     {
         std::unique_lock<std::mutex> guard(host.lock);
+        auto ready = [&]() {
+            return !host.lines.empty() || run.inputDone.load() ||
+                   (run.pausedForSnapshot && !run.resume);
+        };
         if (editors)
-            host.wake.wait_for(guard, std::chrono::milliseconds(10),
-                               [&]() {
-                                   return !host.lines.empty() || done.load() ||
-                                          (pausedForSnapshot && !resume);
-                               });
+            host.wake.wait_for(guard, std::chrono::milliseconds(10), ready);
         else
-            host.wake.wait(guard, [&]() { return !host.lines.empty() || done.load(); });
+            host.wake.wait(guard, ready);
         while (!host.lines.empty())
         {
             std::printf("%s\n", host.lines.front().c_str());
             host.lines.pop_front();
         }
-        if (pausedForSnapshot && !resume)
+        if (run.pausedForSnapshot && !run.resume)
         {
             guard.unlock();
-            if (!TakeSnapshot(host, instances.front(), o.snapshot))
-                exitCode = 1;
-            snapshotTaken = true;
+            // Without an editor there is nothing to take: the audio goes on (the missing
+            // editor is already an error).
+            if (editors)
+            {
+                if (!TakeSnapshot(host, instances.front(), o.snapshot))
+                    exitCode = 1;
+                run.snapshotTaken = true;
+            }
             guard.lock();
-            resume = true;
+            run.resume = true;
             host.wake.notify_all();
         }
-        if (done.load())
-            break;
+        const bool done = run.inputDone.load();
         if (g_Interrupted)
-            stop = true;
+            run.stop = true;
         guard.unlock();
+        // The user interface runs at least once after the editors opened, however short the
+        // input: what they posted (a skin's report among them) is shown and printed.
         if (editors)
         {
             Platform::Kit::CKitDriver().PumpFor(10);
             ServeAlerts(run);
         }
+        if (done)
+            break;
     }
-    audio.join();
-    for (const std::string& line : host.lines)
-        std::printf("%s\n", line.c_str());
-    host.lines.clear();
+    run.audio.join();
+    PrintLines(host);
 }
 
 // Pictures: the snapshot when the run did not take it, and what the display shows of the
@@ -1647,6 +1680,19 @@ void Finish(SRun& run)
     if (!o.saveChunk.empty() && !instances.empty() &&
         !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
         exitCode = 1;
+    // A run that ends with its input renders all of it: one that rendered less (ended by a
+    // close or a signal before the input's end, or an input that could not be read to the end
+    // it announced) did not do what it was asked, whatever the reason.
+    const long long rendered = run.rendered.load();
+    if (!run.endless && !instances.empty() && rendered < run.input.Frames())
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n", rendered,
+                     run.input.Frames(),
+                     run.stop.load() ? "the run was ended before the input's end"
+                                     : "the input could not be read to its end");
+        exitCode = 1;
+    }
 }
 
 int RunHost(const SOptions& o)

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO) && defined(PLUGHOST_FIXTURE_STEREO)
 
@@ -100,6 +103,54 @@ TEST(PlugHostTest, StreamsTheOutputInBlocks)
             static_cast<float>(0.5 * std::sin(2.0 * M_PI * 100.0 * frame / 48000));
         ASSERT_NEAR(expected, left, 1e-6) << frame;
     }
+}
+
+// A run ends with exit status 0 only when it rendered its whole input. A compressed file cut
+// short still announces its whole length, but only its first part can be read: plughost says
+// how much it rendered and exits 1; the whole file renders as before.
+TEST(PlugHostTest, AnInputThatCannotBeReadToItsEndFailsTheRun)
+{
+    const std::string flac = TempPath("input.flac");
+    const std::string wav = TempPath("cut.wav");
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(flac.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
+    std::vector<float> samples(44100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
+    ASSERT_EQ(44100, sf_writef_float(file, samples.data(), 44100));
+    sf_close(file);
+    const std::string arguments = std::string("'") + PLUGHOST_FIXTURE_MONO + "' --input '" + flac +
+                                  "' --print-every 0 --output '" + wav + "'";
+    std::string out;
+    ASSERT_EQ(0, RunPlugHost(arguments, out)) << out;
+    EXPECT_EQ(std::string::npos, out.find("rendered")) << out;
+
+    FILE* whole = std::fopen(flac.c_str(), "rb");
+    ASSERT_NE(nullptr, whole);
+    std::fseek(whole, 0, SEEK_END);
+    const long length = std::ftell(whole);
+    std::fclose(whole);
+    ASSERT_EQ(0, truncate(flac.c_str(), length / 2));
+    EXPECT_EQ(1, RunPlugHost(arguments, out)) << out;
+    const size_t said = out.find("plughost: rendered ");
+    ASSERT_NE(std::string::npos, said) << out;
+    EXPECT_NE(
+        std::string::npos,
+        out.find(" of the input's 44100 frames: the input could not be read to its end", said))
+        << out;
+    // What was rendered is written all the same.
+    SF_INFO written = {};
+    SNDFILE* output = sf_open(wav.c_str(), SFM_READ, &written);
+    ASSERT_NE(nullptr, output);
+    sf_close(output);
+    EXPECT_GT(written.frames, 0);
+    EXPECT_LT(written.frames, 44100);
+    std::remove(flac.c_str());
+    std::remove(wav.c_str());
 }
 
 #endif

@@ -82,6 +82,27 @@ private:
     CGUISkinWindow* m_Window;
     System::LivenessTokenPtr m_Token;
 };
+
+// The report of a load the window kept, posted to the UI thread: runs only while the window
+// lives.
+class CLoadReportCommand : public virtual Core::ICommand
+{
+public:
+    CLoadReportCommand(CGUISkinWindow* window, System::LivenessTokenPtr token)
+        : m_Window(window), m_Token(std::move(token))
+    {
+    }
+    void Execute() override
+    {
+        // Not run under the token's lock: the report is modal and the window may go meanwhile.
+        if (m_Token->IsAlive())
+            m_Window->ShowWaitingLoadReport();
+    }
+
+private:
+    CGUISkinWindow* m_Window;
+    System::LivenessTokenPtr m_Token;
+};
 } // namespace
 
 CGUISkinWindow::CGUISkinWindow()
@@ -230,7 +251,14 @@ bool CGUISkinWindow::OnCreate(const GUI::IWindowCreateEvent& event)
             model.ApplyState(m_SavedState);
         }
         BeginItemReports();
-        if (m_ShowReport && !ShowReport(m_Log))
+        // The report of a skin that is kept is shown once the view stands in its window, from
+        // the run loop: shown from here, inside the view's creation, its modal loop would run
+        // the user interface (and hold the host's) with no window to show. An answer never
+        // decides the load. A refused skin is said at once: its report tells why, before what
+        // the editor does about it.
+        if (errors == 0 && parsed)
+            PostLoadReport();
+        else if (m_ShowReport && !ShowReport(m_Log))
             return false;
         const Core::C2DSize size = GetSize();
         if (size.width == 0 || size.height == 0)
@@ -447,6 +475,32 @@ void CGUISkinWindow::ReportItemMessages(const CoreUtilities::CMemMessageLog& log
     // report waits for its answer.
     m_ReportPosted = true;
     GetThreadInvoker().InvokeAsync(new CItemReportCommand(this, m_Liveness), 1);
+}
+
+void CGUISkinWindow::PostLoadReport()
+{
+    // A new load's report replaces one of an earlier load not shown yet: that skin is gone.
+    m_WaitingLoadReport.Clear();
+    if (!m_ShowReport)
+        return;
+    for (const CoreUtilities::CMemMessageLog::CEntry& entry : m_Log)
+        m_WaitingLoadReport.AddMessage(
+            entry.type, entry.text.GetString() ? entry.text.GetString() : "", entry.level);
+    if (m_LoadReportPosted)
+        return;
+    m_LoadReportPosted = true;
+    GetThreadInvoker().InvokeAsync(new CLoadReportCommand(this, m_Liveness), 1);
+}
+
+void CGUISkinWindow::ShowWaitingLoadReport()
+{
+    m_LoadReportPosted = false;
+    CoreUtilities::CMemMessageLog report;
+    std::swap(report, m_WaitingLoadReport);
+    // A skin unloaded before the run loop came round took its report with it.
+    if (!m_Loaded || !m_ShowReport || report.GetMessagesCount() == 0)
+        return;
+    ShowReport(report);
 }
 
 void CGUISkinWindow::ShowWaitingItemMessages()

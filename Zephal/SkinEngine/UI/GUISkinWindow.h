@@ -8,8 +8,12 @@
 // the skin model; the factory parses; without error messages (those of collection items aside:
 // the report shows them and the skin keeps its items) and with a successful parse, the shared
 // resource cache is purged and the saved state applied (before the report, so that it tells
-// what of the state the skin refused); the report is shown when asked; a window left at a zero
-// width or height gets 20 x 20. Without error messages and with a successful parse: the
+// what of the state the skin refused). The report, when asked: a skin that is refused says so
+// at once; the report of one that is kept (its warnings, what of the saved state it refused) is
+// posted to the UI thread and shown once the run loop comes round, so after the view stands in
+// its window, and only while that skin is still loaded (a later load's report replaces one not
+// shown yet). An answer to it never decides the load. A window left at a zero width or height
+// gets 20 x 20. Without error messages and with a successful parse: the
 // model's change and history events heard, the log cleared, the hand-over queue started, the
 // model thread enabled for refresh priority 1 or 2, and the window is loaded (loaded event).
 // Otherwise the log is cleared and the answer is false (the partial skin stays until the view
@@ -168,6 +172,9 @@ public:
     void ReportItemMessages(const CoreUtilities::CMemMessageLog& log) override;
     // Shows what items made later left waiting (posted by ReportItemMessages).
     void ShowWaitingItemMessages();
+    // Shows the report of the load the window kept (posted by OnCreate), while that skin is
+    // still loaded.
+    void ShowWaitingLoadReport();
 
     // For observers (tests, diagnostics): the messages (type, text) of the last pass, as they
     // were just before the log was cleared.
@@ -188,6 +195,8 @@ private:
     // Shows the log as a report unless one of this window is open; then shows what items made
     // later left waiting meanwhile. False when the window went during a report.
     bool ShowReport(CoreUtilities::CMemMessageLog& log);
+    // Keeps a copy of the log as the load's report and posts it to the UI thread.
+    void PostLoadReport();
     // A new load: no item message shown or logged yet, but those of the load's own report.
     void BeginItemReports();
     // Adds to the item log while it has room; the first message past it leaves a note.
@@ -236,6 +245,9 @@ private:
     bool m_ItemLogFull = false;
     bool m_ReportOpen = false;
     bool m_ReportPosted = false;
+    // The report of the load kept, waiting for the run loop (see the contract).
+    CoreUtilities::CMemMessageLog m_WaitingLoadReport;
+    bool m_LoadReportPosted = false;
 };
 
 } // namespace SkinEngine

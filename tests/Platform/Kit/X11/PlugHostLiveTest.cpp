@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -463,6 +465,110 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
                              std::to_string(editor.Height) + " pixels are shown.";
     EXPECT_NE(std::string::npos, text.find(told)) << told << "\n" << text;
     std::remove(skin.c_str());
+}
+
+// The frames of a WAV file as plughost writes it (32-bit floats); -1 where it cannot be read.
+long WavFrames(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    const size_t format = bytes.find("fmt ");
+    const size_t data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
+        bytes.size() < data + 8)
+        return -1;
+    uint16_t channels = 0;
+    uint32_t size = 0;
+    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
+    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
+    return channels > 0 ? static_cast<long>(size / (4u * channels)) : -1;
+}
+
+// An alert raised while the editor opens, under openbox on an 800 x 600 screen: a copy of the
+// factory skin made 2000 x 1500 (the editor is cut to the screen and says so) or with a width
+// that is no number (the skin's report warns). Left unanswered, it holds neither the audio nor
+// the editor: the blocks go on being printed while it is up, the editor's window stands behind
+// it, and the run ends with its input, every frame written, with exit status 0.
+class PlugHostLiveOpeningTest : public PlugHostLiveTest
+{
+};
+
+TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRunning)
+{
+    START_DISPLAY_OR_SKIP("800x600x24");
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ::Testing::COpenbox windowManager;
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    const std::string name = GetParam();
+    const std::string base =
+        testing::TempDir() + "plughost_live_opening_" + name + "_" + std::to_string(getpid());
+    std::string skin = ReadFile(TestSupport::TestDataFolder() + "/../../Data/Skins/default.xml");
+    const std::string size = "width=\"760\" height=\"470\"";
+    const size_t at = skin.find(size);
+    ASSERT_NE(std::string::npos, at) << "the factory skin's size";
+    skin.replace(at, size.size(),
+                 name == "cut" ? "width=\"2000\" height=\"1500\"" : "width=\"abc\" height=\"470\"");
+    const std::string skinPath = base + ".xml";
+    std::ofstream(skinPath) << skin;
+    const std::string preferences = PreferencesWithSolidSkin("opening_" + name, skinPath);
+    const std::string output = base + ".txt";
+    const std::string wav = base + ".wav";
+    std::remove(wav.c_str());
+    Launch({QUORVANE_MONO_MODULE, "--show", "--signal", "noise", "--seconds", "4", "--print-every",
+            "10", "--output", wav},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+
+    // The alert comes as the editor opens (under the sanitizers: a generous wait), and the
+    // editor's window stands behind it.
+    const std::vector<Window> alerts = WaitForWindows(m_Peer, "Alert", 60);
+    ASSERT_FALSE(alerts.empty()) << ReadFile(output);
+    EXPECT_EQ(1u, WaitForWindows(m_Peer, "QuorvaneMono", 30).size()) << ReadFile(output);
+    EXPECT_FALSE(ManagedWindows(m_Peer, "Alert").empty()) << "the editor stands behind the alert";
+    // Nobody answers it: the audio goes on all the same, block after block (block 100 is more
+    // than a second into the input).
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadFile(output).find("] block 100:") != std::string::npos; }))
+        << ReadFile(output);
+    EXPECT_FALSE(ManagedWindows(m_Peer, "Alert").empty()) << "the alert is still unanswered";
+
+    // The run ends with its input, the alert still unanswered, and all of it was rendered.
+    const int exitCode = WaitForExit(60);
+    const std::string text = ReadFile(output);
+    EXPECT_EQ(0, exitCode) << text;
+    EXPECT_EQ(4 * 44100, WavFrames(wav)) << text;
+    EXPECT_NE(std::string::npos, text.find("(end)")) << text;
+    EXPECT_EQ(std::string::npos, text.find("plughost: rendered")) << text;
+    std::remove(skinPath.c_str());
+    std::remove(wav.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, PlugHostLiveOpeningTest, ::testing::Values("cut", "abc"));
+
+// A run without --loop or --hold whose editor's window is closed before the input's end did
+// not render what it was asked: it says how much it rendered and exits with status 1.
+TEST_F(PlugHostLiveScreenTest, ClosingTheEditorBeforeTheInputsEndFailsTheRun)
+{
+    START_DISPLAY_OR_SKIP("800x600x24");
+    const std::string preferences = PreferencesWithSolidSkin("closed_early");
+    const std::string output =
+        testing::TempDir() + "plughost_live_closed_early_" + std::to_string(getpid()) + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--signal", "silence", "--seconds", "600"}, preferences,
+           output);
+    ASSERT_GT(m_Pid, 0);
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 60);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    AskToClose(m_Peer, editors[0]);
+    const int exitCode = WaitForExit(60);
+    const std::string text = ReadFile(output);
+    EXPECT_EQ(1, exitCode) << text;
+    const size_t said = text.find("plughost: rendered ");
+    ASSERT_NE(std::string::npos, said) << text;
+    EXPECT_NE(std::string::npos,
+              text.find(" of the input's 26460000 frames: the run was ended before the input's end",
+                        said))
+        << text;
 }
 
 // Global Settings (688 x 581) on an 800 x 600 screen under openbox with a 40-pixel panel along

@@ -481,6 +481,8 @@ TEST_F(AudioPluginSkinGUITest, AStoredCountThatIsNoCountIsRefusedAloneAndTheRest
     ASSERT_TRUE(m_Editor->Open(Parent()));
     ASSERT_TRUE(window.IsLoaded());
     EXPECT_EQ((std::vector<std::string>{refused}), errors());
+    // The report comes from the run loop, once the editor stands in its window.
+    m_Driver.PumpUntilIdle();
     ASSERT_EQ(1u, m_Boxes.GetBoxes().size());
     EXPECT_NE(std::string::npos, m_Boxes.GetBoxes()[0].text.find(refused));
     EXPECT_EQ(2, countOf("a"));
@@ -994,6 +996,7 @@ TEST_F(AudioPluginSkinGUITest, AnItemsErrorsAreReportedAndTheSkinIsKept)
         EXPECT_EQ(Path("Skins/default.xml"), m_Editor->GetSkinPath());
         EXPECT_TRUE(AlertTexts().empty());
         EXPECT_TRUE(Kit::Scripts::GetPanelRecords().empty()) << "no other skin is asked for";
+        m_Driver.PumpUntilIdle(); // the report comes from the run loop
         ASSERT_EQ(before + 1, m_Boxes.GetBoxes().size()) << "one report";
         EXPECT_EQ(Platform::EMessageStyle::kError, m_Boxes.GetBoxes()[before].style);
         const std::string& text = m_Boxes.GetBoxes()[before].text;
@@ -1149,6 +1152,78 @@ TEST_F(AudioPluginSkinGUITest, ErrorsOfItemsMadeWhilePlayingAreShownOnceInOneAle
     m_Driver.PumpUntilIdle();
     ASSERT_EQ(3u, Kit::Scripts::GetAlertRecords().size());
     EXPECT_EQ(1, times(Kit::Scripts::GetAlertRecords()[2].InformativeText, missing));
+    m_Editor->Close();
+    m_Driver.SetFakeClock(nullptr);
+    ::Platform::SetMessageBoxHook(boxes);
+}
+
+// A skin that is kept but warns (a width that is no number) reports once the editor stands in
+// its window, not from inside the view's creation: the editor opens without an alert, and the
+// report's alert comes from the run loop. While it waits for its answer the editor goes on:
+// the skin's timers feed it and what they change is drawn.
+TEST_F(AudioPluginSkinGUITest, TheLoadReportShowsOnceTheEditorStandsInItsWindowAndRunsBehindIt)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"abc\" height=\"60\" background_color=\"#000000\" text_color=\"#FFFFFF\">"
+        "<PARAM_TEXT param_id=\"src\" width=\"120\" height=\"40\"/>"
+        "<MODEL><PARAM id=\"src\" min=\"0\" max=\"100000\"/></MODEL></SKIN>"));
+    ::Platform::System::CFakeClock clock(0);
+    ::Platform::System::CScopedClock scopedClock(clock);
+    m_Driver.SetFakeClock(&clock);
+    // The native alerts, answered by the Kit's scripts.
+    ::Platform::IMessageBoxHook* boxes = ::Platform::SetMessageBoxHook(nullptr);
+    SkinEngine::CGUISkinWindow& window = m_Editor->GetSkinWindow();
+    window.SetShowReport(true);
+    m_Editor->SetConnections(&m_Connections);
+    m_Driver.ScriptAlert(); // should the report come from inside the opening after all
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    ASSERT_TRUE(window.IsLoaded());
+    EXPECT_TRUE(Kit::Scripts::GetAlertRecords().empty()) << "no alert inside the opening";
+    m_Editor->Show(true); // as the host shows it once attached
+    Kit::Scripts::ResetScripts();
+    auto* source = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+        window.GetSkinData().GetModel().GetAllObjects(), "src", false);
+    ASSERT_NE(nullptr, source);
+    auto picture = [this]
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                pixels.push_back(m_Driver.PixelAt(m_Host->window, x, y));
+        return pixels;
+    };
+
+    CRaise raise(*source);
+    Core::ICommand* timer = &raise;
+    window.GetTimerSerializer().AddTimer(50, timer);
+    bool inItsWindow = false;
+    float grownInside = 0.0f;
+    bool redrawnInside = false;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            // Loaded: its creation is over; and it stands in a window.
+            inItsWindow = window.IsLoaded() && window.IsCreated() &&
+                          window.GetParentSystemWindow() != nullptr;
+            const float before = source->GetValue();
+            const std::vector<uint32_t> shown = picture();
+            for (int step = 0; step < 10; ++step)
+                m_Driver.PumpFor(50);
+            grownInside = source->GetValue() - before;
+            redrawnInside = picture() != shown;
+            window.GetTimerSerializer().RemoveTimer(timer, false);
+            Kit::NSApp()->AbortModal();
+        });
+    m_Driver.PumpFor(50);
+    m_Driver.PumpUntilIdle();
+    const auto& alerts = Kit::Scripts::GetAlertRecords();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_NE(std::string::npos, alerts[0].InformativeText.find("abc"))
+        << alerts[0].InformativeText;
+    EXPECT_TRUE(inItsWindow) << "the report shows once the editor stands in its window";
+    EXPECT_GE(grownInside, 5.0f) << "the timers feed the skin while the report waits";
+    EXPECT_TRUE(redrawnInside) << "and what they change is drawn";
     m_Editor->Close();
     m_Driver.SetFakeClock(nullptr);
     ::Platform::SetMessageBoxHook(boxes);
