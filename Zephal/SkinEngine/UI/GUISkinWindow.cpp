@@ -62,46 +62,27 @@ private:
     System::LivenessTokenPtr m_Token;
 };
 
-// The report of what items made later brought, posted to the UI thread: runs only while the
-// window lives.
-class CItemReportCommand : public virtual Core::ICommand
+// A report posted to the UI thread (what items made later brought, or the report of a load the
+// window kept): runs only while the window lives.
+class CReportCommand : public virtual Core::ICommand
 {
 public:
-    CItemReportCommand(CGUISkinWindow* window, System::LivenessTokenPtr token)
-        : m_Window(window), m_Token(std::move(token))
+    using Show = void (CGUISkinWindow::*)();
+    CReportCommand(CGUISkinWindow* window, System::LivenessTokenPtr token, Show show)
+        : m_Window(window), m_Token(std::move(token)), m_Show(show)
     {
     }
     void Execute() override
     {
         // Not run under the token's lock: the report is modal and the window may go meanwhile.
         if (m_Token->IsAlive())
-            m_Window->ShowWaitingItemMessages();
+            (m_Window->*m_Show)();
     }
 
 private:
     CGUISkinWindow* m_Window;
     System::LivenessTokenPtr m_Token;
-};
-
-// The report of a load the window kept, posted to the UI thread: runs only while the window
-// lives.
-class CLoadReportCommand : public virtual Core::ICommand
-{
-public:
-    CLoadReportCommand(CGUISkinWindow* window, System::LivenessTokenPtr token)
-        : m_Window(window), m_Token(std::move(token))
-    {
-    }
-    void Execute() override
-    {
-        // Not run under the token's lock: the report is modal and the window may go meanwhile.
-        if (m_Token->IsAlive())
-            m_Window->ShowWaitingLoadReport();
-    }
-
-private:
-    CGUISkinWindow* m_Window;
-    System::LivenessTokenPtr m_Token;
+    Show m_Show;
 };
 } // namespace
 
@@ -474,7 +455,8 @@ void CGUISkinWindow::ReportItemMessages(const CoreUtilities::CMemMessageLog& log
     // callout of the very timer that feeds the skin, which would not fire again while the
     // report waits for its answer.
     m_ReportPosted = true;
-    GetThreadInvoker().InvokeAsync(new CItemReportCommand(this, m_Liveness), 1);
+    GetThreadInvoker().InvokeAsync(
+        new CReportCommand(this, m_Liveness, &CGUISkinWindow::ShowWaitingItemMessages), 1);
 }
 
 void CGUISkinWindow::PostLoadReport()
@@ -489,7 +471,8 @@ void CGUISkinWindow::PostLoadReport()
     if (m_LoadReportPosted)
         return;
     m_LoadReportPosted = true;
-    GetThreadInvoker().InvokeAsync(new CLoadReportCommand(this, m_Liveness), 1);
+    GetThreadInvoker().InvokeAsync(
+        new CReportCommand(this, m_Liveness, &CGUISkinWindow::ShowWaitingLoadReport), 1);
 }
 
 void CGUISkinWindow::ShowWaitingLoadReport()
