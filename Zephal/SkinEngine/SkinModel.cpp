@@ -1556,7 +1556,6 @@ bool CSkinModel::ApplyCount(const CState::CollectionCountState& item,
     // every value is held to its range. The stored count is not taken as it was, as a refused
     // one is not, so the report says so the same way (an error, shown also when a state is
     // restored into a loaded skin): the items beyond the range and their values are not made.
-    CSkinCollection* built = dynamic_cast<CSkinCollection*>(collection);
     if (built != nullptr)
     {
         const int held = std::min(std::max(count, built->GetMinCount()), built->GetMaxCount());
