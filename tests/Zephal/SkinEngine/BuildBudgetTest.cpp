@@ -500,8 +500,12 @@ TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported
             CSkinModel::CState saved;
             m_Model.CaptureState(saved);
             for (const auto& item : saved.GetCollectionCountStates())
+            {
                 if (std::string("c.count") == item.GetName())
+                {
                     EXPECT_EQ(c.saved, item.GetValue()) << "what the collection has is saved";
+                }
+            }
         }
     }
 }

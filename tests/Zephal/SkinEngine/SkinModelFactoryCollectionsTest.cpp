@@ -144,7 +144,9 @@ TEST_F(CModelElementsTest, ItemsLinkedToOneSourceLetGoOfItWhicheverGo)
             const std::string id = "c[" + std::to_string(i) + "].q";
             ASSERT_EQ(i < count, Has(id.c_str())) << id;
             if (i < count)
+            {
                 EXPECT_EQ(value, Param(id.c_str())->GetValue()) << id;
+            }
         }
     }
 }
