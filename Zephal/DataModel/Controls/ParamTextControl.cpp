@@ -13,7 +13,7 @@ namespace Controls
 {
 
 CParamTextControl::CParamTextControl(IParamObject& param)
-    : CBaseParamTextViewer(param), m_WritableParam(&param)
+    : CBaseParamTextViewer(param), m_WritableParam(&param), m_Editing(false), m_EndedOnLeave(false)
 {
 }
 
@@ -21,12 +21,23 @@ CParamTextControl::~CParamTextControl() {}
 
 void CParamTextControl::Connect(IParamObject& param)
 {
+    if (m_Editing && &param != m_WritableParam)
+    {
+        // The box's edit is over for the parameter it leaves (its item going under the text
+        // it took, say): the gesture it opened there ends now, while that parameter is still
+        // there, rather than never.
+        m_Editing = false;
+        m_EndedOnLeave = true;
+        m_WritableParam->EndCapture();
+    }
     m_WritableParam = &param;
     SetSource(param);
 }
 
 void CParamTextControl::BeginCapture()
 {
+    m_Editing = true;
+    m_EndedOnLeave = false;
     m_WritableParam->BeginCapture();
 }
 
@@ -49,6 +60,13 @@ void CParamTextControl::SetValue(const char* text)
 
 void CParamTextControl::EndCapture()
 {
+    m_Editing = false;
+    if (m_EndedOnLeave)
+    {
+        // Ended already, on the parameter it began on, when the control left it.
+        m_EndedOnLeave = false;
+        return;
+    }
     m_WritableParam->EndCapture();
 }
 

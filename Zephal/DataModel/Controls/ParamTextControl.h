@@ -5,7 +5,10 @@
 // instance, is ignored), clamped to the parameter's range and written to the parameter; the
 // shown text is then rendered again from the parameter's actual value, so an unreadable entry
 // reverts to the parameter's text. A native edit box opens the parameter's gesture with
-// BeginCapture when editing starts, and calls SetValue then EndCapture when it ends.
+// BeginCapture when editing starts, and calls SetValue then EndCapture when it ends. A gesture
+// opened on one parameter ends on that parameter: when Connect moves the control to another
+// one while its gesture is open (the text it took removed the control's own item), the gesture
+// ends on the parameter it leaves at once, and the EndCapture that follows ends nothing.
 //
 // Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
 // is locked.
@@ -39,6 +42,7 @@ public:
     explicit CParamTextControl(IParamObject& param);
     ~CParamTextControl() override;
 
+    // Ends a gesture still open on the parameter left (see above).
     void Connect(IParamObject& param) override;
     // The parameter's own gesture.
     void BeginCapture() override;
@@ -52,6 +56,10 @@ public:
 
 private:
     IParamObject* m_WritableParam;
+    // Between BeginCapture and EndCapture on m_WritableParam.
+    bool m_Editing;
+    // The open gesture ended when Connect left its parameter: the next EndCapture is its own.
+    bool m_EndedOnLeave;
 };
 
 } // namespace Controls

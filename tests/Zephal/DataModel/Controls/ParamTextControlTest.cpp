@@ -138,3 +138,27 @@ TEST_F(CParamTextControlTest, ConnectWritesToTheNewParameter)
     // The fixture's parameter outlives this one.
     control->Connect(param);
 }
+
+// A box whose own edit takes it off its parameter (the text removed the box's item): the
+// gesture it opened ends on the parameter it began on, and the box's end that follows is not a
+// stray end on the parameter it moved to (whose own gesture, driven elsewhere, stays open).
+TEST_F(CParamTextControlTest, AGestureOpenWhenConnectMovesTheControlEndsOnItsParameter)
+{
+    CCaptureParam other;
+    other.GetInfo() = CParamInfo(2, 0, 10, 0, "Gain", "dB", "");
+    control->BeginCapture();
+    control->SetValue("250");
+    other.BeginCapture();
+    control->Connect(other);
+    EXPECT_FALSE(param.IsCaptured()) << "the gesture ended on the parameter it began on";
+    control->EndCapture();
+    EXPECT_TRUE(other.IsCaptured());
+    // The next gesture is the new parameter's, begun and ended as usual.
+    other.EndCapture();
+    control->BeginCapture();
+    EXPECT_TRUE(other.IsCaptured());
+    control->EndCapture();
+    EXPECT_FALSE(other.IsCaptured());
+    control->Connect(param);
+    EXPECT_FALSE(param.IsCaptured());
+}

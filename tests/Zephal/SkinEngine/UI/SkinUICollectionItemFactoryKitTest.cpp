@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,68 @@ TEST_F(SkinUICollectionItemFactoryKitTest, AGestureThatRemovesItsOwnItemIsOneUnd
         history.Undo();
         m_Driver.PumpUntilIdle();
         EXPECT_EQ(3, Count("c")) << "the later edit is its own step";
+        Unload();
+        m_Window->SetHistoryManager(nullptr);
+    }
+}
+
+// The same when the gesture's box is the item's own box of the count: text typed into it that
+// removes its item ends the count's gesture, so the edits after it are steps of their own and
+// each undo brings back the state before one of them.
+TEST_F(SkinUICollectionItemFactoryKitTest,
+       TextTypedIntoAnItemsOwnCountBoxThatRemovesItIsOneUndoStep)
+{
+    const struct
+    {
+        int item;         // the item whose box takes the text
+        const char* text; // a count that removes that item
+    } cases[] = {
+        {1, "1"}, // the item and the sibling after it
+        {2, "2"}, // the last item alone
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        m_Window.reset(new SkinEngine::CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        ASSERT_TRUE(Load(WriteSkin("<COLUMN><COLLECTION id=\"c\" count=\"3\" max_count=\"8\" "
+                                   "persistent=\"true\"><PARAM_TEXT_EDIT_BOX param_id=\"c.count\" "
+                                   "width=\"120\" height=\"20\"/></COLLECTION><PARAM_TEXT "
+                                   "param_id=\"c.count\" content=\"count {value}\"/></COLUMN>",
+                                   "width=\"300\" height=\"120\"")))
+            << Report();
+        history.PushState();
+        const auto typeInto = [this](int item, const char* text)
+        {
+            std::vector<GUI::IChildCreate*> widgets = ItemWidgets("c", item);
+            ASSERT_EQ(1u, widgets.size());
+            auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widgets[0]);
+            ASSERT_NE(nullptr, box);
+            const Core::C2DPoint at = box->GetPositionInSystemParent();
+            m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+            box->SelectAll();
+            Type(std::string(text) + "\r");
+            m_Driver.PumpUntilIdle();
+        };
+        typeInto(c.item, c.text);
+        const int lowered = std::atoi(c.text);
+        ASSERT_EQ(lowered, Count("c"));
+        EXPECT_TRUE(ItemWidgets("c", c.item).empty()) << "the box's own item went";
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        // Two edits after it, in the first item, which stays.
+        typeInto(0, "5");
+        ASSERT_EQ(5, Count("c"));
+        typeInto(0, "7");
+        ASSERT_EQ(7, Count("c"));
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        for (int expected : {5, lowered, 3})
+        {
+            ASSERT_TRUE(history.CanUndo());
+            history.Undo();
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(expected, Count("c"));
+        }
         Unload();
         m_Window->SetHistoryManager(nullptr);
     }
