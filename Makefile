@@ -2,8 +2,11 @@
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 # ccache, where installed, keeps rebuilds of several work trees cheap (paths made relative to the
-# folder above the tree, so sibling checkouts share results).
+# folder above the tree, so sibling checkouts share results). Not in CI: a clean clone starts with
+# an empty cache, which would only cost time and a second copy of every object on the disk.
+ifeq ($(CI),)
 CCACHE := $(shell command -v ccache 2>/dev/null)
+endif
 ifneq ($(CCACHE),)
 GEN += -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 export CCACHE_BASEDIR ?= $(abspath $(CURDIR)/..)
