@@ -41,7 +41,7 @@ function(zephal_link_whole target scope)
 endfunction()
 
 # zephal_fast_start(<target>)
-# ctest starts a test program once for every test it holds, thousands of starts in all. Linked
+# ctest starts a test program once for every suite it holds, hundreds of starts in all. Linked
 # position-dependent, a program has no relative relocations for the loader to apply at each
 # start: under AddressSanitizer the largest has about 2.9 million, a third of its start-up.
 # The few programs of the ThreadSanitizer tree are left as the compiler makes them.
@@ -49,6 +49,31 @@ function(zephal_fast_start target)
   if(NOT ZEPHAL_SANITIZE STREQUAL "thread")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
+endfunction()
+
+# zephal_suite_tests(<target> [LABELS <labels...>])
+# One ctest test per GoogleTest suite of the program, found once it is linked: a sanitized
+# program's start costs about half a second, paid once per suite instead of once per test.
+function(zephal_suite_tests target)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D NAME=${target}
+            -D OUT=${out} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D "LABELS=${labels}"
+            -D ENVIRONMENT=ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data
+            -D ENVIRONMENT_MODIFICATION=DISPLAY=unset:
+            -P ${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake
+    VERBATIM)
+  # Read by ctest when it starts. Until the program is built, a test says so and fails.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS \"${out}\")\n"
+    "  include(\"${out}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
@@ -83,9 +108,7 @@ function(zephal_tests name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name} PRIVATE ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data"
-                 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    zephal_suite_tests(${name})
   endif()
   if(mt)
     add_executable(${name}_mt ${mt} ${support})
@@ -93,9 +116,7 @@ function(zephal_tests name)
     target_include_directories(${name}_mt PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name}_mt PRIVATE ${ARG_LIBS})
     target_link_libraries(${name}_mt PRIVATE GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${name}_mt DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS threads ENVIRONMENT "ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data"
-                 ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+    zephal_suite_tests(${name}_mt LABELS threads)
     # The ThreadSanitizer tree builds only these (the threaded_tests target).
     set_property(GLOBAL APPEND PROPERTY ZEPHAL_THREADED_TESTS ${name}_mt)
   endif()

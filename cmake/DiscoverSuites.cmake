@@ -1,0 +1,61 @@
+# Run after a test program is linked (cmake -P): asks the program for its tests and writes a ctest
+# file with one test per test suite, "<program>:<suite>", which runs the suite's tests in one
+# process. A program of the sanitized trees takes about half a second to start, so one start per
+# suite rather than per test saves a third of the tests' time; a failure still names its test in
+# the output.
+#
+# Variables: PROGRAM (the program), NAME (its target name), OUT (the ctest file written),
+# WORKDIR, LABELS (;-separated, may be empty), ENVIRONMENT and ENVIRONMENT_MODIFICATION (as the
+# ctest properties, ;-separated).
+
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKDIR}"
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  file(REMOVE "${OUT}")
+  message(FATAL_ERROR "${NAME}: listing its tests failed (${rc}):\n${listing}${errors}")
+endif()
+
+# The listing is a suite line ("Suite." or "Prefix/Suite/0.  # TypeParam = ...") followed by its
+# tests, each indented. Only suites with at least one test are written.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
+    list(APPEND suites "${suite}")
+    set(suite "")
+  endif()
+endforeach()
+
+function(bracket out value)
+  set(${out} "[==[${value}]==]" PARENT_SCOPE)
+endfunction()
+
+bracket(program "${PROGRAM}")
+bracket(workdir "${WORKDIR}")
+set(props "")
+if(NOT "${LABELS}" STREQUAL "")
+  bracket(v "${LABELS}")
+  string(APPEND props " LABELS ${v}")
+endif()
+if(NOT "${ENVIRONMENT}" STREQUAL "")
+  bracket(v "${ENVIRONMENT}")
+  string(APPEND props " ENVIRONMENT ${v}")
+endif()
+if(NOT "${ENVIRONMENT_MODIFICATION}" STREQUAL "")
+  bracket(v "${ENVIRONMENT_MODIFICATION}")
+  string(APPEND props " ENVIRONMENT_MODIFICATION ${v}")
+endif()
+
+set(text "# Written by DiscoverSuites.cmake from ${NAME} --gtest_list_tests.\n")
+foreach(s IN LISTS suites)
+  bracket(test "${NAME}:${s}")
+  bracket(filter "--gtest_filter=${s}.*")
+  string(APPEND text "add_test(${test} ${program} ${filter})\n")
+  string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}${props})\n")
+endforeach()
+file(WRITE "${OUT}" "${text}")
