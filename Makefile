@@ -59,7 +59,8 @@ test-tsan:
 # The libFuzzer targets of fuzz/, built by clang in a tree of their own (not by `make test`).
 # `make fuzz` fuzzes each for FUZZ_SECONDS; `make test-fuzz-corpus` runs each once over its
 # corpus and seeds (no new inputs) as libFuzzer does, which `make test` does in the Debug tree.
-fuzz-build: deps
+fuzz-build:
+	@bash scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DZEPHAL_SANITIZE=address \
 	  -DZEPHAL_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
