@@ -221,15 +221,22 @@ private:
     Testing::CTestHostParams& m_Host;
 };
 
+// A fresh analyzer instance without an editor, on the given configuration (which outlives it).
+std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase>
+MakeInstance(Testing::CTestPluginConfig& config)
+{
+    return std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase>(
+        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
+                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
+                                                     &config));
+}
+
 void WriteFactoryPresets()
 {
     const std::string& folder = Fuzz::CTempFolder::Get();
     Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
     Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
-    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
-        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
-                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
-                                                     &config));
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core = MakeInstance(config);
     Testing::CTestHostParams host(*core);
     core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
     for (int count : {1, 3})
@@ -253,10 +260,7 @@ std::string MappedControllersSettings()
     std::filesystem::remove(path, error);
     Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
     Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
-    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
-        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
-                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
-                                                     &config));
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core = MakeInstance(config);
     auto& settings = core->GetMIDIController().GetInputCCSettings();
     const int mapped[][2] = {{7, 0}, {1, 1}, {64, 0}};
     for (int i = 0; i < 3 && i + 1 < settings.GetCount(); ++i)
@@ -947,10 +951,7 @@ void WritePresetFiles()
     const std::string& folder = Fuzz::CTempFolder::Get();
     Platform::System::CScopedPreferencesFolder preferences(folder.c_str());
     Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
-    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core(
-        new Audio::Plugin::CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
-                                                     new Audio::Plugin::CNullPluginGUI(), nullptr,
-                                                     &config));
+    std::unique_ptr<Audio::Plugin::CAudioPluginInternalsBase> core = MakeInstance(config);
     Testing::CTestHostParams host(*core);
     core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
     const std::string path = folder + "/seed.preset";

@@ -360,6 +360,15 @@ std::vector<long> LongsOf(Display* display, Window window, const char* property)
     return values;
 }
 
+// The first desktop's work area as the window manager publishes it (the presenter reads the
+// current desktop's).
+std::vector<long> FirstWorkArea(Display* display)
+{
+    std::vector<long> all = LongsOf(display, DefaultRootWindow(display), "_NET_WORKAREA");
+    all.resize(std::min<size_t>(all.size(), 4));
+    return all;
+}
+
 struct SPlace
 {
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -394,18 +403,11 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
     ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
     MakePanel(m_Peer, 0, 984, 1280, 40, 0, 0, 0, 40);
     MakePanel(m_Peer, 1220, 0, 60, 984, 0, 60, 0, 0);
-    // The first desktop's work area (the presenter reads the current desktop's).
     const std::vector<long> workArea = {0, 0, 1220, 984};
-    auto firstWorkArea = [&]
-    {
-        std::vector<long> all = LongsOf(m_Peer, DefaultRootWindow(m_Peer), "_NET_WORKAREA");
-        all.resize(std::min<size_t>(all.size(), 4));
-        return all;
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (firstWorkArea() != workArea && std::chrono::steady_clock::now() < deadline)
+    while (FirstWorkArea(m_Peer) != workArea && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(workArea, firstWorkArea());
+    ASSERT_EQ(workArea, FirstWorkArea(m_Peer));
 
     const std::string base =
         testing::TempDir() + "plughost_live_work_area_" + std::to_string(getpid());
@@ -586,13 +588,7 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
     ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
     MakePanel(m_Peer, 0, 0, 800, 40, 0, 0, 40, 0);
     const std::vector<long> workArea = {0, 40, 800, 560};
-    auto firstWorkArea = [&]
-    {
-        std::vector<long> all = LongsOf(m_Peer, DefaultRootWindow(m_Peer), "_NET_WORKAREA");
-        all.resize(std::min<size_t>(all.size(), 4));
-        return all;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return firstWorkArea() == workArea; }));
+    ASSERT_TRUE(WaitUntil([&] { return FirstWorkArea(m_Peer) == workArea; }));
 
     const std::string preferences = PreferencesWithSolidSkin("global_settings");
     const std::string pref = preferences + "/Velmora Audio/QuorvaneMono/global.pref";
