@@ -255,9 +255,11 @@ void AppendDeclaration(std::string& out, const TiXmlDeclaration& declaration)
     {
         if (attribute.value && *attribute.value)
         {
+            // Read with its references resolved, so written with them again: a loaded
+            // declaration can hold quotes, markup and control characters.
             out += attribute.name;
             out += "=\"";
-            out += attribute.value;
+            AppendEncoded(out, attribute.value);
             out += "\" ";
         }
     }

@@ -234,6 +234,34 @@ TEST(XmlDataObjectTest, CopyToWritesALoadedDocumentBackUnchanged)
     EXPECT_FALSE(noRoot.CopyTo(target));
 }
 
+// Whatever a loaded declaration holds, its values are written as text that reads back the same.
+TEST(XmlDataObjectTest, ADeclarationIsWrittenSoThatItReadsBack)
+{
+    const char* const declarations[] = {
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>",
+        "<?xml version=\"1.&quot;A&quot; &lt;1&gt; &amp; &apos;b&apos;</x><y>\" ?>",
+        "<?xml version=\"1.0&#x09;&#x1F;\" encoding='UTF-8' ?>",
+        "<?xml version='1.\"0\"' ?>",
+    };
+    for (const char* declaration : declarations)
+    {
+        for (int mode : {0, 1, 2})
+        {
+            CXmlDataObject loaded("Root", mode);
+            ASSERT_TRUE(LoadText(loaded, std::string(declaration) + "<Root><a>1</a></Root>"))
+                << declaration;
+            const std::string saved = SaveToString(loaded);
+            CXmlDataObject reloaded("Root", mode);
+            ASSERT_TRUE(LoadText(reloaded, saved)) << declaration << "\nsaved as\n" << saved;
+            EXPECT_EQ(SaveToString(reloaded), saved) << declaration;
+            if (mode == 0)
+            {
+                EXPECT_EQ(ReadText(reloaded, "a"), "1") << declaration;
+            }
+        }
+    }
+}
+
 TEST(XmlDataObjectTest, NumberTexts)
 {
     CXmlDataObject object("Root", 0);
