@@ -180,6 +180,10 @@ SOutcome Load(const SCase& c, const std::string& path)
         skin.GetSkinDefines().SetValue("PLUGIN_INPUT_PARAMS_COUNT", "2");
         outcome.loaded = skin.PreParseSkin(path.c_str()) != nullptr &&
                          skin.CreateSkin(parent, path.c_str(), true);
+        // A kept skin's report is posted to the run loop, to show once the editor stands: it
+        // belongs to the load.
+        Kit::CKitDriver driver;
+        driver.PumpUntilIdle();
     }
     else
     {
