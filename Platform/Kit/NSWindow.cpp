@@ -88,6 +88,14 @@ double MainScreenHeight()
     return CNSScreen::MainScreen()->GetFrame().size.height;
 }
 
+// The visible frame of the screen that shows a frame's top-left corner: the corner that stays
+// where it was asked to be when the frame is held to that screen.
+NSRect ScreenHoldingTopLeft(NSRect frame)
+{
+    return CNSScreen::VisibleFrameOfScreenHolding(
+        NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 1, 1, 1));
+}
+
 // A window is no larger than the visible part of the screen that holds its top-left corner
 // (without the desktop's panels), so its backing store and its drawing are bounded by what a screen
 // can show whatever size is asked for; what is cut keeps the left and top edges where they were
@@ -99,8 +107,7 @@ NSRect ConstrainedToScreen(NSRect frame, double chrome, bool framed)
 {
     CNSScreen::GrowDefaultScreenToHold(frame.size);
     // The screen that shows the corner that stays: where it was asked to be.
-    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
-        NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - 1, 1, 1));
+    const NSRect screen = ScreenHoldingTopLeft(frame);
     const CNSScreen::SDecoration d =
         framed ? CNSScreen::GetWindowDecoration() : CNSScreen::SDecoration();
     const double width = std::max(1.0, screen.size.width - d.Left - d.Right);
@@ -152,7 +159,8 @@ CNSWindow::CNSWindow(Class cls)
       m_AutorecalculatesKeyViewLoop(false), m_ExcludedFromWindowsMenu(false),
       m_HasShadow(true), m_Buttons{nullptr, nullptr, nullptr}, m_Source(nullptr),
       m_MouseDownView(nullptr), m_SwallowGesture(false), m_GestureView(nullptr),
-      m_GestureHandler(nullptr), m_CentredOn(nullptr), m_FollowingOwner(false)
+      m_GestureHandler(nullptr), m_CentredOn(nullptr), m_FollowingOwner(false),
+      m_WantedSize(NSMakeSize(0, 0)), m_HeldTo(NSMakeRect(0, 0, 0, 0))
 {
     AllWindows().push_back(this);
 }
@@ -242,8 +250,11 @@ CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styl
     contentRect.size.height = std::max(0.0, contentRect.size.height);
     // Not framed yet: a pop-up gets its level after it is made, and a window asked for larger
     // than its screen is held again when it is framed.
-    m_Frame = ConstrainedToScreen(FrameRectForContentRect(contentRect, styleMask),
-                                  (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0, false);
+    const NSRect asked = FrameRectForContentRect(contentRect, styleMask);
+    m_Frame =
+        ConstrainedToScreen(asked, (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0, false);
+    m_WantedSize = asked.size;
+    m_HeldTo = ScreenHoldingTopLeft(asked);
     MakeBackingStore();
     // The content as the screen let the frame be.
     const double titleBar = (styleMask & kNSTitledWindowMask) ? kTitleBarHeight : 0;
@@ -369,15 +380,30 @@ NSRect CNSWindow::GetFrame() const
     return m_Frame;
 }
 
-void CNSWindow::ApplyFrame(NSRect frame)
+void CNSWindow::ApplyFrame(NSRect frame, bool asked)
 {
     if (m_Source)
         return;
     frame.size.width = std::max(0.0, frame.size.width);
     frame.size.height = std::max(0.0, frame.size.height);
+    // A size the program asks for is the one the window wants; asking for the size it has (a
+    // move, or the window's own views following what the screen let it be) is no new wish, so
+    // a window cut to its screen goes on wanting the size it was cut from.
+    if (asked && !NSEqualSizes(frame.size, m_Frame.size))
+        m_WantedSize = frame.size;
+    // On another screen, or on one whose visible frame changed (a monitor's size, a panel come
+    // or gone), it takes the size it wants again, as far as that screen lets it, keeping its
+    // top-left corner.
+    if (m_HeldTo.size.width > 0 && !NSEqualRects(ScreenHoldingTopLeft(frame), m_HeldTo))
+    {
+        frame.origin.y += frame.size.height - m_WantedSize.height;
+        frame.size = m_WantedSize;
+    }
+    const NSRect whole = frame;
     frame = ConstrainedToScreen(
         frame, frame.size.height - ContentRectForFrameRect(frame, m_StyleMask).size.height,
         m_Level < Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+    m_HeldTo = ScreenHoldingTopLeft(whole);
     if (NSEqualRects(frame, m_Frame))
         return;
     const bool resized = !NSEqualSizes(frame.size, m_Frame.size);
@@ -418,7 +444,7 @@ void CNSWindow::ApplyFrame(NSRect frame)
             // dialog would stand off the screen.
             const NSRect moved = other->FrameCentredOn(GetOuterFrame());
             other->m_FollowingOwner = true;
-            other->ApplyFrame(moved);
+            other->ApplyFrame(moved, false);
             other->m_FollowingOwner = false;
             Kit::Release(other);
         }
@@ -460,7 +486,42 @@ void CNSWindow::MoveAllFramesWithOrigin(double dx, double dy)
             continue;
         window->m_Frame.origin.x += dx;
         window->m_Frame.origin.y += dy;
+        // The screen it was held to moved with it: it is on the same one.
+        window->m_HeldTo.origin.x += dx;
+        window->m_HeldTo.origin.y += dy;
     }
+}
+
+void CNSWindow::HoldAllToScreens()
+{
+    // Held over the changes: a handler of a resize may close and release a window.
+    const std::vector<CNSWindow*> windows = AllWindows();
+    for (CNSWindow* window : windows)
+        Kit::Retain(window);
+    for (CNSWindow* window : windows)
+        if (!window->m_Source)
+            window->ApplyFrame(window->m_Frame, false);
+    for (CNSWindow* window : windows)
+        Kit::Release(window);
+}
+
+void CNSWindow::FollowDesktopFrame(NSRect frame)
+{
+    Note("setFrame:display:");
+    Kit::Retain(this);
+    // The user's size of a window the user may resize is the size it wants from now on.
+    ApplyFrame(frame, (m_StyleMask & kNSResizableWindowMask) != 0);
+    DisplayIfNeeded();
+    Kit::Release(this);
+}
+
+NSSize CNSWindow::GetWantedContentSize() const
+{
+    if (m_Source)
+        return GetContentSize();
+    return ContentRectForFrameRect(NSMakeRect(0, 0, m_WantedSize.width, m_WantedSize.height),
+                                   m_StyleMask)
+        .size;
 }
 
 void CNSWindow::SetCentredOn(CNSWindow* owner)
@@ -478,7 +539,7 @@ void CNSWindow::SetFrame(NSRect frame, bool display)
     Note("setFrame:display:");
     // A handler of the resize may close and release this window.
     Kit::Retain(this);
-    ApplyFrame(frame);
+    ApplyFrame(frame, true);
     if (display)
         DisplayIfNeeded();
     Kit::Release(this);
@@ -487,7 +548,7 @@ void CNSWindow::SetFrame(NSRect frame, bool display)
 void CNSWindow::SetFrameOrigin(NSPoint origin)
 {
     Note("setFrameOrigin:");
-    ApplyFrame(NSRect{origin, m_Frame.size});
+    ApplyFrame(NSRect{origin, m_Frame.size}, true);
 }
 
 void CNSWindow::ContentViewResized(CNSView* view)
@@ -502,7 +563,7 @@ void CNSWindow::ContentViewResized(CNSView* view)
     content.size = size;
     // A handler of the resize may close and release this window.
     Kit::Retain(this);
-    ApplyFrame(FrameRectForContentRect(content, m_StyleMask));
+    ApplyFrame(FrameRectForContentRect(content, m_StyleMask), true);
     // A window the screen held smaller keeps its content view at its own content size.
     const NSSize held = ContentRectForFrameRect(m_Frame, m_StyleMask).size;
     if (m_ContentView == view && !NSEqualSizes(view->GetFrame().size, held))
@@ -891,8 +952,9 @@ void CNSWindow::Center()
 {
     Note("center");
     // Centred on the part of the main screen the desktop's panels leave, and whole on it.
-    ApplyFrame(FrameCentredOn(
-        CNSScreen::VisibleFrameOfScreenHolding(CNSScreen::MainScreen()->GetFrame())));
+    ApplyFrame(
+        FrameCentredOn(CNSScreen::VisibleFrameOfScreenHolding(CNSScreen::MainScreen()->GetFrame())),
+        true);
 }
 
 CNSView* CNSWindow::StandardWindowButton(int button)

@@ -19,6 +19,12 @@
 //   content size and what lies beyond it is not shown (nor drawn). Without a display the
 //   default screen grows to hold the frame first (CNSScreen::GrowDefaultScreenToHold), so only
 //   a frame beyond its bounds is cut there.
+// - A window keeps the size it wants: the frame size last asked for (created, framed, grown by
+//   its content view) other than the size it has. Each time it comes onto another screen, or
+//   the visible frame of its screen changes, it takes that size again, as far as the screen
+//   lets it (cut as above), keeping its top-left corner: a window cut on a small screen is
+//   whole again on a larger one. Moves, and sizes the desktop gives it (FollowDesktopFrame),
+//   leave the size it wants as it is.
 // - A window has a backing store (32-bit ARGB, the content size, cleared to (237, 237, 237))
 //   and a display context over it (Platform::Quartz); the foreign window has neither.
 // - Display (DisplayIfNeeded, after each run-loop pass and on a view's display): each dirty
@@ -230,6 +236,17 @@ public:
     // the display); a foreign window's frame is its host's to tell. Non-finite amounts do
     // nothing.
     static void MoveAllFramesWithOrigin(double dx, double dy);
+    // The screens changed (monitors, their visible frames): every window whose screen is not
+    // the one it was held to takes the size it wants as far as its screen lets it (see the
+    // contract). Called by a presenter once the screens and the frames name the display's.
+    static void HoldAllToScreens();
+    // Where and how large the desktop shows the window (the user or a window manager moved or
+    // resized it): the frame follows, held to its screen as any frame, and is displayed. The
+    // size it wants stays the one the program asked for, unless the user may resize the window
+    // (a resizable style): the user's size is then its own.
+    void FollowDesktopFrame(NSRect frame);
+    // The content size the window wants (see the contract); a foreign window's own.
+    NSSize GetWantedContentSize() const;
 
     // --- for views ---
     void ContentViewResized(CNSView* view);
@@ -244,7 +261,8 @@ protected:
 
 private:
     void MakeBackingStore();
-    void ApplyFrame(NSRect frame);
+    // asked: the program asks for this frame (its size, when another, becomes the one wanted).
+    void ApplyFrame(NSRect frame, bool asked);
     void NotifyPresenter();
     void DrawGroup(CNSView* start, const std::vector<NSRect>& baseRects, bool fillBackground);
     void DrawTree(CNSView* view, const std::vector<NSRect>& baseRects);
@@ -285,6 +303,10 @@ private:
     CNSWindow* m_CentredOn;
     // Set while this window moves along with the window it is centred on.
     bool m_FollowingOwner;
+    // The frame size it wants, and the visible frame of the screen it was last held to (empty
+    // before the first).
+    NSSize m_WantedSize;
+    NSRect m_HeldTo;
 };
 
 } // namespace Kit

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace Platform
@@ -260,11 +262,6 @@ double TextWidth(const std::string& text)
 
 } // namespace
 
-struct CX11Presenter::SRootRect
-{
-    long Left = 0, Top = 0, Width = 0, Height = 0;
-};
-
 // A strip a panel keeps for itself along an edge of the root (0 left, 1 right, 2 top, 3
 // bottom).
 struct CX11Presenter::SStrut
@@ -283,6 +280,11 @@ struct CX11Presenter::SWindow
     bool Mapped = false;
     bool OverrideRedirect = false;
 };
+
+CX11Presenter::SRootRect CX11Presenter::RootRectOfWindow(const SWindow& window)
+{
+    return SRootRect{window.Left, window.Top, window.Width, window.Height};
+}
 
 struct CX11Presenter::SImpl
 {
@@ -321,9 +323,11 @@ struct CX11Presenter::SImpl
     // move of theirs re-reads the work areas).
     std::vector<SRootRect> Monitors;
     std::vector<Window> StrutWindows;
-    // Until when a managed window moved by the window manager is brought back onto a monitor
-    // when it lies mostly off them (the manager's answer to monitors that changed).
+    // Until when the windows a monitor taken away left mostly off the others are brought back
+    // onto the monitors when the window manager leaves them mostly off them again (its answer
+    // to the change), and those windows.
     double KeepOnMonitorsUntil = 0;
+    std::vector<CNSWindow*> KeptOnMonitors;
     int SourceId = 0;
     double SavedWatchdog = 2.0;
     // The desktop chooser running (its process) and the window it belongs to.
@@ -410,6 +414,7 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->Monitors.clear();
     m_Impl->StrutWindows.clear();
     m_Impl->KeepOnMonitorsUntil = 0;
+    m_Impl->KeptOnMonitors.clear();
     int rrErrorBase = 0, rrMajor = 0, rrMinor = 0;
     m_Impl->RREventBase = -1;
     m_Impl->RRMonitors = false;
@@ -725,24 +730,98 @@ void CX11Presenter::ReadScreen()
         for (CNSWindow* window : shown)
             TellHost(window);
     }
-    auto same = [](const SRootRect& a, const SRootRect& b)
-    { return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height; };
-    const bool monitorsChanged =
-        monitors.size() != m_Impl->Monitors.size() ||
-        !std::equal(monitors.begin(), monitors.end(), m_Impl->Monitors.begin(), same);
+    // The windows that a monitor taken away showed part of (the monitor gone, or no longer
+    // where it was) and that are left mostly off the monitors still there, as they stood
+    // before anything moved; a monitor added or made primary leaves none.
+    std::vector<CNSWindow*> bereft;
+    for (const auto& entry : m_Impl->Windows)
+        if (!firstRead && entry.second.Mapped && !entry.second.OverrideRedirect &&
+            IsLeftOffMonitors(RootRectOfWindow(entry.second), m_Impl->Monitors, monitors))
+            bereft.push_back(entry.first);
     m_Impl->Monitors = monitors;
-    if (!firstRead && monitorsChanged)
+    // A window on a monitor that changed (or whose work area did) takes the size it wants as
+    // far as that monitor lets it: an editor cut on a smaller monitor is whole again on a
+    // larger one.
+    CNSWindow::HoldAllToScreens();
+    if (bereft.empty())
+        return;
+    // They are brought onto the nearest monitor. The window manager may still move them in
+    // answer to the change, so where it puts them in the next moments is looked at too.
+    m_Impl->KeepOnMonitorsUntil = CFAbsoluteTimeGetCurrent() + 2.0;
+    m_Impl->KeptOnMonitors = bereft;
+    for (CNSWindow* window : bereft)
+        KeepOnMonitors(window);
+}
+
+long CX11Presenter::AreaOnMonitors(const SRootRect& r, const std::vector<SRootRect>& monitors)
+{
+    // The monitors' parts within the rectangle, and the edges that cut it into columns.
+    std::vector<SRootRect> parts;
+    std::vector<long> columns;
+    for (const SRootRect& m : monitors)
     {
-        // A window left mostly where no monitor shows it (its monitor taken away) is brought
-        // onto the nearest one; the window manager may still move windows in answer to the
-        // change, so what it does in the next moments is looked at too.
-        m_Impl->KeepOnMonitorsUntil = CFAbsoluteTimeGetCurrent() + 2.0;
-        std::vector<CNSWindow*> shown;
-        for (const auto& entry : m_Impl->Windows)
-            shown.push_back(entry.first);
-        for (CNSWindow* window : shown)
-            KeepOnMonitors(window);
+        const long left = std::max(r.Left, m.Left), top = std::max(r.Top, m.Top);
+        const long right = std::min(r.Left + r.Width, m.Left + m.Width);
+        const long bottom = std::min(r.Top + r.Height, m.Top + m.Height);
+        if (right <= left || bottom <= top)
+            continue;
+        parts.push_back(SRootRect{left, top, right - left, bottom - top});
+        columns.push_back(left);
+        columns.push_back(right);
     }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    // Column by column, the height the parts cover there, each row counted once.
+    long area = 0;
+    std::vector<std::pair<long, long>> rows;
+    for (size_t i = 0; i + 1 < columns.size(); ++i)
+    {
+        rows.clear();
+        for (const SRootRect& p : parts)
+            if (p.Left <= columns[i] && p.Left + p.Width >= columns[i + 1])
+                rows.emplace_back(p.Top, p.Top + p.Height);
+        std::sort(rows.begin(), rows.end());
+        long covered = 0, end = std::numeric_limits<long>::min();
+        for (const auto& row : rows)
+        {
+            if (row.second <= end)
+                continue;
+            covered += row.second - std::max(row.first, end);
+            end = row.second;
+        }
+        area += covered * (columns[i + 1] - columns[i]);
+    }
+    return area;
+}
+
+bool CX11Presenter::IsMostlyOffMonitors(const SRootRect& window,
+                                        const std::vector<SRootRect>& monitors)
+{
+    const long area = std::max(0L, window.Width) * std::max(0L, window.Height);
+    return area > 0 && AreaOnMonitors(window, monitors) * 2 < area;
+}
+
+bool CX11Presenter::LayOnMonitorTakenAway(const SRootRect& window,
+                                          const std::vector<SRootRect>& before,
+                                          const std::vector<SRootRect>& after)
+{
+    for (const SRootRect& m : before)
+    {
+        const bool kept = std::any_of(after.begin(), after.end(),
+                                      [&m](const SRootRect& a) {
+                                          return a.Left == m.Left && a.Top == m.Top &&
+                                                 a.Width == m.Width && a.Height == m.Height;
+                                      });
+        if (!kept && AreaOnMonitors(window, {m}) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool CX11Presenter::IsLeftOffMonitors(const SRootRect& window, const std::vector<SRootRect>& before,
+                                      const std::vector<SRootRect>& after)
+{
+    return LayOnMonitorTakenAway(window, before, after) && IsMostlyOffMonitors(window, after);
 }
 
 void CX11Presenter::TellHost(CNSWindow* window)
@@ -759,19 +838,9 @@ void CX11Presenter::KeepOnMonitors(CNSWindow* window)
     auto it = m_Impl->Windows.find(window);
     if (it == m_Impl->Windows.end() || !it->second.Mapped || it->second.OverrideRedirect)
         return;
-    const SWindow& record = it->second;
-    // Half of it on one monitor is enough: the user may keep a window partly off the screen.
-    long shownArea = 0;
-    for (const SRootRect& m : m_Impl->Monitors)
-    {
-        const long w = std::min<long>(record.Left + record.Width, m.Left + m.Width) -
-                       std::max<long>(record.Left, m.Left);
-        const long h = std::min<long>(record.Top + record.Height, m.Top + m.Height) -
-                       std::max<long>(record.Top, m.Top);
-        if (w > 0 && h > 0)
-            shownArea = std::max(shownArea, w * h);
-    }
-    if (shownArea * 2 >= static_cast<long>(record.Width) * record.Height)
+    // Half of it shown, on one monitor or across several, is enough: the user may keep a
+    // window partly off the screen.
+    if (!IsMostlyOffMonitors(RootRectOfWindow(it->second), m_Impl->Monitors))
         return;
     // Onto the monitor that shows the most of it (the nearest when none does), within its work
     // area with the window manager's frame; one larger keeps its left and top edges on it.
@@ -990,6 +1059,8 @@ void CX11Presenter::Forget(CNSWindow* window)
     const SWindow gone = it->second;
     XDestroyWindow(m_Impl->X, gone.XWindow);
     m_Impl->Windows.erase(it);
+    std::vector<CNSWindow*>& kept = m_Impl->KeptOnMonitors;
+    kept.erase(std::remove(kept.begin(), kept.end(), window), kept.end());
     if (m_Impl->HoverWindow == window)
         m_Impl->HoverWindow = nullptr;
     if (gone.Mapped)
@@ -1206,12 +1277,15 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
     const double x = moved ? left - m_Impl->OriginLeft : frame.origin.x;
     const double contentTop =
         moved ? m_Impl->OriginBottom - top : content.origin.y + content.size.height;
-    window->SetFrame(NSMakeRect(x, contentTop - height, width, height + chrome), true);
+    window->FollowDesktopFrame(NSMakeRect(x, contentTop - height, width, height + chrome));
     if (moved)
     {
         TellHost(window);
-        // The window manager's answer to monitors that changed may leave it mostly off them.
-        if (CFAbsoluteTimeGetCurrent() < m_Impl->KeepOnMonitorsUntil)
+        // The window manager's answer to a monitor taken away may leave a window that monitor
+        // showed mostly off the others.
+        const std::vector<CNSWindow*>& kept = m_Impl->KeptOnMonitors;
+        if (CFAbsoluteTimeGetCurrent() < m_Impl->KeepOnMonitorsUntil &&
+            std::find(kept.begin(), kept.end(), window) != kept.end())
             KeepOnMonitors(window);
     }
 }

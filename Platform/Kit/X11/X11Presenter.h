@@ -18,9 +18,14 @@
 //   properties; the root's ConfigureNotify and RandR's screen change for monitors added,
 //   taken away or moved). When another monitor becomes the main one, every window's frame
 //   moves with the origin (it stays where it is shown; a host hears where its windows now
-//   are through the move handler). When the monitors change, a managed window less than half
-//   of which lies on any monitor (its own taken away) is moved onto the nearest one, within
-//   its work area, as is one that the window manager leaves so in the 2 s after the change.
+//   are through the move handler). Each window on a monitor that changed, or whose work area
+//   did, takes the size it wants as far as that monitor lets it (CNSWindow::HoldAllToScreens:
+//   a window cut on a smaller monitor is whole again on a larger one). When a monitor is taken
+//   away (gone, or no longer where it was), a managed window it showed part of that is left
+//   with less than half of it on the monitors still there, taken together, is moved onto the
+//   nearest one, within its work area, and again when the window manager leaves it so in the
+//   2 s after the change; a monitor added or made primary moves no window, and no other window
+//   is ever moved back onto the monitors (the user may keep one mostly off them).
 //   A window manager that answers
 //   _NET_REQUEST_FRAME_EXTENTS is asked, once, what frame it puts around a window
 //   (CNSScreen::SetWindowDecoration; a window asked for larger than its monitor is then held
@@ -116,6 +121,26 @@ public:
         m_MoveHandler = handler;
     }
 
+    // A rectangle on the root window (y downwards from its top-left corner).
+    struct SRootRect
+    {
+        long Left = 0, Top = 0, Width = 0, Height = 0;
+    };
+    // How much of a rectangle the monitors show, taken together (a part two monitors show
+    // counts once).
+    static long AreaOnMonitors(const SRootRect& r, const std::vector<SRootRect>& monitors);
+    // Whether less than half of a window lies on the monitors, taken together.
+    static bool IsMostlyOffMonitors(const SRootRect& window,
+                                    const std::vector<SRootRect>& monitors);
+    // Whether a monitor that showed part of a window is gone once the monitors changed from
+    // before to after (taken away, or no longer where it was).
+    static bool LayOnMonitorTakenAway(const SRootRect& window, const std::vector<SRootRect>& before,
+                                      const std::vector<SRootRect>& after);
+    // Whether a window is to be brought back onto the monitors after they changed: a monitor
+    // that showed part of it went away, and it is left mostly off the monitors still there.
+    static bool IsLeftOffMonitors(const SRootRect& window, const std::vector<SRootRect>& before,
+                                  const std::vector<SRootRect>& after);
+
     // The X window that shows a Kit window (0 when none).
     unsigned long GetXWindow(CNSWindow* window) const;
     // Reads and handles every X event that has arrived.
@@ -134,10 +159,10 @@ public:
     void OnCursorChanged(CNSCursor* cursor) override;
 
 private:
-    struct SRootRect;
     struct SStrut;
     struct SWindow;
     struct SImpl;
+    static SRootRect RootRectOfWindow(const SWindow& window);
     void Forget(CNSWindow* window);
     // Asks the window manager what frame it puts around a window (SetWindowDecoration).
     void ReadWindowDecoration();
@@ -162,14 +187,17 @@ private:
     // of the panels on it, or, where no client has a strut, what of it lies in the desktop's
     // work area (_NET_WORKAREA of the current desktop; the whole monitor without one). When
     // the main monitor moves, every window's frame moves with the origin; when the monitors
-    // change, windows left mostly off them are brought back (KeepOnMonitors).
+    // change, every window is held to its monitor (CNSWindow::HoldAllToScreens), and the
+    // windows of a monitor taken away that are left mostly off the others are brought back
+    // (KeepOnMonitors).
     void ReadScreen();
     // The struts of the window manager's clients (_NET_CLIENT_LIST) as strips of the root;
     // false when no client has one (or the manager lists no clients).
     bool ReadStruts(std::vector<SStrut>* struts);
     // Tells the move handler where a child window of a foreign window is (host coordinates).
     void TellHost(CNSWindow* window);
-    // Moves a managed window that less than half of lies on any monitor onto the nearest one.
+    // Moves a managed window less than half of which lies on the monitors, taken together,
+    // onto the nearest one.
     void KeepOnMonitors(CNSWindow* window);
     void ArmToolTipTimer();
     void ShowToolTip();

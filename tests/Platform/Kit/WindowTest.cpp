@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,149 @@ TEST_F(WindowTest, AWindowLargerThanTheScreenIsHeldToItsVisibleFrameLessTheWindo
             NSEqualSizes(window->GetContentSize(), window->GetContentView()->GetFrame().size));
         Release(window);
     }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// A 1024 x 768 main screen and a 640 x 480 one to its right, top edges aligned, under a window
+// manager that frames windows with 1-pixel borders and a 24-pixel title bar. A window that
+// wants 800 x 600, moved onto the smaller screen, is cut to 638 x 455 there; moved back, it is
+// 800 x 600 again, however it was moved (by the program, by the desktop) and whatever the
+// window's own views asked on the way (the size they were cut to). A window the user may
+// resize wants the size the user gave it.
+TEST_F(WindowTest, AWindowCutOnASmallerScreenTakesTheSizeItWantsBackWhereItFits)
+{
+    const NSRect large = NSMakeRect(0, 0, 1024, 768), small = NSMakeRect(1024, 288, 640, 480);
+    CNSScreen::SetScreenFrames({large, small});
+    CNSScreen::SetWindowDecoration({1, 24, 1, 1});
+    struct SCase
+    {
+        const char* what;
+        unsigned long style;
+        // Moves the window's top-left corner to a point.
+        std::function<void(CNSWindow*, NSPoint)> move;
+        // The user's size before the moves (zero: none).
+        NSSize resized;
+        NSSize wanted;
+    };
+    auto programMoves = [](CNSWindow* w, NSPoint at)
+    {
+        const NSRect f = w->GetFrame();
+        w->SetFrameOrigin(NSMakePoint(at.x, at.y - f.size.height));
+    };
+    auto desktopMoves = [](CNSWindow* w, NSPoint at)
+    {
+        const NSRect f = w->GetFrame();
+        w->FollowDesktopFrame(NSMakeRect(at.x, at.y - f.size.height, f.size.width, f.size.height));
+    };
+    // The window's own views take the size they were cut to and ask the window for it, as a
+    // framework's content that follows its window does.
+    auto viewsEcho = [](CNSWindow* w, NSPoint at)
+    {
+        const NSRect f = w->GetFrame();
+        w->SetFrame(NSMakeRect(at.x, at.y - f.size.height, f.size.width, f.size.height), true);
+        w->GetContentView()->SetFrameSize(w->GetContentSize());
+        w->SetFrame(w->GetFrame(), true);
+    };
+    const SCase cases[] = {
+        {"moved by the program", 0, programMoves, {}, NSMakeSize(800, 600)},
+        {"moved by the desktop", 0, desktopMoves, {}, NSMakeSize(800, 600)},
+        {"its views asking for the size they were cut to", 0, viewsEcho, {}, NSMakeSize(800, 600)},
+        {"resized by the desktop, not resizable", 0, desktopMoves, NSMakeSize(700, 500),
+         NSMakeSize(800, 600)},
+        {"resized by the user, resizable", kNSResizableWindowMask, desktopMoves,
+         NSMakeSize(700, 500), NSMakeSize(700, 500)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CNSWindow* window =
+            CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(10, 100, 800, 600), c.style);
+        if (c.resized.width > 0)
+            window->FollowDesktopFrame(
+                NSMakeRect(10, 700 - c.resized.height, c.resized.width, c.resized.height));
+        auto describe = [window]
+        {
+            const NSRect f = window->GetFrame();
+            return std::to_string(f.size.width) + " x " + std::to_string(f.size.height) + " at " +
+                   std::to_string(f.origin.x) + ", " + std::to_string(f.origin.y);
+        };
+        EXPECT_TRUE(NSEqualSizes(c.wanted, window->GetWantedContentSize()));
+
+        c.move(window, NSMakePoint(1100, 700));
+        EXPECT_TRUE(NSEqualRects(NSMakeRect(1100, 700 - 455, 638, 455), window->GetFrame()))
+            << "on the smaller screen: " << describe();
+        EXPECT_TRUE(NSEqualSizes(NSMakeSize(638, 455), window->GetContentView()->GetFrame().size));
+        EXPECT_TRUE(NSEqualSizes(c.wanted, window->GetWantedContentSize()));
+
+        c.move(window, NSMakePoint(20, 740));
+        EXPECT_TRUE(
+            NSEqualRects(NSMakeRect(20, 740 - c.wanted.height, c.wanted.width, c.wanted.height),
+                         window->GetFrame()))
+            << "back on the larger screen: " << describe();
+        EXPECT_TRUE(NSEqualSizes(c.wanted, window->GetContentView()->GetFrame().size));
+        EXPECT_EQ(size_t(c.wanted.width),
+                  Quartz::BitmapContextGetWidth(window->GetBackingContext()));
+        Release(window);
+    }
+    CNSScreen::ResetScreens();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The screens change under a window that stays where it is (a panel comes and goes on its
+// monitor, the monitor is replaced by a larger one, another becomes the main screen): each time
+// it is held to its screen's new visible frame, and takes the size it wants as far as that
+// lets it.
+TEST_F(WindowTest, AWindowTakesTheSizeItWantsAsFarAsItsScreenLetsItWhenTheScreensChange)
+{
+    CNSScreen::SetWindowDecoration({1, 24, 1, 1});
+    const NSRect large = NSMakeRect(0, 0, 1024, 768);
+    CNSScreen::SetScreenFrames({large, NSMakeRect(1024, 288, 640, 480)});
+    CNSWindow* window =
+        CNSWindow::New(CNSWindow::GetNSWindowClass(), NSMakeRect(10, 100, 800, 600), 0);
+    window->SetFrameOrigin(NSMakePoint(1100, 700 - 600));
+    ASSERT_TRUE(NSEqualSizes(NSMakeSize(638, 455), window->GetFrame().size));
+    struct SStep
+    {
+        const char* what;
+        std::vector<NSRect> frames, visible;
+        NSRect frame;
+    };
+    const SStep steps[] = {
+        {"a 40-pixel panel at the top of its monitor",
+         {large, NSMakeRect(1024, 288, 640, 480)},
+         {large, NSMakeRect(1024, 288, 640, 440)},
+         NSMakeRect(1100, 700 - 415, 638, 415)},
+        {"the panel gone",
+         {large, NSMakeRect(1024, 288, 640, 480)},
+         {},
+         NSMakeRect(1100, 700 - 455, 638, 455)},
+        {"its monitor replaced by a larger one",
+         {large, NSMakeRect(1024, -256, 1280, 1024)},
+         {},
+         NSMakeRect(1100, 700 - 600, 800, 600)},
+        {"a smaller one again",
+         {large, NSMakeRect(1024, 288, 640, 480)},
+         {},
+         NSMakeRect(1100, 700 - 455, 638, 455)},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        CNSScreen::SetScreenFrames(step.frames, step.visible);
+        CNSWindow::HoldAllToScreens();
+        const NSRect f = window->GetFrame();
+        EXPECT_TRUE(NSEqualRects(step.frame, f))
+            << f.size.width << " x " << f.size.height << " at " << f.origin.x << ", " << f.origin.y;
+    }
+    // The smaller monitor becomes the main one: the frames move with the origin, the window
+    // stays on the same monitor and keeps its size.
+    CNSScreen::SetScreenFrames({NSMakeRect(0, 0, 640, 480), NSMakeRect(-1024, -288, 1024, 768)});
+    CNSWindow::MoveAllFramesWithOrigin(-1024, -288);
+    CNSWindow::HoldAllToScreens();
+    EXPECT_TRUE(
+        NSEqualRects(NSMakeRect(1100 - 1024, 700 - 288 - 455, 638, 455), window->GetFrame()));
+    Release(window);
+    CNSScreen::ResetScreens();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

@@ -5,10 +5,12 @@
 #include "Platform/HostSDK/HostServices.h"
 #include "Platform/Kit/Kit.h"
 #include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSScreen.h"
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "PluginsFilters/QuorvanePro.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
+#include "Zephal/GUI/Widget.h"
 #include "ZephalExt/RTASPlugin/RTASEffectProcess.h"
 #include "ZephalExt/RTASPlugin/RTASPluginView.h"
 
@@ -384,4 +386,52 @@ TEST_F(RTASPluginViewHelperTest, TheEditorIsClosedBeforeItsViewsGo)
     ASSERT_EQ(PlugSDK_NoError, m_Process->HostOpenView(&rect));
     m_Process.reset();
     EXPECT_EQ((std::vector<bool>{true, true}), closedInside);
+}
+
+// An editor of 800 x 600 on a 1024 x 768 screen with a 640 x 480 one to its right, under a
+// window manager's frame: moved by the desktop onto the smaller screen its window is cut to
+// 638 x 455 (the editor keeps its size; the host is asked for nothing), and moved back it shows
+// the whole editor again. What the framework's window asks on the way, the size it was cut
+// to, is no new size for it.
+TEST_F(RTASPluginViewHelperTest, AnEditorCutOnASmallerScreenIsWholeAgainOnALargerOne)
+{
+    Kit::CNSScreen::SetScreenFrames(
+        {Kit::NSMakeRect(0, 0, 1024, 768), Kit::NSMakeRect(1024, 288, 640, 480)});
+    Kit::CNSScreen::SetWindowDecoration({1, 24, 1, 1});
+    m_Editor->size = C2DSize(800, 600);
+    m_Host.windows[static_cast<size_t>(m_Plugin)].bounds = PlugSDK_Rect{0, 0, 600, 800};
+    OpenAndAttach();
+    Kit::CNSWindow* window = NativeWindow();
+    ASSERT_NE(nullptr, window);
+    Kit::CKitDriver driver;
+    auto moveTo = [&](double left, double top)
+    {
+        const Kit::NSRect f = window->GetFrame();
+        window->FollowDesktopFrame(
+            Kit::NSMakeRect(left, top - f.size.height, f.size.width, f.size.height));
+        driver.PumpUntilIdle();
+    };
+    auto shows = [&](double width, double height)
+    {
+        const Zephal::GUI::IWidget* content = Helper().GetWindow().GetContent();
+        return Kit::NSEqualSizes(Kit::NSMakeSize(width, height), window->GetContentSize()) &&
+               content != nullptr &&
+               content->GetSize() == C2DSize(static_cast<int>(width), static_cast<int>(height));
+    };
+    ASSERT_TRUE(shows(800, 600));
+    const size_t messages = m_Host.messages.size();
+
+    moveTo(1100, 700);
+    EXPECT_TRUE(shows(638, 455)) << window->GetContentSize().width << " x "
+                                 << window->GetContentSize().height;
+    ASSERT_NE(nullptr, m_Editor->GetView());
+    EXPECT_TRUE(Kit::NSEqualSizes(Kit::NSMakeSize(800, 600), m_Editor->GetView()->GetFrame().size));
+
+    moveTo(20, 740);
+    EXPECT_TRUE(shows(800, 600)) << window->GetContentSize().width << " x "
+                                 << window->GetContentSize().height;
+    EXPECT_EQ(C2DSize(800, 600), Helper().GetLastSize());
+    EXPECT_EQ(messages, m_Host.messages.size());
+    EXPECT_TRUE(driver.Faults().empty()) << driver.Faults().front();
+    Kit::CNSScreen::ResetScreens();
 }

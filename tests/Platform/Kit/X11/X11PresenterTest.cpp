@@ -2187,6 +2187,344 @@ TEST_F(X11PresenterWindowManagerTest, AWindowOnAMonitorTakenAwayComesOntoTheNear
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// An editor's window (borderless, 800 x 600) under a window manager, on two monitors one of
+// which is smaller than it, for several layouts: moved onto the smaller monitor (by the window
+// manager, or dragged there by its title bar) it is cut to that monitor less the window
+// manager's frame; moved back onto the larger one it is 800 x 600 again, the largest size the
+// window manager lets it be, and the Kit has it where and as large as it is shown.
+TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnALargerOne)
+{
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ASSERT_TRUE(StartXvfb("1664x768x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    const CNSScreen::SDecoration d = CNSScreen::GetWindowDecoration();
+    ASSERT_LT(0, d.Top) << "the window manager's title bar";
+    struct SLayout
+    {
+        const char* what;
+        std::vector<SRootRect> monitors;
+        size_t primary, large, small;
+        bool drag;
+    };
+    const SLayout layouts[] = {
+        {"a 640 x 480 monitor right of the 1024 x 768 primary, moved by the window manager",
+         {{0, 0, 1024, 768}, {1024, 0, 640, 480}},
+         0,
+         0,
+         1,
+         false},
+        {"the same, dragged by its title bar",
+         {{0, 0, 1024, 768}, {1024, 0, 640, 480}},
+         0,
+         0,
+         1,
+         true},
+        {"the smaller monitor primary, on the left",
+         {{0, 0, 640, 480}, {640, 0, 1024, 768}},
+         0,
+         1,
+         0,
+         false},
+        {"the smaller monitor lower down",
+         {{0, 0, 1024, 768}, {1024, 288, 640, 480}},
+         0,
+         0,
+         1,
+         false},
+    };
+    for (const SLayout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.what);
+        SetMonitors(m_Peer, layout.monitors, layout.primary);
+        const SRootRect main = layout.monitors[layout.primary];
+        const SRootRect large = layout.monitors[layout.large];
+        const SRootRect small = layout.monitors[layout.small];
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                return CNSScreen::Screens()->GetCount() == 2 &&
+                       NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame());
+            }));
+        const SRootRect home{large.Left + 20, large.Top + 40, 800, 600};
+        CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), KitRectOn(main, home), 0);
+        CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 800, 600));
+        window->SetContentView(red);
+        Release(red);
+        window->OrderFront(nullptr);
+        Settle();
+        const Window xw = m_Presenter.GetXWindow(window);
+        ASSERT_NE(0u, xw);
+        ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
+        ManagerMoves(xw, home.Left, home.Top);
+        auto isAt = [&](const SRootRect& place)
+        {
+            const SRootRect now = RootRectOf(m_Peer, xw);
+            return now.Left == place.Left && now.Top == place.Top && now.Width == place.Width &&
+                   now.Height == place.Height && KitFollows(window);
+        };
+        ASSERT_TRUE(SettleUntil([&] { return isAt(home); }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+
+        // Onto the smaller monitor: cut to it.
+        const int cutWidth = small.Width - static_cast<int>(d.Left + d.Right);
+        const int cutHeight = small.Height - static_cast<int>(d.Top + d.Bottom);
+        const SRootRect away{small.Left + 1 + static_cast<int>(d.Left),
+                             small.Top + 1 + static_cast<int>(d.Top), cutWidth, cutHeight};
+        if (layout.drag)
+            DragTitleBar(xw, away.Left - home.Left, away.Top - home.Top);
+        else
+            ManagerMoves(xw, away.Left, away.Top);
+        EXPECT_TRUE(SettleUntil(
+            [&]
+            {
+                const SRootRect now = RootRectOf(m_Peer, xw);
+                return WindowManagerCaughtUp() && now.Width == cutWidth &&
+                       now.Height == cutHeight &&
+                       Within(SRootRect{now.Left, now.Top, 1, 1}, small) && KitFollows(window);
+            }))
+            << "on the smaller monitor the window is " << Describe(RootRectOf(m_Peer, xw))
+            << ", the Kit has it at " << Describe(KitRectOf(window));
+
+        // Back onto the larger one: whole again.
+        const SRootRect there = RootRectOf(m_Peer, xw);
+        if (layout.drag)
+            DragTitleBar(xw, home.Left - there.Left, home.Top - there.Top);
+        else
+            ManagerMoves(xw, home.Left, home.Top);
+        EXPECT_TRUE(SettleUntil(
+            [&]
+            {
+                const SRootRect now = RootRectOf(m_Peer, xw);
+                return WindowManagerCaughtUp() && now.Width == 800 && now.Height == 600 &&
+                       Within(SRootRect{now.Left, now.Top, 1, 1}, large) && KitFollows(window);
+            }))
+            << "back on the larger monitor the window is " << Describe(RootRectOf(m_Peer, xw))
+            << ", the Kit has it at " << Describe(KitRectOf(window));
+        XSizeHints hints = {};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(m_Peer, xw, &hints, &supplied));
+        EXPECT_TRUE(hints.flags & PMaxSize);
+        EXPECT_EQ(800, hints.max_width);
+        EXPECT_EQ(600, hints.max_height);
+        EXPECT_TRUE(NSEqualSizes(NSMakeSize(800, 600), window->GetContentView()->GetFrame().size));
+        window->Close();
+        Settle();
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The rule that brings windows back onto the monitors, over a 2 x 2 grid of 1920 x 1080
+// monitors: a window is moved only when a monitor that showed part of it went away and less
+// than half of it lies on the monitors left, taken together.
+TEST(X11PresenterMonitorRuleTest, AWindowIsBroughtBackOnlyWhenItsMonitorGoesAndLeavesItMostlyOff)
+{
+    using R = CX11Presenter::SRootRect;
+    const R tl{0, 0, 1920, 1080}, tr{1920, 0, 1920, 1080}, bl{0, 1080, 1920, 1080},
+        br{1920, 1080, 1920, 1080};
+    const R corner{1520, 780, 800, 600};
+    struct SCase
+    {
+        const char* what;
+        R window;
+        std::vector<R> before, after;
+        bool moved;
+    };
+    const SCase cases[] = {
+        {"at the four-way corner, a monitor added", corner, {tl, tr, bl}, {tl, tr, bl, br}, false},
+        {"at the four-way corner, another made primary",
+         corner,
+         {tl, tr, bl, br},
+         {br, tl, tr, bl},
+         false},
+        {"at the four-way corner, one monitor taken away",
+         corner,
+         {tl, tr, bl, br},
+         {tr, bl, br},
+         false},
+        {"at the four-way corner, all but one taken away", corner, {tl, tr, bl, br}, {br}, true},
+        {"wholly on a monitor taken away",
+         {2000, 100, 800, 600},
+         {tl, tr, bl, br},
+         {tl, bl, br},
+         true},
+        {"wholly on a monitor that stays", {100, 100, 800, 600}, {tl, tr}, {tl}, false},
+        {"mostly off the edge of a monitor that stays",
+         {3440, 100, 800, 600},
+         {tl, tr},
+         {tr},
+         false},
+        {"mostly off the edge of a monitor made smaller",
+         {3440, 100, 800, 600},
+         {tl, tr},
+         {tl, {1920, 0, 1280, 1024}},
+         true},
+        {"half on each of two monitors, one taken away",
+         {1520, 100, 800, 600},
+         {tl, tr},
+         {tl},
+         false},
+        {"on two mirrored monitors, one taken away",
+         {100, 100, 800, 600},
+         {tl, tl, tr},
+         {tl, tr},
+         false},
+        {"nothing of it on any monitor, none taken away",
+         {5000, 100, 800, 600},
+         {tl, tr},
+         {tl, tr, bl},
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.moved, CX11Presenter::IsLeftOffMonitors(c.window, c.before, c.after));
+    }
+
+    // What the monitors show of a window, taken together: a part two of them show counts once.
+    struct SArea
+    {
+        const char* what;
+        R window;
+        std::vector<R> monitors;
+        long area;
+    };
+    const SArea areas[] = {
+        {"a quarter on each of four", corner, {tl, tr, bl, br}, 800 * 600},
+        {"a quarter on each of three", corner, {tl, tr, bl}, 3 * 400 * 300},
+        {"on a monitor and its mirror", corner, {tl, tl}, 400 * 300},
+        {"on overlapping monitors",
+         {0, 0, 100, 100},
+         {{0, 0, 60, 100}, {40, 0, 60, 100}},
+         100 * 100},
+        {"off every monitor", {5000, 0, 100, 100}, {tl, tr}, 0},
+        {"of no size", {100, 100, 0, 600}, {tl}, 0},
+    };
+    for (const SArea& a : areas)
+    {
+        SCOPED_TRACE(a.what);
+        EXPECT_EQ(a.area, CX11Presenter::AreaOnMonitors(a.window, a.monitors));
+    }
+}
+
+// Four 1920 x 1080 monitors in a 2 x 2 grid, three of them at first, under a window manager; an
+// 800 x 600 window at (1520, 780), at the corner where they meet. The fourth monitor added,
+// another made primary, one of those it lies on taken away: it stays where it is, as it stays
+// where the window manager moves it next, even mostly off the monitors. Only when all but one
+// monitor are taken away, leaving less than half of it shown, is it brought onto the one left,
+// and again when it is moved mostly off it in the moments after.
+TEST_F(X11PresenterWindowManagerTest, AWindowOverSeveralMonitorsMovesOnlyWhenItsMonitorGoes)
+{
+    // The clock stands still: everything below happens within 2 s of each change.
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ASSERT_TRUE(StartXvfb("3840x2160x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_WindowManager.Start(openbox, m_Name, m_Peer)) << "openbox did not start";
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    const SRootRect tl{0, 0, 1920, 1080}, tr{1920, 0, 1920, 1080}, bl{0, 1080, 1920, 1080},
+        br{1920, 1080, 1920, 1080};
+    SetMonitors(m_Peer, {tl, tr, bl}, 0);
+    ASSERT_TRUE(SettleUntil([&] { return CNSScreen::Screens()->GetCount() == 3; }));
+    const SRootRect corner{1520, 780, 800, 600};
+    CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), KitRectOn(tl, corner), 0);
+    CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 800, 600));
+    window->SetContentView(red);
+    Release(red);
+    window->OrderFront(nullptr);
+    Settle();
+    const Window xw = m_Presenter.GetXWindow(window);
+    ASSERT_NE(0u, xw);
+    ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
+    // The Kit counts from the main monitor's bottom-left corner.
+    SRootRect main = tl;
+    auto kitFollows = [&]
+    {
+        const NSRect content = window->GetContentRectForFrameRect(window->GetFrame());
+        const SRootRect x = RootRectOf(m_Peer, xw);
+        return x.Left == static_cast<int>(content.origin.x) + main.Left &&
+               x.Top == main.Top + main.Height -
+                            static_cast<int>(content.origin.y + content.size.height) &&
+               x.Width == static_cast<int>(content.size.width) &&
+               x.Height == static_cast<int>(content.size.height);
+    };
+    auto isAt = [&](const SRootRect& place)
+    {
+        const SRootRect now = RootRectOf(m_Peer, xw);
+        return now.Left == place.Left && now.Top == place.Top && now.Width == place.Width &&
+               now.Height == place.Height && kitFollows();
+    };
+    ManagerMoves(xw, corner.Left, corner.Top);
+    ASSERT_TRUE(SettleUntil([&] { return isAt(corner); }))
+        << "the window is " << Describe(RootRectOf(m_Peer, xw));
+
+    struct SStep
+    {
+        const char* what;
+        std::vector<SRootRect> monitors;
+        size_t primary;
+    };
+    const SStep steps[] = {
+        {"the fourth monitor added", {tl, tr, bl, br}, 0},
+        {"the bottom-right monitor made primary", {tl, tr, bl, br}, 3},
+        {"the top-left monitor taken away", {tr, bl, br}, 2},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        SetMonitors(m_Peer, step.monitors, step.primary);
+        main = step.monitors[step.primary];
+        ASSERT_TRUE(SettleUntil(
+            [&]
+            {
+                return CNSScreen::Screens()->GetCount() == step.monitors.size() &&
+                       NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame()) &&
+                       WindowManagerCaughtUp();
+            }));
+        Settle();
+        EXPECT_TRUE(isAt(corner)) << "the window is " << Describe(RootRectOf(m_Peer, xw))
+                                  << ", the Kit has it at " << Describe(KitRectOf(window));
+        // The window manager moves it mostly off the monitors: it stays there.
+        const SRootRect off{3400, 1900, 800, 600};
+        ManagerMoves(xw, off.Left, off.Top);
+        EXPECT_TRUE(SettleUntil([&] { return WindowManagerCaughtUp() && isAt(off); }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+        Settle();
+        EXPECT_TRUE(isAt(off)) << "the window is " << Describe(RootRectOf(m_Peer, xw));
+        ManagerMoves(xw, corner.Left, corner.Top);
+        ASSERT_TRUE(SettleUntil([&] { return WindowManagerCaughtUp() && isAt(corner); }))
+            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+    }
+
+    // All but the bottom-right monitor taken away: a quarter of it is left shown.
+    SetMonitors(m_Peer, {br}, 0);
+    main = br;
+    EXPECT_TRUE(SettleUntil(
+        [&]
+        {
+            return CNSScreen::Screens()->GetCount() == 1 && WindowManagerCaughtUp() &&
+                   Within(RootRectOf(m_Peer, xw), br) && kitFollows();
+        }))
+        << "the window is " << Describe(RootRectOf(m_Peer, xw));
+    // Moved mostly off it again in the moments after (as a window manager may answer the
+    // change): brought back.
+    ManagerMoves(xw, 3400, 1900);
+    EXPECT_TRUE(SettleUntil(
+        [&]
+        { return WindowManagerCaughtUp() && Within(RootRectOf(m_Peer, xw), br) && kitFollows(); }))
+        << "the window is " << Describe(RootRectOf(m_Peer, xw));
+    window->Close();
+    Settle();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // With the window moved flush into the screen's bottom-right corner, a menu opened by a right
 // click there flips up and left (its sub-menu too) and a tooltip shows above the pointer, moved
 // in from the edge: every pop-up lies whole on the screen.
