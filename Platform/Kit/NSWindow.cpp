@@ -499,8 +499,14 @@ void CNSWindow::HoldAllToScreens()
     for (CNSWindow* window : windows)
         Kit::Retain(window);
     for (CNSWindow* window : windows)
-        if (!window->m_Source)
-            window->ApplyFrame(window->m_Frame, false);
+    {
+        if (window->m_Source)
+            continue;
+        // Held, not moved: a dialog centred on its owner goes on following it.
+        CNSWindow* const centredOn = window->m_CentredOn;
+        window->ApplyFrame(window->m_Frame, false);
+        window->m_CentredOn = centredOn;
+    }
     for (CNSWindow* window : windows)
         Kit::Release(window);
 }
