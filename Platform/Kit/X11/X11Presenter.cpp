@@ -948,7 +948,6 @@ unsigned long CX11Presenter::FrontManagedXWindow(CNSWindow* except) const
 
 void CX11Presenter::Detach()
 {
-    FilePanel::SetDesktopChooser(nullptr);
     CancelToolTip();
     if (GetPresenter() == this)
         SetPresenter(nullptr);
@@ -964,6 +963,9 @@ void CX11Presenter::Stop()
 {
     if (!m_Display)
         return;
+    // Not in Detach: a connection lost while the desktop's chooser runs is found from within
+    // the chooser's call, which must not be destroyed under it.
+    FilePanel::SetDesktopChooser(nullptr);
     Detach();
     delete m_Impl->Clipboard;
     m_Impl->Clipboard = nullptr;

@@ -147,8 +147,8 @@ private:
     struct SWindow;
     struct SImpl;
     void Forget(CNSWindow* window);
-    // Stops showing and reading: no Kit hook, pasteboard, file panel or run-loop source is the
-    // presenter's any more (Stop, and a lost connection, which keeps it until Stop).
+    // Stops showing and reading: no Kit hook, pasteboard or run-loop source is the presenter's
+    // any more (Stop, and a lost connection, which keeps it until Stop).
     void Detach();
     // Asks the window manager what frame it puts around a window (SetWindowDecoration).
     void ReadWindowDecoration();
