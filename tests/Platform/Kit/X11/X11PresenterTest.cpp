@@ -280,6 +280,37 @@ TEST_F(X11PresenterTest, StartWithoutADisplayFailsWithItsReason)
         unsetenv("DISPLAY");
 }
 
+// The X server ends while a window is shown: Xlib would end the process. The presenter hears
+// of it from the run loop, stops showing (the Kit goes on headless: the window draws and
+// closes) and calls the lost handler once; Stop then closes the dead connection.
+TEST_F(X11PresenterTest, ALostDisplayIsReportedAndTheKitGoesOn)
+{
+    START_XVFB_OR_SKIP();
+    int lost = 0;
+    m_Presenter.SetLostHandler([&lost]() { ++lost; });
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->OrderFront(nullptr);
+    Settle();
+    ASSERT_NE(0u, m_Presenter.GetXWindow(window));
+    XCloseDisplay(m_Peer);
+    m_Peer = nullptr;
+    m_Xvfb.Stop();
+    for (int i = 0; i < 100 && lost == 0; ++i)
+    {
+        m_Driver.PumpUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(1, lost);
+    EXPECT_NE(static_cast<IKitPresenter*>(&m_Presenter), GetPresenter());
+    window->GetContentView()->SetNeedsDisplay(true);
+    window->DisplayIfNeeded();
+    window->Close();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, lost);
+    m_Presenter.Stop();
+    EXPECT_FALSE(m_Presenter.IsRunning());
+}
+
 TEST_F(X11PresenterTest, WindowsAppearWithTheirPixels)
 {
     START_XVFB_OR_SKIP();
