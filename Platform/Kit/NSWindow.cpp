@@ -890,9 +890,28 @@ NSPoint CNSWindow::ConvertScreenToBase(NSPoint point) const
 void CNSWindow::Center()
 {
     Note("center");
-    // Centred on the part of the main screen the desktop's panels leave, and whole on it.
+    // A window made as another's child (an editor's dialog) serves that window: centred on
+    // it, on its screen. Any other on the part of the main screen the desktop's panels leave.
+    if (m_Parent)
+    {
+        CenterOn(m_Parent);
+        return;
+    }
     ApplyFrame(FrameCentredOn(
         CNSScreen::VisibleFrameOfScreenHolding(CNSScreen::MainScreen()->GetFrame())));
+}
+
+void CNSWindow::CenterOn(CNSWindow* owner)
+{
+    if (!owner || owner == this)
+    {
+        Center();
+        return;
+    }
+    SetFrame(FrameCentredOn(owner->GetOuterFrame()), true);
+    // Where the owner is only about to go (a window manager places it once it is shown), this
+    // window goes along.
+    SetCentredOn(owner);
 }
 
 CNSView* CNSWindow::StandardWindowButton(int button)
