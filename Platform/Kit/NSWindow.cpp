@@ -550,6 +550,12 @@ void CNSWindow::OrderOut(id /*sender*/)
     {
         g_KeyWindow = nullptr;
         SendVoid(this, Sel().ResignKeyWindow);
+        // While a modal session runs, the key goes back to its window (the alert under an alert
+        // that came up over it, the dialog under its own alert): the first click on that
+        // window then works what it hits, as Return does, instead of only making it key.
+        CNSWindow* modal = NSApp()->GetModalWindow();
+        if (!g_KeyWindow && modal && modal != this && modal->m_Visible)
+            modal->MakeKeyWindow();
     }
     if (wasVisible)
         NotifyPresenter();

@@ -1680,6 +1680,59 @@ TEST_F(KitDialogTest, AnAlertIsWholeOnTheWorkAreaAndCentredOnItsWindowWhereItFit
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
+// An alert raised over another (a skin's warning shown from the run loop while the editor's
+// "Editor Cut to the Screen" waits): once the upper one is answered, the one beneath is key
+// again, and one click on its OK answers it.
+TEST_F(KitDialogTest, OneClickAnswersTheAlertLeftUnderAnAnsweredOne)
+{
+    CNSWindow* editor = CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                                       NSMakeRect(100, 100, 600, 400), kNSTitledWindowMask);
+    editor->MakeKeyAndOrderFront(nullptr);
+    CNSAlert* lower = CNSAlert::New();
+    lower->SetMessageText(Text("Editor Cut to the Screen"));
+    CNSAlert* upper = CNSAlert::New();
+    upper->SetMessageText(Text("Skin Parsing Warning"));
+    auto clickOK = [this](CNSWindow* panel)
+    {
+        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+        ASSERT_NE(nullptr, ok);
+        const uint64_t stops = GetSelectorCount("stopModal");
+        const NSPoint at = MiddleOf(ok);
+        m_Driver.Click(panel, at.x, at.y);
+        const bool answered = GetSelectorCount("stopModal") > stops;
+        EXPECT_TRUE(answered) << "one click on OK";
+        // Not answered by the click: Return ends it, so the test goes on.
+        if (!answered)
+            m_Driver.KeyDown(panel, "\r");
+    };
+    bool lowerClicked = false;
+    long upperAnswer = 0;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* under = Front();
+            ASSERT_NE(editor, under);
+            m_Driver.ScriptModal(
+                [&]
+                {
+                    EXPECT_TRUE(Front()->IsKeyWindow());
+                    clickOK(Front());
+                });
+            upperAnswer = upper->RunModal();
+            ASSERT_EQ(under, Front());
+            EXPECT_TRUE(under->IsKeyWindow());
+            clickOK(under);
+            lowerClicked = true;
+        });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, lower->RunModal());
+    EXPECT_EQ(kNSAlertFirstButtonReturn, upperAnswer);
+    EXPECT_TRUE(lowerClicked);
+    Release(upper);
+    Release(lower);
+    editor->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // Escape answers a panel as its Cancel button, or as its only button: an alert closes with
 // the first button's answer; a dialog with Cancel answers Cancel, also from its path field.
 TEST_F(KitDialogTest, EscapeAnswersAsTheCancelButtonOrTheOnlyOne)
