@@ -1515,8 +1515,7 @@ void CX11Presenter::HandleEvent(void* xevent)
         {
             const bool again = static_cast<int>(b.button) == m_Impl->LastButton &&
                                b.time - m_Impl->LastTime <= 500 &&
-                               std::abs(b.x - m_Impl->LastX) <= 4 &&
-                               std::abs(b.y - m_Impl->LastY) <= 4;
+                               IsWithinClickDistance(m_Impl->LastX, m_Impl->LastY, b.x, b.y);
             m_Impl->Clicks = again ? m_Impl->Clicks + 1 : 1;
             m_Impl->LastButton = static_cast<int>(b.button);
             m_Impl->LastTime = b.time;

@@ -522,8 +522,15 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     {
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
                                       m_OtherButtonDown);
-        if (m_ControlPressKept && !(mouse.GetPosition() == m_ControlPressPoint))
+        if (m_ControlPressKept && !m_ControlPressMoved)
+        {
+            // A hand's tremor is no drag: within the click distance of the press the press
+            // stays a click, and the first drag beyond it goes from the press on.
+            const Core::C2DPoint p = mouse.GetPosition();
+            if (Kit::IsWithinClickDistance(m_ControlPressPoint.x, m_ControlPressPoint.y, p.x, p.y))
+                break;
             m_ControlPressMoved = true;
+        }
         GetMouseTarget().OnMouseDrag(mouse);
         break;
     }

@@ -549,6 +549,65 @@ TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRu
 
 INSTANTIATE_TEST_SUITE_P(Skins, PlugHostLiveOpeningTest, ::testing::Values("cut", "abc"));
 
+// Two alerts stacked as the editor opens under openbox (the skin's warning over "Editor Cut to
+// the Screen"): each is answered by one click on its OK, the lower one too once the upper one
+// has gone.
+TEST_F(PlugHostLiveScreenTest, EachOfTwoStackedAlertsIsAnsweredByOneClick)
+{
+    START_DISPLAY_OR_SKIP("800x600x24");
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ::Testing::COpenbox windowManager;
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    const std::string base =
+        testing::TempDir() + "plughost_live_stacked_" + std::to_string(getpid());
+    std::string skin = ReadFile(TestSupport::TestDataFolder() + "/../../Data/Skins/default.xml");
+    const std::string size = "width=\"760\" height=\"470\"";
+    const size_t at = skin.find(size);
+    ASSERT_NE(std::string::npos, at) << "the factory skin's size";
+    skin.replace(at, size.size(), "width=\"abc\" height=\"1500\"");
+    const std::string skinPath = base + ".xml";
+    std::ofstream(skinPath) << skin;
+    const std::string preferences = PreferencesWithSolidSkin("stacked", skinPath);
+    const std::string output = base + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds", "0.1"},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+    // The program starts under the sanitizers: a generous wait for the first.
+    ASSERT_FALSE(WaitForWindows(m_Peer, "Alert", 60).empty()) << ReadFile(output);
+    ASSERT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").size() == 2; }))
+        << ReadFile(output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The OK button at the bottom-right corner of the alert.
+    auto clickOK = [&](Window alert)
+    {
+        const SPlace place = PlaceOf(m_Peer, alert);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), place.Left + place.Width - 60,
+                             place.Top + place.Height - 26, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        XSync(m_Peer, False);
+    };
+    // The upper one stands last in the stacking order.
+    clickOK(ManagedWindows(m_Peer, "Alert").back());
+    ASSERT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Window lower = ManagedWindows(m_Peer, "Alert").front();
+    clickOK(lower);
+    EXPECT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").empty(); }))
+        << "one click on the lower alert's OK";
+    if (!ManagedWindows(m_Peer, "Alert").empty())
+        AskToClose(m_Peer, lower);
+
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    std::remove(skinPath.c_str());
+}
+
 // A run without --loop or --hold whose editor's window is closed before the input's end did
 // not render what it was asked: it says how much it rendered and exits with status 1.
 TEST_F(PlugHostLiveScreenTest, ClosingTheEditorBeforeTheInputsEndFailsTheRun)

@@ -353,6 +353,63 @@ TEST_F(SettingsDialogTest, OnASmallScreenTheButtonsStayInViewAndThePagesScroll)
     Kit::CNSScreen::ResetScreens();
 }
 
+// Two monitors side by side, under a window manager's frames: both settings dialogs open centred
+// on their editor, on the editor's monitor, wherever the editor stands (as alerts and About do);
+// not at the centre of the primary monitor.
+TEST_F(SettingsDialogTest, BothSettingsDialogsOpenCentredOnTheirEditorOnItsMonitor)
+{
+    Connect(1, 1);
+    Kit::CNSScreen::SDecoration openbox;
+    openbox.Left = 1;
+    openbox.Top = 23;
+    openbox.Right = 1;
+    openbox.Bottom = 5;
+    const std::vector<Kit::NSRect> screens = {Kit::NSMakeRect(0, 0, 1024, 768),
+                                              Kit::NSMakeRect(1024, 0, 1600, 1000)};
+    Kit::CNSScreen::SetScreenFrames(screens, {});
+    Kit::CNSScreen::SetWindowDecoration(openbox);
+    const struct
+    {
+        const char* name;
+        void (CAudioPluginSkinGUI::*command)();
+        // Where the editor's window stands (its frame's origin).
+        Kit::NSPoint at;
+        size_t screen;
+    } cases[] = {
+        {"Global Settings, editor on the second monitor", &CAudioPluginSkinGUI::EditGlobalSettings,
+         Kit::NSMakePoint(1900, 500), 1},
+        {"Current Preset Settings, editor on the second monitor",
+         &CAudioPluginSkinGUI::EditPresetSettings, Kit::NSMakePoint(1500, 400), 1},
+        {"Global Settings, editor off the primary's centre",
+         &CAudioPluginSkinGUI::EditGlobalSettings, Kit::NSMakePoint(400, 300), 0},
+    };
+    Kit::CNSWindow* editor = m_Host->window;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->SetFrameOrigin(c.at);
+        editor->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+        const Kit::NSRect around = editor->GetOuterFrame();
+        const Kit::NSRect screen = screens[c.screen];
+        Run(c.command,
+            [&](CPluginSettingsDialog& dialog)
+            {
+                const Kit::NSRect shown = Kit::NSApp()->GetModalWindow()->GetOuterFrame();
+                EXPECT_NEAR(around.origin.x + around.size.width / 2,
+                            shown.origin.x + shown.size.width / 2, 1);
+                EXPECT_NEAR(around.origin.y + around.size.height / 2,
+                            shown.origin.y + shown.size.height / 2, 1);
+                EXPECT_GE(shown.origin.x, screen.origin.x);
+                EXPECT_GE(shown.origin.y, screen.origin.y);
+                EXPECT_LE(shown.origin.x + shown.size.width, screen.origin.x + screen.size.width);
+                EXPECT_LE(shown.origin.y + shown.size.height, screen.origin.y + screen.size.height);
+                dialog.GetCancelButton().Click();
+            });
+    }
+    Kit::CNSScreen::ResetScreens();
+}
+
 TEST_F(SettingsDialogTest, LearnInsideTheModalLoopSeesAMessageReceivedMeanwhile)
 {
     Connect(4, 0);
