@@ -33,6 +33,16 @@ TEST(SkipAndFail, Fails)
     FAIL() << "planted failure beside a skip";
 }
 
+// A parameterized test's failure is named with its parameter after the test's name.
+class Parameterized : public ::testing::TestWithParam<int>
+{
+};
+TEST_P(Parameterized, FailsOnOne)
+{
+    EXPECT_NE(GetParam(), 1);
+}
+INSTANTIATE_TEST_SUITE_P(Values, Parameterized, ::testing::Values(0, 1, 2));
+
 // Ways a test ends its process: a signal (a sanitizer's abort), the failing exit of a sanitizer's
 // report, and exit() with status 0 called by the code under test. The tests after it must run.
 TEST(Aborting, Before) {}

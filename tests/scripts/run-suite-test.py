@@ -20,6 +20,7 @@ EXPECTED = {
     "PartlySkipped": ("Skipped", ["1 passed; 1 skipped (PartlySkipped.Skips)"]),
     # A failure wins over a skip.
     "SkipAndFail": ("Failed", ["planted failure beside a skip", "1 failed (SkipAndFail.Fails)"]),
+    "Values/Parameterized": ("Failed", ["2 passed; 1 failed (Values/Parameterized.FailsOnOne/1)"]),
     # A test that ends its process is named, and the tests after it still run.
     "Aborting": ("Failed", ["Aborting.Aborts ended its process (signal SIGABRT)",
                             "planted failure after an abort", "[       OK ] Aborting.PassesAfter",
@@ -61,6 +62,9 @@ def main():
         for needed in texts:
             if needed not in lines:
                 failures.append("%s: its output lacks %r" % (suite, needed))
+        ended = "ended its process"
+        if ended in lines and not any(ended in needed for needed in texts):
+            failures.append("%s: a test is said to have ended its process" % suite)
     if failures:
         print(text)
         print("\n".join(failures))
