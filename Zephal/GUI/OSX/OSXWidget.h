@@ -21,7 +21,11 @@
 //   and a double click for a count of exactly 2. So a double click gives down, up, click, up,
 //   double click; a triple click one down, three ups, one click, one double click; a release
 //   whose press happened elsewhere only the up.
-// - Drags (left, right, other) → OnMouseDrag; wheel → OnMouseWheel.
+// - Drags (left, right, other) → OnMouseDrag; wheel → OnMouseWheel, when the view under the
+//   pointer is this view. A wheel passed up from a view inside it (a control under the pointer
+//   that does not take the wheel) goes to the platform's default handling instead, on to the
+//   enclosing views (a scroll view scrolls): the wheel acts on what is under the pointer, not on
+//   what this widget's target has in focus.
 // - Key down/up → OnKeyDown/OnKeyUp when the keyboard target wants the key, else the platform's
 //   default handling.
 // - Flags changed: Alt (0x80000) then Shift (0x20000), each only when its bit changed and the
