@@ -28,9 +28,12 @@ set(suite "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    set(tests_${suite} 0)
   elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
-    list(APPEND suites "${suite}")
-    set(suite "")
+    if(tests_${suite} EQUAL 0)
+      list(APPEND suites "${suite}")
+    endif()
+    math(EXPR tests_${suite} "${tests_${suite}} + 1")
   endif()
 endforeach()
 
@@ -64,6 +67,11 @@ foreach(s IN LISTS suites)
   bracket(test "${NAME}:${s}")
   bracket(suite "${s}")
   string(APPEND text "add_test(${test} ${python} -S ${runner} ${program} ${suite})\n")
-  string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}${props})\n")
+  # The time a suite may take grows with its tests: the default 300 s for the first and one
+  # minute for each further test, so a long suite on a busy machine is not cut short while a hang
+  # is still ended.
+  math(EXPR timeout "300 + 60 * (${tests_${s}} - 1)")
+  string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}"
+                     " TIMEOUT ${timeout}${props})\n")
 endforeach()
 file(WRITE "${OUT}" "${text}")
