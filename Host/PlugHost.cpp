@@ -117,7 +117,9 @@ const char* const kUsage =
     "A run without --loop or --hold renders its whole input, also while an editor's alert or\n"
     "dialog waits for an answer: one ended before the input's end (its window closed, an\n"
     "interrupt) or whose input cannot be read to the end it announces says how much it rendered\n"
-    "and exits with status 1.\n";
+    "and exits with status 1. Any run whose input cannot be read to that end (it is neither\n"
+    "looped nor held), or whose X display goes away, ends there the same way, its output and\n"
+    "chunk written.\n";
 
 struct SOptions
 {
@@ -716,29 +718,35 @@ public:
     long long Frames() const { return m_Frames; }
 
     // What Read does at the end of the input: ends (the default), starts again from the
-    // beginning, or goes on with silence.
+    // beginning, or goes on with silence. Set from the main thread, also once a dialog has
+    // started the audio thread that reads it.
     enum EAtEnd
     {
         kEnd,
         kLoop,
         kHold
     };
-    void SetAtEnd(EAtEnd atEnd) { m_AtEnd = atEnd; }
+    void SetAtEnd(EAtEnd atEnd) { m_AtEnd.store(atEnd); }
+    // Whether the file ended (or failed) before the length it announced. Read ends the input
+    // there whatever it does at the end: looping or holding an input that cannot be read
+    // whole would hide that it was not. Read by the main thread once the audio thread joined.
+    bool IsCut() const { return m_Cut; }
 
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
-        if (n <= 0)
+        if (n <= 0 || m_Cut)
             return 0;
+        const EAtEnd atEnd = m_AtEnd.load();
         long long left = m_Frames - m_Position;
-        if (left <= 0 && m_AtEnd == kLoop && m_Frames > 0 &&
+        if (left <= 0 && atEnd == kLoop && m_Frames > 0 &&
             (m_File == nullptr || sf_seek(m_File, 0, SEEK_SET) == 0))
         {
             m_Position = 0;
             left = m_Frames;
         }
-        if (left <= 0 && m_AtEnd != kEnd)
+        if (left <= 0 && atEnd != kEnd)
         {
             // An empty input, a file that cannot seek back, or --hold: silence.
             for (auto& channel : channels)
@@ -752,6 +760,7 @@ public:
         {
             m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
             const sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
+            m_Cut = got < count;
             count = got > 0 ? static_cast<int32_t>(got) : 0;
             for (int32_t f = 0; f < count; ++f)
                 for (int32_t c = 0; c < m_Channels; ++c)
@@ -780,7 +789,8 @@ public:
     }
 
 private:
-    EAtEnd m_AtEnd = kEnd;
+    std::atomic<EAtEnd> m_AtEnd{kEnd};
+    bool m_Cut = false; // audio thread
     const SOptions* m_Options = nullptr;
     SNDFILE* m_File = nullptr;
     int m_Rate = 44100;
@@ -969,8 +979,9 @@ struct SRun
     std::unique_ptr<Platform::Kit::CX11Presenter> presenter;
     std::atomic<bool> stop{false};
     bool realtime = false;
-    bool endless = false; // the input goes on until an editor's window is closed
-    bool editors = false; // an editor is open
+    bool endless = false;     // the input goes on until an editor's window is closed
+    bool displayLost = false; // the connection to the X display was lost mid-run
+    bool editors = false;     // an editor is open
     bool snapshotWanted = false;
     bool snapshotTaken = false;
     // The editors' alerts and file panels printed and scripted so far.
@@ -1458,6 +1469,17 @@ void OpenEditors(SRun& run)
         else
         {
             realtime = true;
+            // A display that goes away (logged out, a forwarded display dropped, the server
+            // restarted) ends the run as an interrupt does, and fails it: the output and the
+            // state are kept, the Kit runs on without the display until the end.
+            presenter->SetLostHandler(
+                [&run]()
+                {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "plughost: the X display was lost; ending the run\n");
+                    run.displayLost = true;
+                    EndRun(run);
+                });
             // File panels: the desktop's chooser where there is one, else the Kit's own.
             presenter->SetUseDesktopChooser(std::getenv("PLUGHOST_KIT_PANELS") == nullptr);
             // Closing an editor's window on the display ends the run, dialogs open or not.
@@ -1682,15 +1704,26 @@ void Finish(SRun& run)
         exitCode = 1;
     // A run that ends with its input renders all of it: one that rendered less (ended by a
     // close or a signal before the input's end, or an input that could not be read to the end
-    // it announced) did not do what it was asked, whatever the reason.
+    // it announced) did not do what it was asked, whatever the reason. An input cut short
+    // fails a looping or holding run too, and so does a display lost at any time: nobody
+    // ended the run, it was cut off.
     const long long rendered = run.rendered.load();
-    if (!run.endless && !instances.empty() && rendered < run.input.Frames())
+    const bool cut = run.input.IsCut();
+    if (!instances.empty() &&
+        (run.displayLost || cut || (!run.endless && rendered < run.input.Frames())))
     {
+        const char* why = run.displayLost           ? "the X display was lost"
+                          : cut || !run.stop.load() ? "the input could not be read to its end"
+                                                    : "the run was ended before the input's end";
         std::fflush(stdout);
-        std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n", rendered,
-                     run.input.Frames(),
-                     run.stop.load() ? "the run was ended before the input's end"
-                                     : "the input could not be read to its end");
+        // A looping or holding run may have rendered more than its input holds.
+        if (rendered <= run.input.Frames())
+            std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n",
+                         rendered, run.input.Frames(), why);
+        else
+            std::fprintf(stderr, "plughost: rendered %lld frames (the input's %lld %s): %s\n",
+                         rendered, run.input.Frames(),
+                         o.loop ? "frames looped" : "frames, then silence", why);
         exitCode = 1;
     }
 }

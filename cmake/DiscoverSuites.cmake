@@ -2,11 +2,14 @@
 # file with one test per test suite, "<program>:<suite>", which runs the suite's tests in one
 # process. A program of the sanitized trees takes about half a second to start, so one start per
 # suite rather than per test saves a third of the tests' time; a failure still names its test in
-# the output.
+# the output. The suite runs through scripts/run-suite: a test that ends its process does not take
+# the suite's later tests with it, and a suite with a skipped test shows as skipped (its status
+# 77), unless it failed.
 #
 # Variables: PROGRAM (the program), NAME (its target name), OUT (the ctest file written),
 # WORKDIR, LABELS (;-separated, may be empty), ENVIRONMENT and ENVIRONMENT_MODIFICATION (as the
-# ctest properties, ;-separated).
+# ctest properties, ;-separated), RUNNER (scripts/run-suite) and PYTHON (its interpreter; python3
+# when empty).
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
@@ -25,9 +28,12 @@ set(suite "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    set(tests_${suite} 0)
   elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
-    list(APPEND suites "${suite}")
-    set(suite "")
+    if(tests_${suite} EQUAL 0)
+      list(APPEND suites "${suite}")
+    endif()
+    math(EXPR tests_${suite} "${tests_${suite}} + 1")
   endif()
 endforeach()
 
@@ -35,9 +41,14 @@ function(bracket out value)
   set(${out} "[==[${value}]==]" PARENT_SCOPE)
 endfunction()
 
+if("${PYTHON}" STREQUAL "")
+  set(PYTHON python3)
+endif()
+bracket(python "${PYTHON}")
+bracket(runner "${RUNNER}")
 bracket(program "${PROGRAM}")
 bracket(workdir "${WORKDIR}")
-set(props "")
+set(props " SKIP_RETURN_CODE 77")
 if(NOT "${LABELS}" STREQUAL "")
   bracket(v "${LABELS}")
   string(APPEND props " LABELS ${v}")
@@ -54,8 +65,13 @@ endif()
 set(text "# Written by DiscoverSuites.cmake from ${NAME} --gtest_list_tests.\n")
 foreach(s IN LISTS suites)
   bracket(test "${NAME}:${s}")
-  bracket(filter "--gtest_filter=${s}.*")
-  string(APPEND text "add_test(${test} ${program} ${filter})\n")
-  string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}${props})\n")
+  bracket(suite "${s}")
+  string(APPEND text "add_test(${test} ${python} -S ${runner} ${program} ${suite})\n")
+  # The time a suite may take grows with its tests: the default 300 s for the first and one
+  # minute for each further test, so a long suite on a busy machine is not cut short while a hang
+  # is still ended.
+  math(EXPR timeout "300 + 60 * (${tests_${s}} - 1)")
+  string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}"
+                     " TIMEOUT ${timeout}${props})\n")
 endforeach()
 file(WRITE "${OUT}" "${text}")

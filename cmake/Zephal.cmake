@@ -51,20 +51,43 @@ function(zephal_fast_start target)
   endif()
 endfunction()
 
-# zephal_suite_tests(<target> [LABELS <labels...>])
+# The interpreter that runs a suite for ctest (scripts/run-suite): the program itself rather than a
+# launcher in front of it (a version manager's shim costs about a second at each of the hundreds
+# of starts).
+if(NOT ZEPHAL_PYTHON)
+  find_program(ZEPHAL_PYTHON_FOUND NAMES python3)
+  if(ZEPHAL_PYTHON_FOUND)
+    execute_process(COMMAND ${ZEPHAL_PYTHON_FOUND} -c "import sys; print(sys.executable)"
+      OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+    if(rc EQUAL 0 AND EXISTS "${python}")
+      set(ZEPHAL_PYTHON "${python}" CACHE FILEPATH "python3, which runs each test suite for ctest")
+    endif()
+  endif()
+endif()
+
+# zephal_suite_tests(<target> [LABELS <labels...>] [OUT <file>])
 # One ctest test per GoogleTest suite of the program, found once it is linked: a sanitized
 # program's start costs about half a second, paid once per suite instead of once per test.
+# With OUT, the tests are written to that file only and are not part of the tree's tests (the
+# test runner's own fixture).
 function(zephal_suite_tests target)
-  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUT" "LABELS" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  if(ARG_OUT)
+    set(out ${ARG_OUT})
+  endif()
   string(REPLACE ";" "\\;" labels "${ARG_LABELS}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D NAME=${target}
             -D OUT=${out} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D "LABELS=${labels}"
+            -D PYTHON=${ZEPHAL_PYTHON} -D RUNNER=${PROJECT_SOURCE_DIR}/scripts/run-suite
             -D ENVIRONMENT=ZEPHAL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/Data
             -D ENVIRONMENT_MODIFICATION=DISPLAY=unset:
             -P ${PROJECT_SOURCE_DIR}/cmake/DiscoverSuites.cmake
     VERBATIM)
+  if(ARG_OUT)
+    return()
+  endif()
   # Read by ctest when it starts. Until the program is built, a test says so and fails.
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(WRITE ${include}

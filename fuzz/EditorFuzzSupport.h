@@ -129,6 +129,11 @@ public:
     // The fake clock back at its start time (a target that starts every input at the same
     // time; nothing with a real clock).
     void ResetClock() { m_Clock.SetTicks(kClockStart); }
+    // The global settings the instance read (the input's, or the defaults).
+    Zephal::Audio::Plugin::CAudioPluginDefaultSettings& DefaultSettings()
+    {
+        return m_Config->GetDefaultSettings();
+    }
     // The host parameters the core is connected to.
     Zephal::Testing::CTestHostParams& Host() { return *m_Host; }
 

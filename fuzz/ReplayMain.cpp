@@ -9,8 +9,9 @@
 // resident size growing past M MB (default 2048) or, under AddressSanitizer, one allocation
 // larger than the malloc limit (default: the resident limit). Every input is named before it
 // runs, so that a sanitizer's report or a limit's message follows the name of the input that
-// failed. Other options of the fuzzer are accepted and ignored, so that one command line serves
-// both drivers.
+// failed. An input on which the target calls exit() fails the run, whatever the status it gives
+// (the inputs after it would not run), as it fails the fuzzer's. Other options of the fuzzer are
+// accepted and ignored, so that one command line serves both drivers.
 //
 // Threads: the inputs run on the main thread; a watchdog thread checks the limits.
 
@@ -60,6 +61,8 @@ namespace
 {
 // Exit status of a run stopped by a limit (a sanitizer's own report exits with its own status).
 constexpr int kLimitExit = 70;
+// Exit status of a run whose target called exit() on an input.
+constexpr int kTargetExit = 71;
 
 // The input running now, for the messages of the limits (set only by the main thread).
 std::atomic<const char*> g_Current{nullptr};
@@ -72,6 +75,25 @@ void PrintStack()
 #if defined(ZEPHAL_REPLAY_ASAN)
     __sanitizer_print_stack_trace();
 #endif
+}
+
+// The input being replayed and how many follow it, while the replay loop runs (set by the main
+// thread; read by whichever thread of the target calls exit()).
+std::atomic<const char*> g_Replaying{nullptr};
+std::atomic<size_t> g_InputsLeft{0};
+
+// Registered with atexit: an exit() while an input runs comes from the target.
+void OnExit()
+{
+    const char* input = g_Replaying.load();
+    if (input == nullptr)
+        return;
+    std::fprintf(stderr,
+                 "replay: the target called exit() on %s; the run fails (%zu inputs after it did "
+                 "not run)\n",
+                 input, g_InputsLeft.load());
+    PrintStack();
+    std::_Exit(kTargetExit);
 }
 
 // Runs on the main thread when the watchdog finds its input past the time limit: where it hangs.
@@ -281,9 +303,11 @@ int main(int argc, char** argv)
 #endif
 
     CWatchdog watchdog(timeout, static_cast<size_t>(rssLimitMb));
+    std::atexit(OnExit);
     std::vector<uint8_t> bytes;
-    for (const std::string& path : inputs)
+    for (size_t i = 0; i < inputs.size(); ++i)
     {
+        const std::string& path = inputs[i];
         if (!ReadFile(path, bytes))
         {
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
@@ -296,7 +320,10 @@ int main(int argc, char** argv)
         std::copy(bytes.begin(), bytes.end(), data.get());
         const auto started = std::chrono::steady_clock::now();
         watchdog.Start(path.c_str());
+        g_InputsLeft.store(inputs.size() - i - 1);
+        g_Replaying.store(path.c_str());
         LLVMFuzzerTestOneInput(data.get(), bytes.size());
+        g_Replaying.store(nullptr);
         watchdog.Finish();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)

@@ -13,9 +13,11 @@
 // a value of its domain as its record gives it (ParamDomain.h), and the Kit recorded no fault
 // (a modal loop left to its watchdog, a run loop that never settles); at every "state" and
 // "restore" step and at the end of the input the instance state saved, restored and saved again
-// is the same text and the live model the same; after an undo or a redo the live model is the
-// one of the history's step it went to. A failed check prints what it found and traps, so that
-// libFuzzer keeps the input.
+// is the same text and the live model the same (a link switched on again by the opening holds
+// its destination, by design); after an undo or a redo the live model is the one of the
+// history's step it went to, and Undo is offered after a step the history recorded or an edit
+// it should have; once the editor is closed at the end, no host input is left touched. A failed
+// check prints what it found and traps, so that libFuzzer keeps the input.
 //
 // Input: the skin is everything before the first line "#script", up to a line "#model" or
 // "#global" when there is one: the text after "#model" (to "#global" or "#script") is then the
@@ -47,7 +49,8 @@
 //
 // The identifiers the steps name ("param ID", "count ID" as "ID.count") are declared used
 // before the skin loads, as an element naming them would declare them: the skin model makes
-// only the objects something names, and the script is one more such user.
+// only the objects something names, and the script is one more such user. Likewise every
+// controller a "cc" step names is mapped to a host input when no setting maps it.
 //
 // Between inputs nothing carries over: every input starts with a new instance and editor
 // (CFuzzEditor::Renew) opened on a one-line skin at the same clock time, its settings files
@@ -67,10 +70,13 @@
 #include "Zephal/Audio/DSP/Filter.h"
 #include "Zephal/Audio/DSP/ParamsValues.h"
 #include "Zephal/Core/DeferredDestruction.h"
+#include "Zephal/DataModel/Objects/CaptureParamLink.h"
+#include "Zephal/DataModel/Objects/MultipleCaptureParamLink.h"
 #include "Zephal/GUI/LightWidget.h"
 #include "Zephal/GUI/LightWidgetAdapter.h"
 #include "Zephal/GUI/OSX/OSXWindow.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Zephal/SkinEngine/PropertyParams.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/SkinModelCollectionItemFactory.h"
 #include "Zephal/SkinEngine/StateRoundTrip.h"
@@ -85,6 +91,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,7 +192,8 @@ void TraceKit(Fuzz::CFuzzEditor& editor)
         std::fprintf(stderr, "  %d gestures open\n", open);
 }
 
-// In a trace, the parameters whose values changed since the last call, with the new value.
+// In a trace, the parameters (and host inputs) whose values changed since the last call, with
+// the new value.
 void TraceChanges(Fuzz::CFuzzEditor& editor, std::map<std::string, float>& last)
 {
     for (const std::string& name : ObjectNames(editor))
@@ -197,6 +205,16 @@ void TraceChanges(Fuzz::CFuzzEditor& editor, std::map<std::string, float>& last)
                 std::fprintf(stderr, "  %s = %.9g\n", name.c_str(), value);
             last[name] = value;
         }
+    auto& inputs = editor.Host().GetInputs();
+    for (int i = 0; i < inputs.GetCount(); ++i)
+    {
+        const std::string name = "input " + std::to_string(i);
+        const float value = inputs.GetParam(i).GetValue();
+        auto found = last.find(name);
+        if (found == last.end() || !(found->second == value))
+            std::fprintf(stderr, "  %s = %.9g\n", name.c_str(), value);
+        last[name] = value;
+    }
 }
 
 // A saved state taken apart: its named entries ("<kindN><name>NAME</name>...</kindN>": the saved
@@ -257,10 +275,26 @@ SState SplitState(const std::string& text)
     return state;
 }
 
+// Whether an identifier is one of the held destinations, or an item's object of a held count.
+bool IsHeld(const std::set<std::string>& held, const std::string& id)
+{
+    if (held.count(id) != 0)
+        return true;
+    const std::string count = ".count";
+    for (const std::string& name : held)
+        if (name.size() > count.size() &&
+            name.compare(name.size() - count.size(), count.size(), count) == 0 &&
+            id.compare(0, name.size() - count.size() + 1,
+                       name.substr(0, name.size() - count.size()) + "[") == 0)
+            return true;
+    return false;
+}
+
 // A state saved again must hold every entry of the first with the same value, and the same
 // skeleton; it may hold entries the first did not (objects back at their defaults, such as the
 // items of a count the skin does not save). A difference is printed, and the input traps.
-void CompareStates(const std::string& saved, const std::string& savedAgain, const char* how)
+void CompareStates(const std::string& saved, const std::string& savedAgain, const char* how,
+                   const std::set<std::string>& held = {})
 {
     if (saved == savedAgain)
         return;
@@ -269,6 +303,11 @@ void CompareStates(const std::string& saved, const std::string& savedAgain, cons
     std::string difference;
     for (const auto& entry : first.entries)
     {
+        // "<state number>:<kind>:NAME": a value a link holds after the opening may differ.
+        const size_t kind = entry.first.find(':');
+        const size_t name = kind == std::string::npos ? kind : entry.first.find(':', kind + 1);
+        if (name != std::string::npos && IsHeld(held, entry.first.substr(name + 1)))
+            continue;
         auto found = second.entries.find(entry.first);
         if (found == second.entries.end())
             difference = entry.first + " is gone (it held " + entry.second + ")";
@@ -389,12 +428,92 @@ Zephal::SkinEngine::SLiveModel LiveModel(Fuzz::CFuzzEditor& editor)
     return live;
 }
 
+// A link that is on holds its destination to its source, and turning it on copies the source
+// over (unless it triggers on a change only). A link switched off by its "ID.enabled" that no
+// state holds is on again when the editor opens on a saved state: what its destination held
+// while the link was off gives way to the source, by design. The oracle of states leaves those
+// destinations out of the comparisons made after that opening (an item's value and a count
+// included, and with a count the items it makes).
+
+// The switches "ID.enabled" of the skin's links that no state holds, with their values.
+std::map<std::string, float> LinkSwitches(Fuzz::CFuzzEditor& editor)
+{
+    const Zephal::SkinEngine::CSkinModel& model =
+        editor.Editor().GetSkinWindow().GetSkinData().GetModel();
+    const std::string suffix = ".enabled";
+    std::map<std::string, float> switches;
+    for (const std::string& name : ObjectNames(editor))
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            model.GetPersistentObjects().Find(name.c_str()) == nullptr)
+            if (TICaptureParam* param = FindParam(editor, name))
+                switches[name] = param->GetValue();
+    return switches;
+}
+
+// The object behind a switch: the binding keeps it to itself, so its getter is reached through
+// a member pointer of the binding's own class.
+struct CSwitchObject : Zephal::SkinEngine::CEnableParam
+{
+    using Zephal::SkinEngine::CEnableParam::GetObject;
+};
+
+// The identifiers of the parameters held by the links whose switch was off and is on now.
+std::set<std::string> SwitchedOnDestinations(Fuzz::CFuzzEditor& editor,
+                                             const std::map<std::string, float>& before)
+{
+    using Zephal::DataModel::Objects::TICaptureParamObject;
+    using Zephal::DataModel::Objects::TIConstCaptureParamObject;
+    typedef Zephal::DataModel::TBaseCaptureObjectLink<TIConstCaptureParamObject,
+                                                      TICaptureParamObject>
+        CSingleLink;
+    std::set<const void*> held;
+    for (const auto& entry : before)
+    {
+        TICaptureParam* param = entry.second == 0 ? FindParam(editor, entry.first) : nullptr;
+        auto* binding = dynamic_cast<Zephal::SkinEngine::CEnableParam*>(param);
+        if (binding == nullptr || param->GetValue() == 0)
+            continue;
+        Zephal::Core::IEnable* link = (binding->*(&CSwitchObject::GetObject))();
+        if (auto* single = dynamic_cast<CSingleLink*>(link))
+            held.insert(dynamic_cast<const void*>(single->GetDestination()));
+        else if (auto* multiple =
+                     dynamic_cast<Zephal::DataModel::Objects::CMultipleCaptureParamLink*>(link))
+            for (int i = 0; i < multiple->GetDestinationsCount(); ++i)
+                held.insert(dynamic_cast<const void*>(multiple->GetDestination(i)));
+    }
+    held.erase(nullptr);
+    std::set<std::string> names;
+    if (held.empty())
+        return names;
+    for (const std::string& name : ObjectNames(editor))
+        if (TICaptureParam* param = FindParam(editor, name))
+            if (held.count(dynamic_cast<const void*>(param)) != 0)
+                names.insert(name);
+    return names;
+}
+
+// A live model without the held destinations' entries ("ID=value").
+Zephal::SkinEngine::SLiveModel WithoutHeld(Zephal::SkinEngine::SLiveModel live,
+                                           const std::set<std::string>& held)
+{
+    if (held.empty())
+        return live;
+    for (std::vector<std::string>* entries : {&live.values, &live.waiting})
+        entries->erase(std::remove_if(entries->begin(), entries->end(),
+                                      [&](const std::string& entry)
+                                      { return IsHeld(held, entry.substr(0, entry.find('='))); }),
+                       entries->end());
+    return live;
+}
+
 // Text alone passes a restore that leaves values waiting for items that never came (they are
 // saved again unchanged): the live model must come back as it was, too.
 void CompareLiveModels(const Zephal::SkinEngine::SLiveModel& before, Fuzz::CFuzzEditor& editor,
-                       const char* how)
+                       const char* how, const std::set<std::string>& held = {})
 {
-    const std::string difference = Zephal::SkinEngine::CompareLiveModels(before, LiveModel(editor));
+    const std::string difference = Zephal::SkinEngine::CompareLiveModels(
+        WithoutHeld(before, held), WithoutHeld(LiveModel(editor), held));
     if (difference.empty())
         return;
     std::fprintf(stderr, "skin script: the live model differs once %s:\n%s", how,
@@ -425,16 +544,35 @@ std::string CheckRestore(Fuzz::CFuzzEditor& editor, bool open)
     return saved;
 }
 
+// The oracle of the host's gestures: once the editor is closed, every host input a control
+// touched (began a gesture on, as a host sees "touch") has been released, so that a host
+// writing automation does not stay in touch. A control dropped mid-gesture (its item removed
+// by its own change) or an editor closed mid-gesture ends its gesture too.
+void CheckHostGestures(Fuzz::CFuzzEditor& editor)
+{
+    auto& inputs = editor.Host().GetInputs();
+    for (int i = 0; i < inputs.GetCount(); ++i)
+        if (inputs.GetParam(i).IsCaptured())
+        {
+            std::fprintf(stderr,
+                         "skin script: host input %d is still touched once the editor closed\n", i);
+            __builtin_trap();
+        }
+}
+
 void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
 {
     const bool loaded = open && editor.Editor().GetSkinWindow().IsLoaded();
     const Zephal::SkinEngine::SLiveModel before =
         loaded ? LiveModel(editor) : Zephal::SkinEngine::SLiveModel();
+    const std::map<std::string, float> switches =
+        loaded ? LinkSwitches(editor) : std::map<std::string, float>();
     const std::string saved = CheckRestore(editor, open);
     QueueAnswers(editor);
     if (open)
         editor.Editor().Close();
     editor.Settle();
+    CheckHostGestures(editor);
     editor.LoadStateText(saved);
     editor.Reopen();
     editor.Settle();
@@ -447,9 +585,10 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     CheckFaults("the end's opening");
     if (editor.Editor().GetSkinWindow().IsLoaded())
     {
-        CompareStates(saved, editor.StateText(), "restored, the editor opened on it");
+        const std::set<std::string> held = SwitchedOnDestinations(editor, switches);
+        CompareStates(saved, editor.StateText(), "restored, the editor opened on it", held);
         if (loaded)
-            CompareLiveModels(before, editor, "restored, the editor opened on it");
+            CompareLiveModels(before, editor, "restored, the editor opened on it", held);
     }
 }
 
@@ -738,6 +877,45 @@ void DeclareNamed(Fuzz::CFuzzEditor& editor, const std::vector<SStep>& steps)
     }
 }
 
+// Every controller a "cc" step names reaches a host input: a number no enabled input setting
+// maps is mapped (on any channel, over the input's whole range) by the next input setting that
+// maps nothing, as a user maps controllers in the global settings, so that mutated inputs
+// without a "#global" section reach parameters too. What a "#global" section maps is kept.
+void MapNamedControllers(Fuzz::CFuzzEditor& editor, const std::vector<SStep>& steps)
+{
+    auto& settings = editor.Core().GetMIDIController().GetInputCCSettings();
+    const auto& infos = editor.Core().GetInputParamInfos();
+    const int count = std::min(settings.GetCount(), infos.GetCount());
+    bool changed = false;
+    int next = 1; // after the bypass
+    for (const SStep& step : steps)
+    {
+        if (step.words[0] != "cc" || step.words.size() < 2)
+            continue;
+        const int number = ParseInt(step.words[1], 0, 127);
+        bool mapped = false;
+        for (int i = 0; i < count && !mapped; ++i)
+            mapped = settings.Get(i)->IsEnabled() && settings.Get(i)->GetNumber() == number;
+        if (mapped)
+            continue;
+        while (next < count && settings.Get(next)->IsEnabled())
+            ++next;
+        if (next >= count || infos.Get(next) == nullptr)
+            break;
+        Zephal::Audio::Plugin::IMIDICCSetting* setting = settings.Get(next);
+        setting->SetNumber(number);
+        setting->SetChannel(0);
+        setting->SetMin(infos.Get(next)->GetMin());
+        setting->SetMax(infos.Get(next)->GetMax());
+        setting->Enable(true);
+        changed = true;
+    }
+    // The instance's settings follow the global ones (a state that keeps the defaults reads
+    // them from there).
+    if (changed)
+        editor.DefaultSettings().SetInputCCSettings(settings);
+}
+
 // What one input's steps share: the editor, the renderer, whether the editor is open, the
 // timers' and the loads' budgets spent, the menu answer a "menu" step left for the next user
 // step, and what a trace printed last.
@@ -757,13 +935,16 @@ struct SRun
     std::vector<int> menu;
     int panel = -1;
     std::map<std::string, float> traced;
-    // The undo oracle's record (NoteHistory): the live model after the last undoable step (or
-    // the editor's opening), the models an undo and a redo must bring back (last first),
-    // whether the record still follows the history (not after a skin load), the skin loads
-    // counted by the skin window's loaded event and as last seen.
-    Zephal::SkinEngine::SLiveModel undone;
-    std::vector<Zephal::SkinEngine::SLiveModel> undos;
-    std::vector<Zephal::SkinEngine::SLiveModel> redos;
+    // The undo oracle's record (NoteHistory): the live model of each step of the undo history
+    // as it was when the history made that step current (by the step's snapshot), the step
+    // current after the last step of the script, the live model then, the user step that
+    // changed the live model while the history recorded nothing since (an undoable step Undo
+    // must offer), whether the record still follows the history (not after a skin load), the
+    // skin loads counted by the skin window's loaded event and as last seen.
+    std::map<const void*, Zephal::SkinEngine::SLiveModel> historySteps;
+    const void* currentStep = nullptr;
+    Zephal::SkinEngine::SLiveModel last;
+    std::string unrecorded;
     bool following = false;
     int skinLoads = 0;
     int skinLoadsSeen = 0;
@@ -1008,12 +1189,16 @@ bool StepParam(SRun& run, const SStep& step)
     }
     if (Tracing())
     {
-        if (param != nullptr)
-            std::fprintf(stderr, "  %s found, now %.9g (type %d, range %.9g .. %.9g)\n", id.c_str(),
-                         param->GetValue(), param->GetInfo().GetType(), param->GetInfo().GetMin(),
-                         param->GetInfo().GetMax());
-        else
+        // Looked up again: the step may have removed the parameter it set (an item's own count).
+        const TICaptureParam* now = param != nullptr ? FindParam(run.editor, id) : nullptr;
+        if (param == nullptr)
             std::fprintf(stderr, "  %s not found\n", id.c_str());
+        else if (now == nullptr)
+            std::fprintf(stderr, "  %s found, gone after the step\n", id.c_str());
+        else
+            std::fprintf(stderr, "  %s found, now %.9g (type %d, range %.9g .. %.9g)\n", id.c_str(),
+                         now->GetValue(), now->GetInfo().GetType(), now->GetInfo().GetMin(),
+                         now->GetInfo().GetMax());
     }
     return true;
 }
@@ -1238,6 +1423,26 @@ bool StepList(SRun& run, const SStep& step)
     return true;
 }
 
+// The oracle of a disabled Undo: the history holds a step to go back to, or a user step changed
+// what a state holds and the history recorded nothing since (an edit whose gesture never
+// ended keeps the history from recording it, and every later edit too). Only while the undo
+// oracle follows the history (NoteHistory).
+void CheckUndoOffered(SRun& run)
+{
+    if (!run.following || run.skinLoads != run.skinLoadsSeen || !run.open)
+        return;
+    const bool canUndo = run.editor.Core().GetHistory().CanUndo();
+    if (!canUndo && run.unrecorded.empty())
+        return;
+    std::fprintf(stderr, "skin script: Undo is disabled though %s (%d gestures open)\n",
+                 canUndo ? "the history holds a step to go back to"
+                         : ("\"" + run.unrecorded +
+                            "\" changed the state and the history recorded no step since")
+                               .c_str(),
+                 run.editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount());
+    __builtin_trap();
+}
+
 // The plug-in menu's items a step may choose, by the step's word: the item's title, whether
 // choosing it loads a skin (and so spends the loads' budget) and whether it opens a settings
 // dialog. The items that open a web page or a document are left out.
@@ -1288,9 +1493,16 @@ bool StepPlugin(SRun& run, const SStep& step)
         return false;
     const auto& items = records.back().Items;
     std::vector<int> path;
+    bool shown = false;
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].Title == item->title && items[i].Enabled)
-            path.push_back(static_cast<int>(i));
+        if (items[i].Title == item->title)
+        {
+            shown = true;
+            if (items[i].Enabled)
+                path.push_back(static_cast<int>(i));
+        }
+    if (shown && path.empty() && word == "undo")
+        CheckUndoOffered(run);
     if (path.empty())
         return false;
     Platform::Kit::SPanelScript panel;
@@ -1445,14 +1657,23 @@ bool SameLiveModels(const Zephal::SkinEngine::SLiveModel& a,
     return a.values == b.values && a.waiting == b.waiting;
 }
 
-// The oracle of undo: a user step that changes what a state holds (the live model, LiveModel)
-// is an undoable step; after "plugin undo" the live model is the one before the last undoable
-// step, after "plugin redo" the one after the step it redoes. Changes made by the host, the
-// audio or a restored state are no steps: the history's snapshots are taken by the user's
-// steps, so the model before a step is the one after the step before it (or the editor's
-// opening, which records the live state). The record starts when the editor opens on the
-// input's skin; a skin loaded since (a reload, a preset that names a skin), a closed editor or
-// an undo the record does not hold ends it for the input.
+// The step the undo history holds as current (its snapshot, which each recorded step makes
+// anew), null when it holds none.
+const void* CurrentHistoryStep(Fuzz::CFuzzEditor& editor)
+{
+    const auto& history = editor.Core().GetHistory();
+    return history.GetStep(history.GetCurrentPosition() - 1);
+}
+
+// The oracle of undo, following the history itself rather than guessing which steps it records:
+// after every step of the script, a step the history made current (a user's edit, a preset, the
+// editor's opening) gets the live model of that moment; after "plugin undo" or "plugin redo"
+// the live model must be the one recorded for the step the history went to. Host steps, the
+// audio and restored states record no history step and may change what a later step records.
+// A user step that changed the live model while the history recorded nothing is noted: Undo
+// must then be offered (CheckUndoOffered). A skin loaded since the record started (a reload, a
+// preset that names a skin), a closed editor or a step the record does not hold ends it for the
+// input.
 void NoteHistory(SRun& run, const SStepKind& kind, const std::string& name,
                  const std::string& undoOrRedo)
 {
@@ -1463,41 +1684,55 @@ void NoteHistory(SRun& run, const SStepKind& kind, const std::string& name,
     if (!run.following)
         return;
     const Zephal::SkinEngine::SLiveModel live = LiveModel(run.editor);
+    const void* now = CurrentHistoryStep(run.editor);
+    // The records of the steps the history no longer holds go (a snapshot's address may be
+    // taken again by a later one).
+    const auto& history = run.editor.Core().GetHistory();
+    std::map<const void*, Zephal::SkinEngine::SLiveModel> held;
+    for (int i = 0; i < history.GetCount(); ++i)
+    {
+        auto found = run.historySteps.find(history.GetStep(i));
+        if (found != run.historySteps.end())
+            held.insert(*found);
+    }
+    run.historySteps.swap(held);
     if (undoOrRedo.empty())
     {
-        if (kind.user && !SameLiveModels(live, run.undone))
+        if (now != run.currentStep || name == "open")
         {
-            run.undos.push_back(run.undone);
-            run.redos.clear();
+            if (now != nullptr)
+                run.historySteps[now] = live;
+            run.unrecorded.clear();
         }
-        if (kind.user || name == "open")
-            run.undone = live;
+        else if (kind.user && run.unrecorded.empty() && !SameLiveModels(live, run.last))
+            run.unrecorded = name;
+        run.currentStep = now;
+        run.last = live;
         return;
     }
-    std::vector<Zephal::SkinEngine::SLiveModel>& from =
-        undoOrRedo == "undo" ? run.undos : run.redos;
-    std::vector<Zephal::SkinEngine::SLiveModel>& to = undoOrRedo == "undo" ? run.redos : run.undos;
-    if (from.empty())
+    auto found = run.historySteps.find(now);
+    if (now == run.currentStep || found == run.historySteps.end())
     {
-        // Nothing to undo as the record has it, and the model is not the same: the record
-        // cannot say what the history holds.
-        if (!SameLiveModels(live, run.undone))
+        // The history did not move, or went to a step the record does not hold: the record
+        // cannot say what the model should be.
+        if (!SameLiveModels(live, run.last))
             run.following = false;
+        run.currentStep = now;
+        run.last = live;
         return;
     }
-    const std::string difference = Zephal::SkinEngine::CompareLiveModels(from.back(), live);
+    const std::string difference = Zephal::SkinEngine::CompareLiveModels(found->second, live);
     if (!difference.empty())
     {
         std::fprintf(stderr,
-                     "skin script: after \"plugin %s\", the live model is not the one before "
-                     "the step it %s:\n%s",
-                     undoOrRedo.c_str(), undoOrRedo == "undo" ? "undid" : "redid",
-                     difference.c_str());
+                     "skin script: after \"plugin %s\", the live model is not the one of the "
+                     "history's step it went to:\n%s",
+                     undoOrRedo.c_str(), difference.c_str());
         __builtin_trap();
     }
-    to.push_back(run.undone);
-    run.undone = from.back();
-    from.pop_back();
+    run.currentStep = now;
+    run.last = live;
+    run.unrecorded.clear();
 }
 
 // Runs one step: its answers queued, the step, and for a step that ran the checks.
@@ -1606,6 +1841,7 @@ void Start(SRun& run, const SInput& input, CLoadCounter& loads)
                      ScriptIsStereo(input.steps), input.hasGlobal ? &input.global : nullptr);
     run.renderer.Start();
     DeclareNamed(run.editor, input.steps);
+    MapNamedControllers(run.editor, input.steps);
     Fuzz::CTempFolder::WriteFile("data/Skins/default.xml", input.skin.data(), input.skin.size());
     Platform::Kit::ClearFaults();
     QueueAnswers(run.editor);
@@ -1627,7 +1863,12 @@ void Start(SRun& run, const SInput& input, CLoadCounter& loads)
     run.following = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
     run.skinLoadsSeen = run.skinLoads;
     if (run.following)
-        run.undone = LiveModel(run.editor);
+    {
+        run.last = LiveModel(run.editor);
+        run.currentStep = CurrentHistoryStep(run.editor);
+        if (run.currentStep != nullptr)
+            run.historySteps[run.currentStep] = run.last;
+    }
 }
 
 } // namespace

@@ -264,19 +264,24 @@ CNSWindow* OwnerOf(CNSWindow* window)
 
 } // namespace
 
+SRoom RoomForPanel()
+{
+    CNSWindow* owner = OwnerOf(nullptr);
+    SRoom room;
+    room.Screen = CNSScreen::VisibleFrameOfScreenHolding(
+        owner ? owner->GetOuterFrame() : CNSScreen::MainScreen()->GetFrame());
+    const CNSScreen::SDecoration decoration = CNSScreen::GetWindowDecoration();
+    room.Content.width = std::floor(room.Screen.size.width - decoration.Left - decoration.Right);
+    room.Content.height =
+        std::floor(std::min(room.Screen.size.height - kTitleBarHeight,
+                            room.Screen.size.height - decoration.Top - decoration.Bottom));
+    return room;
+}
+
 void CenterOnOwner(CNSWindow* window)
 {
-    CNSWindow* owner = OwnerOf(window);
-    if (!owner)
-    {
-        window->Center();
-        return;
-    }
     // On the owner's screen, clear of the desktop's panels, whole where it fits.
-    window->SetFrame(window->FrameCentredOn(owner->GetOuterFrame()), true);
-    // Where the owner is only about to go (a window manager places it once it is shown), the
-    // panel goes along.
-    window->SetCentredOn(owner);
+    window->CenterOn(OwnerOf(window));
 }
 
 long RunModalPanel(CNSWindow* window, id target, const char* closedSelector, CNSResponder* first,
@@ -307,14 +312,10 @@ long Run(SDialog& dialog)
     // its window really got (the screen, the desktop's panels and the window manager's frame
     // may leave less): the buttons along its bottom, the text above them, scrolling when it
     // does not fit.
-    CNSWindow* owner = OwnerOf(nullptr);
-    const NSRect screen = CNSScreen::VisibleFrameOfScreenHolding(
-        owner ? owner->GetOuterFrame() : CNSScreen::MainScreen()->GetFrame());
-    const CNSScreen::SDecoration decoration = CNSScreen::GetWindowDecoration();
-    const double roomWidth = std::floor(screen.size.width - decoration.Left - decoration.Right);
-    const double roomHeight =
-        std::floor(std::min(screen.size.height - kTitleBarHeight,
-                            screen.size.height - decoration.Top - decoration.Bottom));
+    const SRoom room = RoomForPanel();
+    const NSRect screen = room.Screen;
+    const double roomWidth = room.Content.width;
+    const double roomHeight = room.Content.height;
     auto wrapAll = [&dialog](double w)
     {
         std::vector<std::string> all = WrapText(dialog.Message, w);

@@ -74,6 +74,16 @@ CNSTextField* AddText(CNSView* content, const std::string& text, NSRect frame, b
 // A push button sending `action` to `target`, added to the view.
 CNSButton* AddButton(CNSView* content, const std::string& title, NSRect frame, id target,
                      const char* action);
+// Where a panel goes (the window it serves as CenterOnOwner finds it): the visible frame of that
+// window's screen, and the largest content size a titled panel can have whole on it, the
+// window manager's frame included. A panel asks for no more and lays itself out for the
+// content size its window then gets.
+struct SRoom
+{
+    NSRect Screen = {};
+    NSSize Content = {};
+};
+SRoom RoomForPanel();
 // Places the panel centred on the window it serves: the key window, else the frontmost shown
 // window below pop-up menu level; on the main screen when there is none. It stays whole on
 // that window's screen, within its visible frame (clear of the desktop's panels) where it fits,

@@ -661,23 +661,36 @@ bool ReadFolder(const std::string& folder, const std::vector<std::string>& types
 
 long Run(const SRequest& request, std::string& path)
 {
-    CNSWindow* window = Dialog::NewModalPanel(request.Title, kWidth, kHeight);
+    // As large as it is meant to be where the screen lets it, else as the screen lets it; laid
+    // out for the content size its window then gets (the desktop's panels and the window
+    // manager's frame may leave less): the buttons and the name along its bottom and the folder
+    // along its top always in view, the list taking what is left between them.
+    const Dialog::SRoom room = Dialog::RoomForPanel();
+    CNSWindow* window =
+        Dialog::NewModalPanel(request.Title, std::max(1.0, std::min(kWidth, room.Content.width)),
+                              std::max(1.0, std::min(kHeight, room.Content.height)));
     if (!window)
         return 0;
+    Dialog::CenterOnOwner(window);
+    const NSSize size = window->GetContentSize();
+    const double width = size.width;
+    const double height = size.height;
+    const double inner = std::max(1.0, width - 40);
     SPanel panel;
     panel.Request = request;
     panel.Window = window;
-    CNSView* content = CNSView::New(ContentClass(), NSMakeRect(0, 0, kWidth, kHeight));
+    CNSView* content = CNSView::New(ContentClass(), NSMakeRect(0, 0, width, height));
     window->SetContentView(content);
     Kit::Release(content);
     Panels()[content] = &panel;
-    panel.Path = Dialog::AddText(content, "", NSMakeRect(20, kHeight - 32, kWidth - 40, 20), false);
-    panel.Scroll = static_cast<CNSScrollView*>(CNSView::New(
-        CNSScrollView::GetNSScrollViewClass(), NSMakeRect(20, 92, kWidth - 40, kHeight - 40 - 92)));
+    panel.Path = Dialog::AddText(content, "", NSMakeRect(20, height - 32, inner, 20), false);
+    panel.Scroll = static_cast<CNSScrollView*>(
+        CNSView::New(CNSScrollView::GetNSScrollViewClass(),
+                     NSMakeRect(20, 92, inner, std::max(1.0, height - 40 - 92))));
     panel.Scroll->SetHasVerticalScroller(true);
     panel.Scroll->SetAutohidesScrollers(true);
     panel.Scroll->SetVerticalLineScroll(kRow);
-    panel.List = CNSView::New(ListClass(), NSMakeRect(0, 0, kWidth - 40, kRow));
+    panel.List = CNSView::New(ListClass(), NSMakeRect(0, 0, inner, kRow));
     Panels()[panel.List] = &panel;
     panel.Scroll->SetDocumentView(panel.List);
     Kit::Release(panel.List);
@@ -685,15 +698,20 @@ long Run(const SRequest& request, std::string& path)
     Kit::Release(panel.Scroll);
     Dialog::AddText(content, request.Save ? "Save as:" : "Name:", NSMakeRect(20, 58, 70, 20),
                     false);
-    panel.Name = Dialog::AddText(content, request.Save ? request.Name : std::string(),
-                                 NSMakeRect(92, 56, kWidth - 112, 24), true, NameFieldClass());
+    panel.Name =
+        Dialog::AddText(content, request.Save ? request.Name : std::string(),
+                        NSMakeRect(92, 56, std::max(1.0, width - 112), 24), true, NameFieldClass());
     Panels()[panel.Name] = &panel;
-    Dialog::AddText(content, FilterText(request.Types), NSMakeRect(20, 16, kWidth - 220, 20),
-                    false);
-    CNSButton* ok =
-        Dialog::AddButton(content, request.Save ? "Save" : "Open",
-                          NSMakeRect(kWidth - 100, 12, 80, 28), Target(), "filePanelOK:");
-    Dialog::AddButton(content, "Cancel", NSMakeRect(kWidth - 190, 12, 80, 28), Target(),
+    // The buttons at the bottom right, narrower where two of 80 pixels do not fit; the types
+    // listed left of them.
+    const double buttonWidth = std::max(1.0, std::min(80.0, std::floor((width - 50) / 2)));
+    const double cancelLeft = width - 30 - 2 * buttonWidth;
+    Dialog::AddText(content, FilterText(request.Types),
+                    NSMakeRect(20, 16, std::max(1.0, cancelLeft - 10 - 20), 20), false);
+    CNSButton* ok = Dialog::AddButton(content, request.Save ? "Save" : "Open",
+                                      NSMakeRect(width - 20 - buttonWidth, 12, buttonWidth, 28),
+                                      Target(), "filePanelOK:");
+    Dialog::AddButton(content, "Cancel", NSMakeRect(cancelLeft, 12, buttonWidth, 28), Target(),
                       "filePanelCancel:");
     window->SetDefaultButtonCell(ok->GetCell());
     Show(panel, ShownStartFolder(request.Folder));
@@ -704,7 +722,6 @@ long Run(const SRequest& request, std::string& path)
             if (!panel.Entries[i].Folder && panel.Entries[i].Name == request.Name)
                 Select(panel, static_cast<long>(i));
     }
-    Dialog::CenterOnOwner(window);
     // A save panel's name field takes the keys with its text selected: typing replaces the
     // proposal. An open panel's list takes them: the arrows and type-ahead choose a file.
     CNSResponder* first = request.Save ? static_cast<CNSResponder*>(panel.Name) : panel.List;

@@ -14,6 +14,10 @@
 //   person takes.
 //   The panel starts at the proposed folder, or the nearest folder above it that is there.
 //   Below the list it says which types it lists ("Files of type: *.preset", or "all").
+//   The panel is 520 x 420 where the screen of the window it serves lets it be, else as large
+//   as that screen's work area lets it be (Dialog::RoomForPanel), and is laid out for the size
+//   its window gets: the folder along the top, the name, the types and the buttons along the
+//   bottom stay whole in view, and the list takes the height left between them.
 // - A click selects an entry (a file's name goes to the name field); a double click, or Return
 //   with a folder selected in the list since the name was last typed (or with the name field
 //   empty), opens a folder or the parent, or chooses a file. Return (the default button) with

@@ -151,9 +151,16 @@ std::string PasteboardText(const std::string& bytes)
 const std::string& GetPasteboardString()
 {
     SState& state = State();
+    if (!state.Backend)
+        return state.Pasteboard;
+    // The desktop's clipboard is the whole pasteboard: what its owner holds now, or nothing.
+    // The process's own text is answered only through the backend, while the process owns
+    // the clipboard; a copy another program has since replaced is never pasted.
+    static const std::string kNothing;
     std::string text;
-    if (state.Backend && state.Backend->ReadText(&text))
-        state.Pasteboard = PasteboardText(text);
+    if (!state.Backend->ReadText(&text))
+        return kNothing;
+    state.Pasteboard = PasteboardText(text);
     return state.Pasteboard;
 }
 

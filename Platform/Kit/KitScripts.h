@@ -19,9 +19,11 @@
 //   A presenter with a desktop clipboard installs a pasteboard backend (SetPasteboardBackend):
 //   then every string set is also offered to the other programs (WriteText), and reading the
 //   pasteboard asks the desktop (ReadText), keeping what it answers as the process string;
-//   where the desktop gives nothing (no program owns its clipboard, the owner does not answer
-//   in time, no text) the process string is answered as it stands. Without a backend
-//   (headless) the process string is the whole pasteboard. The backend is not owned;
+//   where the desktop gives nothing (no program owns its clipboard, the owner refuses, does
+//   not answer in time or gives no valid text) the pasteboard reads empty: the process's own
+//   text comes only through the backend, while the process owns the clipboard, never after
+//   another program took it. Without a backend (headless) the process string is the whole
+//   pasteboard. The backend is not owned;
 //   SetPasteboardBackend(nullptr) removes it, and ResetScripts leaves it in place.
 // - The pasteboard holds only well-formed UTF-8, whoever hands it text (a field's copy, the
 //   driver, the desktop): text that is well-formed UTF-8 is kept as it is, any other bytes are
@@ -96,7 +98,8 @@ class IPasteboardBackend
 {
 public:
     virtual void WriteText(const std::string& text) = 0;
-    // False when the desktop has no text to give.
+    // What the clipboard's owner holds now (the process's own text while it owns it); false
+    // when the desktop has no text to give.
     virtual bool ReadText(std::string* text) = 0;
 
 protected:

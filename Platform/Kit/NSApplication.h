@@ -14,7 +14,9 @@
 //   at the screen): when it expires the loop answers -1001 and records "Kit: modal loop
 //   watchdog expired (runModalForWindow: "<title>")".
 // - While a modal session runs, events reach only its window, that window's child windows and
-//   menus (windows at pop-up menu level or above); others are dropped.
+//   menus (windows at pop-up menu level or above); others are dropped. A key window ordered
+//   out meanwhile (an alert raised over the session's window and answered) gives the key back
+//   to the innermost session's window (CNSWindow::OrderOut).
 // - sendAction:to:from: sends the action ("v@:@", the sender as argument) to the target; with a
 //   nil target to the first in the key window's responder chain (first responder, next
 //   responders, the window, the application) that answers it. YES when sent.

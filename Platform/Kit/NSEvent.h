@@ -76,6 +76,20 @@ inline bool IsFunctionKeyText(const std::string& characters, unsigned key)
            characters[2] == static_cast<char>(0x80 | (key & 0x3F));
 }
 
+// How far (pixels along either axis) the pointer may go from where a button was pressed and
+// still be there: a press released within it is a click, not a drag, and a second press within
+// it of the first is a double click. One distance for every control and the desktop's clicks.
+constexpr double kClickDistance = 4;
+
+// Whether a point lies within the click distance of the point a button was pressed at.
+inline bool IsWithinClickDistance(double pressX, double pressY, double x, double y)
+{
+    const double dx = x - pressX;
+    const double dy = y - pressY;
+    return dx <= kClickDistance && dx >= -kClickDistance && dy <= kClickDistance &&
+           dy >= -kClickDistance;
+}
+
 constexpr unsigned long kNSShiftKeyMask = 0x20000;
 constexpr unsigned long kNSControlKeyMask = 0x40000;
 constexpr unsigned long kNSAlternateKeyMask = 0x80000;

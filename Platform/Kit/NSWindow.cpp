@@ -617,6 +617,12 @@ void CNSWindow::OrderOut(id /*sender*/)
     {
         g_KeyWindow = nullptr;
         SendVoid(this, Sel().ResignKeyWindow);
+        // While a modal session runs, the key goes back to its window (the alert under an alert
+        // that came up over it, the dialog under its own alert): the first click on that
+        // window then works what it hits, as Return does, instead of only making it key.
+        CNSWindow* modal = NSApp()->GetModalWindow();
+        if (!g_KeyWindow && modal && modal != this && modal->m_Visible)
+            modal->MakeKeyWindow();
     }
     if (wasVisible)
         NotifyPresenter();
@@ -957,10 +963,29 @@ NSPoint CNSWindow::ConvertScreenToBase(NSPoint point) const
 void CNSWindow::Center()
 {
     Note("center");
-    // Centred on the part of the main screen the desktop's panels leave, and whole on it.
+    // A window made as another's child (an editor's dialog) serves that window: centred on
+    // it, on its screen. Any other on the part of the main screen the desktop's panels leave.
+    if (m_Parent)
+    {
+        CenterOn(m_Parent);
+        return;
+    }
     ApplyFrame(
         FrameCentredOn(CNSScreen::VisibleFrameOfScreenHolding(CNSScreen::MainScreen()->GetFrame())),
         true);
+}
+
+void CNSWindow::CenterOn(CNSWindow* owner)
+{
+    if (!owner || owner == this)
+    {
+        Center();
+        return;
+    }
+    SetFrame(FrameCentredOn(owner->GetOuterFrame()), true);
+    // Where the owner is only about to go (a window manager places it once it is shown), this
+    // window goes along.
+    SetCentredOn(owner);
 }
 
 CNSView* CNSWindow::StandardWindowButton(int button)

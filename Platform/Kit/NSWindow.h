@@ -180,9 +180,13 @@ public:
 
     NSPoint ConvertBaseToScreen(NSPoint point) const;
     NSPoint ConvertScreenToBase(NSPoint point) const;
-    // Centres the window on the main screen's visible frame, whole on it where it fits
-    // (FrameCentredOn).
+    // Centres the window on its parent window when it has one (CenterOn), else on the main
+    // screen's visible frame, whole on it where it fits (FrameCentredOn).
     void Center();
+    // Centres the window on the window it serves (its outer frame), on that window's screen and
+    // whole on its visible frame where it fits, and keeps it centred there while that window is
+    // placed (SetCentredOn); without one (null, or this window) as Center does.
+    void CenterOn(CNSWindow* owner);
 
     // 0 close, 1 miniaturize, 2 zoom: a view standing for the button (nil for untitled styles).
     CNSView* StandardWindowButton(int button);

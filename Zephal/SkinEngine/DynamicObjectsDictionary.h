@@ -32,6 +32,8 @@
 #include "Zephal/CoreUtilities/CharStringHash.h"
 #include "Zephal/Runtime/DynamicObject.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 namespace Zephal
@@ -88,9 +90,25 @@ class CDynamicObjectsDictionary : public virtual ISkinDynamicObjectsDictionary
 {
 public:
     typedef Core::TOwnership<Runtime::IDynamicObject> Holder;
+    // The identifiers' hash (FNV-1a over the bytes). The names of a collection's items differ
+    // in their numbers; h = 5 * h + c gives neighbouring digits overlapping weights, so that
+    // 8,192 item names share about 1,300 hash values (1,024 share 330) and every lookup walks a
+    // chain that grows with the collection: this one keeps them apart.
+    class CIdentifierHash
+    {
+    public:
+        size_t operator()(const char* text) const
+        {
+            uint64_t h = 14695981039346656037ull;
+            if (text != nullptr)
+                for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;
+                     ++p)
+                    h = (h ^ *p) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
     // Keys are the table's own new[] copies of the identifiers.
-    typedef std::unordered_map<const char*, Holder*, CoreUtilities::CCharStringHash,
-                               CoreUtilities::CCharEquals>
+    typedef std::unordered_map<const char*, Holder*, CIdentifierHash, CoreUtilities::CCharEquals>
         Table;
 
     explicit CDynamicObjectsDictionary(Core::IMessageLog* log = nullptr);

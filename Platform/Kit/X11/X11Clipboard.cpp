@@ -205,14 +205,26 @@ bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsign
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(x, m_Window, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type,
-                               &format, &count, &after, &data) != Success)
+        // The size first, so that an answer (whole or a part) that would take the text past the
+        // bound is refused before it is carried over.
+        if (XGetWindowProperty(x, m_Window, property, 0, 0, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data) != Success)
             return false;
-        const std::string part = data && format == 8
+        if (data)
+            XFree(data);
+        data = nullptr;
+        if (after > kMaxReadBytes - bytes.size())
+            return false;
+        if (XGetWindowProperty(x, m_Window, property, 0, static_cast<long>((after + 3) / 4), True,
+                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+            return false;
+        const std::string part = data && format == 8 && after == 0
                                      ? std::string(reinterpret_cast<const char*>(data), count)
                                      : std::string();
         if (data)
             XFree(data);
+        if (after != 0)
+            return false; // grown between the two reads: not taken cut short
         if (!incremental && type == m_Atoms->Incr)
         {
             // The owner sends the text in parts: each one is put on the property after the
@@ -235,8 +247,6 @@ bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsign
             if (textType == None)
                 textType = type;
             bytes += part;
-            if (bytes.size() > kMaxReadBytes)
-                return false;
         }
         if (!WaitFor(isNextPart, deadline, &event))
             return false;

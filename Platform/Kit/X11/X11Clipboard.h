@@ -13,14 +13,16 @@
 //   Another program taking the CLIPBOARD ends the ownership (SelectionClear); the text stays the
 //   Kit's own.
 // - ReadText answers the owner's text: the kept text when the process owns the CLIPBOARD;
-//   else it asks the owner for UTF8_STRING, then for STRING if that is refused, and the whole
-//   paste waits at most kReadWaitSeconds from its start (both targets and every part of an
-//   incremental transfer share that one wait). An answer of type STRING is Latin-1 and is
-//   converted to UTF-8; an answer of any other type must be well-formed UTF-8, else it counts
-//   as refused. An incremental transfer that breaks (a part that is not 8-bit text, or gone)
-//   or that grows past kMaxReadBytes is refused, never pasted cut short. ReadText answers
-//   false, and the Kit keeps its own text, when no program owns the CLIPBOARD, the owner
-//   refuses or does not answer in time.
+//   else it asks the owner for UTF8_STRING, then for STRING if that is refused or not text,
+//   and the whole paste waits at most kReadWaitSeconds from its start (both targets and every
+//   part of an incremental transfer share that one wait). An answer of type STRING is Latin-1
+//   and is converted to UTF-8; an answer of any other type must be well-formed UTF-8, else it
+//   counts as refused. An answer larger than kMaxReadBytes, in one piece or in the parts of an
+//   incremental transfer, is refused as soon as its size is known (each piece's size is read
+//   before its bytes), and so is an incremental transfer that breaks (a part that is not 8-bit
+//   text, or gone): never pasted cut short. ReadText answers false when no program owns the
+//   CLIPBOARD, the owner refuses, gives no valid text or does not answer in time; the kept
+//   text is answered only while the process owns the CLIPBOARD.
 // - Times: each request carries the time of the last key or button event the presenter handed
 //   to HandleEvent (CurrentTime before any), and WriteText takes the CLIPBOARD with it (with
 //   CurrentTime when the server refuses that time, as it does a synthesized event's time).

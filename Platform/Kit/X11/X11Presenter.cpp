@@ -27,6 +27,7 @@
 #include <cctype>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -45,6 +46,15 @@ namespace Q = Platform::Quartz;
 int IgnoreXErrors(Display*, XErrorEvent*)
 {
     // Windows may go away on either side at any time (BadWindow and the like): nothing to do.
+    return 0;
+}
+
+int ReportLostConnection(Display* x)
+{
+    // Xlib's own handler ends the process here. This one only tells: what follows is the
+    // display's exit handler's to decide (the presenter's goes on; Xlib's default ends the
+    // process).
+    std::fprintf(stderr, "X connection to %s lost\n", DisplayString(x));
     return 0;
 }
 
@@ -350,6 +360,9 @@ struct CX11Presenter::SImpl
     // Set while the presenter orders its own tooltip window in.
     bool ShowingToolTip = false;
     bool InHook = false;
+    // The connection was lost (the server ended, the client was killed): Xlib answers nothing
+    // more on it, and the presenter stops at the next turn of the run loop.
+    bool Lost = false;
 };
 
 CX11Presenter::CX11Presenter() : m_Display(nullptr), m_Impl(new SImpl) {}
@@ -391,6 +404,13 @@ bool CX11Presenter::Start(const char* display)
         return false;
     }
     XSetErrorHandler(&IgnoreXErrors);
+    // A lost connection must not end the process, as Xlib does once its error handler
+    // returns: the loss is noted here, inside whichever Xlib call met it (every later call on
+    // the connection returns at once), and served from the run loop, outside Xlib.
+    m_Impl->Lost = false;
+    XSetIOErrorHandler(&ReportLostConnection);
+    XSetIOErrorExitHandler(
+        x, [](Display*, void* info) { static_cast<SImpl*>(info)->Lost = true; }, m_Impl);
     m_Display = x;
     m_Impl->X = x;
     m_Impl->XScreen = screen;
@@ -995,21 +1015,29 @@ unsigned long CX11Presenter::FrontManagedXWindow(CNSWindow* except) const
     return 0;
 }
 
-void CX11Presenter::Stop()
+void CX11Presenter::Detach()
 {
-    if (!m_Display)
-        return;
-    FilePanel::SetDesktopChooser(nullptr);
     CancelToolTip();
     if (GetPresenter() == this)
         SetPresenter(nullptr);
     if (Scripts::GetPasteboardBackend() == m_Impl->Clipboard)
         Scripts::SetPasteboardBackend(nullptr);
-    delete m_Impl->Clipboard;
-    m_Impl->Clipboard = nullptr;
     if (m_Impl->SourceId)
         CNSRunLoop::GetCurrent()->RemoveFdSource(m_Impl->SourceId);
     m_Impl->SourceId = 0;
+    NSApp()->SetModalWatchdogSeconds(m_Impl->SavedWatchdog);
+}
+
+void CX11Presenter::Stop()
+{
+    if (!m_Display)
+        return;
+    // Not in Detach: a connection lost while the desktop's chooser runs is found from within
+    // the chooser's call, which must not be destroyed under it.
+    FilePanel::SetDesktopChooser(nullptr);
+    Detach();
+    delete m_Impl->Clipboard;
+    m_Impl->Clipboard = nullptr;
     Display* x = m_Impl->X;
     for (auto& entry : m_Impl->Windows)
         XDestroyWindow(x, entry.second.XWindow);
@@ -1025,7 +1053,6 @@ void CX11Presenter::Stop()
     XCloseDisplay(x);
     m_Impl->X = nullptr;
     m_Display = nullptr;
-    NSApp()->SetModalWatchdogSeconds(m_Impl->SavedWatchdog);
     CNSScreen::ResetScreens();
 }
 
@@ -1413,17 +1440,29 @@ bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
 
 bool CX11Presenter::HasQueuedEvents() const
 {
-    return m_Impl->X && XEventsQueued(m_Impl->X, QueuedAlready) > 0;
+    // A lost connection is served at once: its descriptor may never be readable again.
+    return m_Impl->X && m_Impl->SourceId &&
+           (m_Impl->Lost || XEventsQueued(m_Impl->X, QueuedAlready) > 0);
 }
 
 void CX11Presenter::ProcessEvents()
 {
     Display* x = m_Impl->X;
-    while (x && m_Impl->X == x && XPending(x) > 0)
+    while (x && m_Impl->X == x && !m_Impl->Lost && XPending(x) > 0)
     {
         XEvent event;
         XNextEvent(x, &event);
         HandleEvent(&event);
+    }
+    if (x && m_Impl->X == x && m_Impl->Lost && m_Impl->SourceId)
+    {
+        // Nothing more can be shown: the Kit goes on without the display, and the host hears
+        // of it once no Kit hook reaches the presenter. The dead connection itself stays open
+        // until Stop, for callers further up this stack that still hold it (Xlib answers
+        // them at once).
+        Detach();
+        if (m_LostHandler)
+            m_LostHandler();
     }
 }
 
@@ -1550,8 +1589,7 @@ void CX11Presenter::HandleEvent(void* xevent)
         {
             const bool again = static_cast<int>(b.button) == m_Impl->LastButton &&
                                b.time - m_Impl->LastTime <= 500 &&
-                               std::abs(b.x - m_Impl->LastX) <= 4 &&
-                               std::abs(b.y - m_Impl->LastY) <= 4;
+                               IsWithinClickDistance(m_Impl->LastX, m_Impl->LastY, b.x, b.y);
             m_Impl->Clicks = again ? m_Impl->Clicks + 1 : 1;
             m_Impl->LastButton = static_cast<int>(b.button);
             m_Impl->LastTime = b.time;

@@ -35,6 +35,10 @@
 //   into its own queue while talking to the server count as input: the loop does not sleep on
 //   them), and turns the modal
 //   loop watchdog off (a person is at the screen). Stop undoes all of it; the destructor stops.
+//   A connection lost while running (the server ended, the client killed) does not end the
+//   process as Xlib would: at the next turn of the run loop the presenter stops showing and
+//   reading (the Kit runs on without a display; Stop closes the dead connection) and calls
+//   the lost handler.
 // - Each ordered-in Kit window with a backing store has an X window of its content size at the
 //   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
@@ -112,6 +116,10 @@ public:
     void SetUseDesktopChooser(bool use);
     // Called for WM_DELETE_WINDOW on a child window of a foreign window.
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
+    // Called once the connection to the display was lost (the server ended, the client was
+    // killed), from the run loop: the presenter no longer shows or reads anything (the Kit
+    // runs on without the display) and the process goes on; Stop still closes the connection.
+    void SetLostHandler(std::function<void()> handler) { m_LostHandler = handler; }
     // Called when the user or the window manager moved a child window of a foreign window,
     // with its content's new top-left corner as hosts count (from the main screen's top-left
     // corner, y downwards: the root's own with a monitor there), after the Kit window
@@ -164,6 +172,9 @@ private:
     struct SImpl;
     static SRootRect RootRectOfWindow(const SWindow& window);
     void Forget(CNSWindow* window);
+    // Stops showing and reading: no Kit hook, pasteboard or run-loop source is the presenter's
+    // any more (Stop, and a lost connection, which keeps it until Stop).
+    void Detach();
     // Asks the window manager what frame it puts around a window (SetWindowDecoration).
     void ReadWindowDecoration();
     // A rectangle on the root (y downwards) in the Kit's screen coordinates.
@@ -208,6 +219,7 @@ private:
     void* m_Display;
     std::string m_Error;
     std::function<void(CNSWindow*)> m_CloseHandler;
+    std::function<void()> m_LostHandler;
     std::function<void(CNSWindow*, int, int)> m_MoveHandler;
     SImpl* m_Impl;
     CKitDriver m_Driver;

@@ -47,7 +47,8 @@ bool RunDialog(CPluginSettingsDialog& dialog, GUI::IWidget& skinWindow, const st
     dialog.Show(false);
     dialog.Create(skinWindow);
     dialog.SetTitle(title.c_str());
-    GUI::CWindow::CenterOnScreen(dialog);
+    // On the editor, on its monitor, as every dialog of the editor opens.
+    GUI::CWindow::CenterOnOwner(dialog);
     dialog.DeSerialize(state);
     dialog.Show(true);
     const bool ok = dialog.RunModal();

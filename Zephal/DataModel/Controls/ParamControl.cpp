@@ -35,6 +35,9 @@ Core::IEventProvider& CParamControl::GetEnableChangedEvent()
 
 void CParamControl::Connect(IParamObject& param)
 {
+    // Ended while the parameter left is still there (the change that moved the control may be
+    // about to delete it).
+    m_Gesture.Leave(param);
     m_WritableParam = &param;
     SetSource(param);
 }
@@ -46,7 +49,7 @@ void CParamControl::BeginEdit()
         return;
     }
     SetEditing(true);
-    m_WritableParam->BeginCapture();
+    m_Gesture.Begin(*m_WritableParam);
 }
 
 void CParamControl::SetPosition(float position)
@@ -77,7 +80,7 @@ void CParamControl::EndEdit()
         return;
     }
     SetEditing(false);
-    m_WritableParam->EndCapture();
+    m_Gesture.End();
 }
 
 IParamObject& CParamControl::GetWritableParam() const

@@ -7,6 +7,12 @@
 // positions count by the fine ratio while a modifier key is held, so that a drag moves in
 // smaller steps.
 //
+// The parameter's gesture ends on the parameter it began on (TOpenGesture): when Connect moves
+// the control while its gesture is open (its own change removed its item, or the skin unloads
+// mid-gesture), that gesture ends there at once, and the control's own gesture stays open until
+// EndEdit, which then ends nothing on the parameter followed; a control destroyed mid-gesture
+// ends it too.
+//
 // Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
 // is locked.
 
@@ -14,6 +20,7 @@
 #include "Zephal/Core/Connect.h"
 #include "Zephal/Core/EnableInterface.h"
 #include "Zephal/DataModel/Controls/Enable.h"
+#include "Zephal/DataModel/Controls/OpenGesture.h"
 #include "Zephal/DataModel/Controls/ParamViewer.h"
 
 namespace Zephal
@@ -56,16 +63,18 @@ public:
     // Enabled, fine ratio 10, fine mode off. The parameter must outlive the control or be
     // replaced first.
     explicit CParamControl(IParamObject& param);
-    // An open edit gesture is not closed.
+    // A parameter gesture still open ends on its parameter.
     ~CParamControl() override;
 
     void Enable(bool enable) override;
     bool IsEnabled() const override;
     Core::IEventProvider& GetEnableChangedEvent() override;
-    // Follows another parameter; an open edit gesture is not closed.
+    // Follows another parameter; a parameter gesture open on the old one ends there (the
+    // control's own gesture stays open until EndEdit).
     void Connect(IParamObject& param) override;
     // Transitions only: the flag changes, the edit-begin event fires, then the parameter's
-    // gesture begins. EndEdit mirrors it.
+    // gesture begins. EndEdit mirrors it, ending the parameter's gesture on the parameter it
+    // began on (nothing when Connect ended it already).
     void BeginEdit() override;
     // Clamps to [0, 1] (a NaN reads as 1) and writes the mapped value; nothing when disabled.
     void SetPosition(float position) override;
@@ -94,6 +103,7 @@ public:
 private:
     Core::CEnable m_Enable;
     IParamObject* m_WritableParam;
+    TOpenGesture<IParamObject> m_Gesture;
     float m_KeyStepRatio;
     int m_FineRatio;
     bool m_FineMode;

@@ -13,7 +13,7 @@ namespace Controls
 {
 
 CParamTextControl::CParamTextControl(IParamObject& param)
-    : CBaseParamTextViewer(param), m_WritableParam(&param), m_Editing(false), m_EndedOnLeave(false)
+    : CBaseParamTextViewer(param), m_WritableParam(&param)
 {
 }
 
@@ -21,24 +21,16 @@ CParamTextControl::~CParamTextControl() {}
 
 void CParamTextControl::Connect(IParamObject& param)
 {
-    if (m_Editing && &param != m_WritableParam)
-    {
-        // The box's edit is over for the parameter it leaves (its item going under the text
-        // it took, say): the gesture it opened there ends now, while that parameter is still
-        // there, rather than never.
-        m_Editing = false;
-        m_EndedOnLeave = true;
-        m_WritableParam->EndCapture();
-    }
+    // The box's edit is over for the parameter it leaves (its item going under the text it
+    // took, say): the gesture it opened there ends now, while that parameter is still there.
+    m_Gesture.Leave(param);
     m_WritableParam = &param;
     SetSource(param);
 }
 
 void CParamTextControl::BeginCapture()
 {
-    m_Editing = true;
-    m_EndedOnLeave = false;
-    m_WritableParam->BeginCapture();
+    m_Gesture.Begin(*m_WritableParam);
 }
 
 void CParamTextControl::SetValue(const char* text)
@@ -60,14 +52,11 @@ void CParamTextControl::SetValue(const char* text)
 
 void CParamTextControl::EndCapture()
 {
-    m_Editing = false;
-    if (m_EndedOnLeave)
+    if (!m_Gesture.End())
     {
-        // Ended already, on the parameter it began on, when the control left it.
-        m_EndedOnLeave = false;
-        return;
+        // No gesture of the box's own: the end goes to the parameter followed, as ever.
+        m_WritableParam->EndCapture();
     }
-    m_WritableParam->EndCapture();
 }
 
 IParamObject& CParamTextControl::GetWritableParam() const

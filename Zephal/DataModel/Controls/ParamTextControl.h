@@ -6,14 +6,17 @@
 // shown text is then rendered again from the parameter's actual value, so an unreadable entry
 // reverts to the parameter's text. A native edit box opens the parameter's gesture with
 // BeginCapture when editing starts, and calls SetValue then EndCapture when it ends. A gesture
-// opened on one parameter ends on that parameter: when Connect moves the control to another
-// one while its gesture is open (the text it took removed the control's own item), the gesture
-// ends on the parameter it leaves at once, and the EndCapture that follows ends nothing.
+// opened on one parameter ends on that parameter (TOpenGesture): when Connect moves the control
+// to another one while its gesture is open (the text it took removed the control's own item),
+// the gesture ends on the parameter it leaves at once, and the EndCapture that follows ends
+// nothing; a control destroyed mid-gesture ends it too. An EndCapture without a BeginCapture
+// goes to the parameter followed.
 //
 // Threads: the thread of the objects they view and control (the UI thread in the editor); nothing
 // is locked.
 
 #include "Zephal/Core/Connect.h"
+#include "Zephal/DataModel/Controls/OpenGesture.h"
 #include "Zephal/DataModel/Controls/ParamTextViewer.h"
 #include "Zephal/DataModel/Objects/CaptureObject.h"
 
@@ -56,10 +59,7 @@ public:
 
 private:
     IParamObject* m_WritableParam;
-    // Between BeginCapture and EndCapture on m_WritableParam.
-    bool m_Editing;
-    // The open gesture ended when Connect left its parameter: the next EndCapture is its own.
-    bool m_EndedOnLeave;
+    TOpenGesture<IParamObject> m_Gesture;
 };
 
 } // namespace Controls

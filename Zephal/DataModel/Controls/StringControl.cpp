@@ -23,7 +23,7 @@ void CStringControl::BeginCapture()
 {
     if (SetCaptured(true))
     {
-        m_WritableString->BeginCapture();
+        m_Gesture.Begin(*m_WritableString);
     }
 }
 
@@ -31,12 +31,13 @@ void CStringControl::EndCapture()
 {
     if (SetCaptured(false))
     {
-        m_WritableString->EndCapture();
+        m_Gesture.End();
     }
 }
 
 void CStringControl::Connect(IStringObject& string)
 {
+    m_Gesture.Leave(string);
     m_WritableString = &string;
     SetSource(string);
 }

@@ -48,6 +48,16 @@ const uint32_t kShiftMask = 0x20000;
 using Private::Sel;
 
 using Private::SuperclassOfObject;
+
+// Whether the view under the pointer of a mouse event is a view inside the given one: the
+// event reached the given view passed up from there.
+bool PassedUpFromInside(Kit::CNSView* view, Kit::CNSEvent& event)
+{
+    Kit::CNSWindow* window = view ? view->GetWindow() : nullptr;
+    Kit::CNSView* content = window ? window->GetContentView() : nullptr;
+    Kit::CNSView* hit = content ? content->HitTest(event.GetLocationInWindow()) : nullptr;
+    return hit && hit != view && hit->IsDescendantOf(view);
+}
 } // namespace
 
 struct SWidgetMethods
@@ -522,8 +532,15 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
     {
         Private::COSXMouseEvent mouse(event, m_RightButtonDown, m_LeftButtonDown,
                                       m_OtherButtonDown);
-        if (m_ControlPressKept && !(mouse.GetPosition() == m_ControlPressPoint))
+        if (m_ControlPressKept && !m_ControlPressMoved)
+        {
+            // A hand's tremor is no drag: within the click distance of the press the press
+            // stays a click, and the first drag beyond it goes from the press on.
+            const Core::C2DPoint p = mouse.GetPosition();
+            if (Kit::IsWithinClickDistance(m_ControlPressPoint.x, m_ControlPressPoint.y, p.x, p.y))
+                break;
             m_ControlPressMoved = true;
+        }
         GetMouseTarget().OnMouseDrag(mouse);
         break;
     }
@@ -554,6 +571,14 @@ void CWidget::OnNativeEvent(COSXNativeNSEvent& event)
         break;
     case Kit::kNSScrollWheel:
     {
+        if (PassedUpFromInside(OSXGUIUtils::AsNSView(static_cast<id>(m_View)), *nsEvent))
+        {
+            // A view inside this one is under the pointer and did not take the wheel: it is
+            // not this widget's (whose target would hand it to whatever it has in focus), and
+            // goes on to the views around it, where an enclosing scroll view scrolls.
+            CallNativeDefault(event);
+            break;
+        }
         Private::COSXMouseWheelEvent wheel(event);
         GetMouseTarget().OnMouseWheel(wheel);
         break;

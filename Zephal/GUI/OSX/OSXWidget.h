@@ -12,15 +12,20 @@
 //   that it goes wherever a right press goes, unless KeepsControlClick (a widget that gives
 //   Control a meaning of its own, as the 3D view's pan). The pass-on of such a press to the view
 //   beneath is again a left press with Control, taken the same way there. A widget that keeps
-//   the press gets it as a left press, and its drags; when it is released where it was pressed,
-//   with no drag that moved in between, it is still the one-button mouse's right click: after
-//   the left up (no left click), the right down, right up and right click follow.
+//   the press gets it as a left press, and its drags once one goes beyond the click distance
+//   (Kit::kClickDistance) of the press; released before any did, it is still the one-button
+//   mouse's right click: after the left up (no left click), the right down, right up and right
+//   click follow.
 // - Left/right down: the button flag set; the button-down call only for a click count below 2.
 //   Up: the button-up call; when the press happened in this view, a click for a count below 2
 //   and a double click for a count of exactly 2. So a double click gives down, up, click, up,
 //   double click; a triple click one down, three ups, one click, one double click; a release
 //   whose press happened elsewhere only the up.
-// - Drags (left, right, other) → OnMouseDrag; wheel → OnMouseWheel.
+// - Drags (left, right, other) → OnMouseDrag; wheel → OnMouseWheel, when the view under the
+//   pointer is this view. A wheel passed up from a view inside it (a control under the pointer
+//   that does not take the wheel) goes to the platform's default handling instead, on to the
+//   enclosing views (a scroll view scrolls): the wheel acts on what is under the pointer, not on
+//   what this widget's target has in focus.
 // - Key down/up → OnKeyDown/OnKeyUp when the keyboard target wants the key, else the platform's
 //   default handling.
 // - Flags changed: Alt (0x80000) then Shift (0x20000), each only when its bit changed and the
@@ -152,7 +157,8 @@ protected:
     bool m_OtherButtonDown;
     bool m_LeftPressIsRight; // the left button is down with Control, taken as the right
     // The left button is down with Control on a widget that keeps it (KeepsControlClick), and
-    // whether a drag has moved it from where it was pressed.
+    // whether a drag has taken it beyond the click distance (Kit::kClickDistance) of where it
+    // was pressed: until then its drags reach no target.
     bool m_ControlPressKept;
     bool m_ControlPressMoved;
     Core::C2DPoint m_ControlPressPoint;

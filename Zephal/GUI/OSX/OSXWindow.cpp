@@ -497,7 +497,7 @@ void CWindow::RunModal()
     Kit::Release(window);
 }
 
-void CWindow::CenterOnScreen(IWindow& window)
+void CWindow::CenterOnOwner(IWindow& window)
 {
     if (Kit::CNSWindow* nsWindow =
             OSXGUIUtils::AsNSWindow(static_cast<id>(window.GetSystemHandle())))

@@ -134,7 +134,9 @@ public:
     void RunModal();
     bool IsModal() const { return m_Modal; }
 
-    static void CenterOnScreen(IWindow& window);
+    // Centres a window on the window it was made in (a dialog on its editor, on the editor's
+    // monitor), or on the main screen when it was made in none.
+    static void CenterOnOwner(IWindow& window);
 
 protected:
     CNativeWidgetEventsHandler m_EventsHandler;

@@ -30,9 +30,9 @@
 // - Drag with Control, or with both buttons down: pans, so that the point under the mouse
 //   follows it in the plane z = translation z (a left press with Control stays a left press
 //   here, KeepsControlClick, where other widgets take it as a right one; released without
-//   moving, it is a right click here too: the view is reset). Any other drag turns the
-//   scene like a trackball around the projected translation point, on top of the current
-//   orientation, and notifies the three rotation events.
+//   going beyond the click distance, it is a right click here too: the view is reset). Any other
+//   drag turns the scene like a trackball around the projected translation point, on top of the
+//   current orientation, and notifies the three rotation events.
 // - A drag changes only its last point when the widget or the viewport read from the context is
 //   under 2 pixels either way, when there is no context, or when GLU cannot project or unproject
 //   (the arrays it reads are zeroed first, so nothing uninitialised is used). A zero-length turn

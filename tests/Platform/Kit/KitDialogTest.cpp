@@ -1315,6 +1315,109 @@ TEST_F(KitFilePanelTest, EachKindOfFileStartsWhereOneOfItsKindWasChosenLast)
         unsetenv("HOME");
 }
 
+// On a screen smaller than the panel's 520 x 420 (under a window manager's frame), the panel is
+// as large as the work area lets it be and laid out for that: the folder line, the list from its
+// ".." on, the name and both buttons are whole in the window, and the buttons answer.
+TEST_F(KitFilePanelTest, OnASmallScreenThePanelIsLaidOutForTheSizeItGets)
+{
+    CNSScreen::SDecoration openbox;
+    openbox.Left = 1;
+    openbox.Top = 23;
+    openbox.Right = 1;
+    openbox.Bottom = 5;
+    const struct
+    {
+        const char* name;
+        NSRect screen;
+        NSRect work;
+        bool save;
+    } cases[] = {
+        {"560x420, open", NSMakeRect(0, 0, 560, 420), NSMakeRect(0, 0, 560, 420), false},
+        {"560x420, save", NSMakeRect(0, 0, 560, 420), NSMakeRect(0, 0, 560, 420), true},
+        {"480x272, open", NSMakeRect(0, 0, 480, 272), NSMakeRect(0, 0, 480, 272), false},
+        {"480x272, save", NSMakeRect(0, 0, 480, 272), NSMakeRect(0, 0, 480, 272), true},
+        {"800x480 under a 40-pixel top panel", NSMakeRect(0, 0, 800, 480),
+         NSMakeRect(0, 0, 800, 440), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNSScreen::SetScreenFrames({c.screen}, {c.work});
+        CNSScreen::SetWindowDecoration(openbox);
+        CNSSavePanel* panel = CNSSavePanel::New(c.save ? CNSSavePanel::GetNSSavePanelClass()
+                                                       : CNSSavePanel::GetNSOpenPanelClass());
+        panel->SetTitle(Text(c.save ? "Save Preset As" : "Load Preset"));
+        bool ran = false;
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* window = Front();
+                ASSERT_NE(nullptr, window);
+                ran = true;
+                CNSWindow::DisplayAllWindows();
+                Snapshot(window, c.save ? "small-save-panel" : "small-open-panel");
+                const NSRect shown = window->GetOuterFrame();
+                EXPECT_GE(shown.origin.x, c.work.origin.x);
+                EXPECT_GE(shown.origin.y, c.work.origin.y);
+                EXPECT_LE(shown.origin.x + shown.size.width, c.work.origin.x + c.work.size.width);
+                EXPECT_LE(shown.origin.y + shown.size.height, c.work.origin.y + c.work.size.height);
+                // Every control whole in the content, none over another.
+                const NSSize content = window->GetContentSize();
+                std::vector<NSRect> frames;
+                for (CNSView* view : window->GetContentView()->GetSubviewList())
+                {
+                    const NSRect r = view->GetFrame();
+                    EXPECT_GE(r.origin.x, 0);
+                    EXPECT_GE(r.origin.y, 0);
+                    EXPECT_LE(r.origin.x + r.size.width, content.width);
+                    EXPECT_LE(r.origin.y + r.size.height, content.height);
+                    for (const NSRect& other : frames)
+                    {
+                        const bool overlap = r.origin.x < other.origin.x + other.size.width &&
+                                             other.origin.x < r.origin.x + r.size.width &&
+                                             r.origin.y < other.origin.y + other.size.height &&
+                                             other.origin.y < r.origin.y + r.size.height;
+                        EXPECT_FALSE(overlap) << r.origin.x << "," << r.origin.y << " "
+                                              << r.size.width << "x" << r.size.height;
+                    }
+                    frames.push_back(r);
+                }
+                // The folder line says the folder; the list shows its ".." and more below it.
+                const std::vector<std::string> labels = Labels(window);
+                EXPECT_NE(labels.end(), std::find(labels.begin(), labels.end(), m_Root));
+                CNSScrollView* list = FindScrollView(window->GetContentView());
+                ASSERT_NE(nullptr, list);
+                EXPECT_GE(list->GetFrame().size.height, 3 * 20);
+                ASSERT_FALSE(FilePanel::ShownEntries(window).empty());
+                EXPECT_EQ("..", FilePanel::ShownEntries(window)[0]);
+                double x = 0, y = 0;
+                ASSERT_TRUE(FilePanel::EntryPoint(window, 0, &x, &y));
+                const NSRect listFrame = list->GetFrame();
+                EXPECT_GE(y, content.height - (listFrame.origin.y + listFrame.size.height));
+                EXPECT_LE(y, content.height - listFrame.origin.y);
+                // The button that chooses answers a click.
+                CNSButton* choose = FindButton(window->GetContentView(), c.save ? "Save" : "Open");
+                ASSERT_NE(nullptr, choose);
+                if (!c.save)
+                {
+                    ASSERT_TRUE(FilePanel::EntryPoint(window, 4, &x, &y));
+                    m_Driver.Click(window, x, y);
+                }
+                const NSPoint at = MiddleOf(choose);
+                m_Driver.Click(window, at.x, at.y);
+            });
+        const long answer =
+            c.save ? panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("mine.preset"))
+                   : panel->RunModalForDirectoryFileTypes(Text(m_Root.c_str()), nullptr, nullptr);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(1, answer);
+        EXPECT_EQ(m_Root + (c.save ? "/mine.preset" : "/a.preset"), panel->GetFilenameText());
+        Release(panel);
+    }
+    CNSScreen::ResetScreens();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 TEST_F(KitDialogTest, TheAlertPanelAnswersOKToReturn)
 {
     CNSAlert* alert = CNSAlert::New();
@@ -1574,6 +1677,59 @@ TEST_F(KitDialogTest, AnAlertIsWholeOnTheWorkAreaAndCentredOnItsWindowWhereItFit
         editor->Close();
     }
     CNSScreen::ResetScreens();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// An alert raised over another (a skin's warning shown from the run loop while the editor's
+// "Editor Cut to the Screen" waits): once the upper one is answered, the one beneath is key
+// again, and one click on its OK answers it.
+TEST_F(KitDialogTest, OneClickAnswersTheAlertLeftUnderAnAnsweredOne)
+{
+    CNSWindow* editor = CNSWindow::New(CNSWindow::GetNSWindowClass(),
+                                       NSMakeRect(100, 100, 600, 400), kNSTitledWindowMask);
+    editor->MakeKeyAndOrderFront(nullptr);
+    CNSAlert* lower = CNSAlert::New();
+    lower->SetMessageText(Text("Editor Cut to the Screen"));
+    CNSAlert* upper = CNSAlert::New();
+    upper->SetMessageText(Text("Skin Parsing Warning"));
+    auto clickOK = [this](CNSWindow* panel)
+    {
+        CNSButton* ok = FindButton(panel->GetContentView(), "OK");
+        ASSERT_NE(nullptr, ok);
+        const uint64_t stops = GetSelectorCount("stopModal");
+        const NSPoint at = MiddleOf(ok);
+        m_Driver.Click(panel, at.x, at.y);
+        const bool answered = GetSelectorCount("stopModal") > stops;
+        EXPECT_TRUE(answered) << "one click on OK";
+        // Not answered by the click: Return ends it, so the test goes on.
+        if (!answered)
+            m_Driver.KeyDown(panel, "\r");
+    };
+    bool lowerClicked = false;
+    long upperAnswer = 0;
+    m_Driver.ScriptModal(
+        [&]
+        {
+            CNSWindow* under = Front();
+            ASSERT_NE(editor, under);
+            m_Driver.ScriptModal(
+                [&]
+                {
+                    EXPECT_TRUE(Front()->IsKeyWindow());
+                    clickOK(Front());
+                });
+            upperAnswer = upper->RunModal();
+            ASSERT_EQ(under, Front());
+            EXPECT_TRUE(under->IsKeyWindow());
+            clickOK(under);
+            lowerClicked = true;
+        });
+    EXPECT_EQ(kNSAlertFirstButtonReturn, lower->RunModal());
+    EXPECT_EQ(kNSAlertFirstButtonReturn, upperAnswer);
+    EXPECT_TRUE(lowerClicked);
+    Release(upper);
+    Release(lower);
+    editor->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 

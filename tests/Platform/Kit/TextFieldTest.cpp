@@ -129,7 +129,8 @@ TEST_F(TextFieldTest, SelectAllThenCopyThroughTheResponderChainFillsThePasteboar
 }
 
 // A desktop clipboard behind the pasteboard: copies are offered to it, pastes take its text, and
-// where it has none the field pastes the process's last text.
+// where it has none nothing is pasted (not the process's last text, which another program's
+// copy has replaced).
 class CDesktopClipboard : public IPasteboardBackend
 {
 public:
@@ -155,14 +156,15 @@ TEST_F(TextFieldTest, APresentersClipboardBacksThePasteboard)
     NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
     NSApp()->SendAction(RegisterSelector("copy:"), nullptr, nullptr);
     EXPECT_EQ(std::vector<std::string>{"ab"}, desktop.Written);
-    // Another program's text is pasted; with none on the desktop, the process's last text.
+    // Another program's text is pasted; with none on the desktop, nothing.
     desktop.Has = true;
     desktop.Text = "from elsewhere";
     NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
     EXPECT_EQ("from elsewhere", m_Field->GetStringValueText());
     desktop.Has = false;
     NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
-    EXPECT_EQ("from elsewherefrom elsewhere", m_Field->GetStringValueText());
+    EXPECT_EQ("from elsewhere", m_Field->GetStringValueText());
+    EXPECT_EQ("", m_Driver.Pasteboard());
     // Without the backend the process string is the whole pasteboard again.
     Scripts::SetPasteboardBackend(nullptr);
     desktop.Has = true;

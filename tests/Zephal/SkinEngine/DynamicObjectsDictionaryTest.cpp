@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -284,3 +285,23 @@ TEST(DynamicObjectsDictionaryTest, SetMessageLogAnswersThePreviousLog)
 }
 
 } // namespace
+
+// The names of a large collection's items ("c[0].q" to "c[8191].q", and the collections' own
+// "c[n]") differ only in their numbers: the table's hash keeps them apart, so that a lookup does
+// not walk a chain that grows with the collection.
+TEST(DynamicObjectsDictionaryTest, ItemNamesOfALargeCollectionHashApart)
+{
+    const CDynamicObjectsDictionary::Table::hasher hash;
+    for (const char* pattern : {"c[%d].q", "c[%d]", "items[%d].gain"})
+    {
+        std::set<size_t> values;
+        constexpr int kItems = 8192;
+        for (int i = 0; i < kItems; ++i)
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), pattern, i);
+            values.insert(hash(name));
+        }
+        EXPECT_EQ(values.size(), static_cast<size_t>(kItems)) << pattern;
+    }
+}

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -548,6 +549,65 @@ TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRu
 
 INSTANTIATE_TEST_SUITE_P(Skins, PlugHostLiveOpeningTest, ::testing::Values("cut", "abc"));
 
+// Two alerts stacked as the editor opens under openbox (the skin's warning over "Editor Cut to
+// the Screen"): each is answered by one click on its OK, the lower one too once the upper one
+// has gone.
+TEST_F(PlugHostLiveScreenTest, EachOfTwoStackedAlertsIsAnsweredByOneClick)
+{
+    START_DISPLAY_OR_SKIP("800x600x24");
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    ::Testing::COpenbox windowManager;
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    const std::string base =
+        testing::TempDir() + "plughost_live_stacked_" + std::to_string(getpid());
+    std::string skin = ReadFile(TestSupport::TestDataFolder() + "/../../Data/Skins/default.xml");
+    const std::string size = "width=\"760\" height=\"470\"";
+    const size_t at = skin.find(size);
+    ASSERT_NE(std::string::npos, at) << "the factory skin's size";
+    skin.replace(at, size.size(), "width=\"abc\" height=\"1500\"");
+    const std::string skinPath = base + ".xml";
+    std::ofstream(skinPath) << skin;
+    const std::string preferences = PreferencesWithSolidSkin("stacked", skinPath);
+    const std::string output = base + ".txt";
+    Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds", "0.1"},
+           preferences, output);
+    ASSERT_GT(m_Pid, 0);
+    // The program starts under the sanitizers: a generous wait for the first.
+    ASSERT_FALSE(WaitForWindows(m_Peer, "Alert", 60).empty()) << ReadFile(output);
+    ASSERT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").size() == 2; }))
+        << ReadFile(output);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The OK button at the bottom-right corner of the alert.
+    auto clickOK = [&](Window alert)
+    {
+        const SPlace place = PlaceOf(m_Peer, alert);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), place.Left + place.Width - 60,
+                             place.Top + place.Height - 26, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        XSync(m_Peer, False);
+    };
+    // The upper one stands last in the stacking order.
+    clickOK(ManagedWindows(m_Peer, "Alert").back());
+    ASSERT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Window lower = ManagedWindows(m_Peer, "Alert").front();
+    clickOK(lower);
+    EXPECT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, "Alert").empty(); }))
+        << "one click on the lower alert's OK";
+    if (!ManagedWindows(m_Peer, "Alert").empty())
+        AskToClose(m_Peer, lower);
+
+    const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
+    ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+    AskToClose(m_Peer, editors[0]);
+    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    std::remove(skinPath.c_str());
+}
+
 // A run without --loop or --hold whose editor's window is closed before the input's end did
 // not render what it was asked: it says how much it rendered and exits with status 1.
 TEST_F(PlugHostLiveScreenTest, ClosingTheEditorBeforeTheInputsEndFailsTheRun)
@@ -781,6 +841,190 @@ INSTANTIATE_TEST_SUITE_P(Ends, PlugHostLiveEndTest,
 INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop", "--hold"),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param + 2); });
+
+// The frames a WAV file as plughost writes it (32-bit floats) holds after its data chunk's
+// start, whatever its header says; -1 where it cannot be read.
+long WavFramesHeld(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    const size_t format = bytes.find("fmt ");
+    const size_t data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
+        bytes.size() < data + 8)
+        return -1;
+    uint16_t channels = 0;
+    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
+    return channels > 0 ? static_cast<long>((bytes.size() - data - 8) / (4u * channels)) : -1;
+}
+
+// The display goes away mid-run, under openbox: the X server ends, or the program's
+// connection is killed (as `xdotool windowkill` on its editor does). The run ends as an
+// interrupt ends it and fails: the output finished with the frames it holds, the state saved,
+// how much was rendered said, exit status 1. Once while the input plays, and under --hold
+// after all of it played.
+struct SLostDisplay
+{
+    const char* name;
+    bool serverEnds; // else the program's connection is killed
+    bool hold;       // else the input plays once, and is lost before its end
+};
+
+class PlugHostLiveLostTest : public PlugHostLiveTest
+{
+};
+
+TEST_F(PlugHostLiveLostTest, TheRunEndsAsAnInterruptEndsItAndFails)
+{
+    const SLostDisplay cases[] = {{"server_once", true, false},
+                                  {"server_hold", true, true},
+                                  {"kill_once", false, false},
+                                  {"kill_hold", false, true}};
+    std::string openbox;
+    SKIP_WITHOUT_XVFB();
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    for (const SLostDisplay& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Testing::CXvfbServer xvfb;
+        ASSERT_TRUE(xvfb.Start("800x600x24")) << "Xvfb did not start";
+        Display* peer = XOpenDisplay(xvfb.GetName().c_str());
+        ASSERT_NE(nullptr, peer);
+        {
+            ::Testing::COpenbox windowManager;
+            ASSERT_TRUE(windowManager.Start(openbox, xvfb.GetName(), peer))
+                << "openbox did not start";
+            const std::string base = testing::TempDir() + "plughost_live_lost_" + c.name + "_" +
+                                     std::to_string(getpid());
+            const std::string preferences = PreferencesWithSolidSkin(std::string("lost_") + c.name);
+            const std::string output = base + ".txt";
+            const std::string wav = base + ".wav";
+            const std::string chunk = base + ".chunk";
+            std::remove(wav.c_str());
+            std::remove(chunk.c_str());
+            // Under --hold the input (0.1 s) has played long before block 20 (0.23 s); played
+            // once it lasts 10 s.
+            std::vector<std::string> arguments = {
+                QUORVANE_MONO_MODULE, "--show", "--print-every", "10",
+                "--signal",           "noise",  "--seconds",     c.hold ? "0.1" : "10",
+                "--output",           wav,      "--save-chunk",  chunk};
+            if (c.hold)
+                arguments.push_back("--hold");
+            m_Pid = ::Testing::StartPlugHost(arguments, xvfb.GetName(), preferences, output);
+            ASSERT_GT(m_Pid, 0);
+            const std::vector<Window> editors = WaitForWindows(peer, "QuorvaneMono", 60);
+            ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return ReadFile(output).find("] block 20:") != std::string::npos; }))
+                << ReadFile(output);
+            if (c.serverEnds)
+            {
+                // The test lets go of the server first: its own connection would be lost too.
+                XCloseDisplay(peer);
+                peer = nullptr;
+                xvfb.Stop();
+            }
+            else
+            {
+                XKillClient(peer, editors[0]);
+                XSync(peer, False);
+            }
+            const int exitCode = WaitForExit(30);
+            const std::string text = ReadFile(output);
+            EXPECT_EQ(1, exitCode) << text;
+            // The header tells the frames the file holds, and so does the rendered line.
+            const long frames = WavFramesHeld(wav);
+            EXPECT_GT(frames, 20 * 512) << text;
+            EXPECT_EQ(frames, WavFrames(wav)) << text;
+            if (!c.hold)
+            {
+                EXPECT_LT(frames, 10 * 44100) << text;
+            }
+            const std::string said = "plughost: rendered " + std::to_string(frames) +
+                                     (c.hold ? " frames (the input's 4410 frames, then silence)"
+                                             : " of the input's 441000 frames") +
+                                     ": the X display was lost";
+            EXPECT_NE(std::string::npos, text.find(said)) << said << "\n" << text;
+            EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
+            std::remove(wav.c_str());
+            std::remove(chunk.c_str());
+            if (m_Pid > 0)
+            {
+                kill(m_Pid, SIGKILL);
+                WaitForExit(10);
+            }
+        }
+        if (peer)
+            XCloseDisplay(peer);
+    }
+}
+
+// A WAV file whose header announces 44,100 frames but that holds 10,000, read through a pipe
+// by a looping or holding run on a live display: the input cannot be read to its end, so the
+// run neither loops nor holds it; it ends by itself, says how much it rendered and exits with
+// status 1, as a run that plays its input once does.
+TEST_P(PlugHostLiveTest, AnInputCutShortEndsTheRunAndFailsIt)
+{
+    START_DISPLAY_OR_SKIP("800x600x24");
+    const std::string mode = GetParam();
+    const std::string base =
+        testing::TempDir() + "plughost_live_cut_" + mode.substr(2) + "_" + std::to_string(getpid());
+    const std::string whole = base + ".wav";
+    const std::string fifo = base + ".fifo";
+    const std::string output = base + ".txt";
+    {
+        // 16-bit samples: the header (44 bytes) and 10,000 frames of 44,100.
+        std::ofstream out(whole, std::ios::binary);
+        auto put = [&out](uint32_t value, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+        };
+        out << "RIFF";
+        put(36 + 2 * 44100, 4);
+        out << "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(44100, 4);
+        put(2 * 44100, 4);
+        put(2, 2);
+        put(16, 2);
+        out << "data";
+        put(2 * 44100, 4);
+        for (int i = 0; i < 10000; ++i)
+            put(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))), 2);
+    }
+    std::remove(fifo.c_str());
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    // The writer, as `cat short.wav > fifo &` would be.
+    const pid_t writer = fork();
+    if (writer == 0)
+    {
+        const std::string bytes = ReadFile(whole);
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
+            _exit(0);
+        _exit(1);
+    }
+    ASSERT_GT(writer, 0);
+    Launch({QUORVANE_MONO_MODULE, "--show", mode, "--input", fifo},
+           PreferencesWithSolidSkin("cut_" + mode.substr(2)), output);
+    ASSERT_GT(m_Pid, 0);
+    // It ends by itself (the bound is loose: sanitizers, a busy machine).
+    const int exitCode = WaitForExit(60);
+    const std::string text = ReadFile(output);
+    EXPECT_EQ(1, exitCode) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("plughost: rendered 10000 of the input's 44100 frames: the input could "
+                        "not be read to its end"))
+        << text;
+    kill(writer, SIGKILL);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    std::remove(whole.c_str());
+    std::remove(fifo.c_str());
+}
 
 TEST(PlugHostLiveOptionsTest, LoopAndHoldNeedShow)
 {

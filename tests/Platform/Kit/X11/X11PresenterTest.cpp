@@ -13,6 +13,7 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
+#include "Platform/Kit/X11/X11Clipboard.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Platform/Kit/X11/WindowManager.h"
 #include "Platform/Kit/X11/XvfbServer.h"
@@ -278,6 +279,37 @@ TEST_F(X11PresenterTest, StartWithoutADisplayFailsWithItsReason)
         setenv("DISPLAY", keep.c_str(), 1);
     else
         unsetenv("DISPLAY");
+}
+
+// The X server ends while a window is shown: Xlib would end the process. The presenter hears
+// of it from the run loop, stops showing (the Kit goes on headless: the window draws and
+// closes) and calls the lost handler once; Stop then closes the dead connection.
+TEST_F(X11PresenterTest, ALostDisplayIsReportedAndTheKitGoesOn)
+{
+    START_XVFB_OR_SKIP();
+    int lost = 0;
+    m_Presenter.SetLostHandler([&lost]() { ++lost; });
+    CNSWindow* window = MakeRedWindow(200, 100);
+    window->OrderFront(nullptr);
+    Settle();
+    ASSERT_NE(0u, m_Presenter.GetXWindow(window));
+    XCloseDisplay(m_Peer);
+    m_Peer = nullptr;
+    m_Xvfb.Stop();
+    for (int i = 0; i < 100 && lost == 0; ++i)
+    {
+        m_Driver.PumpUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(1, lost);
+    EXPECT_NE(static_cast<IKitPresenter*>(&m_Presenter), GetPresenter());
+    window->GetContentView()->SetNeedsDisplay(true);
+    window->DisplayIfNeeded();
+    window->Close();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(1, lost);
+    m_Presenter.Stop();
+    EXPECT_FALSE(m_Presenter.IsRunning());
 }
 
 TEST_F(X11PresenterTest, WindowsAppearWithTheirPixels)
@@ -2925,7 +2957,8 @@ Class TypeInFieldClass()
 // Another program that owns the CLIPBOARD, on a connection and a thread of its own: it answers
 // requests for the targets it offers, each as its offer says, refuses the others and records
 // the time of every request. It may send a longer text in parts (the incremental transfer),
-// break such a transfer off, answer slowly, or answer an earlier request late.
+// break such a transfer off, answer slowly, never answer, or answer an earlier request late.
+// A text sent whole is one answer however large: it is written in pieces the server takes.
 class CClipboardOwner
 {
 public:
@@ -2942,6 +2975,7 @@ public:
         // How long the owner takes to answer (or to refuse).
         int DelayMs = 0;
         bool Refuse = false;
+        bool Silent = false;
     };
 
     ~CClipboardOwner() { Stop(); }
@@ -3016,6 +3050,8 @@ private:
     void Answer(const XSelectionRequestEvent& request)
     {
         const SOffer* offer = Find(request.target);
+        if (offer && offer->Silent)
+            return;
         if (offer && offer->DelayMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(offer->DelayMs));
         if (!offer || offer->Refuse)
@@ -3040,9 +3076,19 @@ private:
             m_PartIndex = 0;
         }
         else
-            XChangeProperty(m_X, request.requestor, request.property, type, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(offer->Text.data()),
-                            static_cast<int>(offer->Text.size()));
+        {
+            const size_t piece = 1 << 20;
+            size_t at = 0;
+            do
+            {
+                const size_t size = std::min(piece, offer->Text.size() - at);
+                XChangeProperty(m_X, request.requestor, request.property, type, 8,
+                                at == 0 ? PropModeReplace : PropModeAppend,
+                                reinterpret_cast<const unsigned char*>(offer->Text.data() + at),
+                                static_cast<int>(size));
+                at += size;
+            } while (at < offer->Text.size());
+        }
         Reply(request, request.property);
     }
 
@@ -3206,8 +3252,9 @@ protected:
     }
 
     // Ctrl+C in a type-in box reaches the desktop's clipboard, and Ctrl+V pastes what another
-    // program copied; with no answer from the clipboard's owner the box pastes the last text
-    // copied or pasted in the process. What was copied is served after its window is gone.
+    // program copied; with no answer from the clipboard's owner, or no owner, nothing is pasted
+    // (not the last text copied or pasted in the process). What was copied is served after its
+    // window is gone.
     void CopyAndPasteWithOtherPrograms(bool managed)
     {
         CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(),
@@ -3273,7 +3320,8 @@ protected:
             EXPECT_EQ(c.Pasted, field->GetStringValueText());
         }
 
-        // An owner that never answers (the peer): the box pastes the process's last text.
+        // An owner that never answers (the peer), then none (the peer's window gone): nothing
+        // is pasted.
         const Window silent =
             XCreateSimpleWindow(m_Peer, DefaultRootWindow(m_Peer), 0, 0, 1, 1, 0, 0, 0);
         XSetSelectionOwner(m_Peer, XInternAtom(m_Peer, "CLIPBOARD", False), silent, CurrentTime);
@@ -3281,17 +3329,24 @@ protected:
         Key(xw, XK_a, ControlMask);
         Key(xw, XK_x, 0);
         Key(xw, XK_v, ControlMask);
-        EXPECT_EQ("xlatin \xc2\xb5", field->GetStringValueText());
+        EXPECT_EQ("x", field->GetStringValueText());
+        XDestroyWindow(m_Peer, silent);
+        XSync(m_Peer, False);
+        Key(xw, XK_v, ControlMask);
+        EXPECT_EQ("x", field->GetStringValueText());
 
-        // Copied again, and served after the window is gone.
+        // Copied again, pasted while the process owns the clipboard, and served after the
+        // window is gone.
         Key(xw, XK_a, ControlMask);
         Key(xw, XK_c, ControlMask);
+        Key(xw, XK_v, ControlMask);
+        Key(xw, XK_v, ControlMask);
+        EXPECT_EQ("xx", field->GetStringValueText());
         window->Close();
         Settle();
         utf8 = ReadClipboard("UTF8_STRING");
         EXPECT_TRUE(utf8.Answered);
-        EXPECT_EQ("xlatin \xc2\xb5", utf8.Bytes);
-        XDestroyWindow(m_Peer, silent);
+        EXPECT_EQ("x", utf8.Bytes);
         EXPECT_TRUE(GetFaults().empty()) << FaultText();
     }
 
@@ -3326,9 +3381,10 @@ TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsUnderAWindowManager)
 
 // What another program's answers give a paste into a type-in box: one wait for the whole paste,
 // UTF-8 text only (Latin-1 converted, bytes that are not UTF-8 refused), a broken transfer in
-// parts refused, a huge text bounded, and only the answer to this paste's own request taken.
-// Where the answer is refused or too late, the box pastes the process's own text. Every
-// request carries the time of the key that caused it.
+// parts refused, a huge text bounded, an answer past the read bound refused, and only the
+// answer to this paste's own request taken. Where the answer is refused, too late or never
+// comes, nothing is pasted: never the text the process copied before the other program took
+// the clipboard. Every request carries the time of the key that caused it.
 TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
 {
     START_XVFB_OR_SKIP();
@@ -3374,6 +3430,13 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
     broken.BrokenPart = 1;
     SOffer huge = offer("UTF8_STRING", std::string(1000000, 'x'));
     huge.Part = 65536;
+    // Past the bound in one piece (no incremental transfer): refused from its size alone.
+    const SOffer overBound =
+        offer("UTF8_STRING", std::string(CX11Clipboard::kMaxReadBytes + 4 * 1024 * 1024, 'y'));
+    SOffer silent = offer("UTF8_STRING", "never sent");
+    silent.Silent = true;
+    // What the box holds when nothing is pasted (typed before each paste).
+    const std::string kept = "0";
     struct SCase
     {
         const char* Name;
@@ -3396,11 +3459,17 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
          nullptr},
         {"UTF8_STRING not UTF-8 and nothing else",
          {offer("UTF8_STRING", "3\xe9")},
-         "mine",
+         kept,
          false,
          nullptr},
+        {"UTF8_STRING not UTF-8, STRING refused",
+         {offer("UTF8_STRING", "caf\xe9"), refuse("STRING", 0)},
+         kept,
+         false,
+         nullptr},
+        {"UTF-8", {offer("UTF8_STRING", "caf\xc3\xa9")}, "caf\xc3\xa9", false, nullptr},
         {"an answer of type STRING is Latin-1", {typedLatin1}, "caf\xc3\xa9", false, nullptr},
-        {"a transfer in parts broken off", {broken}, "mine", false, nullptr},
+        {"a transfer in parts broken off", {broken}, kept, false, nullptr},
         {"a slow owner within the one wait",
          {refuse("UTF8_STRING", 600), slow("STRING", "slow \xb5", 400)},
          "slow \xc2\xb5",
@@ -3408,9 +3477,11 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
          nullptr},
         {"a slow owner past the one wait",
          {refuse("UTF8_STRING", 1200), slow("STRING", "too late", 1600)},
-         "mine",
+         kept,
          false,
          nullptr},
+        {"an owner that never answers", {silent}, kept, false, nullptr},
+        {"an answer past the bound in one piece", {overBound}, kept, false, nullptr},
         {"a huge text in a one-line box",
          {huge},
          std::string(CNSTextField::kMaxPasteCharacters, 'x'),
@@ -3430,7 +3501,14 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
+        // The editor's own copy, pasted while the process owns the clipboard.
         m_Driver.SetPasteboard("mine");
+        Key(xw, XK_a, ControlMask);
+        Key(xw, XK_v, ControlMask);
+        EXPECT_EQ("mine", field->GetStringValueText());
+        Key(xw, XK_a, ControlMask);
+        Key(xw, XK_0, 0);
+        ASSERT_EQ(kept, field->GetStringValueText());
         CClipboardOwner owner;
         ASSERT_TRUE(owner.Start(m_Name, c.Offers, c.Late, c.LateText));
         std::vector<Time> keyTimes;
@@ -3444,7 +3522,7 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
         if (c.Late)
         {
             paste();
-            EXPECT_EQ("mine", field->GetStringValueText());
+            EXPECT_EQ(kept, field->GetStringValueText());
         }
         paste();
         // (Shown in part: a huge text must not flood the log.)

@@ -206,23 +206,64 @@ TEST(CParamControlTest, FineRatioIsKeptWithinBounds)
     }
 }
 
-TEST(CParamControlTest, ConnectKeepsTheGestureOpen)
+// A gesture ends on the parameter it began on, however the control's gesture ends: moved by
+// Connect while it is open (its own change took its item away, or its skin unloaded), destroyed
+// while it is open, or ended as usual. The parameter sees one begin and one end; the one the
+// control moved to sees neither (its own gesture, driven elsewhere, stays open), and the
+// control's own gesture stays open until EndEdit.
+TEST(CParamControlTest, AGestureEndsOnTheParameterItBeganOn)
 {
-    CCaptureParam first;
-    SetRange(first, 2, 0, 10, 0);
-    CCaptureParam second;
-    SetRange(second, 2, 0, 100, 0);
-    CParamControl control(first);
-    control.BeginEdit();
-    control.Connect(second);
-    EXPECT_EQ(&second, &control.GetWritableParam());
-    EXPECT_TRUE(control.IsCaptured());
-    control.SetPosition(0.5f);
-    EXPECT_FLOAT_EQ(50.0f, second.GetValue());
-    EXPECT_EQ(0.0f, first.GetValue());
-    // EndEdit closes the gesture of the parameter followed now.
-    control.EndEdit();
-    EXPECT_FALSE(second.IsCaptured());
-    EXPECT_TRUE(first.IsCaptured());
-    first.EndCapture();
+    enum EEnd
+    {
+        kMoved,
+        kDestroyed,
+        kEnded
+    };
+    for (EEnd how : {kMoved, kDestroyed, kEnded})
+    {
+        SCOPED_TRACE(how);
+        CCaptureParam first;
+        SetRange(first, 2, 0, 10, 0);
+        CCaptureParam second;
+        SetRange(second, 2, 0, 100, 0);
+        CCountingCommand begun, ended;
+        first.GetBeginCaptureEvent().AddListener(begun);
+        first.GetEndCaptureEvent().AddListener(ended);
+        {
+            CParamControl control(first);
+            control.BeginEdit();
+            EXPECT_TRUE(first.IsCaptured());
+            if (how == kMoved)
+            {
+                second.BeginCapture();
+                control.Connect(second);
+                EXPECT_FALSE(first.IsCaptured()) << "ended at once, while the parameter lives";
+                EXPECT_EQ(&second, &control.GetWritableParam());
+                EXPECT_TRUE(control.IsCaptured()) << "the control's own gesture goes on";
+                control.SetPosition(0.5f);
+                EXPECT_FLOAT_EQ(50.0f, second.GetValue());
+                EXPECT_EQ(0.0f, first.GetValue());
+                control.EndEdit();
+                EXPECT_FALSE(control.IsCaptured());
+                EXPECT_TRUE(second.IsCaptured()) << "no stray end on the parameter followed";
+                second.EndCapture();
+                // The next gesture is the new parameter's.
+                control.BeginEdit();
+                EXPECT_TRUE(second.IsCaptured());
+                control.EndEdit();
+                EXPECT_FALSE(second.IsCaptured());
+                control.Connect(first);
+            }
+            else if (how == kEnded)
+            {
+                control.EndEdit();
+            }
+        }
+        EXPECT_FALSE(first.IsCaptured());
+        EXPECT_FALSE(second.IsCaptured());
+        EXPECT_EQ(1, begun.GetCount());
+        EXPECT_EQ(1, ended.GetCount());
+        first.GetBeginCaptureEvent().RemoveListener(&begun);
+        first.GetEndCaptureEvent().RemoveListener(&ended);
+    }
 }

@@ -162,3 +162,20 @@ TEST_F(CParamTextControlTest, AGestureOpenWhenConnectMovesTheControlEndsOnItsPar
     control->Connect(param);
     EXPECT_FALSE(param.IsCaptured());
 }
+
+// A box destroyed while its gesture is open (its widget went mid-edit) ends the gesture on the
+// parameter it began on; an end without a begin still reaches the parameter followed.
+TEST_F(CParamTextControlTest, AGestureOpenWhenTheControlGoesEndsOnItsParameter)
+{
+    control->BeginCapture();
+    control->SetValue("250");
+    control->GetValueChangedEvent().RemoveListener(&recorder);
+    delete control;
+    control = nullptr;
+    EXPECT_FALSE(param.IsCaptured());
+    control = new CParamTextControl(param);
+    control->GetValueChangedEvent().AddListener(recorder);
+    param.BeginCapture();
+    control->EndCapture();
+    EXPECT_FALSE(param.IsCaptured());
+}

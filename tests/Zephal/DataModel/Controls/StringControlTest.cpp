@@ -63,3 +63,40 @@ TEST(CStringControlTest, ConnectWritesToTheNewString)
     EXPECT_STREQ("", first.GetValue());
     EXPECT_EQ(&second, &control.GetWritableString());
 }
+
+// The string's gesture ends on the string it began on: at once when Connect moves the control
+// while it is open (the control's own gesture goes on until EndCapture, which ends nothing on
+// the string followed), or when the control is destroyed while it is open.
+TEST(CStringControlTest, AGestureEndsOnTheStringItBeganOn)
+{
+    for (bool destroyed : {false, true})
+    {
+        SCOPED_TRACE(destroyed ? "destroyed" : "moved");
+        CCaptureString first;
+        CCaptureString second;
+        CCountingCommand begun, ended;
+        first.GetBeginCaptureEvent().AddListener(begun);
+        first.GetEndCaptureEvent().AddListener(ended);
+        {
+            CStringControl control(first);
+            control.BeginCapture();
+            EXPECT_TRUE(first.IsCaptured());
+            if (!destroyed)
+            {
+                second.BeginCapture();
+                control.Connect(second);
+                EXPECT_FALSE(first.IsCaptured());
+                EXPECT_TRUE(control.IsCaptured());
+                control.EndCapture();
+                EXPECT_TRUE(second.IsCaptured()) << "no stray end on the string followed";
+                second.EndCapture();
+                control.Connect(first);
+            }
+        }
+        EXPECT_FALSE(first.IsCaptured());
+        EXPECT_EQ(1, begun.GetCount());
+        EXPECT_EQ(1, ended.GetCount());
+        first.GetBeginCaptureEvent().RemoveListener(&begun);
+        first.GetEndCaptureEvent().RemoveListener(&ended);
+    }
+}

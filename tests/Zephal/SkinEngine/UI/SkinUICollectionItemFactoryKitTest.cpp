@@ -6,9 +6,14 @@
 // collections of its MODEL alike.
 #include "SkinKitFixture.h"
 
+#include "Support/FunctionCommand.h"
+#include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 #include "Zephal/DataModel/GUIWidgets/GUIInvisibleParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamFineEditDialog.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+#include "Zephal/DataModel/Objects/CaptureParamTimerProxy.h"
 #include "Zephal/SkinEngine/SkinCollection.h"
 #include "Zephal/SkinEngine/UI/SkinUICollectionItemFactory.h"
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
@@ -50,6 +55,24 @@ protected:
         p.y += widget.GetSize().height / 2;
         return p;
     }
+    // The centre of the first light widget of item index of the skin's collection id (the
+    // control the item holds), or (-1, -1) when there is none.
+    Core::C2DPoint ItemCentre(const char* id, int index)
+    {
+        auto* collection = dynamic_cast<SkinEngine::CSkinCollectionBase*>(
+            SkinEngine::FindDynamicObject<DataModel::ICollection>(
+                m_Window->GetSkinData().GetModel().GetAllObjects(), id, false));
+        auto* factory = collection != nullptr
+                            ? dynamic_cast<SkinEngine::CSkinUICollectionItemFactory*>(
+                                  collection->GetItemFactory())
+                            : nullptr;
+        auto* item = factory != nullptr
+                         ? dynamic_cast<SkinEngine::CSkinUICollectionItem*>(factory->GetItem(index))
+                         : nullptr;
+        if (item == nullptr || item->GetSkinData().GetLightWidgets().empty())
+            return Core::C2DPoint(-1, -1);
+        return Centre(*item->GetSkinData().GetLightWidgets().front());
+    }
     // The native widgets of item index of the skin's collection id.
     std::vector<GUI::IChildCreate*> ItemWidgets(const char* id, int index)
     {
@@ -66,6 +89,22 @@ protected:
         if (item == nullptr)
             return {};
         return item->GetSkinData().GetWidgets();
+    }
+    // Text typed into the skin's own box of the parameter id (Return ends the edit).
+    void TypeInto(const char* id, const std::string& text)
+    {
+        DataModel::GUIWidgets::CGUISysParamTextEditBox* box = nullptr;
+        for (GUI::IChildCreate* widget : m_Window->GetSkinData().GetWidgets())
+            if (auto* found = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widget))
+                if (&found->GetControl().GetWritableParam() == Param(id))
+                    box = found;
+        ASSERT_NE(nullptr, box) << id;
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        const Core::C2DPoint at = box->GetPositionInSystemParent();
+        m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+        box->SelectAll();
+        Type(text + "\r");
+        m_Driver.PumpUntilIdle();
     }
     void Type(const std::string& text)
     {
@@ -458,6 +497,202 @@ TEST_F(SkinUICollectionItemFactoryKitTest, AnUndoToARefusedStoredCountShowsTheCo
     }
     Unload();
     m_Window->SetHistoryManager(nullptr);
+}
+
+// Every control kind ends the gesture it opened on the parameter it began on, when its own
+// change removes the item that holds it (the item's unload moves the control to its fallback
+// parameter and the widget goes), when a change from elsewhere removes it while the knob's
+// type-in panel is open, and when the editor closes mid-drag. The skin's merged gesture ends
+// (no gesture stays open), the history records the gesture as one step and goes on recording
+// the edits after it, and the host hears a release for every touch of its parameter (a knob on
+// the host's parameter, linked to the count).
+TEST_F(SkinUICollectionItemFactoryKitTest, AGestureEndsOnItsParameterWhenItsControlGoes)
+{
+    WritePicture("knob.png", 20, 20 * 9);
+    WritePicture("track.png", 8, 50);
+    WritePicture("thumb.png", 12, 6);
+    enum EAction
+    {
+        kDrag,   // a drag down (and left) from the centre of the last item's control
+        kClick,  // a click on the last item's control
+        kPanel,  // the last item's knob's type-in panel opened, then the count set elsewhere
+        kClosed, // a drag of the first item's knob, and the editor closed before the release
+    };
+    const struct
+    {
+        const char* name;
+        const char* control; // "@" stands for the parameter it edits
+        bool host;           // on the host's parameter linked to the count, or on the count
+        int count;           // the count at the start
+        EAction action;
+    } cases[] = {
+        {"a knob", "<IMAGE_PARAM_KNOB param_id=\"@\" image=\"knob.png\" images_count=\"9\"/>",
+         false, 4, kDrag},
+        {"a knob on the host's parameter",
+         "<IMAGE_PARAM_KNOB param_id=\"@\" image=\"knob.png\" images_count=\"9\"/>", true, 4,
+         kDrag},
+        {"a slider",
+         "<IMAGE_PARAM_SLIDER param_id=\"@\" image=\"track.png\" thumb_image=\"thumb.png\"/>",
+         false, 4, kDrag},
+        {"a slider on the host's parameter",
+         "<IMAGE_PARAM_SLIDER param_id=\"@\" image=\"track.png\" thumb_image=\"thumb.png\"/>", true,
+         4, kDrag},
+        {"a button whose click wraps the count to 0",
+         "<INVISIBLE_PARAM_BUTTON param_id=\"@\" width=\"20\" height=\"20\"/>", false, 8, kClick},
+        {"a button on the host's parameter",
+         "<INVISIBLE_PARAM_BUTTON param_id=\"@\" width=\"20\" height=\"20\"/>", true, 8, kClick},
+        {"a pad",
+         "<XYZ_PARAM_SCRATCH_PAD x_param_id=\"@\" y_param_id=\"@\" width=\"20\" height=\"40\"/>",
+         false, 4, kDrag},
+        {"a knob's type-in panel",
+         "<IMAGE_PARAM_KNOB param_id=\"@\" image=\"knob.png\" images_count=\"9\"/>", false, 4,
+         kPanel},
+        {"a type-in panel on the host's parameter",
+         "<IMAGE_PARAM_KNOB param_id=\"@\" image=\"knob.png\" images_count=\"9\"/>", true, 4,
+         kPanel},
+        {"the editor closed mid-drag",
+         "<IMAGE_PARAM_KNOB param_id=\"@\" image=\"knob.png\" images_count=\"9\"/>", true, 4,
+         kClosed},
+    };
+    DataModel::GUIWidgets::CGUISysParamFineEditDialog::InstallFactory();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The host's parameter, seen by the skin as the plug-in's editor sees it.
+        DataModel::Objects::CCaptureParam hostParam;
+        hostParam.GetInfo() = DataModel::Objects::CParamInfo(
+            DataModel::Objects::IConstParamInfo::kInteger, 0, 8, 4, "Count", "", "");
+        hostParam.SetValue(static_cast<float>(c.count));
+        Testing::CCountingCommand touches, releases;
+        hostParam.GetBeginCaptureEvent().AddListener(touches);
+        hostParam.GetEndCaptureEvent().AddListener(releases);
+        // The skin (and the proxy over the host's parameter) goes before that parameter, also
+        // when an assertion ends the case early.
+        struct SWindowReset
+        {
+            std::unique_ptr<SkinEngine::CGUISkinWindow>& window;
+            ~SWindowReset() { window.reset(new SkinEngine::CGUISkinWindow); }
+        } windowReset{m_Window};
+
+        std::string control = c.control;
+        for (size_t at; (at = control.find('@')) != std::string::npos;)
+            control.replace(at, 1, c.host ? "dsp.input1" : "c.count");
+        const std::string path = WriteSkin(
+            "<ROW><COLLECTION id=\"c\" count=\"" + std::to_string(c.count) +
+                "\" max_count=\"8\" persistent=\"true\"><ROW>" + control +
+                "</ROW></COLLECTION><COLUMN><PARAM_TEXT_EDIT_BOX param_id=\"c.count\" "
+                "width=\"100\" height=\"20\"/><PARAM_TEXT_EDIT_BOX param_id=\"x\" width=\"100\" "
+                "height=\"20\"/></COLUMN></ROW><PARAM id=\"x\" max=\"1\" persistent=\"true\"/>" +
+                (c.host ? "<PARAM_LINK from=\"dsp.input1\" to=\"c.count\"/>" : ""),
+            "width=\"300\" height=\"120\"");
+        // Loaded as the editor loads a skin: the plug-in's objects join the model between the
+        // pre-parse and the build.
+        const auto load = [&]()
+        {
+            if (m_Window->PreParseSkin(path.c_str()) == nullptr)
+                return false;
+            SkinEngine::CSkinModel& model = m_Window->GetSkinData().GetModel();
+            if (c.host && model.GetTimerProvider() != nullptr)
+                model.AddParam("dsp.input1",
+                               static_cast<SkinEngine::TICaptureParamTimerProxy*>(
+                                   new DataModel::Objects::CCaptureParamTimerProxy(
+                                       hostParam, *model.GetTimerProvider())),
+                               1, 1);
+            const bool ok = m_Window->CreateSkin(*m_Parent, path.c_str(), true);
+            m_Driver.PumpUntilIdle();
+            return ok;
+        };
+        m_Window.reset(new SkinEngine::CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        ASSERT_TRUE(load()) << Report();
+        ASSERT_EQ(c.count, Count("c"));
+        history.PushState();
+        ASSERT_FALSE(history.CanUndo());
+
+        const Core::C2DPoint last = ItemCentre("c", c.count - 1);
+        ASSERT_GE(last.x, 0);
+        ::Platform::Kit::CNSWindow* window = m_Host->window;
+        switch (c.action)
+        {
+        case kDrag:
+            m_Driver.MouseDown(window, last.x, last.y);
+            for (int d = 5; d <= 40; d += 5)
+                m_Driver.MouseDragged(window, last.x - d, last.y + d);
+            m_Driver.MouseUp(window, last.x - 40, last.y + 40);
+            break;
+        case kClick:
+            m_Driver.Click(window, last.x, last.y);
+            break;
+        case kPanel:
+        {
+            m_Driver.Click(window, last.x, last.y);
+            m_Driver.Click(window, last.x, last.y, 0, 0, 2);
+            m_Driver.PumpUntilIdle();
+            ASSERT_TRUE(Param("c.count")->IsCaptured()) << "the panel's gesture is open";
+            // A MIDI controller (or a link) sets the panel's parameter meanwhile.
+            Core::CDeferredDestruction::CScope call;
+            Param(c.host ? "dsp.input1" : "c.count")->SetValue(2.0f);
+            break;
+        }
+        case kClosed:
+        {
+            const Core::C2DPoint first = ItemCentre("c", 0);
+            m_Driver.MouseDown(window, first.x, first.y);
+            m_Driver.MouseDragged(window, first.x, first.y - 10);
+            m_Driver.PumpUntilIdle();
+            ASSERT_TRUE(hostParam.IsCaptured()) << "the host hears the touch";
+            Unload();
+            m_Driver.MouseUp(window, first.x, first.y - 10);
+            m_Driver.PumpUntilIdle();
+            EXPECT_FALSE(hostParam.IsCaptured()) << "the host hears the release";
+            ASSERT_TRUE(load()) << Report();
+            break;
+        }
+        }
+        m_Driver.PumpUntilIdle();
+        const int lowered = Count("c");
+        if (c.action != kClosed)
+        {
+            EXPECT_LT(lowered, c.count) << "the control's own item went";
+        }
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        EXPECT_FALSE(Param("c.count")->IsCaptured());
+        EXPECT_FALSE(hostParam.IsCaptured());
+        EXPECT_EQ(touches.GetCount(), releases.GetCount()) << "every touch is released";
+
+        // An edit after it is a step of its own, and each undo brings back the state before one.
+        TypeInto("x", "1");
+        ASSERT_EQ(1.0f, Param("x")->GetValue());
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        if (!history.CanUndo())
+        {
+            ADD_FAILURE() << "Undo is disabled";
+            continue;
+        }
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(0.0f, Param("x")->GetValue()) << "the typed value is undone";
+        EXPECT_EQ(lowered, Count("c"));
+        if (c.action != kClosed)
+        {
+            EXPECT_TRUE(history.CanUndo()) << "the gesture is a step";
+            history.Undo();
+            m_Driver.PumpUntilIdle();
+            // (The host's parameter is no part of the skin's history, and its link sets the
+            // count: what that count shows then is the links' rule.)
+            if (!c.host)
+            {
+                EXPECT_EQ(c.count, Count("c"));
+            }
+        }
+        Unload();
+        m_Window->SetHistoryManager(nullptr);
+        m_Window.reset(new SkinEngine::CGUISkinWindow);
+        hostParam.GetBeginCaptureEvent().RemoveListener(&touches);
+        hostParam.GetEndCaptureEvent().RemoveListener(&releases);
+    }
+    DataModel::GUIWidgets::SetParamFineEditDialogFactory(nullptr);
 }
 
 } // namespace

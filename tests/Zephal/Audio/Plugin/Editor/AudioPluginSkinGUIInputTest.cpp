@@ -273,6 +273,62 @@ TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlClickThatDoesNotMoveIsARightCl
     EXPECT_EQ(1, editor.menus);
 }
 
+// A Control press that the hand moves a little before its release is still a click (the view is
+// put back); one that goes beyond the click distance is a pan from where it was pressed.
+TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlPressMovedLessThanTheClickDistanceIsAClick)
+{
+    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
+                                   "<SKIN width=\"300\" height=\"200\" layout_type=\"layer_stack\">"
+                                   "<VIEW_3D id=\"v\" h_position=\"0\" v_position=\"0\" "
+                                   "width=\"200\" height=\"200\"/></SKIN>"));
+    CMenuCountingEditor editor(m_DataFolder.c_str());
+    editor.GetSkinWindow().SetShowReport(false);
+    editor.SetConnections(&m_Connections);
+    ASSERT_TRUE(editor.Open(Parent()));
+    ASSERT_TRUE(editor.GetSkinWindow().IsLoaded());
+    editor.Show(true);
+    m_Host->window->MakeKeyAndOrderFront(nullptr);
+    m_Driver.PumpUntilIdle();
+    GUI::OpenGL::CGUI3DObjectViewer* view = nullptr;
+    for (GUI::IChildCreate* widget : editor.GetSkinWindow().GetSkinData().GetWidgets())
+        if (auto* found = dynamic_cast<GUI::OpenGL::CGUI3DObjectViewer*>(widget))
+            view = found;
+    ASSERT_NE(nullptr, view);
+    const float homeX = view->GetTranslationX();
+    const float homeY = view->GetTranslationY();
+    const unsigned long control = Kit::kNSControlKeyMask;
+    Kit::CNSWindow* window = m_Host->window;
+    const struct
+    {
+        double dx;
+        double dy;
+        bool click;
+    } cases[] = {
+        {0, 0, true},   {1, 0, true},   {0, 1, true},   {-2, 2, true}, {3, 0, true},
+        {0, -3, true},  {3, 3, true},   {-4, 4, true},  {5, 0, false}, {0, 5, false},
+        {-5, 1, false}, {20, 0, false}, {3, 30, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "moved " << c.dx << ", " << c.dy);
+        view->SetTranslationX(0.5f);
+        view->SetTranslationY(-0.25f);
+        m_Driver.MouseDown(window, 100, 100, 0, control);
+        m_Driver.MouseDragged(window, 100 + c.dx, 100 + c.dy, 0, control);
+        m_Driver.MouseUp(window, 100 + c.dx, 100 + c.dy, 0, control);
+        m_Driver.PumpUntilIdle();
+        const bool reset = view->GetTranslationX() == homeX && view->GetTranslationY() == homeY;
+        EXPECT_EQ(c.click, reset);
+        if (!c.click)
+        {
+            EXPECT_TRUE(view->GetTranslationX() != 0.5f || view->GetTranslationY() != -0.25f)
+                << "panned";
+        }
+        EXPECT_EQ(0, editor.menus);
+        EXPECT_FALSE(view->GetEditCapture().IsCaptured());
+    }
+}
+
 // A skin chosen from Set Preset Skin whose size no window can have loads with its warning and
 // gives a working editor: a size the host can show, and the menu on a right click.
 TEST_F(AudioPluginSkinGUIUnshownSkinTest, ASkinChosenWithASizeThatCannotBeShownGivesAWorkingEditor)

@@ -11,10 +11,12 @@
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/Audio/Plugin/MIDIController.h"
 #include "Zephal/Audio/Plugin/PluginSettingsDialog.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamCheckBox.h"
 #include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Support/FileSystemUser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -350,6 +352,175 @@ TEST_F(SettingsDialogTest, OnASmallScreenTheButtonsStayInViewAndThePagesScroll)
         EXPECT_EQ(channel, output.Get(0)->GetChannel());
         ++channel;
     }
+    Kit::CNSScreen::ResetScreens();
+}
+
+// Two monitors side by side, under a window manager's frames: both settings dialogs open centred
+// on their editor, on the editor's monitor, wherever the editor stands (as alerts and About do);
+// not at the centre of the primary monitor.
+TEST_F(SettingsDialogTest, BothSettingsDialogsOpenCentredOnTheirEditorOnItsMonitor)
+{
+    Connect(1, 1);
+    Kit::CNSScreen::SDecoration openbox;
+    openbox.Left = 1;
+    openbox.Top = 23;
+    openbox.Right = 1;
+    openbox.Bottom = 5;
+    const std::vector<Kit::NSRect> screens = {Kit::NSMakeRect(0, 0, 1024, 768),
+                                              Kit::NSMakeRect(1024, 0, 1600, 1000)};
+    Kit::CNSScreen::SetScreenFrames(screens, {});
+    Kit::CNSScreen::SetWindowDecoration(openbox);
+    const struct
+    {
+        const char* name;
+        void (CAudioPluginSkinGUI::*command)();
+        // Where the editor's window stands (its frame's origin).
+        Kit::NSPoint at;
+        size_t screen;
+    } cases[] = {
+        {"Global Settings, editor on the second monitor", &CAudioPluginSkinGUI::EditGlobalSettings,
+         Kit::NSMakePoint(1900, 500), 1},
+        {"Current Preset Settings, editor on the second monitor",
+         &CAudioPluginSkinGUI::EditPresetSettings, Kit::NSMakePoint(1500, 400), 1},
+        {"Global Settings, editor off the primary's centre",
+         &CAudioPluginSkinGUI::EditGlobalSettings, Kit::NSMakePoint(400, 300), 0},
+    };
+    Kit::CNSWindow* editor = m_Host->window;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor->SetFrameOrigin(c.at);
+        editor->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+        const Kit::NSRect around = editor->GetOuterFrame();
+        const Kit::NSRect screen = screens[c.screen];
+        Run(c.command,
+            [&](CPluginSettingsDialog& dialog)
+            {
+                const Kit::NSRect shown = Kit::NSApp()->GetModalWindow()->GetOuterFrame();
+                EXPECT_NEAR(around.origin.x + around.size.width / 2,
+                            shown.origin.x + shown.size.width / 2, 1);
+                EXPECT_NEAR(around.origin.y + around.size.height / 2,
+                            shown.origin.y + shown.size.height / 2, 1);
+                EXPECT_GE(shown.origin.x, screen.origin.x);
+                EXPECT_GE(shown.origin.y, screen.origin.y);
+                EXPECT_LE(shown.origin.x + shown.size.width, screen.origin.x + screen.size.width);
+                EXPECT_LE(shown.origin.y + shown.size.height, screen.origin.y + screen.size.height);
+                dialog.GetCancelButton().Click();
+            });
+    }
+    Kit::CNSScreen::ResetScreens();
+}
+
+// The middle of a light widget of a pane's background as a content point of the window.
+Kit::NSPoint MiddleOf(Audio::Plugin::CMIDICCSettingsPane& pane, GUI::ILightWidget& widget)
+{
+    Kit::CNSView* view = ViewOf(pane.GetBackground());
+    const Kit::NSRect r = view->ConvertRectToBase(GUI::OSXGUIUtils::RectToNativeInView(
+        view, Core::C2DRectangle(widget.GetPositionInSystemParent(), widget.GetSize())));
+    return Kit::NSMakePoint(r.origin.x + r.size.width / 2,
+                            view->GetWindow()->GetContentSize().height -
+                                (r.origin.y + r.size.height / 2));
+}
+
+Kit::NSPoint MiddleOf(GUI::IWidget& widget)
+{
+    const Kit::NSRect r = InWindow(widget);
+    return Kit::NSMakePoint(r.origin.x + r.size.width / 2,
+                            ViewOf(widget)->GetWindow()->GetContentSize().height -
+                                (r.origin.y + r.size.height / 2));
+}
+
+// The MIDI Input page's Min and Max fields, row by row (Min, then Max).
+std::vector<GUI::ILightWidget*> RangeFields(Audio::Plugin::CMIDICCSettingsPane& pane)
+{
+    std::vector<GUI::ILightWidget*> fields;
+    GUI::ILightWidget& root = *pane.GetBackground().GetLightWidget();
+    std::unique_ptr<Containers::I2WaysIterator<GUI::ILightWidget>> it(root.CreateChildIterator());
+    for (it->First(); !it->IsDone(); it->Next())
+        if (dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(&it->Get()))
+            fields.push_back(&it->Get());
+    std::sort(fields.begin(), fields.end(),
+              [](GUI::ILightWidget* a, GUI::ILightWidget* b)
+              {
+                  const Core::C2DPoint pa = a->GetPositionInSystemParent();
+                  const Core::C2DPoint pb = b->GetPositionInSystemParent();
+                  return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+              });
+    return fields;
+}
+
+// The wheel acts on what is under the pointer: after it turned one row's Max, turns over
+// another row's Channel box or Learn button (controls that do not take the wheel) leave that
+// Max alone and scroll the page, as the wheel over the page's scroller does.
+TEST_F(SettingsDialogTest, TheWheelActsOnWhatIsUnderThePointer)
+{
+    const int rows = 30;
+    Connect(rows, 0);
+    Audio::Plugin::CMIDICCSettings global;
+    global.GetItems().SetSize(rows, true);
+    global.Get(0)->SetMax(0.5f);
+    m_Settings->SetInputCCSettings(global);
+    // A page longer than what the dialog shows of it.
+    Kit::CNSScreen::SetScreenFrames({Kit::NSMakeRect(0, 0, 800, 600)},
+                                    {Kit::NSMakeRect(0, 0, 800, 560)});
+    Run(&CAudioPluginSkinGUI::EditGlobalSettings,
+        [&](CPluginSettingsDialog& dialog)
+        {
+            Kit::CNSWindow* window = Kit::NSApp()->GetModalWindow();
+            dialog.GetTabView().SelectTab(1);
+            m_Driver.PumpUntilIdle();
+            Audio::Plugin::CMIDICCSettingsPane& pane = dialog.GetMIDIInputPane();
+            ASSERT_EQ(rows, pane.GetRowCount());
+            const std::vector<GUI::ILightWidget*> fields = RangeFields(pane);
+            ASSERT_EQ(static_cast<size_t>(2 * rows), fields.size());
+            const std::vector<GUI::CWidget*>& natives = pane.GetNativeWidgets();
+            ASSERT_LE(static_cast<size_t>(5 * rows), natives.size());
+            // Per row: channel box, CC box, enable box, Learn button, response list.
+            const size_t first = natives.size() - 5 * rows;
+            const auto channelBox = [&](int row) { return natives[first + 5 * row]; };
+            const auto learnButton = [&](int row) { return natives[first + 5 * row + 3]; };
+            Kit::CNSScrollView* page = static_cast<Kit::CNSScrollView*>(ViewOf(pane));
+            const auto scrolled = [&] { return page->GetContentView()->GetBounds().origin.y; };
+            const auto max = [&] { return pane.GetSettings()->Get(0)->GetMax(); };
+            const auto wheel = [&](Kit::NSPoint at, double delta)
+            {
+                m_Driver.MouseMoved(window, at.x, at.y);
+                m_Driver.ScrollWheel(window, at.x, at.y, 0, delta);
+                m_Driver.PumpUntilIdle();
+            };
+
+            // Over the first row's Max: the wheel turns it, the page stays.
+            const double top = scrolled();
+            wheel(MiddleOf(pane, *fields[1]), -1);
+            const float turned = max();
+            EXPECT_NE(0.5f, turned);
+            EXPECT_EQ(top, scrolled());
+
+            // Over other rows' controls that do not take the wheel: the page scrolls, the Max
+            // stays, and so do the controls.
+            struct SCase
+            {
+                const char* name;
+                GUI::CWidget* widget;
+            };
+            const int channel = pane.GetSettings()->Get(3)->GetChannel();
+            const SCase cases[] = {
+                {"a Channel box", channelBox(3)},
+                {"a Learn button", learnButton(4)},
+            };
+            for (const SCase& c : cases)
+            {
+                SCOPED_TRACE(c.name);
+                const double before = scrolled();
+                wheel(MiddleOf(*c.widget), -1);
+                EXPECT_EQ(turned, max());
+                EXPECT_NE(before, scrolled());
+            }
+            EXPECT_EQ(channel, pane.GetSettings()->Get(3)->GetChannel());
+            EXPECT_EQ(0.0f, pane.GetLearnValue(4)->GetValue());
+            dialog.GetCancelButton().Click();
+        });
     Kit::CNSScreen::ResetScreens();
 }
 
