@@ -243,6 +243,11 @@ bool CPluginControl::ReadValueText(const char* text, int32_t* value) const
             }
         }
     }
+    return ReadNumberText(text, value);
+}
+
+bool CPluginControl::ReadNumberText(const char* text, int32_t* value) const
+{
     const int32_t length = LeadingNumberLength(text);
     if (length == 0)
         return false;

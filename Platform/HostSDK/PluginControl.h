@@ -51,13 +51,16 @@ public:
     // the number skipped; empty when nothing follows). By default anything may: the number is
     // read and the rest ignored. A control that knows its unit takes that unit only.
     virtual bool AcceptsTextAfterNumber(const char* rest) const;
+    // A typed text that is no value name, read as a number: true with its control value. By
+    // default a text that begins with a number (LeadingNumberLength) whose rest the control
+    // accepts (AcceptsTextAfterNumber), converted by ConvertStringToValue. A control whose
+    // plug-in reads its parameters' texts by a rule of its own answers by that rule here.
+    virtual bool ReadNumberText(const char* text, int32_t* value) const;
 
     // A text a host got from its user, read as the control reads it: one of the control's value
     // names (the texts its positions show, compared without regard to ASCII case; stepped
-    // controls of at most kMaxNamedSteps positions) or a text that begins with a number
-    // (converted by ConvertStringToValue) whose rest the control accepts
-    // (AcceptsTextAfterNumber). Anything else, and a null text, answers false and leaves value
-    // alone.
+    // controls of at most kMaxNamedSteps positions) or a number (ReadNumberText). Anything else,
+    // and a null text, answers false and leaves value alone.
     bool ReadValueText(const char* text, int32_t* value) const;
     // Stepped controls with more positions are read as numbers only: the names are not looked
     // through, so a host's call stays cheap.

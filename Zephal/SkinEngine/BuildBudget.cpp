@@ -137,8 +137,13 @@ int CBuildBudget::GrantItems(int wanted, const char* collection, Core::IMessageL
         Core::CCharString text("Collection '");
         AppendQuotedValue(text, collection);
         Core::CCharString rest;
-        rest.Format("': %d items cut to %d (collection items exceeds %lld)", wanted, granted,
-                    static_cast<long long>(m_Limits[kItems]));
+        if (m_RefusedFile != nullptr)
+            rest.Format("': %d items exceed the collection items one build makes (%lld, of which "
+                        "%d were left): the %s is refused",
+                        wanted, static_cast<long long>(m_Limits[kItems]), granted, m_RefusedFile);
+        else
+            rest.Format("': %d items cut to %d (collection items exceeds %lld)", wanted, granted,
+                        static_cast<long long>(m_Limits[kItems]));
         text.AppendString(rest);
         Report(text.GetString(), log);
     }

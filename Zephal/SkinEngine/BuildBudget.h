@@ -21,7 +21,9 @@
 // spent, no message); TakeHeldReport answers true once per budget, for the one message of a
 // later growth held short.
 // GrantItems: items are granted up to what is left; a cut count is not fatal (the build goes
-// on) and logs one error per build.
+// on) and logs one error per build. A model file is kept with the cut count ("... items cut to
+// ..."); a file that any error refuses (a skin: SetRefusedFile) is not, and the error says so
+// ("... : the skin is refused") rather than tell of a cut that never shows.
 //
 // Ownership: shared (std::shared_ptr) by the root parser, the parsers of item builds and the
 // item factories, so that it lives as long as items can be built. Logs are not owned: the
@@ -125,6 +127,9 @@ public:
     // At most wanted items (never negative): the rest is cut, with one error per build naming
     // the collection.
     int GrantItems(int wanted, const char* collection, Core::IMessageLog* log);
+    // The kind of file the builds read when an error refuses it whole ("skin"), or null (the
+    // default) when a cut count is kept: the cut's error tells which happened.
+    void SetRefusedFile(const char* kind) { m_RefusedFile = kind; }
     // Gives back live amounts (objects, widgets, items, 3D samples).
     void Release(EKind kind, int64_t amount);
     // Takes up to amount of what is left (see above); answers what it took.
@@ -143,7 +148,8 @@ private:
     bool m_Reported = false;
     bool m_CutReported = false;
     bool m_HeldReported = false;
-    Core::IMessageLog* m_Log = nullptr; // the outermost build's, not owned
+    Core::IMessageLog* m_Log = nullptr;  // the outermost build's, not owned
+    const char* m_RefusedFile = nullptr; // static text
 };
 
 } // namespace SkinEngine

@@ -11,16 +11,6 @@ namespace ZephalExt
 namespace RTASPlugin
 {
 
-namespace
-{
-
-char LowerASCII(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 CRTASPluginControl::CRTASPluginControl(const Zephal::DataModel::Objects::IConstParamInfo* info,
                                        int32_t controlNumber, bool output)
     : m_Info(info), m_ControlNumber(controlNumber), m_Output(output)
@@ -137,21 +127,16 @@ bool CRTASPluginControl::IsAutomatable() const
     return true;
 }
 
-bool CRTASPluginControl::AcceptsTextAfterNumber(const char* rest) const
+bool CRTASPluginControl::ReadNumberText(const char* text, int32_t* value) const
 {
-    const char* unit = m_Info != nullptr && m_Info->GetUnit() != nullptr ? m_Info->GetUnit() : "";
-    if (*unit != '\0')
-    {
-        const char* at = rest;
-        for (; *unit != '\0' && *at != '\0'; ++unit, ++at)
-            if (LowerASCII(*unit) != LowerASCII(*at))
-                break;
-        if (*unit == '\0')
-            rest = at;
-    }
-    while (*rest == ' ' || *rest == '\t')
-        ++rest;
-    return *rest == '\0';
+    double number = 0.0;
+    if (m_Info == nullptr || value == nullptr ||
+        !Zephal::DataModel::Objects::ReadTypedValue(text, *m_Info, number))
+        return false;
+    *value = CRTASParamAdapter::ToControl(
+        Zephal::DataModel::Objects::ToDomain(static_cast<float>(number), *m_Info), m_Info->GetMin(),
+        m_Info->GetMax());
+    return true;
 }
 
 } // namespace RTASPlugin

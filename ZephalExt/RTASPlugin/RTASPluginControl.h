@@ -40,10 +40,11 @@ public:
     bool IsContinuous() const override;
     void GetValueString(char* buffer, int32_t length, int32_t value) const override;
     bool IsAutomatable() const override;
-    // A typed number may be followed by the parameter's unit (without regard to ASCII case,
-    // blanks around it allowed) and by nothing else: "12 ms" reads for a control in ms, "0x5"
-    // and "12 s" do not.
-    bool AcceptsTextAfterNumber(const char* rest) const override;
+    // A typed number is read by the rule the editor's boxes read a typed or pasted value by
+    // (Objects::ReadTypedValue): a number followed by nothing but blanks and the parameter's
+    // unit, in any case: "12 ms" reads for a control in ms, "0x5", "12 s" and "12\n34" do not.
+    // The control value is that of the step the parameter takes for it.
+    bool ReadNumberText(const char* text, int32_t* value) const override;
 
     bool IsOutput() const { return m_Output; }
     int32_t GetControlNumber() const { return m_ControlNumber; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Zephal/Audio/Plugin/AudioPluginLegacyPresets.h"
 #include "Zephal/Audio/Plugin/AudioPluginXMLPresets.h"
@@ -495,12 +496,32 @@ bool CAudioPluginInternalsBase::Serialize(Serialization::IWriteDataStream& strea
 bool CAudioPluginInternalsBase::IsStateDocument(const Serialization::CXmlBaseDataObject& document)
 {
     const char* root = document.GetElementName();
-    if (root == nullptr || std::strcmp(root, kStateRootName) != 0)
-        return false;
-    if (!document.HasKey("version"))
+    return root != nullptr && std::strcmp(root, kStateRootName) == 0 && IsStateContent(document);
+}
+
+bool CAudioPluginInternalsBase::IsStateContent(const Serialization::IReadDataStream& stream)
+{
+    char* text = nullptr;
+    if (!stream.ReadString("version", text))
         return true;
+    const std::unique_ptr<char[]> owned(text);
+    // The text itself, not the number a reader of integers would make of its first digits.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const char* p = text != nullptr ? text : "";
+    while (blank(*p))
+        ++p;
+    if (*p < '0' || *p > '9')
+        return false;
     int version = 0;
-    return document.ReadInt("version", version) && version >= 0 && version <= kStateVersion;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        version = version * 10 + (*p - '0');
+        if (version > kStateVersion)
+            return false;
+    }
+    while (blank(*p))
+        ++p;
+    return *p == '\0';
 }
 
 bool CAudioPluginInternalsBase::DeSerialize(const Serialization::IReadDataStream& stream)

@@ -129,13 +129,18 @@ public:
     // Always true: every missing key leaves its documented default.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
     // True when a loaded document is a state document this core reads: its root element is
-    // kStateRootName and its "version", when there is one, a whole number from 0 to
-    // kStateVersion (a document without one is read as version 0, of the oldest kind, whose
-    // missing entries take their defaults). Every reader of a stored state asks
-    // this before DeSerialize, so that a document of another kind (or of a later version) is
-    // refused whole and the instance keeps the state it had, rather than taking the defaults of
-    // every key the document lacks.
+    // kStateRootName and its content a state this core reads (IsStateContent). Every reader of
+    // a stored state asks this (or IsStateContent, where the element's name is the store's own,
+    // as a bank's "Preset<i>") before DeSerialize, so that a document of another kind (or of a
+    // later version) is refused whole and the instance keeps the state it had, rather than
+    // taking the defaults of every key the document lacks.
     static bool IsStateDocument(const Serialization::CXmlBaseDataObject& document);
+    // The one rule for the content of a stored state: no "version" (read as version 0, of the
+    // oldest kind, whose missing entries take their defaults), or a "version" written as a
+    // whole number from 0 to kStateVersion: decimal digits and nothing else, blanks around them
+    // aside. "1.5", "2x", "2e0", "0x2", "+2", "-1", "3" and an empty version are refused, not
+    // read by their leading digits. A state without any entry is of the oldest kind.
+    static bool IsStateContent(const Serialization::IReadDataStream& stream);
 
     DSP::IFilter& GetFilter() { return *m_Filter; }
     const DSP::IFilter& GetFilter() const { return *m_Filter; }

@@ -32,11 +32,11 @@ const char* CAudioPluginLegacyPreset::GetName()
     return preset->GetName();
 }
 
-void CAudioPluginLegacyPreset::Load()
+bool CAudioPluginLegacyPreset::Load()
 {
     const DSP::ILegacyPreset* preset = FindPreset(m_Core, m_Index);
     if (preset == nullptr)
-        return;
+        return false;
     IInputParams* params = m_Core->GetInputParams();
     if (params != nullptr && params->GetCount() > 0)
     {
@@ -65,6 +65,7 @@ void CAudioPluginLegacyPreset::Load()
         }
     }
     m_Core->SetProgramName(preset->GetName() != nullptr ? preset->GetName() : "");
+    return true;
 }
 
 CAudioPluginLegacyPresets::CAudioPluginLegacyPresets(CAudioPluginInternalsBase& core)

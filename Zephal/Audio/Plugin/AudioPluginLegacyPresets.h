@@ -35,8 +35,8 @@ public:
     const char* GetName() override;
     // Switches the master bypass off, sets the parameters (values preset) or randomises those
     // whose mask is not 0 (mask preset), then names the program after the preset. Nothing
-    // without a core or for an index out of range.
-    void Load() override;
+    // (false) without a core or for an index out of range.
+    bool Load() override;
 
     int32_t GetIndex() const { return m_Index; }
 

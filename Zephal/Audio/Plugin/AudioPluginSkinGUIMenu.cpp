@@ -40,6 +40,9 @@ namespace
 {
 
 const char* const kLoadPresetError = "Could not load preset file. Invalid preset file.";
+const char* const kMissingPresetError = "Could not load preset file. There is no such file:\n";
+const char* const kFactoryPresetError = "Could not load factory preset \"";
+const char* const kFactoryPresetErrorEnd = "\". Invalid preset.";
 const char* const kSavePresetError = "Could not save preset file.";
 const char* const kPresetFilter = "Presets Files (*.preset)";
 const char* const kCopyright = "Copyright ";
@@ -212,7 +215,16 @@ void CAudioPluginSkinGUI::ApplyFactoryPreset(int index)
     if (bank == nullptr || index < 0 || index >= bank->GetCount())
         return;
     if (IPreset* preset = bank->Get(index))
-        preset->Load();
+    {
+        // An entry the instance cannot read is not applied, and the user is told which.
+        if (!preset->Load())
+        {
+            const char* name = preset->GetName();
+            const std::string text = std::string(kFactoryPresetError) +
+                                     (name != nullptr ? name : "") + kFactoryPresetErrorEnd;
+            ShowMessage(text.c_str(), "Load Preset Error", true);
+        }
+    }
     RecordHistoryStep();
 }
 
@@ -229,11 +241,18 @@ void CAudioPluginSkinGUI::LoadPreset()
             return;
     }
     Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
-    const bool loaded = document.LoadFromFile(path.GetString()) &&
-                        CAudioPluginInternalsBase::IsStateDocument(document) &&
-                        state->DeSerialize(document);
-    if (!loaded)
+    if (!FileExists(path.GetString()))
+    {
+        // A file that is not there (typed into the panel, or gone since) is not an invalid one.
+        const std::string text = std::string(kMissingPresetError) + path.GetString();
+        ShowMessage(text.c_str(), "Load Preset Error", true);
+    }
+    else if (!(document.LoadFromFile(path.GetString()) &&
+               CAudioPluginInternalsBase::IsStateDocument(document) &&
+               state->DeSerialize(document)))
+    {
         ShowMessage(kLoadPresetError, "Load Preset Error", true);
+    }
     RecordHistoryStep();
 }
 

@@ -20,6 +20,22 @@ Core::CCharString PresetKey(int32_t index)
 {
     return Serialization::MakeIndexedKey("Preset", index);
 }
+
+// Reads a bank entry into the core only when it is a state the core reads, as a chunk or a
+// preset file is (the entry's element is named "Preset<i>" by the bank, so only its content is
+// asked about): an entry of another kind leaves the instance as it was.
+class CStoredStateReader : public virtual Serialization::IDeSerialize
+{
+public:
+    explicit CStoredStateReader(CAudioPluginInternalsBase& core) : m_Core(core) {}
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        return CAudioPluginInternalsBase::IsStateContent(stream) && m_Core.DeSerialize(stream);
+    }
+
+private:
+    CAudioPluginInternalsBase& m_Core;
+};
 } // namespace
 
 bool CProgramNameDeSerializer::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -51,11 +67,12 @@ const char* CAudioPluginXMLPreset::GetName()
     return m_Name.GetString();
 }
 
-void CAudioPluginXMLPreset::Load()
+bool CAudioPluginXMLPreset::Load()
 {
     if (m_Core == nullptr)
-        return;
-    Read(*m_Core);
+        return false;
+    CStoredStateReader reader(*m_Core);
+    return Read(reader);
 }
 
 namespace

@@ -63,8 +63,11 @@ public:
     // The "progName" of the preset's element, read now; the name read last time when the
     // element or its "progName" is missing; "" without a core.
     const char* GetName() override;
-    // The whole instance state becomes the preset's; nothing without a core or element.
-    void Load() override;
+    // The whole instance state becomes the preset's when its element is a state the core reads
+    // (CAudioPluginInternalsBase::IsStateContent, the rule every stored state is read by);
+    // nothing (false) for an entry of another kind or a later version, or without a core or
+    // element.
+    bool Load() override;
 
     int32_t GetIndex() const { return m_Index; }
 

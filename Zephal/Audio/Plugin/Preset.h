@@ -18,8 +18,9 @@ class IPreset
 public:
     // Owned by the preset; never null (the empty text when the preset has no name).
     virtual const char* GetName() = 0;
-    // Applies the preset to its instance; does nothing when the preset cannot be applied.
-    virtual void Load() = 0;
+    // Applies the preset to its instance: true when it was applied; false, with nothing
+    // changed, when it cannot be (the caller says so).
+    virtual bool Load() = 0;
     virtual ~IPreset() {}
 };
 

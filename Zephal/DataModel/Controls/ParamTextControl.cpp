@@ -1,9 +1,6 @@
 #include "Zephal/DataModel/Controls/ParamTextControl.h"
 
-#include "Zephal/Core/CharString.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
-
-#include <cmath>
 
 namespace Zephal
 {
@@ -36,16 +33,13 @@ void CParamTextControl::BeginCapture()
 void CParamTextControl::SetValue(const char* text)
 {
     double number = 0.0;
-    int const consumed = Core::CCharString::ParseDouble(text, &number);
+    // Read by the rule a host's text is read by (a number, then nothing but blanks and the
+    // unit), held to the range while still a double: a number beyond the float range never
+    // goes through a float conversion.
+    const bool read = Objects::ReadTypedValue(text, m_WritableParam->GetInfo(), number);
     StoreText(text);
-    if (consumed > 0)
-    {
-        // Held to the range while still a double: a number beyond the float range never goes
-        // through a float conversion. A NaN becomes the maximum.
-        Objects::IConstParamInfo const& info = m_WritableParam->GetInfo();
-        number = std::isnan(number) ? info.GetMax() : Objects::HeldToRange(number, info);
+    if (read)
         m_WritableParam->SetValue(static_cast<float>(number));
-    }
     NotifyTextChanged();
     Update();
 }

@@ -1,9 +1,11 @@
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 
+#include "Zephal/Core/CharString.h"
 #include "Zephal/DataModel/Objects/InfoText.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace Zephal
@@ -290,6 +292,94 @@ double HeldToRange(double value, const IConstParamInfo& info)
     if (value > high)
         value = high;
     return value;
+}
+
+namespace
+{
+
+bool IsTypedBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The length of the number at p (after its blanks): an optional sign, decimal digits with an
+// optional point, and an exponent that counts only with its digits; 0 when there is none.
+size_t TypedNumberLength(const char* p)
+{
+    size_t i = (*p == '+' || *p == '-') ? 1 : 0;
+    size_t digits = 0;
+    while (IsDecimalDigit(p[i]))
+        ++i, ++digits;
+    if (p[i] == '.')
+    {
+        ++i;
+        while (IsDecimalDigit(p[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (p[i] == 'e' || p[i] == 'E')
+    {
+        size_t j = i + 1;
+        if (p[j] == '+' || p[j] == '-')
+            ++j;
+        if (IsDecimalDigit(p[j]))
+        {
+            while (IsDecimalDigit(p[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+bool ReadTypedValue(const char* text, const IConstParamInfo& info, double& value)
+{
+    if (text == nullptr)
+        return false;
+    const char* p = text;
+    while (IsTypedBlank(*p))
+        ++p;
+    const size_t length = TypedNumberLength(p);
+    if (length == 0)
+        return false;
+    const std::string number(p, length);
+    const char* rest = p + length;
+    while (IsTypedBlank(*rest))
+        ++rest;
+    const char* unit = info.GetUnit() != nullptr ? info.GetUnit() : "";
+    if (*unit != '\0')
+    {
+        const char* at = rest;
+        const char* u = unit;
+        for (; *u != '\0' && LowerAscii(*u) == LowerAscii(*at); ++u, ++at)
+        {
+        }
+        if (*u == '\0')
+            rest = at;
+    }
+    while (IsTypedBlank(*rest))
+        ++rest;
+    if (*rest != '\0')
+        return false;
+    double parsed = 0.0;
+    if (Core::CCharString::ParseDouble(number.c_str(), &parsed) != static_cast<int>(length))
+        return false;
+    // A number beyond the double range reads as infinite and is held to the range's end.
+    value = HeldToRange(parsed, info);
+    return true;
 }
 
 float ToDomain(float value, const IConstParamInfo& info)

@@ -180,6 +180,16 @@ double GetUpperEnd(const IConstParamInfo& info);
 // change) is the entry point's own choice.
 float ToDomain(float value, const IConstParamInfo& info);
 
+// The one rule for a text read as a parameter's value, whoever gives it: typed or pasted into
+// the parameter's box (or the fine-edit panel), or handed over by a host as the text of its
+// control. The text is blanks (spaces, tabs, line breaks), a decimal number in the C locale (an
+// optional sign, digits with an optional decimal point and an optional exponent), then nothing
+// but blanks and, once, the record's unit (ASCII case ignored). True with the number held to
+// the range (HeldToRange; "1e400" is the maximum) in value. Any other text answers false and
+// leaves value alone: "12 34", "12\n34" (two lines pasted), "0x5", "nan", "inf", "12 s" for a
+// record in ms, "" and "abc".
+bool ReadTypedValue(const char* text, const IConstParamInfo& info, double& value);
+
 // True when value is in the domain of info (ToDomain leaves it as it is); never for a NaN.
 bool IsInDomain(float value, const IConstParamInfo& info);
 

@@ -74,6 +74,8 @@ bool CSkinUIFactory::PreParse(const char* path)
         m_PreParsed = false;
         return false;
     }
+    // Any error of its own refuses a skin (a count cut by the build budget included).
+    m_Parser->GetBudget()->SetRefusedFile("skin");
     m_Parser->ResetElementHandlers();
     m_Parser->SetRootElementName("SKIN");
     AddMessage(Core::IMessageLog::kInformation, "Pre-Parsing the model...");

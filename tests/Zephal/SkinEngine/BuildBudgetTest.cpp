@@ -475,8 +475,22 @@ TEST_F(BuildBudgetModel, AStoredCountOutsideTheCollectionsRangeIsHeldAndReported
          2},
         {8, 8, nullptr, 8},
         {2, 2, nullptr, 2},
+        // One rule: beyond the stored-item limit (65,536) or below 0, refused; within it,
+        // held to the collection's range, however far beyond the range.
+        {65536, 8,
+         "Collection 'c': the stored count 65536 is more than its max_count 8 (held to it; it "
+         "has 8 items)",
+         8},
+        {0, 2,
+         "Collection 'c': the stored count 0 is less than its min_count 2 (held to it; it has 2 "
+         "items)",
+         2},
         {65537, 3,
          "Collection 'c': the stored count '65537' is not a whole number from 0 to 65536 "
+         "(refused; it keeps 3 items, and the stored count is saved again)",
+         -1},
+        {-1, 3,
+         "Collection 'c': the stored count '-1' is not a whole number from 0 to 65536 "
          "(refused; it keeps 3 items, and the stored count is saved again)",
          -1},
     };

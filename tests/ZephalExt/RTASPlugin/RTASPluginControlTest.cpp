@@ -3,14 +3,18 @@
 #include "ZephalExt/RTASPlugin/RTASParamsAdapter.h"
 
 #include "Zephal/CoreUtilities/Collection.h"
+#include "Zephal/DataModel/Controls/ParamTextControl.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
 #include "Zephal/DataModel/Objects/ParamInfo.h"
 #include "Zephal/DataModel/Objects/ParamValueToText.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using Zephal::DataModel::Objects::CParamInfo;
 using Zephal::DataModel::Objects::IConstParamInfo;
@@ -153,6 +157,45 @@ TEST(RTASPluginControlTest, TypedTextsAreValueNamesOrNumbers)
         int32_t value = untouched;
         EXPECT_EQ(c.read, c.control->ReadValueText(c.text, &value)) << (c.text ? c.text : "null");
         EXPECT_EQ(c.value, value) << (c.text ? c.text : "null");
+    }
+}
+
+// One rule for a value given as text, whoever gives it: a host (plughost's --set) and a user
+// typing or pasting into the editor's box read the same texts as the same value and refuse
+// the same texts: a number followed by nothing but blanks (line breaks included) and the
+// unit. Two pasted lines are two numbers, not the first one.
+TEST(RTASPluginControlTest, AHostAndATypeInBoxReadTheSameTexts)
+{
+    CParamInfo level = MakeInfo(IConstParamInfo::kReal, -20.0f, 100.0f, 0.0f, "Level");
+    level.SetUnit("dB");
+    CRTASPluginControl control(&level, 2, false);
+    Zephal::DataModel::Objects::CCaptureParam param;
+    param.GetInfo() = level;
+    Zephal::DataModel::Controls::CParamTextControl box(param);
+    const struct
+    {
+        const char* text;
+        float value; // NAN: refused
+    } cases[] = {
+        {"12", 12.0f},      {" 12 dB ", 12.0f},  {"12dB", 12.0f}, {"12 DB", 12.0f},
+        {"12\n", 12.0f},    {"\t12\r\n", 12.0f}, {"-5", -5.0f},   {".5", 0.5f},
+        {"5.", 5.0f},       {"+3", 3.0f},        {"1e1", 10.0f},  {"1e400", 100.0f},
+        {"-1e400", -20.0f}, {"12\n34", NAN},     {"12 34", NAN},  {"12 abc", NAN},
+        {"12 dB x", NAN},   {"12 dB dB", NAN},   {"12 s", NAN},   {"0x5", NAN},
+        {"nan", NAN},       {"inf", NAN},        {"", NAN},       {" ", NAN},
+        {"abc", NAN},       {"-", NAN},          {"dB", NAN},     {"12,5", NAN},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        const bool read = !std::isnan(c.value);
+        const int32_t untouched = 12345;
+        int32_t value = untouched;
+        EXPECT_EQ(read, control.ReadValueText(c.text, &value));
+        EXPECT_EQ(read ? CRTASParamAdapter::ToControl(c.value, -20.0, 100.0) : untouched, value);
+        param.SetValue(50.0f);
+        box.SetValue(c.text);
+        EXPECT_EQ(read ? c.value : 50.0f, param.GetValue());
     }
 }
 

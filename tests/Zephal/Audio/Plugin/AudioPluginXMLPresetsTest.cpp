@@ -119,6 +119,79 @@ TEST_F(AudioPluginXMLPresetsTest, BankListsThePresetsInOrderAndLoadsThem)
     core->DetachGUI();
 }
 
+// A bank entry is read by the rule every stored state is read by: a version is a whole number
+// from 0 to 2 written as one, or the entry is refused, not applied (Load answers false) and the
+// instance keeps what it had; the other entries still load. An entry without a version is of
+// the oldest kind, read with its missing entries at their defaults, as the same document is
+// as a chunk or a preset file.
+TEST_F(AudioPluginXMLPresetsTest, AnEntryIsReadByTheRuleOfEveryStoredState)
+{
+    const struct
+    {
+        const char* version; // null: no version
+        bool applied;
+    } cases[] = {
+        {"2", true},     {"0", true},
+        {"1", true},     {" 2 ", true},
+        {"\n1\n", true}, {nullptr, true},
+        {"1.5", false},  {"2x", false},
+        {"2abc", false}, {"2e0", false},
+        {"0x2", false},  {"2.5", false},
+        {"0x3", false},  {"-1", false},
+        {"+2", false},   {"9", false},
+        {"3", false},    {"", false},
+        {" ", false},    {"2 2", false},
+        {"two", false},  {"99999999999", false},
+    };
+    const int count = static_cast<int>(sizeof(cases) / sizeof(cases[0]));
+    std::string file = "<Presets><PresetCount>" + std::to_string(count + 1) + "</PresetCount>";
+    for (int i = 0; i < count; ++i)
+    {
+        std::string entry = "<progName>Entry" + std::to_string(i) + "</progName>";
+        if (cases[i].version != nullptr)
+            entry = std::string("<version>") + cases[i].version + "</version>" + entry;
+        entry += "<inputParams><paramCount>3</paramCount><param2>" + std::to_string(10 + i) +
+                 "</param2></inputParams>";
+        file += "<Preset" + std::to_string(i) + ">" + entry + "</Preset" + std::to_string(i) + ">";
+    }
+    // An entry with no settings at all: the oldest kind, every setting at its default.
+    file += "<Preset" + std::to_string(count) + "/></Presets>";
+    m_Folder.WriteFile("factory.presets", file);
+    std::unique_ptr<CAudioPluginInternalsBase> core(NewCore());
+    ASSERT_TRUE(core->HasXMLPresets());
+    IPresets& bank = core->GetPresets();
+    ASSERT_EQ(count + 1, bank.GetCount());
+    CTestHostParams host(*core);
+    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(cases[i].version != nullptr ? std::string("version '") + cases[i].version + "'"
+                                                 : std::string("no version"));
+        core->SetProgramName("Kept");
+        core->SetInputParamValue(3, 90.0f);
+        core->SetInputParamValue(1, 0.25f);
+        EXPECT_EQ(cases[i].applied, bank.Get(i)->Load());
+        if (cases[i].applied)
+        {
+            EXPECT_EQ("Entry" + std::to_string(i), std::string(core->GetProgramName()));
+            EXPECT_EQ(static_cast<float>(10 + i), core->GetInputParamValue(3));
+            EXPECT_EQ(0.5f, core->GetInputParamValue(1)) << "missing entries: their defaults";
+        }
+        else
+        {
+            EXPECT_STREQ("Kept", core->GetProgramName());
+            EXPECT_EQ(90.0f, core->GetInputParamValue(3));
+            EXPECT_EQ(0.25f, core->GetInputParamValue(1));
+        }
+        EXPECT_EQ("Entry" + std::to_string(i), std::string(bank.Get(i)->GetName()))
+            << "listed whatever its version";
+    }
+    core->SetInputParamValue(3, 90.0f);
+    EXPECT_TRUE(bank.Get(count)->Load());
+    EXPECT_STREQ("Default", core->GetProgramName());
+    core->DetachGUI();
+}
+
 TEST_F(AudioPluginXMLPresetsTest, CountIsHeldToTheElementsPresent)
 {
     struct Case
@@ -152,7 +225,7 @@ TEST(AudioPluginXMLPresetTest, DefaultPresetDoesNothing)
 {
     CAudioPluginXMLPreset preset;
     EXPECT_STREQ("", preset.GetName());
-    preset.Load();
+    EXPECT_FALSE(preset.Load());
 }
 
 TEST(ProgramNameDeSerializerTest, ReadsOnlyTheName)

@@ -61,6 +61,7 @@ TEST_F(CParamTextControlTest, TextWithoutANumberReverts)
     EXPECT_EQ((std::vector<std::string>{"abc", before}), texts);
 }
 
+// A number is decimal: "nan" is no number and leaves the value as it was.
 TEST_F(CParamTextControlTest, OutOfRangeNumbersAreClamped)
 {
     struct
@@ -68,7 +69,7 @@ TEST_F(CParamTextControlTest, OutOfRangeNumbersAreClamped)
         const char* text;
         float value;
     } const cases[] = {{"1e9", 20000.0f}, {"1e400", 20000.0f}, {"-5", 20.0f},
-                       {"nan", 20000.0f}, {"  300", 300.0f},   {"", 300.0f}};
+                       {"nan", 20.0f},    {"  300", 300.0f},   {"", 300.0f}};
     for (auto const& c : cases)
     {
         control->SetValue(c.text);

@@ -134,8 +134,18 @@ TEST_F(SysParamWidgetsTest, ParamEditBoxWritesTheLeadingNumberClampedWhenTheEdit
         float expected;
     };
     const SCase cases[] = {
-        {"250", 100.0f}, {"1e2", 100.0f}, {" 5", 5.0f},   {"inf", 100.0f}, {"nan", 100.0f},
-        {"-inf", 0.0f},  {"3 Hz", 3.0f},  {"abc", 50.0f}, {"-7", 0.0f},
+        {"250", 100.0f},
+        {"1e2", 100.0f},
+        {" 5", 5.0f},
+        {"1e400", 100.0f},
+        {"-7", 0.0f},
+        {"3 Hz", 3.0f},
+        {"abc", 50.0f},
+        {"3 kHz", 50.0f},
+        // A number is decimal, as a host's text is read: the words are no numbers.
+        {"inf", 50.0f},
+        {"nan", 50.0f},
+        {"-inf", 50.0f},
     };
     for (const SCase& c : cases)
     {

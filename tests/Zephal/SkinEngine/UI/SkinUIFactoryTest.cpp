@@ -68,6 +68,25 @@ TEST_F(SkinUIFactoryTest, ALoadAfterAPreParseReportsOnlyTheParseAndTheBuild)
     EXPECT_FALSE(m_Window.GetFactory().IsPreParsed());
 }
 
+// A skin whose collections ask for more items than its build makes: any error of its own
+// refuses a skin, so the error says the skin is refused, not that the count was cut to what was
+// left (a skin cut so never shows). A model file keeps the cut count (BuildBudgetTest).
+TEST_F(SkinUIFactoryTest, ASkinOverTheItemBudgetIsSaidToBeRefused)
+{
+    auto budget = std::make_shared<SkinEngine::CBuildBudget>();
+    budget->SetLimit(SkinEngine::CBuildBudget::kItems, 10);
+    m_Window.GetParser().SetBudget(budget);
+    std::string path = WriteSkin("<COLLECTION id=\"a\" count=\"2\"><PARAM id=\"$item_id$.p\"/>"
+                                 "</COLLECTION><COLLECTION id=\"c\" count=\"12\">"
+                                 "<PARAM id=\"$item_id$.p\"/></COLLECTION>");
+    EXPECT_FALSE(m_Window.LoadSkin(path));
+    EXPECT_TRUE(m_Window.Has(kError, "Collection 'c': 12 items exceed the collection items one "
+                                     "build makes (10, of which 8 were left): the skin is "
+                                     "refused"))
+        << m_Window.ReportText();
+    EXPECT_FALSE(m_Window.IsLoaded());
+}
+
 TEST_F(SkinUIFactoryTest, LoadFontFailsOnThisPlatformAndNeedsAFile)
 {
     std::string path = WriteSkin("<LOAD_FONT file=\"a.ttf\"/>");

@@ -31,7 +31,12 @@ class CTestPreset : public Audio::Plugin::IPreset
 public:
     explicit CTestPreset(const std::string& name) : m_Name(name) {}
     const char* GetName() override { return m_Name.c_str(); }
-    void Load() override { ++loads; }
+    bool Load() override
+    {
+        ++loads;
+        return !refused;
+    }
+    bool refused = false;
     int loads = 0;
 
 private:
@@ -224,6 +229,25 @@ TEST_F(AudioPluginSkinGUIMenuTest, AFactoryPresetRunsAfterThePopupClosedAndRecor
     m_Editor->ApplyFactoryPreset(5);
     m_Editor->ApplyFactoryPreset(-1);
     EXPECT_EQ(1, m_History.pushes.load()) << "outside the bank: nothing";
+}
+
+// A factory preset the instance refuses (an entry of another kind or a later version) is not
+// applied, and an alert names it; the other presets still load, silently.
+TEST_F(AudioPluginSkinGUIMenuTest, ARefusedFactoryPresetIsNamedInAnAlert)
+{
+    Connect();
+    m_Bank.At(2).refused = true;
+    Alerts(1);
+    m_Driver.ScriptMenu({0, 2});
+    ShowMenu();
+    EXPECT_EQ(1, m_Bank.At(2).loads) << "\"Smooth\"";
+    EXPECT_EQ(std::vector<std::string>{"Could not load factory preset \"Smooth\". Invalid "
+                                       "preset. | Load Preset Error"},
+              AlertTexts());
+    m_Driver.ScriptMenu({0, 1});
+    ShowMenu();
+    EXPECT_EQ(1, m_Bank.At(1).loads) << "\"Fast\"";
+    EXPECT_EQ(1u, AlertTexts().size()) << "an applied preset says nothing";
 }
 
 TEST_F(AudioPluginSkinGUIMenuTest, UseGlobalSkinReloadsAfterThePopupHasClosed)
@@ -455,12 +479,22 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
     ASSERT_TRUE(m_Folder.WriteFile("foreign.preset", "<Other><value>3</value></Other>"));
     ASSERT_TRUE(m_Folder.WriteFile("later.preset",
                                    "<Preset><version>3</version><value>3</value></Preset>"));
+    // A version is a whole number written as one: not read by its leading digits.
+    std::vector<std::string> names = {"text.preset", "other.preset", "foreign.preset",
+                                      "later.preset"};
+    int file = 0;
+    for (const char* version :
+         {"1.5", "2x", "2abc", "2e0", "0x2", "2.5", "0x3", "-1", "+2", "9", "", " ", "2 2"})
+    {
+        names.push_back("version" + std::to_string(file++) + ".preset");
+        ASSERT_TRUE(m_Folder.WriteFile(names.back(), std::string("<Preset><version>") + version +
+                                                         "</version><value>3</value></Preset>"));
+    }
     const std::string error =
         "Could not load preset file. Invalid preset file. | Load Preset Error";
-    for (const char* name :
-         {"text.preset", "other.preset", "foreign.preset", "later.preset", "missing.preset"})
+    for (const std::string& name : names)
     {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(name + ": " + ReadFile(Path(name)));
         Kit::Scripts::ResetScripts();
         m_History.pushes = 0;
         Choose(Path(name));
@@ -470,6 +504,28 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
         EXPECT_EQ(1, m_History.pushes.load());
         EXPECT_EQ(7, m_State.value);
     }
+
+    // A file that is not there is not called invalid: the alert says it is not there.
+    Kit::Scripts::ResetScripts();
+    m_History.pushes = 0;
+    Choose(Path("missing.preset"));
+    Alerts(1);
+    m_Editor->LoadPreset();
+    EXPECT_EQ(std::vector<std::string>{"Could not load preset file. There is no such file:\n" +
+                                       Path("missing.preset") + " | Load Preset Error"},
+              AlertTexts());
+    EXPECT_EQ(1, m_History.pushes.load());
+    EXPECT_EQ(7, m_State.value);
+
+    // Blanks around a version are no part of it.
+    ASSERT_TRUE(m_Folder.WriteFile("blanks.preset",
+                                   "<Preset><version> 2\n</version><value>3</value></Preset>"));
+    Kit::Scripts::ResetScripts();
+    Choose(Path("blanks.preset"));
+    m_Editor->LoadPreset();
+    EXPECT_TRUE(AlertTexts().empty());
+    EXPECT_EQ(3, m_State.value);
+    m_State.value = 7;
 
     Kit::Scripts::ResetScripts();
     m_History.pushes = 0;
