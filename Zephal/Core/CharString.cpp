@@ -613,6 +613,40 @@ int CCharString::ParseDouble(const char* text, double* value)
     return static_cast<int>(end - text);
 }
 
+int CCharString::DecimalPrefixLength(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int i = (*text == '+' || *text == '-') ? 1 : 0;
+    int digits = 0;
+    while (digit(text[i]))
+        ++i, ++digits;
+    if (text[i] == '.')
+    {
+        int j = i + 1;
+        while (digit(text[j]))
+            ++j, ++digits;
+        if (digits > 0)
+            i = j;
+    }
+    if (digits == 0)
+        return 0;
+    if (text[i] == 'e' || text[i] == 'E')
+    {
+        int j = i + 1;
+        if (text[j] == '+' || text[j] == '-')
+            ++j;
+        if (digit(text[j]))
+        {
+            while (digit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
 int CCharString::ParseInt(const char* text, int* value, int base)
 {
     if (text == nullptr)

@@ -158,6 +158,10 @@ public:
     static int ParseDouble(const char* text, double* value);
     // Characters consumed by strtol (C locale, clamped to the int range); 0 for a null text.
     static int ParseInt(const char* text, int* value, int base = 10);
+    // Characters of the decimal number text begins with: an optional sign, digits with an
+    // optional point (at least one digit), and an exponent only when it has digits. No words
+    // (nan, inf) and no hexadecimal; 0 where there is no number (or a null text).
+    static int DecimalPrefixLength(const char* text);
     static bool HasWildcard(const char* text);
     // "*" in pattern stands for any run of characters. Both texts end at their NUL or at the
     // first terminator character (NUL: no extra end mark). Without caseSensitive, A-Z compare

@@ -1,6 +1,7 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 
 #include "Platform/System/RegularFile.h"
+#include "Zephal/Core/CharString.h"
 #include "Zephal/Serialization/Base64.h"
 #include "Zephal/Serialization/XmlInputGate.h"
 
@@ -74,37 +75,10 @@ size_t IntegerPrefix(const char* p)
     return i > digits ? i : 0;
 }
 
-// Length of the longest decimal prefix: sign, digits with an optional point (at least one
-// digit), and an exponent only when it has digits. No words (nan, inf) and no hexadecimal.
+// Length of the longest decimal prefix (no words such as nan or inf, no hexadecimal).
 size_t DecimalPrefix(const char* p)
 {
-    size_t i = (*p == '+' || *p == '-') ? 1 : 0;
-    size_t digits = 0;
-    while (IsDigit(p[i]))
-        ++i, ++digits;
-    if (p[i] == '.')
-    {
-        size_t j = i + 1;
-        while (IsDigit(p[j]))
-            ++j, ++digits;
-        if (digits > 0)
-            i = j;
-    }
-    if (digits == 0)
-        return 0;
-    if (p[i] == 'e' || p[i] == 'E')
-    {
-        size_t j = i + 1;
-        if (p[j] == '+' || p[j] == '-')
-            ++j;
-        if (IsDigit(p[j]))
-        {
-            while (IsDigit(p[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
+    return static_cast<size_t>(Core::CCharString::DecimalPrefixLength(p));
 }
 
 bool ParseInt(const char* text, int& value)

@@ -302,45 +302,15 @@ bool IsTypedBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The length of the number at p (after its blanks): an optional sign, decimal digits with an
-// optional point, and an exponent that counts only with its digits; 0 when there is none.
+// The length of the number at p (after its blanks); 0 when there is none.
 size_t TypedNumberLength(const char* p)
 {
-    size_t i = (*p == '+' || *p == '-') ? 1 : 0;
-    size_t digits = 0;
-    while (IsDecimalDigit(p[i]))
-        ++i, ++digits;
-    if (p[i] == '.')
-    {
-        ++i;
-        while (IsDecimalDigit(p[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    if (p[i] == 'e' || p[i] == 'E')
-    {
-        size_t j = i + 1;
-        if (p[j] == '+' || p[j] == '-')
-            ++j;
-        if (IsDecimalDigit(p[j]))
-        {
-            while (IsDecimalDigit(p[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
+    return static_cast<size_t>(Core::CCharString::DecimalPrefixLength(p));
 }
 
 } // namespace

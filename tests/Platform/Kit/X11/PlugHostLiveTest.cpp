@@ -470,8 +470,10 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
     std::remove(skin.c_str());
 }
 
-// The frames of a WAV file as plughost writes it (32-bit floats); -1 where it cannot be read.
-long WavFrames(const std::string& path)
+// The frames of a WAV file as plughost writes it (32-bit floats): those its header declares, or
+// (held) those its data chunk holds from its start to the file's end, whatever the header says;
+// -1 where it cannot be read.
+long WavFrames(const std::string& path, bool held = false)
 {
     const std::string bytes = ReadFile(path);
     const size_t format = bytes.find("fmt ");
@@ -483,7 +485,8 @@ long WavFrames(const std::string& path)
     uint32_t size = 0;
     std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
     std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
-    return channels > 0 ? static_cast<long>(size / (4u * channels)) : -1;
+    const size_t bytesOfFrames = held ? bytes.size() - data - 8 : size;
+    return channels > 0 ? static_cast<long>(bytesOfFrames / (4u * channels)) : -1;
 }
 
 // An alert raised while the editor opens, under openbox on an 800 x 600 screen: a copy of the
@@ -842,21 +845,6 @@ INSTANTIATE_TEST_SUITE_P(InputEnds, PlugHostLiveTest, ::testing::Values("--loop"
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param + 2); });
 
-// The frames a WAV file as plughost writes it (32-bit floats) holds after its data chunk's
-// start, whatever its header says; -1 where it cannot be read.
-long WavFramesHeld(const std::string& path)
-{
-    const std::string bytes = ReadFile(path);
-    const size_t format = bytes.find("fmt ");
-    const size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
-        bytes.size() < data + 8)
-        return -1;
-    uint16_t channels = 0;
-    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
-    return channels > 0 ? static_cast<long>((bytes.size() - data - 8) / (4u * channels)) : -1;
-}
-
 // The display goes away mid-run, under openbox: the X server ends, or the program's
 // connection is killed (as `xdotool windowkill` on its editor does). The run ends as an
 // interrupt ends it and fails: the output finished with the frames it holds, the state saved,
@@ -933,7 +921,7 @@ TEST_F(PlugHostLiveLostTest, TheRunEndsAsAnInterruptEndsItAndFails)
             const std::string text = ReadFile(output);
             EXPECT_EQ(1, exitCode) << text;
             // The header tells the frames the file holds, and so does the rendered line.
-            const long frames = WavFramesHeld(wav);
+            const long frames = WavFrames(wav, true);
             EXPECT_GT(frames, 20 * 512) << text;
             EXPECT_EQ(frames, WavFrames(wav)) << text;
             if (!c.hold)

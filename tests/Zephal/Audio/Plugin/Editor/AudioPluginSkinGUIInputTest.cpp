@@ -210,26 +210,37 @@ TEST_F(AudioPluginSkinGUIUnshownSkinTest, ARightClickOpensTheMenuWhateverTheSkin
 // a Control click that does not move is the one-button mouse's right click there too: it puts
 // the view back as a right click does, and neither opens the plug-in menu. A Control press
 // dragged away and back is a pan, not a click. Beside the view a Control click opens the menu.
-typedef EditorFixture AudioPluginSkinGUI3DViewInputTest;
+class AudioPluginSkinGUI3DViewInputTest : public EditorFixture
+{
+protected:
+    // Opens an editor on a 300 x 200 skin with a 200 x 200 3D view at its left and answers the
+    // view (null where it could not be opened).
+    GUI::OpenGL::CGUI3DObjectViewer* OpenView(CMenuCountingEditor& editor)
+    {
+        if (!m_Folder.WriteFile("Skins/default.xml",
+                                "<SKIN width=\"300\" height=\"200\" layout_type=\"layer_stack\">"
+                                "<VIEW_3D id=\"v\" h_position=\"0\" v_position=\"0\" "
+                                "width=\"200\" height=\"200\"/></SKIN>"))
+            return nullptr;
+        editor.GetSkinWindow().SetShowReport(false);
+        editor.SetConnections(&m_Connections);
+        if (!editor.Open(Parent()) || !editor.GetSkinWindow().IsLoaded())
+            return nullptr;
+        editor.Show(true);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        m_Driver.PumpUntilIdle();
+        GUI::OpenGL::CGUI3DObjectViewer* view = nullptr;
+        for (GUI::IChildCreate* widget : editor.GetSkinWindow().GetSkinData().GetWidgets())
+            if (auto* found = dynamic_cast<GUI::OpenGL::CGUI3DObjectViewer*>(widget))
+                view = found;
+        return view;
+    }
+};
 
 TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlClickThatDoesNotMoveIsARightClickThere)
 {
-    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
-                                   "<SKIN width=\"300\" height=\"200\" layout_type=\"layer_stack\">"
-                                   "<VIEW_3D id=\"v\" h_position=\"0\" v_position=\"0\" "
-                                   "width=\"200\" height=\"200\"/></SKIN>"));
     CMenuCountingEditor editor(m_DataFolder.c_str());
-    editor.GetSkinWindow().SetShowReport(false);
-    editor.SetConnections(&m_Connections);
-    ASSERT_TRUE(editor.Open(Parent()));
-    ASSERT_TRUE(editor.GetSkinWindow().IsLoaded());
-    editor.Show(true);
-    m_Host->window->MakeKeyAndOrderFront(nullptr);
-    m_Driver.PumpUntilIdle();
-    GUI::OpenGL::CGUI3DObjectViewer* view = nullptr;
-    for (GUI::IChildCreate* widget : editor.GetSkinWindow().GetSkinData().GetWidgets())
-        if (auto* found = dynamic_cast<GUI::OpenGL::CGUI3DObjectViewer*>(widget))
-            view = found;
+    GUI::OpenGL::CGUI3DObjectViewer* view = OpenView(editor);
     ASSERT_NE(nullptr, view);
     const float home = view->GetTranslationX();
     const unsigned long control = Kit::kNSControlKeyMask;
@@ -277,22 +288,8 @@ TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlClickThatDoesNotMoveIsARightCl
 // put back); one that goes beyond the click distance is a pan from where it was pressed.
 TEST_F(AudioPluginSkinGUI3DViewInputTest, AControlPressMovedLessThanTheClickDistanceIsAClick)
 {
-    ASSERT_TRUE(m_Folder.WriteFile("Skins/default.xml",
-                                   "<SKIN width=\"300\" height=\"200\" layout_type=\"layer_stack\">"
-                                   "<VIEW_3D id=\"v\" h_position=\"0\" v_position=\"0\" "
-                                   "width=\"200\" height=\"200\"/></SKIN>"));
     CMenuCountingEditor editor(m_DataFolder.c_str());
-    editor.GetSkinWindow().SetShowReport(false);
-    editor.SetConnections(&m_Connections);
-    ASSERT_TRUE(editor.Open(Parent()));
-    ASSERT_TRUE(editor.GetSkinWindow().IsLoaded());
-    editor.Show(true);
-    m_Host->window->MakeKeyAndOrderFront(nullptr);
-    m_Driver.PumpUntilIdle();
-    GUI::OpenGL::CGUI3DObjectViewer* view = nullptr;
-    for (GUI::IChildCreate* widget : editor.GetSkinWindow().GetSkinData().GetWidgets())
-        if (auto* found = dynamic_cast<GUI::OpenGL::CGUI3DObjectViewer*>(widget))
-            view = found;
+    GUI::OpenGL::CGUI3DObjectViewer* view = OpenView(editor);
     ASSERT_NE(nullptr, view);
     const float homeX = view->GetTranslationX();
     const float homeY = view->GetTranslationY();
