@@ -161,6 +161,15 @@ protected:
         ASSERT_NE(nullptr, m_Peer);                                                                \
     } while (false)
 
+// Starts openbox as the window manager (the variable named) on the display the test started,
+// or skips the test where openbox is not installed.
+#define START_OPENBOX_OR_SKIP(windowManager)                                                       \
+    std::string openbox;                                                                           \
+    if (!::Testing::FindProgram("openbox", &openbox))                                              \
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";                              \
+    ::Testing::COpenbox windowManager;                                                             \
+    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start"
+
 TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
 {
     START_DISPLAY_OR_SKIP("800x600x24");
@@ -397,11 +406,7 @@ SPlace PlaceOf(Display* display, Window window)
 TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLessItsFrame)
 {
     START_DISPLAY_OR_SKIP("1280x1024x24");
-    std::string openbox;
-    if (!::Testing::FindProgram("openbox", &openbox))
-        GTEST_SKIP() << "openbox not found (Debian package openbox)";
-    ::Testing::COpenbox windowManager;
-    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    START_OPENBOX_OR_SKIP(windowManager);
     MakePanel(m_Peer, 0, 984, 1280, 40, 0, 0, 0, 40);
     MakePanel(m_Peer, 1220, 0, 60, 984, 0, 60, 0, 0);
     const std::vector<long> workArea = {0, 0, 1220, 984};
@@ -501,11 +506,7 @@ class PlugHostLiveOpeningTest : public PlugHostLiveTest
 TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRunning)
 {
     START_DISPLAY_OR_SKIP("800x600x24");
-    std::string openbox;
-    if (!::Testing::FindProgram("openbox", &openbox))
-        GTEST_SKIP() << "openbox not found (Debian package openbox)";
-    ::Testing::COpenbox windowManager;
-    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    START_OPENBOX_OR_SKIP(windowManager);
     const std::string name = GetParam();
     const std::string base =
         testing::TempDir() + "plughost_live_opening_" + name + "_" + std::to_string(getpid());
@@ -558,11 +559,7 @@ INSTANTIATE_TEST_SUITE_P(Skins, PlugHostLiveOpeningTest, ::testing::Values("cut"
 TEST_F(PlugHostLiveScreenTest, EachOfTwoStackedAlertsIsAnsweredByOneClick)
 {
     START_DISPLAY_OR_SKIP("800x600x24");
-    std::string openbox;
-    if (!::Testing::FindProgram("openbox", &openbox))
-        GTEST_SKIP() << "openbox not found (Debian package openbox)";
-    ::Testing::COpenbox windowManager;
-    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    START_OPENBOX_OR_SKIP(windowManager);
     const std::string base =
         testing::TempDir() + "plughost_live_stacked_" + std::to_string(getpid());
     std::string skin = ReadFile(TestSupport::TestDataFolder() + "/../../Data/Skins/default.xml");
@@ -644,11 +641,7 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
 {
     const char* const kTitle = "Velmora's Quorvane Pro (Mono) Global Settings";
     START_DISPLAY_OR_SKIP("800x600x24");
-    std::string openbox;
-    if (!::Testing::FindProgram("openbox", &openbox))
-        GTEST_SKIP() << "openbox not found (Debian package openbox)";
-    ::Testing::COpenbox windowManager;
-    ASSERT_TRUE(windowManager.Start(openbox, m_Xvfb.GetName(), m_Peer)) << "openbox did not start";
+    START_OPENBOX_OR_SKIP(windowManager);
     MakePanel(m_Peer, 0, 0, 800, 40, 0, 0, 40, 0);
     const std::vector<long> workArea = {0, 40, 800, 560};
     ASSERT_TRUE(WaitUntil([&] { return FirstWorkArea(m_Peer) == workArea; }));
