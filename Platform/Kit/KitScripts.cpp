@@ -2,7 +2,6 @@
 
 #include "Platform/System/Utf8.h"
 
-#include <algorithm>
 #include <deque>
 
 namespace Platform
@@ -111,7 +110,8 @@ const std::vector<SPanelRecord>& GetPanelRecords()
 
 bool IsUTF8Text(const std::string& bytes)
 {
-    // The bytes end in the string's terminating NUL, where a character cut short stops.
+    // A character cut short at the end stops at the string's terminating NUL; a NUL inside the
+    // bytes is read as the character it is (code 0), never as the end of the text.
     for (size_t i = 0; i < bytes.size();)
     {
         uint32_t code = 0;
@@ -143,9 +143,11 @@ std::string Latin1ToUTF8(const std::string& bytes)
 
 std::string PasteboardText(const std::string& bytes)
 {
-    std::string text = IsUTF8Text(bytes) ? bytes : Latin1ToUTF8(bytes);
-    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-    return text;
+    // A NUL would cut the text short for every reader of C strings, and dropping it would join
+    // the words around it into one nobody wrote ("2", NUL, "3" is not 23): not text at all.
+    if (bytes.find('\0') != std::string::npos)
+        return std::string();
+    return IsUTF8Text(bytes) ? bytes : Latin1ToUTF8(bytes);
 }
 
 const std::string& GetPasteboardString()

@@ -27,8 +27,10 @@
 //   SetPasteboardBackend(nullptr) removes it, and ResetScripts leaves it in place.
 // - The pasteboard holds only well-formed UTF-8, whoever hands it text (a field's copy, the
 //   driver, the desktop): text that is well-formed UTF-8 is kept as it is, any other bytes are
-//   read as Latin-1 (each byte one character, what the desktop's plain text target holds), and
-//   NUL characters are dropped (every reader of C strings would cut the text there).
+//   read as Latin-1 (each byte one character, what the desktop's plain text target holds).
+//   Bytes holding a NUL are not text (every reader of C strings would cut them there, and
+//   dropping the NUL would join the text around it): the pasteboard then holds nothing, a copy
+//   of them offers the desktop nothing and a paste of them pastes nothing.
 //   PasteboardText is that rule; IsUTF8Text and Latin1ToUTF8 are its parts.
 // - ResetScripts (Kit shutdown, and for tests) drops the scripts, the records and the pasteboard.
 //
@@ -130,7 +132,8 @@ void SetPasteboardString(const std::string& text);
 void SetPasteboardBackend(IPasteboardBackend* backend);
 IPasteboardBackend* GetPasteboardBackend();
 std::string PasteboardText(const std::string& bytes);
-// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF); NULs are allowed.
+// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF); a NUL inside is a
+// well-formed character here (PasteboardText refuses it).
 bool IsUTF8Text(const std::string& bytes);
 std::string Latin1ToUTF8(const std::string& bytes);
 

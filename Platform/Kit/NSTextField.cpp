@@ -82,6 +82,35 @@ size_t NextBoundary(const std::string& text, size_t at)
     return i;
 }
 
+// Whether the character at text's start (its bytes up to end) breaks a line or is a tab:
+// LF, CR, vertical tab, form feed, NEL, the line and the paragraph separator.
+bool IsLineBreakOrTab(const std::string& text, size_t at, size_t end)
+{
+    const std::string character = text.substr(at, end - at);
+    return character == "\n" || character == "\r" || character == "\t" || character == "\v" ||
+           character == "\f" || character == "\xc2\x85" || character == "\xe2\x80\xa8" ||
+           character == "\xe2\x80\xa9";
+}
+
+// What a paste of text puts into a one-line field: its first characters up to the bound, each
+// line break (a CR LF is one) and each tab one space.
+std::string OneLineOfPaste(const std::string& text, size_t maxCharacters)
+{
+    std::string out;
+    size_t at = 0;
+    for (size_t characters = 0; at < text.size() && characters < maxCharacters; ++characters)
+    {
+        const bool crlf = text.compare(at, 2, "\r\n") == 0;
+        const size_t end = crlf ? at + 2 : NextBoundary(text, at);
+        if (crlf || IsLineBreakOrTab(text, at, end))
+            out += ' ';
+        else
+            out.append(text, at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 Drawing::SColor ColorOf(CNSColor* color, Drawing::SColor fallback)
 {
     if (!color || color->IsPattern())
@@ -522,17 +551,11 @@ void CNSTextField::PasteMethod(id self, SEL, id)
     CNSTextField* field = AsField(self);
     if (!field || !field->m_Editing || !field->m_Editable)
         return;
+    // The pasteboard holds UTF-8: characters are counted by their lead bytes.
     const std::string& text = Scripts::GetPasteboardString();
     if (text.empty())
         return;
-    // The pasteboard holds UTF-8: count characters by their lead bytes.
-    size_t end = 0, characters = 0;
-    while (end < text.size() && characters < kMaxPasteCharacters)
-    {
-        end = NextBoundary(text, end);
-        ++characters;
-    }
-    field->ReplaceSelection(text.substr(0, end));
+    field->ReplaceSelection(OneLineOfPaste(text, kMaxPasteCharacters));
     field->NoteChange();
 }
 

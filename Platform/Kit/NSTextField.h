@@ -32,6 +32,10 @@
 //   A paste takes at most kMaxPasteCharacters characters, the first ones (cut between two
 //   characters): the rest is not pasted and stays on the pasteboard. The bound holds a whole
 //   path and keeps a one-line field drawable and quick to edit whatever was copied.
+//   A paste is one line: each line break (LF, CR, a CR LF counted as one, vertical tab, form
+//   feed, NEL, U+2028, U+2029) and each tab becomes one space, as desktop entries show such
+//   text; nothing else is dropped or joined, so two pasted numbers stay two numbers for the
+//   field's owner to refuse. The pasteboard keeps the text as it was copied.
 //   selectText: makes the field first responder and selects the whole text.
 // - GetEditingShortcutAction names the editing shortcut a key-down event is, for the owners
 //   that answer the desktop's editing keys themselves (there is no Edit menu to send them):

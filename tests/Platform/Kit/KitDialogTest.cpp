@@ -1112,6 +1112,42 @@ TEST_F(KitFilePanelTest, ANamePastedFromBytesThatAreNotUTF8IsChosenAsUTF8)
     Release(panel);
 }
 
+// The name field is one line: line breaks and tabs in a pasted name become spaces, so the file
+// chosen is named on one line. Bytes holding a NUL are not text: nothing is pasted, and the name
+// stays what it was (never the parts around the NUL run together).
+TEST_F(KitFilePanelTest, ANamePastedIsOneLineOfText)
+{
+    struct SCase
+    {
+        std::string Copied;
+        std::string Chosen;
+    };
+    const SCase cases[] = {
+        {"a\nb\tc", "a b c"},
+        {"x\r\ny", "x y"},
+        {std::string{'2', '\0', '3'}, "default.preset"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Chosen);
+        CNSSavePanel* panel = CNSSavePanel::New(CNSSavePanel::GetNSSavePanelClass());
+        m_Driver.SetPasteboard(c.Copied);
+        m_Driver.ScriptModal(
+            [&]
+            {
+                CNSWindow* window = Front();
+                m_Driver.KeyDown(window, "a", kNSCommandKeyMask);
+                m_Driver.KeyDown(window, "v", kNSCommandKeyMask);
+                EXPECT_EQ(c.Chosen, NameField(window)->GetStringValueText());
+                m_Driver.KeyDown(window, "\r");
+            });
+        EXPECT_EQ(1, panel->RunModalForDirectoryFile(Text(m_Root.c_str()), Text("default.preset")));
+        EXPECT_EQ(m_Root + "/" + c.Chosen, panel->GetFilenameText());
+        Release(panel);
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
 // The panel is worked from the keyboard alone: an open panel's list takes the arrows and
 // letters typed ahead, a quick run of letters makes one prefix and a pause starts another,
 // Return opens the selected folder and chooses the selected file, Tab reaches the name field,

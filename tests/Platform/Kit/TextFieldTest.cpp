@@ -174,8 +174,9 @@ TEST_F(TextFieldTest, APresentersClipboardBacksThePasteboard)
 }
 
 // The pasteboard holds only UTF-8 text, whoever hands it bytes (a copy, the driver, the
-// desktop's clipboard): bytes that are not UTF-8 are read as Latin-1, NULs are dropped, and a
-// field pastes what it holds.
+// desktop's clipboard): bytes that are not UTF-8 are read as Latin-1, and a field pastes what it
+// holds. Bytes holding a NUL are not text: the pasteboard holds nothing, the desktop is offered
+// nothing, and a paste leaves the field as it was (never the text around the NUL run together).
 TEST_F(TextFieldTest, ThePasteboardHoldsOnlyUTF8Text)
 {
     struct SCase
@@ -190,13 +191,17 @@ TEST_F(TextFieldTest, ThePasteboardHoldsOnlyUTF8Text)
         {"\xc0\xaf", "\xc3\x80\xc2\xaf"},             // an overlong '/'
         {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"}, // a surrogate
         {"ab\xe2\x88", "ab\xc3\xa2\xc2\x88"},         // a character cut short
-        {std::string("a\0b\0", 4), "ab"},
+        {std::string{'2', '\0', '3'}, ""},
+        {std::string("a\0b\0", 4), ""},
+        {std::string("\0", 1), ""},
+        {std::string("caf\xe9\0", 5), ""},  // not UTF-8 either
+        {std::string("\xc3\0\xa9", 3), ""}, // a character cut by the NUL
     };
     CDesktopClipboard desktop;
     ClickIn(m_Field);
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.Held);
+        SCOPED_TRACE(testing::PrintToString(c.Given));
         m_Driver.SetPasteboard(c.Given);
         EXPECT_EQ(c.Held, m_Driver.Pasteboard());
         // Offered to the desktop as held; the desktop's own bytes pasted by the same rule.
@@ -206,11 +211,63 @@ TEST_F(TextFieldTest, ThePasteboardHoldsOnlyUTF8Text)
         desktop.Has = true;
         desktop.Text = c.Given;
         NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+        Type({"5", "5"});
+        NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
         NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
         Scripts::SetPasteboardBackend(nullptr);
-        EXPECT_EQ(c.Held, m_Field->GetStringValueText());
+        EXPECT_EQ(c.Held.empty() ? "55" : c.Held, m_Field->GetStringValueText());
         EXPECT_EQ(c.Held, m_Driver.Pasteboard());
     }
+}
+
+// A one-line field takes one line: each line break (LF, CR, CR LF, vertical tab, form feed,
+// NEL, the line and paragraph separators) and each tab in a paste becomes one space, as
+// desktop entries show multi-line text; nothing else of the text is lost, and the pasteboard
+// keeps the lines. Two pasted numbers stay two numbers, never the first one alone.
+TEST_F(TextFieldTest, APasteIntoAOneLineFieldTakesOneLine)
+{
+    struct SCase
+    {
+        std::string Copied;
+        std::string Pasted;
+    };
+    const SCase cases[] = {
+        {"a\nb\tc", "a b c"},
+        {"12\n34", "12 34"},
+        {"12\r\n34\r\n", "12 34 "},
+        {"a\rb\n\nc", "a b  c"},
+        {"\t\v\f", "   "},
+        {"a\xc2\x85"
+         "b\xe2\x80\xa8"
+         "c\xe2\x80\xa9"
+         "d",
+         "a b c d"},
+        // Other characters, the breaks' neighbours among the code points included, are kept.
+        {"a b\xc2\xa0"
+         "c\xe2\x80\xa7",
+         "a b\xc2\xa0"
+         "c\xe2\x80\xa7"},
+    };
+    ClickIn(m_Field);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.Pasted);
+        NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+        Type({"<", ">", kLeft});
+        m_Driver.SetPasteboard(c.Copied);
+        NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+        EXPECT_EQ("<" + c.Pasted + ">", m_Field->GetStringValueText());
+        EXPECT_EQ(c.Copied, m_Driver.Pasteboard());
+    }
+    // The bound counts the characters pasted: a CR LF is one.
+    const size_t bound = CNSTextField::kMaxPasteCharacters;
+    std::string lines;
+    for (size_t i = 0; i + 1 < bound; ++i)
+        lines += "\r\n";
+    m_Driver.SetPasteboard(lines + "xy");
+    NSApp()->SendAction(RegisterSelector("selectAll:"), nullptr, nullptr);
+    NSApp()->SendAction(RegisterSelector("paste:"), nullptr, nullptr);
+    EXPECT_TRUE(std::string(bound - 1, ' ') + "x" == m_Field->GetStringValueText());
 }
 
 // A paste into the one-line field takes at most kMaxPasteCharacters characters (counted as

@@ -3380,7 +3380,8 @@ TEST_F(X11ClipboardTest, CopyAndPasteWithOtherProgramsUnderAWindowManager)
 }
 
 // What another program's answers give a paste into a type-in box: one wait for the whole paste,
-// UTF-8 text only (Latin-1 converted, bytes that are not UTF-8 refused), a broken transfer in
+// UTF-8 text only (Latin-1 converted, bytes that are not UTF-8 or hold a NUL refused, line
+// breaks and tabs pasted as spaces), a broken transfer in
 // parts refused, a huge text bounded, an answer past the read bound refused, and only the
 // answer to this paste's own request taken. Where the answer is refused, too late or never
 // comes, nothing is pasted: never the text the process copied before the other program took
@@ -3435,6 +3436,8 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
         offer("UTF8_STRING", std::string(CX11Clipboard::kMaxReadBytes + 4 * 1024 * 1024, 'y'));
     SOffer silent = offer("UTF8_STRING", "never sent");
     silent.Silent = true;
+    // Not text: "2" and "3" around a NUL.
+    const std::string nul{'2', '\0', '3'};
     // What the box holds when nothing is pasted (typed before each paste).
     const std::string kept = "0";
     struct SCase
@@ -3468,6 +3471,13 @@ TEST_F(X11ClipboardTest, APasteTakesOnlyTextAnsweredToItsOwnRequestInTime)
          false,
          nullptr},
         {"UTF-8", {offer("UTF8_STRING", "caf\xc3\xa9")}, "caf\xc3\xa9", false, nullptr},
+        {"UTF8_STRING holding a NUL", {offer("UTF8_STRING", nul)}, kept, false, nullptr},
+        {"STRING holding a NUL",
+         {refuse("UTF8_STRING", 0), offer("STRING", nul)},
+         kept,
+         false,
+         nullptr},
+        {"lines in a one-line box", {offer("UTF8_STRING", "a\nb\tc")}, "a b c", false, nullptr},
         {"an answer of type STRING is Latin-1", {typedLatin1}, "caf\xc3\xa9", false, nullptr},
         {"a transfer in parts broken off", {broken}, kept, false, nullptr},
         {"a slow owner within the one wait",
