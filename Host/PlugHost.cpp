@@ -979,9 +979,18 @@ struct SRun
     std::unique_ptr<Platform::Kit::CX11Presenter> presenter;
     std::atomic<bool> stop{false};
     bool realtime = false;
-    bool endless = false;     // the input goes on until an editor's window is closed
-    bool displayLost = false; // the connection to the X display was lost mid-run
-    bool editors = false;     // an editor is open
+    bool endless = false; // the input goes on until an editor's window is closed
+    // Why the run ends (main thread): its first cause only, which the end says. A display lost
+    // while a termination is served, or once the input is over, is no cause of its own.
+    enum class EEnd
+    {
+        kRunning,
+        kInput,      // the input is over
+        kUser,       // an editor's window closed, an interrupt or a termination
+        kDisplayLost // the connection to the X display was lost
+    };
+    EEnd end = EEnd::kRunning;
+    bool editors = false; // an editor is open
     bool snapshotWanted = false;
     bool snapshotTaken = false;
     // The editors' alerts and file panels printed and scripted so far.
@@ -1009,11 +1018,27 @@ struct SRun
     bool resume = false;
 };
 
-// Ends the run from the user interface's side (a signal, an editor's window closed): every
-// alert, panel, menu and desktop chooser open now or later closes, the audio stops, and the run
-// ends as at the end of its input (the state chunk saved).
-void EndRun(SRun& run)
+// Records why the run ends, unless a cause came first: a signal not served yet (its byte still
+// in the pipe) or an input that is over by itself.
+void NoteEnd(SRun& run, SRun::EEnd cause)
 {
+    if (run.end != SRun::EEnd::kRunning)
+        return;
+    if (g_Interrupted)
+        run.end = SRun::EEnd::kUser;
+    else if (run.inputDone.load() && !run.stop.load())
+        run.end = SRun::EEnd::kInput;
+    else
+        run.end = cause;
+}
+
+// Ends the run from the user interface's side (a signal, an editor's window closed, the display
+// lost, the input over while a dialog is open): every alert, panel, menu and desktop chooser
+// open now or later closes, the audio stops, and the run ends as at the end of its input (the
+// editors closed, then the output and the state chunk written).
+void EndRun(SRun& run, SRun::EEnd cause)
+{
+    NoteEnd(run, cause);
     run.stop = true;
     Platform::Kit::NSApp()->EndModalSessions();
 }
@@ -1024,7 +1049,7 @@ void DrainInterrupts(int fd, short, void* info)
     while (read(fd, buffer, sizeof buffer) > 0)
     {
     }
-    EndRun(*static_cast<SRun*>(info));
+    EndRun(*static_cast<SRun*>(info), SRun::EEnd::kUser);
 }
 
 // SIGINT and SIGTERM end the run as closing an editor's window does, also while a dialog is
@@ -1414,7 +1439,7 @@ void OnWatchTimer(Platform::Kit::CFRunLoopTimerRef, void* info)
     // same, as when the editor's window is closed. Without one the main loop sees the end
     // itself.
     if (run.inputDone.load() && !run.stop.load() && modal)
-        EndRun(run);
+        EndRun(run, SRun::EEnd::kInput);
 }
 
 // The watch timer runs in every run-loop mode, modal ones among them, from when the editors
@@ -1471,19 +1496,25 @@ void OpenEditors(SRun& run)
             realtime = true;
             // A display that goes away (logged out, a forwarded display dropped, the server
             // restarted) ends the run as an interrupt does, and fails it: the output and the
-            // state are kept, the Kit runs on without the display until the end.
+            // state are kept, the Kit runs on without the display until the end. Lost once the
+            // run was ending for another cause (a termination served, the window closed, the
+            // input over), it is not what ended it: the run ends as that cause says.
             presenter->SetLostHandler(
                 [&run]()
                 {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "plughost: the X display was lost; ending the run\n");
-                    run.displayLost = true;
-                    EndRun(run);
+                    NoteEnd(run, SRun::EEnd::kDisplayLost);
+                    if (run.end == SRun::EEnd::kDisplayLost)
+                    {
+                        std::fflush(stdout);
+                        std::fprintf(stderr, "plughost: the X display was lost; ending the run\n");
+                    }
+                    EndRun(run, SRun::EEnd::kDisplayLost);
                 });
             // File panels: the desktop's chooser where there is one, else the Kit's own.
             presenter->SetUseDesktopChooser(std::getenv("PLUGHOST_KIT_PANELS") == nullptr);
             // Closing an editor's window on the display ends the run, dialogs open or not.
-            presenter->SetCloseHandler([&run](Platform::Kit::CNSWindow*) { EndRun(run); });
+            presenter->SetCloseHandler([&run](Platform::Kit::CNSWindow*)
+                                       { EndRun(run, SRun::EEnd::kUser); });
             // A window the user or the window manager moved: its host window moves along.
             presenter->SetMoveHandler(
                 [&host, &instances](Platform::Kit::CNSWindow* window, int left, int top)
@@ -1578,10 +1609,15 @@ void Render(SRun& run)
             host.wake.wait_for(guard, std::chrono::milliseconds(10), ready);
         else
             host.wake.wait(guard, ready);
-        while (!host.lines.empty())
+        if (!host.lines.empty())
         {
-            std::printf("%s\n", host.lines.front().c_str());
-            host.lines.pop_front();
+            while (!host.lines.empty())
+            {
+                std::printf("%s\n", host.lines.front().c_str());
+                host.lines.pop_front();
+            }
+            // Seen as they come, also where the output goes to a file.
+            std::fflush(stdout);
         }
         if (run.pausedForSnapshot && !run.resume)
         {
@@ -1600,7 +1636,10 @@ void Render(SRun& run)
         }
         const bool done = run.inputDone.load();
         if (g_Interrupted)
+        {
+            NoteEnd(run, SRun::EEnd::kUser);
             run.stop = true;
+        }
         guard.unlock();
         // The user interface runs at least once after the editors opened, however short the
         // input: what they posted (a skin's report among them) is shown and printed.
@@ -1610,7 +1649,10 @@ void Render(SRun& run)
             ServeAlerts(run);
         }
         if (done)
+        {
+            NoteEnd(run, SRun::EEnd::kInput);
             break;
+        }
     }
     run.audio.join();
     PrintLines(host);
@@ -1663,8 +1705,19 @@ void TakePictures(SRun& run)
     }
 }
 
-// The end of the run: the plug-ins' MIDI output and gestures, the output file, and the state
-// chunk.
+// The editors close before anything of the run is written: a gesture still open as the run
+// ends (a knob held, a button down, a type-in box open) ends with its control, so the host
+// hears each release (printed with --verbose) and the state saved is the one the controls leave
+// once released, as a host saves it. The instances stay until the state is saved.
+void CloseEditors(SRun& run)
+{
+    for (SInstance& s : run.instances)
+        s.module->Api().PlugSDK_CloseView(s.instance);
+    PrintLines(run.host);
+}
+
+// The end of the run, once the editors are closed: the plug-ins' MIDI output, the output file,
+// the state chunk, and the gestures the host heard.
 void Finish(SRun& run)
 {
     const SOptions& o = run.o;
@@ -1686,9 +1739,6 @@ void Finish(SRun& run)
             std::printf("[%d] MIDI out: %d events, last %02X %02X %02X\n", s.token, total,
                         last.data[0], last.data[1], last.data[2]);
     }
-    std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
-                host.touches.load(), host.changes.load(), host.releases.load());
-
     if (output.IsOpen())
     {
         if (output.Close())
@@ -1702,17 +1752,20 @@ void Finish(SRun& run)
     if (!o.saveChunk.empty() && !instances.empty() &&
         !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
         exitCode = 1;
+    std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
+                host.touches.load(), host.changes.load(), host.releases.load());
     // A run that ends with its input renders all of it: one that rendered less (ended by a
     // close or a signal before the input's end, or an input that could not be read to the end
     // it announced) did not do what it was asked, whatever the reason. An input cut short
-    // fails a looping or holding run too, and so does a display lost at any time: nobody
-    // ended the run, it was cut off.
+    // fails a looping or holding run too, and so does a display lost before any other cause
+    // ended the run: nobody ended it, it was cut off.
     const long long rendered = run.rendered.load();
     const bool cut = run.input.IsCut();
+    const bool displayLost = run.end == SRun::EEnd::kDisplayLost;
     if (!instances.empty() &&
-        (run.displayLost || cut || (!run.endless && rendered < run.input.Frames())))
+        (displayLost || cut || (!run.endless && rendered < run.input.Frames())))
     {
-        const char* why = run.displayLost           ? "the X display was lost"
+        const char* why = displayLost               ? "the X display was lost"
                           : cut || !run.stop.load() ? "the input could not be read to its end"
                                                     : "the run was ended before the input's end";
         std::fflush(stdout);
@@ -1748,6 +1801,7 @@ int RunHost(const SOptions& o)
     OpenEditors(run);
     Render(run);
     TakePictures(run);
+    CloseEditors(run);
     Finish(run);
     DestroyInstances(run);
     run.modules.clear();

@@ -12,7 +12,8 @@
 // control moved to gets an end it never began.
 //
 // - Begin(object): the gesture begins on object (one that is open on another object ends there
-//   first). Begin on the object already held does nothing.
+//   first). Begin on the object already held does nothing. When the object fails to begin it
+//   (BeginCapture throws), no gesture is open.
 // - Leave(next): the control now follows next: a gesture open on another object ends there at
 //   once, while that object is still alive. The end the control's user sends later is then its
 //   own (End answers true and ends nothing).
@@ -49,8 +50,9 @@ public:
         }
         End();
         m_Left = false;
-        m_Object = &object;
+        // Held once begun: an object that fails to begin it (throws) has no gesture to end.
         object.BeginCapture();
+        m_Object = &object;
     }
 
     void Leave(Object& next)

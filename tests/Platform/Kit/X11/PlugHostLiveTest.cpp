@@ -940,6 +940,173 @@ TEST_F(PlugHostLiveLostTest, TheRunEndsAsAnInterruptEndsItAndFails)
     }
 }
 
+// A gesture still held when the run ends, under openbox: the Offset knob pressed and dragged,
+// Reset Peak held down, or the Offset knob's type-in box left open; the run ended by the
+// editor's window closed, a termination, the program's connection killed, or a termination at
+// once followed by the connection killed. The editors close before anything is written, so the
+// host hears every gesture's release (printed under --verbose, before the counts), the counts
+// balance, and the state saved is the one the controls leave once released: Reset Peak up
+// again. The first cause of the end is the one said: a termination that the lost display
+// follows ends the run as a termination does.
+struct SHeldGesture
+{
+    const char* name;
+    const char* gesture; // "knob", "button" or "box"
+    const char* end;     // "close", "terminate", "lost" or "terminate_lost"
+};
+
+class PlugHostLiveHeldTest : public PlugHostLiveTest
+{
+};
+
+// The number of lines of the text that hold the word given.
+int LinesWith(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
+{
+    const SHeldGesture cases[] = {{"knob_close", "knob", "close"},
+                                  {"knob_terminate", "knob", "terminate"},
+                                  {"knob_lost", "knob", "lost"},
+                                  {"button_close", "button", "close"},
+                                  {"button_terminate", "button", "terminate"},
+                                  {"button_lost", "button", "lost"},
+                                  {"box_close", "box", "close"},
+                                  {"box_terminate", "box", "terminate"},
+                                  {"box_lost", "box", "lost"},
+                                  {"knob_terminate_lost", "knob", "terminate_lost"}};
+    START_DISPLAY_OR_SKIP("800x600x24");
+    START_OPENBOX_OR_SKIP(windowManager);
+    // The factory skin (760 x 470): Offset is the ninth knob of the bottom row, Reset Peak the
+    // first switch right of the graph.
+    const std::string preferences =
+        testing::TempDir() + "plughost_live_held_" + std::to_string(getpid());
+    mkdir(preferences.c_str(), 0700);
+    for (const SHeldGesture& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string gesture = c.gesture, end = c.end;
+        const std::string base = preferences + "_" + c.name;
+        const std::string output = base + ".txt";
+        const std::string chunk = base + ".chunk";
+        std::remove(chunk.c_str());
+        Launch({QUORVANE_MONO_MODULE, "--show", "--hold", "--verbose", "--print-every", "0",
+                "--signal", "silence", "--seconds", "0.1", "--save-chunk", chunk},
+               preferences, output);
+        ASSERT_GT(m_Pid, 0);
+        const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 60);
+        ASSERT_EQ(1u, editors.size()) << ReadFile(output);
+        // Framed and placed by openbox, and standing still.
+        SPlace editor;
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                const SPlace before = PlaceOf(m_Peer, editors[0]);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                editor = PlaceOf(m_Peer, editors[0]);
+                return LongsOf(m_Peer, editors[0], "_NET_FRAME_EXTENTS").size() == 4 &&
+                       before.Left == editor.Left && before.Top == editor.Top;
+            }));
+        const int screen = DefaultScreen(m_Peer);
+        const int control = gesture == "button" ? 11 : 10;
+        const std::string touch = "[1] touch " + std::to_string(control);
+        bool held = false;
+        if (gesture == "button")
+        {
+            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 551, editor.Top + 381, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+            held = true;
+        }
+        else if (gesture == "knob")
+        {
+            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+            held = true;
+            for (int step = 1; step <= 5; ++step)
+            {
+                XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426 - 4 * step,
+                                     CurrentTime);
+                XSync(m_Peer, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+        }
+        else
+        {
+            // A double click opens the box (the first click touches and releases the knob).
+            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426, CurrentTime);
+            for (int click = 0; click < 2; ++click)
+            {
+                XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+                XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+                XSync(m_Peer, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+        }
+        XSync(m_Peer, False);
+        // The gesture is open: its touch was printed, its release not yet.
+        const std::string release = "[1] release " + std::to_string(control);
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                const std::string text = ReadFile(output);
+                return LinesWith(text, touch) > LinesWith(text, release);
+            }))
+            << ReadFile(output);
+        if (end == "close")
+            AskToClose(m_Peer, editors[0]);
+        if (end == "terminate" || end == "terminate_lost")
+            kill(m_Pid, SIGTERM);
+        if (end == "lost" || end == "terminate_lost")
+        {
+            XKillClient(m_Peer, editors[0]);
+            XSync(m_Peer, False);
+        }
+        const int exitCode = WaitForExit(30);
+        if (held)
+        {
+            XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+            XSync(m_Peer, False);
+        }
+        const std::string text = ReadFile(output);
+        EXPECT_EQ(end == "lost" ? 1 : 0, exitCode) << text;
+        EXPECT_EQ(end == "lost", text.find("the X display was lost") != std::string::npos) << text;
+        // Every touch was released, and the counts, printed last, say so.
+        const size_t counts = text.find("\nhost: ");
+        ASSERT_NE(std::string::npos, counts) << text;
+        int touches = -1, values = -1, releases = -2;
+        ASSERT_EQ(3,
+                  std::sscanf(text.c_str() + counts, "\nhost: %d touches, %d values, %d releases",
+                              &touches, &values, &releases))
+            << text;
+        EXPECT_GT(touches, 0) << text;
+        EXPECT_EQ(touches, releases) << text;
+        // Each release was heard, and printed, before the state was saved.
+        const size_t saved = text.find("] saved chunk");
+        ASSERT_NE(std::string::npos, saved) << text;
+        const std::string before = text.substr(0, saved);
+        EXPECT_EQ(LinesWith(before, touch), LinesWith(before, release)) << text;
+        EXPECT_EQ(touches, LinesWith(before, "] release ")) << text;
+        const std::string state = ReadFile(chunk);
+        EXPECT_GT(state.size(), 56u) << text;
+        if (gesture == "button")
+        {
+            EXPECT_NE(std::string::npos, state.find("<param9>0</param9>")) << "Reset Peak up";
+        }
+        std::remove(chunk.c_str());
+        std::remove(output.c_str());
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            WaitForExit(10);
+        }
+    }
+}
+
 // A WAV file whose header announces 44,100 frames but that holds 10,000, read through a pipe
 // by a looping or holding run on a live display: the input cannot be read to its end, so the
 // run neither loops nor holds it; it ends by itself, says how much it rendered and exits with
