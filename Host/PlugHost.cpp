@@ -66,7 +66,9 @@ const char* const kUsage =
     "  --list                 print names, effect types and controls, then stop\n"
     "  --type N               effect type index to instantiate (default 0)\n"
     "  --instances N          instances per module (default 1)\n"
-    "  --input FILE           render this sound file (WAV or another libsndfile format)\n"
+    "  --input FILE           render this sound file (WAV or another libsndfile format), or\n"
+    "                         what a pipe brings; a WAV header that does not know its length\n"
+    "                         (0xFFFFFFFF or 0) ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"
@@ -108,7 +110,8 @@ const char* const kUsage =
     "  --screenshot FILE      with --show: write what the display shows of the first editor's\n"
     "                         window as a PNG picture at the end of the run\n"
     "  --loop                 with --show: play the input again from its start each time it\n"
-    "                         ends, until an editor's window is closed\n"
+    "                         ends, until an editor's window is closed; the input must be a\n"
+    "                         file (a pipe is read once)\n"
     "  --hold                 with --show: once the input ends, go on with silence until an\n"
     "                         editor's window is closed\n"
     "                         (closing it, or an interrupt, ends the run as the input's end\n"
@@ -808,7 +811,9 @@ public:
 
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
-    // The input's length in frames, as its file or the options give it.
+    // The input's length in frames, as its file or the options give it; where a WAV header
+    // did not know it, the frames read once its data ended. Read by the main thread once the
+    // audio thread joined.
     long long Frames() const { return m_Frames; }
 
     // What Read does at the end of the input: ends (the default), starts again from the
