@@ -830,6 +830,9 @@ public:
     // there whatever it does at the end: looping or holding an input that cannot be read
     // whole would hide that it was not. Read by the main thread once the audio thread joined.
     bool IsCut() const { return m_Cut || m_NotReadAgain; }
+    // Whether Frames is the input's length: not while a stream whose header did not know it
+    // has not reached its end. Read by the main thread once the audio thread joined.
+    bool IsLengthKnown() const { return !m_LengthUnknown || m_Seekable; }
     const char* CutReason() const
     {
         return m_NotReadAgain ? "the input could not be read again to loop it"
@@ -876,7 +879,10 @@ public:
                 // Where a header did not know the length, the end of the data is the input's
                 // end (unless reading failed).
                 if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR)
+                {
                     m_Frames = m_Position + count;
+                    m_LengthUnknown = false;
+                }
                 else
                     m_Cut = true;
             }
@@ -920,6 +926,7 @@ private:
         if (m_Source < 0 || fstat(m_Source, &status) != 0)
             return false;
         const bool seekable = S_ISREG(status.st_mode);
+        m_Seekable = seekable;
         const int source = m_Source;
         std::string header;
         auto read = [seekable, source](std::string& bytes, size_t wanted)
@@ -1058,9 +1065,10 @@ private:
     };
 
     std::atomic<EAtEnd> m_AtEnd{kEnd};
-    bool m_Cut = false;          // audio thread
-    bool m_NotReadAgain = false; // audio thread: a loop that could not go back to the start
-    bool m_LengthUnknown = false;
+    bool m_Cut = false;           // audio thread
+    bool m_NotReadAgain = false;  // audio thread: a loop that could not go back to the start
+    bool m_LengthUnknown = false; // audio thread, once the input is open
+    bool m_Seekable = false;      // the library counted the frames of a file
     int m_Source = -1;
     int m_StreamEnd = -1; // the library's end of a pipe's stream
     int m_Wake[2] = {-1, -1};
@@ -2046,7 +2054,12 @@ void Finish(SRun& run)
                                              : "the run was ended before the input's end";
         std::fflush(stdout);
         // A looping or holding run may have rendered more than its input holds.
-        if (rendered <= run.input.Frames())
+        if (!run.input.IsLengthKnown())
+            std::fprintf(stderr,
+                         "plughost: rendered %lld frames of the input (its length "
+                         "unknown): %s\n",
+                         rendered, why);
+        else if (rendered <= run.input.Frames())
             std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n",
                          rendered, run.input.Frames(), why);
         else

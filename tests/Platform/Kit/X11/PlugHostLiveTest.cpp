@@ -1145,11 +1145,13 @@ TEST_P(PlugHostLiveTest, AnInputCutShortEndsTheRunAndFailsIt)
     std::remove(input.c_str());
 }
 
-// WAV inputs a live run loops or holds until it is interrupted (which ends it as the input's
-// end does, with status 0): a file, here one whose header does not know its length, is played
-// again from its start; a pipe whose header does not know its length plays to where its data
-// ends, then the run holds silence. The output is the input over and over, or the input and
-// then silence; never silence in place of the input.
+// WAV inputs of a live run that is interrupted once the input has played (which ends a looping
+// or holding run as the input's end does, with status 0): a file, here one whose header does
+// not know its length, is played again from its start; a pipe whose header does not know its
+// length plays to where its data ends, then the run holds silence. The output is the input
+// over and over, or the input and then silence; never silence in place of the input. A run
+// that plays such a pipe once, interrupted before the data's end, fails without a length to
+// tell.
 class PlugHostLiveInputTest : public PlugHostLiveTest
 {
 };
@@ -1160,14 +1162,20 @@ TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
     {
         const char* name;
         bool fifo;
+        long held;         // frames
         uint32_t declared; // the data size in the header, in bytes
-        const char* mode;
+        const char* mode;  // --loop, --hold or (empty) once
+        int exitCode;
+        const char* said;
     };
-    const long held = 3000; // six blocks
+    const uint32_t unknown = ::Testing::kUnknownWaveLength;
+    // 3,000 frames are six blocks of 512; 441,000 are ten seconds.
     const SCase cases[] = {
-        {"loop_file_length_zero", false, 0, "--loop"},
-        {"hold_file_length_unknown", false, ::Testing::kUnknownWaveLength, "--hold"},
-        {"hold_fifo_length_unknown", true, ::Testing::kUnknownWaveLength, "--hold"},
+        {"loop_file_length_zero", false, 3000, 0, "--loop", 0, nullptr},
+        {"hold_file_length_unknown", false, 3000, unknown, "--hold", 0, nullptr},
+        {"hold_fifo_length_unknown", true, 3000, unknown, "--hold", 0, nullptr},
+        {"once_fifo_length_unknown", true, 441000, unknown, "", 1,
+         " frames of the input (its length unknown): the run was ended before the input's end"},
     };
     START_DISPLAY_OR_SKIP("800x600x24");
     const std::string preferences = PreferencesWithSolidSkin("inputs");
@@ -1179,7 +1187,7 @@ TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
         const std::string input = base + (c.fifo ? ".fifo" : ".in.wav");
         const std::string wav = base + ".wav";
         const std::string output = base + ".txt";
-        const std::string bytes = ::Testing::WaveBytes(held, c.declared);
+        const std::string bytes = ::Testing::WaveBytes(c.held, c.declared);
         std::unique_ptr<::Testing::CFifoWriter> writer;
         if (c.fifo)
         {
@@ -1189,12 +1197,14 @@ TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
         else
             ASSERT_TRUE(::Testing::WriteBytes(input, bytes));
         std::remove(wav.c_str());
-        Launch({QUORVANE_MONO_MODULE, "--show", c.mode, "--input", input, "--print-every", "10",
-                "--output", wav},
-               preferences, output);
+        std::vector<std::string> arguments = {QUORVANE_MONO_MODULE, "--show", "--input",  input,
+                                              "--print-every",      "10",     "--output", wav};
+        if (*c.mode != '\0')
+            arguments.push_back(c.mode);
+        Launch(arguments, preferences, output);
         ASSERT_GT(m_Pid, 0);
-        // Block 20 lies well past the input's 6 blocks (512 frames each); a run that ended
-        // at the input's end (or failed) never prints it.
+        // Block 20 lies well past the short inputs' end; a run that ended there (or failed)
+        // never prints it.
         EXPECT_TRUE(WaitUntil(
             [&]
             {
@@ -1209,17 +1219,22 @@ TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
             kill(m_Pid, SIGINT);
         const int exitCode = WaitForExit(30);
         const std::string text = ReadFile(output);
-        EXPECT_EQ(0, exitCode) << text;
-        EXPECT_EQ(std::string::npos, text.find("plughost: rendered")) << text;
+        EXPECT_EQ(c.exitCode, exitCode) << text;
         const std::vector<float> frames = ::Testing::WrittenFrames(wav);
         EXPECT_GE(frames.size(), 20u * 512u) << text;
+        if (c.said != nullptr)
+            EXPECT_NE(std::string::npos,
+                      text.find("plughost: rendered " + std::to_string(frames.size()) + c.said))
+                << text;
+        else
+            EXPECT_EQ(std::string::npos, text.find("plughost: rendered")) << text;
         // The plug-in passes its input through.
         const bool loop = std::string(c.mode) == "--loop";
         for (size_t f = 0; f < frames.size(); f += 37)
         {
-            const long from = static_cast<long>(f) % held;
+            const long at = static_cast<long>(f);
             const float expected =
-                loop || static_cast<long>(f) < held ? ::Testing::WaveSample(from) / 32768.0f : 0.0f;
+                loop || at < c.held ? ::Testing::WaveSample(at % c.held) / 32768.0f : 0.0f;
             EXPECT_NEAR(expected, frames[f], 1e-4) << "frame " << f << "\n" << text;
             if (HasFailure())
                 break;
