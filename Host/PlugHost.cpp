@@ -24,7 +24,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,7 +66,9 @@ const char* const kUsage =
     "  --list                 print names, effect types and controls, then stop\n"
     "  --type N               effect type index to instantiate (default 0)\n"
     "  --instances N          instances per module (default 1)\n"
-    "  --input FILE           render this sound file (WAV or another libsndfile format)\n"
+    "  --input FILE           render this sound file (WAV or another libsndfile format), or\n"
+    "                         what a pipe brings; a WAV header that does not know its length\n"
+    "                         (0xFFFFFFFF or 0) ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"
@@ -106,7 +110,8 @@ const char* const kUsage =
     "  --screenshot FILE      with --show: write what the display shows of the first editor's\n"
     "                         window as a PNG picture at the end of the run\n"
     "  --loop                 with --show: play the input again from its start each time it\n"
-    "                         ends, until an editor's window is closed\n"
+    "                         ends, until an editor's window is closed; the input must be a\n"
+    "                         file (a pipe is read once)\n"
     "  --hold                 with --show: once the input ends, go on with silence until an\n"
     "                         editor's window is closed\n"
     "                         (closing it, or an interrupt, ends the run as the input's end\n"
@@ -440,6 +445,17 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         std::fprintf(stderr, "plughost: --loop and --hold exclude each other (see --help)\n");
         return 2;
     }
+    // A pipe is read once: there is no start to go back to.
+    struct stat status;
+    if (o.loop && !o.input.empty() && stat(o.input.c_str(), &status) == 0 &&
+        !S_ISREG(status.st_mode))
+    {
+        std::fprintf(stderr,
+                     "plughost: --loop needs an input that can be read again: %s is not a file "
+                     "(a pipe is read once; save it to a file to loop it)\n",
+                     o.input.c_str());
+        return 2;
+    }
     if (!o.snapshot.empty() || o.show)
         o.editor = true;
     return 0;
@@ -669,6 +685,67 @@ bool LoadChunk(const SInstance& s, const std::string& path)
     return true;
 }
 
+// A WAV header's data chunk: where its size lies and what the header declares. Programs that
+// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, or 0.
+struct SWaveData
+{
+    size_t sizeAt = 0; // the offset of the data chunk's size field; the audio follows it
+    uint32_t size = 0; // in bytes
+    uint16_t format = 0;
+    uint16_t blockAlign = 0;
+
+    bool LengthUnknown() const { return size == 0 || size == 0xFFFFFFFFu; }
+    // The frames declared, where the format stores a frame in blockAlign bytes (-1: not known).
+    long long DeclaredFrames() const
+    {
+        const bool frames = format == 1 || format == 3 || format == 6 || format == 7 ||
+                            format == 0xFFFE; // PCM, float, A-law, mu-law, extensible
+        return frames && blockAlign > 0 && !LengthUnknown() ? size / blockAlign : -1;
+    }
+};
+
+// The header's chunks before the audio are looked for within this many bytes.
+const size_t kWaveHeaderBound = 1 << 20;
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
+// the end of the input); answers whether it found the data chunk (then the bytes end with its
+// size field). Anything else (another format, a header past the bound) is left as it is.
+bool ReadWaveHeader(std::string& bytes, const std::function<bool(std::string&, size_t)>& read,
+                    SWaveData* wave)
+{
+    auto have = [&](size_t wanted) { return wanted <= kWaveHeaderBound && read(bytes, wanted); };
+    if (!have(12) || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    for (size_t at = 12;;)
+    {
+        if (!have(at + 8))
+            return false;
+        const uint32_t size = LittleEndian(bytes, at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            wave->sizeAt = at + 4;
+            wave->size = size;
+            return wave->blockAlign > 0;
+        }
+        if (bytes.compare(at, 4, "fmt ") == 0)
+        {
+            if (size < 14 || !have(at + 8 + 14))
+                return false;
+            wave->format = static_cast<uint16_t>(LittleEndian(bytes, at + 8, 2));
+            wave->blockAlign = static_cast<uint16_t>(LittleEndian(bytes, at + 8 + 12, 2));
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+}
+
 // The input, read from the file or generated one block at a time, so that memory stays the
 // same whatever the length.
 class CInput
@@ -681,6 +758,19 @@ public:
     {
         if (m_File != nullptr)
             sf_close(m_File);
+        // The stream's reader goes first: a feeder blocked writing to it stops there.
+        if (m_StreamEnd >= 0)
+            close(m_StreamEnd);
+        if (m_Feeder.joinable())
+        {
+            const char byte = 1;
+            ssize_t written = write(m_Wake[1], &byte, 1);
+            (void)written;
+            m_Feeder.join();
+        }
+        for (int fd : {m_Wake[0], m_Wake[1], m_Source})
+            if (fd >= 0)
+                close(fd);
     }
 
     bool Open(const SOptions& o, int32_t wantedChannels)
@@ -689,11 +779,12 @@ public:
         if (!o.input.empty())
         {
             SF_INFO info = {};
-            m_File = sf_open(o.input.c_str(), SFM_READ, &info);
+            SWaveData wave;
+            const bool isWave = OpenFile(o.input, &info, &wave);
             if (m_File == nullptr)
             {
                 std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
-                             sf_strerror(nullptr));
+                             m_Source < 0 ? std::strerror(errno) : sf_strerror(nullptr));
                 return false;
             }
             if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.samplerate <= 0)
@@ -704,6 +795,12 @@ public:
             m_Rate = info.samplerate;
             m_Channels = info.channels;
             m_Frames = static_cast<long long>(info.frames);
+            // A header that does not know its length: the data's end is the input's end. One
+            // that declares more than the file holds (the sound-file library counts only what
+            // it holds) is cut short where its data ends.
+            m_LengthUnknown = isWave && wave.LengthUnknown();
+            if (isWave && wave.DeclaredFrames() > m_Frames)
+                m_Frames = wave.DeclaredFrames();
             return true;
         }
         m_Rate = o.rate;
@@ -714,7 +811,9 @@ public:
 
     int Rate() const { return m_Rate; }
     int32_t Channels() const { return m_Channels; }
-    // The input's length in frames, as its file or the options give it.
+    // The input's length in frames, as its file or the options give it; where a WAV header
+    // did not know it, the frames read once its data ended. Read by the main thread once the
+    // audio thread joined.
     long long Frames() const { return m_Frames; }
 
     // What Read does at the end of the input: ends (the default), starts again from the
@@ -730,25 +829,38 @@ public:
     // Whether the file ended (or failed) before the length it announced. Read ends the input
     // there whatever it does at the end: looping or holding an input that cannot be read
     // whole would hide that it was not. Read by the main thread once the audio thread joined.
-    bool IsCut() const { return m_Cut; }
+    bool IsCut() const { return m_Cut || m_NotReadAgain; }
+    // Whether Frames is the input's length: not while a stream whose header did not know it
+    // has not reached its end. Read by the main thread once the audio thread joined.
+    bool IsLengthKnown() const { return !m_LengthUnknown || m_Seekable; }
+    const char* CutReason() const
+    {
+        return m_NotReadAgain ? "the input could not be read again to loop it"
+                              : "the input could not be read to its end";
+    }
 
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
-        if (n <= 0 || m_Cut)
+        if (n <= 0 || IsCut())
             return 0;
         const EAtEnd atEnd = m_AtEnd.load();
         long long left = m_Frames - m_Position;
-        if (left <= 0 && atEnd == kLoop && m_Frames > 0 &&
-            (m_File == nullptr || sf_seek(m_File, 0, SEEK_SET) == 0))
+        if (left <= 0 && atEnd == kLoop && m_Frames > 0)
         {
+            // An input that cannot go back to its start ends: silence is no loop of it.
+            if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0)
+            {
+                m_NotReadAgain = true;
+                return 0;
+            }
             m_Position = 0;
             left = m_Frames;
         }
         if (left <= 0 && atEnd != kEnd)
         {
-            // An empty input, a file that cannot seek back, or --hold: silence.
+            // An empty input, or --hold: silence.
             for (auto& channel : channels)
                 std::fill(channel.begin(), channel.begin() + n, 0.0f);
             return n;
@@ -760,8 +872,20 @@ public:
         {
             m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
             const sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
-            m_Cut = got < count;
+            const bool ended = got < count;
             count = got > 0 ? static_cast<int32_t>(got) : 0;
+            if (ended)
+            {
+                // Where a header did not know the length, the end of the data is the input's
+                // end (unless reading failed).
+                if (m_LengthUnknown && sf_error(m_File) == SF_ERR_NO_ERROR)
+                {
+                    m_Frames = m_Position + count;
+                    m_LengthUnknown = false;
+                }
+                else
+                    m_Cut = true;
+            }
             for (int32_t f = 0; f < count; ++f)
                 for (int32_t c = 0; c < m_Channels; ++c)
                     channels[static_cast<size_t>(c)][static_cast<size_t>(f)] =
@@ -789,8 +913,167 @@ public:
     }
 
 private:
+    // Opens the input file with the sound-file library; answers whether it is a WAV file whose
+    // data chunk was found (wave tells it). A header that does not know its length is read to
+    // the data's end: the library counts a size of 0 as no audio, so it reads 0xFFFFFFFF in
+    // its place (which it takes as far as the data goes). A pipe (or anything else that
+    // cannot seek) is read once: its header is read here, and the library reads it and the
+    // rest of the stream from a pipe of the input's own, fed by a thread.
+    bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave)
+    {
+        m_Source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status;
+        if (m_Source < 0 || fstat(m_Source, &status) != 0)
+            return false;
+        const bool seekable = S_ISREG(status.st_mode);
+        m_Seekable = seekable;
+        const int source = m_Source;
+        std::string header;
+        auto read = [seekable, source](std::string& bytes, size_t wanted)
+        {
+            char buffer[4096];
+            while (bytes.size() < wanted)
+            {
+                const size_t chunk = std::min(sizeof(buffer), wanted - bytes.size());
+                const ssize_t n =
+                    seekable ? pread(source, buffer, chunk, static_cast<off_t>(bytes.size()))
+                             : ::read(source, buffer, chunk);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                bytes.append(buffer, static_cast<size_t>(n));
+            }
+            return true;
+        };
+        const bool isWave = ReadWaveHeader(header, read, wave);
+        const bool patch = isWave && wave->size == 0;
+        if (patch)
+            header.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
+        if (seekable && !patch)
+            m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
+        else if (seekable)
+        {
+            m_Virtual = {m_Source, static_cast<sf_count_t>(status.st_size), 0, header};
+            SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
+                                &SVirtualFile::Write, &SVirtualFile::Tell};
+            m_File = sf_open_virtual(&io, SFM_READ, info, &m_Virtual);
+        }
+        else
+        {
+            int stream[2];
+            if (pipe2(stream, O_CLOEXEC) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0)
+                return false;
+            m_StreamEnd = stream[0];
+            m_Feeder = std::thread(&CInput::Feed, m_Source, stream[1], m_Wake[0], header);
+            m_File = sf_open_fd(m_StreamEnd, SFM_READ, info, SF_FALSE);
+        }
+        return isWave;
+    }
+
+    // Writes the header read, then the rest of the source as it comes, to the library's end of
+    // the stream; ends at the source's end, when the library's end is closed, or when woken.
+    static void Feed(int source, int stream, int wake, std::string header)
+    {
+        // A reader gone is an error of the write, not a signal to the process.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        auto writeAll = [stream](const char* bytes, size_t size)
+        {
+            while (size > 0)
+            {
+                const ssize_t n = write(stream, bytes, size);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                bytes += n;
+                size -= static_cast<size_t>(n);
+            }
+            return true;
+        };
+        std::vector<char> buffer(1 << 16);
+        bool going = writeAll(header.data(), header.size());
+        while (going)
+        {
+            pollfd ready[2] = {{source, POLLIN, 0}, {wake, POLLIN, 0}};
+            if (poll(ready, 2, -1) < 0)
+            {
+                going = errno == EINTR;
+                continue;
+            }
+            if (ready[1].revents != 0)
+                break;
+            const ssize_t n = ::read(source, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            going = n > 0 && writeAll(buffer.data(), static_cast<size_t>(n));
+        }
+        close(stream);
+    }
+
+    // A file read through the library with the header's bytes in place of the file's.
+    struct SVirtualFile
+    {
+        int fd = -1;
+        sf_count_t length = 0;
+        sf_count_t position = 0;
+        std::string header;
+
+        static sf_count_t Length(void* self) { return static_cast<SVirtualFile*>(self)->length; }
+        static sf_count_t Tell(void* self) { return static_cast<SVirtualFile*>(self)->position; }
+        static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+        {
+            SVirtualFile& f = *static_cast<SVirtualFile*>(self);
+            const sf_count_t base = whence == SEEK_CUR   ? f.position
+                                    : whence == SEEK_END ? f.length
+                                                         : 0;
+            if (base + offset >= 0)
+                f.position = base + offset;
+            return f.position;
+        }
+        static sf_count_t Read(void* to, sf_count_t count, void* self)
+        {
+            SVirtualFile& f = *static_cast<SVirtualFile*>(self);
+            char* bytes = static_cast<char*>(to);
+            sf_count_t done = 0;
+            while (done < count)
+            {
+                const sf_count_t at = f.position + done;
+                ssize_t n = 0;
+                if (at < static_cast<sf_count_t>(f.header.size()))
+                {
+                    n = static_cast<ssize_t>(
+                        std::min<sf_count_t>(count - done, f.header.size() - at));
+                    std::memcpy(bytes + done, f.header.data() + at, static_cast<size_t>(n));
+                }
+                else
+                    n = pread(f.fd, bytes + done, static_cast<size_t>(count - done),
+                              static_cast<off_t>(at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            f.position += done;
+            return done;
+        }
+        static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+    };
+
     std::atomic<EAtEnd> m_AtEnd{kEnd};
-    bool m_Cut = false; // audio thread
+    bool m_Cut = false;           // audio thread
+    bool m_NotReadAgain = false;  // audio thread: a loop that could not go back to the start
+    bool m_LengthUnknown = false; // audio thread, once the input is open
+    bool m_Seekable = false;      // the library counted the frames of a file
+    int m_Source = -1;
+    int m_StreamEnd = -1; // the library's end of a pipe's stream
+    int m_Wake[2] = {-1, -1};
+    std::thread m_Feeder;
+    SVirtualFile m_Virtual;
     const SOptions* m_Options = nullptr;
     SNDFILE* m_File = nullptr;
     int m_Rate = 44100;
@@ -1765,12 +2048,18 @@ void Finish(SRun& run)
     if (!instances.empty() &&
         (displayLost || cut || (!run.endless && rendered < run.input.Frames())))
     {
-        const char* why = displayLost               ? "the X display was lost"
-                          : cut || !run.stop.load() ? "the input could not be read to its end"
-                                                    : "the run was ended before the input's end";
+        const char* why = displayLost        ? "the X display was lost"
+                          : cut              ? run.input.CutReason()
+                          : !run.stop.load() ? "the input could not be read to its end"
+                                             : "the run was ended before the input's end";
         std::fflush(stdout);
         // A looping or holding run may have rendered more than its input holds.
-        if (rendered <= run.input.Frames())
+        if (!run.input.IsLengthKnown())
+            std::fprintf(stderr,
+                         "plughost: rendered %lld frames of the input (its length "
+                         "unknown): %s\n",
+                         rendered, why);
+        else if (rendered <= run.input.Frames())
             std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n",
                          rendered, run.input.Frames(), why);
         else

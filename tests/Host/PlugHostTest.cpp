@@ -1,6 +1,8 @@
 // The plughost program run as a user runs it.
 
 #include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +154,90 @@ TEST(PlugHostTest, AnInputThatCannotBeReadToItsEndFailsTheRun)
     EXPECT_LT(written.frames, 44100);
     std::remove(flac.c_str());
     std::remove(wav.c_str());
+}
+
+// WAV inputs as files and through a FIFO, as programs that write to a pipe make them: the
+// header tells the true length, an unknown one (0xFFFFFFFF, or 0: the writer could not go
+// back to fill it in) or more than the data holds. An input whose header does not know its
+// length ends where its data ends and renders whole; one whose data ends before the length
+// it declares is cut short and fails the run. Looping needs an input that can be read again.
+TEST(PlugHostTest, WaveInputsEndWhereTheirDataEnds)
+{
+    struct SCase
+    {
+        const char* name;
+        bool fifo;
+        uint32_t declared; // the data size in the header, in bytes
+        const char* options;
+        int exitCode;
+        long written; // the frames of the output, -1: no output written
+        const char* said;
+    };
+    const uint32_t held = 2 * 10000; // 10,000 mono 16-bit frames
+    const uint32_t unknown = Testing::kUnknownWaveLength;
+    const char* const cut = "plughost: rendered 10000 of the input's 44100 frames: the input "
+                            "could not be read to its end";
+    const char* const refused = "plughost: --loop needs an input that can be read again";
+    const SCase cases[] = {
+        {"file_whole", false, held, "", 0, 10000, nullptr},
+        {"file_length_unknown", false, unknown, "", 0, 10000, nullptr},
+        {"file_length_zero", false, 0, "", 0, 10000, nullptr},
+        {"file_declares_more", false, 2 * 44100, "", 1, 10000, cut},
+        {"fifo_whole", true, held, "", 0, 10000, nullptr},
+        {"fifo_length_unknown", true, unknown, "", 0, 10000, nullptr},
+        {"fifo_length_zero", true, 0, "", 0, 10000, nullptr},
+        {"fifo_declares_more", true, 2 * 44100, "", 1, 10000, cut},
+        {"fifo_loop", true, held, "--show --loop", 2, -1, refused},
+        {"fifo_loop_length_unknown", true, unknown, "--show --loop", 2, -1, refused},
+    };
+    Zephal::Testing::CTempFolder folder("plughost-inputs");
+    ASSERT_TRUE(folder.IsValid());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string input = folder.Join(std::string(c.name) + (c.fifo ? ".fifo" : ".wav"));
+        const std::string output = folder.Join(std::string(c.name) + ".out.wav");
+        const std::string bytes = Testing::WaveBytes(10000, c.declared);
+        std::unique_ptr<Testing::CFifoWriter> writer;
+        if (c.fifo)
+        {
+            writer = std::make_unique<Testing::CFifoWriter>(input, bytes);
+            ASSERT_TRUE(writer->IsValid());
+        }
+        else
+            ASSERT_TRUE(Testing::WriteBytes(input, bytes));
+        std::string out;
+        // No display: --show falls back to a plain run, were it ever let through.
+        EXPECT_EQ(c.exitCode,
+                  RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO + "' --input '" + input +
+                                  "' --print-every 0 --output '" + output + "' " + c.options,
+                              out, "env -u DISPLAY"))
+            << out;
+        if (c.said != nullptr)
+            EXPECT_NE(std::string::npos, out.find(c.said)) << out;
+        else
+            EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+        const std::vector<float> written = Testing::WrittenFrames(output);
+        if (c.written < 0)
+        {
+            EXPECT_TRUE(written.empty()) << out;
+            continue;
+        }
+        EXPECT_EQ(static_cast<size_t>(c.written), written.size()) << out;
+        if (written.size() != static_cast<size_t>(c.written))
+            continue;
+        // The input's frames, in order, at the fixture's gain.
+        const float gain = written[1] / (Testing::WaveSample(1) / 32768.0f);
+        EXPECT_GT(gain, 0.1f);
+        for (long f = 0; f < c.written; f += 97)
+        {
+            EXPECT_NEAR(gain * Testing::WaveSample(f) / 32768.0f, written[static_cast<size_t>(f)],
+                        1e-4)
+                << f;
+            if (HasFailure())
+                break;
+        }
+    }
 }
 
 #endif

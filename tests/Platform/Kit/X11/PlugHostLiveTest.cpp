@@ -1,6 +1,7 @@
 // plughost showing the mono plug-in's editor live on an Xvfb of the test's own, as a person
 // runs it on a desktop: the editor stays open after the input ends until its window is closed.
 #include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/TestData.h"
 
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1107,56 +1109,29 @@ TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
     }
 }
 
-// A WAV file whose header announces 44,100 frames but that holds 10,000, read through a pipe
-// by a looping or holding run on a live display: the input cannot be read to its end, so the
-// run neither loops nor holds it; it ends by itself, says how much it rendered and exits with
-// status 1, as a run that plays its input once does.
+// A WAV input whose header announces 44,100 frames but that holds 10,000, on a live display:
+// the input cannot be read to its end, so the run neither loops nor holds it; it ends by
+// itself, says how much it rendered and exits with status 1, as a run that plays its input
+// once does. Held, it comes through a pipe; looped, it is a file (a pipe cannot be looped).
 TEST_P(PlugHostLiveTest, AnInputCutShortEndsTheRunAndFailsIt)
 {
     START_DISPLAY_OR_SKIP("800x600x24");
     const std::string mode = GetParam();
     const std::string base =
         testing::TempDir() + "plughost_live_cut_" + mode.substr(2) + "_" + std::to_string(getpid());
-    const std::string whole = base + ".wav";
-    const std::string fifo = base + ".fifo";
     const std::string output = base + ".txt";
+    const std::string bytes = ::Testing::WaveBytes(10000, 2 * 44100);
+    std::string input = base + ".wav";
+    std::unique_ptr<::Testing::CFifoWriter> writer;
+    if (mode == "--hold")
     {
-        // 16-bit samples: the header (44 bytes) and 10,000 frames of 44,100.
-        std::ofstream out(whole, std::ios::binary);
-        auto put = [&out](uint32_t value, int bytes)
-        {
-            for (int i = 0; i < bytes; ++i)
-                out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        out << "RIFF";
-        put(36 + 2 * 44100, 4);
-        out << "WAVEfmt ";
-        put(16, 4);
-        put(1, 2);
-        put(1, 2);
-        put(44100, 4);
-        put(2 * 44100, 4);
-        put(2, 2);
-        put(16, 2);
-        out << "data";
-        put(2 * 44100, 4);
-        for (int i = 0; i < 10000; ++i)
-            put(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.06))), 2);
+        input = base + ".fifo";
+        writer = std::make_unique<::Testing::CFifoWriter>(input, bytes);
+        ASSERT_TRUE(writer->IsValid());
     }
-    std::remove(fifo.c_str());
-    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    // The writer, as `cat short.wav > fifo &` would be.
-    const pid_t writer = fork();
-    if (writer == 0)
-    {
-        const std::string bytes = ReadFile(whole);
-        const int fd = open(fifo.c_str(), O_WRONLY);
-        if (fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
-            _exit(0);
-        _exit(1);
-    }
-    ASSERT_GT(writer, 0);
-    Launch({QUORVANE_MONO_MODULE, "--show", mode, "--input", fifo},
+    else
+        ASSERT_TRUE(::Testing::WriteBytes(input, bytes));
+    Launch({QUORVANE_MONO_MODULE, "--show", mode, "--input", input},
            PreferencesWithSolidSkin("cut_" + mode.substr(2)), output);
     ASSERT_GT(m_Pid, 0);
     // It ends by itself (the bound is loose: sanitizers, a busy machine).
@@ -1167,11 +1142,112 @@ TEST_P(PlugHostLiveTest, AnInputCutShortEndsTheRunAndFailsIt)
               text.find("plughost: rendered 10000 of the input's 44100 frames: the input could "
                         "not be read to its end"))
         << text;
-    kill(writer, SIGKILL);
-    int status = 0;
-    waitpid(writer, &status, 0);
-    std::remove(whole.c_str());
-    std::remove(fifo.c_str());
+    std::remove(input.c_str());
+}
+
+// WAV inputs of a live run that is interrupted once the input has played (which ends a looping
+// or holding run as the input's end does, with status 0): a file, here one whose header does
+// not know its length, is played again from its start; a pipe whose header does not know its
+// length plays to where its data ends, then the run holds silence. The output is the input
+// over and over, or the input and then silence; never silence in place of the input. A run
+// that plays such a pipe once, interrupted before the data's end, fails without a length to
+// tell.
+class PlugHostLiveInputTest : public PlugHostLiveTest
+{
+};
+
+TEST_F(PlugHostLiveInputTest, LoopedAndHeldWaveInputsPlayAllTheirData)
+{
+    struct SCase
+    {
+        const char* name;
+        bool fifo;
+        long held;         // frames
+        uint32_t declared; // the data size in the header, in bytes
+        const char* mode;  // --loop, --hold or (empty) once
+        int exitCode;
+        const char* said;
+    };
+    const uint32_t unknown = ::Testing::kUnknownWaveLength;
+    // 3,000 frames are six blocks of 512; 441,000 are ten seconds.
+    const SCase cases[] = {
+        {"loop_file_length_zero", false, 3000, 0, "--loop", 0, nullptr},
+        {"hold_file_length_unknown", false, 3000, unknown, "--hold", 0, nullptr},
+        {"hold_fifo_length_unknown", true, 3000, unknown, "--hold", 0, nullptr},
+        {"once_fifo_length_unknown", true, 441000, unknown, "", 1,
+         " frames of the input (its length unknown): the run was ended before the input's end"},
+    };
+    START_DISPLAY_OR_SKIP("800x600x24");
+    const std::string preferences = PreferencesWithSolidSkin("inputs");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string base =
+            testing::TempDir() + "plughost_live_inputs_" + c.name + "_" + std::to_string(getpid());
+        const std::string input = base + (c.fifo ? ".fifo" : ".in.wav");
+        const std::string wav = base + ".wav";
+        const std::string output = base + ".txt";
+        const std::string bytes = ::Testing::WaveBytes(c.held, c.declared);
+        std::unique_ptr<::Testing::CFifoWriter> writer;
+        if (c.fifo)
+        {
+            writer = std::make_unique<::Testing::CFifoWriter>(input, bytes);
+            ASSERT_TRUE(writer->IsValid());
+        }
+        else
+            ASSERT_TRUE(::Testing::WriteBytes(input, bytes));
+        std::remove(wav.c_str());
+        std::vector<std::string> arguments = {QUORVANE_MONO_MODULE, "--show", "--input",  input,
+                                              "--print-every",      "10",     "--output", wav};
+        if (*c.mode != '\0')
+            arguments.push_back(c.mode);
+        Launch(arguments, preferences, output);
+        ASSERT_GT(m_Pid, 0);
+        // Block 20 lies well past the short inputs' end; a run that ended there (or failed)
+        // never prints it.
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                siginfo_t ended = {};
+                return ReadFile(output).find("] block 20:") != std::string::npos ||
+                       (waitid(P_PID, static_cast<id_t>(m_Pid), &ended,
+                               WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                        ended.si_pid == m_Pid);
+            }))
+            << ReadFile(output);
+        if (m_Pid > 0)
+            kill(m_Pid, SIGINT);
+        const int exitCode = WaitForExit(30);
+        const std::string text = ReadFile(output);
+        EXPECT_EQ(c.exitCode, exitCode) << text;
+        const std::vector<float> frames = ::Testing::WrittenFrames(wav);
+        EXPECT_GE(frames.size(), 20u * 512u) << text;
+        if (c.said != nullptr)
+            EXPECT_NE(std::string::npos,
+                      text.find("plughost: rendered " + std::to_string(frames.size()) + c.said))
+                << text;
+        else
+            EXPECT_EQ(std::string::npos, text.find("plughost: rendered")) << text;
+        // The plug-in passes its input through.
+        const bool loop = std::string(c.mode) == "--loop";
+        for (size_t f = 0; f < frames.size(); f += 37)
+        {
+            const long at = static_cast<long>(f);
+            const float expected =
+                loop || at < c.held ? ::Testing::WaveSample(at % c.held) / 32768.0f : 0.0f;
+            EXPECT_NEAR(expected, frames[f], 1e-4) << "frame " << f << "\n" << text;
+            if (HasFailure())
+                break;
+        }
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            WaitForExit(10);
+        }
+        std::remove(input.c_str());
+        std::remove(wav.c_str());
+        std::remove(output.c_str());
+    }
 }
 
 TEST(PlugHostLiveOptionsTest, LoopAndHoldNeedShow)
