@@ -14,9 +14,10 @@
 // (a modal loop left to its watchdog, a run loop that never settles); at every "state" and
 // "restore" step and at the end of the input the instance state saved, restored and saved again
 // is the same text and the live model the same (a link switched on again by the opening holds
-// its destination, by design); after an undo or a redo the live model is the one of the
-// history's step it went to, and Undo is offered after a step the history recorded or an edit
-// it should have; once the editor is closed at the end, no host input is left touched. A failed
+// its destination, by design); against the undo oracle's own record of the history, an edit
+// records one step at once, an undo or a redo moves exactly one step and brings back the live
+// model recorded for it, and Undo and Redo are offered exactly when there is a step to go to
+// (NoteHistory); once the editor is closed at the end, no host input is left touched. A failed
 // check prints what it found and traps, so that libFuzzer keeps the input.
 //
 // Input: the skin is everything before the first line "#script", up to a line "#model" or
