@@ -1787,15 +1787,13 @@ void NoteHistory(SRun& run, const SStep& step, const SStepKind& kind)
     }
     else if (kept && at == run.undoAt)
     {
+        const int open = run.editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount();
         if (kind.user && changed)
-            UndoFinding(
-                quoted +
-                " changed what a state holds and the undo history recorded no "
-                "step for it (merged into its current step, or a gesture left "
-                "open: " +
-                std::to_string(
-                    run.editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount()) +
-                " open)");
+            UndoFinding(quoted +
+                        " changed what a state holds and the undo history recorded no "
+                        "step for it (merged into its current step, or a gesture left "
+                        "open: " +
+                        std::to_string(open) + " open)");
     }
     else if (kept && at >= 0 &&
              !(at == run.undoAt + 1 && model[at].known && !SameLiveModels(model[at].live, live)))
