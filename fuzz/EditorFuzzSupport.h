@@ -15,6 +15,8 @@
 // freed inside it). Each renewed instance finds a factory preset bank of its module, written once
 // per process by a scratch instance of that module as the bank tool writes one (the presets'
 // inputs spread over their ranges), and the global settings file the input gives, or none.
+// A target's oracle of undo is tested against a faulty history (SetHistoryFault): the editor
+// then works the instance's history through CFaultyHistory, which the product never uses.
 //
 // Threads: the fuzzer's thread is the Kit's UI thread; the plug-in model runs on its own loop.
 
@@ -67,6 +69,69 @@ class CCountingBoxes : public Platform::IMessageBoxHook
 public:
     void Show(Platform::EMessageStyle, void*, const char*, const char*) override { ++count; }
     unsigned long count = 0;
+};
+
+// The instance's undo history with a fault, as the editor sees it: a test of a target's oracle of
+// undo connects the editor to it (CFuzzEditor::SetHistoryFault) and expects a finding. Only
+// what the editor calls goes through it; the instance's own history does the work, so that the
+// oracle reads the steps it holds as it reads them from the product.
+class CFaultyHistory : public Zephal::Serialization::IHistoryManager
+{
+public:
+    enum EFault
+    {
+        kNone,
+        // Undo goes back two steps once the history holds three.
+        kUndoSkips,
+        // A new edit rewrites the current step rather than recording a step after it, once
+        // there is a step to undo.
+        kPushMerges
+    };
+    // "undo-skips", "push-merges", else kNone.
+    static EFault FromName(const char* name)
+    {
+        if (name != nullptr && std::strcmp(name, "undo-skips") == 0)
+            return kUndoSkips;
+        if (name != nullptr && std::strcmp(name, "push-merges") == 0)
+            return kPushMerges;
+        return kNone;
+    }
+
+    CFaultyHistory(Zephal::Serialization::CIncrementalHistoryManager& history, EFault fault)
+        : m_History(history), m_Fault(fault)
+    {
+    }
+
+    bool CanRedo() override { return m_History.CanRedo(); }
+    bool CanUndo() override { return m_History.CanUndo(); }
+    void Redo() override { m_History.Redo(); }
+    void Undo() override
+    {
+        if (m_Fault == kUndoSkips && m_History.GetCount() >= 3)
+            m_History.Undo();
+        m_History.Undo();
+    }
+    void PushState() override
+    {
+        if (m_Fault == kPushMerges && m_History.CanUndo())
+            m_History.UpdateCurrentState();
+        else
+            m_History.PushState();
+    }
+    void UpdateCurrentState() override { m_History.UpdateCurrentState(); }
+    void Clear() override { m_History.Clear(); }
+    Zephal::Core::IEventProvider& GetCanRedoChangedEvent() override
+    {
+        return m_History.GetCanRedoChangedEvent();
+    }
+    Zephal::Core::IEventProvider& GetCanUndoChangedEvent() override
+    {
+        return m_History.GetCanUndoChangedEvent();
+    }
+
+private:
+    Zephal::Serialization::CIncrementalHistoryManager& m_History;
+    const EFault m_Fault;
 };
 
 class CFuzzEditor
@@ -147,6 +212,7 @@ public:
         m_Core->DetachGUI();
         m_Host.reset();
         m_Core.reset();
+        m_FaultyHistory.reset();
         m_Config.reset();
         m_Editor = nullptr;
         Settle();
@@ -182,6 +248,9 @@ public:
         Build();
     }
     bool IsStereo() const { return m_Stereo; }
+    // The history the editors made from now on work through (CFaultyHistory; kNone: the
+    // instance's own, as the product connects it).
+    void SetHistoryFault(CFaultyHistory::EFault fault) { m_HistoryFault = fault; }
 
 private:
     explicit CFuzzEditor(EClock clock)
@@ -285,6 +354,13 @@ private:
                                                                           nullptr, m_Config.get()));
         m_Host.reset(new Zephal::Testing::CTestHostParams(*m_Core));
         m_Core->ConnectGUI(&m_Host->GetInputs(), &m_Host->GetOutputs());
+        if (m_HistoryFault != CFaultyHistory::kNone)
+        {
+            m_FaultyHistory.reset(new CFaultyHistory(m_Core->GetHistory(), m_HistoryFault));
+            Zephal::Audio::Plugin::CGUIConnections connections(m_Core->GetGUIConnections());
+            connections.SetHistory(m_FaultyHistory.get());
+            m_Editor->SetConnections(&connections);
+        }
         if (!Reopen())
             __builtin_trap();
         // The window in front and key, as a user's window is when they work in the editor.
@@ -306,6 +382,8 @@ private:
     Zephal::Audio::Plugin::CAudioPluginSkinGUI* m_Editor = nullptr; // owned by the core
     std::unique_ptr<Zephal::Audio::Plugin::CAudioPluginInternalsBase> m_Core;
     std::unique_ptr<Zephal::Testing::CTestHostParams> m_Host;
+    CFaultyHistory::EFault m_HistoryFault = CFaultyHistory::kNone;
+    std::unique_ptr<CFaultyHistory> m_FaultyHistory;
 };
 
 } // namespace Fuzz

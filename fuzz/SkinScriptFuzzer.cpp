@@ -14,9 +14,10 @@
 // (a modal loop left to its watchdog, a run loop that never settles); at every "state" and
 // "restore" step and at the end of the input the instance state saved, restored and saved again
 // is the same text and the live model the same (a link switched on again by the opening holds
-// its destination, by design); after an undo or a redo the live model is the one of the
-// history's step it went to, and Undo is offered after a step the history recorded or an edit
-// it should have; once the editor is closed at the end, no host input is left touched. A failed
+// its destination, by design); against the undo oracle's own record of the history, an edit
+// records one step at once, an undo or a redo moves exactly one step and brings back the live
+// model recorded for it, and Undo and Redo are offered exactly when there is a step to go to
+// (NoteHistory); once the editor is closed at the end, no host input is left touched. A failed
 // check prints what it found and traps, so that libFuzzer keeps the input.
 //
 // Input: the skin is everything before the first line "#script", up to a line "#model" or
@@ -916,6 +917,16 @@ void MapNamedControllers(Fuzz::CFuzzEditor& editor, const std::vector<SStep>& st
         editor.DefaultSettings().SetInputCCSettings(settings);
 }
 
+// A step of the undo oracle's model of the history: the history's snapshot that stands for it
+// (how the step is found in the history's list) and the live model (LiveModel) recorded with
+// it, known unless one script step recorded it together with a later one.
+struct SUndoStep
+{
+    const void* snapshot = nullptr;
+    bool known = false;
+    Zephal::SkinEngine::SLiveModel live;
+};
+
 // What one input's steps share: the editor, the renderer, whether the editor is open, the
 // timers' and the loads' budgets spent, the menu answer a "menu" step left for the next user
 // step, and what a trace printed last.
@@ -935,16 +946,13 @@ struct SRun
     std::vector<int> menu;
     int panel = -1;
     std::map<std::string, float> traced;
-    // The undo oracle's record (NoteHistory): the live model of each step of the undo history
-    // as it was when the history made that step current (by the step's snapshot), the step
-    // current after the last step of the script, the live model then, the user step that
-    // changed the live model while the history recorded nothing since (an undoable step Undo
-    // must offer), whether the record still follows the history (not after a skin load), the
-    // skin loads counted by the skin window's loaded event and as last seen.
-    std::map<const void*, Zephal::SkinEngine::SLiveModel> historySteps;
-    const void* currentStep = nullptr;
+    // The undo oracle's own model of the history (NoteHistory): its steps, oldest first, the
+    // one the history stands at, the live model after the last step of the script, whether the
+    // model still holds (not after a skin load or a closed editor), the skin loads counted by
+    // the skin window's loaded event and as last seen.
+    std::vector<SUndoStep> undoSteps;
+    int undoAt = -1;
     Zephal::SkinEngine::SLiveModel last;
-    std::string unrecorded;
     bool following = false;
     int skinLoads = 0;
     int skinLoadsSeen = 0;
@@ -1423,22 +1431,30 @@ bool StepList(SRun& run, const SStep& step)
     return true;
 }
 
-// The oracle of a disabled Undo: the history holds a step to go back to, or a user step changed
-// what a state holds and the history recorded nothing since (an edit whose gesture never
-// ended keeps the history from recording it, and every later edit too). Only while the undo
-// oracle follows the history (NoteHistory).
-void CheckUndoOffered(SRun& run)
+// The oracle of the plug-in menu's Undo and Redo: Undo is offered exactly when the undo
+// oracle's model of the history (NoteHistory) has a step before the one it stands at, Redo
+// exactly when it has one after. Read from the history the editor works (the menu's items
+// follow it). Only while the model follows the history.
+void CheckUndoOffered(SRun& run, const std::string& name)
 {
     if (!run.following || run.skinLoads != run.skinLoadsSeen || !run.open)
         return;
-    const bool canUndo = run.editor.Core().GetHistory().CanUndo();
-    if (!canUndo && run.unrecorded.empty())
+    Zephal::Serialization::IHistoryManager* history =
+        run.editor.Editor().GetConnections().GetHistory();
+    if (history == nullptr)
         return;
-    std::fprintf(stderr, "skin script: Undo is disabled though %s (%d gestures open)\n",
-                 canUndo ? "the history holds a step to go back to"
-                         : ("\"" + run.unrecorded +
-                            "\" changed the state and the history recorded no step since")
-                               .c_str(),
+    const bool undo = run.undoAt > 0;
+    const bool redo = run.undoAt + 1 < static_cast<int>(run.undoSteps.size());
+    const bool canUndo = history->CanUndo();
+    const bool canRedo = history->CanRedo();
+    if (canUndo == undo && canRedo == redo)
+        return;
+    std::fprintf(stderr,
+                 "skin script: after \"%s\", %s is %s though the history should stand at its "
+                 "step %d of %zu (%d gestures open)\n",
+                 name.c_str(), canUndo != undo ? "Undo" : "Redo",
+                 (canUndo != undo ? canUndo : canRedo) ? "offered" : "disabled", run.undoAt + 1,
+                 run.undoSteps.size(),
                  run.editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount());
     __builtin_trap();
 }
@@ -1501,8 +1517,8 @@ bool StepPlugin(SRun& run, const SStep& step)
             if (items[i].Enabled)
                 path.push_back(static_cast<int>(i));
         }
-    if (shown && path.empty() && word == "undo")
-        CheckUndoOffered(run);
+    if (shown && path.empty() && (word == "undo" || word == "redo"))
+        CheckUndoOffered(run, "plugin " + word);
     if (path.empty())
         return false;
     Platform::Kit::SPanelScript panel;
@@ -1657,82 +1673,172 @@ bool SameLiveModels(const Zephal::SkinEngine::SLiveModel& a,
     return a.values == b.values && a.waiting == b.waiting;
 }
 
-// The step the undo history holds as current (its snapshot, which each recorded step makes
-// anew), null when it holds none.
-const void* CurrentHistoryStep(Fuzz::CFuzzEditor& editor)
+// The steps of the instance's undo history, oldest first (their snapshots), and the 0-based
+// index of the one it stands at (-1 when it holds none).
+std::vector<const void*> HistorySteps(Fuzz::CFuzzEditor& editor, int& at)
 {
     const auto& history = editor.Core().GetHistory();
-    return history.GetStep(history.GetCurrentPosition() - 1);
+    std::vector<const void*> steps;
+    for (int i = 0; i < history.GetCount(); ++i)
+        steps.push_back(history.GetStep(i));
+    at = history.GetCurrentPosition() - 1;
+    return steps;
 }
 
-// The oracle of undo, following the history itself rather than guessing which steps it records:
-// after every step of the script, a step the history made current (a user's edit, a preset, the
-// editor's opening) gets the live model of that moment; after "plugin undo" or "plugin redo"
-// the live model must be the one recorded for the step the history went to. Host steps, the
-// audio and restored states record no history step and may change what a later step records.
-// A user step that changed the live model while the history recorded nothing is noted: Undo
-// must then be offered (CheckUndoOffered). A skin loaded since the record started (a reload, a
-// preset that names a skin), a closed editor or a step the record does not hold ends it for the
-// input.
-void NoteHistory(SRun& run, const SStepKind& kind, const std::string& name,
-                 const std::string& undoOrRedo)
+// The user's gestures a script step makes, each of which the history may record as one step:
+// a double click is two clicks, typing a click, the selection, each key and Return (each key
+// a gesture of a control that takes keys), pasting a click and three keys, hovering out a move
+// and an exit.
+int Gestures(const SStep& step)
 {
+    const std::string& name = step.words[0];
+    if (name == "dclick")
+        return 2;
+    if (name == "type")
+        return 3 + static_cast<int>(Characters(step.text).size());
+    if (name == "paste")
+        return 4;
+    if (name == "hover" && Word(step, 2) == "out")
+        return 2;
+    return 1;
+}
+
+void UndoFinding(const std::string& message)
+{
+    std::fprintf(stderr, "skin script: %s\n", message.c_str());
+    __builtin_trap();
+}
+
+// The oracle of undo keeps its own model of the history, rather than following the history: the
+// steps recorded since the input's skin opened, each with the live model (LiveModel) of the
+// moment it was recorded, and the step the history stands at. After every step of the script:
+// - "plugin undo" and "plugin redo" move the history by exactly one step, and the live model
+//   is then the one recorded for the step before (after) the one it stood at; neither adds nor
+//   drops a step;
+// - a user step that changed the live model has recorded at least one step, at most one per
+//   gesture it makes (Gestures: a drag, a click, an edit typed and committed are one each); a
+//   step it merged into the current one, or an edit whose gesture never ended, is a finding at
+//   once. A user step that changed nothing may still record one: a host step, the audio or a
+//   restored state changed what the history saves since (a value they changed is undone with
+//   the step it was saved in), or the step changed what a state holds beyond the live model;
+// - a control of the skin bound to Undo or Redo moves the history by at most one step per
+//   gesture, to a step whose recorded live model comes back.
+// Host steps, the audio and restored states record no step (one they recorded would be taken
+// into the model). A skin loaded since the model started (a reload, a preset that names a skin),
+// a closed editor, or a history that rewrote a step the model holds (none does within an
+// input's steps) ends it for the input.
+void NoteHistory(SRun& run, const SStep& step, const SStepKind& kind)
+{
+    const std::string& name = step.words[0];
     const bool loaded = run.open && run.editor.Editor().GetSkinWindow().IsLoaded();
     if (!loaded || run.skinLoads != run.skinLoadsSeen)
         run.following = false;
     run.skinLoadsSeen = run.skinLoads;
     if (!run.following)
+    {
+        run.undoSteps.clear();
         return;
+    }
     const Zephal::SkinEngine::SLiveModel live = LiveModel(run.editor);
-    const void* now = CurrentHistoryStep(run.editor);
-    // The records of the steps the history no longer holds go (a snapshot's address may be
-    // taken again by a later one).
-    const auto& history = run.editor.Core().GetHistory();
-    std::map<const void*, Zephal::SkinEngine::SLiveModel> held;
-    for (int i = 0; i < history.GetCount(); ++i)
+    int at = -1;
+    const std::vector<const void*> steps = HistorySteps(run.editor, at);
+    std::vector<SUndoStep>& model = run.undoSteps;
+    const int held = static_cast<int>(model.size());
+    int same = 0;
+    while (same < held && same < static_cast<int>(steps.size()) &&
+           steps[same] == model[same].snapshot)
+        ++same;
+    const bool kept = same == held && static_cast<int>(steps.size()) == held;
+    const bool changed = !SameLiveModels(live, run.last);
+    const std::string move =
+        name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo") ? Word(step, 1)
+                                                                                 : "";
+    const std::string quoted = "\"" + name + (move.empty() ? "" : " " + move) + "\"";
+    // Compares the live model with the one recorded for the model's step "to" (learnt when the
+    // step is not known).
+    auto landOn = [&](int to, const std::string& how)
     {
-        auto found = run.historySteps.find(history.GetStep(i));
-        if (found != run.historySteps.end())
-            held.insert(*found);
-    }
-    run.historySteps.swap(held);
-    if (undoOrRedo.empty())
-    {
-        if (now != run.currentStep || name == "open")
+        SUndoStep& recorded = model[to];
+        if (!recorded.known)
         {
-            if (now != nullptr)
-                run.historySteps[now] = live;
-            run.unrecorded.clear();
+            recorded.known = true;
+            recorded.live = live;
+            return;
         }
-        else if (kind.user && run.unrecorded.empty() && !SameLiveModels(live, run.last))
-            run.unrecorded = name;
-        run.currentStep = now;
-        run.last = live;
-        return;
-    }
-    auto found = run.historySteps.find(now);
-    if (now == run.currentStep || found == run.historySteps.end())
+        const std::string difference = Zephal::SkinEngine::CompareLiveModels(recorded.live, live);
+        if (!difference.empty())
+            UndoFinding("after " + quoted + ", the live model is not the one of " + how + " (" +
+                        std::to_string(to + 1) + " of " + std::to_string(held) + "):\n" +
+                        difference);
+    };
+    if (!move.empty())
     {
-        // The history did not move, or went to a step the record does not hold: the record
-        // cannot say what the model should be.
-        if (!SameLiveModels(live, run.last))
+        const int to = run.undoAt + (move == "undo" ? -1 : 1);
+        if (!kept)
+            UndoFinding(quoted + " changed the undo history's steps: it holds " +
+                        std::to_string(steps.size()) + ", " + std::to_string(held - same) +
+                        " of the " + std::to_string(held) + " it held replaced");
+        if (at != to)
+            UndoFinding(quoted + " moved the undo history from its step " +
+                        std::to_string(run.undoAt + 1) + " to its step " + std::to_string(at + 1) +
+                        " of " + std::to_string(held) + ": one step " +
+                        (move == "undo" ? "back" : "forward") + " expected");
+        landOn(to, move == "undo" ? "the step before" : "the step after");
+    }
+    else if (kept && at == run.undoAt)
+    {
+        const int open = run.editor.Editor().GetSkinWindow().GetSkinData().GetOpenGesturesCount();
+        if (kind.user && changed)
+            UndoFinding(quoted +
+                        " changed what a state holds and the undo history recorded no "
+                        "step for it (merged into its current step, or a gesture left "
+                        "open: " +
+                        std::to_string(open) + " open)");
+    }
+    else if (kept && at >= 0 &&
+             !(at == run.undoAt + 1 && model[at].known && !SameLiveModels(model[at].live, live)))
+    {
+        // The history moved by a control bound to Undo or Redo (a step it went forward to that
+        // the live model does not match is a new step whose snapshot took the address of the
+        // step it dropped: below).
+        if (kind.user && std::abs(at - run.undoAt) > Gestures(step))
+            UndoFinding(quoted + " moved the undo history from its step " +
+                        std::to_string(run.undoAt + 1) + " to its step " + std::to_string(at + 1) +
+                        " of " + std::to_string(held));
+        landOn(at, "the step the history went to");
+    }
+    else
+    {
+        // New steps after the one the history stood at (the steps after it dropped).
+        const int first = run.undoAt + 1;
+        if (same < first || at != static_cast<int>(steps.size()) - 1 || at < first)
+        {
+            if (Tracing())
+                std::fprintf(stderr, "  the undo history rewrote a step the oracle holds: "
+                                     "the oracle stops\n");
             run.following = false;
-        run.currentStep = now;
-        run.last = live;
-        return;
+            run.undoSteps.clear();
+            return;
+        }
+        const int added = at - first + 1;
+        if (kind.user && added > Gestures(step))
+            UndoFinding(quoted + " recorded " + std::to_string(added) +
+                        " undo steps; its gestures make at most " + std::to_string(Gestures(step)));
+        model.resize(first);
+        for (int i = first; i <= at; ++i)
+        {
+            SUndoStep recorded;
+            recorded.snapshot = steps[i];
+            recorded.known = i == at;
+            if (recorded.known)
+                recorded.live = live;
+            model.push_back(recorded);
+        }
     }
-    const std::string difference = Zephal::SkinEngine::CompareLiveModels(found->second, live);
-    if (!difference.empty())
-    {
-        std::fprintf(stderr,
-                     "skin script: after \"plugin %s\", the live model is not the one of the "
-                     "history's step it went to:\n%s",
-                     undoOrRedo.c_str(), difference.c_str());
-        __builtin_trap();
-    }
-    run.currentStep = now;
+    run.undoAt = at;
     run.last = live;
-    run.unrecorded.clear();
+    if (Tracing())
+        std::fprintf(stderr, "  undo history: step %d of %zu\n", run.undoAt + 1, model.size());
 }
 
 // Runs one step: its answers queued, the step, and for a step that ran the checks.
@@ -1774,9 +1880,9 @@ void RunStep(SRun& run, const SStep& step)
         TraceKit(run.editor);
     }
     CheckDomains(run.editor, name);
-    const bool undoOrRedo =
-        name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo");
-    NoteHistory(run, kind, name, undoOrRedo ? Word(step, 1) : std::string());
+    NoteHistory(run, step, kind);
+    if (kind.user)
+        CheckUndoOffered(run, name);
 }
 
 // The input's parts: the skin, the model file and the global settings file when it has them,
@@ -1864,10 +1970,20 @@ void Start(SRun& run, const SInput& input, CLoadCounter& loads)
     run.skinLoadsSeen = run.skinLoads;
     if (run.following)
     {
+        // The undo oracle's model starts from the history's steps (the opening's one), the
+        // current one with the live model.
         run.last = LiveModel(run.editor);
-        run.currentStep = CurrentHistoryStep(run.editor);
-        if (run.currentStep != nullptr)
-            run.historySteps[run.currentStep] = run.last;
+        for (const void* snapshot : HistorySteps(run.editor, run.undoAt))
+        {
+            SUndoStep recorded;
+            recorded.snapshot = snapshot;
+            run.undoSteps.push_back(recorded);
+        }
+        if (run.undoAt >= 0 && run.undoAt < static_cast<int>(run.undoSteps.size()))
+        {
+            run.undoSteps[run.undoAt].known = true;
+            run.undoSteps[run.undoAt].live = run.last;
+        }
     }
 }
 
@@ -1876,6 +1992,10 @@ void Start(SRun& run, const SInput& input, CLoadCounter& loads)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::CFuzzEditor& editor = Fuzz::CFuzzEditor::Get(Fuzz::CFuzzEditor::kFakeClock);
+    // The oracle of undo's own test: the editor works a faulty history and the oracle must
+    // find it (fuzz/README.md).
+    editor.SetHistoryFault(
+        Fuzz::CFaultyHistory::FromName(std::getenv("SKIN_SCRIPT_HISTORY_FAULT")));
     if (Tracing())
         std::fprintf(stderr, "skin script: an input of %zu bytes\n", size);
     const SInput input = ReadInput(data, size);
