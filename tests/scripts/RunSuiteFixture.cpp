@@ -89,8 +89,12 @@ TEST_P(Parameterized, FailsOnOne)
 INSTANTIATE_TEST_SUITE_P(Values, Parameterized, ::testing::Values(0, 1, 2));
 
 // Ways a test ends its process: a signal (a sanitizer's abort), the failing exit of a sanitizer's
-// report, and exit() with status 0 called by the code under test. The tests after it must run.
-TEST(Aborting, Before) {}
+// report, and exit() with status 0 called by the code under test. The tests after it must run, and
+// the test before it, whose output does not end its line, must not run again.
+TEST(Aborting, Before)
+{
+    std::printf("output without a final newline");
+}
 TEST(Aborting, Aborts)
 {
     std::abort();

@@ -32,15 +32,21 @@ EXPECTED = {
     # A failure wins over a skip.
     "SkipAndFail": ("Failed", ["planted failure beside a skip", "1 failed (SkipAndFail.Fails)"]),
     "Values/Parameterized": ("Failed", ["2 passed; 1 failed (Values/Parameterized.FailsOnOne/1)"]),
-    # A test that ends its process is named, and the tests after it still run.
+    # A test that ends its process is named, and the tests after it still run. Those before it
+    # count too, though their process wrote no report.
     "Aborting": ("Failed", ["Aborting.Aborts ended its process (signal SIGABRT)",
                             "planted failure after an abort", "[       OK ] Aborting.PassesAfter",
-                            "1 failed (Aborting.FailsAfter)"]),
+                            "run-suite: Aborting: 2 passed; 1 failed (Aborting.FailsAfter)"]),
     "ReportExit": ("Failed", ["ReportExit.Exits ended its process (status 1)",
                               "ReportExit.AlsoExits ended its process (status 1)",
                               "[       OK ] ReportExit.PassesAfter"]),
     "ExitZero": ("Failed", ["ExitZero.Exits ended its process (status 0)",
                             "[       OK ] ExitZero.PassesAfter"]),
+}
+# suite -> texts its output holds once: a test that ended before its process did is not run again.
+ONCE = {
+    "Aborting": ["[ RUN      ] Aborting.Before"],
+    "Hanging": ["[ RUN      ] Hanging.Before"],
 }
 COLOURS = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 
@@ -69,6 +75,10 @@ def check(text):
         for needed in texts:
             if needed not in lines:
                 failures.append("%s: its output lacks %r" % (suite, needed))
+        for needed in ONCE.get(suite, []):
+            if lines.count(needed) != 1:
+                failures.append("%s: its output holds %r %d times" % (suite, needed,
+                                                                    lines.count(needed)))
         for said in ("ended its process", "ran past its"):
             if said in lines and not any(said in needed for needed in texts):
                 failures.append("%s: its output wrongly says a test %s" % (suite, said))
