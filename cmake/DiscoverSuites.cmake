@@ -3,8 +3,8 @@
 # process. A program of the sanitized trees takes about half a second to start, so one start per
 # suite rather than per test saves a third of the tests' time; a failure still names its test in
 # the output. The suite runs through scripts/run-suite: a test that ends its process does not take
-# the suite's later tests with it, and a suite with a skipped test shows as skipped (its status
-# 77), unless it failed.
+# the suite's later tests with it, a test that hangs is stopped and named, and a suite with a
+# skipped test shows as skipped (its status 77), unless it failed.
 #
 # Variables: PROGRAM (the program), NAME (its target name), OUT (the ctest file written),
 # WORKDIR, LABELS (;-separated, may be empty), ENVIRONMENT and ENVIRONMENT_MODIFICATION (as the
@@ -67,10 +67,10 @@ foreach(s IN LISTS suites)
   bracket(test "${NAME}:${s}")
   bracket(suite "${s}")
   string(APPEND text "add_test(${test} ${python} -S ${runner} ${program} ${suite})\n")
-  # The time a suite may take grows with its tests: the default 300 s for the first and one
-  # minute for each further test, so a long suite on a busy machine is not cut short while a hang
-  # is still ended.
-  math(EXPR timeout "300 + 60 * (${tests_${s}} - 1)")
+  # run-suite stops a test that runs past its own limit (300 s) and names it; ctest's limit is
+  # the backstop past that one, a minute for each of the suite's tests on top of it, so that a
+  # long suite on a busy machine is not cut short before the runner names a stuck test.
+  math(EXPR timeout "300 + 60 * ${tests_${s}}")
   string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}"
                      " TIMEOUT ${timeout}${props})\n")
 endforeach()

@@ -4,10 +4,55 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 TEST(Passing, One) {}
 TEST(Passing, Two) {}
+
+// A test's output need not end its line: GoogleTest's result line then follows it on the same line.
+TEST(NoNewline, Output)
+{
+    std::printf("output without a final newline");
+}
+TEST(NoNewline, Errors)
+{
+    std::fprintf(stderr, "an error message without a final newline");
+}
+
+// A death test's child writes to the same output and leaves its parent's report alone.
+TEST(Dying, AbortsInAChild)
+{
+    EXPECT_DEATH(
+        {
+            std::printf("the child dies");
+            std::fflush(stdout);
+            std::abort();
+        },
+        "");
+}
+
+// Each test is bounded from its start, not the suite: two tests under the fixture's limit
+// together run past it.
+TEST(Slow, First)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+}
+TEST(Slow, Second)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+}
+
+// Long past the limit the fixture's runner is given (2 s), yet it ends by itself should a runner
+// not stop it. The tests after it must run.
+TEST(Hanging, Before) {}
+TEST(Hanging, Hangs)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
+TEST(Hanging, After) {}
 
 TEST(AllSkipped, One)
 {
@@ -44,8 +89,12 @@ TEST_P(Parameterized, FailsOnOne)
 INSTANTIATE_TEST_SUITE_P(Values, Parameterized, ::testing::Values(0, 1, 2));
 
 // Ways a test ends its process: a signal (a sanitizer's abort), the failing exit of a sanitizer's
-// report, and exit() with status 0 called by the code under test. The tests after it must run.
-TEST(Aborting, Before) {}
+// report, and exit() with status 0 called by the code under test. The tests after it must run, and
+// the test before it, whose output does not end its line, must not run again.
+TEST(Aborting, Before)
+{
+    std::printf("output without a final newline");
+}
 TEST(Aborting, Aborts)
 {
     std::abort();
