@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace Platform
 {
@@ -59,7 +60,17 @@ void CX11Connection::Close()
     }
     if (!m_Display)
         return;
-    XCloseDisplay(m_Display);
+    if (m_Lost)
+    {
+        // XCloseDisplay is not safe on every lost connection: one lost while an extension
+        // was being set up on it has its extension's record freed twice. The socket is
+        // closed, and the display's memory kept for the rest of the process (one per loss).
+        close(ConnectionNumber(m_Display));
+        static std::vector<Display*>* const s_Lost = new std::vector<Display*>;
+        s_Lost->push_back(m_Display);
+    }
+    else
+        XCloseDisplay(m_Display);
     m_Display = nullptr;
 }
 

@@ -43,8 +43,8 @@ public:
 
     // Opens the display named; false when it cannot be opened (the connection stays closed).
     bool Open(const char* name);
-    // Closes the display (XCloseDisplay, also on a lost connection: nothing was queued on it
-    // after the loss, and libX11 sends nothing more on a connection it saw fail).
+    // Closes the display: XCloseDisplay while the connection lives; a lost one's socket only
+    // (its memory is kept, as libX11 cannot free every lost connection safely).
     void Close();
     bool IsOpen() const { return m_Display != nullptr; }
     // Whether the connection was lost (the server ended, the client was killed, the socket
