@@ -315,15 +315,19 @@ TEST_F(X11PresenterTest, ALostDisplayIsReportedAndTheKitGoesOn)
 }
 
 // The connection cut at each Xlib call of the presenter's own paths in turn (a storage
-// engine's I/O errors are tested so): the presenter starts, shows a window, a menu over it
-// (ordered out, and what it uncovered copied at once), a dialog (ordered out), changes the
-// cursor, copies and pastes through the clipboard, moves and closes its windows, and stops.
+// engine's I/O errors are tested so): the presenter starts, shows a window, its tooltip (the
+// timer's), takes a key and a click, shows a menu over it (ordered out, and what it uncovered
+// copied at once), a dialog (ordered out), changes the cursor, copies and pastes through the
+// clipboard, moves and closes its windows, and stops.
 // Whichever call meets the dead connection first, nothing after it reaches Xlib (a request
 // written into the request buffer Xlib left behind crashes, or leaks, under the sanitizers):
 // the lost handler is called once, from the run loop, the presenter lets go of the Kit, the
 // script runs on headless, and Stop makes no call. A run cut at no call counts the rows.
 TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
 {
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
     SKIP_WITHOUT_XVFB();
     ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";
     ::Testing::CX11CallLog log(testing::TempDir() + "x11_presenter_calls_" +
@@ -347,11 +351,15 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
         uint64_t Calls = 0, CallsWhenLost = 0;
         int Lost = 0;
         bool PresenterKept = false;
+        // What the script did (checked on the whole run: every row runs the same script).
+        bool TipShown = false;
+        size_t Keys = 0;
     };
     auto run = [&](uint64_t cut) -> SRun
     {
         SRun result;
         log.Reset();
+        Seen().clear();
         setenv("ZEPHAL_X11_CUT_AT", std::to_string(cut).c_str(), 1);
         const bool started = m_Presenter.Start(m_Name.c_str());
         unsetenv("ZEPHAL_X11_CUT_AT");
@@ -363,8 +371,35 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
                 result.CallsWhenLost = log.Calls();
             });
         CNSWindow* window = MakeRedWindow(200, 100);
+        CNSString* tip = CNSString::NewWithUTF8String("Gain");
+        window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 200, 100), tip, nullptr);
         window->MakeKeyAndOrderFront(nullptr);
         pump();
+        // Sent by the peer to the window's X window, where there is one still.
+        auto send = [&](XEvent event, long mask)
+        {
+            const Window xw = m_Presenter.GetXWindow(window);
+            if (!xw)
+                return;
+            event.xany.window = xw;
+            event.xany.display = m_Peer;
+            XSendEvent(m_Peer, xw, False, mask, &event);
+            XSync(m_Peer, False);
+            pump();
+        };
+        send(Motion(50, 50), PointerMotionMask);
+        m_Driver.PumpFor(1100);
+        result.TipShown = CNSWindow::GetOrderedWindows().size() == 2;
+        pump();
+        XEvent key = {};
+        key.type = KeyPress;
+        key.xkey.root = DefaultRootWindow(m_Peer);
+        key.xkey.keycode = XKeysymToKeycode(m_Peer, XK_a);
+        key.xkey.same_screen = True;
+        send(key, KeyPressMask);
+        result.Keys = CountSeen("keyDown:");
+        send(Button(ButtonPress, 0, 1, 20, 30), ButtonPressMask);
+        send(Button(ButtonRelease, 0, 1, 20, 30), ButtonReleaseMask);
         CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(100, 320, 80, 60),
                                          kNSBorderlessWindowMask);
         menu->SetReleasedWhenClosed(false);
@@ -400,6 +435,7 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
         window->DisplayIfNeeded();
         pump();
         window->Close();
+        Release(tip);
         result.Script = log.Calls();
         // The last turns of the run loop, where a loss met by the script's last call is found.
         pump();
@@ -417,6 +453,8 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
 
     const SRun whole = run(0);
     EXPECT_EQ(0, whole.Lost);
+    EXPECT_TRUE(whole.TipShown);
+    EXPECT_EQ(1u, whole.Keys);
     ASSERT_GT(whole.Script, 50u);
     const std::vector<uint64_t> functions = log.Functions();
     for (uint64_t cut = 1; cut <= whole.Script; ++cut)
