@@ -21,6 +21,7 @@ bool CX11Connection::Open(const char* name)
     if (!m_Display)
         return false;
     m_Lost = false;
+    m_Cut = false;
     m_Calls = 0;
     // Marks the loss from inside whichever Xlib call met it; Xlib's own exit handler would end
     // the process here.
@@ -84,11 +85,15 @@ bool CX11Connection::Enter(uintptr_t function)
         if (m_Calls + 1 < m_SharedWords)
             m_Shared[m_Calls + 1] = function;
         m_Shared[0] = m_Calls;
-        if (m_Shared[1] == m_Calls)
-            m_CutAt = m_Calls;
+        if (m_Shared[1] != 0)
+            m_CutAt = m_Shared[1];
     }
-    if (m_Calls == m_CutAt)
+    // A cut asked for a call already made (written while the calls went on) comes at the next.
+    if (m_CutAt != 0 && m_Calls >= m_CutAt && !m_Cut)
+    {
+        m_Cut = true;
         shutdown(ConnectionNumber(m_Display), SHUT_RDWR);
+    }
     return true;
 }
 

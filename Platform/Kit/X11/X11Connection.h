@@ -16,11 +16,12 @@
 //   connection's socket is shut down both ways, so that call and every later one meet a dead
 //   connection as they would if the server had gone away.
 // - ZEPHAL_X11_CALLS=path: a file of 64-bit words, mapped shared (at least two). Word 0 holds
-//   the number of calls admitted so far; word 1, when not 0, is read before each call: the
-//   call of that number is cut as above; word 2 + n - 1, where the file is that long, tells
-//   which Xlib function the nth call was (its address in this process; 1 for a call through
-//   With). A test learns how many calls a run made, at which count each of its steps began and
-//   which functions each step reached, and can cut a run at a call counted from a step.
+//   the number of calls admitted so far; word 1, when not 0, is read at each call: the call of
+//   that number is cut as above (the next one, when it was written after that call); word 2 + n -
+//   1, where the file is that long, tells which Xlib function the nth call was (its address in this
+//   process; 1 for a call through With). A test learns how many calls a run made, at which count
+//   each of its steps began and which functions each step reached, and can cut a run at a call
+//   counted from a step.
 //
 // Threads: the UI thread's.
 #include <X11/Xlib.h>
@@ -77,6 +78,13 @@ public:
         if (Enter(reinterpret_cast<uintptr_t>(f)))
             f(m_Display, std::forward<A>(arguments)...);
     }
+    // The events Xlib has read already (XEventsQueued with QueuedAlready: no request, no
+    // reading), 0 once lost. The run loop asks before every sleep, so this call is neither
+    // counted nor a point to cut at: it does nothing a cut connection could change.
+    int QueuedEvents() const
+    {
+        return m_Display && !m_Lost ? XEventsQueued(m_Display, QueuedAlready) : 0;
+    }
     // Frees a graphics context: through XFreeGC while the connection lives; on a lost one only
     // the context's memory on this side (the server that held the rest is gone).
     void FreeGC(GC gc);
@@ -99,6 +107,7 @@ private:
     bool m_Lost = false;
     uint64_t m_Calls = 0;
     uint64_t m_CutAt = 0;
+    bool m_Cut = false;
     // The shared words of ZEPHAL_X11_CALLS (null without it).
     volatile uint64_t* m_Shared = nullptr;
     uint64_t m_SharedWords = 0;

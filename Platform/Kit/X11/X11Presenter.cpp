@@ -1438,7 +1438,7 @@ bool CX11Presenter::HasQueuedEvents() const
 {
     // A lost connection is served at once: its descriptor may never be readable again.
     return m_Impl->X.IsOpen() && m_Impl->SourceId &&
-           (m_Impl->X.IsLost() || m_Impl->X.Call(XEventsQueued, QueuedAlready) > 0);
+           (m_Impl->X.IsLost() || m_Impl->X.QueuedEvents() > 0);
 }
 
 void CX11Presenter::ProcessEvents()
@@ -1457,7 +1457,7 @@ void CX11Presenter::ProcessEvents()
     {
         // Nothing more can be shown: the Kit goes on without the display, and the host hears
         // of it once no Kit hook reaches the presenter. The dead connection itself stays open
-        // until Stop, for callers further up this stack that still hold it (Xlib answers
+        // until Stop, for callers further up this stack that still hold it (its gate answers
         // them at once).
         Detach();
         if (m_LostHandler)
