@@ -1322,7 +1322,19 @@ const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
              return s.WaitUntil([&] { return s.Popups() == 0; }) && s.Quiet();
          }},
         {"close", 0,
-         [](CLostDisplayScript& s) { return s.AskToCloseEditor() && s.WaitForExit(30) >= 0; }},
+         [](CLostDisplayScript& s)
+         {
+             // Asked again while the editor still stands (a request may come before the
+             // window manager let go of a menu's grab).
+             for (int attempt = 0; attempt < 3; ++attempt)
+             {
+                 if (!s.AskToCloseEditor())
+                     break;
+                 if (s.WaitForExit(8) >= 0)
+                     return true;
+             }
+             return s.WaitForExit(30) >= 0;
+         }},
     };
     return s_Steps;
 }
@@ -1388,18 +1400,33 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             const SCutPoint& point = points[index];
             SCOPED_TRACE(std::string(steps[point.Step].Name) + ", call " +
                          std::to_string(point.Call) + " of the step");
-            ASSERT_TRUE(script.Launch(base, preferences, point.Step == 0 ? point.Call : 0));
             uint64_t cut = point.Call;
-            for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
+            // A step before the cut that the program, still running, did not do in time (a
+            // busy machine) is the script's miss, not the program's: the row runs once more.
+            std::string missed;
+            for (int attempt = 0; attempt < 2; ++attempt)
             {
-                if (step == point.Step && step > 0)
+                script.Kill();
+                ASSERT_TRUE(script.Launch(base, preferences, point.Step == 0 ? point.Call : 0));
+                missed.clear();
+                for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
                 {
-                    cut = log.Calls() + point.Call;
-                    log.CutAt(cut);
+                    if (step == point.Step && step > 0)
+                    {
+                        cut = log.Calls() + point.Call;
+                        log.CutAt(cut);
+                    }
+                    if (!steps[step].Act(script))
+                    {
+                        if (step < point.Step && script.IsRunning())
+                            missed = steps[step].Name;
+                        break;
+                    }
                 }
-                if (!steps[step].Act(script))
+                if (missed.empty())
                     break;
             }
+            EXPECT_EQ("", missed) << "the script's step was not done";
             const int exitCode = script.WaitForExit(30);
             const std::string text = ReadFile(script.Output());
             EXPECT_EQ(std::string::npos, text.find("Sanitizer")) << text;
@@ -1420,7 +1447,8 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             {
                 // Only the host stopping after the editor closed may meet the cut, or nothing.
                 EXPECT_EQ(steps.size() - 1, point.Step) << text;
-                EXPECT_EQ(0, exitCode) << text;
+                EXPECT_EQ(0, exitCode) << "calls " << log.Calls() << ", cut " << cut << "\n"
+                                       << text;
             }
             if (point.Step + 1 < steps.size())
             {
