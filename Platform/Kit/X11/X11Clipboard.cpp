@@ -1,4 +1,5 @@
 #include "Platform/Kit/X11/X11Clipboard.h"
+#include "Platform/Kit/X11/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -83,54 +84,55 @@ struct CX11Clipboard::SAtoms
     Atom Properties[kRequestProperties] = {};
 };
 
-CX11Clipboard::CX11Clipboard(void* display)
-    : m_Display(display), m_Window(0), m_Atoms(new SAtoms), m_Owner(false),
+CX11Clipboard::CX11Clipboard(CX11Connection* connection)
+    : m_Connection(connection), m_Window(0), m_Atoms(new SAtoms), m_Owner(false),
       m_EventTime(CurrentTime), m_Requests(0), m_Pending(None)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     XSetWindowAttributes attributes = {};
     attributes.override_redirect = True;
     attributes.event_mask = PropertyChangeMask;
-    m_Window = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                             CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-    m_Atoms->Clipboard = XInternAtom(x, "CLIPBOARD", False);
-    m_Atoms->Targets = XInternAtom(x, "TARGETS", False);
-    m_Atoms->UTF8String = XInternAtom(x, "UTF8_STRING", False);
-    m_Atoms->Text = XInternAtom(x, "TEXT", False);
-    m_Atoms->Incr = XInternAtom(x, "INCR", False);
+    m_Window = x.Call(XCreateWindow, DefaultRootWindow(x.Get()), -10, -10, 1, 1, 0, CopyFromParent,
+                      InputOnly, static_cast<Visual*>(CopyFromParent),
+                      CWOverrideRedirect | CWEventMask, &attributes);
+    m_Atoms->Clipboard = x.Call(XInternAtom, "CLIPBOARD", False);
+    m_Atoms->Targets = x.Call(XInternAtom, "TARGETS", False);
+    m_Atoms->UTF8String = x.Call(XInternAtom, "UTF8_STRING", False);
+    m_Atoms->Text = x.Call(XInternAtom, "TEXT", False);
+    m_Atoms->Incr = x.Call(XInternAtom, "INCR", False);
     for (unsigned i = 0; i < kRequestProperties; ++i)
         m_Atoms->Properties[i] =
-            XInternAtom(x, ("KIT_CLIPBOARD_" + std::to_string(i)).c_str(), False);
+            x.Call(XInternAtom, ("KIT_CLIPBOARD_" + std::to_string(i)).c_str(), False);
 }
 
 CX11Clipboard::~CX11Clipboard()
 {
-    Display* x = static_cast<Display*>(m_Display);
-    if (m_Owner && XGetSelectionOwner(x, m_Atoms->Clipboard) == m_Window)
-        XSetSelectionOwner(x, m_Atoms->Clipboard, None, CurrentTime);
-    XDestroyWindow(x, m_Window);
-    XFlush(x);
+    CX11Connection& x = *m_Connection;
+    if (m_Owner && x.Call(XGetSelectionOwner, m_Atoms->Clipboard) == m_Window)
+        x.Call(XSetSelectionOwner, m_Atoms->Clipboard, None, CurrentTime);
+    x.Call(XDestroyWindow, m_Window);
+    x.Call(XFlush);
     delete m_Atoms;
 }
 
 void CX11Clipboard::WriteText(const std::string& text)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     m_Text = text;
-    XSetSelectionOwner(x, m_Atoms->Clipboard, m_Window, m_EventTime);
-    m_Owner = XGetSelectionOwner(x, m_Atoms->Clipboard) == m_Window;
+    x.Call(XSetSelectionOwner, m_Atoms->Clipboard, m_Window, m_EventTime);
+    m_Owner = x.Call(XGetSelectionOwner, m_Atoms->Clipboard) == m_Window;
     if (!m_Owner && m_EventTime != CurrentTime)
     {
         // The server knows no such time (a synthesized event's): the copy still happens.
-        XSetSelectionOwner(x, m_Atoms->Clipboard, m_Window, CurrentTime);
-        m_Owner = XGetSelectionOwner(x, m_Atoms->Clipboard) == m_Window;
+        x.Call(XSetSelectionOwner, m_Atoms->Clipboard, m_Window, CurrentTime);
+        m_Owner = x.Call(XGetSelectionOwner, m_Atoms->Clipboard) == m_Window;
     }
 }
 
 bool CX11Clipboard::ReadText(std::string* text)
 {
-    Display* x = static_cast<Display*>(m_Display);
-    const Window owner = XGetSelectionOwner(x, m_Atoms->Clipboard);
+    CX11Connection& x = *m_Connection;
+    const Window owner = x.Call(XGetSelectionOwner, m_Atoms->Clipboard);
     if (owner == None)
         return false;
     if (owner == m_Window)
@@ -150,27 +152,27 @@ bool CX11Clipboard::ReadText(std::string* text)
 bool CX11Clipboard::Convert(unsigned long target, double deadline, std::string* text,
                             bool* answered)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     if (Now() >= deadline)
         return false;
     const Atom property = m_Atoms->Properties[m_Requests++ % kRequestProperties];
-    XDeleteProperty(x, m_Window, property);
-    XConvertSelection(x, m_Atoms->Clipboard, target, property, m_Window, m_EventTime);
-    XFlush(x);
+    x.Call(XDeleteProperty, m_Window, property);
+    x.Call(XConvertSelection, m_Atoms->Clipboard, target, property, m_Window, m_EventTime);
+    x.Call(XFlush);
     m_Pending = property;
     const bool received = Receive(target, property, m_EventTime, deadline, text, answered);
     m_Pending = None;
     // What an owner left there (a transfer given up): its next parts are thrown away as they
     // come.
-    XDeleteProperty(x, m_Window, property);
-    XFlush(x);
+    x.Call(XDeleteProperty, m_Window, property);
+    x.Call(XFlush);
     return received;
 }
 
 bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsigned long time,
                             double deadline, std::string* text, bool* answered)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     const Atom clipboard = m_Atoms->Clipboard;
     XEvent event;
     const auto isAnswer = [&](const void* xevent)
@@ -207,16 +209,17 @@ bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsign
         unsigned char* data = nullptr;
         // The size first, so that an answer (whole or a part) that would take the text past the
         // bound is refused before it is carried over.
-        if (XGetWindowProperty(x, m_Window, property, 0, 0, False, AnyPropertyType, &type, &format,
-                               &count, &after, &data) != Success)
+        if (x.CallOr(BadImplementation, XGetWindowProperty, m_Window, property, 0, 0, False,
+                     AnyPropertyType, &type, &format, &count, &after, &data) != Success)
             return false;
         if (data)
             XFree(data);
         data = nullptr;
         if (after > kMaxReadBytes - bytes.size())
             return false;
-        if (XGetWindowProperty(x, m_Window, property, 0, static_cast<long>((after + 3) / 4), True,
-                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+        if (x.CallOr(BadImplementation, XGetWindowProperty, m_Window, property, 0,
+                     static_cast<long>((after + 3) / 4), True, AnyPropertyType, &type, &format,
+                     &count, &after, &data) != Success)
             return false;
         const std::string part = data && format == 8 && after == 0
                                      ? std::string(reinterpret_cast<const char*>(data), count)
@@ -230,7 +233,7 @@ bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsign
             // The owner sends the text in parts: each one is put on the property after the
             // last was deleted, and an empty part ends it.
             incremental = true;
-            XFlush(x);
+            x.Call(XFlush);
         }
         else if (format != 8 || type == None)
             return false; // not text, or a transfer broken off
@@ -263,21 +266,22 @@ bool CX11Clipboard::Receive(unsigned long target, unsigned long property, unsign
 bool CX11Clipboard::WaitFor(const std::function<bool(const void*)>& accept, double deadline,
                             void* xevent)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     XEvent& event = *static_cast<XEvent*>(xevent);
     SMatch match = {m_Window};
     for (;;)
     {
-        while (XCheckIfEvent(x, &event, &IsClipboardEvent, reinterpret_cast<XPointer>(&match)))
+        while (x.Call(XCheckIfEvent, &event, &IsClipboardEvent, reinterpret_cast<XPointer>(&match)))
         {
             if (accept(&event))
                 return true;
             HandleEvent(&event);
         }
         const double left = deadline - Now();
-        if (left <= 0)
+        // A lost connection answers nothing more (and its socket would wake the wait at once).
+        if (left <= 0 || x.IsLost())
             return false;
-        pollfd fd = {ConnectionNumber(x), POLLIN, 0};
+        pollfd fd = {ConnectionNumber(x.Get()), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(std::ceil(left * 1000)));
     }
 }
@@ -292,7 +296,7 @@ bool CX11Clipboard::IsOwnProperty(unsigned long property) const
 bool CX11Clipboard::HandleEvent(void* xevent)
 {
     XEvent& event = *static_cast<XEvent*>(xevent);
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     switch (event.type)
     {
     case KeyPress:
@@ -307,7 +311,7 @@ bool CX11Clipboard::HandleEvent(void* xevent)
         break;
     }
     SMatch match = {m_Window};
-    if (!IsClipboardEvent(x, &event, reinterpret_cast<XPointer>(&match)))
+    if (!IsClipboardEvent(x.Get(), &event, reinterpret_cast<XPointer>(&match)))
         return false;
     if (event.type == SelectionRequest)
         Serve(&event.xselectionrequest);
@@ -317,26 +321,26 @@ bool CX11Clipboard::HandleEvent(void* xevent)
              event.xselection.property != m_Pending)
     {
         // A late answer: nothing waits for it any more.
-        XDeleteProperty(x, m_Window, event.xselection.property);
-        XFlush(x);
+        x.Call(XDeleteProperty, m_Window, event.xselection.property);
+        x.Call(XFlush);
     }
     else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue &&
              IsOwnProperty(event.xproperty.atom) && event.xproperty.atom != m_Pending)
     {
         // A part of a transfer given up or late: taken away, so its owner finishes.
-        XDeleteProperty(x, m_Window, event.xproperty.atom);
-        XFlush(x);
+        x.Call(XDeleteProperty, m_Window, event.xproperty.atom);
+        x.Call(XFlush);
     }
     return true;
 }
 
 void CX11Clipboard::Serve(const void* xrequest)
 {
-    Display* x = static_cast<Display*>(m_Display);
+    CX11Connection& x = *m_Connection;
     const XSelectionRequestEvent& request = *static_cast<const XSelectionRequestEvent*>(xrequest);
     XEvent reply = {};
     reply.xselection.type = SelectionNotify;
-    reply.xselection.display = x;
+    reply.xselection.display = x.Get();
     reply.xselection.requestor = request.requestor;
     reply.xselection.selection = request.selection;
     reply.xselection.target = request.target;
@@ -344,15 +348,15 @@ void CX11Clipboard::Serve(const void* xrequest)
     reply.xselection.property = None;
     // An old client names no property: the target's name stands for it.
     const Atom property = request.property != None ? request.property : request.target;
-    const size_t largest = static_cast<size_t>(XMaxRequestSize(x)) * 4 - 64;
+    const size_t largest = static_cast<size_t>(x.CallOr(65535L, XMaxRequestSize)) * 4 - 64;
     if (m_Owner && request.selection == m_Atoms->Clipboard)
     {
         if (request.target == m_Atoms->Targets)
         {
             const Atom targets[] = {m_Atoms->Targets, m_Atoms->UTF8String, XA_STRING,
                                     m_Atoms->Text};
-            XChangeProperty(x, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(targets), 4);
+            x.Call(XChangeProperty, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(targets), 4);
             reply.xselection.property = property;
         }
         else if (request.target == m_Atoms->UTF8String || request.target == m_Atoms->Text ||
@@ -362,16 +366,16 @@ void CX11Clipboard::Serve(const void* xrequest)
             const std::string data = latin1 ? ToLatin1(m_Text) : m_Text;
             if (data.size() <= largest)
             {
-                XChangeProperty(x, request.requestor, property,
-                                latin1 ? XA_STRING : m_Atoms->UTF8String, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(data.data()),
-                                static_cast<int>(data.size()));
+                x.Call(XChangeProperty, request.requestor, property,
+                       latin1 ? XA_STRING : m_Atoms->UTF8String, 8, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(data.data()),
+                       static_cast<int>(data.size()));
                 reply.xselection.property = property;
             }
         }
     }
-    XSendEvent(x, request.requestor, False, NoEventMask, &reply);
-    XFlush(x);
+    x.Call(XSendEvent, request.requestor, False, NoEventMask, &reply);
+    x.Call(XFlush);
 }
 
 } // namespace Kit

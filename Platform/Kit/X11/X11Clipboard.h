@@ -49,14 +49,17 @@ namespace Platform
 namespace Kit
 {
 
+class CX11Connection;
+
 class CX11Clipboard : public IPasteboardBackend
 {
 public:
     static constexpr double kReadWaitSeconds = 2.0;
     static constexpr size_t kMaxReadBytes = 16 * 1024 * 1024;
 
-    // display: the presenter's open X connection (a Display*), which outlives the clipboard.
-    explicit CX11Clipboard(void* display);
+    // connection: the presenter's open X connection (X11Connection.h), which outlives the
+    // clipboard; every call on it goes through its gate.
+    explicit CX11Clipboard(CX11Connection* connection);
     ~CX11Clipboard() override;
     CX11Clipboard(const CX11Clipboard&) = delete;
     CX11Clipboard& operator=(const CX11Clipboard&) = delete;
@@ -81,7 +84,7 @@ private:
     bool IsOwnProperty(unsigned long property) const;
     void Serve(const void* request);
 
-    void* m_Display;
+    CX11Connection* m_Connection;
     unsigned long m_Window;
     SAtoms* m_Atoms;
     std::string m_Text;

@@ -3,6 +3,7 @@
 #include "Platform/Kit/KitFilePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/X11/X11Clipboard.h"
+#include "Platform/Kit/X11/X11Connection.h"
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSCursor.h"
@@ -298,7 +299,8 @@ CX11Presenter::SRootRect CX11Presenter::RootRectOfWindow(const SWindow& window)
 
 struct CX11Presenter::SImpl
 {
-    Display* X = nullptr;
+    // Every Xlib call goes through it: none reaches a lost connection.
+    CX11Connection X;
     int XScreen = 0;
     Visual* XVisual = nullptr;
     Colormap XColormap = 0;
@@ -360,9 +362,6 @@ struct CX11Presenter::SImpl
     // Set while the presenter orders its own tooltip window in.
     bool ShowingToolTip = false;
     bool InHook = false;
-    // The connection was lost (the server ended, the client was killed): Xlib answers nothing
-    // more on it, and the presenter stops at the next turn of the run loop.
-    bool Lost = false;
 };
 
 CX11Presenter::CX11Presenter() : m_Display(nullptr), m_Impl(new SImpl) {}
@@ -388,48 +387,44 @@ bool CX11Presenter::Start(const char* display)
             return false;
         }
     }
-    Display* x = XOpenDisplay(name.c_str());
-    if (!x)
+    CX11Connection& x = m_Impl->X;
+    if (!x.Open(name.c_str()))
     {
         m_Error = "cannot open X display '" + name + "'";
         return false;
     }
     XVisualInfo info;
-    const int screen = DefaultScreen(x);
-    if (!XMatchVisualInfo(x, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
+    const int screen = DefaultScreen(x.Get());
+    if (!x.Call(XMatchVisualInfo, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
         info.green_mask != 0xFF00 || info.blue_mask != 0xFF)
     {
         m_Error = "X display '" + name + "' has no 24-bit TrueColor visual";
-        XCloseDisplay(x);
+        x.Close();
         return false;
     }
     XSetErrorHandler(&IgnoreXErrors);
     // A lost connection must not end the process, as Xlib does once its error handler
-    // returns: the loss is noted here, inside whichever Xlib call met it (every later call on
-    // the connection returns at once), and served from the run loop, outside Xlib.
-    m_Impl->Lost = false;
+    // returns: the connection notes the loss inside whichever Xlib call met it (no later call
+    // reaches Xlib), and the presenter serves it from the run loop, outside Xlib.
     XSetIOErrorHandler(&ReportLostConnection);
-    XSetIOErrorExitHandler(
-        x, [](Display*, void* info) { static_cast<SImpl*>(info)->Lost = true; }, m_Impl);
-    m_Display = x;
-    m_Impl->X = x;
+    m_Display = x.Get();
     m_Impl->XScreen = screen;
     m_Impl->XVisual = info.visual;
-    const Window root = RootWindow(x, screen);
-    m_Impl->XColormap = XCreateColormap(x, root, info.visual, AllocNone);
-    m_Impl->WMDelete = XInternAtom(x, "WM_DELETE_WINDOW", False);
-    m_Impl->WMProtocols = XInternAtom(x, "WM_PROTOCOLS", False);
-    m_Impl->NetWMName = XInternAtom(x, "_NET_WM_NAME", False);
-    m_Impl->UTF8String = XInternAtom(x, "UTF8_STRING", False);
-    m_Impl->NetWMWindowType = XInternAtom(x, "_NET_WM_WINDOW_TYPE", False);
-    m_Impl->NetWMWindowTypeDialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    m_Impl->NetClientList = XInternAtom(x, "_NET_CLIENT_LIST", False);
-    m_Impl->NetWorkArea = XInternAtom(x, "_NET_WORKAREA", False);
-    m_Impl->NetCurrentDesktop = XInternAtom(x, "_NET_CURRENT_DESKTOP", False);
-    m_Impl->NetWMPid = XInternAtom(x, "_NET_WM_PID", False);
-    m_Impl->NetFrameExtents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
-    m_Impl->NetWMStrut = XInternAtom(x, "_NET_WM_STRUT", False);
-    m_Impl->NetWMStrutPartial = XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False);
+    const Window root = RootWindow(x.Get(), screen);
+    m_Impl->XColormap = x.Call(XCreateColormap, root, info.visual, AllocNone);
+    m_Impl->WMDelete = x.Call(XInternAtom, "WM_DELETE_WINDOW", False);
+    m_Impl->WMProtocols = x.Call(XInternAtom, "WM_PROTOCOLS", False);
+    m_Impl->NetWMName = x.Call(XInternAtom, "_NET_WM_NAME", False);
+    m_Impl->UTF8String = x.Call(XInternAtom, "UTF8_STRING", False);
+    m_Impl->NetWMWindowType = x.Call(XInternAtom, "_NET_WM_WINDOW_TYPE", False);
+    m_Impl->NetWMWindowTypeDialog = x.Call(XInternAtom, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    m_Impl->NetClientList = x.Call(XInternAtom, "_NET_CLIENT_LIST", False);
+    m_Impl->NetWorkArea = x.Call(XInternAtom, "_NET_WORKAREA", False);
+    m_Impl->NetCurrentDesktop = x.Call(XInternAtom, "_NET_CURRENT_DESKTOP", False);
+    m_Impl->NetWMPid = x.Call(XInternAtom, "_NET_WM_PID", False);
+    m_Impl->NetFrameExtents = x.Call(XInternAtom, "_NET_FRAME_EXTENTS", False);
+    m_Impl->NetWMStrut = x.Call(XInternAtom, "_NET_WM_STRUT", False);
+    m_Impl->NetWMStrutPartial = x.Call(XInternAtom, "_NET_WM_STRUT_PARTIAL", False);
     m_Impl->ScreensRead = false;
     m_Impl->Monitors.clear();
     m_Impl->StrutWindows.clear();
@@ -438,8 +433,8 @@ bool CX11Presenter::Start(const char* display)
     int rrErrorBase = 0, rrMajor = 0, rrMinor = 0;
     m_Impl->RREventBase = -1;
     m_Impl->RRMonitors = false;
-    if (XRRQueryExtension(x, &m_Impl->RREventBase, &rrErrorBase) &&
-        XRRQueryVersion(x, &rrMajor, &rrMinor))
+    if (x.Call(XRRQueryExtension, &m_Impl->RREventBase, &rrErrorBase) &&
+        x.Call(XRRQueryVersion, &rrMajor, &rrMinor))
         m_Impl->RRMonitors = rrMajor > 1 || (rrMajor == 1 && rrMinor >= 5);
     else
         m_Impl->RREventBase = -1;
@@ -447,15 +442,15 @@ bool CX11Presenter::Start(const char* display)
     // The root's properties tell the desktop's work area and the window manager's clients;
     // its size and its monitors change with a ConfigureNotify (monitors set anew included) and
     // RandR's screen change.
-    XSelectInput(x, root, PropertyChangeMask | StructureNotifyMask);
+    x.Call(XSelectInput, root, PropertyChangeMask | StructureNotifyMask);
     if (m_Impl->RREventBase >= 0)
-        XRRSelectInput(x, root, RRScreenChangeNotifyMask);
+        x.Call(XRRSelectInput, root, RRScreenChangeNotifyMask);
     ReadScreen();
     ReadWindowDecoration();
     m_Impl->SavedWatchdog = NSApp()->GetModalWatchdogSeconds();
     NSApp()->SetModalWatchdogSeconds(0);
     m_Impl->SourceId = CNSRunLoop::GetCurrent()->AddFdSource(
-        ConnectionNumber(x), POLLIN,
+        ConnectionNumber(x.Get()), POLLIN,
         [](int, short, void* info) { static_cast<CX11Presenter*>(info)->ProcessEvents(); }, this,
         kCFRunLoopCommonModes,
         // Xlib reads events into its own queue whenever it talks to the server (a flush, a
@@ -463,7 +458,7 @@ bool CX11Presenter::Start(const char* display)
         // run loop asks before it sleeps and serves them at once.
         [](void* info) { return static_cast<CX11Presenter*>(info)->HasQueuedEvents(); });
     SetPresenter(this);
-    m_Impl->Clipboard = new CX11Clipboard(x);
+    m_Impl->Clipboard = new CX11Clipboard(&x);
     Scripts::SetPasteboardBackend(m_Impl->Clipboard);
     for (CNSWindow* window : CNSWindow::GetAllWindows())
         OnWindowChanged(window);
@@ -475,7 +470,7 @@ bool CX11Presenter::Start(const char* display)
             CopyToX(window, 0, 0, static_cast<int>(size.width), static_cast<int>(size.height));
         }
     }
-    XFlush(x);
+    x.Call(XFlush);
     return true;
 }
 
@@ -507,14 +502,14 @@ void CX11Presenter::SetUseDesktopChooser(bool use)
 
 void CX11Presenter::WatchChooser(int pid, unsigned long owner)
 {
-    if (!m_Impl->X)
+    if (!m_Impl->X.IsOpen())
         return;
     m_Impl->ChooserPid = owner ? pid : 0;
     m_Impl->ChooserOwner = owner;
     // The window manager's list of its clients changes on the root window (whose properties
     // the presenter follows from the start).
     AttachChooser();
-    XFlush(m_Impl->X);
+    m_Impl->X.Call(XFlush);
 }
 
 namespace
@@ -522,7 +517,7 @@ namespace
 
 // The 32-bit items of a window's property of a type, as Xlib hands them (longs); false, and
 // nothing, when the window has none of that form.
-bool ReadLongs(Display* x, Window window, Atom property, Atom type, long length,
+bool ReadLongs(CX11Connection& x, Window window, Atom property, Atom type, long length,
                std::vector<long>* values)
 {
     Atom actual = 0;
@@ -530,8 +525,8 @@ bool ReadLongs(Display* x, Window window, Atom property, Atom type, long length,
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     values->clear();
-    const bool read = XGetWindowProperty(x, window, property, 0, length, False, type, &actual,
-                                         &format, &count, &after, &data) == Success &&
+    const bool read = x.CallOr(BadImplementation, XGetWindowProperty, window, property, 0, length,
+                               False, type, &actual, &format, &count, &after, &data) == Success &&
                       data && format == 32 && actual == type;
     if (read)
         values->assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
@@ -549,10 +544,10 @@ bool CX11Presenter::ReadStruts(std::vector<SStrut>* struts)
     // plain one (from before they existed) stands for the whole edge, taken here as far as its
     // dock window reaches along it, so that a panel on one monitor does not cut the monitors
     // beside it.
-    Display* x = m_Impl->X;
-    const Window root = RootWindow(x, m_Impl->XScreen);
-    const long width = DisplayWidth(x, m_Impl->XScreen);
-    const long height = DisplayHeight(x, m_Impl->XScreen);
+    CX11Connection& x = m_Impl->X;
+    const Window root = RootWindow(x.Get(), m_Impl->XScreen);
+    const long width = DisplayWidth(x.Get(), m_Impl->XScreen);
+    const long height = DisplayHeight(x.Get(), m_Impl->XScreen);
     struts->clear();
     m_Impl->StrutWindows.clear();
     std::vector<long> clients;
@@ -566,7 +561,7 @@ bool CX11Presenter::ReadStruts(std::vector<SStrut>* struts)
         if (FindKitWindow(client))
             continue;
         // A strut set, changed or taken away later, and a panel that moves, are heard of.
-        XSelectInput(x, client, PropertyChangeMask | StructureNotifyMask);
+        x.Call(XSelectInput, client, PropertyChangeMask | StructureNotifyMask);
         std::vector<long> v;
         const bool partial =
             ReadLongs(x, client, m_Impl->NetWMStrutPartial, XA_CARDINAL, 12, &v) && v.size() == 12;
@@ -582,8 +577,8 @@ bool CX11Presenter::ReadStruts(std::vector<SStrut>* struts)
             XWindowAttributes attributes;
             Window child = 0;
             int left = 0, top = 0;
-            if (XGetWindowAttributes(x, client, &attributes) &&
-                XTranslateCoordinates(x, client, root, 0, 0, &left, &top, &child))
+            if (x.Call(XGetWindowAttributes, client, &attributes) &&
+                x.Call(XTranslateCoordinates, client, root, 0, 0, &left, &top, &child))
             {
                 windowLeft = left;
                 windowTop = top;
@@ -645,10 +640,10 @@ bool CX11Presenter::ReadStruts(std::vector<SStrut>* struts)
 
 void CX11Presenter::ReadScreen()
 {
-    Display* x = m_Impl->X;
-    const Window root = RootWindow(x, m_Impl->XScreen);
-    const int width = DisplayWidth(x, m_Impl->XScreen);
-    const int height = DisplayHeight(x, m_Impl->XScreen);
+    CX11Connection& x = m_Impl->X;
+    const Window root = RootWindow(x.Get(), m_Impl->XScreen);
+    const int width = DisplayWidth(x.Get(), m_Impl->XScreen);
+    const int height = DisplayHeight(x.Get(), m_Impl->XScreen);
     // The monitors (x, y, width, height on the root, y downwards), the primary one first: it
     // is the Kit's main screen. Those that show nothing of the root are left out; without RandR
     // monitors, or none left, the root is one screen.
@@ -656,7 +651,7 @@ void CX11Presenter::ReadScreen()
     if (m_Impl->RRMonitors)
     {
         int count = 0;
-        XRRMonitorInfo* list = XRRGetMonitors(x, root, True, &count);
+        XRRMonitorInfo* list = x.Call(XRRGetMonitors, root, True, &count);
         for (int i = 0; list && i < count; ++i)
         {
             const XRRMonitorInfo& m = list[i];
@@ -894,18 +889,18 @@ void CX11Presenter::ReadWindowDecoration()
     // A window manager that says what frame it will put around a window (the extended
     // window-manager hints' request) answers on a window that is not shown yet; the answer
     // holds for the windows it frames. Without one (a bare server) windows have no frame.
-    Display* x = m_Impl->X;
-    const Window root = RootWindow(x, m_Impl->XScreen);
+    CX11Connection& x = m_Impl->X;
+    const Window root = RootWindow(x.Get(), m_Impl->XScreen);
     CNSScreen::SetWindowDecoration(CNSScreen::SDecoration());
-    const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
-    const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom supported = x.Call(XInternAtom, "_NET_SUPPORTED", False);
+    const Atom request = x.Call(XInternAtom, "_NET_REQUEST_FRAME_EXTENTS", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool offered = false;
-    if (XGetWindowProperty(x, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (x.CallOr(BadImplementation, XGetWindowProperty, root, supported, 0, 4096, False, XA_ATOM,
+                 &type, &format, &count, &after, &data) == Success &&
         data && format == 32)
     {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
@@ -919,15 +914,16 @@ void CX11Presenter::ReadWindowDecoration()
     attributes.colormap = m_Impl->XColormap;
     attributes.border_pixel = 0;
     attributes.event_mask = PropertyChangeMask;
-    const Window probe = XCreateWindow(x, root, 0, 0, 100, 100, 0, 24, InputOutput, m_Impl->XVisual,
-                                       CWColormap | CWBorderPixel | CWEventMask, &attributes);
+    const Window probe =
+        x.Call(XCreateWindow, root, 0, 0, 100, 100, 0, 24, InputOutput, m_Impl->XVisual,
+               CWColormap | CWBorderPixel | CWEventMask, &attributes);
     XEvent ask = {};
     ask.xclient.type = ClientMessage;
     ask.xclient.window = probe;
     ask.xclient.message_type = request;
     ask.xclient.format = 32;
-    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
-    XFlush(x);
+    x.Call(XSendEvent, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    x.Call(XFlush);
     // The answer comes at once from a working window manager; one that hangs is not waited
     // for longer than a moment. Other events stay queued for the run loop.
     const long deadline = 2000;
@@ -936,17 +932,18 @@ void CX11Presenter::ReadWindowDecoration()
     while (!answered && waited < deadline)
     {
         XEvent event;
-        while (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event))
+        while (x.Call(XCheckTypedWindowEvent, probe, PropertyNotify, &event))
             answered = answered || event.xproperty.atom == m_Impl->NetFrameExtents;
         if (answered)
             break;
-        pollfd fd = {ConnectionNumber(x), POLLIN, 0};
+        pollfd fd = {ConnectionNumber(x.Get()), POLLIN, 0};
         poll(&fd, 1, 50);
         waited += 50;
-        XEventsQueued(x, QueuedAfterReading);
+        x.Call(XEventsQueued, QueuedAfterReading);
     }
-    if (answered && XGetWindowProperty(x, probe, m_Impl->NetFrameExtents, 0, 4, False, XA_CARDINAL,
-                                       &type, &format, &count, &after, &data) == Success)
+    if (answered &&
+        x.CallOr(BadImplementation, XGetWindowProperty, probe, m_Impl->NetFrameExtents, 0, 4, False,
+                 XA_CARDINAL, &type, &format, &count, &after, &data) == Success)
     {
         if (data && format == 32 && count == 4)
         {
@@ -961,21 +958,22 @@ void CX11Presenter::ReadWindowDecoration()
         if (data)
             XFree(data);
     }
-    XDestroyWindow(x, probe);
-    XFlush(x);
+    x.Call(XDestroyWindow, probe);
+    x.Call(XFlush);
 }
 
 void CX11Presenter::AttachChooser()
 {
-    Display* x = m_Impl->X;
-    if (!x || !m_Impl->ChooserPid)
+    CX11Connection& x = m_Impl->X;
+    if (!x.IsOpen() || !m_Impl->ChooserPid)
         return;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, RootWindow(x, m_Impl->XScreen), m_Impl->NetClientList, 0, 4096, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+    if (x.CallOr(BadImplementation, XGetWindowProperty, RootWindow(x.Get(), m_Impl->XScreen),
+                 m_Impl->NetClientList, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                 &data) != Success ||
         !data)
         return;
     // Xlib hands 32-bit items as longs.
@@ -986,21 +984,22 @@ void CX11Presenter::AttachChooser()
         int pidFormat = 0;
         unsigned long pidCount = 0, pidAfter = 0;
         unsigned char* pid = nullptr;
-        if (XGetWindowProperty(x, clients[i], m_Impl->NetWMPid, 0, 1, False, XA_CARDINAL, &pidType,
-                               &pidFormat, &pidCount, &pidAfter, &pid) == Success &&
+        if (x.CallOr(BadImplementation, XGetWindowProperty, clients[i], m_Impl->NetWMPid, 0, 1,
+                     False, XA_CARDINAL, &pidType, &pidFormat, &pidCount, &pidAfter,
+                     &pid) == Success &&
             pid && pidFormat == 32 && pidCount == 1 &&
             *reinterpret_cast<const unsigned long*>(pid) ==
                 static_cast<unsigned long>(m_Impl->ChooserPid))
         {
             Window existing = 0;
-            if (!XGetTransientForHint(x, clients[i], &existing) || existing == 0)
-                XSetTransientForHint(x, clients[i], m_Impl->ChooserOwner);
+            if (!x.Call(XGetTransientForHint, clients[i], &existing) || existing == 0)
+                x.Call(XSetTransientForHint, clients[i], m_Impl->ChooserOwner);
         }
         if (pid)
             XFree(pid);
     }
     XFree(data);
-    XFlush(x);
+    x.Call(XFlush);
 }
 
 unsigned long CX11Presenter::FrontManagedXWindow(CNSWindow* except) const
@@ -1038,20 +1037,18 @@ void CX11Presenter::Stop()
     Detach();
     delete m_Impl->Clipboard;
     m_Impl->Clipboard = nullptr;
-    Display* x = m_Impl->X;
+    CX11Connection& x = m_Impl->X;
     for (auto& entry : m_Impl->Windows)
-        XDestroyWindow(x, entry.second.XWindow);
+        x.Call(XDestroyWindow, entry.second.XWindow);
     m_Impl->Windows.clear();
     for (auto& entry : m_Impl->Cursors)
-        XFreeCursor(x, entry.second);
+        x.Call(XFreeCursor, entry.second);
     m_Impl->Cursors.clear();
     m_Impl->Current = 0;
-    if (m_Impl->Gc)
-        XFreeGC(x, m_Impl->Gc);
+    x.FreeGC(m_Impl->Gc);
     m_Impl->Gc = nullptr;
-    XFreeColormap(x, m_Impl->XColormap);
-    XCloseDisplay(x);
-    m_Impl->X = nullptr;
+    x.Call(XFreeColormap, m_Impl->XColormap);
+    x.Close();
     m_Display = nullptr;
     CNSScreen::ResetScreens();
 }
@@ -1074,8 +1071,7 @@ CNSWindow* CX11Presenter::FindKitWindow(unsigned long xwindow) const
 
 void CX11Presenter::Sync()
 {
-    if (m_Impl->X)
-        XSync(m_Impl->X, False);
+    m_Impl->X.Call(XSync, False);
 }
 
 void CX11Presenter::Forget(CNSWindow* window)
@@ -1084,7 +1080,7 @@ void CX11Presenter::Forget(CNSWindow* window)
     if (it == m_Impl->Windows.end())
         return;
     const SWindow gone = it->second;
-    XDestroyWindow(m_Impl->X, gone.XWindow);
+    m_Impl->X.Call(XDestroyWindow, gone.XWindow);
     m_Impl->Windows.erase(it);
     std::vector<CNSWindow*>& kept = m_Impl->KeptOnMonitors;
     kept.erase(std::remove(kept.begin(), kept.end(), window), kept.end());
@@ -1113,8 +1109,8 @@ void CX11Presenter::RepaintUncovered(int left, int top, int width, int height)
 
 void CX11Presenter::OnWindowChanged(CNSWindow* window)
 {
-    Display* x = m_Impl->X;
-    if (!x || !window || window->IsForeign())
+    CX11Connection& x = m_Impl->X;
+    if (!x.IsOpen() || !window || window->IsForeign())
         return;
     const bool shown = window->IsVisible() && window->GetBackingContext();
     if (shown && window != m_Impl->ToolTipWindow && !m_Impl->ShowingToolTip)
@@ -1135,11 +1131,11 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     {
         if (it != m_Impl->Windows.end() && it->second.Mapped)
         {
-            XUnmapWindow(x, it->second.XWindow);
+            x.Call(XUnmapWindow, it->second.XWindow);
             it->second.Mapped = false;
             const SWindow& gone = it->second;
             RepaintUncovered(gone.Left, gone.Top, gone.Width, gone.Height);
-            XFlush(x);
+            x.Call(XFlush);
         }
         return;
     }
@@ -1169,18 +1165,19 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                                 ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                                 KeyReleaseMask | LeaveWindowMask;
-        const Window xw = XCreateWindow(
-            x, RootWindow(x, m_Impl->XScreen), left, top, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), 0, 24, InputOutput, m_Impl->XVisual,
-            CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
-            &attributes);
-        XSetWMProtocols(x, xw, &m_Impl->WMDelete, 1);
+        const Window xw =
+            x.Call(XCreateWindow, RootWindow(x.Get(), m_Impl->XScreen), left, top,
+                   static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 24, InputOutput,
+                   m_Impl->XVisual,
+                   CWColormap | CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
+                   &attributes);
+        x.Call(XSetWMProtocols, xw, &m_Impl->WMDelete, 1);
         XClassHint hint;
         char resName[] = "plughost";
         char resClass[] = "Plughost";
         hint.res_name = resName;
         hint.res_class = resClass;
-        XSetClassHint(x, xw, &hint);
+        x.Call(XSetClassHint, xw, &hint);
         if (!overrideRedirect)
         {
             // A dialog (a titled window) belongs to its owner: its parent, else the window in
@@ -1194,16 +1191,15 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
                 owner = FrontManagedXWindow(window);
             if (owner)
             {
-                XSetTransientForHint(x, xw, owner);
-                XChangeProperty(x, xw, m_Impl->NetWMWindowType, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<unsigned char*>(&m_Impl->NetWMWindowTypeDialog),
-                                1);
+                x.Call(XSetTransientForHint, xw, owner);
+                x.Call(XChangeProperty, xw, m_Impl->NetWMWindowType, XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<unsigned char*>(&m_Impl->NetWMWindowTypeDialog), 1);
             }
         }
         if (!m_Impl->Gc)
-            m_Impl->Gc = XCreateGC(x, xw, 0, nullptr);
+            m_Impl->Gc = x.Call(XCreateGC, xw, 0, nullptr);
         if (m_Impl->Current)
-            XDefineCursor(x, xw, m_Impl->Current);
+            x.Call(XDefineCursor, xw, m_Impl->Current);
         SWindow record;
         record.XWindow = xw;
         record.Width = width;
@@ -1223,10 +1219,10 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         if (parent->IsForeign())
             title = parent->GetTitleText();
     }
-    XStoreName(x, record.XWindow, title.c_str());
-    XChangeProperty(x, record.XWindow, m_Impl->NetWMName, m_Impl->UTF8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()),
-                    static_cast<int>(title.size()));
+    x.Call(XStoreName, record.XWindow, title.c_str());
+    x.Call(XChangeProperty, record.XWindow, m_Impl->NetWMName, m_Impl->UTF8String, 8,
+           PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+           static_cast<int>(title.size()));
     if (!overrideRedirect)
     {
         // The content decides the size: a window the user may not resize keeps it, a resizable
@@ -1250,7 +1246,7 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
             hints.min_width = hints.max_width = width;
             hints.min_height = hints.max_height = height;
         }
-        XSetWMNormalHints(x, record.XWindow, &hints);
+        x.Call(XSetWMNormalHints, record.XWindow, &hints);
     }
     // Moved and sized only once the window manager has the new size hints: asked before them,
     // it would hold a window that may not be resized to its old size, answer with that size,
@@ -1259,14 +1255,14 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     // A shown window is moved only when the Kit moves it: where the user or the window manager
     // put it is where the Kit window already follows it to.
     if (!record.Mapped || before.Left != left || before.Top != top)
-        XMoveResizeWindow(x, record.XWindow, left, top, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height));
+        x.Call(XMoveResizeWindow, record.XWindow, left, top, static_cast<unsigned>(width),
+               static_cast<unsigned>(height));
     else if (before.Width != width || before.Height != height)
-        XResizeWindow(x, record.XWindow, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+        x.Call(XResizeWindow, record.XWindow, static_cast<unsigned>(width),
+               static_cast<unsigned>(height));
     if (!record.Mapped)
     {
-        XMapRaised(x, record.XWindow);
+        x.Call(XMapRaised, record.XWindow);
         record.Mapped = true;
     }
     else if (before.Left != left || before.Top != top || before.Width != width ||
@@ -1275,7 +1271,7 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         // What the window's old place shows now is repainted from the windows beneath.
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
-    XFlush(x);
+    x.Call(XFlush);
 }
 
 void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int height)
@@ -1319,12 +1315,12 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
 
 void CX11Presenter::OnWindowDestroyed(CNSWindow* window)
 {
-    if (!m_Impl->X)
+    if (!m_Impl->X.IsOpen())
         return;
     if (m_Impl->ToolTipWindow == window)
         m_Impl->ToolTipWindow = nullptr;
     Forget(window);
-    XFlush(m_Impl->X);
+    m_Impl->X.Call(XFlush);
 }
 
 void CX11Presenter::CopyToX(CNSWindow* window, int x, int y, int width, int height)
@@ -1360,13 +1356,13 @@ void CX11Presenter::CopyToX(CNSWindow* window, int x, int y, int width, int heig
     image.blue_mask = m_Impl->XVisual->blue_mask;
     if (!image.data || !XInitImage(&image))
         return;
-    XPutImage(m_Impl->X, it->second.XWindow, m_Impl->Gc, &image, x0, y0, x0, y0,
-              static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
+    m_Impl->X.Call(XPutImage, it->second.XWindow, m_Impl->Gc, &image, x0, y0, x0, y0,
+                   static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0));
 }
 
 void CX11Presenter::OnWindowDisplayed(CNSWindow* window, const std::vector<NSRect>& rects)
 {
-    if (!m_Impl->X)
+    if (!m_Impl->X.IsOpen())
         return;
     const double height = window->GetContentSize().height;
     for (const NSRect& r : rects)
@@ -1377,41 +1373,41 @@ void CX11Presenter::OnWindowDisplayed(CNSWindow* window, const std::vector<NSRec
         const int y1 = static_cast<int>(std::ceil(height - r.origin.y));
         CopyToX(window, x0, y0, x1 - x0, y1 - y0);
     }
-    XFlush(m_Impl->X);
+    m_Impl->X.Call(XFlush);
 }
 
 void CX11Presenter::OnCursorChanged(CNSCursor* cursor)
 {
-    if (!m_Impl->X || !cursor)
+    if (!m_Impl->X.IsOpen() || !cursor)
         return;
     const unsigned shape = CursorFontShape(cursor->GetKind());
     auto it = m_Impl->Cursors.find(shape);
     if (it == m_Impl->Cursors.end())
-        it = m_Impl->Cursors.emplace(shape, XCreateFontCursor(m_Impl->X, shape)).first;
+        it = m_Impl->Cursors.emplace(shape, m_Impl->X.Call(XCreateFontCursor, shape)).first;
     if (m_Impl->Current == it->second)
         return;
     m_Impl->Current = it->second;
     for (auto& entry : m_Impl->Windows)
-        XDefineCursor(m_Impl->X, entry.second.XWindow, m_Impl->Current);
-    XFlush(m_Impl->X);
+        m_Impl->X.Call(XDefineCursor, entry.second.XWindow, m_Impl->Current);
+    m_Impl->X.Call(XFlush);
 }
 
 bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
 {
     auto it = m_Impl->Windows.find(window);
-    if (!m_Impl->X || !path || it == m_Impl->Windows.end() || !it->second.Mapped)
+    if (!m_Impl->X.IsOpen() || !path || it == m_Impl->Windows.end() || !it->second.Mapped)
         return false;
-    Display* x = m_Impl->X;
-    XSync(x, False);
+    CX11Connection& x = m_Impl->X;
+    x.Call(XSync, False);
     // Where the window is on the screen now (a window manager may have moved it).
     Window child = 0;
     int left = 0, top = 0;
-    XTranslateCoordinates(x, it->second.XWindow, RootWindow(x, m_Impl->XScreen), 0, 0, &left, &top,
-                          &child);
+    x.Call(XTranslateCoordinates, it->second.XWindow, RootWindow(x.Get(), m_Impl->XScreen), 0, 0,
+           &left, &top, &child);
     const int width = it->second.Width, height = it->second.Height;
     XImage* image =
-        XGetImage(x, RootWindow(x, m_Impl->XScreen), left, top, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        x.Call(XGetImage, RootWindow(x.Get(), m_Impl->XScreen), left, top,
+               static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return false;
     Q::ColorSpaceRef space = Q::ColorSpaceCreateDeviceRGB();
@@ -1441,24 +1437,27 @@ bool CX11Presenter::CaptureScreen(CNSWindow* window, const char* path)
 bool CX11Presenter::HasQueuedEvents() const
 {
     // A lost connection is served at once: its descriptor may never be readable again.
-    return m_Impl->X && m_Impl->SourceId &&
-           (m_Impl->Lost || XEventsQueued(m_Impl->X, QueuedAlready) > 0);
+    return m_Impl->X.IsOpen() && m_Impl->SourceId &&
+           (m_Impl->X.IsLost() || m_Impl->X.QueuedEvents() > 0);
 }
 
 void CX11Presenter::ProcessEvents()
 {
-    Display* x = m_Impl->X;
-    while (x && m_Impl->X == x && !m_Impl->Lost && XPending(x) > 0)
+    // An event's handler may stop the presenter (and start it again on another display).
+    CX11Connection& x = m_Impl->X;
+    Display* const display = x.Get();
+    while (display && x.Get() == display && x.Call(XPending) > 0)
     {
-        XEvent event;
-        XNextEvent(x, &event);
+        XEvent event = {};
+        if (x.CallOr(-1, XNextEvent, &event) < 0 || x.IsLost())
+            break;
         HandleEvent(&event);
     }
-    if (x && m_Impl->X == x && m_Impl->Lost && m_Impl->SourceId)
+    if (display && x.Get() == display && x.IsLost() && m_Impl->SourceId)
     {
         // Nothing more can be shown: the Kit goes on without the display, and the host hears
         // of it once no Kit hook reaches the presenter. The dead connection itself stays open
-        // until Stop, for callers further up this stack that still hold it (Xlib answers
+        // until Stop, for callers further up this stack that still hold it (its gate answers
         // them at once).
         Detach();
         if (m_LostHandler)
@@ -1471,14 +1470,14 @@ void CX11Presenter::HandleEvent(void* xevent)
     XEvent& event = *static_cast<XEvent*>(xevent);
     if (m_Impl->Clipboard && m_Impl->Clipboard->HandleEvent(xevent))
         return;
-    const Window root = RootWindow(m_Impl->X, m_Impl->XScreen);
+    const Window root = RootWindow(m_Impl->X.Get(), m_Impl->XScreen);
     if (event.xany.window == root &&
         (event.type == ConfigureNotify ||
          (m_Impl->RREventBase >= 0 && event.type == m_Impl->RREventBase + RRScreenChangeNotify)))
     {
         // A monitor plugged in, taken away or moved, or the root resized: Xlib's idea of the
         // root's size first, then the screens.
-        XRRUpdateConfiguration(&event);
+        m_Impl->X.With(0, [&] { return XRRUpdateConfiguration(&event); });
         ReadScreen();
         return;
     }
@@ -1521,7 +1520,7 @@ void CX11Presenter::HandleEvent(void* xevent)
     case Expose:
         CopyToX(window, event.xexpose.x, event.xexpose.y, event.xexpose.width,
                 event.xexpose.height);
-        XFlush(m_Impl->X);
+        m_Impl->X.Call(XFlush);
         break;
     case ConfigureNotify:
     case ReparentNotify:
@@ -1540,9 +1539,9 @@ void CX11Presenter::HandleEvent(void* xevent)
         }
         int left = record.Left, top = record.Top;
         Window child = 0;
-        if (!XTranslateCoordinates(m_Impl->X, record.XWindow,
-                                   RootWindow(m_Impl->X, m_Impl->XScreen), 0, 0, &left, &top,
-                                   &child))
+        if (!m_Impl->X.Call(XTranslateCoordinates, record.XWindow,
+                            RootWindow(m_Impl->X.Get(), m_Impl->XScreen), 0, 0, &left, &top,
+                            &child))
         {
             left = record.Left;
             top = record.Top;
@@ -1657,7 +1656,9 @@ void CX11Presenter::HandleEvent(void* xevent)
         XKeyEvent key = event.xkey;
         char buffer[32] = {};
         KeySym sym = 0;
-        const int length = XLookupString(&key, buffer, sizeof buffer - 1, &sym, nullptr);
+        // The keyboard's mapping is asked of the server the first time.
+        const int length = m_Impl->X.With(
+            0, [&] { return XLookupString(&key, buffer, sizeof buffer - 1, &sym, nullptr); });
         const unsigned long flags = FlagsOfState(key.state);
         if (const unsigned long modifier = ModifierKeyFlag(sym))
         {
@@ -1686,7 +1687,11 @@ void CX11Presenter::HandleEvent(void* xevent)
             char plainBuffer[32] = {};
             KeySym plainSym = 0;
             const int plainLength =
-                XLookupString(&plain, plainBuffer, sizeof plainBuffer - 1, &plainSym, nullptr);
+                m_Impl->X.With(0,
+                               [&] {
+                                   return XLookupString(&plain, plainBuffer, sizeof plainBuffer - 1,
+                                                        &plainSym, nullptr);
+                               });
             ignoring.clear();
             for (int i = 0; i < plainLength; ++i)
                 AppendUTF8(ignoring, static_cast<unsigned char>(plainBuffer[i]));

@@ -36,9 +36,11 @@
 //   them), and turns the modal
 //   loop watchdog off (a person is at the screen). Stop undoes all of it; the destructor stops.
 //   A connection lost while running (the server ended, the client killed) does not end the
-//   process as Xlib would: at the next turn of the run loop the presenter stops showing and
-//   reading (the Kit runs on without a display; Stop closes the dead connection) and calls
-//   the lost handler.
+//   process as Xlib would. From the Xlib call that meets the loss on, no call reaches Xlib
+//   (X11Connection.h: drawing, windows ordered in or out, dialogs being built, the clipboard,
+//   cursors and tooltips get each call's failure at once); at the next turn of the run loop
+//   the presenter stops showing and reading (the Kit runs on without a display; Stop lets go
+//   of the dead connection) and calls the lost handler.
 // - Each ordered-in Kit window with a backing store has an X window of its content size at the
 //   matching place (the Kit's screen flipped: y downwards from the root's top). It is managed
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
@@ -118,7 +120,7 @@ public:
     void SetCloseHandler(std::function<void(CNSWindow*)> handler) { m_CloseHandler = handler; }
     // Called once the connection to the display was lost (the server ended, the client was
     // killed), from the run loop: the presenter no longer shows or reads anything (the Kit
-    // runs on without the display) and the process goes on; Stop still closes the connection.
+    // runs on without the display) and the process goes on; Stop lets go of the connection.
     void SetLostHandler(std::function<void()> handler) { m_LostHandler = handler; }
     // Called when the user or the window manager moved a child window of a foreign window,
     // with its content's new top-left corner as hosts count (from the main screen's top-left

@@ -2,6 +2,7 @@
 // runs it on a desktop: the editor stays open after the input ends until its window is closed.
 #include "Host/PlugHostRunner.h"
 #include "Host/WaveInputs.h"
+#include "Platform/Kit/X11/X11CallLog.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/TestData.h"
 
@@ -31,7 +32,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1107,6 +1110,549 @@ TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
             WaitForExit(10);
         }
     }
+}
+
+// The display lost at each point of a scripted run in turn, as a storage engine's I/O errors
+// are tested: under openbox, plughost (--hold, the factory skin, the Kit's own file panels)
+// goes through the editor opening, a menu and a sub-menu, both settings dialogs, an alert,
+// the file panel, a paste into a knob's type-in box, a knob drag and the editor closed. The
+// connection is cut (its socket shut down, as a server gone away leaves it) before the kth
+// Xlib call of a step, counted from the step's start. A run cut at no point first learns each
+// step's calls; the rows are, in each step, its first call and the first call of each Xlib
+// function the step reaches. Every row ends as a lost display ends a run: exit status 1, the
+// rendered line saying the display was lost, the WAV whole (its header, its data and the
+// rendered line agree), the chunk written, and no report of the sanitizers. A cut in the
+// last step that falls after the run ended (the editor closed, the host stopping) loses
+// nothing: that run ends as the close ends it, with exit status 0.
+class CLostDisplayScript
+{
+public:
+    struct SStep
+    {
+        const char* Name;
+        // Where a step makes many calls in one turn of the run loop, a point every so many
+        // calls besides (0: none).
+        uint64_t Stride;
+        // Acts, and waits until the program has done what it was asked; false when the
+        // program ended or did not do it in time.
+        std::function<bool(CLostDisplayScript&)> Act;
+    };
+
+    CLostDisplayScript(Display* peer, const std::string& display, ::Testing::CX11CallLog& log)
+        : m_Peer(peer), m_Display(display), m_Log(log)
+    {
+        m_Clipboard = XInternAtom(peer, "CLIPBOARD", False);
+        m_UTF8 = XInternAtom(peer, "UTF8_STRING", False);
+        m_Owner = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+    }
+    ~CLostDisplayScript()
+    {
+        Kill();
+        XDestroyWindow(m_Peer, m_Owner);
+        XSync(m_Peer, False);
+    }
+
+    static const std::vector<SStep>& Steps();
+
+    // Starts plughost (its connection cut before its call cutAt, 0: never); false when it
+    // could not start.
+    bool Launch(const std::string& base, const std::string& preferences, uint64_t cutAt)
+    {
+        // The environment is the process's: one launch at a time.
+        static std::mutex s_Launching;
+        std::lock_guard<std::mutex> lock(s_Launching);
+        m_Output = base + ".txt";
+        m_Wav = base + ".wav";
+        m_Chunk = base + ".chunk";
+        std::remove(m_Wav.c_str());
+        std::remove(m_Chunk.c_str());
+        m_Log.Reset();
+        setenv("ZEPHAL_X11_CALLS", m_Log.GetPath().c_str(), 1);
+        setenv("ZEPHAL_X11_CUT_AT", std::to_string(cutAt).c_str(), 1);
+        setenv("PLUGHOST_KIT_PANELS", "1", 1);
+        m_Pid = ::Testing::StartPlugHost({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal",
+                                          "silence", "--seconds", "0.1", "--output", m_Wav,
+                                          "--save-chunk", m_Chunk},
+                                         m_Display, preferences, m_Output);
+        unsetenv("ZEPHAL_X11_CALLS");
+        unsetenv("ZEPHAL_X11_CUT_AT");
+        unsetenv("PLUGHOST_KIT_PANELS");
+        // The clipboard holds the test's text: a paste asks this owner.
+        XSetSelectionOwner(m_Peer, m_Clipboard, m_Owner, CurrentTime);
+        XSync(m_Peer, False);
+        return m_Pid > 0;
+    }
+
+    bool IsRunning()
+    {
+        int status = 0;
+        if (m_Pid > 0 && waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+        {
+            m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            m_Pid = -1;
+        }
+        return m_Pid > 0;
+    }
+    // Waits (at most the seconds given) for the program to end; its exit status, -1 when it
+    // did not exit.
+    int WaitForExit(double seconds)
+    {
+        WaitUntil([] { return false; }, seconds);
+        return m_Pid > 0 ? -1 : m_Status;
+    }
+    void Kill()
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+            m_Pid = -1;
+        }
+    }
+
+    // Polls the condition (answering clipboard requests meanwhile) until it holds; false when
+    // the program ended first or the time ran out.
+    template <class F> bool WaitUntil(F condition, double seconds = 30)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;)
+        {
+            Serve();
+            if (!IsRunning())
+                return false;
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // Waits until the program has made no Xlib call for a while (it is done with what it was
+    // asked).
+    bool Quiet()
+    {
+        uint64_t calls = m_Log.Calls();
+        auto since = std::chrono::steady_clock::now();
+        return WaitUntil(
+            [&]
+            {
+                const uint64_t now = m_Log.Calls();
+                if (now != calls)
+                {
+                    calls = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(150);
+            });
+    }
+
+    // The program's mapped pop-ups (menus, the type-in box: override-redirect windows of its
+    // class).
+    size_t Popups()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        size_t popups = 0;
+        if (!XQueryTree(m_Peer, DefaultRootWindow(m_Peer), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            XClassHint hint = {};
+            if (XGetWindowAttributes(m_Peer, children[i], &attributes) &&
+                attributes.map_state == IsViewable && attributes.override_redirect &&
+                XGetClassHint(m_Peer, children[i], &hint))
+            {
+                popups += hint.res_name && std::string(hint.res_name) == "plughost";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        if (children)
+            XFree(children);
+        return popups;
+    }
+    bool Shows(const char* title) { return !ManagedWindows(m_Peer, title).empty(); }
+
+    void Key(KeySym symbol, KeySym modifier = 0)
+    {
+        const KeyCode held = modifier ? XKeysymToKeycode(m_Peer, modifier) : 0;
+        if (held)
+            XTestFakeKeyEvent(m_Peer, held, True, CurrentTime);
+        const KeyCode code = XKeysymToKeycode(m_Peer, symbol);
+        XTestFakeKeyEvent(m_Peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_Peer, code, False, CurrentTime);
+        if (held)
+            XTestFakeKeyEvent(m_Peer, held, False, CurrentTime);
+        XSync(m_Peer, False);
+    }
+    void MoveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
+        XSync(m_Peer, False);
+    }
+    void Button(unsigned button, bool press)
+    {
+        XTestFakeButtonEvent(m_Peer, button, press ? True : False, CurrentTime);
+        XSync(m_Peer, False);
+    }
+    // A point of the editor's content (the factory skin's coordinates).
+    bool EditorPoint(int x, int y, int* rootX, int* rootY)
+    {
+        const std::vector<Window> editors = ManagedWindows(m_Peer, "QuorvaneMono");
+        if (editors.empty())
+            return false;
+        const SPlace place = PlaceOf(m_Peer, editors[0]);
+        *rootX = place.Left + x;
+        *rootY = place.Top + y;
+        return true;
+    }
+    // Opens the editor's menu with a right click (again while none comes: the editor may not
+    // take input yet).
+    bool OpenMenu()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            int x = 0, y = 0;
+            if (!EditorPoint(380, 280, &x, &y))
+                return false;
+            MoveTo(x, y);
+            Button(3, true);
+            Button(3, false);
+            if (WaitUntil([&] { return Popups() == 1; }, 5))
+                return true;
+        }
+        return false;
+    }
+    // The editor's menu, then the item so many places up from its end, chosen.
+    bool Choose(int up)
+    {
+        if (!OpenMenu())
+            return false;
+        for (int i = 0; i < up; ++i)
+            Key(XK_Up);
+        Key(XK_Return);
+        return true;
+    }
+    bool AskToCloseEditor()
+    {
+        const std::vector<Window> editors = ManagedWindows(m_Peer, "QuorvaneMono");
+        if (editors.empty())
+            return false;
+        AskToClose(m_Peer, editors[0]);
+        return true;
+    }
+
+    const std::string& Output() const { return m_Output; }
+    const std::string& Wav() const { return m_Wav; }
+    const std::string& Chunk() const { return m_Chunk; }
+    int Requests() const { return m_Requests; }
+
+private:
+    // Answers the program's requests for the clipboard: "42" as UTF-8, nothing else.
+    void Serve()
+    {
+        while (XPending(m_Peer) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_Peer, &event);
+            if (event.type != SelectionRequest)
+                continue;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply = {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.target == m_UTF8 && request.property != None)
+            {
+                XChangeProperty(m_Peer, request.requestor, request.property, m_UTF8, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>("42"), 2);
+                reply.xselection.property = request.property;
+            }
+            XSendEvent(m_Peer, request.requestor, False, NoEventMask, &reply);
+            XFlush(m_Peer);
+            ++m_Requests;
+        }
+    }
+
+    Display* m_Peer;
+    std::string m_Display;
+    ::Testing::CX11CallLog& m_Log;
+    Atom m_Clipboard = 0, m_UTF8 = 0;
+    Window m_Owner = 0;
+    pid_t m_Pid = -1;
+    int m_Status = -1;
+    int m_Requests = 0;
+    std::string m_Output, m_Wav, m_Chunk;
+};
+
+const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
+{
+    const char* const kGlobal = "Velmora's Quorvane Pro (Mono) Global Settings";
+    const char* const kPreset = "Velmora's Quorvane Pro (Mono) Current Preset Settings";
+    // The Top knob of the factory skin.
+    const int knobX = 724, knobY = 136;
+    static const std::vector<SStep> s_Steps = {
+        {"open", 0,
+         [](CLostDisplayScript& s)
+         { return s.WaitUntil([&] { return s.Shows("QuorvaneMono"); }, 60) && s.Quiet(); }},
+        {"global_settings", 12,
+         [kGlobal](CLostDisplayScript& s)
+         {
+             if (!s.Choose(5) || !s.WaitUntil([&] { return s.Shows(kGlobal); }) || !s.Quiet())
+                 return false;
+             s.Key(XK_Escape);
+             return s.WaitUntil([&] { return !s.Shows(kGlobal); }) && s.Quiet();
+         }},
+        {"preset_settings", 0,
+         [kPreset](CLostDisplayScript& s)
+         {
+             if (!s.Choose(6) || !s.WaitUntil([&] { return s.Shows(kPreset); }) || !s.Quiet())
+                 return false;
+             s.Key(XK_Escape);
+             return s.WaitUntil([&] { return !s.Shows(kPreset); }) && s.Quiet();
+         }},
+        {"alert", 0,
+         [](CLostDisplayScript& s)
+         {
+             // About.
+             if (!s.Choose(1) || !s.WaitUntil([&] { return s.Shows("Alert"); }) || !s.Quiet())
+                 return false;
+             s.Key(XK_Return);
+             return s.WaitUntil([&] { return !s.Shows("Alert"); }) && s.Quiet();
+         }},
+        {"file_panel", 0,
+         [](CLostDisplayScript& s)
+         {
+             // Load Preset..., in the Kit's own panel.
+             if (!s.Choose(8) || !s.WaitUntil([&] { return s.Shows("Load Preset"); }) || !s.Quiet())
+                 return false;
+             s.Key(XK_Escape);
+             return s.WaitUntil([&] { return !s.Shows("Load Preset"); }) && s.Quiet();
+         }},
+        {"paste", 0,
+         [knobX, knobY](CLostDisplayScript& s)
+         {
+             int x = 0, y = 0;
+             if (!s.EditorPoint(knobX, knobY, &x, &y))
+                 return false;
+             s.MoveTo(x, y);
+             for (int click = 0; click < 2; ++click)
+             {
+                 s.Button(1, true);
+                 s.Button(1, false);
+             }
+             if (!s.WaitUntil([&] { return s.Popups() == 1; }) || !s.Quiet())
+                 return false;
+             const int requests = s.Requests();
+             s.Key(XK_v, XK_Control_L);
+             if (!s.WaitUntil([&] { return s.Requests() > requests; }) || !s.Quiet())
+                 return false;
+             s.Key(XK_Return);
+             return s.WaitUntil([&] { return s.Popups() == 0; }) && s.Quiet();
+         }},
+        {"knob_drag", 0,
+         [knobX, knobY](CLostDisplayScript& s)
+         {
+             int x = 0, y = 0;
+             if (!s.EditorPoint(knobX, knobY, &x, &y))
+                 return false;
+             s.MoveTo(x, y);
+             s.Button(1, true);
+             for (int step = 1; step <= 4; ++step)
+             {
+                 s.MoveTo(x, y - 8 * step);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
+             }
+             s.Button(1, false);
+             return s.Quiet();
+         }},
+        {"menu", 0, [](CLostDisplayScript& s) { return s.OpenMenu() && s.Quiet(); }},
+        {"submenu", 0,
+         [](CLostDisplayScript& s)
+         {
+             // Factory Presets, the first item, opened.
+             s.Key(XK_Down);
+             s.Key(XK_Right);
+             return s.WaitUntil([&] { return s.Popups() == 2; }) && s.Quiet();
+         }},
+        {"menus_closed", 0,
+         [](CLostDisplayScript& s)
+         {
+             s.Key(XK_Escape);
+             if (!s.WaitUntil([&] { return s.Popups() == 1; }))
+                 return false;
+             s.Key(XK_Escape);
+             return s.WaitUntil([&] { return s.Popups() == 0; }) && s.Quiet();
+         }},
+        {"close", 0,
+         [](CLostDisplayScript& s)
+         {
+             // Asked again while the editor still stands (a request may come before the
+             // window manager let go of a menu's grab).
+             for (int attempt = 0; attempt < 3; ++attempt)
+             {
+                 if (!s.AskToCloseEditor())
+                     break;
+                 if (s.WaitForExit(8) >= 0)
+                     return true;
+             }
+             return s.WaitForExit(30) >= 0;
+         }},
+    };
+    return s_Steps;
+}
+
+struct SCutPoint
+{
+    size_t Step;
+    uint64_t Call; // within the step, from 1
+};
+
+TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWhole)
+{
+    START_DISPLAY_OR_SKIP("1024x768x24");
+    START_OPENBOX_OR_SKIP(windowManager);
+    XSetErrorHandler(&IgnoreXErrors);
+    const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
+    // Preferences of its own without a skin named: the factory skin.
+    const std::string preferences = base + "_preferences";
+    mkdir(preferences.c_str(), 0700);
+    ::Testing::CX11CallLog log(base + ".calls");
+    ASSERT_TRUE(log.IsOpen());
+    CLostDisplayScript script(m_Peer, m_Xvfb.GetName(), log);
+    const std::vector<CLostDisplayScript::SStep>& steps = CLostDisplayScript::Steps();
+
+    // The whole run: where each step starts, and which function each call is.
+    std::vector<uint64_t> starts;
+    ASSERT_TRUE(script.Launch(base, preferences, 0));
+    for (const CLostDisplayScript::SStep& step : steps)
+    {
+        starts.push_back(log.Calls());
+        ASSERT_TRUE(step.Act(script)) << step.Name << "\n" << ReadFile(script.Output());
+    }
+    ASSERT_EQ(0, script.WaitForExit(30)) << ReadFile(script.Output());
+    starts.push_back(log.Calls());
+    const std::vector<uint64_t> functions = log.Functions();
+    std::vector<SCutPoint> points;
+    std::vector<uint64_t> seen;
+    for (size_t step = 0; step < steps.size(); ++step)
+    {
+        for (uint64_t call = starts[step] + 1; call <= starts[step + 1]; ++call)
+        {
+            const uint64_t function = functions[call - 1];
+            const uint64_t within = call - starts[step];
+            const bool first = within == 1;
+            const bool sampled = steps[step].Stride && within % steps[step].Stride == 1;
+            if (!first && !sampled && std::find(seen.begin(), seen.end(), function) != seen.end())
+                continue;
+            seen.push_back(function);
+            points.push_back(SCutPoint{step, call - starts[step]});
+        }
+    }
+    std::ostringstream plan;
+    for (size_t step = 0; step < steps.size(); ++step)
+        plan << steps[step].Name << " " << starts[step + 1] - starts[step] << " calls; ";
+    RecordProperty("steps", plan.str());
+    RecordProperty("points", static_cast<int>(points.size()));
+
+    auto rows = [&](CLostDisplayScript& script, ::Testing::CX11CallLog& log,
+                    const std::string& base, const std::string& preferences, size_t first)
+    {
+        for (size_t index = first; index < points.size(); index += 2)
+        {
+            const SCutPoint& point = points[index];
+            SCOPED_TRACE(std::string(steps[point.Step].Name) + ", call " +
+                         std::to_string(point.Call) + " of the step");
+            uint64_t cut = point.Call;
+            // A step before the cut that the program, still running, did not do in time (a
+            // busy machine) is the script's miss, not the program's: the row runs once more.
+            std::string missed;
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                script.Kill();
+                ASSERT_TRUE(script.Launch(base, preferences, point.Step == 0 ? point.Call : 0));
+                missed.clear();
+                for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
+                {
+                    if (step == point.Step && step > 0)
+                    {
+                        cut = log.Calls() + point.Call;
+                        log.CutAt(cut);
+                    }
+                    if (!steps[step].Act(script))
+                    {
+                        if (step < point.Step && script.IsRunning())
+                            missed = steps[step].Name;
+                        break;
+                    }
+                }
+                if (missed.empty())
+                    break;
+            }
+            EXPECT_EQ("", missed) << "the script's step was not done";
+            const int exitCode = script.WaitForExit(30);
+            const std::string text = ReadFile(script.Output());
+            EXPECT_EQ(std::string::npos, text.find("Sanitizer")) << text;
+            EXPECT_GT(ReadFile(script.Chunk()).size(), 56u) << text;
+            // The header tells the frames the file holds (none, when the display went before the
+            // first block), and so does the rendered line.
+            const long frames = WavFrames(script.Wav(), true);
+            EXPECT_GE(frames, 0) << text;
+            EXPECT_EQ(frames, WavFrames(script.Wav())) << text;
+            if (text.find(": the X display was lost") != std::string::npos)
+            {
+                EXPECT_EQ(1, exitCode) << text;
+                EXPECT_NE(std::string::npos,
+                          text.find("plughost: rendered " + std::to_string(frames) + " "))
+                    << text;
+            }
+            else
+            {
+                // Only the host stopping after the editor closed may meet the cut, or nothing.
+                EXPECT_EQ(steps.size() - 1, point.Step) << text;
+                EXPECT_EQ(0, exitCode) << "calls " << log.Calls() << ", cut " << cut << "\n"
+                                       << text;
+            }
+            if (point.Step + 1 < steps.size())
+            {
+                EXPECT_GE(log.Calls(), cut) << "the cut was not reached\n" << text;
+            }
+            script.Kill();
+        }
+    };
+    // The rows, in two runs at a time on displays of their own (a row mostly waits for the
+    // program): every other row on a second display with its own window manager.
+    ::Testing::CXvfbServer otherXvfb;
+    ASSERT_TRUE(otherXvfb.Start("1024x768x24")) << "Xvfb did not start";
+    Display* otherPeer = XOpenDisplay(otherXvfb.GetName().c_str());
+    ASSERT_NE(nullptr, otherPeer);
+    {
+        ::Testing::COpenbox otherWindowManager;
+        ASSERT_TRUE(otherWindowManager.Start(openbox, otherXvfb.GetName(), otherPeer))
+            << "openbox did not start";
+        const std::string otherBase = base + "_other";
+        const std::string otherPreferences = otherBase + "_preferences";
+        mkdir(otherPreferences.c_str(), 0700);
+        ::Testing::CX11CallLog otherLog(otherBase + ".calls");
+        ASSERT_TRUE(otherLog.IsOpen());
+        CLostDisplayScript otherScript(otherPeer, otherXvfb.GetName(), otherLog);
+        std::thread other([&] { rows(otherScript, otherLog, otherBase, otherPreferences, 1); });
+        rows(script, log, base, preferences, 0);
+        other.join();
+        std::remove(otherScript.Wav().c_str());
+        std::remove(otherScript.Chunk().c_str());
+        std::remove(otherScript.Output().c_str());
+    }
+    XCloseDisplay(otherPeer);
+    std::remove(script.Wav().c_str());
+    std::remove(script.Chunk().c_str());
+    std::remove(script.Output().c_str());
 }
 
 // A WAV input whose header announces 44,100 frames but that holds 10,000, on a live display:

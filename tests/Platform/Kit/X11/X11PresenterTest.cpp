@@ -13,6 +13,8 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
+#include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/X11/X11CallLog.h"
 #include "Platform/Kit/X11/X11Clipboard.h"
 #include "Platform/Kit/X11/X11Presenter.h"
 #include "Platform/Kit/X11/WindowManager.h"
@@ -310,6 +312,172 @@ TEST_F(X11PresenterTest, ALostDisplayIsReportedAndTheKitGoesOn)
     EXPECT_EQ(1, lost);
     m_Presenter.Stop();
     EXPECT_FALSE(m_Presenter.IsRunning());
+}
+
+// The connection cut at each Xlib call of the presenter's own paths in turn (a storage
+// engine's I/O errors are tested so): the presenter starts, shows a window, its tooltip (the
+// timer's), takes a key and a click, shows a menu over it (ordered out, and what it uncovered
+// copied at once), a dialog (ordered out), changes the cursor, copies and pastes through the
+// clipboard, moves and closes its windows, and stops.
+// Whichever call meets the dead connection first, nothing after it reaches Xlib (a request
+// written into the request buffer Xlib left behind crashes, or leaks, under the sanitizers):
+// the lost handler is called once, from the run loop, the presenter lets go of the Kit, the
+// script runs on headless, and Stop makes no call. A run cut at no call counts the rows.
+TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
+{
+    Platform::System::CFakeClock clock(5000000000ull);
+    Platform::System::CScopedClock scoped(clock);
+    m_Driver.SetFakeClock(&clock);
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";
+    ::Testing::CX11CallLog log(testing::TempDir() + "x11_presenter_calls_" +
+                               std::to_string(getpid()));
+    ASSERT_TRUE(log.IsOpen());
+    setenv("ZEPHAL_X11_CALLS", log.GetPath().c_str(), 1);
+    auto pump = [&]
+    {
+        m_Presenter.Sync();
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Presenter.ProcessEvents();
+            m_Driver.PumpUntilIdle();
+        }
+    };
+    // A run of the script cut before the call given (0: none).
+    struct SRun
+    {
+        // The calls of the script (without the last turns of the run loop).
+        uint64_t Script = 0;
+        uint64_t Calls = 0, CallsWhenLost = 0;
+        int Lost = 0;
+        bool PresenterKept = false;
+        // What the script did (checked on the whole run: every row runs the same script).
+        bool TipShown = false;
+        size_t Keys = 0;
+    };
+    auto run = [&](uint64_t cut) -> SRun
+    {
+        SRun result;
+        log.Reset();
+        Seen().clear();
+        setenv("ZEPHAL_X11_CUT_AT", std::to_string(cut).c_str(), 1);
+        const bool started = m_Presenter.Start(m_Name.c_str());
+        unsetenv("ZEPHAL_X11_CUT_AT");
+        EXPECT_TRUE(started) << m_Presenter.GetError();
+        m_Presenter.SetLostHandler(
+            [&]
+            {
+                ++result.Lost;
+                result.CallsWhenLost = log.Calls();
+            });
+        CNSWindow* window = MakeRedWindow(200, 100);
+        CNSString* tip = CNSString::NewWithUTF8String("Gain");
+        window->GetContentView()->AddToolTipRect(NSMakeRect(0, 0, 200, 100), tip, nullptr);
+        window->MakeKeyAndOrderFront(nullptr);
+        pump();
+        // Sent by the peer to the window's X window, where there is one still.
+        auto send = [&](XEvent event, long mask)
+        {
+            const Window xw = m_Presenter.GetXWindow(window);
+            if (!xw)
+                return;
+            event.xany.window = xw;
+            event.xany.display = m_Peer;
+            XSendEvent(m_Peer, xw, False, mask, &event);
+            XSync(m_Peer, False);
+            pump();
+        };
+        send(Motion(50, 50), PointerMotionMask);
+        m_Driver.PumpFor(1100);
+        result.TipShown = CNSWindow::GetOrderedWindows().size() == 2;
+        pump();
+        XEvent key = {};
+        key.type = KeyPress;
+        key.xkey.root = DefaultRootWindow(m_Peer);
+        key.xkey.keycode = XKeysymToKeycode(m_Peer, XK_a);
+        key.xkey.same_screen = True;
+        send(key, KeyPressMask);
+        result.Keys = CountSeen("keyDown:");
+        send(Button(ButtonPress, 0, 1, 20, 30), ButtonPressMask);
+        send(Button(ButtonRelease, 0, 1, 20, 30), ButtonReleaseMask);
+        CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(100, 320, 80, 60),
+                                         kNSBorderlessWindowMask);
+        menu->SetReleasedWhenClosed(false);
+        menu->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+        CNSView* blue = CNSView::New(BlueViewClass(), NSMakeRect(0, 0, 80, 60));
+        menu->SetContentView(blue);
+        Release(blue);
+        menu->OrderFront(nullptr);
+        pump();
+        menu->OrderOut(nullptr);
+        menu->Close();
+        Release(menu);
+        pump();
+        CNSWindow* dialog = CNSWindow::New(CNSWindow::GetNSPanelClass(),
+                                           NSMakeRect(60, 200, 300, 120), kNSTitledWindowMask);
+        dialog->SetReleasedWhenClosed(false);
+        dialog->MakeKeyAndOrderFront(nullptr);
+        pump();
+        CNSCursor::PointingHandCursor()->Set();
+        CNSCursor::ArrowCursor()->Set();
+        dialog->OrderOut(nullptr);
+        dialog->Close();
+        Release(dialog);
+        pump();
+        if (IPasteboardBackend* clipboard = Scripts::GetPasteboardBackend())
+        {
+            clipboard->WriteText("42");
+            std::string text;
+            clipboard->ReadText(&text);
+        }
+        window->SetFrame(NSMakeRect(60, 280, 220, 110), true);
+        window->GetContentView()->SetNeedsDisplay(true);
+        window->DisplayIfNeeded();
+        pump();
+        window->Close();
+        Release(tip);
+        result.Script = log.Calls();
+        // The last turns of the run loop, where a loss met by the script's last call is found.
+        pump();
+        result.PresenterKept = GetPresenter() == &m_Presenter;
+        const uint64_t beforeStop = log.Calls();
+        m_Presenter.Stop();
+        EXPECT_FALSE(m_Presenter.IsRunning());
+        result.Calls = log.Calls();
+        if (result.Lost)
+        {
+            EXPECT_EQ(beforeStop, result.Calls) << "Stop made a call on the lost connection";
+        }
+        return result;
+    };
+
+    const SRun whole = run(0);
+    EXPECT_EQ(0, whole.Lost);
+    EXPECT_TRUE(whole.TipShown);
+    EXPECT_EQ(1u, whole.Keys);
+    ASSERT_GT(whole.Script, 50u);
+    const std::vector<uint64_t> functions = log.Functions();
+    for (uint64_t cut = 1; cut <= whole.Script; ++cut)
+    {
+        // A connection lost while RandR is first set up on it leaves the extension library's
+        // list of displays broken for every later display of the process: that point is a
+        // row of the plughost table, a process of its own.
+        if (functions[cut - 1] == reinterpret_cast<uintptr_t>(&XRRQueryExtension))
+            continue;
+        SCOPED_TRACE("cut before call " + std::to_string(cut) + " of " +
+                     std::to_string(whole.Script));
+        const SRun row = run(cut);
+        EXPECT_EQ(1, row.Lost);
+        EXPECT_FALSE(row.PresenterKept);
+        // The cut call itself is admitted: it is the one that meets the dead socket, or a later
+        // one does; none is admitted once the loss is known.
+        EXPECT_GE(row.CallsWhenLost, cut);
+        EXPECT_EQ(row.CallsWhenLost, row.Calls);
+        if (HasFailure())
+            break;
+    }
+    unsetenv("ZEPHAL_X11_CALLS");
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
 
 TEST_F(X11PresenterTest, WindowsAppearWithTheirPixels)

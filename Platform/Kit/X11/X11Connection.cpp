@@ -1,0 +1,116 @@
+#include "Platform/Kit/X11/X11Connection.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace Platform
+{
+namespace Kit
+{
+
+bool CX11Connection::Open(const char* name)
+{
+    Close();
+    m_Display = XOpenDisplay(name);
+    if (!m_Display)
+        return false;
+    m_Lost = false;
+    m_Cut = false;
+    m_Calls = 0;
+    // Marks the loss from inside whichever Xlib call met it; Xlib's own exit handler would end
+    // the process here.
+    XSetIOErrorExitHandler(m_Display, &CX11Connection::OnLost, this);
+    const char* cut = std::getenv("ZEPHAL_X11_CUT_AT");
+    m_CutAt = cut ? std::strtoull(cut, nullptr, 10) : 0;
+    const char* calls = std::getenv("ZEPHAL_X11_CALLS");
+    if (calls && *calls)
+    {
+        const int file = open(calls, O_RDWR);
+        struct stat status = {};
+        if (file >= 0 && fstat(file, &status) == 0 &&
+            static_cast<uint64_t>(status.st_size) >= 2 * sizeof(uint64_t))
+        {
+            const uint64_t words = static_cast<uint64_t>(status.st_size) / sizeof(uint64_t);
+            void* mapped = mmap(nullptr, words * sizeof(uint64_t), PROT_READ | PROT_WRITE,
+                                MAP_SHARED, file, 0);
+            if (mapped != MAP_FAILED)
+            {
+                m_Shared = static_cast<volatile uint64_t*>(mapped);
+                m_SharedWords = words;
+            }
+        }
+        if (file >= 0)
+            close(file);
+    }
+    return true;
+}
+
+void CX11Connection::Close()
+{
+    if (m_Shared)
+    {
+        munmap(const_cast<uint64_t*>(m_Shared), m_SharedWords * sizeof(uint64_t));
+        m_Shared = nullptr;
+        m_SharedWords = 0;
+    }
+    if (!m_Display)
+        return;
+    if (m_Lost)
+    {
+        // XCloseDisplay is not safe on every lost connection: one lost while an extension
+        // was being set up on it has its extension's record freed twice. The socket is
+        // closed, and the display's memory kept for the rest of the process (one per loss).
+        close(ConnectionNumber(m_Display));
+        static std::vector<Display*>* const s_Lost = new std::vector<Display*>;
+        s_Lost->push_back(m_Display);
+    }
+    else
+        XCloseDisplay(m_Display);
+    m_Display = nullptr;
+}
+
+bool CX11Connection::Enter(uintptr_t function)
+{
+    if (!m_Display || m_Lost)
+        return false;
+    ++m_Calls;
+    if (m_Shared)
+    {
+        if (m_Calls + 1 < m_SharedWords)
+            m_Shared[m_Calls + 1] = function;
+        m_Shared[0] = m_Calls;
+        if (m_Shared[1] != 0)
+            m_CutAt = m_Shared[1];
+    }
+    // A cut asked for a call already made (written while the calls went on) comes at the next.
+    if (m_CutAt != 0 && m_Calls >= m_CutAt && !m_Cut)
+    {
+        m_Cut = true;
+        shutdown(ConnectionNumber(m_Display), SHUT_RDWR);
+    }
+    return true;
+}
+
+void CX11Connection::FreeGC(GC gc)
+{
+    if (!gc || !m_Display)
+        return;
+    if (Enter(reinterpret_cast<uintptr_t>(&XFreeGC)))
+        XFreeGC(m_Display, gc);
+    else
+        XFree(gc);
+}
+
+void CX11Connection::OnLost(Display*, void* connection)
+{
+    static_cast<CX11Connection*>(connection)->m_Lost = true;
+}
+
+} // namespace Kit
+} // namespace Platform

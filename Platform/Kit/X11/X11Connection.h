@@ -1,0 +1,117 @@
+#pragma once
+// The X connection of the presenter and its clipboard (private to this folder: it includes
+// Xlib). Every Xlib call on the connection goes through Call (or With, for a call that reaches
+// the connection through something else of it, such as an event): once the connection is
+// lost, no call reaches Xlib any more, and each answers its failure value at once.
+//
+// Why one gate: after the IO error handler returns, libX11 leaves the connection's request
+// buffer in a state some requests cannot use (a request larger than what is left of the buffer
+// is written through a null pointer). The loss is noted from inside whichever Xlib call met it
+// (the display's IO error exit handler), so the very next call, wherever it comes from
+// (drawing, a window ordered in or out, a dialog being built, the clipboard, a cursor, a
+// tooltip's timer), is the first one not made.
+//
+// Test seams (read once, at Open):
+// - ZEPHAL_X11_CUT_AT=N: just before its Nth call (counted from Open, the first being 1) the
+//   connection's socket is shut down both ways, so that call and every later one meet a dead
+//   connection as they would if the server had gone away.
+// - ZEPHAL_X11_CALLS=path: a file of 64-bit words, mapped shared (at least two). Word 0 holds
+//   the number of calls admitted so far; word 1, when not 0, is read at each call: the call of
+//   that number is cut as above (the next one, when it was written after that call); word 2 + n -
+//   1, where the file is that long, tells which Xlib function the nth call was (its address in this
+//   process; 1 for a call through With). A test learns how many calls a run made, at which count
+//   each of its steps began and which functions each step reached, and can cut a run at a call
+//   counted from a step.
+//
+// Threads: the UI thread's.
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace Platform
+{
+namespace Kit
+{
+
+class CX11Connection
+{
+public:
+    CX11Connection() = default;
+    ~CX11Connection() { Close(); }
+    CX11Connection(const CX11Connection&) = delete;
+    CX11Connection& operator=(const CX11Connection&) = delete;
+
+    // Opens the display named; false when it cannot be opened (the connection stays closed).
+    bool Open(const char* name);
+    // Closes the display: XCloseDisplay while the connection lives; a lost one's socket only
+    // (its memory is kept, as libX11 cannot free every lost connection safely).
+    void Close();
+    bool IsOpen() const { return m_Display != nullptr; }
+    // Whether the connection was lost (the server ended, the client was killed, the socket
+    // cut): no call reaches Xlib any more.
+    bool IsLost() const { return m_Lost; }
+    // The display, for Xlib's macros that read its fields (DefaultScreen, RootWindow,
+    // ConnectionNumber): never for a call.
+    Display* Get() const { return m_Display; }
+    // The calls admitted since Open.
+    uint64_t GetCalls() const { return m_Calls; }
+
+    // Calls f with the display and the arguments; on a lost (or closed) connection answers
+    // failure without calling it.
+    template <typename R, typename... P, typename... A>
+    R CallOr(R failure, R (*f)(Display*, P...), A&&... arguments)
+    {
+        if (!Enter(reinterpret_cast<uintptr_t>(f)))
+            return failure;
+        return f(m_Display, std::forward<A>(arguments)...);
+    }
+    // As CallOr, failing with 0 (None, False, a null pointer: what Xlib's calls answer when
+    // they fail).
+    template <typename R, typename... P, typename... A>
+    R Call(R (*f)(Display*, P...), A&&... arguments)
+    {
+        return CallOr(R(), f, std::forward<A>(arguments)...);
+    }
+    template <typename... P, typename... A> void Call(void (*f)(Display*, P...), A&&... arguments)
+    {
+        if (Enter(reinterpret_cast<uintptr_t>(f)))
+            f(m_Display, std::forward<A>(arguments)...);
+    }
+    // The events Xlib has read already (XEventsQueued with QueuedAlready: no request, no
+    // reading), 0 once lost. The run loop asks before every sleep, so this call is neither
+    // counted nor a point to cut at: it does nothing a cut connection could change.
+    int QueuedEvents() const
+    {
+        return m_Display && !m_Lost ? XEventsQueued(m_Display, QueuedAlready) : 0;
+    }
+    // Frees a graphics context: through XFreeGC while the connection lives; on a lost one only
+    // the context's memory on this side (the server that held the rest is gone).
+    void FreeGC(GC gc);
+    // For a call that reaches the connection without taking it first (XLookupString on one of
+    // its events): runs call() unless the connection is lost, else answers failure.
+    template <typename R, typename F> R With(R failure, F&& call)
+    {
+        if (!Enter(1))
+            return failure;
+        return call();
+    }
+
+private:
+    // Admits a call (of the function named): false once lost; counts it and cuts the socket at
+    // the call asked for.
+    bool Enter(uintptr_t function);
+    static void OnLost(Display*, void* connection);
+
+    Display* m_Display = nullptr;
+    bool m_Lost = false;
+    uint64_t m_Calls = 0;
+    uint64_t m_CutAt = 0;
+    bool m_Cut = false;
+    // The shared words of ZEPHAL_X11_CALLS (null without it).
+    volatile uint64_t* m_Shared = nullptr;
+    uint64_t m_SharedWords = 0;
+};
+
+} // namespace Kit
+} // namespace Platform
