@@ -10,7 +10,8 @@ template class TCircularLUTFunction<CConstrainedSplineLookupTable>;
 
 namespace
 {
-const Runtime::TClassRegistration<CCircularLUTFunction, IFunction> s_CircularLUTFunctionRegistration;
+const Runtime::TClassRegistration<CCircularLUTFunction, IFunction>
+    s_CircularLUTFunctionRegistration;
 } // namespace
 } // namespace Math
 } // namespace Zephal

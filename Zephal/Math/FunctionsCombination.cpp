@@ -12,7 +12,8 @@ namespace
 {
 const Runtime::TClassRegistration<CBinaryFunctionsCombination, IBinaryFunction>
     s_binaryCombinationRegistration;
-const Runtime::TClassRegistration<CFunctionsCombination, IFunction> s_FunctionsCombinationRegistration;
+const Runtime::TClassRegistration<CFunctionsCombination, IFunction>
+    s_FunctionsCombinationRegistration;
 
 const IFunction* SharedIdentity()
 {
