@@ -1,21 +1,27 @@
 # Build helpers shared by every library.
 
-# Unity builds of the libraries: the sources of a library are compiled in batches, each batch one
-# compiler run over its files included one after another, so that the headers they share are read
-# and their inline code generated once per batch rather than once per file. File-local names
+# Unity builds: the sources of each library and test program are compiled in batches, each batch
+# one compiler run over its files included one after another, so that the headers they share are
+# read and their inline code generated once per batch rather than once per file. File-local names
 # (anonymous namespaces, static functions, file-scope `using namespace`) must then not clash
-# between the files of a library: a clash is a compile error, fixed by giving the local helper a
+# between the files of a target: a clash is a compile error, fixed by giving the local helper a
 # name of its own (a file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION). Files with
 # options of their own (COMPILE_OPTIONS) are compiled alone anyway. -DZEPHAL_UNITY_BUILD=OFF
 # compiles every file on its own, to see that each one includes what it uses.
-option(ZEPHAL_UNITY_BUILD "Compile the sources of each library in batches (unity build)" ON)
-set(ZEPHAL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the libraries' unity build")
+option(ZEPHAL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+set(ZEPHAL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the unity build")
 
-# zephal_unity(<target>)
+# zephal_unity(<target> [TESTS])
+# With TESTS, GCC's -Wsubobject-linkage is off for the target: it warns only about headers, and a
+# file of a batch is an included file to the compiler, so every test fixture of an anonymous
+# namespace that a TEST_F derives from would be reported.
 function(zephal_unity target)
   if(ZEPHAL_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${ZEPHAL_UNITY_BATCH_SIZE})
+    if(ARGN STREQUAL "TESTS")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -158,6 +164,7 @@ function(zephal_tests name)
   if(plain AND NOT ZEPHAL_SANITIZE STREQUAL "thread")
     add_executable(${name} ${plain} ${support})
     zephal_test_headers(${name})
+    zephal_unity(${name} TESTS)
     zephal_fast_start(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name} PRIVATE ${ARG_LIBS})
@@ -167,6 +174,7 @@ function(zephal_tests name)
   if(mt)
     add_executable(${name}_mt ${mt} ${support})
     zephal_test_headers(${name}_mt)
+    zephal_unity(${name}_mt TESTS)
     zephal_fast_start(${name}_mt)
     target_include_directories(${name}_mt PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name}_mt PRIVATE ${ARG_LIBS})
