@@ -127,12 +127,27 @@ endfunction()
 
 # zephal_test_headers(<target>)
 # The headers nearly every test file reads (GoogleTest, GoogleMock and the standard library's
-# most used), compiled once per test program into a precompiled header instead of once per file.
+# most used), precompiled once for all the test programs of the tree (they share their compiler
+# options) instead of once per file. The precompiled header belongs to a small program of its own,
+# zephal_test_headers. Should a program's options ever differ, GCC says so (-Winvalid-pch) and
+# reads the headers itself.
 function(zephal_test_headers target)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string>
-    <thread> <utility> <vector>)
+  if(NOT TARGET zephal_test_headers)
+    set(source ${CMAKE_BINARY_DIR}/zephal_test_headers.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "int main() { return 0; }\n")
+    endif()
+    add_executable(zephal_test_headers EXCLUDE_FROM_ALL ${source})
+    zephal_unity(zephal_test_headers TESTS)
+    target_include_directories(zephal_test_headers PRIVATE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(zephal_test_headers PRIVATE GTest::gtest_main GTest::gmock)
+    target_precompile_headers(zephal_test_headers PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string>
+      <thread> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zephal_test_headers)
 endfunction()
 
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
