@@ -1,5 +1,30 @@
 # Build helpers shared by every library.
 
+# Unity builds: the sources of each library and test program are compiled in batches, each batch
+# one compiler run over its files included one after another, so that the headers they share are
+# read and their inline code generated once per batch rather than once per file. File-local names
+# (anonymous namespaces, static functions, file-scope `using namespace`) must then not clash
+# between the files of a target: a clash is a compile error, fixed by giving the local helper a
+# name of its own (a file that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION). Files with
+# options of their own (COMPILE_OPTIONS) are compiled alone anyway. -DZEPHAL_UNITY_BUILD=OFF
+# compiles every file on its own, to see that each one includes what it uses.
+option(ZEPHAL_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+set(ZEPHAL_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the unity build")
+
+# zephal_unity(<target> [TESTS])
+# With TESTS, GCC's -Wsubobject-linkage is off for the target: it warns only about headers, and a
+# file of a batch is an included file to the compiler, so every test fixture of an anonymous
+# namespace that a TEST_F derives from would be reported.
+function(zephal_unity target)
+  if(ZEPHAL_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${ZEPHAL_UNITY_BATCH_SIZE})
+    if(ARGN STREQUAL "TESTS")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # zephal_library(<name> DIRS <folders...> [SOURCES <files...>] [DEPS <targets...>])
 # A static library made of every .cpp/.c file directly in the folders. The libraries
 # it depends on are linked whole, so that static class registrations are never dropped.
@@ -20,6 +45,7 @@ function(zephal_library name)
     set(srcs ${stub})
   endif()
   add_library(${name} STATIC ${srcs})
+  zephal_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   zephal_link_whole(${name} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -99,6 +125,31 @@ function(zephal_suite_tests target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
+# zephal_test_headers(<target>)
+# The headers nearly every test file reads (GoogleTest, GoogleMock and the standard library's
+# most used), precompiled once for all the test programs of the tree (they share their compiler
+# options) instead of once per file. The precompiled header belongs to a small program of its own,
+# zephal_test_headers. Should a program's options ever differ, GCC says so (-Winvalid-pch) and
+# reads the headers itself.
+function(zephal_test_headers target)
+  if(NOT TARGET zephal_test_headers)
+    set(source ${CMAKE_BINARY_DIR}/zephal_test_headers.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "int main() { return 0; }\n")
+    endif()
+    add_executable(zephal_test_headers EXCLUDE_FROM_ALL ${source})
+    zephal_unity(zephal_test_headers TESTS)
+    target_include_directories(zephal_test_headers PRIVATE ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(zephal_test_headers PRIVATE GTest::gtest_main GTest::gmock)
+    target_precompile_headers(zephal_test_headers PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string>
+      <thread> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zephal_test_headers)
+endfunction()
+
 # zephal_tests(<name> DIRS <test folders...> [FLAT_DIRS <folders...>] LIBS <libs...>)
 # DIRS are searched recursively, FLAT_DIRS only at their top level.
 # Test programs of a library: <name> from every *Test.cpp, and <name>_mt from the
@@ -127,6 +178,8 @@ function(zephal_tests name)
   file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/Support/*.cpp)
   if(plain AND NOT ZEPHAL_SANITIZE STREQUAL "thread")
     add_executable(${name} ${plain} ${support})
+    zephal_test_headers(${name})
+    zephal_unity(${name} TESTS)
     zephal_fast_start(${name})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name} PRIVATE ${ARG_LIBS})
@@ -135,6 +188,8 @@ function(zephal_tests name)
   endif()
   if(mt)
     add_executable(${name}_mt ${mt} ${support})
+    zephal_test_headers(${name}_mt)
+    zephal_unity(${name}_mt TESTS)
     zephal_fast_start(${name}_mt)
     target_include_directories(${name}_mt PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zephal_link_whole(${name}_mt PRIVATE ${ARG_LIBS})

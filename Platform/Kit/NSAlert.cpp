@@ -15,7 +15,7 @@ namespace Kit
 namespace
 {
 
-void Note(const char* selector)
+void NoteAlert(const char* selector)
 {
     NoteOperation(CNSAlert::GetNSAlertClass(), RegisterSelector(selector), true);
 }
@@ -36,33 +36,33 @@ CNSObject* CNSAlert::Create(Class cls)
 
 CNSAlert* CNSAlert::New()
 {
-    Note("init");
+    NoteAlert("init");
     return static_cast<CNSAlert*>(CNSObject::Alloc(GetNSAlertClass()));
 }
 
 void CNSAlert::SetMessageText(id text)
 {
-    Note("setMessageText:");
+    NoteAlert("setMessageText:");
     if (!Internal::GetStringText(text, &m_Message))
         RecordFault("Kit: setMessageText: nil string");
 }
 
 void CNSAlert::SetInformativeText(id text)
 {
-    Note("setInformativeText:");
+    NoteAlert("setInformativeText:");
     if (!Internal::GetStringText(text, &m_Informative))
         RecordFault("Kit: setInformativeText: nil string");
 }
 
 void CNSAlert::SetAlertStyle(long style)
 {
-    Note("setAlertStyle:");
+    NoteAlert("setAlertStyle:");
     m_Style = style;
 }
 
 long CNSAlert::RunModal()
 {
-    Note("runModal");
+    NoteAlert("runModal");
     Scripts::RecordAlert(SAlertRecord{m_Style, m_Message, m_Informative});
     Kit::Retain(this);
     long result = kNSRunAbortedResponse;

@@ -24,7 +24,7 @@ namespace Kit
 namespace
 {
 
-void Note(const char* selector)
+void NoteApplication(const char* selector)
 {
     NoteOperation(CNSApplication::GetNSApplicationClass(), RegisterSelector(selector), true);
 }
@@ -178,7 +178,7 @@ bool CNSApplication::RunModalPass(double waitSeconds)
 
 long CNSApplication::RunModalForWindow(CNSWindow* window)
 {
-    Note("runModalForWindow:");
+    NoteApplication("runModalForWindow:");
     if (!window)
     {
         RecordFault("Kit: runModalForWindow: nil window");
@@ -249,7 +249,7 @@ long CNSApplication::RunModalSession(CNSWindow* window, const char* call, const 
 
 void CNSApplication::StopModal()
 {
-    Note("stopModal");
+    NoteApplication("stopModal");
     for (auto it = m_Impl->Sessions.rbegin(); it != m_Impl->Sessions.rend(); ++it)
     {
         if (it->Running)
@@ -263,7 +263,7 @@ void CNSApplication::StopModal()
 
 void CNSApplication::AbortModal()
 {
-    Note("abortModal");
+    NoteApplication("abortModal");
     for (auto it = m_Impl->Sessions.rbegin(); it != m_Impl->Sessions.rend(); ++it)
     {
         if (it->Running)
@@ -277,7 +277,7 @@ void CNSApplication::AbortModal()
 
 bool CNSApplication::SendAction(SEL action, id target, id sender)
 {
-    Note("sendAction:to:from:");
+    NoteApplication("sendAction:to:from:");
     if (!action)
         return false;
     if (target)
@@ -314,7 +314,7 @@ bool CNSApplication::SendAction(SEL action, id target, id sender)
 
 void CNSApplication::PostEvent(CNSEvent* event, bool atStart)
 {
-    Note("postEvent:atStart:");
+    NoteApplication("postEvent:atStart:");
     if (!event)
     {
         RecordFault("Kit: postEvent:atStart: nil event");
@@ -350,7 +350,7 @@ size_t CNSApplication::DispatchQueuedEvents()
 
 void CNSApplication::SendEvent(CNSEvent* event)
 {
-    Note("sendEvent:");
+    NoteApplication("sendEvent:");
     if (!event)
         return;
     CNSWindow* window = event->GetWindow();
@@ -430,7 +430,7 @@ void CNSApplication::SendEvent(CNSEvent* event)
 
 CNSWindow* CNSApplication::GetKeyWindow() const
 {
-    Note("keyWindow");
+    NoteApplication("keyWindow");
     return CNSWindow::GetKeyWindow();
 }
 

@@ -15,7 +15,7 @@ namespace Kit
 namespace
 {
 
-void Note(const char* selector)
+void NoteButton(const char* selector)
 {
     NoteOperation(CNSButton::GetNSButtonClass(), RegisterSelector(selector), true);
 }
@@ -68,7 +68,7 @@ Class CNSButton::GetCellClass() const
 
 void CNSButton::SetTitle(id title)
 {
-    Note("setTitle:");
+    NoteButton("setTitle:");
     std::string text;
     if (!Internal::GetStringText(title, &text))
     {
@@ -88,7 +88,7 @@ void CNSButton::SetTitleText(const std::string& title)
 
 void CNSButton::SetAllowsMixedState(bool allows)
 {
-    Note("setAllowsMixedState:");
+    NoteButton("setAllowsMixedState:");
     m_AllowsMixedState = allows;
     if (!allows && m_State == kNSMixedState)
         SetState(kNSOnState);
@@ -96,7 +96,7 @@ void CNSButton::SetAllowsMixedState(bool allows)
 
 void CNSButton::SetButtonType(long type)
 {
-    Note("setButtonType:");
+    NoteButton("setButtonType:");
     if (type == m_Type)
         return;
     m_Type = type;
@@ -105,14 +105,14 @@ void CNSButton::SetButtonType(long type)
 
 void CNSButton::SetBezelStyle(long style)
 {
-    Note("setBezelStyle:");
+    NoteButton("setBezelStyle:");
     m_BezelStyle = style;
     SetNeedsDisplay(true);
 }
 
 void CNSButton::SetState(long state)
 {
-    Note("setState:");
+    NoteButton("setState:");
     if (state != kNSOffState && state != kNSOnState)
         state = m_AllowsMixedState && state < 0 ? kNSMixedState : kNSOnState;
     if (state == m_State)
@@ -123,7 +123,7 @@ void CNSButton::SetState(long state)
 
 long CNSButton::GetState() const
 {
-    Note("state");
+    NoteButton("state");
     return m_State;
 }
 

@@ -16,7 +16,7 @@ const char* const NSDeviceRGBColorSpace = "NSDeviceRGBColorSpace";
 
 namespace
 {
-void Note(const char* selector)
+void NoteColor(const char* selector)
 {
     NoteOperation(CNSColor::GetNSColorClass(), RegisterSelector(selector), true);
 }
@@ -59,37 +59,37 @@ CNSColor* CNSColor::Make(double red, double green, double blue, double alpha, co
 
 CNSColor* CNSColor::ColorWithCalibratedRed(double red, double green, double blue, double alpha)
 {
-    Note("colorWithCalibratedRed:green:blue:alpha:");
+    NoteColor("colorWithCalibratedRed:green:blue:alpha:");
     return Make(red, green, blue, alpha, NSCalibratedRGBColorSpace, false);
 }
 
 CNSColor* CNSColor::ColorWithDeviceRed(double red, double green, double blue, double alpha)
 {
-    Note("colorWithDeviceRed:green:blue:alpha:");
+    NoteColor("colorWithDeviceRed:green:blue:alpha:");
     return Make(red, green, blue, alpha, NSDeviceRGBColorSpace, false);
 }
 
 CNSColor* CNSColor::TextColor()
 {
-    Note("textColor");
+    NoteColor("textColor");
     return Make(0, 0, 0, 1, NSCalibratedRGBColorSpace, false);
 }
 
 CNSColor* CNSColor::TextBackgroundColor()
 {
-    Note("textBackgroundColor");
+    NoteColor("textBackgroundColor");
     return Make(1, 1, 1, 1, NSCalibratedRGBColorSpace, false);
 }
 
 CNSColor* CNSColor::PatternColor()
 {
-    Note("colorWithPatternImage:");
+    NoteColor("colorWithPatternImage:");
     return Make(0, 0, 0, 1, "NSPatternColorSpace", true);
 }
 
 CNSColor* CNSColor::ColorUsingColorSpaceName(const char* name)
 {
-    Note("colorUsingColorSpaceName:");
+    NoteColor("colorUsingColorSpaceName:");
     if (m_Pattern || !name)
         return nullptr;
     if (std::strcmp(name, NSCalibratedRGBColorSpace) != 0 &&
@@ -105,7 +105,7 @@ CNSColor* CNSColor::ColorUsingColorSpaceName(const char* name)
 
 double CNSColor::Component(double value, const char* selector) const
 {
-    Note(selector);
+    NoteColor(selector);
     if (m_Pattern)
     {
         RecordFault(std::string("Kit: ") + selector + " of a pattern colour");

@@ -19,7 +19,7 @@ namespace
 
 namespace Q = Platform::Quartz;
 
-void Note(const char* selector)
+void NoteControl(const char* selector)
 {
     NoteOperation(CNSControl::GetNSControlClass(), RegisterSelector(selector), true);
 }
@@ -127,19 +127,19 @@ void CNSControl::SetEnabledMethod(id self, SEL, bool enabled)
 
 void CNSControl::SetTarget(id target)
 {
-    Note("setTarget:");
+    NoteControl("setTarget:");
     m_Target = target;
 }
 
 void CNSControl::SetAction(SEL action)
 {
-    Note("setAction:");
+    NoteControl("setAction:");
     m_Action = action;
 }
 
 void CNSControl::SetFont(id font)
 {
-    Note("setFont:");
+    NoteControl("setFont:");
     Q::FontRef quartz = CNSFont::AsFont(font);
     if (font && !quartz)
     {
@@ -159,7 +159,7 @@ Q::FontRef CNSControl::GetFont() const
 
 void CNSControl::SetStringValue(id string)
 {
-    Note("setStringValue:");
+    NoteControl("setStringValue:");
     std::string text;
     if (!Internal::GetStringText(string, &text))
     {
@@ -183,7 +183,7 @@ std::string CNSControl::GetStringValueText() const
 
 CNSString* CNSControl::StringValue() const
 {
-    Note("stringValue");
+    NoteControl("stringValue");
     CNSString* string = CNSString::NewWithUTF8String(GetStringValueText().c_str());
     Autorelease(string);
     return string;
@@ -191,7 +191,7 @@ CNSString* CNSControl::StringValue() const
 
 void CNSControl::SetObjectValue(id value)
 {
-    Note("setObjectValue:");
+    NoteControl("setObjectValue:");
     if (CNSObject* object = AsKitObject(value))
     {
         if (object->IsKindOfClass(CNSNumber::GetNSNumberClass()))
@@ -216,7 +216,7 @@ Class CNSControl::GetCellClass() const
 
 CNSCell* CNSControl::GetCell() const
 {
-    Note("cell");
+    NoteControl("cell");
     if (!m_Cell)
     {
         m_Cell = static_cast<CNSCell*>(CNSObject::Alloc(GetCellClass()));

@@ -12,7 +12,7 @@ namespace
 {
 NSPoint g_MouseLocation = {0, 0};
 
-void Note(const char* selector)
+void NoteEvent(const char* selector)
 {
     NoteOperation(CNSEvent::GetNSEventClass(), RegisterSelector(selector), true);
 }
@@ -60,31 +60,31 @@ CNSEvent::~CNSEvent()
 
 int CNSEvent::GetType() const
 {
-    Note("type");
+    NoteEvent("type");
     return m_Data.Type;
 }
 
 NSPoint CNSEvent::GetLocationInWindow() const
 {
-    Note("locationInWindow");
+    NoteEvent("locationInWindow");
     return m_Data.Location;
 }
 
 unsigned long CNSEvent::GetModifierFlags() const
 {
-    Note("modifierFlags");
+    NoteEvent("modifierFlags");
     return m_Data.ModifierFlags;
 }
 
 long CNSEvent::GetClickCount() const
 {
-    Note("clickCount");
+    NoteEvent("clickCount");
     return m_Data.ClickCount;
 }
 
 CNSString* CNSEvent::Characters() const
 {
-    Note("characters");
+    NoteEvent("characters");
     if (!IsKeyType(m_Data.Type))
     {
         RecordFault("Kit: characters sent to an event of type " + std::to_string(m_Data.Type));
@@ -95,7 +95,7 @@ CNSString* CNSEvent::Characters() const
 
 CNSString* CNSEvent::CharactersIgnoringModifiers() const
 {
-    Note("charactersIgnoringModifiers");
+    NoteEvent("charactersIgnoringModifiers");
     if (!IsKeyType(m_Data.Type))
     {
         RecordFault("Kit: charactersIgnoringModifiers sent to an event of type " +
@@ -107,37 +107,37 @@ CNSString* CNSEvent::CharactersIgnoringModifiers() const
 
 double CNSEvent::GetDeltaX() const
 {
-    Note("deltaX");
+    NoteEvent("deltaX");
     return m_Data.DeltaX;
 }
 
 double CNSEvent::GetDeltaY() const
 {
-    Note("deltaY");
+    NoteEvent("deltaY");
     return m_Data.DeltaY;
 }
 
 double CNSEvent::GetTimestamp() const
 {
-    Note("timestamp");
+    NoteEvent("timestamp");
     return m_Data.Timestamp;
 }
 
 CNSWindow* CNSEvent::GetWindow() const
 {
-    Note("window");
+    NoteEvent("window");
     return m_Window;
 }
 
 unsigned short CNSEvent::GetKeyCode() const
 {
-    Note("keyCode");
+    NoteEvent("keyCode");
     return m_Data.KeyCode;
 }
 
 NSPoint CNSEvent::MouseLocation()
 {
-    Note("mouseLocation");
+    NoteEvent("mouseLocation");
     return g_MouseLocation;
 }
 

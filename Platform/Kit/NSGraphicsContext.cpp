@@ -17,7 +17,7 @@ std::vector<CNSGraphicsContext*>& Stack()
     return s_Stack;
 }
 
-void Note(const char* selector)
+void NoteGraphicsContext(const char* selector)
 {
     NoteOperation(CNSGraphicsContext::GetNSGraphicsContextClass(), RegisterSelector(selector),
                   true);
@@ -55,26 +55,26 @@ CNSGraphicsContext::~CNSGraphicsContext()
 
 CNSGraphicsContext* CNSGraphicsContext::CurrentContext()
 {
-    Note("currentContext");
+    NoteGraphicsContext("currentContext");
     return Stack().empty() ? nullptr : Stack().back();
 }
 
 Platform::Quartz::ContextRef CNSGraphicsContext::GetGraphicsPort() const
 {
-    Note("graphicsPort");
+    NoteGraphicsContext("graphicsPort");
     return m_Port;
 }
 
 void CNSGraphicsContext::SaveGraphicsState()
 {
-    Note("saveGraphicsState");
+    NoteGraphicsContext("saveGraphicsState");
     Platform::Quartz::ContextSaveGState(m_Port);
     ++m_Saves;
 }
 
 void CNSGraphicsContext::RestoreGraphicsState()
 {
-    Note("restoreGraphicsState");
+    NoteGraphicsContext("restoreGraphicsState");
     // The base state pushed by lockFocus stays.
     if (m_Saves <= 1)
         return;

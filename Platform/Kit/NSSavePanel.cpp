@@ -17,7 +17,7 @@ namespace Kit
 namespace
 {
 
-void Note(const CNSSavePanel* panel, const char* selector)
+void NoteSavePanel(const CNSSavePanel* panel, const char* selector)
 {
     NoteOperation(panel ? panel->GetClass() : CNSSavePanel::GetNSSavePanelClass(),
                   RegisterSelector(selector), true);
@@ -83,38 +83,38 @@ bool CNSSavePanel::IsOpenPanel() const
 
 void CNSSavePanel::SetTitle(id title)
 {
-    Note(this, "setTitle:");
+    NoteSavePanel(this, "setTitle:");
     if (!Internal::GetStringText(title, &m_Title))
         RecordFault("Kit: setTitle: nil string");
 }
 
 void CNSSavePanel::SetTreatsFilePackagesAsDirectories(bool treats)
 {
-    Note(this, "setTreatsFilePackagesAsDirectories:");
+    NoteSavePanel(this, "setTreatsFilePackagesAsDirectories:");
     m_TreatsPackages = treats;
 }
 
 void CNSSavePanel::SetAllowedFileTypes(CNSArray* types)
 {
-    Note(this, "setAllowedFileTypes:");
+    NoteSavePanel(this, "setAllowedFileTypes:");
     m_Types = StringsOf(types);
 }
 
 long CNSSavePanel::RunModalForDirectoryFile(id directory, id file)
 {
-    Note(this, "runModalForDirectory:file:");
+    NoteSavePanel(this, "runModalForDirectory:file:");
     return Run("runModalForDirectory:file:", directory, file, m_Types);
 }
 
 long CNSSavePanel::RunModalForDirectoryFileTypes(id directory, id file, CNSArray* types)
 {
-    Note(this, "runModalForDirectory:file:types:");
+    NoteSavePanel(this, "runModalForDirectory:file:types:");
     return Run("runModalForDirectory:file:types:", directory, file, StringsOf(types));
 }
 
 CNSString* CNSSavePanel::Filename() const
 {
-    Note(this, "filename");
+    NoteSavePanel(this, "filename");
     if (!m_HasFilename)
         return nullptr;
     CNSString* name = CNSString::NewWithUTF8String(m_Filename.c_str());

@@ -34,13 +34,13 @@ struct STextSelectors
     SEL DrawRect = RegisterSelector("drawRect:");
 };
 
-const STextSelectors& Sel()
+const STextSelectors& TextFieldSel()
 {
     static const STextSelectors s;
     return s;
 }
 
-void Note(const char* selector)
+void NoteTextField(const char* selector)
 {
     NoteOperation(CNSTextField::GetNSTextFieldClass(), RegisterSelector(selector), true);
 }
@@ -130,7 +130,7 @@ Class CNSTextField::GetNSTextFieldClass()
         Class c = DefineBuiltInClass("NSTextField", CNSControl::GetNSControlClass(),
                                      &CNSTextField::Create);
         const CNSResponder::SSelectors& r = CNSResponder::Selectors();
-        const STextSelectors& s = Sel();
+        const STextSelectors& s = TextFieldSel();
         AddMethod(c, r.AcceptsFirstResponder, &CNSTextField::AcceptsFirstResponderMethod);
         AddMethod(c, r.BecomeFirstResponder, &CNSTextField::BecomeFirstResponderMethod);
         AddMethod(c, r.ResignFirstResponder, &CNSTextField::ResignFirstResponderMethod);
@@ -193,7 +193,7 @@ std::string CNSTextField::GetStringValueText() const
 
 void CNSTextField::SetTextColor(id color)
 {
-    Note("setTextColor:");
+    NoteTextField("setTextColor:");
     if (!color || !Kit::IsKindOfClass(color, CNSColor::GetNSColorClass()))
     {
         RecordFault("Kit: setTextColor: not a colour");
@@ -207,7 +207,7 @@ void CNSTextField::SetTextColor(id color)
 
 void CNSTextField::SetBackgroundColor(id color)
 {
-    Note("setBackgroundColor:");
+    NoteTextField("setBackgroundColor:");
     if (!color || !Kit::IsKindOfClass(color, CNSColor::GetNSColorClass()))
     {
         RecordFault("Kit: setBackgroundColor: not a colour");
@@ -221,14 +221,14 @@ void CNSTextField::SetBackgroundColor(id color)
 
 void CNSTextField::SetBordered(bool bordered)
 {
-    Note("setBordered:");
+    NoteTextField("setBordered:");
     m_Bordered = bordered;
     SetNeedsDisplay(true);
 }
 
 void CNSTextField::SetEditable(bool editable)
 {
-    Note("setEditable:");
+    NoteTextField("setEditable:");
     m_Editable = editable;
     if (!editable && m_Editing)
         EndEdit();
@@ -236,7 +236,7 @@ void CNSTextField::SetEditable(bool editable)
 
 void CNSTextField::SetDrawsBackground(bool draws)
 {
-    Note("setDrawsBackground:");
+    NoteTextField("setDrawsBackground:");
     m_DrawsBackground = draws;
     SetNeedsDisplay(true);
 }
@@ -276,7 +276,7 @@ void CNSTextField::EndEdit()
         return;
     Kit::Retain(this);
     // The editor keeps its text while the field hears of the end: the base commits it.
-    Notify(Sel().TextDidEndEditing, "NSTextDidEndEditingNotification");
+    Notify(TextFieldSel().TextDidEndEditing, "NSTextDidEndEditingNotification");
     m_Editing = false;
     m_Changed = false;
     m_EditorText.clear();
@@ -305,10 +305,10 @@ void CNSTextField::NoteChange()
     if (!m_Changed)
     {
         m_Changed = true;
-        Notify(Sel().TextDidBeginEditing, "NSTextDidBeginEditingNotification");
+        Notify(TextFieldSel().TextDidBeginEditing, "NSTextDidBeginEditingNotification");
     }
     if (m_Editing)
-        Notify(Sel().TextDidChange, "NSTextDidChangeNotification");
+        Notify(TextFieldSel().TextDidChange, "NSTextDidChangeNotification");
     Kit::Release(this);
 }
 
@@ -337,7 +337,7 @@ std::string CNSTextField::SelectedText() const
 
 void CNSTextField::SelectText(id)
 {
-    Note("selectText:");
+    NoteTextField("selectText:");
     if (m_Editing)
     {
         m_Anchor = 0;
@@ -565,10 +565,10 @@ SEL CNSTextField::GetEditingShortcutAction(const CNSEvent* event)
         (event->GetData().ModifierFlags & ~static_cast<unsigned long>(0xFFFF)) != kNSCommandKeyMask)
         return nullptr;
     const std::string& key = event->GetCharactersIgnoringModifiersText();
-    return key == "x"   ? Sel().Cut
-           : key == "c" ? Sel().Copy
-           : key == "v" ? Sel().Paste
-           : key == "a" ? Sel().SelectAll
+    return key == "x"   ? TextFieldSel().Cut
+           : key == "c" ? TextFieldSel().Copy
+           : key == "v" ? TextFieldSel().Paste
+           : key == "a" ? TextFieldSel().SelectAll
                         : nullptr;
 }
 

@@ -32,13 +32,13 @@ struct SViewSelectors
     SEL LockFocus = RegisterSelector("lockFocus");
 };
 
-const SViewSelectors& Sel()
+const SViewSelectors& ViewSel()
 {
     static const SViewSelectors s;
     return s;
 }
 
-void Note(const char* selector)
+void NoteView(const char* selector)
 {
     NoteOperation(CNSView::GetNSViewClass(), RegisterSelector(selector), true);
 }
@@ -51,7 +51,7 @@ BOOL AnswerNOObject(id, SEL, id)
 {
     return NO;
 }
-void Nothing(id, SEL) {}
+void NothingView(id, SEL) {}
 void NothingRect(id, SEL, NSRect) {}
 
 CNSView* AsView(id object)
@@ -129,14 +129,14 @@ Class CNSView::GetNSViewClass()
     {
         Class c =
             DefineBuiltInClass("NSView", CNSResponder::GetNSResponderClass(), &CNSView::Create);
-        const SViewSelectors& s = Sel();
+        const SViewSelectors& s = ViewSel();
         AddMethod(c, s.IsFlipped, &AnswerNO);
         AddMethod(c, s.IsOpaque, &AnswerNO);
         AddMethod(c, s.HitTest, &CNSView::HitTestMethod);
         AddMethod(c, s.DrawRect, &NothingRect);
-        AddMethod(c, s.ViewDidHide, &Nothing);
-        AddMethod(c, s.ViewDidUnhide, &Nothing);
-        AddMethod(c, s.ViewDidMoveToWindow, &Nothing);
+        AddMethod(c, s.ViewDidHide, &NothingView);
+        AddMethod(c, s.ViewDidUnhide, &NothingView);
+        AddMethod(c, s.ViewDidMoveToWindow, &NothingView);
         AddMethod(c, s.AcceptsFirstMouse, &AnswerNOObject);
         AddMethod(c, s.CanBecomeKeyView, &CNSView::CanBecomeKeyViewMethod);
         AddMethod(c, s.LockFocus, &CNSView::LockFocusMethod);
@@ -191,13 +191,13 @@ CNSView* CNSView::New(Class cls, NSRect frame)
 
 CNSView* CNSView::New(Class cls)
 {
-    Note("init");
+    NoteView("init");
     return New(cls, NSMakeRect(0, 0, 0, 0));
 }
 
 CNSView* CNSView::InitWithFrame(NSRect frame)
 {
-    Note("initWithFrame:");
+    NoteView("initWithFrame:");
     m_Frame = frame;
     FrameDidChange();
     return this;
@@ -205,13 +205,13 @@ CNSView* CNSView::InitWithFrame(NSRect frame)
 
 NSRect CNSView::GetFrame() const
 {
-    Note("frame");
+    NoteView("frame");
     return m_Frame;
 }
 
 NSRect CNSView::GetBounds() const
 {
-    Note("bounds");
+    NoteView("bounds");
     return NSRect{m_BoundsOrigin, m_Frame.size};
 }
 
@@ -243,25 +243,25 @@ void CNSView::ChangeFrame(NSRect frame)
 
 void CNSView::SetFrame(NSRect frame)
 {
-    Note("setFrame:");
+    NoteView("setFrame:");
     ChangeFrame(frame);
 }
 
 void CNSView::SetFrameOrigin(NSPoint origin)
 {
-    Note("setFrameOrigin:");
+    NoteView("setFrameOrigin:");
     ChangeFrame(NSRect{origin, m_Frame.size});
 }
 
 void CNSView::SetFrameSize(NSSize size)
 {
-    Note("setFrameSize:");
+    NoteView("setFrameSize:");
     ChangeFrame(NSRect{m_Frame.origin, size});
 }
 
 void CNSView::SetBoundsOrigin(NSPoint origin)
 {
-    Note("setBoundsOrigin:");
+    NoteView("setBoundsOrigin:");
     if (NSEqualPoints(origin, m_BoundsOrigin))
         return;
     m_BoundsOrigin = origin;
@@ -270,13 +270,13 @@ void CNSView::SetBoundsOrigin(NSPoint origin)
 
 CNSView* CNSView::GetSuperview() const
 {
-    Note("superview");
+    NoteView("superview");
     return m_Superview;
 }
 
 CNSArray* CNSView::Subviews() const
 {
-    Note("subviews");
+    NoteView("subviews");
     CNSArray* array = CNSArray::NewWithCapacity(CNSArray::GetNSArrayClass(), m_Subviews.size());
     if (!array)
         return nullptr;
@@ -301,7 +301,7 @@ void CNSView::AddSubview(CNSView* view)
 
 void CNSView::AddSubview(CNSView* view, int place, CNSView* relative)
 {
-    Note(relative || place != 1 ? "addSubview:positioned:relativeTo:" : "addSubview:");
+    NoteView(relative || place != 1 ? "addSubview:positioned:relativeTo:" : "addSubview:");
     if (!view)
     {
         RecordFault("Kit: addSubview: nil view");
@@ -348,7 +348,7 @@ void CNSView::DetachFromSuperview()
 
 void CNSView::RemoveFromSuperview()
 {
-    Note("removeFromSuperview");
+    NoteView("removeFromSuperview");
     if (m_Superview)
     {
         DetachFromSuperview();
@@ -360,7 +360,7 @@ void CNSView::RemoveFromSuperview()
 
 CNSWindow* CNSView::GetWindow() const
 {
-    Note("window");
+    NoteView("window");
     return m_Window;
 }
 
@@ -371,17 +371,17 @@ void CNSView::SetWindowRecursive(CNSWindow* window)
     for (CNSView* view : m_Subviews)
         view->SetWindowRecursive(window);
     if (changed)
-        SendVoid(this, Sel().ViewDidMoveToWindow);
+        SendVoid(this, ViewSel().ViewDidMoveToWindow);
 }
 
 bool CNSView::IsFlipped()
 {
-    return SendBOOL(this, Sel().IsFlipped) != NO;
+    return SendBOOL(this, ViewSel().IsFlipped) != NO;
 }
 
 bool CNSView::IsOpaque()
 {
-    return SendBOOL(this, Sel().IsOpaque) != NO;
+    return SendBOOL(this, ViewSel().IsOpaque) != NO;
 }
 
 bool CNSView::AcceptsFirstResponder()
@@ -391,7 +391,7 @@ bool CNSView::AcceptsFirstResponder()
 
 bool CNSView::CanBecomeKeyView()
 {
-    return SendBOOL(this, Sel().CanBecomeKeyView) != NO;
+    return SendBOOL(this, ViewSel().CanBecomeKeyView) != NO;
 }
 
 BOOL CNSView::CanBecomeKeyViewMethod(id self, SEL)
@@ -404,7 +404,7 @@ BOOL CNSView::CanBecomeKeyViewMethod(id self, SEL)
 
 CNSView* CNSView::HitTest(NSPoint point)
 {
-    return AsView(SendObjectPoint(this, Sel().HitTest, point));
+    return AsView(SendObjectPoint(this, ViewSel().HitTest, point));
 }
 
 id CNSView::HitTestMethod(id self, SEL, NSPoint point)
@@ -457,7 +457,7 @@ BOOL CNSView::PerformKeyEquivalentMethod(id self, SEL selector, id event)
 
 bool CNSView::IsHidden() const
 {
-    Note("isHidden");
+    NoteView("isHidden");
     return m_Hidden;
 }
 
@@ -474,7 +474,7 @@ void CNSView::SendHideToTree(SEL selector)
 
 void CNSView::SetHidden(bool hidden)
 {
-    Note("setHidden:");
+    NoteView("setHidden:");
     if (hidden == m_Hidden)
         return;
     bool ancestorHidden = false;
@@ -488,13 +488,13 @@ void CNSView::SetHidden(bool hidden)
     if (!hidden)
         SetNeedsDisplay(true);
     if (!ancestorHidden)
-        SendHideToTree(hidden ? Sel().ViewDidHide : Sel().ViewDidUnhide);
+        SendHideToTree(hidden ? ViewSel().ViewDidHide : ViewSel().ViewDidUnhide);
     Kit::Release(this);
 }
 
 bool CNSView::IsHiddenOrHasHiddenAncestor() const
 {
-    Note("isHiddenOrHasHiddenAncestor");
+    NoteView("isHiddenOrHasHiddenAncestor");
     for (const CNSView* v = this; v; v = v->m_Superview)
         if (v->m_Hidden)
             return true;
@@ -503,7 +503,7 @@ bool CNSView::IsHiddenOrHasHiddenAncestor() const
 
 void CNSView::SetAlphaValue(double alpha)
 {
-    Note("setAlphaValue:");
+    NoteView("setAlphaValue:");
     alpha = std::min(1.0, std::max(0.0, alpha));
     if (alpha == m_Alpha)
         return;
@@ -514,13 +514,13 @@ void CNSView::SetAlphaValue(double alpha)
 
 double CNSView::GetAlphaValue() const
 {
-    Note("alphaValue");
+    NoteView("alphaValue");
     return m_Alpha;
 }
 
 void CNSView::SetNeedsDisplay(bool needs)
 {
-    Note("setNeedsDisplay:");
+    NoteView("setNeedsDisplay:");
     m_DirtyRects.clear();
     if (needs && !NSIsEmptyRect(m_Frame))
         m_DirtyRects.push_back(GetBounds());
@@ -528,7 +528,7 @@ void CNSView::SetNeedsDisplay(bool needs)
 
 void CNSView::SetNeedsDisplayInRect(NSRect rect)
 {
-    Note("setNeedsDisplayInRect:");
+    NoteView("setNeedsDisplayInRect:");
     rect = NSIntersectionRect(rect, NSRect{m_BoundsOrigin, m_Frame.size});
     if (NSIsEmptyRect(rect))
         return;
@@ -558,21 +558,21 @@ void CNSView::TakeDirtyRects(std::vector<NSRect>& into)
 
 void CNSView::Display()
 {
-    Note("display");
+    NoteView("display");
     if (m_Window)
         m_Window->DisplayViewRect(this, GetBounds());
 }
 
 void CNSView::DisplayIfNeeded()
 {
-    Note("displayIfNeeded");
+    NoteView("displayIfNeeded");
     if (m_Window)
         m_Window->DisplayIfNeeded();
 }
 
 void CNSView::GetRectsBeingDrawn(const NSRect** rects, long* count) const
 {
-    Note("getRectsBeingDrawn:count:");
+    NoteView("getRectsBeingDrawn:count:");
     if (rects)
         *rects = m_RectsBeingDrawn.empty() ? nullptr : m_RectsBeingDrawn.data();
     if (count)
@@ -584,7 +584,7 @@ bool CNSView::LockFocus()
     // Through the runtime: a view class may attach something of its own to the focus first
     // (an OpenGL view its context).
     m_FocusTaken = false;
-    SendVoid(this, Sel().LockFocus);
+    SendVoid(this, ViewSel().LockFocus);
     return m_FocusTaken;
 }
 
@@ -617,7 +617,7 @@ bool CNSView::LockFocusBase()
 
 void CNSView::UnlockFocus()
 {
-    Note("unlockFocus");
+    NoteView("unlockFocus");
     if (!m_FocusLocked)
         return;
     m_FocusLocked = false;
@@ -684,14 +684,14 @@ NSRect CNSView::ConvertRectFromBase(NSRect rect)
 
 NSPoint CNSView::ConvertPointFromView(NSPoint point, CNSView* view)
 {
-    Note("convertPoint:fromView:");
+    NoteView("convertPoint:fromView:");
     const NSPoint base = view ? view->ConvertToBase(point) : point;
     return ConvertFromBase(base);
 }
 
 NSPoint CNSView::ConvertPointToView(NSPoint point, CNSView* view)
 {
-    Note("convertPoint:toView:");
+    NoteView("convertPoint:toView:");
     const NSPoint base = ConvertToBase(point);
     return view ? view->ConvertFromBase(base) : base;
 }
@@ -708,13 +708,13 @@ NSRect CNSView::GetVisibleRect()
 
 void CNSView::SetPostsFrameChangedNotifications(bool posts)
 {
-    Note("setPostsFrameChangedNotifications:");
+    NoteView("setPostsFrameChangedNotifications:");
     m_PostsFrameChanged = posts;
 }
 
 void CNSView::AddTrackingArea(CNSTrackingArea* area)
 {
-    Note("addTrackingArea:");
+    NoteView("addTrackingArea:");
     if (!area)
     {
         RecordFault("Kit: addTrackingArea: nil area");
@@ -730,7 +730,7 @@ void CNSView::AddTrackingArea(CNSTrackingArea* area)
 
 void CNSView::RemoveTrackingArea(CNSTrackingArea* area)
 {
-    Note("removeTrackingArea:");
+    NoteView("removeTrackingArea:");
     auto it = std::find(m_TrackingAreas.begin(), m_TrackingAreas.end(), area);
     if (it == m_TrackingAreas.end())
     {
@@ -745,7 +745,7 @@ void CNSView::RemoveTrackingArea(CNSTrackingArea* area)
 
 int CNSView::AddToolTipRect(NSRect rect, id owner, void* userData)
 {
-    Note("addToolTipRect:owner:userData:");
+    NoteView("addToolTipRect:owner:userData:");
     const int tag = g_NextToolTipTag.fetch_add(1);
     m_ToolTips.push_back(SToolTip{tag, rect, owner, userData});
     return tag;
@@ -753,7 +753,7 @@ int CNSView::AddToolTipRect(NSRect rect, id owner, void* userData)
 
 void CNSView::RemoveToolTip(int tag)
 {
-    Note("removeToolTip:");
+    NoteView("removeToolTip:");
     auto it = std::find_if(m_ToolTips.begin(), m_ToolTips.end(),
                            [tag](const SToolTip& t) { return t.Tag == tag; });
     if (it == m_ToolTips.end())

@@ -55,18 +55,18 @@ struct SWindowSelectors
     SEL ViewForToolTip = RegisterSelector("view:stringForToolTip:point:userData:");
 };
 
-const SWindowSelectors& Sel()
+const SWindowSelectors& WindowSel()
 {
     static const SWindowSelectors s;
     return s;
 }
 
-void Note(const char* selector)
+void NoteWindow(const char* selector)
 {
     NoteOperation(CNSWindow::GetNSWindowClass(), RegisterSelector(selector), true);
 }
 
-void Nothing(id, SEL) {}
+void NothingWindow(id, SEL) {}
 
 BOOL AnswerYES(id, SEL)
 {
@@ -131,9 +131,9 @@ Class CNSWindow::GetNSWindowClass()
     {
         Class c =
             DefineBuiltInClass("NSWindow", CNSResponder::GetNSResponderClass(), &CNSWindow::Create);
-        AddMethod(c, Sel().CanBecomeKeyWindow, &CNSWindow::CanBecomeKeyWindowMethod);
-        AddMethod(c, Sel().BecomeKeyWindow, &Nothing);
-        AddMethod(c, Sel().ResignKeyWindow, &Nothing);
+        AddMethod(c, WindowSel().CanBecomeKeyWindow, &CNSWindow::CanBecomeKeyWindowMethod);
+        AddMethod(c, WindowSel().BecomeKeyWindow, &NothingWindow);
+        AddMethod(c, WindowSel().ResignKeyWindow, &NothingWindow);
         AddMethod(c, CNSResponder::Selectors().AcceptsFirstResponder, &AnswerYES);
         return c;
     }();
@@ -244,7 +244,7 @@ CNSWindow* CNSWindow::New(Class cls, NSRect contentRect, unsigned long styleMask
 CNSWindow* CNSWindow::InitWithContentRect(NSRect contentRect, unsigned long styleMask,
                                           int /*backing*/, bool /*defer*/)
 {
-    Note("initWithContentRect:styleMask:backing:defer:");
+    NoteWindow("initWithContentRect:styleMask:backing:defer:");
     m_StyleMask = styleMask;
     contentRect.size.width = std::max(0.0, contentRect.size.width);
     contentRect.size.height = std::max(0.0, contentRect.size.height);
@@ -280,7 +280,7 @@ CNSWindow* CNSWindow::NewWithWindowRef(Class cls, Platform::Carbon::IForeignWind
     CNSWindow* window = static_cast<CNSWindow*>(CNSObject::Alloc(cls));
     if (!window)
         return nullptr;
-    Note("initWithWindowRef:");
+    NoteWindow("initWithWindowRef:");
     window->m_Source = source;
     window->m_StyleMask = kNSBorderlessWindowMask;
     window->m_Visible = true;
@@ -322,13 +322,13 @@ NSSize CNSWindow::GetContentSize() const
 
 CNSView* CNSWindow::GetContentView() const
 {
-    Note("contentView");
+    NoteWindow("contentView");
     return m_ContentView;
 }
 
 void CNSWindow::SetContentView(CNSView* view)
 {
-    Note("setContentView:");
+    NoteWindow("setContentView:");
     if (view == m_ContentView)
         return;
     Kit::Retain(view);
@@ -363,7 +363,7 @@ void CNSWindow::SetContentView(CNSView* view)
 
 void CNSWindow::SetContentSize(NSSize size)
 {
-    Note("setContentSize:");
+    NoteWindow("setContentSize:");
     NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
     content.size = size;
     SetFrame(FrameRectForContentRect(content, m_StyleMask), true);
@@ -371,7 +371,7 @@ void CNSWindow::SetContentSize(NSSize size)
 
 NSRect CNSWindow::GetFrame() const
 {
-    Note("frame");
+    NoteWindow("frame");
     if (m_Source)
     {
         const Platform::Carbon::SForeignRect r = m_Source->GetContentRect();
@@ -513,7 +513,7 @@ void CNSWindow::HoldAllToScreens()
 
 void CNSWindow::FollowDesktopFrame(NSRect frame)
 {
-    Note("setFrame:display:");
+    NoteWindow("setFrame:display:");
     Kit::Retain(this);
     // The user's size of a window the user may resize is the size it wants from now on.
     ApplyFrame(frame, (m_StyleMask & kNSResizableWindowMask) != 0);
@@ -542,7 +542,7 @@ CNSWindow* CNSWindow::GetCentredOn() const
 
 void CNSWindow::SetFrame(NSRect frame, bool display)
 {
-    Note("setFrame:display:");
+    NoteWindow("setFrame:display:");
     // A handler of the resize may close and release this window.
     Kit::Retain(this);
     ApplyFrame(frame, true);
@@ -553,7 +553,7 @@ void CNSWindow::SetFrame(NSRect frame, bool display)
 
 void CNSWindow::SetFrameOrigin(NSPoint origin)
 {
-    Note("setFrameOrigin:");
+    NoteWindow("setFrameOrigin:");
     ApplyFrame(NSRect{origin, m_Frame.size}, true);
 }
 
@@ -591,7 +591,7 @@ void CNSWindow::RemoveFromOrder()
 
 void CNSWindow::OrderFront(id /*sender*/)
 {
-    Note("orderFront:");
+    NoteWindow("orderFront:");
     m_Closed = false;
     if (m_Source)
         return;
@@ -607,7 +607,7 @@ void CNSWindow::OrderFront(id /*sender*/)
 
 void CNSWindow::OrderOut(id /*sender*/)
 {
-    Note("orderOut:");
+    NoteWindow("orderOut:");
     if (m_Source)
         return;
     RemoveFromOrder();
@@ -616,7 +616,7 @@ void CNSWindow::OrderOut(id /*sender*/)
     if (g_KeyWindow == this)
     {
         g_KeyWindow = nullptr;
-        SendVoid(this, Sel().ResignKeyWindow);
+        SendVoid(this, WindowSel().ResignKeyWindow);
         // While a modal session runs, the key goes back to its window (the alert under an alert
         // that came up over it, the dialog under its own alert): the first click on that
         // window then works what it hits, as Return does, instead of only making it key.
@@ -630,14 +630,14 @@ void CNSWindow::OrderOut(id /*sender*/)
 
 void CNSWindow::MakeKeyAndOrderFront(id sender)
 {
-    Note("makeKeyAndOrderFront:");
+    NoteWindow("makeKeyAndOrderFront:");
     OrderFront(sender);
     MakeKeyWindow();
 }
 
 void CNSWindow::OrderWindow(int place, int otherWindowNumber)
 {
-    Note("orderWindow:relativeTo:");
+    NoteWindow("orderWindow:relativeTo:");
     if (place == kNSWindowOut)
     {
         OrderOut(nullptr);
@@ -675,25 +675,25 @@ void CNSWindow::OrderWindow(int place, int otherWindowNumber)
 
 int CNSWindow::GetWindowNumber() const
 {
-    Note("windowNumber");
+    NoteWindow("windowNumber");
     return m_Source ? m_Source->GetWindowNumber() : m_Number;
 }
 
 bool CNSWindow::IsVisible() const
 {
-    Note("isVisible");
+    NoteWindow("isVisible");
     return m_Visible;
 }
 
 int CNSWindow::GetLevel() const
 {
-    Note("level");
+    NoteWindow("level");
     return m_Level;
 }
 
 void CNSWindow::SetLevel(int level)
 {
-    Note("setLevel:");
+    NoteWindow("setLevel:");
     if (level == m_Level)
         return;
     m_Level = level;
@@ -703,7 +703,7 @@ void CNSWindow::SetLevel(int level)
 
 void CNSWindow::AddChildWindow(CNSWindow* child, int place)
 {
-    Note("addChildWindow:ordered:");
+    NoteWindow("addChildWindow:ordered:");
     if (!child || child == this)
     {
         RecordFault("Kit: addChildWindow:ordered: nil or self");
@@ -725,7 +725,7 @@ void CNSWindow::AddChildWindow(CNSWindow* child, int place)
 
 void CNSWindow::RemoveChildWindow(CNSWindow* child)
 {
-    Note("removeChildWindow:");
+    NoteWindow("removeChildWindow:");
     auto it = std::find(m_Children.begin(), m_Children.end(), child);
     if (!child || it == m_Children.end())
         return;
@@ -738,13 +738,13 @@ void CNSWindow::RemoveChildWindow(CNSWindow* child)
 
 CNSWindow* CNSWindow::GetParentWindow() const
 {
-    Note("parentWindow");
+    NoteWindow("parentWindow");
     return m_Parent;
 }
 
 void CNSWindow::SetParentWindow(CNSWindow* parent)
 {
-    Note("setParentWindow:");
+    NoteWindow("setParentWindow:");
     if (parent == m_Parent)
         return;
     if (m_Parent)
@@ -755,13 +755,13 @@ void CNSWindow::SetParentWindow(CNSWindow* parent)
 
 bool CNSWindow::IsKeyWindow() const
 {
-    Note("isKeyWindow");
+    NoteWindow("isKeyWindow");
     return g_KeyWindow == this;
 }
 
 bool CNSWindow::CanBecomeKeyWindow()
 {
-    return SendBOOL(this, Sel().CanBecomeKeyWindow) != NO;
+    return SendBOOL(this, WindowSel().CanBecomeKeyWindow) != NO;
 }
 
 BOOL CNSWindow::CanBecomeKeyWindowMethod(id self, SEL)
@@ -777,22 +777,22 @@ BOOL CNSWindow::CanBecomeKeyWindowMethod(id self, SEL)
 
 void CNSWindow::MakeKeyWindow()
 {
-    Note("makeKeyWindow");
+    NoteWindow("makeKeyWindow");
     if (g_KeyWindow == this || !CanBecomeKeyWindow())
         return;
     Kit::Retain(this);
     CNSWindow* old = g_KeyWindow;
     g_KeyWindow = this;
     if (old)
-        SendVoid(old, Sel().ResignKeyWindow);
+        SendVoid(old, WindowSel().ResignKeyWindow);
     if (g_KeyWindow == this)
-        SendVoid(this, Sel().BecomeKeyWindow);
+        SendVoid(this, WindowSel().BecomeKeyWindow);
     Kit::Release(this);
 }
 
 CNSResponder* CNSWindow::GetFirstResponder() const
 {
-    Note("firstResponder");
+    NoteWindow("firstResponder");
     return m_FirstResponder ? m_FirstResponder : const_cast<CNSWindow*>(this);
 }
 
@@ -803,7 +803,7 @@ CNSResponder* CNSWindow::FirstResponderOrSelf()
 
 bool CNSWindow::MakeFirstResponder(CNSResponder* responder)
 {
-    Note("makeFirstResponder:");
+    NoteWindow("makeFirstResponder:");
     const CNSResponder::SSelectors& s = CNSResponder::Selectors();
     CNSResponder* current = FirstResponderOrSelf();
     if (!responder)
@@ -829,7 +829,7 @@ bool CNSWindow::MakeFirstResponder(CNSResponder* responder)
 
 CNSString* CNSWindow::Title() const
 {
-    Note("title");
+    NoteWindow("title");
     CNSString* title = CNSString::NewWithUTF8String(GetTitleText().c_str());
     Autorelease(title);
     return title;
@@ -842,7 +842,7 @@ std::string CNSWindow::GetTitleText() const
 
 void CNSWindow::SetTitle(id title)
 {
-    Note("setTitle:");
+    NoteWindow("setTitle:");
     std::string text;
     if (!Internal::GetStringText(title, &text))
     {
@@ -862,13 +862,13 @@ void CNSWindow::SetTitle(id title)
 
 double CNSWindow::GetAlphaValue() const
 {
-    Note("alphaValue");
+    NoteWindow("alphaValue");
     return m_Source ? m_Source->GetAlpha() : m_Alpha;
 }
 
 void CNSWindow::SetAlphaValue(double alpha)
 {
-    Note("setAlphaValue:");
+    NoteWindow("setAlphaValue:");
     alpha = std::min(1.0, std::max(0.0, alpha));
     if (m_Source)
         m_Source->SetAlpha(alpha);
@@ -878,7 +878,7 @@ void CNSWindow::SetAlphaValue(double alpha)
 
 void CNSWindow::Close()
 {
-    Note("close");
+    NoteWindow("close");
     if (m_Closed)
         return;
     m_Closed = true;
@@ -897,31 +897,31 @@ void CNSWindow::Close()
 
 void CNSWindow::PerformClose(id /*sender*/)
 {
-    Note("performClose:");
+    NoteWindow("performClose:");
     Close();
 }
 
 void CNSWindow::SetReleasedWhenClosed(bool released)
 {
-    Note("setReleasedWhenClosed:");
+    NoteWindow("setReleasedWhenClosed:");
     m_ReleasedWhenClosed = released;
 }
 
 void CNSWindow::SetAutorecalculatesKeyViewLoop(bool recalculates)
 {
-    Note("setAutorecalculatesKeyViewLoop:");
+    NoteWindow("setAutorecalculatesKeyViewLoop:");
     m_AutorecalculatesKeyViewLoop = recalculates;
 }
 
 void CNSWindow::RecalculateKeyViewLoop()
 {
     // The key view loop is the view tree's order, read afresh by selectNextKeyView:.
-    Note("recalculateKeyViewLoop");
+    NoteWindow("recalculateKeyViewLoop");
 }
 
 void CNSWindow::SelectNextKeyView(id /*sender*/)
 {
-    Note("selectNextKeyView:");
+    NoteWindow("selectNextKeyView:");
     std::vector<CNSView*> views;
     WalkViews(m_ContentView, [&views](CNSView* v) { views.push_back(v); });
     if (views.empty())
@@ -948,21 +948,21 @@ void CNSWindow::SelectNextKeyView(id /*sender*/)
 
 NSPoint CNSWindow::ConvertBaseToScreen(NSPoint point) const
 {
-    Note("convertBaseToScreen:");
+    NoteWindow("convertBaseToScreen:");
     const NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
     return NSMakePoint(point.x + content.origin.x, point.y + content.origin.y);
 }
 
 NSPoint CNSWindow::ConvertScreenToBase(NSPoint point) const
 {
-    Note("convertScreenToBase:");
+    NoteWindow("convertScreenToBase:");
     const NSRect content = ContentRectForFrameRect(GetFrame(), m_StyleMask);
     return NSMakePoint(point.x - content.origin.x, point.y - content.origin.y);
 }
 
 void CNSWindow::Center()
 {
-    Note("center");
+    NoteWindow("center");
     // A window made as another's child (an editor's dialog) serves that window: centred on
     // it, on its screen. Any other on the part of the main screen the desktop's panels leave.
     if (m_Parent)
@@ -990,7 +990,7 @@ void CNSWindow::CenterOn(CNSWindow* owner)
 
 CNSView* CNSWindow::StandardWindowButton(int button)
 {
-    Note("standardWindowButton:");
+    NoteWindow("standardWindowButton:");
     if (button < 0 || button > 2 || !(m_StyleMask & kNSTitledWindowMask))
         return nullptr;
     if (!m_Buttons[button])
@@ -1000,25 +1000,25 @@ CNSView* CNSWindow::StandardWindowButton(int button)
 
 void CNSWindow::SetExcludedFromWindowsMenu(bool excluded)
 {
-    Note("setExcludedFromWindowsMenu:");
+    NoteWindow("setExcludedFromWindowsMenu:");
     m_ExcludedFromWindowsMenu = excluded;
 }
 
 void CNSWindow::SetHasShadow(bool hasShadow)
 {
-    Note("setHasShadow:");
+    NoteWindow("setHasShadow:");
     m_HasShadow = hasShadow;
 }
 
 id CNSWindow::GetDefaultButtonCell() const
 {
-    Note("defaultButtonCell");
+    NoteWindow("defaultButtonCell");
     return m_DefaultButtonCell;
 }
 
 void CNSWindow::SetDefaultButtonCell(id cell)
 {
-    Note("setDefaultButtonCell:");
+    NoteWindow("setDefaultButtonCell:");
     Kit::Retain(cell);
     Kit::Release(m_DefaultButtonCell);
     m_DefaultButtonCell = cell;
@@ -1244,7 +1244,7 @@ void CNSWindow::DrawTree(CNSView* view, const std::vector<NSRect>& baseRects)
     view->SetRectsBeingDrawn(*local);
     if (view->LockFocus())
     {
-        SendVoidRect(view, Sel().DrawRect, bounding);
+        SendVoidRect(view, WindowSel().DrawRect, bounding);
         view->UnlockFocus();
     }
     view->SetRectsBeingDrawn({});
@@ -1360,7 +1360,7 @@ void CNSWindow::DispatchKey(CNSEvent* event)
             return;
         if (data.Characters == "\r" && m_DefaultButtonCell)
         {
-            SendVoidObject(m_DefaultButtonCell, Sel().PerformClick, nullptr);
+            SendVoidObject(m_DefaultButtonCell, WindowSel().PerformClick, nullptr);
             return;
         }
         SendVoidObject(FirstResponderOrSelf(), s.KeyDown, event);
@@ -1438,7 +1438,7 @@ void CNSWindow::DispatchMouse(CNSEvent* event)
         // mouse; a window that cannot become key takes its clicks as they come.
         const bool madeKey = !IsKeyWindow() && (MakeKeyWindow(), IsKeyWindow());
         m_SwallowGesture = false;
-        if (madeKey && (!hit || !SendBOOLObject(hit, Sel().AcceptsFirstMouse, event)))
+        if (madeKey && (!hit || !SendBOOLObject(hit, WindowSel().AcceptsFirstMouse, event)))
         {
             m_SwallowGesture = true;
             SetMouseDownView(nullptr);
@@ -1598,7 +1598,7 @@ bool FindToolTip(CNSView* view, NSPoint base, SEL viewForToolTip, std::string* f
 std::string CNSWindow::ToolTipAt(NSPoint base)
 {
     std::string text;
-    if (!m_ContentView || !FindToolTip(m_ContentView, base, Sel().ViewForToolTip, &text))
+    if (!m_ContentView || !FindToolTip(m_ContentView, base, WindowSel().ViewForToolTip, &text))
         return "";
     return text;
 }

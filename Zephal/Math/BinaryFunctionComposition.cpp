@@ -10,7 +10,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CBinaryFunctionComposition, IBinaryFunction> s_registration;
+const Runtime::TClassRegistration<CBinaryFunctionComposition, IBinaryFunction>
+    s_BinaryFunctionCompositionRegistration;
 
 const IFunction* SharedIdentity()
 {

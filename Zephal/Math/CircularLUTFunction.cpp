@@ -10,7 +10,8 @@ template class TCircularLUTFunction<CConstrainedSplineLookupTable>;
 
 namespace
 {
-const Runtime::TClassRegistration<CCircularLUTFunction, IFunction> s_registration;
+const Runtime::TClassRegistration<CCircularLUTFunction, IFunction>
+    s_CircularLUTFunctionRegistration;
 } // namespace
 } // namespace Math
 } // namespace Zephal

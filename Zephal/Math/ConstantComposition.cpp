@@ -11,7 +11,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CConstantComposition, IConstant> s_registration;
+const Runtime::TClassRegistration<CConstantComposition, IConstant>
+    s_ConstantCompositionRegistration;
 } // namespace
 
 CConstantComposition::CConstantComposition()

@@ -9,7 +9,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CConstantsCombination, IConstant> s_registration;
+const Runtime::TClassRegistration<CConstantsCombination, IConstant>
+    s_ConstantsCombinationRegistration;
 } // namespace
 
 CConstantsCombination::CConstantsCombination()

@@ -10,7 +10,8 @@ template class TDeprecatedCircularLUTFunction<CConstrainedSplineLookupTable>;
 
 namespace
 {
-const Runtime::TClassRegistration<CDeprecatedCircularLUTFunction, IFunction> s_registration;
+const Runtime::TClassRegistration<CDeprecatedCircularLUTFunction, IFunction>
+    s_DeprecatedCircularLUTFunctionRegistration;
 } // namespace
 } // namespace Math
 } // namespace Zephal

@@ -12,7 +12,8 @@ namespace Algorithm
 {
 namespace
 {
-const Runtime::TClassRegistration<CEnvelopeTransformFunction, Math::IFunction> s_registration;
+const Runtime::TClassRegistration<CEnvelopeTransformFunction, Math::IFunction>
+    s_EnvelopeTransformFunctionRegistration;
 } // namespace
 
 float CEnvelopeTransformFunction::Evaluate(float x) const

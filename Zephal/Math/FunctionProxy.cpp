@@ -10,8 +10,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CBinaryFunctionProxy, IBinaryFunction> s_binaryRegistration;
-const Runtime::TClassRegistration<CFunctionProxy, IFunction> s_registration;
+const Runtime::TClassRegistration<CBinaryFunctionProxy, IBinaryFunction> s_binaryProxyRegistration;
+const Runtime::TClassRegistration<CFunctionProxy, IFunction> s_FunctionProxyRegistration;
 
 const char kValueKey[] = "value";
 } // namespace

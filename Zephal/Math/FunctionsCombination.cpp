@@ -11,8 +11,9 @@ namespace Math
 namespace
 {
 const Runtime::TClassRegistration<CBinaryFunctionsCombination, IBinaryFunction>
-    s_binaryRegistration;
-const Runtime::TClassRegistration<CFunctionsCombination, IFunction> s_registration;
+    s_binaryCombinationRegistration;
+const Runtime::TClassRegistration<CFunctionsCombination, IFunction>
+    s_FunctionsCombinationRegistration;
 
 const IFunction* SharedIdentity()
 {

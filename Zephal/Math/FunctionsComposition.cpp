@@ -8,7 +8,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CFunctionsComposition, IFunction> s_registration;
+const Runtime::TClassRegistration<CFunctionsComposition, IFunction>
+    s_FunctionsCompositionRegistration;
 } // namespace
 
 float CFunctionsComposition::Evaluate(float x) const

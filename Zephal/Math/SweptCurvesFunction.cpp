@@ -13,7 +13,8 @@ namespace Math
 {
 namespace
 {
-const Runtime::TClassRegistration<CSweptCurvesFunction, IBinaryFunction> s_registration;
+const Runtime::TClassRegistration<CSweptCurvesFunction, IBinaryFunction>
+    s_SweptCurvesFunctionRegistration;
 
 class CCurvesSerializer : public virtual Serialization::ISerialize
 {

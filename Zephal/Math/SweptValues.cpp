@@ -196,7 +196,7 @@ bool CSweptRing::IsValid(int valuesCount, int limit) const
 
 namespace
 {
-const Runtime::TClassRegistration<CSweptValues, IFunction> s_registration;
+const Runtime::TClassRegistration<CSweptValues, IFunction> s_SweptValuesRegistration;
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace Serialization
 namespace
 {
 // Creatable under its class identifier only: the buffer is its own interface.
-const Runtime::TClassRegistration<CDataBuffer> s_registration;
+const Runtime::TClassRegistration<CDataBuffer> s_DataBufferRegistration;
 } // namespace
 
 template <> void TDataCell<CMemDataObject>::DeleteNested(CMemDataObject* nested)

@@ -11,7 +11,7 @@ namespace System
 {
 namespace
 {
-char* NewCopy(const std::string& text)
+char* NewModuleText(const std::string& text)
 {
     if (text.empty())
         return nullptr;
@@ -20,9 +20,9 @@ char* NewCopy(const std::string& text)
     return copy;
 }
 
-char* NewCopy(const char* text)
+char* NewModuleText(const char* text)
 {
-    return text ? NewCopy(std::string(text)) : nullptr;
+    return text ? NewModuleText(std::string(text)) : nullptr;
 }
 } // namespace
 
@@ -42,16 +42,16 @@ CModuleInfo::CModuleInfo(const void* imageBase) : m_Base(imageBase), m_Path(null
     if (imageBase && Platform::System::LocateModule(imageBase, location))
     {
         m_Base = location.base;
-        m_Path = NewCopy(location.path);
+        m_Path = NewModuleText(location.path);
         return;
     }
     std::string executable;
     if (Platform::System::GetExecutablePath(executable))
-        m_Path = NewCopy(executable);
+        m_Path = NewModuleText(executable);
 }
 
 CModuleInfo::CModuleInfo(const CModuleInfo& other)
-    : m_Base(other.m_Base), m_Path(NewCopy(other.m_Path))
+    : m_Base(other.m_Base), m_Path(NewModuleText(other.m_Path))
 {
 }
 
@@ -65,7 +65,7 @@ CModuleInfo& CModuleInfo::operator=(const CModuleInfo& other)
 {
     if (this != &other)
     {
-        char* path = NewCopy(other.m_Path);
+        char* path = NewModuleText(other.m_Path);
         delete[] m_Path;
         m_Path = path;
         m_Base = other.m_Base;

@@ -57,7 +57,7 @@ struct SRecorder
     }
 };
 
-const uint32_t kChunk = MakeFourCharCode("fxst");
+const uint32_t kStateChunk = MakeFourCharCode("fxst");
 
 class PluginModuleTest : public ::testing::Test
 {
@@ -92,10 +92,10 @@ protected:
     std::vector<unsigned char> GetChunk()
     {
         int32_t size = 0;
-        EXPECT_EQ(PlugSDK_NoError, module.Api().PlugSDK_GetChunkSize(instance, kChunk, &size));
+        EXPECT_EQ(PlugSDK_NoError, module.Api().PlugSDK_GetChunkSize(instance, kStateChunk, &size));
         std::vector<unsigned char> record(static_cast<size_t>(size));
         EXPECT_EQ(PlugSDK_NoError,
-                  module.Api().PlugSDK_GetChunk(instance, kChunk, record.data(), size));
+                  module.Api().PlugSDK_GetChunk(instance, kStateChunk, record.data(), size));
         return record;
     }
 
@@ -194,7 +194,7 @@ TEST_F(PluginModuleTest, StateChunkRoundTrips)
     ASSERT_EQ(PlugSDK_NoError, api.PlugSDK_SetControlValue(instance, 2, -5));
     EXPECT_EQ(PlugSDK_NoError, api.PlugSDK_CompareChunk(instance, saved.data(), size, &equal));
     EXPECT_EQ(0, equal);
-    EXPECT_EQ(PlugSDK_NoError, api.PlugSDK_SetChunk(instance, kChunk, saved.data(), size));
+    EXPECT_EQ(PlugSDK_NoError, api.PlugSDK_SetChunk(instance, kStateChunk, saved.data(), size));
     EXPECT_EQ(123456, Control(2));
     EXPECT_EQ(PlugSDK_NoError, api.PlugSDK_CompareChunk(instance, saved.data(), size, &equal));
     EXPECT_EQ(1, equal);
@@ -208,10 +208,11 @@ TEST_F(PluginModuleTest, ChunkCallsStayWithinTheRecord)
     // The state grew after the size query: the write does not fit and is an error.
     ASSERT_EQ(PlugSDK_NoError, api.PlugSDK_SetControlValue(instance, 2, INT32_MIN));
     std::vector<unsigned char> small(static_cast<size_t>(size), 0);
-    EXPECT_EQ(PlugSDK_ErrChunkWrite, api.PlugSDK_GetChunk(instance, kChunk, small.data(), size));
+    EXPECT_EQ(PlugSDK_ErrChunkWrite,
+              api.PlugSDK_GetChunk(instance, kStateChunk, small.data(), size));
     // A size field claiming more than the record holds is refused; the state stays.
     EXPECT_EQ(PlugSDK_ErrChunkRefused,
-              api.PlugSDK_SetChunk(instance, kChunk, saved.data(), size - 1));
+              api.PlugSDK_SetChunk(instance, kStateChunk, saved.data(), size - 1));
     EXPECT_EQ(INT32_MIN, Control(2));
     uint8_t equal = 1;
     EXPECT_EQ(PlugSDK_ErrChunkRefused,

@@ -34,12 +34,12 @@ void PrepareLabel(GUI::LightWidgets::CTextLightWidget& label, const char* text)
     label.drawer.SetAutoSizeBoth(true);
 }
 
-GUI::CWidgetLayoutCell* WidgetCell(GUI::IWidget& widget)
+GUI::CWidgetLayoutCell* PaneWidgetCell(GUI::IWidget& widget)
 {
     return new GUI::CWidgetLayoutCell(&widget, 0, 0, 0, Layout::kVerticalLayout);
 }
 
-GUI::CLightWidgetLayoutCell* LabelCell(GUI::ILightWidget& label)
+GUI::CLightWidgetLayoutCell* PaneLabelCell(GUI::ILightWidget& label)
 {
     return new GUI::CLightWidgetLayoutCell(&label, 0, 0, 0, Layout::kVerticalLayout);
 }
@@ -118,10 +118,10 @@ void CGeneralSettingsPane::Build()
             new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
         m_CheckBox->Create(background);
         m_CheckBox->Invalidate();
-        row->AddCell(WidgetCell(*m_CheckBox), Layout::CLayoutOptions(), 1);
+        row->AddCell(PaneWidgetCell(*m_CheckBox), Layout::CLayoutOptions(), 1);
         PrepareLabel(m_CheckBoxLabel, "Use global skin");
         root.InsertChild(&m_CheckBoxLabel, 0);
-        row->AddCell(LabelCell(m_CheckBoxLabel), Layout::CLayoutOptions(), 1);
+        row->AddCell(PaneLabelCell(m_CheckBoxLabel), Layout::CLayoutOptions(), 1);
         column->AddCell(row, RowOptions(), 1);
     }
 
@@ -131,7 +131,7 @@ void CGeneralSettingsPane::Build()
 
     PrepareLabel(m_SkinPathLabel, "Skin file path:");
     root.InsertChild(&m_SkinPathLabel, 0);
-    column->AddCell(LabelCell(m_SkinPathLabel), RowOptions(), 1);
+    column->AddCell(PaneLabelCell(m_SkinPathLabel), RowOptions(), 1);
 
     Layout::CGroupLayoutCell* pathRow =
         new Layout::CGroupLayoutCell(0, 0, 0, 0, 10, Layout::kHorizontalLayout);
@@ -139,12 +139,12 @@ void CGeneralSettingsPane::Build()
     m_SkinPathBox.SetSize(Core::C2DSize(450, 20));
     m_SkinPathBox.Invalidate();
     LinkWidgetEnable(m_SkinPathBox);
-    pathRow->AddCell(WidgetCell(m_SkinPathBox), Layout::CLayoutOptions(), 1);
+    pathRow->AddCell(PaneWidgetCell(m_SkinPathBox), Layout::CLayoutOptions(), 1);
     m_BrowseButton.Create(background);
     m_BrowseButton.SetText("Browse...");
     m_BrowseButton.Invalidate();
     LinkWidgetEnable(m_BrowseButton);
-    pathRow->AddCell(WidgetCell(m_BrowseButton), Layout::CLayoutOptions(), 1);
+    pathRow->AddCell(PaneWidgetCell(m_BrowseButton), Layout::CLayoutOptions(), 1);
     column->AddCell(pathRow, RowOptions(), 1);
 
     if (m_RefreshBox)
@@ -153,17 +153,17 @@ void CGeneralSettingsPane::Build()
             new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kHorizontalLayout);
         PrepareLabel(m_RefreshLabel, "Output data refresh rate:");
         root.InsertChild(&m_RefreshLabel, 0);
-        row->AddCell(LabelCell(m_RefreshLabel), Layout::CLayoutOptions(), 1);
+        row->AddCell(PaneLabelCell(m_RefreshLabel), Layout::CLayoutOptions(), 1);
         m_RefreshBox->Create(background);
         m_RefreshBox->Invalidate();
         m_RefreshBox->SetSize(Core::C2DSize(35, m_RefreshBox->GetSize().height));
         m_RefreshBox->GetControl().GetFormatter().SetFormat("%.0f");
         m_RefreshBox->GetControl().GetFormatter().SetTemplate("{value}");
         m_RefreshBox->Invalidate();
-        row->AddCell(WidgetCell(*m_RefreshBox), Layout::CLayoutOptions(), 1);
+        row->AddCell(PaneWidgetCell(*m_RefreshBox), Layout::CLayoutOptions(), 1);
         PrepareLabel(m_UnitLabel, "Hz");
         root.InsertChild(&m_UnitLabel, 0);
-        row->AddCell(LabelCell(m_UnitLabel), Layout::CLayoutOptions(), 1);
+        row->AddCell(PaneLabelCell(m_UnitLabel), Layout::CLayoutOptions(), 1);
         column->AddCell(row, RowOptions(), 1);
     }
 

@@ -15,7 +15,7 @@ namespace Plugin
 namespace
 {
 // The registry creates settings by class identifier only.
-const Runtime::TClassRegistration<CMIDICCSetting> s_registration;
+const Runtime::TClassRegistration<CMIDICCSetting> s_MIDICCSettingRegistration;
 
 const int kRecordVersion = 1;
 

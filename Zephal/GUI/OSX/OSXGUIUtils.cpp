@@ -203,7 +203,7 @@ void SanitizeUTF8(const char* text, Core::CCharString& result)
     while (*p)
     {
         uint32_t code = 0;
-        const int length = Platform::System::DecodeUtf8Character(p, code);
+        const int length = ::Platform::System::DecodeUtf8Character(p, code);
         if (length > 0)
         {
             result.AppendChars(p, length);

@@ -35,8 +35,8 @@ using Private::COSXNativeNSEvent;
 namespace
 {
 
-const char* const kWidgetBaseMember = "m_GUIWidgetBaseMember";
-const char* const kWidgetMember = "m_GUIWidgetMember";
+const char* const kBaseBindingMember = "m_GUIWidgetBaseMember";
+const char* const kBaseWidgetMember = "m_GUIWidgetMember";
 const char* const kTrackerMember = "m_GUIWidgetBaseDataMember";
 // Mouse entered and exited, mouse moved, active in the active application, in the visible
 // rectangle, enabled during mouse drag.
@@ -336,7 +336,7 @@ CWidgetBase* CWidgetBase::FromSystemView(NativeViewHandle view)
 {
     if (!view)
         return nullptr;
-    if (void* bound = Private::GetBinding(static_cast<id>(view), kWidgetBaseMember))
+    if (void* bound = Private::GetBinding(static_cast<id>(view), kBaseBindingMember))
         return static_cast<CWidgetBase*>(bound);
     return FindAdoptedView(view);
 }
@@ -450,8 +450,8 @@ void CWidgetBase::StopObservingView()
 
 void CWidgetBase::UnbindView(id view)
 {
-    Private::SetBinding(view, kWidgetBaseMember, nullptr);
-    Private::SetBinding(view, kWidgetMember, nullptr);
+    Private::SetBinding(view, kBaseBindingMember, nullptr);
+    Private::SetBinding(view, kBaseWidgetMember, nullptr);
 }
 
 void CWidgetBase::ForgetView()

@@ -16,7 +16,7 @@ namespace Quartz
 namespace
 {
 
-constexpr uint32_t kARGB = kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little;
+constexpr uint32_t kPngARGB = kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little;
 
 std::vector<unsigned char> ReadRGBA(const std::string& path, png_uint_32* width,
                                     png_uint_32* height)
@@ -44,7 +44,7 @@ TEST(QuartzPNG, WritesStraightRGBAAndReplacesTheFileWhole)
 
     std::vector<uint32_t> pixels = {0xFFFF8000u, 0x80808080u, 0x00000000u, 0xFF0000FFu};
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-    ContextRef context = BitmapContextCreate(pixels.data(), 2, 2, 8, 8, space, kARGB);
+    ContextRef context = BitmapContextCreate(pixels.data(), 2, 2, 8, 8, space, kPngARGB);
     Release(space);
     ASSERT_TRUE(WritePNG(context, path.c_str()));
     png_uint_32 w = 0, h = 0;

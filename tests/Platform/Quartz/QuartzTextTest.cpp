@@ -16,7 +16,7 @@ namespace Quartz
 namespace
 {
 
-constexpr uint32_t kARGB = kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little;
+constexpr uint32_t kTextARGB = kImageAlphaPremultipliedFirst | kBitmapByteOrder32Little;
 
 // The files of fonts-dejavu-core (the only font package the project installs).
 const char* const kCoreFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -176,7 +176,8 @@ TEST_F(QuartzText, TraitCopiesReportTheirTraits)
             // The synthesised faces draw.
             std::vector<uint32_t> pixels(40 * 20, 0);
             ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-            ContextRef context = BitmapContextCreate(pixels.data(), 40, 20, 8, 160, space, kARGB);
+            ContextRef context =
+                BitmapContextCreate(pixels.data(), 40, 20, 8, 160, space, kTextARGB);
             Release(space);
             LineRef line = MakeLine("Ab", copy);
             ContextSetTextPosition(context, 2, 5);
@@ -208,7 +209,7 @@ TEST_F(QuartzText, TextStandsUprightThroughTheFlippedTextMatrix)
     {
         std::vector<uint32_t> pixels(80 * 20, 0);
         ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-        ContextRef context = BitmapContextCreate(pixels.data(), 80, 20, 8, 320, space, kARGB);
+        ContextRef context = BitmapContextCreate(pixels.data(), 80, 20, 8, 320, space, kTextARGB);
         Release(space);
         ContextTranslateCTM(context, 0, 20);
         ContextScaleCTM(context, 1, -1);
@@ -258,7 +259,7 @@ TEST_F(QuartzText, UnderlineAndColourComeFromTheAttributes)
     Release(AttributedStringGetString(attributed)); // the attributed string keeps its own reference
     LineRef line = LineCreateWithAttributedString(attributed);
     std::vector<uint32_t> pixels(40 * 30, 0);
-    ContextRef context = BitmapContextCreate(pixels.data(), 40, 30, 8, 160, space, kARGB);
+    ContextRef context = BitmapContextCreate(pixels.data(), 40, 30, 8, 160, space, kTextARGB);
     ContextSetTextPosition(context, 1, 15); // baseline between rows 14 and 15
     LineDraw(line, context);
     bool solid = false;
@@ -368,9 +369,9 @@ TEST_F(QuartzText, ClippedLinesLoseNoInkAndMoveThePenOn)
             {
                 std::vector<uint32_t> clipped(kWidth * kHeight, 0), whole(kWidth * kHeight, 0);
                 ContextRef a = BitmapContextCreate(clipped.data(), kWidth, kHeight, 8, kWidth * 4,
-                                                   space, kARGB);
-                ContextRef b =
-                    BitmapContextCreate(whole.data(), kWidth, kHeight, 8, kWidth * 4, space, kARGB);
+                                                   space, kTextARGB);
+                ContextRef b = BitmapContextCreate(whole.data(), kWidth, kHeight, 8, kWidth * 4,
+                                                   space, kTextARGB);
                 ContextClipToRect(a, clip);
                 for (ContextRef ctx : {a, b})
                 {
@@ -412,7 +413,7 @@ TEST_F(QuartzText, BadTextAndMatricesDrawNothingAndLeaveTheContextUsable)
     LineRef line = MakeLine("Spectrum", font);
     std::vector<uint32_t> pixels(80 * 20, 0);
     ColorSpaceRef space = ColorSpaceCreateDeviceRGB();
-    ContextRef context = BitmapContextCreate(pixels.data(), 80, 20, 8, 320, space, kARGB);
+    ContextRef context = BitmapContextCreate(pixels.data(), 80, 20, 8, 320, space, kTextARGB);
     Release(space);
     ContextSetTextMatrix(context, AffineTransformMake(0, 0, 0, 0, 0, 0));
     ContextSetTextPosition(context, 0, 10);

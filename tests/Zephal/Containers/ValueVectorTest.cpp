@@ -11,14 +11,14 @@ using Zephal::Containers::TPointersValueVector;
 
 namespace
 {
-struct IShape
+struct IVectorShape
 {
     virtual int Area() const = 0;
-    virtual ~IShape() {}
+    virtual ~IVectorShape() {}
 };
-struct CSquare : IShape
+struct CVectorSquare : IVectorShape
 {
-    explicit CSquare(int side) : m_Side(side) {}
+    explicit CVectorSquare(int side) : m_Side(side) {}
     int Area() const override { return m_Side * m_Side; }
     int m_Side;
 };
@@ -38,14 +38,14 @@ private:
 
 TEST(TPointersValueVector, HandsOutTheReferencedObjectsWithoutOwningThem)
 {
-    CSquare two(2), three(3);
+    CVectorSquare two(2), three(3);
     {
-        TPointersValueVector<IShape> shapes(2);
+        TPointersValueVector<IVectorShape> shapes(2);
         EXPECT_EQ(2, shapes.GetCount());
         EXPECT_EQ(nullptr, shapes.GetPointer(0));
         shapes.SetPointer(0, &two);
         shapes.SetValue(1, three);
-        IValueVector<const IShape&>& asValues = shapes;
+        IValueVector<const IVectorShape&>& asValues = shapes;
         EXPECT_EQ(4, asValues.Get(0).Area());
         EXPECT_EQ(&three, &asValues.Get(1));
         shapes.SetCount(3);
@@ -54,7 +54,7 @@ TEST(TPointersValueVector, HandsOutTheReferencedObjectsWithoutOwningThem)
         EXPECT_EQ(nullptr, shapes.GetPointer(2));
     }
     EXPECT_EQ(9, three.Area()); // still alive
-    TPointersValueVector<IShape> negative(-4);
+    TPointersValueVector<IVectorShape> negative(-4);
     EXPECT_EQ(0, negative.GetCount());
 }
 

@@ -7,7 +7,7 @@ using Zephal::CoreUtilities::CCallbackHelper;
 
 namespace
 {
-class CCounter
+class CCallbackCounter
 {
 public:
     void OnEvent() { ++m_Count; }
@@ -17,8 +17,8 @@ public:
 
 TEST(CallbackHelperTest, SubscribesForItsLifetimeOnly)
 {
-    CCounter counter;
-    TCommand<CCounter> command(&counter, &CCounter::OnEvent);
+    CCallbackCounter counter;
+    TCommand<CCallbackCounter> command(&counter, &CCallbackCounter::OnEvent);
     CEventProvider provider;
     {
         CCallbackHelper helper(provider, &command);
@@ -34,8 +34,8 @@ TEST(CallbackHelperTest, SubscribesForItsLifetimeOnly)
 
 TEST(CallbackHelperTest, DeletedThroughBasePointerRemovesTheListener)
 {
-    CCounter counter;
-    TCommand<CCounter> command(&counter, &CCounter::OnEvent);
+    CCallbackCounter counter;
+    TCommand<CCallbackCounter> command(&counter, &CCallbackCounter::OnEvent);
     CEventProvider provider;
     CCallbackHelper* helper = new CCallbackHelper(provider, &command);
     provider.Notify();

@@ -73,7 +73,7 @@ private:
 typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstCurveInfo>
     CCurveTimerProxy;
 
-void RunOn(System::CMessageLoop& loop, std::function<void()> work)
+void RunOnLoop(System::CMessageLoop& loop, std::function<void()> work)
 {
     ASSERT_TRUE(loop.Invoke(new CFunctionCommand(std::move(work)), 1));
 }
@@ -91,15 +91,15 @@ TEST(ConstCaptureObjectTimerProxyMT, FollowsAPublisherOnAnotherThread)
     CFunctionCommand onChange([&] { ++changes; });
     CFunctionCommand onBegin([&] { ++begins; });
     CFunctionCommand onEnd([&] { ++ends; });
-    RunOn(loop,
-          [&]
-          {
-              proxy = new CCurveTimerProxy(&source, &loop);
-              proxy->SetRefreshTime(1);
-              proxy->GetValueChangedEvent().AddListener(onChange);
-              proxy->GetBeginCaptureEvent().AddListener(onBegin);
-              proxy->GetEndCaptureEvent().AddListener(onEnd);
-          });
+    RunOnLoop(loop,
+              [&]
+              {
+                  proxy = new CCurveTimerProxy(&source, &loop);
+                  proxy->SetRefreshTime(1);
+                  proxy->GetValueChangedEvent().AddListener(onChange);
+                  proxy->GetBeginCaptureEvent().AddListener(onBegin);
+                  proxy->GetEndCaptureEvent().AddListener(onEnd);
+              });
 
     std::thread publisher(
         [&]
@@ -115,17 +115,17 @@ TEST(ConstCaptureObjectTimerProxyMT, FollowsAPublisherOnAnotherThread)
         });
     publisher.join();
 
-    RunOn(loop,
-          [&]
-          {
-              proxy->OnTimer();
-              EXPECT_EQ(float(kPublications), proxy->GetValue().Evaluate(0.0f));
-              EXPECT_EQ(source.IsCaptured(), proxy->IsCaptured());
-              EXPECT_EQ(begins - ends, proxy->IsCaptured() ? 1 : 0);
-              EXPECT_GE(changes, 1);
-              EXPECT_LE(changes, kPublications);
-              delete proxy;
-          });
+    RunOnLoop(loop,
+              [&]
+              {
+                  proxy->OnTimer();
+                  EXPECT_EQ(float(kPublications), proxy->GetValue().Evaluate(0.0f));
+                  EXPECT_EQ(source.IsCaptured(), proxy->IsCaptured());
+                  EXPECT_EQ(begins - ends, proxy->IsCaptured() ? 1 : 0);
+                  EXPECT_GE(changes, 1);
+                  EXPECT_LE(changes, kPublications);
+                  delete proxy;
+              });
     EXPECT_EQ(0, source.changed.GetListenersCount());
     EXPECT_EQ(0, source.begun.GetListenersCount());
     EXPECT_EQ(0, source.ended.GetListenersCount());

@@ -122,11 +122,11 @@ typedef DataModel::TConstCaptureObjectTimerProxy<const Math::IFunction&, IConstC
     CCurveTimerProxy;
 typedef DataModel::TConstCaptureObjectTimerProxy<const char*, IConstStringInfo> CTextTimerProxy;
 
-class CRecorder
+class CTimerProxyRecorder
 {
 public:
     template <class P>
-    explicit CRecorder(P& proxy, std::function<std::string()> value)
+    explicit CTimerProxyRecorder(P& proxy, std::function<std::string()> value)
         : m_Value(proxy.GetValueChangedEvent()), m_Begin(proxy.GetBeginCaptureEvent()),
           m_End(proxy.GetEndCaptureEvent()), m_OnValue([this, value] { log += "v" + value(); }),
           m_OnBegin([this] { log += "b"; }), m_OnEnd([this] { log += "e"; })
@@ -135,7 +135,7 @@ public:
         m_Begin.AddListener(m_OnBegin);
         m_End.AddListener(m_OnEnd);
     }
-    ~CRecorder()
+    ~CTimerProxyRecorder()
     {
         m_Value.RemoveListener(&m_OnValue);
         m_Begin.RemoveListener(&m_OnBegin);
@@ -152,15 +152,15 @@ private:
     CFunctionCommand m_OnEnd;
 };
 
-struct CFixture : public ::testing::Test
+struct CTimerProxyFixture : public ::testing::Test
 {
-    CFixture()
+    CTimerProxyFixture()
         : proxy(new CCurveTimerProxy(&source, &timer)),
-          recorder(new CRecorder(*proxy, [this]
-                                 { return std::to_string(int(proxy->GetValue().Evaluate(0.0f))); }))
+          recorder(new CTimerProxyRecorder(
+              *proxy, [this] { return std::to_string(int(proxy->GetValue().Evaluate(0.0f))); }))
     {
     }
-    ~CFixture() override
+    ~CTimerProxyFixture() override
     {
         recorder.reset();
         proxy.reset();
@@ -168,12 +168,12 @@ struct CFixture : public ::testing::Test
     CFakeCurveFactory source;
     Testing::CManualTimerProvider timer;
     std::unique_ptr<CCurveTimerProxy> proxy;
-    std::unique_ptr<CRecorder> recorder;
+    std::unique_ptr<CTimerProxyRecorder> recorder;
 };
 
 } // namespace
 
-typedef CFixture ConstCaptureObjectTimerProxy;
+typedef CTimerProxyFixture ConstCaptureObjectTimerProxy;
 
 TEST_F(ConstCaptureObjectTimerProxy, ConstructionTakesACopyAndFiresNothing)
 {

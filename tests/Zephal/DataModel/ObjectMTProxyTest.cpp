@@ -50,7 +50,7 @@ int AllListenersOf(ConstCurve& source)
            count(source.GetEndCaptureEvent());
 }
 
-struct CFixture : public ::testing::Test
+struct CObjectProxyFixture : public ::testing::Test
 {
     CCaptureCurve source;
     Testing::CQueueThreadInvoker reader;
@@ -59,7 +59,7 @@ struct CFixture : public ::testing::Test
 
 } // namespace
 
-typedef CFixture ObjectMTProxy;
+typedef CObjectProxyFixture ObjectMTProxy;
 
 TEST_F(ObjectMTProxy, AttachHoldsAClone)
 {

@@ -47,7 +47,7 @@ protected:
     }
 };
 
-uint32_t Word(const IBitmap& bitmap, int x, int y)
+uint32_t SurfaceWord(const IBitmap& bitmap, int x, int y)
 {
     return static_cast<const uint32_t*>(bitmap.GetPixels())[y * bitmap.GetSize().width + x];
 }
@@ -191,28 +191,28 @@ TEST_F(DrawSurfaces, ImagesLandUprightAtTheirDestination)
     std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface());
 
     surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(3, 4), C2DSize(1, 2));
-    EXPECT_EQ(0xFFFF0000u, Word(target, 3, 4));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 3, 5));
-    EXPECT_EQ(0u, Word(target, 3, 3));
-    EXPECT_EQ(0u, Word(target, 3, 6));
+    EXPECT_EQ(0xFFFF0000u, SurfaceWord(target, 3, 4));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 3, 5));
+    EXPECT_EQ(0u, SurfaceWord(target, 3, 3));
+    EXPECT_EQ(0u, SurfaceWord(target, 3, 6));
 
     surface->SaveState();
     surface->Translate(C2DPoint(2, 3));
     surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(3, 4), C2DSize(1, 2));
     surface->RestoreState();
-    EXPECT_EQ(0xFFFF0000u, Word(target, 5, 7));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 5, 8));
+    EXPECT_EQ(0xFFFF0000u, SurfaceWord(target, 5, 7));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 5, 8));
 
     surface->DrawImage(*image, C2DRectangle(0, 0, 1, 2), C2DRectangle(0, 0, 1, 4));
-    EXPECT_EQ(0xFFFF0000u, Word(target, 0, 0));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 0, 3));
+    EXPECT_EQ(0xFFFF0000u, SurfaceWord(target, 0, 0));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 0, 3));
 
     // A part of the image: the bottom pixel only, stretched over two rows.
     surface->DrawImage(*image, C2DPoint(0, 1), C2DPoint(8, 0), C2DSize(1, 2));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 8, 0));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 8, 0));
     // A source entirely outside the image draws nothing.
     surface->DrawImage(*image, C2DPoint(5, 5), C2DPoint(9, 0), C2DSize(1, 2));
-    EXPECT_EQ(0u, Word(target, 9, 0));
+    EXPECT_EQ(0u, SurfaceWord(target, 9, 0));
 }
 
 TEST_F(DrawSurfaces, BitmapsDrawTheirPixelsWithoutCopyingOrTakingThem)
@@ -221,25 +221,25 @@ TEST_F(DrawSurfaces, BitmapsDrawTheirPixelsWithoutCopyingOrTakingThem)
     CDIBBitmap target(C2DSize(6, 6), 32);
     std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface());
     surface->DrawBitmap(*source, C2DPoint(0, 0), C2DPoint(1, 1), C2DSize(1, 2));
-    EXPECT_EQ(0xFFFF0000u, Word(target, 1, 1));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 1, 2));
+    EXPECT_EQ(0xFFFF0000u, SurfaceWord(target, 1, 1));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 1, 2));
     EXPECT_EQ(1, source->GetShareCount());
     EXPECT_EQ(1, Quartz::GetRetainCount(source->GetContext()));
 
     // The pixels are read as they are at the call.
     static_cast<uint32_t*>(source->GetPixels())[0] = 0xFF00FF00u;
     surface->DrawBitmap(*source, C2DRectangle(0, 0, 1, 1), C2DRectangle(4, 0, 2, 2));
-    EXPECT_EQ(0xFF00FF00u, Word(target, 5, 1));
+    EXPECT_EQ(0xFF00FF00u, SurfaceWord(target, 5, 1));
 
     // Half opacity over black.
     surface->DrawBitmap(*source, C2DPoint(0, 1), C2DPoint(0, 5), C2DSize(1, 1), 128);
-    uint32_t half = Word(target, 0, 5);
+    uint32_t half = SurfaceWord(target, 0, 5);
     EXPECT_NEAR(128, int(half & 0xFF), 2);
     EXPECT_NEAR(128, int(half >> 24), 2);
 
     CDIBBitmap empty(C2DSize(0, 0), 32);
     surface->DrawBitmap(empty, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(3, 3));
-    EXPECT_EQ(0u, Word(target, 0, 0));
+    EXPECT_EQ(0u, SurfaceWord(target, 0, 0));
 }
 
 TEST_F(DrawSurfaces, BitmapsKeepTheImageThatDrawsThemWhileTheirPixelsStayInPlace)
@@ -257,7 +257,7 @@ TEST_F(DrawSurfaces, BitmapsKeepTheImageThatDrawsThemWhileTheirPixelsStayInPlace
     // New pixels in the same memory: the same image shows them.
     static_cast<uint32_t*>(source->GetPixels())[1] = 0xFF00FF00u;
     surface->DrawBitmap(*source, C2DPoint(0, 1), C2DPoint(1, 0), C2DSize(1, 1));
-    EXPECT_EQ(0xFF00FF00u, Word(target, 1, 0));
+    EXPECT_EQ(0xFF00FF00u, SurfaceWord(target, 1, 0));
 
     // New memory (another size): the image is made again over it.
     source->SetSize(C2DSize(3, 3));
@@ -265,15 +265,15 @@ TEST_F(DrawSurfaces, BitmapsKeepTheImageThatDrawsThemWhileTheirPixelsStayInPlace
     surface->DrawBitmap(*source, C2DPoint(0, 0), C2DPoint(3, 3), C2DSize(3, 3));
     ASSERT_NE(nullptr, source->GetDrawingImage());
     EXPECT_EQ(3u, Quartz::ImageGetWidth(source->GetDrawingImage()));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 5, 5));
-    EXPECT_EQ(0u, Word(target, 4, 4));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 5, 5));
+    EXPECT_EQ(0u, SurfaceWord(target, 4, 4));
 
     // A clone shares the memory and keeps an image of its own; the first bitmap going leaves
     // the clone drawable.
     std::unique_ptr<ISharedBitmap> clone(source->Clone());
     source.reset();
     surface->DrawBitmap(*clone, C2DPoint(2, 2), C2DPoint(0, 5), C2DSize(1, 1));
-    EXPECT_EQ(0xFF0000FFu, Word(target, 0, 5));
+    EXPECT_EQ(0xFF0000FFu, SurfaceWord(target, 0, 5));
 
     // Without pixels there is no image and nothing is drawn.
     CDIBBitmap none(C2DSize(1, 1), 32);
@@ -407,8 +407,9 @@ TEST_F(DrawSurfaces, AKeptSurfaceHoldsItsContextOnlyWhileItIsLent)
     IDrawSurface* second = kept.Lend(b.GetContext());
     EXPECT_EQ(first, second);
     second->FillRectangle(C2DRectangle(0, 0, 3, 3));
-    EXPECT_EQ(0xFF000000u, Word(b, 2, 2)) << "the fill colour set went with the first context";
-    EXPECT_EQ(0u, Word(a, 0, 0));
+    EXPECT_EQ(0xFF000000u, SurfaceWord(b, 2, 2))
+        << "the fill colour set went with the first context";
+    EXPECT_EQ(0u, SurfaceWord(a, 0, 0));
     // Lent again before being given back: the first context is given back.
     IDrawSurface* third = kept.Lend(grey.GetContext()); // another kind: a new surface
     ASSERT_NE(nullptr, third);
@@ -429,7 +430,7 @@ TEST_F(DrawSurfaces, AnAdapterRetargetedWhileItsImageLivesKeepsThatImageWhole)
     ASSERT_TRUE(RetargetDrawSurface(*surface, second.GetContext()));
     EXPECT_EQ(second.GetContext(), surface->GetBitmap()->GetContext());
     surface->DrawImage(*image, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(1, 1));
-    EXPECT_EQ(0xFFFF0000u, Word(second, 0, 0));
+    EXPECT_EQ(0xFFFF0000u, SurfaceWord(second, 0, 0));
     image.reset();
     surface.reset();
 }
@@ -453,11 +454,11 @@ TEST_F(DrawSurfaces, LayersAtAPointAndInARectangle)
             {
                 bool inside =
                     (x >= 2 && x <= 4 && y >= 3 && y <= 4) || (x >= 6 && x <= 8 && y >= 6);
-                EXPECT_EQ(inside ? 0xFFFF0000u : 0u, Word(bitmap, x, y)) << x << "," << y;
+                EXPECT_EQ(inside ? 0xFFFF0000u : 0u, SurfaceWord(bitmap, x, y)) << x << "," << y;
             }
         CLayer none(nullptr, C2DSize(3, 2));
         surface->DrawLayer(none, C2DPoint(0, 0));
-        EXPECT_EQ(0u, Word(bitmap, 0, 0));
+        EXPECT_EQ(0u, SurfaceWord(bitmap, 0, 0));
     }
     Quartz::Release(native);
 }
@@ -720,7 +721,7 @@ CInk FindInk(const IBitmap& bitmap)
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
         {
-            uint32_t alpha = Word(bitmap, x, y) >> 24;
+            uint32_t alpha = SurfaceWord(bitmap, x, y) >> 24;
             if (!alpha)
                 continue;
             if (alpha != 255)
@@ -872,11 +873,11 @@ TEST_F(DrawSurfaces, TextAtAPointWithBackgroundAndQuality)
     surface->SetTransparentText(false);
     surface->DrawText("Spectrum", C2DPoint(5, 6));
     // The box (5, 6, 59, 14) is filled first.
-    EXPECT_EQ(0xFF00FF00u, Word(bitmap, 5, 6));
-    EXPECT_EQ(0xFF00FF00u, Word(bitmap, 63, 19));
-    EXPECT_EQ(0u, Word(bitmap, 64, 19));
-    EXPECT_EQ(0u, Word(bitmap, 5, 20));
-    EXPECT_EQ(0u, Word(bitmap, 4, 6));
+    EXPECT_EQ(0xFF00FF00u, SurfaceWord(bitmap, 5, 6));
+    EXPECT_EQ(0xFF00FF00u, SurfaceWord(bitmap, 63, 19));
+    EXPECT_EQ(0u, SurfaceWord(bitmap, 64, 19));
+    EXPECT_EQ(0u, SurfaceWord(bitmap, 5, 20));
+    EXPECT_EQ(0u, SurfaceWord(bitmap, 4, 6));
 
     // Quality 3: no antialiasing, and the setting stays on the context afterwards.
     bitmap.Clear();

@@ -16,7 +16,7 @@ using Zephal::Serialization::CMemDataObject;
 namespace
 {
 // Samples of x^2 over [0, 1].
-template <class Function> void Fill(Function& function)
+template <class Function> void FillDeprecated(Function& function)
 {
     auto& table = function.GetTable();
     table.SetMin(0.0f);
@@ -30,9 +30,9 @@ template <class Function> void Fill(Function& function)
 TEST(DeprecatedCircularLUTFunction, ShiftsXAndWrapsOnceAboveMax)
 {
     CDeprecatedCircularLUTFunction function;
-    Fill(function);
+    FillDeprecated(function);
     CConstrainedSplineLUTFunction plain;
-    Fill(plain);
+    FillDeprecated(plain);
     EXPECT_EQ(function.Evaluate(0.3f), plain.Evaluate(0.3f)); // no shift yet
 
     function.SetOffsetValue(0.25f);
@@ -50,7 +50,7 @@ TEST(DeprecatedCircularLUTFunction, ShiftsXAndWrapsOnceAboveMax)
 TEST(DeprecatedCircularLUTFunction, RoundTripsItsOffsetValue)
 {
     CDeprecatedCircularLUTFunction source;
-    Fill(source);
+    FillDeprecated(source);
     source.SetOffsetValue(0.4f);
     CMemDataObject stream;
     ASSERT_TRUE(source.Serialize(stream));

@@ -17,7 +17,7 @@ typedef TLookupTable<float, TConstrainedSplineInterpolator<float, float>> Spline
 
 namespace
 {
-template <class Table> Table Make(const std::vector<float>& samples, float min, float max)
+template <class Table> Table MakeTable(const std::vector<float>& samples, float min, float max)
 {
     Table table(0, nullptr, min, max);
     table.SetCount(static_cast<int>(samples.size()));
@@ -36,7 +36,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 template <class Table> void CheckEnds()
 {
-    const Table table = Make<Table>({3.0f, 5.0f, -1.0f, 7.0f, 4.0f}, 1.0f, 5.0f);
+    const Table table = MakeTable<Table>({3.0f, 5.0f, -1.0f, 7.0f, 4.0f}, 1.0f, 5.0f);
     EXPECT_EQ(table.Evaluate(1.0f), 3.0f);
     EXPECT_EQ(table.Evaluate(5.0f), 4.0f);
     for (float x : {0.0f, -1e30f, -kInf, kNaN})
@@ -47,10 +47,10 @@ template <class Table> void CheckEnds()
         EXPECT_EQ(table.Evaluate(1.0f + k), table.GetValue(k)) << k;
 
     // An empty range, a single sample and no sample at all.
-    const Table flat = Make<Table>({6.0f, 2.0f, 9.0f}, 2.0f, 2.0f);
+    const Table flat = MakeTable<Table>({6.0f, 2.0f, 9.0f}, 2.0f, 2.0f);
     for (float x : {-3.0f, 2.0f, 2.5f, 100.0f, kNaN})
         EXPECT_EQ(flat.Evaluate(x), 6.0f) << x;
-    const Table single = Make<Table>({8.0f}, 0.0f, 1.0f);
+    const Table single = MakeTable<Table>({8.0f}, 0.0f, 1.0f);
     for (float x : {-1.0f, 0.0f, 0.5f, 1.0f, 2.0f})
         EXPECT_EQ(single.Evaluate(x), 8.0f) << x;
     const Table empty(0, nullptr, 0.0f, 1.0f);
@@ -59,11 +59,11 @@ template <class Table> void CheckEnds()
         EXPECT_EQ(empty.Evaluate(x), 0.0f) << x;
 
     // A range so narrow that its scale is not finite still reads the stored samples.
-    const Table narrow = Make<Table>({1.0f, 2.0f, 3.0f}, 0.0f, 1e-45f);
+    const Table narrow = MakeTable<Table>({1.0f, 2.0f, 3.0f}, 0.0f, 1e-45f);
     EXPECT_EQ(narrow.Evaluate(0.0f), 1.0f);
     EXPECT_EQ(narrow.Evaluate(1.0f), 3.0f);
     // A reversed range reads inside the table too.
-    const Table reversed = Make<Table>({1.0f, 2.0f, 3.0f}, 4.0f, 0.0f);
+    const Table reversed = MakeTable<Table>({1.0f, 2.0f, 3.0f}, 4.0f, 0.0f);
     for (float x : {-1.0f, 0.0f, 2.0f, 4.0f, 5.0f})
     {
         const float y = reversed.Evaluate(x);
@@ -81,12 +81,13 @@ TEST(LookupTable, EveryPolicyClampsToTheEndsAndReadsItsSamples)
 
 TEST(LookupTable, NearestAndLinearInterpolation)
 {
-    const NearestTable nearest = Make<NearestTable>({0.0f, 1.0f, 4.0f, 9.0f, 16.0f}, 0.0f, 4.0f);
+    const NearestTable nearest =
+        MakeTable<NearestTable>({0.0f, 1.0f, 4.0f, 9.0f, 16.0f}, 0.0f, 4.0f);
     EXPECT_EQ(nearest.Evaluate(2.5f), 9.0f); // halfway reads the upper sample
     EXPECT_EQ(nearest.Evaluate(2.49f), 4.0f);
     EXPECT_EQ(nearest.Evaluate(3.6f), 16.0f);
 
-    const LinearTable linear = Make<LinearTable>({0.0f, 1.0f, 4.0f, 9.0f, 16.0f}, 0.0f, 4.0f);
+    const LinearTable linear = MakeTable<LinearTable>({0.0f, 1.0f, 4.0f, 9.0f, 16.0f}, 0.0f, 4.0f);
     EXPECT_FLOAT_EQ(linear.Evaluate(2.5f), 6.5f);
     EXPECT_FLOAT_EQ(linear.Evaluate(0.25f), 0.25f);
     EXPECT_FLOAT_EQ(linear.Evaluate(3.75f), 14.25f);
@@ -94,12 +95,12 @@ TEST(LookupTable, NearestAndLinearInterpolation)
 
 TEST(LookupTable, GuardEntriesRepeatTheEndSamples)
 {
-    const NearestTable nearest = Make<NearestTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
+    const NearestTable nearest = MakeTable<NearestTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
     EXPECT_EQ(nearest.GetEntriesCount(), 3);
-    const LinearTable linear = Make<LinearTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
+    const LinearTable linear = MakeTable<LinearTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
     ASSERT_EQ(linear.GetEntriesCount(), 4);
     EXPECT_EQ(linear.GetEntries()[3], 3.0f);
-    SplineTable spline = Make<SplineTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
+    SplineTable spline = MakeTable<SplineTable>({1.0f, 2.0f, 3.0f}, 0.0f, 1.0f);
     ASSERT_EQ(spline.GetEntriesCount(), 6);
     const std::vector<float> expected = {1.0f, 1.0f, 2.0f, 3.0f, 3.0f, 3.0f};
     EXPECT_EQ(std::vector<float>(spline.GetEntries(), spline.GetEntries() + 6), expected);
@@ -124,7 +125,7 @@ TEST(LookupTable, GuardEntriesRepeatTheEndSamples)
 
 TEST(LookupTable, ConstrainedSplineFollowsStraightRunsAndNeverOvershoots)
 {
-    const SplineTable ramp = Make<SplineTable>({0.0f, 10.0f, 20.0f, 30.0f}, 0.0f, 3.0f);
+    const SplineTable ramp = MakeTable<SplineTable>({0.0f, 10.0f, 20.0f, 30.0f}, 0.0f, 3.0f);
     for (int i = 0; i <= 20; ++i)
     {
         const float x = 1.0f + i / 20.0f;
@@ -133,7 +134,7 @@ TEST(LookupTable, ConstrainedSplineFollowsStraightRunsAndNeverOvershoots)
     // The first segment starts flat: the leading guard repeats sample 0.
     EXPECT_LT(ramp.Evaluate(0.01f), 0.1f * 0.01f * 10.0f);
 
-    const SplineTable peak = Make<SplineTable>({0.0f, 10.0f, 0.0f}, 0.0f, 2.0f);
+    const SplineTable peak = MakeTable<SplineTable>({0.0f, 10.0f, 0.0f}, 0.0f, 2.0f);
     EXPECT_EQ(peak.Evaluate(1.0f), 10.0f);
     float previous = peak.Evaluate(0.0f);
     EXPECT_EQ(previous, 0.0f);
@@ -179,7 +180,7 @@ TEST(LookupTable, GeneratedTablesSampleTheFunction)
 
 TEST(LookupTable, CopiesAreIndependent)
 {
-    SplineTable source = Make<SplineTable>({1.0f, 4.0f, 2.0f, 8.0f}, -1.0f, 2.0f);
+    SplineTable source = MakeTable<SplineTable>({1.0f, 4.0f, 2.0f, 8.0f}, -1.0f, 2.0f);
     SplineTable copy(source);
     SplineTable assigned;
     assigned = source;

@@ -39,8 +39,8 @@ void WriteFloats(CMemDataObject& stream, const char* key, const char* item, int 
 }
 
 // A stored history with count ring slots at times 1, 2, ... and values 1, 2, ...
-void WriteHistory(CMemDataObject& stream, int valuesCount, int timesCount, int mask,
-                  int currentIndex, int pointsCount)
+void WriteSweptHistory(CMemDataObject& stream, int valuesCount, int timesCount, int mask,
+                       int currentIndex, int pointsCount)
 {
     stream.WriteInt("version", 1);
     WriteFloats(stream, "values", "value", valuesCount);
@@ -202,7 +202,7 @@ TEST(SweptValues, StoredHistoriesAreValidated)
 {
     {
         CMemDataObject stream;
-        WriteHistory(stream, 4, 4, 3, 3, 4);
+        WriteSweptHistory(stream, 4, 4, 3, 3, 4);
         CSweptValues read;
         ASSERT_TRUE(read.DeSerialize(stream));
         EXPECT_EQ(read.Evaluate(0.0f), 4.0f);
@@ -229,7 +229,8 @@ TEST(SweptValues, StoredHistoriesAreValidated)
     for (const auto& c : refused)
     {
         CMemDataObject stream;
-        WriteHistory(stream, c.valuesCount, c.timesCount, c.mask, c.currentIndex, c.pointsCount);
+        WriteSweptHistory(stream, c.valuesCount, c.timesCount, c.mask, c.currentIndex,
+                          c.pointsCount);
         CSweptValues read;
         read.SetCapacity(4);
         read.SetDefaultValue(5.0f);
@@ -247,7 +248,7 @@ TEST(SweptValues, StoredRateCannotDriveTheSearchOutOfTheRing)
     for (float rate : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::nanf("")})
     {
         CMemDataObject stream;
-        WriteHistory(stream, 4, 4, 3, 3, 4);
+        WriteSweptHistory(stream, 4, 4, 3, 3, 4);
         stream.WriteFloat("pointsPerSecond", rate);
         CSweptValues read;
         ASSERT_TRUE(read.DeSerialize(stream));

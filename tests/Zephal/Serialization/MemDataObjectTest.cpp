@@ -17,7 +17,7 @@ using Zephal::Serialization::IWriteDataStream;
 
 namespace
 {
-class CPoint : public ISerializable
+class CMemPoint : public ISerializable
 {
 public:
     int x = 0;
@@ -142,7 +142,7 @@ TEST(MemDataObjectTest, MissingNameAndWrongTypeLeaveTheDestinationUntouched)
     char* text = nullptr;
     void* data = nullptr;
     int size = -3;
-    CPoint point;
+    CMemPoint point;
     point.x = 11;
     EXPECT_FALSE(object.ReadBool("int", b));
     EXPECT_FALSE(object.ReadInt("missing", i));
@@ -202,11 +202,11 @@ TEST(MemDataObjectTest, RemoveAndClear)
 TEST(MemDataObjectTest, WriteObjectKeepsWhatAFailingSerializeWrote)
 {
     CMemDataObject object;
-    CPoint point;
+    CMemPoint point;
     point.x = 5;
     point.failWrite = true;
     EXPECT_TRUE(object.WriteObject("p", point));
-    CPoint read;
+    CMemPoint read;
     EXPECT_TRUE(object.ReadObject("p", read));
     EXPECT_EQ(5, read.x);
 }
@@ -215,7 +215,7 @@ TEST(MemDataObjectTest, SerializeStoredFormAndRoundTrip)
 {
     CMemDataObject first;
     first.WriteInt("count", 3);
-    CPoint point;
+    CMemPoint point;
     point.x = 8;
     first.WriteObject("point", point);
 
@@ -233,7 +233,7 @@ TEST(MemDataObjectTest, SerializeStoredFormAndRoundTrip)
     int value = 0;
     EXPECT_TRUE(third.ReadInt("count", value));
     EXPECT_EQ(3, value);
-    CPoint read;
+    CMemPoint read;
     EXPECT_TRUE(third.ReadObject("point", read));
     EXPECT_EQ(8, read.x);
 }

@@ -49,7 +49,7 @@ private:
     std::function<void(const ISkinDynamicObjectsDictionary::Entry&)> m_Function;
 };
 
-std::vector<std::string> Texts(const CoreUtilities::CMemMessageLog& log)
+std::vector<std::string> DictionaryTexts(const CoreUtilities::CMemMessageLog& log)
 {
     std::vector<std::string> texts;
     for (const auto& entry : log)
@@ -70,9 +70,9 @@ TEST(DynamicObjectsDictionaryTest, DuplicateIdentifierIsRefusedLoggedOnceAndOwne
         EXPECT_EQ(1, secondDeleted);
         EXPECT_EQ(0, firstDeleted);
         EXPECT_EQ(first, dictionary.Find("gain"));
-        ASSERT_EQ(1u, Texts(log).size());
+        ASSERT_EQ(1u, DictionaryTexts(log).size());
         EXPECT_EQ("'gain' : this object identifier already exists, use another identifier.",
-                  Texts(log)[0]);
+                  DictionaryTexts(log)[0]);
         EXPECT_EQ(Core::IMessageLog::kError, log.begin()->type);
     }
     EXPECT_EQ(1, firstDeleted);

@@ -129,7 +129,7 @@ TEST(SkinModelExposureTest, AttributeReadersCompareExactly)
 // ------------------------------------------------------------------------------------------
 // Typed lookups
 
-std::vector<std::string> Texts(const CoreUtilities::CMemMessageLog& log)
+std::vector<std::string> ExposureTexts(const CoreUtilities::CMemMessageLog& log)
 {
     std::vector<std::string> texts;
     for (const auto& entry : log)
@@ -253,7 +253,7 @@ TEST_F(CLookupFixture, WrongKindsAreWordedWithTheKindName)
         "collection: Unknown action identifier (wrong object type).",
         "action: Unknown read only parameter identifier (wrong object type).",
     };
-    EXPECT_EQ(expected, Texts(m_Log));
+    EXPECT_EQ(expected, ExposureTexts(m_Log));
     for (const auto& entry : m_Log)
     {
         EXPECT_EQ(Core::IMessageLog::kError, entry.type);
@@ -271,7 +271,7 @@ TEST_F(CLookupFixture, MissingIdentifiersAreWordedAndLogFalseIsSilent)
     const std::vector<std::string> expected = {
         "x: Unknown identifier (object does not exist).",
         "Param: Unknown identifier (object does not exist)."};
-    EXPECT_EQ(expected, Texts(m_Log));
+    EXPECT_EQ(expected, ExposureTexts(m_Log));
 
     m_Dictionary.SetMessageLog(nullptr);
     EXPECT_EQ(nullptr, FindDynamicObject<SkinEngine::TICaptureParam>(m_Dictionary, "y", true));

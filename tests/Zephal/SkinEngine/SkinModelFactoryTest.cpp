@@ -35,7 +35,7 @@ using SkinEngine::TIConstCaptureCurve;
 using SkinEngine::TIConstCaptureParam;
 using SkinEngine::TIConstCaptureString;
 
-std::string Text(const DataModel::Objects::IConstParamInfo& info, float value)
+std::string FactoryText(const DataModel::Objects::IConstParamInfo& info, float value)
 {
     char* text = nullptr;
     info.GetValueToText()->ValueToText(value, &text);
@@ -265,11 +265,11 @@ TEST_F(CSkinModelFactoryTest, AliveReadsAsleepUntilTheEndOfTheBuild)
     ASSERT_TRUE(m_Factory->OnModelBegin(none));
     TIConstCaptureParam* alive = Param("alive");
     ASSERT_NE(nullptr, alive);
-    EXPECT_EQ("asleep", Text(alive->GetInfo(), alive->GetValue()));
+    EXPECT_EQ("asleep", FactoryText(alive->GetInfo(), alive->GetValue()));
     EXPECT_NE(nullptr, FindDynamicObject<DataModel::Objects::IConstParamInfo>(
                            m_Model.GetAllObjects(), "alive.info", false));
     ASSERT_TRUE(m_Factory->OnModelEnd());
-    EXPECT_EQ("alive", Text(alive->GetInfo(), alive->GetValue()));
+    EXPECT_EQ("alive", FactoryText(alive->GetInfo(), alive->GetValue()));
 
     // Never in a child model.
     CSkinModel child(nullptr, nullptr, &m_Log);
@@ -404,16 +404,16 @@ TEST_F(CSkinModelFactoryTest, EnumerationListWinsOverMax)
     ASSERT_NE(nullptr, gain);
     EXPECT_EQ(1, gain->GetInfo().GetType());
     EXPECT_EQ(3.0f, gain->GetInfo().GetMax());
-    EXPECT_EQ("a", Text(gain->GetInfo(), 1));
-    EXPECT_EQ("b", Text(gain->GetInfo(), 2));
-    EXPECT_EQ("c", Text(gain->GetInfo(), 3));
+    EXPECT_EQ("a", FactoryText(gain->GetInfo(), 1));
+    EXPECT_EQ("b", FactoryText(gain->GetInfo(), 2));
+    EXPECT_EQ("c", FactoryText(gain->GetInfo(), 3));
     TICaptureString* texts =
         FindDynamicObject<TICaptureString>(m_Model.GetAllObjects(), "gain.enum_values", false);
     ASSERT_NE(nullptr, texts);
     EXPECT_STREQ("a;b;c", texts->GetValue());
     // Writing the list relabels the enumeration.
     texts->SetValue("x;y;z");
-    EXPECT_EQ("y", Text(gain->GetInfo(), 2));
+    EXPECT_EQ("y", FactoryText(gain->GetInfo(), 2));
 }
 
 // The list of an enumeration starts at the lower end of its range whichever end is written
@@ -451,8 +451,8 @@ TEST_F(CSkinModelFactoryTest, AnEnumerationStartsAtTheLowerEndOfItsRange)
         ASSERT_NE(nullptr, e);
         EXPECT_EQ(c.min, e->GetInfo().GetMin());
         EXPECT_EQ(c.max, e->GetInfo().GetMax());
-        EXPECT_EQ("a", Text(e->GetInfo(), c.min));
-        EXPECT_EQ("c", Text(e->GetInfo(), c.max));
+        EXPECT_EQ("a", FactoryText(e->GetInfo(), c.min));
+        EXPECT_EQ("c", FactoryText(e->GetInfo(), c.max));
     }
 }
 

@@ -62,7 +62,7 @@ int RunPlugHost(const std::string& arguments, std::string& output)
                                 "XDG_CONFIG_HOME='" + PrivatePreferences() + "'");
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path)
+std::vector<unsigned char> ReadModuleFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file),
@@ -206,8 +206,8 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
                                  changed + "' '" QUORVANE_STEREO_MODULE "'",
                              out))
         << out;
-    const std::vector<unsigned char> freshRecord = ReadFile(fresh);
-    const std::vector<unsigned char> record = ReadFile(changed);
+    const std::vector<unsigned char> freshRecord = ReadModuleFile(fresh);
+    const std::vector<unsigned char> record = ReadModuleFile(changed);
     ASSERT_GT(record.size(), 57u);
     ASSERT_NE(freshRecord, record);
     const std::string text(record.begin() + 56, record.end() - 1);
@@ -247,14 +247,14 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
             << out;
         EXPECT_NE(std::string::npos, out.find("the plug-in refused chunk")) << c.name << out;
         EXPECT_EQ(std::string::npos, out.find("restored chunk")) << c.name << out;
-        EXPECT_EQ(freshRecord, ReadFile(after)) << c.name;
+        EXPECT_EQ(freshRecord, ReadModuleFile(after)) << c.name;
     }
     // The whole changed chunk is taken.
     ASSERT_EQ(0, RunPlugHost(run + "--load-chunk '" + changed + "' --save-chunk '" + after +
                                  "' '" QUORVANE_STEREO_MODULE "'",
                              out))
         << out;
-    EXPECT_EQ(record, ReadFile(after));
+    EXPECT_EQ(record, ReadModuleFile(after));
     for (const std::string& path : {fresh, changed, bad, after})
         std::remove(path.c_str());
 }
@@ -387,7 +387,7 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
     // ... and into a new instance, whose state is then the saved one. plughost runs a UI thread,
     // so its instances carry the skinned editor's entry; this process runs one too while the
     // instance lives, so that both sides write the same editor state.
-    std::vector<unsigned char> record = ReadFile(chunk);
+    std::vector<unsigned char> record = ReadModuleFile(chunk);
     std::remove(chunk.c_str());
     ASSERT_GT(record.size(), 57u);
     struct SUIThread
@@ -423,7 +423,7 @@ TEST(QuorvanePluginTest, AProcessWithoutAnEditorKeepsTheEditorStateOfAChunk)
                                  chunk + "' '" QUORVANE_STEREO_MODULE "'",
                              out))
         << out;
-    std::vector<unsigned char> record = ReadFile(chunk);
+    std::vector<unsigned char> record = ReadModuleFile(chunk);
     std::remove(chunk.c_str());
     const std::string text = ChunkText(record);
     const size_t begin = text.find("<GUI>");
@@ -469,7 +469,7 @@ TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
                                      "' '" QUORVANE_STEREO_MODULE "'",
                                  out))
             << out;
-        std::vector<unsigned char> record = ReadFile(chunk);
+        std::vector<unsigned char> record = ReadModuleFile(chunk);
         std::remove(chunk.c_str());
         EXPECT_NE(std::string::npos, ChunkText(record).find(c.stored)) << ChunkText(record);
 
@@ -541,7 +541,7 @@ TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
                             c.set + "' --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
                         out))
             << out;
-        const std::string text = ChunkText(ReadFile(chunk));
+        const std::string text = ChunkText(ReadModuleFile(chunk));
         std::remove(chunk.c_str());
         EXPECT_NE(std::string::npos, text.find(c.stored)) << text;
         if (c.message != nullptr)
@@ -729,7 +729,7 @@ TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
                                  "' '" + module + "'",
                              out))
         << out;
-    EXPECT_NE(std::string::npos, ChunkText(ReadFile(chunk)).find("<model><instance><state>"));
+    EXPECT_NE(std::string::npos, ChunkText(ReadModuleFile(chunk)).find("<model><instance><state>"));
     ASSERT_EQ(0, RunPlugHost("--signal silence --seconds 0.1 --print-every 0 --load-chunk '" +
                                  chunk + "' '" + module + "'",
                              out))
@@ -770,7 +770,7 @@ TEST(QuorvanePluginTest, AForEachOutlivesTheItemThatHeldItsSource)
                                  chunk + "' '" + module + "'",
                              out))
         << out;
-    ASSERT_NE(std::string::npos, ChunkText(ReadFile(chunk)).find("B.count")) << out;
+    ASSERT_NE(std::string::npos, ChunkText(ReadModuleFile(chunk)).find("B.count")) << out;
 
     write("<COLLECTION id=\"B\" count=\"1\" persistent=\"true\">"
           "<COLLECTION id=\"$item_id$.v\" count=\"2\"/></COLLECTION>"
@@ -783,7 +783,7 @@ TEST(QuorvanePluginTest, AForEachOutlivesTheItemThatHeldItsSource)
                              out))
         << out;
     EXPECT_NE(std::string::npos, out.find("restored chunk")) << out;
-    const std::string text = ChunkText(ReadFile(resaved));
+    const std::string text = ChunkText(ReadModuleFile(resaved));
     EXPECT_NE(std::string::npos, text.find("<model><instance><state>")) << text;
     fs::remove_all(folder);
 }

@@ -96,7 +96,7 @@ private:
     Kit::CNSView* m_View = nullptr;
 };
 
-void UsePrivatePreferences()
+void UseViewHelperPreferences()
 {
     static bool done = false;
     if (done)
@@ -112,7 +112,7 @@ class RTASPluginViewHelperTest : public testing::Test
 protected:
     void SetUp() override
     {
-        UsePrivatePreferences();
+        UseViewHelperPreferences();
         ASSERT_TRUE(Kit::Initialize());
         // Two plug-in windows of this product in front, then the host's document window that
         // holds this instance's view.

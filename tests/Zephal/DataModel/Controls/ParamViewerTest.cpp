@@ -15,7 +15,7 @@ using Zephal::Testing::ListenersOn;
 
 namespace
 {
-void SetRange(CCaptureParam& param, int type, float min, float max, float value)
+void SetViewerRange(CCaptureParam& param, int type, float min, float max, float value)
 {
     param.GetInfo() = CParamInfo(type, min, max, min, "p", "", "");
     param.SetValue(value);
@@ -25,7 +25,7 @@ void SetRange(CCaptureParam& param, int type, float min, float max, float value)
 TEST(CParamViewerTest, PositionFollowsTheValue)
 {
     CCaptureParam param;
-    SetRange(param, 2, 0, 10, 2.5f);
+    SetViewerRange(param, 2, 0, 10, 2.5f);
     CParamViewer viewer(param);
     EXPECT_FLOAT_EQ(0.25f, viewer.GetPosition());
     EXPECT_EQ(&param, &viewer.GetParam());
@@ -74,9 +74,9 @@ TEST(CParamViewerTest, MirrorsTheParameterGestureSeparately)
 TEST(CParamViewerTest, ConnectMovesToAnotherParameter)
 {
     CCaptureParam first;
-    SetRange(first, 2, 0, 10, 2.0f);
+    SetViewerRange(first, 2, 0, 10, 2.0f);
     CCaptureParam second;
-    SetRange(second, 1, 0, 4, 3.0f);
+    SetViewerRange(second, 1, 0, 4, 3.0f);
     CParamViewer viewer(first);
     CCountingCommand infoChanged;
     viewer.GetParamInfoChangedEvent().AddListener(infoChanged);
@@ -107,7 +107,7 @@ TEST(CParamViewerTest, ConnectMovesToAnotherParameter)
 TEST(CParamViewerTest, DestroyedViewerLeavesNoListener)
 {
     CCaptureParam param;
-    SetRange(param, 2, 0, 1, 0.5f);
+    SetViewerRange(param, 2, 0, 1, 0.5f);
     const int before = ListenersOn(param);
     {
         CParamViewer viewer(param);

@@ -62,9 +62,9 @@ struct CGridLines
     std::vector<std::string> order;
 };
 
-struct CGridFixture
+struct CGridGraphicsFixture
 {
-    CGridFixture(int width, int height, float xDefault = 0.0f, float yDefault = 0.0f)
+    CGridGraphicsFixture(int width, int height, float xDefault = 0.0f, float yDefault = 0.0f)
         : xInfo(2, 0, 1, xDefault, "x", "", ""), yInfo(2, 0, 1, yDefault, "y", "", ""),
           grid(xInfo, yInfo)
     {
@@ -100,7 +100,7 @@ std::vector<int> Range(int from, int to, int step)
 TEST(CGridGraphicsTest, VerticalLinesStepFromTheOrigin)
 {
     {
-        CGridFixture fixture(101, 101, 0.0f);
+        CGridGraphicsFixture fixture(101, 101, 0.0f);
         fixture.grid.GetXConfig().SetPositionsCount(11);
         fixture.Graphics().SetXSubdivCount(1);
         fixture.Graphics().SetYLinesEnabled(false);
@@ -111,7 +111,7 @@ TEST(CGridGraphicsTest, VerticalLinesStepFromTheOrigin)
         EXPECT_TRUE(lines.mainY.empty() && lines.originY.empty());
     }
     {
-        CGridFixture fixture(101, 101, 0.5f);
+        CGridGraphicsFixture fixture(101, 101, 0.5f);
         fixture.grid.GetXConfig().SetPositionsCount(11);
         fixture.Graphics().SetYLinesEnabled(false);
         const CGridLines lines = fixture.Draw();
@@ -125,7 +125,7 @@ TEST(CGridGraphicsTest, VerticalLinesStepFromTheOrigin)
 
 TEST(CGridGraphicsTest, HorizontalLinesAndTheOrder)
 {
-    CGridFixture fixture(101, 101);
+    CGridGraphicsFixture fixture(101, 101);
     fixture.grid.GetXConfig().SetPositionsCount(11);
     fixture.grid.GetYConfig().SetPositionsCount(5);
     const CGridLines lines = fixture.Draw();
@@ -150,7 +150,7 @@ TEST(CGridGraphicsTest, SubdivisionsAndTails)
 {
     {
         // Horizontal main lines 20 pixels apart, three subdivisions: 5, 10 and 15 below each.
-        CGridFixture fixture(50, 101);
+        CGridGraphicsFixture fixture(50, 101);
         fixture.Graphics().SetXLinesEnabled(false);
         fixture.grid.GetYConfig().SetPositionsCount(6);
         fixture.Graphics().SetYSubdivCount(3);
@@ -165,7 +165,7 @@ TEST(CGridGraphicsTest, SubdivisionsAndTails)
         // Main lines 8 pixels apart from x = 0 (11 positions zoomed to 10.625 visible ones on
         // 78 pixels); the next one outside is at W + 2 = 80, so the right tail draws W - 2 and
         // W - 4 but not W.
-        CGridFixture fixture(78, 10, 0.0f);
+        CGridGraphicsFixture fixture(78, 10, 0.0f);
         fixture.grid.GetXConfig().SetPositionsCount(11);
         fixture.grid.GetXConfig().SetZoom(80.0f / 77.0f);
         fixture.Graphics().SetXSubdivCount(3);
@@ -188,7 +188,7 @@ TEST(CGridGraphicsTest, FarOriginWalksOnlyAcrossTheDrawer)
         {
             for (bool discrete : {false, true})
             {
-                CGridFixture fixture(101, 101, xDefault, xDefault);
+                CGridGraphicsFixture fixture(101, 101, xDefault, xDefault);
                 for (auto* config : {&fixture.grid.GetXConfig(), &fixture.grid.GetYConfig()})
                 {
                     if (discrete)
@@ -230,7 +230,7 @@ TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
     for (const SCase& c : cases)
     {
         const int width = 301, height = 201;
-        CGridFixture fixture(width, height, c.origin, c.origin);
+        CGridGraphicsFixture fixture(width, height, c.origin, c.origin);
         if (c.count != -1)
         {
             fixture.grid.GetXConfig().SetPositionsCount(c.count);
@@ -259,7 +259,7 @@ TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
             EXPECT_TRUE(x >= 0 && x < width) << x;
     }
     // An ordinary grid keeps its lines: 11 positions and 9 subdivisions on 101 pixels.
-    CGridFixture fixture(101, 101, 0.0f);
+    CGridGraphicsFixture fixture(101, 101, 0.0f);
     fixture.grid.GetXConfig().SetPositionsCount(11);
     fixture.Graphics().SetXSubdivCount(9);
     fixture.Graphics().SetYLinesEnabled(false);
@@ -273,7 +273,7 @@ TEST(CGridGraphicsTest, DenseAxesDrawAtMostOneLinePerPixel)
 
 TEST(CGridGraphicsTest, OnePixelDrawersDrawOnlyTheirOrigins)
 {
-    CGridFixture fixture(1, 1, 0.5f, 0.5f);
+    CGridGraphicsFixture fixture(1, 1, 0.5f, 0.5f);
     fixture.grid.GetXConfig().SetPositionsCount(11);
     fixture.grid.GetYConfig().SetPositionsCount(11);
     const CGridLines lines = fixture.Draw();
@@ -281,7 +281,7 @@ TEST(CGridGraphicsTest, OnePixelDrawersDrawOnlyTheirOrigins)
     EXPECT_EQ(std::vector<int>{0}, lines.originX);
     EXPECT_EQ(std::vector<int>{0}, lines.originY);
 
-    CGridFixture empty(0, 10);
+    CGridGraphicsFixture empty(0, 10);
     CGraphRecordingSurface surface;
     empty.Graphics().Draw(surface, nullptr);
     EXPECT_TRUE(surface.m_Calls.empty());
@@ -289,7 +289,7 @@ TEST(CGridGraphicsTest, OnePixelDrawersDrawOnlyTheirOrigins)
 
 TEST(CGridGraphicsTest, ContinuousAxisDrawsALineOnEveryPixel)
 {
-    CGridFixture fixture(11, 5);
+    CGridGraphicsFixture fixture(11, 5);
     fixture.Graphics().SetYLinesEnabled(false);
     const CGridLines lines = fixture.Draw();
     // Right of the origin, one line per pixel; the first step to the left still rounds to
@@ -301,7 +301,7 @@ TEST(CGridGraphicsTest, ContinuousAxisDrawsALineOnEveryPixel)
 
 TEST(CGridGraphicsTest, EventsAndSetters)
 {
-    CGridFixture fixture(100, 50);
+    CGridGraphicsFixture fixture(100, 50);
     Testing::CDrawerEvents events(fixture.Graphics());
     Testing::CCountingCommand changed;
     fixture.Graphics().GetChangedEvents().AddListener(changed);

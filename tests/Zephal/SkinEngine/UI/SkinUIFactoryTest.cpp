@@ -14,7 +14,7 @@ using SkinUITest::Report;
 namespace
 {
 
-const int kError = Core::IMessageLog::kError;
+const int kLogError = Core::IMessageLog::kError;
 const int kInfo = Core::IMessageLog::kInformation;
 
 class SkinUIFactoryTest : public SkinUITest::SkinWindowFixture
@@ -25,16 +25,16 @@ TEST_F(SkinUIFactoryTest, ARootOtherThanSkinFailsThePreParseWithoutAFatalMessage
 {
     std::string path = Write("model.xml", "<MODEL/>");
     EXPECT_EQ(nullptr, m_Window.PreParseSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'"))
+    EXPECT_TRUE(m_Window.Has(kLogError, "Invalid file: root element must be 'SKIN'"))
         << m_Window.ReportText();
-    EXPECT_FALSE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
+    EXPECT_FALSE(m_Window.Has(kLogError, "Fatal error: skin parsing failed"));
     EXPECT_FALSE(m_Window.GetFactory().IsPreParsed());
 
     // A load without a successful pre-parse pre-parses first, and fails with the fatal message.
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Invalid file: root element must be 'SKIN'"))
+    EXPECT_TRUE(m_Window.Has(kLogError, "Invalid file: root element must be 'SKIN'"))
         << m_Window.ReportText();
-    EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
+    EXPECT_TRUE(m_Window.Has(kLogError, "Fatal error: skin parsing failed"));
     EXPECT_FALSE(m_Window.Has(kInfo, "Parsing the skin...")) << "the parse pass never ran";
     EXPECT_FALSE(m_Window.IsLoaded());
 }
@@ -80,9 +80,9 @@ TEST_F(SkinUIFactoryTest, ASkinOverTheItemBudgetIsSaidToBeRefused)
                                  "</COLLECTION><COLLECTION id=\"c\" count=\"12\">"
                                  "<PARAM id=\"$item_id$.p\"/></COLLECTION>");
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Collection 'c': 12 items exceed the collection items one "
-                                     "build makes (10, of which 8 were left): the skin is "
-                                     "refused"))
+    EXPECT_TRUE(m_Window.Has(kLogError, "Collection 'c': 12 items exceed the collection items one "
+                                        "build makes (10, of which 8 were left): the skin is "
+                                        "refused"))
         << m_Window.ReportText();
     EXPECT_FALSE(m_Window.IsLoaded());
 }
@@ -91,9 +91,9 @@ TEST_F(SkinUIFactoryTest, LoadFontFailsOnThisPlatformAndNeedsAFile)
 {
     std::string path = WriteSkin("<LOAD_FONT file=\"a.ttf\"/>");
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Could not load font " + m_Folder.Join("a.ttf")))
+    EXPECT_TRUE(m_Window.Has(kLogError, "Could not load font " + m_Folder.Join("a.ttf")))
         << m_Window.ReportText();
-    EXPECT_TRUE(m_Window.Has(kError, "Fatal error: skin parsing failed"));
+    EXPECT_TRUE(m_Window.Has(kLogError, "Fatal error: skin parsing failed"));
     ASSERT_EQ(1u, m_Window.GetSkinData().GetFontFiles().size());
     EXPECT_EQ(m_Folder.Join("a.ttf"), m_Window.GetSkinData().GetFontFiles()[0].GetString());
     m_Window.UnloadSkin();
@@ -101,7 +101,7 @@ TEST_F(SkinUIFactoryTest, LoadFontFailsOnThisPlatformAndNeedsAFile)
 
     path = WriteSkin("<LOAD_FONT/>");
     EXPECT_FALSE(m_Window.LoadSkin(path));
-    EXPECT_TRUE(m_Window.Has(kError, "Cannot load font. \"file\" attribute missing."))
+    EXPECT_TRUE(m_Window.Has(kLogError, "Cannot load font. \"file\" attribute missing."))
         << m_Window.ReportText();
 }
 
@@ -294,7 +294,7 @@ TEST_F(SkinUIFactoryTest, ItemErrorsGoIntoOneReport)
     {
         int n = 0;
         for (const CReportEntry& entry : m_Window.GetLastReport())
-            n += entry.type == kError && entry.text == text ? 1 : 0;
+            n += entry.type == kLogError && entry.text == text ? 1 : 0;
         return n;
     };
     EXPECT_TRUE(
@@ -341,7 +341,7 @@ TEST_F(SkinUIFactoryTest, MessagesOfItemsNameTheLineAndTheCollection)
     ASSERT_NE(nullptr, m_Window.PreParseSkin(path)) << m_Window.ReportText();
     ASSERT_TRUE(m_Window.LoadSkin(path)) << m_Window.ReportText();
     EXPECT_TRUE(m_Window.Has(
-        kError, "Line 3: COLLECTION 'outer[0].inner': count '1e6' is not a whole number."))
+        kLogError, "Line 3: COLLECTION 'outer[0].inner': count '1e6' is not a whole number."))
         << m_Window.ReportText();
     SkinEngine::TICaptureParam* items = SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
         m_Window.GetSkinData().GetModel().GetAllObjects(), "outer.count", false);
@@ -414,7 +414,7 @@ TEST(SkinParserShowReport, AWidgetOwnerGivesItsNativeView)
     Platform::CRecordingMessageBoxHook hook;
     Platform::CScopedMessageBoxHook scope(hook);
     CoreUtilities::CMemMessageLog log;
-    log.AddMessage(kError, "bad", 0);
+    log.AddMessage(kLogError, "bad", 0);
     GUITest::CTestWidget widget;
     SkinEngine::CSkinParser::ShowReport(log, &widget, true, false);
     int view = 0;

@@ -27,7 +27,7 @@ using SkinEngine::CSkinUIElementsHandler;
 namespace
 {
 
-typedef std::vector<std::pair<const char*, const char*>> Attributes;
+typedef std::vector<std::pair<const char*, const char*>> OptionAttributes;
 
 // A native widget that records the drawing settings it is given.
 class CRecordingWidget : public GUITest::CTestWidget
@@ -42,7 +42,7 @@ public:
 class SkinUIWidgetOptionsTest : public SkinUITest::SkinUIHandlerTest
 {
 protected:
-    static Containers::CNamedAttributes* Make(const Attributes& list)
+    static Containers::CNamedAttributes* Make(const OptionAttributes& list)
     {
         Containers::CNamedAttributes* attributes = new Containers::CNamedAttributes;
         for (const auto& a : list)
@@ -76,7 +76,7 @@ TEST_F(SkinUIWidgetOptionsTest, VisibleAutoFocusAndBuffering)
 {
     struct CCase
     {
-        Attributes attributes;
+        OptionAttributes attributes;
         bool shown, autoFocus, buffered;
     };
     const CCase cases[] = {
@@ -104,7 +104,7 @@ TEST_F(SkinUIWidgetOptionsTest, NativeDrawingModes)
 {
     struct CCase
     {
-        Attributes attributes;
+        OptionAttributes attributes;
         int mode;
     };
     const CCase cases[] = {
@@ -311,7 +311,7 @@ TEST_F(SkinUIReadersTest, ViewerSettings)
 {
     struct CCase
     {
-        Attributes attributes;
+        OptionAttributes attributes;
         int fineRatio;
         float zoom;
         bool zoomPositions;

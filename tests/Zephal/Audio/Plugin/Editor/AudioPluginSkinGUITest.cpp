@@ -67,7 +67,7 @@ int SkinCollectionCount(SkinEngine::CGUISkinWindow& window, const char* id)
 }
 
 // The whole file, or "" when it cannot be read.
-std::string ReadFile(const std::string& path)
+std::string ReadEditorFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -684,10 +684,10 @@ TEST_F(AudioPluginSkinGUITest, UseGlobalSkinOnTheSameFileOnlySetsTheFlag)
 
 // --- Actions ----------------------------------------------------------------------------------
 
-class CMenuCountingEditor : public CAudioPluginSkinGUI
+class CMenuCountingSkinEditor : public CAudioPluginSkinGUI
 {
 public:
-    explicit CMenuCountingEditor(const char* folder) : CAudioPluginSkinGUI(folder) {}
+    explicit CMenuCountingSkinEditor(const char* folder) : CAudioPluginSkinGUI(folder) {}
     void OpenMenu() override { ++menus; }
     int menus = 0;
 };
@@ -695,7 +695,7 @@ public:
 TEST_F(AudioPluginSkinGUITest, TheMenuActionRunsAfterTheGestureOnTheUIThread)
 {
     WriteSkin("Skins/default.xml", 120, 80);
-    CMenuCountingEditor editor(m_DataFolder.c_str());
+    CMenuCountingSkinEditor editor(m_DataFolder.c_str());
     editor.GetSkinWindow().SetShowReport(false);
     editor.SetConnections(&m_Connections);
     ASSERT_TRUE(editor.Open(Parent()));
@@ -918,7 +918,7 @@ TEST_F(AudioPluginSkinGUITest, WidgetsBoundToAnotherItemsObjectsLetGoBeforeTheIt
     m_Connections.SetOutputParams(&outputs);
 
     const std::string skins = TestSupport::TestDataFolder() + "/Skins/";
-    const std::string widgets = ReadFile(skins + "item-bound-widgets.xml");
+    const std::string widgets = ReadEditorFile(skins + "item-bound-widgets.xml");
     ASSERT_FALSE(widgets.empty()) << skins;
     std::string playing = widgets;
     playing.insert(playing.rfind("</SKIN>"),
@@ -929,7 +929,7 @@ TEST_F(AudioPluginSkinGUITest, WidgetsBoundToAnotherItemsObjectsLetGoBeforeTheIt
         std::string skin;
         float countAfterLoad;
     } cases[] = {
-        {"at the load", ReadFile(skins + "item-bound-at-load.xml"), 0.0f},
+        {"at the load", ReadEditorFile(skins + "item-bound-at-load.xml"), 0.0f},
         {"while playing", playing, 1.0f},
         {"at the close", widgets, 1.0f},
     };
