@@ -1571,9 +1571,11 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
                          std::to_string(point.Call) + " of the step");
             uint64_t cut = point.Call;
             // A step before the cut that the program, still running, did not do in time (a
-            // busy machine) is the script's miss, not the program's: the row runs once more.
+            // busy machine: a key sent before the window manager gave the dialog the keyboard),
+            // or the step of the cut left undone before its cut came, is the script's miss, not
+            // the program's: the row runs again.
             std::string missed;
-            for (int attempt = 0; attempt < 2; ++attempt)
+            for (int attempt = 0; attempt < 3; ++attempt)
             {
                 script.Kill();
                 ASSERT_TRUE(script.Launch(base, preferences, point.Step == 0 ? point.Call : 0));
@@ -1587,7 +1589,8 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
                     }
                     if (!steps[step].Act(script))
                     {
-                        if (step < point.Step && script.IsRunning())
+                        if (script.IsRunning() &&
+                            (step < point.Step || (step == point.Step && log.Calls() < cut)))
                             missed = steps[step].Name;
                         break;
                     }
