@@ -1361,21 +1361,14 @@ private:
             if (event.type != SelectionRequest)
                 continue;
             const XSelectionRequestEvent& request = event.xselectionrequest;
-            XEvent reply = {};
-            reply.xselection.type = SelectionNotify;
-            reply.xselection.requestor = request.requestor;
-            reply.xselection.selection = request.selection;
-            reply.xselection.target = request.target;
-            reply.xselection.time = request.time;
-            reply.xselection.property = None;
+            Atom property = None;
             if (request.target == m_UTF8 && request.property != None)
             {
                 XChangeProperty(m_Peer, request.requestor, request.property, m_UTF8, 8,
                                 PropModeReplace, reinterpret_cast<const unsigned char*>("42"), 2);
-                reply.xselection.property = request.property;
+                property = request.property;
             }
-            XSendEvent(m_Peer, request.requestor, False, NoEventMask, &reply);
-            XFlush(m_Peer);
+            ::Testing::ReplyToSelectionRequest(m_Peer, request, property);
             ++m_Requests;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A window manager for the X11 tests: openbox started on the test's own display, and a way to
-// find a program on PATH. A test that needs openbox skips itself where it is not installed.
+// A window manager for the X11 tests: openbox started on the test's own display, a way to
+// find a program on PATH, and a selection owner's reply. A test that needs openbox skips itself
+// where it is not installed.
 //
 // Threads: the test's own thread only.
 
@@ -105,5 +106,21 @@ public:
 private:
     pid_t m_Pid = -1;
 };
+
+// Answers a program's request for a selection the test owns: the property holding the answer
+// (None: refused), sent and flushed.
+inline void ReplyToSelectionRequest(Display* x, const XSelectionRequestEvent& request,
+                                    Atom property)
+{
+    XEvent reply = {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = property;
+    XSendEvent(x, request.requestor, False, NoEventMask, &reply);
+    XFlush(x);
+}
 
 } // namespace Testing

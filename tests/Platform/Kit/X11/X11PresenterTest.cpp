@@ -3204,15 +3204,7 @@ private:
 
     void Reply(const XSelectionRequestEvent& request, Atom property)
     {
-        XEvent reply = {};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = request.requestor;
-        reply.xselection.selection = request.selection;
-        reply.xselection.target = request.target;
-        reply.xselection.time = request.time;
-        reply.xselection.property = property;
-        XSendEvent(m_X, request.requestor, False, NoEventMask, &reply);
-        XFlush(m_X);
+        ::Testing::ReplyToSelectionRequest(m_X, request, property);
     }
 
     void Answer(const XSelectionRequestEvent& request)
