@@ -1,12 +1,15 @@
 #include "Platform/Kit/X11/X11Connection.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Platform
@@ -14,10 +17,49 @@ namespace Platform
 namespace Kit
 {
 
+namespace
+{
+
+sigset_t PipeSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    return set;
+}
+
+} // namespace
+
+CPipeSignalHold::CPipeSignalHold()
+{
+    const sigset_t pipe = PipeSignal();
+    if (pthread_sigmask(SIG_BLOCK, &pipe, &m_Old) == 0)
+        m_Held = !sigismember(&m_Old, SIGPIPE);
+}
+
+CPipeSignalHold::~CPipeSignalHold()
+{
+    if (!m_Held)
+        return;
+    const sigset_t pipe = PipeSignal();
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE))
+    {
+        const struct timespec now = {0, 0};
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR)
+        {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &m_Old, nullptr);
+}
+
 bool CX11Connection::Open(const char* name)
 {
     Close();
-    m_Display = XOpenDisplay(name);
+    {
+        CPipeSignalHold hold;
+        m_Display = XOpenDisplay(name);
+    }
     if (!m_Display)
         return false;
     m_Lost = false;
@@ -28,6 +70,8 @@ bool CX11Connection::Open(const char* name)
     XSetIOErrorExitHandler(m_Display, &CX11Connection::OnLost, this);
     const char* cut = std::getenv("ZEPHAL_X11_CUT_AT");
     m_CutAt = cut ? std::strtoull(cut, nullptr, 10) : 0;
+    const char* writes = std::getenv("ZEPHAL_X11_CUT_WRITES");
+    m_CutWrites = writes && std::strcmp(writes, "1") == 0;
     const char* calls = std::getenv("ZEPHAL_X11_CALLS");
     if (calls && *calls)
     {
@@ -71,7 +115,10 @@ void CX11Connection::Close()
         s_Lost->push_back(m_Display);
     }
     else
+    {
+        CPipeSignalHold hold;
         XCloseDisplay(m_Display);
+    }
     m_Display = nullptr;
 }
 
@@ -92,7 +139,7 @@ bool CX11Connection::Enter(uintptr_t function)
     if (m_CutAt != 0 && m_Calls >= m_CutAt && !m_Cut)
     {
         m_Cut = true;
-        shutdown(ConnectionNumber(m_Display), SHUT_RDWR);
+        shutdown(ConnectionNumber(m_Display), m_CutWrites ? SHUT_WR : SHUT_RDWR);
     }
     return true;
 }
@@ -102,7 +149,10 @@ void CX11Connection::FreeGC(GC gc)
     if (!gc || !m_Display)
         return;
     if (Enter(reinterpret_cast<uintptr_t>(&XFreeGC)))
+    {
+        CPipeSignalHold hold;
         XFreeGC(m_Display, gc);
+    }
     else
         XFree(gc);
 }

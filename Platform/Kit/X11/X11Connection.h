@@ -11,10 +11,18 @@
 // (drawing, a window ordered in or out, a dialog being built, the clipboard, a cursor, a
 // tooltip's timer), is the first one not made.
 //
+// A server that goes away in the middle of a request leaves the connection's next write
+// failing (EPIPE) before any read sees the connection's end; the write would also raise
+// SIGPIPE, which ends the process. Every call (and the display's opening and closing) holds
+// SIGPIPE off its thread while it runs (CPipeSignalHold): the failed write is the loss, as Xlib
+// reports it, and a SIGPIPE it raised is taken back before the thread's signal mask is restored.
+//
 // Test seams (read once, at Open):
 // - ZEPHAL_X11_CUT_AT=N: just before its Nth call (counted from Open, the first being 1) the
 //   connection's socket is shut down both ways, so that call and every later one meet a dead
-//   connection as they would if the server had gone away.
+//   connection as they would if the server had gone away. With ZEPHAL_X11_CUT_WRITES=1 only
+//   its sending side is shut down: the next write meets the dead connection before any read
+//   sees its end, as when the server goes away in the middle of a request.
 // - ZEPHAL_X11_CALLS=path: a file of 64-bit words, mapped shared (at least two). Word 0 holds
 //   the number of calls admitted so far; word 1, when not 0, is read at each call: the call of
 //   that number is cut as above (the next one, when it was written after that call); word 2 + n -
@@ -26,6 +34,8 @@
 // Threads: the UI thread's.
 #include <X11/Xlib.h>
 
+#include <signal.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -33,6 +43,21 @@ namespace Platform
 {
 namespace Kit
 {
+
+// Holds SIGPIPE off the calling thread for its scope (unless the thread held it off already);
+// a SIGPIPE raised meanwhile is taken back, not delivered, when the scope ends.
+class CPipeSignalHold
+{
+public:
+    CPipeSignalHold();
+    ~CPipeSignalHold();
+    CPipeSignalHold(const CPipeSignalHold&) = delete;
+    CPipeSignalHold& operator=(const CPipeSignalHold&) = delete;
+
+private:
+    sigset_t m_Old;
+    bool m_Held = false;
+};
 
 class CX11Connection
 {
@@ -64,6 +89,7 @@ public:
     {
         if (!Enter(reinterpret_cast<uintptr_t>(f)))
             return failure;
+        CPipeSignalHold hold;
         return f(m_Display, std::forward<A>(arguments)...);
     }
     // As CallOr, failing with 0 (None, False, a null pointer: what Xlib's calls answer when
@@ -75,8 +101,10 @@ public:
     }
     template <typename... P, typename... A> void Call(void (*f)(Display*, P...), A&&... arguments)
     {
-        if (Enter(reinterpret_cast<uintptr_t>(f)))
-            f(m_Display, std::forward<A>(arguments)...);
+        if (!Enter(reinterpret_cast<uintptr_t>(f)))
+            return;
+        CPipeSignalHold hold;
+        f(m_Display, std::forward<A>(arguments)...);
     }
     // The events Xlib has read already (XEventsQueued with QueuedAlready: no request, no
     // reading), 0 once lost. The run loop asks before every sleep, so this call is neither
@@ -94,6 +122,7 @@ public:
     {
         if (!Enter(1))
             return failure;
+        CPipeSignalHold hold;
         return call();
     }
 
@@ -107,6 +136,7 @@ private:
     bool m_Lost = false;
     uint64_t m_Calls = 0;
     uint64_t m_CutAt = 0;
+    bool m_CutWrites = false;
     bool m_Cut = false;
     // The shared words of ZEPHAL_X11_CALLS (null without it).
     volatile uint64_t* m_Shared = nullptr;

@@ -1116,9 +1116,10 @@ TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
 // are tested: under openbox, plughost (--hold, the factory skin, the Kit's own file panels)
 // goes through the editor opening, a menu and a sub-menu, both settings dialogs, an alert,
 // the file panel, a paste into a knob's type-in box, a knob drag and the editor closed. The
-// connection is cut (its socket shut down, as a server gone away leaves it) before the kth
-// Xlib call of a step, counted from the step's start. A run cut at no point first learns each
-// step's calls; the rows are, in each step, its first call and the first call of each Xlib
+// connection is cut (its socket shut down, as a server gone away leaves it; every other pair
+// of rows only its sending side, as a server gone in the middle of a request leaves it) before
+// the kth Xlib call of a step, counted from the step's start. A run cut at no point first learns
+// each step's calls; the rows are, in each step, its first call and the first call of each Xlib
 // function the step reaches. Every row ends as a lost display ends a run: exit status 1, the
 // rendered line saying the display was lost, the WAV whole (its header, its data and the
 // rendered line agree), the chunk written, and no report of the sanitizers. A cut in the
@@ -1154,9 +1155,10 @@ public:
 
     static const std::vector<SStep>& Steps();
 
-    // Starts plughost (its connection cut before its call cutAt, 0: never); false when it
-    // could not start.
-    bool Launch(const std::string& base, const std::string& preferences, uint64_t cutAt)
+    // Starts plughost (its connection cut before its call cutAt, 0: never; only its sending
+    // side when writes is set); false when it could not start.
+    bool Launch(const std::string& base, const std::string& preferences, uint64_t cutAt,
+                bool writes = false)
     {
         // The environment is the process's: one launch at a time.
         static std::mutex s_Launching;
@@ -1169,6 +1171,7 @@ public:
         m_Log.Reset();
         setenv("ZEPHAL_X11_CALLS", m_Log.GetPath().c_str(), 1);
         setenv("ZEPHAL_X11_CUT_AT", std::to_string(cutAt).c_str(), 1);
+        setenv("ZEPHAL_X11_CUT_WRITES", writes ? "1" : "0", 1);
         setenv("PLUGHOST_KIT_PANELS", "1", 1);
         m_Pid = ::Testing::StartPlugHost({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal",
                                           "silence", "--seconds", "0.1", "--output", m_Wav,
@@ -1176,6 +1179,7 @@ public:
                                          m_Display, preferences, m_Output);
         unsetenv("ZEPHAL_X11_CALLS");
         unsetenv("ZEPHAL_X11_CUT_AT");
+        unsetenv("ZEPHAL_X11_CUT_WRITES");
         unsetenv("PLUGHOST_KIT_PANELS");
         // The clipboard holds the test's text: a paste asks this owner.
         XSetSelectionOwner(m_Peer, m_Clipboard, m_Owner, CurrentTime);
@@ -1560,8 +1564,12 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
         for (size_t index = first; index < points.size(); index += 2)
         {
             const SCutPoint& point = points[index];
+            // Every other pair of rows cuts only the connection's sending side (the server gone
+            // in the middle of a request: the next write fails before a read sees the end).
+            const bool writes = index / 2 % 2 == 1;
             SCOPED_TRACE(std::string(steps[point.Step].Name) + ", call " +
-                         std::to_string(point.Call) + " of the step");
+                         std::to_string(point.Call) + " of the step" +
+                         (writes ? ", sending side" : ""));
             uint64_t cut = point.Call;
             // A step before the cut that the program, still running, did not do in time (a
             // busy machine: a key sent before the window manager gave the dialog the keyboard),
@@ -1571,7 +1579,8 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             for (int attempt = 0; attempt < 3; ++attempt)
             {
                 script.Kill();
-                ASSERT_TRUE(script.Launch(base, preferences, point.Step == 0 ? point.Call : 0));
+                ASSERT_TRUE(
+                    script.Launch(base, preferences, point.Step == 0 ? point.Call : 0, writes));
                 missed.clear();
                 for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
                 {

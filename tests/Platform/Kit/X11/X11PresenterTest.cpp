@@ -315,7 +315,10 @@ TEST_F(X11PresenterTest, ALostDisplayIsReportedAndTheKitGoesOn)
 }
 
 // The connection cut at each Xlib call of the presenter's own paths in turn (a storage
-// engine's I/O errors are tested so): the presenter starts, shows a window, its tooltip (the
+// engine's I/O errors are tested so), both ways a server's end reaches a client: the socket
+// shut down both ways, and only its sending side (the next write fails before any read sees
+// the end, as when the server goes away in the middle of a request: the write would raise
+// SIGPIPE, which ends the process). The presenter starts, shows a window, its tooltip (the
 // timer's), takes a key and a click, shows a menu over it (ordered out, and what it uncovered
 // copied at once), a dialog (ordered out), changes the cursor, copies and pastes through the
 // clipboard, moves and closes its windows, and stops.
@@ -343,7 +346,8 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
             m_Driver.PumpUntilIdle();
         }
     };
-    // A run of the script cut before the call given (0: none).
+    // A run of the script cut before the call given (0: none), its sending side only when
+    // writes is set.
     struct SRun
     {
         // The calls of the script (without the last turns of the run loop).
@@ -355,14 +359,16 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
         bool TipShown = false;
         size_t Keys = 0;
     };
-    auto run = [&](uint64_t cut) -> SRun
+    auto run = [&](uint64_t cut, bool writes) -> SRun
     {
         SRun result;
         log.Reset();
         Seen().clear();
         setenv("ZEPHAL_X11_CUT_AT", std::to_string(cut).c_str(), 1);
+        setenv("ZEPHAL_X11_CUT_WRITES", writes ? "1" : "0", 1);
         const bool started = m_Presenter.Start(m_Name.c_str());
         unsetenv("ZEPHAL_X11_CUT_AT");
+        unsetenv("ZEPHAL_X11_CUT_WRITES");
         EXPECT_TRUE(started) << m_Presenter.GetError();
         m_Presenter.SetLostHandler(
             [&]
@@ -451,30 +457,30 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
         return result;
     };
 
-    const SRun whole = run(0);
+    const SRun whole = run(0, false);
     EXPECT_EQ(0, whole.Lost);
     EXPECT_TRUE(whole.TipShown);
     EXPECT_EQ(1u, whole.Keys);
     ASSERT_GT(whole.Script, 50u);
     const std::vector<uint64_t> functions = log.Functions();
-    for (uint64_t cut = 1; cut <= whole.Script; ++cut)
+    for (uint64_t row = 0; row < 2 * whole.Script && !HasFailure(); ++row)
     {
+        const uint64_t cut = row % whole.Script + 1;
+        const bool writes = row >= whole.Script;
         // A connection lost while RandR is first set up on it leaves the extension library's
         // list of displays broken for every later display of the process: that point is a
         // row of the plughost table, a process of its own.
         if (functions[cut - 1] == reinterpret_cast<uintptr_t>(&XRRQueryExtension))
             continue;
-        SCOPED_TRACE("cut before call " + std::to_string(cut) + " of " +
-                     std::to_string(whole.Script));
-        const SRun row = run(cut);
-        EXPECT_EQ(1, row.Lost);
-        EXPECT_FALSE(row.PresenterKept);
+        SCOPED_TRACE(std::string(writes ? "sending side " : "") + "cut before call " +
+                     std::to_string(cut) + " of " + std::to_string(whole.Script));
+        const SRun result = run(cut, writes);
+        EXPECT_EQ(1, result.Lost);
+        EXPECT_FALSE(result.PresenterKept);
         // The cut call itself is admitted: it is the one that meets the dead socket, or a later
         // one does; none is admitted once the loss is known.
-        EXPECT_GE(row.CallsWhenLost, cut);
-        EXPECT_EQ(row.CallsWhenLost, row.Calls);
-        if (HasFailure())
-            break;
+        EXPECT_GE(result.CallsWhenLost, cut);
+        EXPECT_EQ(result.CallsWhenLost, result.Calls);
     }
     unsetenv("ZEPHAL_X11_CALLS");
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
