@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,3 +122,16 @@ TEST(ExitZero, Exits)
     std::exit(0);
 }
 TEST(ExitZero, PassesAfter) {}
+
+// A write into a pipe nobody reads ends the program with SIGPIPE, as it does under a shell: the
+// runner's own interpreter ignores the signal, and the program must not inherit that.
+TEST(BrokenPipe, Writes)
+{
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    close(ends[0]);
+    const ssize_t written = write(ends[1], "x", 1);
+    close(ends[1]);
+    FAIL() << "the write answered " << written << " instead of ending the process";
+}
+TEST(BrokenPipe, PassesAfter) {}

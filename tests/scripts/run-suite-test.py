@@ -42,6 +42,9 @@ EXPECTED = {
                               "[       OK ] ReportExit.PassesAfter"]),
     "ExitZero": ("Failed", ["ExitZero.Exits ended its process (status 0)",
                             "[       OK ] ExitZero.PassesAfter"]),
+    # The program gets SIGPIPE's default back: the write ends it, as under a shell.
+    "BrokenPipe": ("Failed", ["BrokenPipe.Writes ended its process (signal SIGPIPE)",
+                              "[       OK ] BrokenPipe.PassesAfter"]),
 }
 # suite -> texts its output holds once: a test that ended before its process did is not run again.
 ONCE = {
