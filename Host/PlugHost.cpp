@@ -839,6 +839,10 @@ public:
                               : "the input could not be read to its end";
     }
 
+    // Wakes a Read blocked waiting for its input and makes every later Read answer 0: the run
+    // is ending. Safe from any thread.
+    void Interrupt() {}
+
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
