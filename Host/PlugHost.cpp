@@ -193,12 +193,15 @@ struct SInstance
 };
 
 volatile std::sig_atomic_t g_Interrupted = 0;
-// The write end of the pipe that wakes the user interface's run loop on a signal (-1: none).
+// The write ends of the pipes a signal wakes (-1: none): the run's watch of the signals
+// (WatchSignals) and the user interface's run loop (while editors are live on a display).
+volatile std::sig_atomic_t g_SignalFd = -1;
 volatile std::sig_atomic_t g_InterruptFd = -1;
 
-// SIGINT and SIGTERM: only a flag and a byte down the pipe; the run loop, woken by it, ends
-// every dialog and the run (DrainInterrupts). A second signal while the first is served ends
-// the process as the signal does by default.
+// SIGINT and SIGTERM: only a flag and a byte down each pipe; the run, woken by them wherever
+// it waits, ends as at the end of its input (every dialog closed, the output and the state
+// written). A second signal while the first is served ends the process as the signal does by
+// default.
 void OnInterrupt(int signal)
 {
     if (g_Interrupted)
@@ -209,13 +212,47 @@ void OnInterrupt(int signal)
     }
     g_Interrupted = 1;
     const int saved = errno;
-    if (g_InterruptFd >= 0)
-    {
-        const char byte = 1;
-        ssize_t written = write(g_InterruptFd, &byte, 1);
-        (void)written;
-    }
+    const char byte = 1;
+    for (int fd : {static_cast<int>(g_SignalFd), static_cast<int>(g_InterruptFd)})
+        if (fd >= 0)
+        {
+            ssize_t written = write(fd, &byte, 1);
+            (void)written;
+        }
     errno = saved;
+}
+
+// SIGPIPE (standard output's reader gone) and SIGXFSZ (a file past the size limit): the write
+// fails and the run ends as its failure says. A handler, not SIG_IGN: the programs the editors
+// start (a desktop's chooser) get the default action back at exec.
+void OnWriteSignal(int) {}
+
+// The signals are served from the start of the process to its end. SIGINT and SIGTERM do not
+// restart what they interrupt: a wait that cannot be woken otherwise (the opening of a FIFO
+// nobody writes to) ends with the signal.
+void InstallSignals()
+{
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = &OnInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = &OnWriteSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+// Whether standard output failed (its reader gone, its disk full); said once. Main thread.
+bool g_StdoutFailed = false;
+
+// For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
+// if it came from outside at that instant (README, "Tests").
+void SignalAtStage(const char* stage)
+{
+    const char* wanted = std::getenv("PLUGHOST_TEST_END_AT");
+    if (wanted != nullptr && std::strcmp(wanted, stage) == 0)
+        kill(getpid(), SIGTERM);
 }
 
 SHost* HostOf(void* context)
@@ -617,6 +654,68 @@ uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
     return id;
 }
 
+// Writes the bytes as the file at path, replacing it only once they are whole: they are
+// written beside it (same folder, a name of their own), flushed to the disk, then renamed over
+// it. A write that fails (the disk full, the file size limit) leaves the file that was there as
+// it was and removes what it wrote. A symbolic link is followed: the file it names is replaced.
+// error says why it failed.
+bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* error)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        if (char* target = realpath(path.c_str(), nullptr))
+        {
+            path = target;
+            std::free(target);
+        }
+    const bool existed = stat(path.c_str(), &status) == 0;
+    // A file that could not be written in place is not replaced either.
+    if (existed && access(path.c_str(), W_OK) != 0)
+    {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const std::string temporary = path + ".plughost-" + std::to_string(getpid());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const char* at = static_cast<const char*>(bytes);
+    size_t left = size;
+    int failed = 0;
+    while (left > 0 && failed == 0)
+    {
+        const ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failed = n < 0 ? errno : ENOSPC;
+        else
+        {
+            at += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    // The mode of the file replaced is kept (a new one gets the umask's, as before).
+    if (failed == 0 && existed && fchmod(fd, status.st_mode & 07777) != 0)
+        failed = errno;
+    if (failed == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        failed = errno;
+    if (close(fd) != 0 && failed == 0)
+        failed = errno;
+    if (failed == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        failed = errno;
+    if (failed != 0)
+    {
+        unlink(temporary.c_str());
+        *error = std::strerror(failed);
+        return false;
+    }
+    return true;
+}
+
 bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path)
 {
     const auto& api = s.module->Api();
@@ -639,13 +738,11 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     }
     int32_t written = 0;
     std::memcpy(&written, record.data(), sizeof(written));
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr && std::fwrite(record.data(), 1, static_cast<size_t>(written),
-                                             file) == static_cast<size_t>(written);
-    if (file != nullptr && std::fclose(file) != 0)
-        ok = false;
+    std::string error;
+    const bool ok = WriteWhole(path, record.data(), static_cast<size_t>(written), &error);
     if (!ok)
-        std::fprintf(stderr, "plughost: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "plughost: cannot write %s (%s); the file there is left as it was\n",
+                     path.c_str(), error.c_str());
     else
         std::printf("[%d] saved chunk '%s' (%d bytes) to %s\n", s.token, CodeText(id).c_str(),
                     written, path.c_str());
@@ -1089,7 +1186,12 @@ private:
     std::uniform_real_distribution<float> m_Noise{-1.0f, 1.0f};
 };
 
-// The first instance's output, written as a WAV file block by block.
+// The first instance's output, written as a WAV file block by block, in place. Its header is
+// brought up to date about once a second of audio, so that a file cut where nothing could
+// finish it (the process killed, a crash, the power lost) still says the frames it holds, to
+// within a second. It is written as RF64 that falls back to WAV: a plain WAV file (its header
+// keeps room for RF64's) while its data stays under 4 GiB, RF64 once past, never a WAV header
+// whose sizes wrap.
 class COutputFile
 {
 public:
@@ -1103,7 +1205,7 @@ public:
         SF_INFO info = {};
         info.samplerate = rate;
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
         if (channels < 1)
             return false;
         m_File = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -1113,7 +1215,16 @@ public:
                          sf_strerror(nullptr));
             return false;
         }
+        if (sf_command(m_File, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE) != SF_TRUE)
+        {
+            std::fprintf(stderr, "plughost: cannot write %s as WAV\n", path.c_str());
+            sf_close(m_File);
+            m_File = nullptr;
+            return false;
+        }
         m_Channels = channels;
+        m_UpdateEvery = rate;
+        m_SinceUpdate = 0;
         return true;
     }
 
@@ -1131,6 +1242,12 @@ public:
                     channels[static_cast<size_t>(c)][static_cast<size_t>(f)];
         if (sf_writef_float(m_File, m_Interleaved.data(), frames) != frames)
             m_Failed = true;
+        m_SinceUpdate += frames;
+        if (m_SinceUpdate >= m_UpdateEvery && !m_Failed)
+        {
+            sf_command(m_File, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+            m_SinceUpdate = 0;
+        }
     }
 
     // Closes the file; false when any write failed.
@@ -1145,6 +1262,8 @@ public:
 private:
     SNDFILE* m_File = nullptr;
     int32_t m_Channels = 0;
+    long long m_UpdateEvery = 44100; // frames between updates of the header: a second
+    long long m_SinceUpdate = 0;
     bool m_Failed = false;
     std::vector<float> m_Interleaved;
 };
@@ -1272,9 +1391,10 @@ struct SRun
     enum class EEnd
     {
         kRunning,
-        kInput,      // the input is over
-        kUser,       // an editor's window closed, an interrupt or a termination
-        kDisplayLost // the connection to the X display was lost
+        kInput,       // the input is over
+        kUser,        // an editor's window closed, an interrupt or a termination
+        kDisplayLost, // the connection to the X display was lost
+        kStdoutFailed // standard output could not be written
     };
     EEnd end = EEnd::kRunning;
     bool editors = false; // an editor is open
@@ -1285,7 +1405,11 @@ struct SRun
     size_t alertsScripted = 0;
     size_t panelsSeen = 0;
     size_t panelsScripted = 0;
-    // The signals' pipe and its run-loop source while editors are live (-1 and 0: none).
+    // The signals' pipes (-1: none), made as the run starts: the watch's, read by the thread
+    // that wakes the run wherever it waits, and the run loop's, with its source while editors
+    // are live (0: none).
+    int signalPipe[2] = {-1, -1};
+    std::thread signalWatch;
     int interruptPipe[2] = {-1, -1};
     int interruptSource = 0;
     // While editors are live on a display: the timer that runs in every run-loop mode, modal
@@ -1320,14 +1444,40 @@ void NoteEnd(SRun& run, SRun::EEnd cause)
 }
 
 // Ends the run from the user interface's side (a signal, an editor's window closed, the display
-// lost, the input over while a dialog is open): every alert, panel, menu and desktop chooser
-// open now or later closes, the audio stops, and the run ends as at the end of its input (the
-// editors closed, then the output and the state chunk written).
+// lost, standard output failing, the input over while a dialog is open): every alert, panel,
+// menu and desktop chooser open now or later closes, the audio stops (also while it waits for
+// its input), and the run ends as at the end of its input (the editors closed, then the output
+// and the state chunk written).
 void EndRun(SRun& run, SRun::EEnd cause)
 {
     NoteEnd(run, cause);
     run.stop = true;
+    run.input.Interrupt();
     Platform::Kit::NSApp()->EndModalSessions();
+}
+
+// Flushes standard output. Once it fails (its reader gone, its disk full) the run ends as an
+// interrupt ends it, and fails: what it printed is lost, not the output file or the state.
+// A write cut by a signal is the signal's doing, not a failure. Main thread.
+bool FlushStdout(SRun* run)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int error = errno;
+    if (error == EINTR && g_Interrupted && !g_StdoutFailed)
+    {
+        std::clearerr(stdout);
+        return true;
+    }
+    if (!g_StdoutFailed)
+    {
+        g_StdoutFailed = true;
+        std::fprintf(stderr, "plughost: cannot write to standard output (%s)%s\n",
+                     std::strerror(error), run != nullptr ? "; ending the run" : "");
+    }
+    if (run != nullptr && !run->stop.load())
+        EndRun(*run, SRun::EEnd::kStdoutFailed);
+    return false;
 }
 
 void DrainInterrupts(int fd, short, void* info)
@@ -1339,36 +1489,91 @@ void DrainInterrupts(int fd, short, void* info)
     EndRun(*static_cast<SRun*>(info), SRun::EEnd::kUser);
 }
 
-// SIGINT and SIGTERM end the run as closing an editor's window does, also while a dialog is
-// open: the pipe wakes the run loop in every mode, modal ones among them.
+// SIGINT and SIGTERM end the run wherever it waits, from its start: a thread of the run waits
+// for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
+// paused, its opening) and the main thread. Before this the signals only set the flag, which
+// the run looks at between its stages.
+void WatchSignals(SRun& run)
+{
+    if (pipe2(run.signalPipe, O_CLOEXEC) != 0)
+        run.signalPipe[0] = run.signalPipe[1] = -1;
+    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        run.interruptPipe[0] = run.interruptPipe[1] = -1;
+    if (run.signalPipe[0] >= 0)
+    {
+        // The signals go to the other threads: the main thread's waits are the ones they cut.
+        sigset_t signals, saved;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, &saved);
+        const int fd = run.signalPipe[0];
+        run.signalWatch = std::thread(
+            [&run, fd]()
+            {
+                char byte = 0;
+                while (read(fd, &byte, 1) < 0 && errno == EINTR)
+                {
+                }
+                if (!g_Interrupted)
+                    return; // the run is over
+                run.stop = true;
+                run.input.Interrupt();
+                std::lock_guard<std::mutex> guard(run.host.lock);
+                run.host.wake.notify_all();
+            });
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    g_InterruptFd = run.interruptPipe[1];
+    g_SignalFd = run.signalPipe[1];
+    // A signal that came before the pipes were there.
+    if (g_Interrupted)
+        for (int fd : {run.signalPipe[1], run.interruptPipe[1]})
+            if (fd >= 0)
+            {
+                const char byte = 1;
+                ssize_t written = write(fd, &byte, 1);
+                (void)written;
+            }
+}
+
+// The run is over: the signals set the flag only, until the process ends.
+void UnwatchSignals(SRun& run)
+{
+    g_SignalFd = -1;
+    g_InterruptFd = -1;
+    if (run.signalWatch.joinable())
+    {
+        const char byte = 0;
+        ssize_t written = write(run.signalPipe[1], &byte, 1);
+        (void)written;
+        run.signalWatch.join();
+    }
+    for (int* pipe : {run.signalPipe, run.interruptPipe})
+        for (int end = 0; end < 2; ++end)
+            if (pipe[end] >= 0)
+            {
+                close(pipe[end]);
+                pipe[end] = -1;
+            }
+}
+
+// While editors are live on a display, the signals' pipe wakes the user interface's run loop
+// in every mode, modal ones among them: the run ends as when an editor's window is closed,
+// also while a dialog is open.
 void WatchInterrupts(SRun& run)
 {
-    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    {
-        run.interruptPipe[0] = run.interruptPipe[1] = -1;
+    if (run.interruptPipe[0] < 0 || run.interruptSource != 0)
         return;
-    }
     run.interruptSource = Platform::Kit::CNSRunLoop::GetCurrent()->AddFdSource(
         run.interruptPipe[0], POLLIN, &DrainInterrupts, &run, Platform::Kit::kCFRunLoopCommonModes);
-    g_Interrupted = 0;
-    g_InterruptFd = run.interruptPipe[1];
-    std::signal(SIGINT, &OnInterrupt);
-    std::signal(SIGTERM, &OnInterrupt);
 }
 
 void UnwatchInterrupts(SRun& run)
 {
-    if (run.interruptPipe[0] < 0)
-        return;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    g_InterruptFd = -1;
     if (run.interruptSource)
         Platform::Kit::CNSRunLoop::GetCurrent()->RemoveFdSource(run.interruptSource);
     run.interruptSource = 0;
-    close(run.interruptPipe[0]);
-    close(run.interruptPipe[1]);
-    run.interruptPipe[0] = run.interruptPipe[1] = -1;
 }
 
 // The host state and its services record: the window services of its host windows, and the
@@ -1588,18 +1793,21 @@ void SetUpInstances(SRun& run)
 }
 
 // Prints the lines the audio thread and the plug-ins' callbacks queued (main thread).
-void PrintLines(SHost& host)
+void PrintLines(SRun& run)
 {
-    std::lock_guard<std::mutex> guard(host.lock);
-    if (host.lines.empty())
-        return;
-    while (!host.lines.empty())
+    SHost& host = run.host;
     {
-        std::printf("%s\n", host.lines.front().c_str());
-        host.lines.pop_front();
+        std::lock_guard<std::mutex> guard(host.lock);
+        if (host.lines.empty())
+            return;
+        while (!host.lines.empty())
+        {
+            std::printf("%s\n", host.lines.front().c_str());
+            host.lines.pop_front();
+        }
     }
     // Seen as they come, also where the output goes to a file.
-    std::fflush(stdout);
+    FlushStdout(&run);
 }
 
 // Starts the audio thread (once): it renders every instance block by block while the main
@@ -1652,10 +1860,20 @@ void StartAudio(SRun& run)
                     host.wake.notify_one();
                     host.wake.wait(guard, [&]() { return run.resume; });
                 }
+                if (block == 1)
+                    SignalAtStage("render");
+                // Paced in short steps: an end of the run is seen within one, whatever the
+                // block's length.
                 if (realtime)
-                    std::this_thread::sleep_until(
-                        start + std::chrono::duration<double>(static_cast<double>(rendered) /
-                                                              input.Rate()));
+                {
+                    const auto due =
+                        start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(static_cast<double>(rendered) /
+                                                                  input.Rate()));
+                    while (!run.stop.load() && std::chrono::steady_clock::now() < due)
+                        std::this_thread::sleep_until(std::min(
+                            due, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+                }
             }
             for (SInstance& s : run.instances)
                 if (!s.outputControls.empty())
@@ -1720,7 +1938,7 @@ void OnWatchTimer(Platform::Kit::CFRunLoopTimerRef, void* info)
     // open holds the opening until it is answered: the audio starts now, not once it is.
     if (modal)
         StartAudio(run);
-    PrintLines(run.host);
+    PrintLines(run);
     PrintNewAlerts(run);
     // A dialog holds the user interface past the input's end: the run ends on time all the
     // same, as when the editor's window is closed. Without one the main loop sees the end
@@ -1770,6 +1988,15 @@ void OpenEditors(SRun& run)
     bool& editors = run.editors;
     bool& snapshotWanted = run.snapshotWanted;
     realtime = o.realtime;
+    // Ended before the display opened: the run ends without it, as it would have ended with
+    // its editors live (a looping or holding run as asked).
+    SignalAtStage("display");
+    if (g_Interrupted)
+    {
+        run.endless = o.show && (o.loop || o.hold);
+        run.snapshotWanted = !o.snapshot.empty() && !instances.empty();
+        return;
+    }
     if (o.show)
     {
         presenter = std::make_unique<Platform::Kit::CX11Presenter>();
@@ -1847,7 +2074,8 @@ void OpenEditors(SRun& run)
                        std::to_string(window->width) + "x" + std::to_string(window->height));
         }
     };
-    if (o.editor)
+    SignalAtStage("editors");
+    if (o.editor && !g_Interrupted)
     {
         ServeAlerts(run);
         for (size_t i = 0; i < instances.size(); ++i)
@@ -1856,13 +2084,14 @@ void OpenEditors(SRun& run)
             ServeAlerts(run);
         }
     }
-    if (endless && !editors)
+    if (endless && !editors && !g_Interrupted)
     {
         std::fprintf(stderr, "plughost: no live editors; %s ignored\n",
                      o.loop ? "--loop" : "--hold");
         input.SetAtEnd(CInput::kEnd);
     }
-    // Without a live editor nothing serves the signals: they end the process as by default.
+    // Without a live editor the user interface does not run: the signals end the run through
+    // the main thread's wait.
     if (!editors)
     {
         UnwatchInterrupts(run);
@@ -1876,7 +2105,9 @@ void OpenEditors(SRun& run)
     }
 }
 
-// The main thread prints and runs the user interface until the audio thread is done.
+// The main thread prints and runs the user interface until the audio thread is done. An end
+// of the run (a signal, standard output failing) is seen at once: the audio stops, also while
+// it waits for its input.
 void Render(SRun& run)
 {
     const SOptions& o = run.o;
@@ -1885,33 +2116,33 @@ void Render(SRun& run)
     int& exitCode = run.exitCode;
     const bool editors = run.editors;
     StartAudio(run);
+    bool stopping = false;
     for (;;)
     {
         std::unique_lock<std::mutex> guard(host.lock);
-        auto ready = [&]() {
+        auto ready = [&]()
+        {
             return !host.lines.empty() || run.inputDone.load() ||
-                   (run.pausedForSnapshot && !run.resume);
+                   (run.pausedForSnapshot && !run.resume) ||
+                   (!stopping && (run.stop.load() || g_Interrupted));
         };
         if (editors)
             host.wake.wait_for(guard, std::chrono::milliseconds(10), ready);
         else
             host.wake.wait(guard, ready);
-        if (!host.lines.empty())
+        bool printed = false;
+        while (!host.lines.empty())
         {
-            while (!host.lines.empty())
-            {
-                std::printf("%s\n", host.lines.front().c_str());
-                host.lines.pop_front();
-            }
-            // Seen as they come, also where the output goes to a file.
-            std::fflush(stdout);
+            std::printf("%s\n", host.lines.front().c_str());
+            host.lines.pop_front();
+            printed = true;
         }
         if (run.pausedForSnapshot && !run.resume)
         {
             guard.unlock();
             // Without an editor there is nothing to take: the audio goes on (the missing
-            // editor is already an error).
-            if (editors)
+            // editor is already an error). Nor once the run is ending.
+            if (editors && !run.stop.load())
             {
                 if (!TakeSnapshot(host, instances.front(), o.snapshot))
                     exitCode = 1;
@@ -1922,12 +2153,23 @@ void Render(SRun& run)
             host.wake.notify_all();
         }
         const bool done = run.inputDone.load();
-        if (g_Interrupted)
-        {
-            NoteEnd(run, SRun::EEnd::kUser);
-            run.stop = true;
-        }
         guard.unlock();
+        // Seen as they come, also where the output goes to a file.
+        if (printed)
+            FlushStdout(&run);
+        if (g_Interrupted && !run.stop.load())
+            EndRun(run, SRun::EEnd::kUser);
+        if (!stopping && run.stop.load())
+        {
+            stopping = true;
+            NoteEnd(run, SRun::EEnd::kUser);
+            run.input.Interrupt();
+            // The audio waiting for a snapshot goes on to its end.
+            guard.lock();
+            run.resume = true;
+            host.wake.notify_all();
+            guard.unlock();
+        }
         // The user interface runs at least once after the editors opened, however short the
         // input: what they posted (a skin's report among them) is shown and printed.
         if (editors)
@@ -1942,7 +2184,7 @@ void Render(SRun& run)
         }
     }
     run.audio.join();
-    PrintLines(host);
+    PrintLines(run);
 }
 
 // Pictures: the snapshot when the run did not take it, and what the display shows of the
@@ -2000,7 +2242,7 @@ void CloseEditors(SRun& run)
 {
     for (SInstance& s : run.instances)
         s.module->Api().PlugSDK_CloseView(s.instance);
-    PrintLines(run.host);
+    PrintLines(run);
 }
 
 // The end of the run, once the editors are closed: the plug-ins' MIDI output, the output file,
@@ -2049,10 +2291,14 @@ void Finish(SRun& run)
     const long long rendered = run.rendered.load();
     const bool cut = run.input.IsCut();
     const bool displayLost = run.end == SRun::EEnd::kDisplayLost;
+    const bool stdoutFailed = run.end == SRun::EEnd::kStdoutFailed;
+    if (g_StdoutFailed)
+        exitCode = 1;
     if (!instances.empty() &&
-        (displayLost || cut || (!run.endless && rendered < run.input.Frames())))
+        (displayLost || stdoutFailed || cut || (!run.endless && rendered < run.input.Frames())))
     {
         const char* why = displayLost        ? "the X display was lost"
+                          : stdoutFailed     ? "standard output could not be written"
                           : cut              ? run.input.CutReason()
                           : !run.stop.load() ? "the input could not be read to its end"
                                              : "the run was ended before the input's end";
@@ -2074,9 +2320,22 @@ void Finish(SRun& run)
     }
 }
 
-int RunHost(const SOptions& o)
+// Before its input is open, a run ended has nothing to write: the output's format comes from
+// the input, and the state chunk is not saved (what --load-chunk restores is not restored yet).
+int EndedBeforeInput(SRun& run)
 {
-    SRun run(o);
+    FlushStdout(nullptr);
+    std::fprintf(stderr,
+                 "plughost: the run was ended before its input was open: nothing was rendered or "
+                 "written\n");
+    DestroyInstances(run);
+    return 1;
+}
+
+int RunStages(SRun& run)
+{
+    const SOptions& o = run.o;
+    SignalAtStage("start");
     SetUpHost(run);
     if (!LoadModules(run) || !CreateInstances(run))
         return 1;
@@ -2085,16 +2344,26 @@ int RunHost(const SOptions& o)
         DestroyInstances(run);
         return run.exitCode;
     }
+    SignalAtStage("input");
+    if (g_Interrupted)
+        return EndedBeforeInput(run);
     if (!run.input.Open(o, run.maxInputs))
     {
+        if (g_Interrupted)
+            return EndedBeforeInput(run);
         DestroyInstances(run);
         return 1;
     }
+    // From here on the run ends as at the end of its input, whenever it is ended: the output
+    // and the state chunk are written with what was rendered.
+    SignalAtStage("setup");
     SetUpInstances(run);
+    FlushStdout(&run);
     OpenEditors(run);
     Render(run);
     TakePictures(run);
     CloseEditors(run);
+    SignalAtStage("finish");
     Finish(run);
     DestroyInstances(run);
     run.modules.clear();
@@ -2103,6 +2372,15 @@ int RunHost(const SOptions& o)
     if (run.presenter)
         run.presenter->Stop();
     return run.exitCode;
+}
+
+int RunHost(const SOptions& o)
+{
+    SRun run(o);
+    WatchSignals(run);
+    const int exitCode = RunStages(run);
+    UnwatchSignals(run);
+    return exitCode;
 }
 
 } // namespace
@@ -2123,11 +2401,15 @@ int main(int argc, char** argv)
         return parsed == 1 ? 0 : 2;
     // The main thread is the process's UI thread: the Kit is started before any module is
     // loaded and stopped after every module is gone.
+    InstallSignals();
     Platform::Kit::Initialize();
-    const int exitCode = RunHost(o);
+    int exitCode = RunHost(o);
     const long live = Platform::Kit::Shutdown();
     if (live > 0 && o.verbose)
         std::printf("host: %ld user-interface objects still alive at the end (%s)\n", live,
                     Platform::Kit::DescribeLiveObjects().c_str());
+    // What was printed and not yet flushed: lines lost there fail the run too.
+    if (!FlushStdout(nullptr))
+        exitCode = 1;
     return exitCode;
 }
