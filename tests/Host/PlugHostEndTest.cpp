@@ -1,0 +1,428 @@
+// How a plughost run without a display ends, at each point of the run: a signal (from outside,
+// or sent by plughost itself at a named stage through PLUGHOST_TEST_END_AT), its input paused
+// in a pipe, standard output failing, a file it cannot write, or the process killed outright.
+// Each way keeps what the run made: the output WAV holds the frames the run says it rendered
+// and its header says so, the state chunk is saved, or a chunk already there is left whole.
+
+#include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
+
+namespace
+{
+
+using Testing::ReadBytes;
+using Testing::StartPlugHost;
+using Testing::WaitForPlugHost;
+using Testing::WaveBytes;
+using Zephal::Testing::CTempFolder;
+
+// What a chunk file holds before the run: it must be there, whole, after a run that could
+// not save its own.
+const char kOldChunk[] = "the state saved by an earlier run";
+
+// A bound against a hang, not a measure: a run ends within a fraction of a second.
+constexpr double kEndBound = 20.0;
+
+// The frames a WAV file plughost wrote declares in its header and holds (mono floats).
+struct SWaveFrames
+{
+    bool wave = false; // RIFF/WAVE (not RF64: the output is small)
+    long long declared = -1;
+    long long held = -1;
+};
+
+SWaveFrames ReadWaveFrames(const std::string& path)
+{
+    SWaveFrames frames;
+    const std::string bytes = ReadBytes(path);
+    const size_t data = bytes.find("data");
+    if (bytes.size() < 12 || data == std::string::npos || bytes.size() < data + 8)
+        return frames;
+    frames.wave = bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
+    frames.declared = size / 4;
+    frames.held = static_cast<long long>(bytes.size() - data - 8) / 4;
+    return frames;
+}
+
+// A FIFO whose writer sends the bytes given, then keeps the pipe open without writing, as a
+// program that paused does; with open false nobody ever opens it for writing.
+class CPausedFifo
+{
+public:
+    CPausedFifo(const std::string& path, const std::string& bytes, bool open) : m_Path(path)
+    {
+        ::unlink(path.c_str());
+        if (::mkfifo(path.c_str(), 0600) != 0 || !open)
+            return;
+        m_Pid = ::fork();
+        if (m_Pid == 0)
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            for (size_t done = 0; fd >= 0 && done < bytes.size();)
+            {
+                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n <= 0)
+                    ::_exit(1);
+                done += static_cast<size_t>(n);
+            }
+            for (;;)
+                ::pause();
+        }
+    }
+    CPausedFifo(const CPausedFifo&) = delete;
+    CPausedFifo& operator=(const CPausedFifo&) = delete;
+    ~CPausedFifo()
+    {
+        if (m_Pid > 0)
+        {
+            ::kill(m_Pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_Pid, &status, 0);
+        }
+        ::unlink(m_Path.c_str());
+    }
+
+private:
+    std::string m_Path;
+    pid_t m_Pid = -1;
+};
+
+// Waits (boundedly) until the test says the running plughost is where it should be.
+template <typename Ready> bool WaitUntil(Ready ready, double seconds = kEndBound)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// What the kernel says the main thread of the process waits in.
+std::string WaitChannel(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string channel;
+    std::getline(in, channel);
+    return channel;
+}
+
+// The rendered frames as the run's line says them (-1: no such line).
+long long RenderedFrames(const std::string& output)
+{
+    std::smatch match;
+    if (std::regex_search(output, match, std::regex("rendered ([0-9]+) of the input's")))
+        return std::stoll(match[1]);
+    return -1;
+}
+
+enum class EInput
+{
+    kGenerated, // a generated second
+    kUnopened,  // a FIFO nobody opens for writing
+    kNoHeader,  // a FIFO opened, nothing written
+    kPaused,    // a FIFO: a header declaring a second, ten blocks, then nothing
+};
+
+enum class EWritten
+{
+    kNothing, // no output file, the chunk there left as it was
+    kPart,    // the output and the chunk, with less than the input
+    kWhole,   // the output and the chunk, with all the input
+};
+
+struct SEndCase
+{
+    const char* name;
+    const char* stage; // PLUGHOST_TEST_END_AT, or nullptr
+    EInput input;
+    int signal; // sent from outside once the run waits where the input says (0: none)
+    bool realtime;
+    int exitStatus;
+    EWritten written;
+};
+
+constexpr long kBlock = 512;
+constexpr long kPausedFrames = 10 * kBlock;
+
+const SEndCase kEndCases[] = {
+    {"BeforeTheModulesLoad", "start", EInput::kGenerated, 0, false, 1, EWritten::kNothing},
+    {"BeforeTheInputOpens", "input", EInput::kGenerated, 0, false, 1, EWritten::kNothing},
+    {"BeforeTheSetUp", "setup", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"BeforeTheDisplay", "display", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"BeforeTheEditors", "editors", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"WhileRendering", "render", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"WhileFinishing", "finish", EInput::kGenerated, 0, false, 0, EWritten::kWhole},
+    {"RealTimeSIGINT", nullptr, EInput::kGenerated, SIGINT, true, 1, EWritten::kPart},
+    {"PipeNeverOpenedSIGTERM", nullptr, EInput::kUnopened, SIGTERM, false, 1, EWritten::kNothing},
+    {"PipeWithoutHeaderSIGINT", nullptr, EInput::kNoHeader, SIGINT, false, 1, EWritten::kNothing},
+    {"PipePausedSIGTERM", nullptr, EInput::kPaused, SIGTERM, false, 1, EWritten::kPart},
+    {"PipePausedSIGINT", nullptr, EInput::kPaused, SIGINT, false, 1, EWritten::kPart},
+};
+
+void PrintTo(const SEndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlugHostEndingTest : public testing::TestWithParam<SEndCase>
+{
+};
+
+} // namespace
+
+// Signals at each stage of a run without a display, the input flowing or waited for: the run
+// ends at once as at the end of its input, with its output holding (and its header declaring)
+// the frames it says it rendered, and the state saved; ended before its input is open it writes
+// nothing and leaves the chunk there as it was. Either way it fails, unless the input was
+// already rendered whole.
+TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
+{
+    const SEndCase& c = GetParam();
+    CTempFolder folder("plughost-end");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string wav = folder.Join("out.wav");
+    const std::string chunk = folder.Join("state.chunk");
+    const std::string log = folder.Join("log");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    std::vector<std::string> arguments = {PLUGHOST_FIXTURE_MONO, "--print-every", "1",
+                                          "--output",            wav,            "--save-chunk",
+                                          chunk};
+    long long inputFrames = 44100;
+    std::unique_ptr<CPausedFifo> fifo;
+    if (c.input == EInput::kGenerated)
+    {
+        arguments.insert(arguments.end(), {"--seconds", c.realtime ? "10" : "1"});
+        if (c.realtime)
+        {
+            arguments.push_back("--realtime");
+            inputFrames = 441000;
+        }
+    }
+    else
+    {
+        const std::string path = folder.Join("fifo");
+        std::string bytes;
+        if (c.input == EInput::kPaused)
+            bytes = WaveBytes(kPausedFrames, 2 * 44100);
+        fifo = std::make_unique<CPausedFifo>(path, bytes, c.input != EInput::kUnopened);
+        arguments.insert(arguments.end(), {"--input", path});
+    }
+    if (c.stage != nullptr)
+        setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+    pid_t pid = StartPlugHost(arguments, "", folder.GetPath(), log);
+    unsetenv("PLUGHOST_TEST_END_AT");
+    ASSERT_GT(pid, 0);
+    if (c.signal != 0)
+    {
+        // Where the run waits: the FIFO's opening, its header, its next block; or in the
+        // middle of a real-time run.
+        bool waiting = false;
+        if (c.input == EInput::kUnopened)
+            waiting = WaitUntil([&] { return WaitChannel(pid) == "wait_for_partner"; });
+        else if (c.input == EInput::kNoHeader)
+            waiting = WaitUntil(
+                [&]
+                {
+                    const std::string channel = WaitChannel(pid);
+                    return channel.find("pipe") != std::string::npos ||
+                           channel.find("poll") != std::string::npos;
+                });
+        else
+        {
+            const std::string last =
+                c.input == EInput::kPaused ? "block " + std::to_string(kPausedFrames / kBlock - 1)
+                                           : std::string("block 20:");
+            waiting = WaitUntil([&] { return ReadBytes(log).find(last) != std::string::npos; });
+        }
+        EXPECT_TRUE(waiting) << ReadBytes(log);
+        kill(pid, c.signal);
+    }
+    const int status = WaitForPlugHost(pid, kEndBound);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    const std::string output = ReadBytes(log);
+    ASSERT_EQ(c.exitStatus, status) << output;
+    const long long rendered = RenderedFrames(output);
+    const SWaveFrames frames = ReadWaveFrames(wav);
+    switch (c.written)
+    {
+    case EWritten::kNothing:
+        EXPECT_NE(std::string::npos, output.find("ended before its input was open")) << output;
+        EXPECT_EQ(-1, rendered) << output;
+        EXPECT_FALSE(frames.wave) << output;
+        EXPECT_EQ(kOldChunk, ReadBytes(chunk)) << output;
+        break;
+    case EWritten::kPart:
+    case EWritten::kWhole:
+    {
+        const long long expected = c.written == EWritten::kWhole ? inputFrames : rendered;
+        if (c.written == EWritten::kWhole)
+        {
+            EXPECT_EQ(-1, rendered) << output;
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos,
+                      output.find("of the input's " + std::to_string(inputFrames) +
+                                  " frames: the run was ended before the input's end"))
+                << output;
+            if (c.input == EInput::kPaused)
+            {
+                EXPECT_EQ(kPausedFrames, rendered) << output;
+            }
+            if (c.stage != nullptr && std::strcmp(c.stage, "render") == 0)
+            {
+                EXPECT_GT(rendered, 0) << output;
+            }
+            if (c.realtime)
+            {
+                EXPECT_LT(rendered, inputFrames / 2) << output;
+            }
+        }
+        EXPECT_TRUE(frames.wave) << output;
+        EXPECT_EQ(expected, frames.declared) << output;
+        EXPECT_EQ(expected, frames.held) << output;
+        EXPECT_NE(std::string::npos, output.find("saved chunk 'fxst'")) << output;
+        EXPECT_NE(kOldChunk, ReadBytes(chunk)) << output;
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PlugHostEndingTest, testing::ValuesIn(kEndCases),
+                         [](const testing::TestParamInfo<SEndCase>& info)
+                         { return std::string(info.param.name); });
+
+// Standard output failing (its reader gone, its disk full) ends the run as an interrupt does:
+// the output and the state are written, and the status says the run failed.
+TEST(PlugHostEndTest, StandardOutputFailingEndsTheRunWhole)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* redirect;
+    };
+    const SCase cases[] = {{"reader gone", "| head -c 1 >/dev/null"}, {"disk full", ">/dev/full"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-stdout");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string wav = folder.Join("out.wav");
+        const std::string chunk = folder.Join("state.chunk");
+        const std::string errors = folder.Join("errors");
+        const std::string status = folder.Join("status");
+        const std::string command = std::string("('") + PLUGHOST_PROGRAM + "' '" +
+                                    PLUGHOST_FIXTURE_MONO +
+                                    "' --seconds 5 --realtime --print-every 1 --output '" + wav +
+                                    "' --save-chunk '" + chunk + "' 2>'" + errors +
+                                    "'; echo $? >'" + status + "') " + c.redirect;
+        ASSERT_NE(-1, std::system(command.c_str()));
+        const std::string error = ReadBytes(errors);
+        EXPECT_EQ("1\n", ReadBytes(status)) << error;
+        EXPECT_NE(std::string::npos, error.find("cannot write to standard output")) << error;
+        const long long rendered = RenderedFrames(error);
+        EXPECT_GE(rendered, 0) << error;
+        EXPECT_LT(rendered, 5 * 44100) << error;
+        const SWaveFrames frames = ReadWaveFrames(wav);
+        EXPECT_TRUE(frames.wave);
+        EXPECT_EQ(rendered, frames.declared) << error;
+        EXPECT_EQ(rendered, frames.held) << error;
+        EXPECT_GE(ReadBytes(chunk).size(), 56u) << error;
+    }
+}
+
+// A chunk that cannot be written whole (here: the file size limit at nothing) leaves the chunk
+// it would replace as it was, and nothing of its own beside it.
+TEST(PlugHostEndTest, AChunkNotWrittenWholeLeavesTheOldOne)
+{
+    CTempFolder folder("plughost-chunk");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string chunk = folder.Join("state.chunk");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    const std::string errors = folder.Join("errors");
+    const std::string command = std::string("sh -c \"ulimit -f 0; exec '") + PLUGHOST_PROGRAM +
+                                "' '" + PLUGHOST_FIXTURE_MONO +
+                                "' --seconds 0.1 --print-every 0 --save-chunk '" + chunk +
+                                "' >/dev/null 2>/dev/null\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ(kOldChunk, ReadBytes(chunk));
+    std::vector<std::string> entries;
+    if (DIR* dir = opendir(folder.GetPath().c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                entries.push_back(entry->d_name);
+        closedir(dir);
+    }
+    EXPECT_EQ(1u, entries.size()) << "left beside the chunk: " << testing::PrintToString(entries);
+
+    // The same run without the limit replaces it.
+    const std::string free = std::string("'") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                             "' --seconds 0.1 --print-every 0 --save-chunk '" + chunk +
+                             "' >/dev/null 2>&1";
+    EXPECT_EQ(0, std::system(free.c_str()));
+    EXPECT_NE(kOldChunk, ReadBytes(chunk));
+}
+
+// Killed where nothing can finish the output (SIGKILL), the WAV file still says the frames it
+// holds, to within a second: its header is kept current as the run goes.
+TEST(PlugHostEndTest, TheOutputHeaderIsKeptCurrent)
+{
+    CTempFolder folder("plughost-kill");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string wav = folder.Join("out.wav");
+    pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "10", "--realtime",
+                               "--print-every", "0", "--output", wav},
+                              "", folder.GetPath(), folder.Join("log"));
+    ASSERT_GT(pid, 0);
+    // More than two seconds of audio written: the header had its chances to be brought up
+    // to date.
+    const auto size = [&wav]()
+    {
+        struct stat status;
+        return stat(wav.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return size() > 2 * 44100 * 4 + 200; }));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const SWaveFrames frames = ReadWaveFrames(wav);
+    EXPECT_TRUE(frames.wave);
+    EXPECT_GT(frames.declared, 0);
+    EXPECT_LE(frames.declared, frames.held);
+    EXPECT_LE(frames.held - frames.declared, 44100);
+}
+
+#endif
