@@ -1,0 +1,306 @@
+// plughost with --show on an Xvfb of the test's own, ended at each point of its run: a signal
+// before the display opens, before the editors open, while the audio runs; a signal or the
+// window's close while the input flows or while its pipe has paused. Each way ends the run at
+// once with the output WAV holding (and its header declaring) the frames the run says it
+// rendered, and the state chunk saved.
+#include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Platform/Kit/X11/XvfbServer.h"
+#include "Support/TempFolder.h"
+#include "Support/TestData.h"
+
+// gtest before Xlib, whose macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(QUORVANE_MONO_MODULE) && defined(PLUGHOST_PROGRAM)
+
+namespace
+{
+
+using Testing::ReadBytes;
+using Zephal::Testing::CTempFolder;
+
+const char kOldChunk[] = "the state saved by an earlier run";
+constexpr long kBlock = 512;
+constexpr long kPausedFrames = 10 * kBlock;
+
+// The preferences folder given, whose global settings name the one-colour test skin.
+void WriteSolidSkinPreferences(const std::string& folder)
+{
+    const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+    mkdir((folder + "/Velmora Audio").c_str(), 0700);
+    mkdir(plugin.c_str(), 0700);
+    std::string skin;
+    char path[PATH_MAX];
+    if (realpath((TestSupport::TestDataFolder() + "/Skins/solid.xml").c_str(), path))
+        skin = path;
+    std::ofstream pref(plugin + "/global.pref");
+    pref << "<GlobalSettings><version>3</version><skinFile>" << skin
+         << "</skinFile></GlobalSettings>";
+}
+
+// Whether a mapped window of that title is on the display (under the root, no window manager).
+bool HasWindow(Display* display, const char* title, Window* found)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool has = false;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    for (unsigned i = 0; i < count && !has; ++i)
+    {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && XFetchName(display, children[i], &name) &&
+            name != nullptr && std::string(name) == title)
+        {
+            *found = children[i];
+            has = true;
+        }
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return has;
+}
+
+void AskToClose(Display* display, Window window)
+{
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XSync(display, False);
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Polls (real time, bounded against a hang: the sanitized program may lag far behind).
+template <class F> bool WaitUntil(F condition, double seconds = 60)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A FIFO whose writer sends the bytes, then keeps the pipe open without writing.
+class CPausedFifo
+{
+public:
+    CPausedFifo(const std::string& path, const std::string& bytes) : m_Path(path)
+    {
+        ::unlink(path.c_str());
+        if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        m_Pid = ::fork();
+        if (m_Pid == 0)
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            for (size_t done = 0; fd >= 0 && done < bytes.size();)
+            {
+                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n <= 0)
+                    ::_exit(1);
+                done += static_cast<size_t>(n);
+            }
+            for (;;)
+                ::pause();
+        }
+    }
+    CPausedFifo(const CPausedFifo&) = delete;
+    CPausedFifo& operator=(const CPausedFifo&) = delete;
+    ~CPausedFifo()
+    {
+        if (m_Pid > 0)
+        {
+            ::kill(m_Pid, SIGKILL);
+            ::waitpid(m_Pid, nullptr, 0);
+        }
+        ::unlink(m_Path.c_str());
+    }
+
+private:
+    std::string m_Path;
+    pid_t m_Pid = -1;
+};
+
+enum class EEnding
+{
+    kStage, // plughost sends itself a SIGTERM at the stage named
+    kSIGTERM,
+    kSIGINT,
+    kClose, // the editor's window closed
+};
+
+struct SLiveEndCase
+{
+    const char* name;
+    const char* stage;
+    EEnding ending;
+    bool paused; // the input: a pipe that pauses after ten blocks (else ten minutes of silence)
+    bool hold;
+    int exitStatus;
+};
+
+void PrintTo(const SLiveEndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const SLiveEndCase kLiveEndCases[] = {
+    {"SignalBeforeTheDisplayHeld", "display", EEnding::kStage, false, true, 0},
+    {"SignalBeforeTheEditors", "editors", EEnding::kStage, false, false, 1},
+    {"SignalWhileRendering", "render", EEnding::kStage, false, false, 1},
+    {"SIGINTWhileTheInputFlows", nullptr, EEnding::kSIGINT, false, false, 1},
+    {"SIGTERMWhileTheInputPauses", nullptr, EEnding::kSIGTERM, true, false, 1},
+    {"CloseWhileTheInputPauses", nullptr, EEnding::kClose, true, false, 1},
+};
+
+class PlugHostLiveEndingTest : public ::testing::TestWithParam<SLiveEndCase>
+{
+protected:
+    void SetUp() override { XSetErrorHandler(&IgnoreXErrors); }
+    void TearDown() override
+    {
+        if (m_Pid > 0)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        if (m_Peer)
+            XCloseDisplay(m_Peer);
+    }
+
+    ::Testing::CXvfbServer m_Xvfb;
+    Display* m_Peer = nullptr;
+    pid_t m_Pid = -1;
+};
+
+} // namespace
+
+TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
+{
+    const SLiveEndCase& c = GetParam();
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    CTempFolder folder("plughost-live-end");
+    ASSERT_TRUE(folder.IsValid());
+    WriteSolidSkinPreferences(folder.GetPath());
+    const std::string wav = folder.Join("out.wav");
+    const std::string chunk = folder.Join("state.chunk");
+    const std::string log = folder.Join("log");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    std::vector<std::string> arguments = {QUORVANE_MONO_MODULE, "--show", "--print-every", "1",
+                                          "--output", wav, "--save-chunk", chunk};
+    std::unique_ptr<CPausedFifo> fifo;
+    long long inputFrames = 600LL * 44100;
+    if (c.paused)
+    {
+        const std::string path = folder.Join("fifo");
+        fifo = std::make_unique<CPausedFifo>(path, ::Testing::WaveBytes(kPausedFrames, 2 * 44100));
+        arguments.insert(arguments.end(), {"--input", path});
+        inputFrames = 44100;
+    }
+    else
+        arguments.insert(arguments.end(), {"--signal", "silence", "--seconds", "600"});
+    if (c.hold)
+        arguments.push_back("--hold");
+    if (c.stage != nullptr)
+        setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+    m_Pid = ::Testing::StartPlugHost(arguments, m_Xvfb.GetName(), folder.GetPath(), log);
+    unsetenv("PLUGHOST_TEST_END_AT");
+    ASSERT_GT(m_Pid, 0);
+    if (c.ending != EEnding::kStage)
+    {
+        // The editor shows, and the audio reached the last block the pipe brings (or ran on).
+        Window editor = 0;
+        ASSERT_TRUE(WaitUntil([&] { return HasWindow(m_Peer, "QuorvaneMono", &editor); }))
+            << ReadBytes(log);
+        const std::string last =
+            c.paused ? "block " + std::to_string(kPausedFrames / kBlock - 1) + ":" : "block 20:";
+        ASSERT_TRUE(WaitUntil([&] { return ReadBytes(log).find(last) != std::string::npos; }))
+            << ReadBytes(log);
+        if (c.ending == EEnding::kClose)
+            AskToClose(m_Peer, editor);
+        else
+            kill(m_Pid, c.ending == EEnding::kSIGINT ? SIGINT : SIGTERM);
+    }
+    const int status = ::Testing::WaitForPlugHost(m_Pid, 30);
+    const std::string output = ReadBytes(log);
+    ASSERT_EQ(c.exitStatus, status) << output;
+    long long rendered = 0;
+    std::smatch match;
+    const bool said = std::regex_search(output, match,
+                                        std::regex("rendered ([0-9]+) of the input's ([0-9]+) "
+                                                   "frames: the run was ended before the "
+                                                   "input's end"));
+    EXPECT_EQ(c.exitStatus != 0, said) << output;
+    if (said)
+    {
+        rendered = std::stoll(match[1]);
+        EXPECT_EQ(inputFrames, std::stoll(match[2])) << output;
+    }
+    if (c.paused)
+    {
+        EXPECT_EQ(kPausedFrames, rendered) << output;
+    }
+    else if (c.ending != EEnding::kStage || std::strcmp(c.stage, "render") == 0)
+    {
+        EXPECT_GT(rendered, 0) << output;
+    }
+    // The WAV says what it holds, and holds what the run rendered.
+    const std::string bytes = ReadBytes(wav);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(std::string::npos, data) << output;
+    ASSERT_GE(bytes.size(), data + 8) << output;
+    EXPECT_EQ(0, bytes.compare(0, 4, "RIFF")) << output;
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
+    EXPECT_EQ(rendered, size / 4) << output;
+    EXPECT_EQ(rendered, static_cast<long long>(bytes.size() - data - 8) / 4) << output;
+    EXPECT_NE(std::string::npos, output.find("saved chunk '")) << output;
+    EXPECT_NE(kOldChunk, ReadBytes(chunk)) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, PlugHostLiveEndingTest, ::testing::ValuesIn(kLiveEndCases),
+                         [](const ::testing::TestParamInfo<SLiveEndCase>& info)
+                         { return std::string(info.param.name); });
+
+#endif
