@@ -124,7 +124,13 @@ const char* const kUsage =
     "interrupt) or whose input cannot be read to the end it announces says how much it rendered\n"
     "and exits with status 1. Any run whose input cannot be read to that end (it is neither\n"
     "looped nor held), or whose X display goes away, ends there the same way, its output and\n"
-    "chunk written.\n";
+    "chunk written.\n"
+    "SIGINT and SIGTERM end a run this way from its start to its end, with or without a\n"
+    "display, also while it waits for its input (a second signal ends it at once); ended before\n"
+    "its input is open, it writes nothing. Standard output failing (its reader gone, its disk\n"
+    "full) ends it the same way, with status 1. The state chunk replaces its file only once\n"
+    "written whole; the output WAV is written as the run goes, its header kept current about\n"
+    "once a second, and becomes RF64 past 4 GiB of audio.\n";
 
 struct SOptions
 {
@@ -1988,10 +1994,10 @@ void OpenEditors(SRun& run)
     bool& editors = run.editors;
     bool& snapshotWanted = run.snapshotWanted;
     realtime = o.realtime;
-    // Ended before the display opened: the run ends without it, as it would have ended with
-    // its editors live (a looping or holding run as asked).
+    // Ended before the display opened (a signal, standard output failing): the run ends without
+    // it, as it would have ended with its editors live (a looping or holding run as asked).
     SignalAtStage("display");
-    if (g_Interrupted)
+    if (g_Interrupted || run.stop.load())
     {
         run.endless = o.show && (o.loop || o.hold);
         run.snapshotWanted = !o.snapshot.empty() && !instances.empty();
@@ -2075,7 +2081,7 @@ void OpenEditors(SRun& run)
         }
     };
     SignalAtStage("editors");
-    if (o.editor && !g_Interrupted)
+    if (o.editor && !g_Interrupted && !run.stop.load())
     {
         ServeAlerts(run);
         for (size_t i = 0; i < instances.size(); ++i)

@@ -29,7 +29,9 @@
 
 #if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
 
-namespace
+// A namespace of its own, tests and all: in a batch of the unity build, file-local names share
+// one scope.
+namespace PlugHostEnd
 {
 
 using Testing::ReadBytes;
@@ -195,8 +197,6 @@ class PlugHostEndingTest : public testing::TestWithParam<SEndCase>
 {
 };
 
-} // namespace
-
 // Signals at each stage of a run without a display, the input flowing or waited for: the run
 // ends at once as at the end of its input, with its output holding (and its header declaring)
 // the frames it says it rendered, and the state saved; ended before its input is open it writes
@@ -211,9 +211,8 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
     const std::string chunk = folder.Join("state.chunk");
     const std::string log = folder.Join("log");
     ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
-    std::vector<std::string> arguments = {PLUGHOST_FIXTURE_MONO, "--print-every", "1",
-                                          "--output",            wav,            "--save-chunk",
-                                          chunk};
+    std::vector<std::string> arguments = {
+        PLUGHOST_FIXTURE_MONO, "--print-every", "1", "--output", wav, "--save-chunk", chunk};
     long long inputFrames = 44100;
     std::unique_ptr<CPausedFifo> fifo;
     if (c.input == EInput::kGenerated)
@@ -256,9 +255,9 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
                 });
         else
         {
-            const std::string last =
-                c.input == EInput::kPaused ? "block " + std::to_string(kPausedFrames / kBlock - 1)
-                                           : std::string("block 20:");
+            const std::string last = c.input == EInput::kPaused
+                                         ? "block " + std::to_string(kPausedFrames / kBlock - 1)
+                                         : std::string("block 20:");
             waiting = WaitUntil([&] { return ReadBytes(log).find(last) != std::string::npos; });
         }
         EXPECT_TRUE(waiting) << ReadBytes(log);
@@ -342,11 +341,10 @@ TEST(PlugHostEndTest, StandardOutputFailingEndsTheRunWhole)
         const std::string chunk = folder.Join("state.chunk");
         const std::string errors = folder.Join("errors");
         const std::string status = folder.Join("status");
-        const std::string command = std::string("('") + PLUGHOST_PROGRAM + "' '" +
-                                    PLUGHOST_FIXTURE_MONO +
-                                    "' --seconds 5 --realtime --print-every 1 --output '" + wav +
-                                    "' --save-chunk '" + chunk + "' 2>'" + errors +
-                                    "'; echo $? >'" + status + "') " + c.redirect;
+        const std::string command =
+            std::string("('") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+            "' --seconds 5 --realtime --print-every 1 --output '" + wav + "' --save-chunk '" +
+            chunk + "' 2>'" + errors + "'; echo $? >'" + status + "') " + c.redirect;
         ASSERT_NE(-1, std::system(command.c_str()));
         const std::string error = ReadBytes(errors);
         EXPECT_EQ("1\n", ReadBytes(status)) << error;
@@ -424,5 +422,7 @@ TEST(PlugHostEndTest, TheOutputHeaderIsKeptCurrent)
     EXPECT_LE(frames.declared, frames.held);
     EXPECT_LE(frames.held - frames.declared, 44100);
 }
+
+} // namespace PlugHostEnd
 
 #endif

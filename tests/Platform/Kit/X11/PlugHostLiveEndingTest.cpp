@@ -34,7 +34,9 @@
 
 #if defined(QUORVANE_MONO_MODULE) && defined(PLUGHOST_PROGRAM)
 
-namespace
+// A namespace of its own, tests and all: in a batch of the unity build, file-local names share
+// one scope.
+namespace PlugHostLiveEnding
 {
 
 using Testing::ReadBytes;
@@ -211,8 +213,6 @@ protected:
     pid_t m_Pid = -1;
 };
 
-} // namespace
-
 TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
 {
     const SLiveEndCase& c = GetParam();
@@ -228,7 +228,7 @@ TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
     const std::string log = folder.Join("log");
     ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
     std::vector<std::string> arguments = {QUORVANE_MONO_MODULE, "--show", "--print-every", "1",
-                                          "--output", wav, "--save-chunk", chunk};
+                                          "--output",           wav,      "--save-chunk",  chunk};
     std::unique_ptr<CPausedFifo> fifo;
     long long inputFrames = 600LL * 44100;
     if (c.paused)
@@ -302,5 +302,7 @@ TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
 INSTANTIATE_TEST_SUITE_P(Stages, PlugHostLiveEndingTest, ::testing::ValuesIn(kLiveEndCases),
                          [](const ::testing::TestParamInfo<SLiveEndCase>& info)
                          { return std::string(info.param.name); });
+
+} // namespace PlugHostLiveEnding
 
 #endif
