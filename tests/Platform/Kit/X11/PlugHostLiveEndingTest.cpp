@@ -189,6 +189,7 @@ const SLiveEndCase kLiveEndCases[] = {
     {"SignalBeforeTheEditors", "editors", EEnding::kStage, false, false, 1},
     {"SignalWhileRendering", "render", EEnding::kStage, false, false, 1},
     {"SIGINTWhileTheInputFlows", nullptr, EEnding::kSIGINT, false, false, 1},
+    {"CloseWhileTheInputFlows", nullptr, EEnding::kClose, false, false, 1},
     {"SIGTERMWhileTheInputPauses", nullptr, EEnding::kSIGTERM, true, false, 1},
     {"CloseWhileTheInputPauses", nullptr, EEnding::kClose, true, false, 1},
 };
