@@ -46,14 +46,14 @@ sigset_t PipeSignal()
 thread_local sigjmp_buf* t_Opening = nullptr;
 thread_local Display* t_LostOpening = nullptr;
 
-// Every display's IO error goes through here first (Xlib's own handler is replaced once, for the
-// process), then through the display's exit handler. A display being opened has none of its own
-// yet: Xlib's default one ends the process. So a loss met inside XOpenDisplay (its own requests
-// after the connection's set-up: big requests, the resource database, the keyboard extension)
-// leaves XOpenDisplay here, never to reach Xlib on that display again. Xlib calls this handler
-// with the display unlocked and only its per-display user lock taken, which no one takes again
-// on an abandoned display; the frames left are Xlib's and XCB's, none of which holds a lock or
-// a destructor.
+// Xlib's IO error handler (global, set at each Open): every display's IO error goes through
+// here first, then through the display's exit handler. A display being opened has none of its
+// own yet: Xlib's default one ends the process. So a loss met inside XOpenDisplay (its own
+// requests after the connection's set-up: big requests, the resource database, the keyboard
+// extension) leaves XOpenDisplay from here, never to reach Xlib on that display again. Xlib
+// calls this handler with the display unlocked (only the display's own user lock is taken,
+// which nobody takes again on an abandoned display) and no global lock held; the frames left
+// are Xlib's and XCB's (C, nothing to destroy), and what they held is the lost display's.
 int OnIOError(Display* display)
 {
     std::fprintf(stderr, "X connection to %s lost\n", DisplayString(display));

@@ -65,7 +65,8 @@ public:
             const ssize_t written = write(file, text, 11);
             close(file);
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            const int listener = written == 11 ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+            const int listener =
+                written == 11 ? socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
             sockaddr_un address = {};
             address.sun_family = AF_UNIX;
             std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
@@ -222,8 +223,7 @@ private:
                 link.Server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 sockaddr_un address = {};
                 address.sun_family = AF_UNIX;
-                std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-                              m_Upstream.c_str());
+                std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", m_Upstream.c_str());
                 if (link.Client >= 0 && link.Server >= 0 &&
                     connect(link.Server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
                         0)
