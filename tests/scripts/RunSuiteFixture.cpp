@@ -235,8 +235,8 @@ TEST(HoldsOutput, LeavesAChild)
     }
 }
 
-// A test whose output echoes a child program's, its start line among it: neither a test of the
-// suite that ended its process, nor the test that a crash after it ends.
+// A test whose output echoes a child program's, start lines among it: the echoed test is not one
+// of the suite's (none ended the process), and a crash after the echo is the echoing test's.
 TEST(Echoing, AChildsOutput)
 {
     std::printf("[ RUN      ] Echoing.Child\n");

@@ -20,6 +20,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 LIMIT = "2"
@@ -216,6 +217,12 @@ def main():
                          subprocess.Popen([ctest, "-V", "-j6", "-E", ":%s$" % KILLED], cwd=folder,
                                           env=env, stdout=subprocess.PIPE,
                                           stderr=subprocess.STDOUT)))
+        # Meanwhile, apart.
+        folder = os.path.join(work, "killed")
+        os.mkdir(folder)
+        apart = []
+        thread = threading.Thread(target=lambda: apart.extend(killed(suites, folder)))
+        thread.start()
         failed = False
         for colour, folder, run in runs:
             text = run.communicate()[0].decode(errors="replace")
@@ -224,11 +231,9 @@ def main():
                 print(text)
                 print("\n".join(failures))
                 failed = True
-        folder = os.path.join(work, "killed")
-        os.mkdir(folder)
-        failures = killed(suites, folder)
-        if failures:
-            print("\n".join(failures))
+        thread.join()
+        if apart:
+            print("\n".join(apart))
             failed = True
     if failed:
         return 1
