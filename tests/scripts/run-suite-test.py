@@ -3,8 +3,10 @@
 suites (RunSuiteFixture.cpp, written to a ctest file of their own by the same discovery as every
 test program's) run by ctest, and each suite's status and output checked. They run twice, at once:
 with GoogleTest's plain output and with its colours (GTEST_COLOR=yes), which must not change what
-the runner reads. Each test of the fixture is bounded to 2 s, the time outside its tests to 5 s. A
-program a test starts holds a lock while it runs: once the test is done, the lock must be free.
+the runner reads. Each test of the fixture is bounded to 2 s. The time outside its tests (a
+sanitized program's start and end, seconds on a busy machine) is bounded to 60 s, but for the
+suites that hang there (5 s). A program a test starts holds a lock while it runs: once the test is
+done, the lock must be free.
 
 Apart, the runner is killed (as ctest kills it past its TIMEOUT, its process group) while a test
 runs with a program it started: that program must end too.
@@ -24,9 +26,9 @@ import threading
 import time
 
 LIMIT = "2"
-# Outside any test: a program's start and end (its sanitizers') take longer than a test of the
-# fixture on a busy machine.
-PHASE_LIMIT = "5"
+PHASE_LIMIT = "60"
+# suite -> the limit outside its tests
+PHASE_LIMITS = {"HangsBefore": "5", "HangsAfter": "5"}
 # suite -> (ctest's status, texts its output holds)
 EXPECTED = {
     "Passing": ("Passed", ["run-suite: Passing: 2 passed"]),
@@ -211,10 +213,14 @@ def main():
             os.mkdir(folder)
             with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as f:
                 f.write('include("%s")\n' % suites)
+                for suite, seconds in PHASE_LIMITS.items():
+                    f.write('set_tests_properties("run_suite_fixture:%s" PROPERTIES '
+                            'ENVIRONMENT_MODIFICATION "ZEPHAL_PHASE_LIMIT=set:%s")\n'
+                            % (suite, seconds))
             env = dict(os.environ, GTEST_COLOR=colour, ZEPHAL_TEST_LIMIT=LIMIT,
                        ZEPHAL_PHASE_LIMIT=PHASE_LIMIT, RUN_SUITE_FIXTURE_FOLDER=folder)
             runs.append((colour, folder,
-                         subprocess.Popen([ctest, "-V", "-j6", "-E", ":%s$" % KILLED], cwd=folder,
+                         subprocess.Popen([ctest, "-V", "-j4", "-E", ":%s$" % KILLED], cwd=folder,
                                           env=env, stdout=subprocess.PIPE,
                                           stderr=subprocess.STDOUT)))
         # Meanwhile, apart.
