@@ -67,8 +67,8 @@ const char* const kUsage =
     "  --type N               effect type index to instantiate (default 0)\n"
     "  --instances N          instances per module (default 1)\n"
     "  --input FILE           render this sound file (WAV or another libsndfile format), or\n"
-    "                         what a pipe brings; a WAV header that does not know its length\n"
-    "                         (0xFFFFFFFF or 0) ends where the data ends\n"
+    "                         what a pipe brings (WAV only); a WAV header that does not know\n"
+    "                         its length (0xFFFFFFFF or 0) ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"
@@ -918,7 +918,7 @@ public:
         if (left <= 0 && atEnd == kLoop && m_Frames > 0)
         {
             // An input that cannot go back to its start ends: silence is no loop of it.
-            if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0)
+            if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0 && !Reopen())
             {
                 m_NotReadAgain = true;
                 return 0;
@@ -1119,11 +1119,41 @@ private:
                                                      declaredEnd)
                                : kStreamLength;
         m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd;
-        m_Virtual.opening = true;
+        m_File = OpenVirtual(info);
+        return true;
+    }
+
+    SNDFILE* OpenVirtual(SF_INFO* info)
+    {
         SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
                             &SVirtualFile::Write, &SVirtualFile::Tell};
-        m_File = sf_open_virtual(&io, SFM_READ, info, &m_Virtual);
+        m_Virtual.position = 0;
+        m_Virtual.ended = false;
+        m_Virtual.opening = true;
+        SNDFILE* file = sf_open_virtual(&io, SFM_READ, info, &m_Virtual);
         m_Virtual.opening = false;
+        return file;
+    }
+
+    // Opens a file again from its start, for a format the library cannot seek in (GSM 6.10
+    // among them); answers whether it could.
+    bool Reopen()
+    {
+        if (!m_Seekable)
+            return false;
+        SF_INFO info = {};
+        SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info)
+                        : lseek(m_Source, 0, SEEK_SET) == 0
+                            ? sf_open_fd(m_Source, SFM_READ, &info, SF_FALSE)
+                            : nullptr;
+        if (file == nullptr || info.channels != m_Channels)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return false;
+        }
+        sf_close(m_File);
+        m_File = file;
         return true;
     }
 
@@ -1474,6 +1504,8 @@ void EndRun(SRun& run, SRun::EEnd cause)
 {
     NoteEnd(run, cause);
     run.stop = true;
+    // An audio thread waiting for a pipe that paused would not see the stop until it moved.
+    run.input.Interrupt();
     Platform::Kit::NSApp()->EndModalSessions();
 }
 

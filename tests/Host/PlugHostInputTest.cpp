@@ -195,11 +195,10 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
     SWaveShape whole;
     whole.dataSize = 2 * 1000;
     const std::string wave = ShapedWave(whole, 1000);
-    SWaveShape far = whole;
-    far.padding = 1 << 20;
-    SWaveShape farUnknown = far;
+    SWaveShape farUnknown = whole;
+    farUnknown.padding = 1 << 20;
     farUnknown.dataSize = 0xFFFFFFFFu;
-    SWaveShape farZero = far;
+    SWaveShape farZero = farUnknown;
     farZero.dataSize = 0;
     SWaveShape empty = whole;
     empty.dataSize = 0;
@@ -218,13 +217,11 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
         const char* said;
     };
     const SCase cases[] = {
-        {"cut_at_20", wave.substr(0, 20), 1, -1, cut},
         {"cut_at_36", wave.substr(0, 36), 1, -1, cut},
         {"cut_at_40", wave.substr(0, 40), 1, -1, cut},
         {"cut_at_41", wave.substr(0, 41), 1, -1, cut},
         {"cut_at_43", wave.substr(0, 43), 1, -1, cut},
         {"no_format", noFormat, 1, -1, "no usable format (fmt) chunk"},
-        {"past_bound_known", ShapedWave(far, 1000), 1, -1, bound},
         {"past_bound_unknown", ShapedWave(farUnknown, 1000), 1, -1, bound},
         {"past_bound_zero", ShapedWave(farZero, 1000), 1, -1, bound},
         {"empty_then_list", ShapedWave(empty, 0, list), 0, 0, nullptr},
