@@ -43,6 +43,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -849,6 +850,9 @@ public:
             m_Rate = info.samplerate;
             m_Channels = info.channels;
             m_Frames = static_cast<long long>(info.frames);
+            // A stream read in segments goes on as far as its data goes.
+            if (m_Segmented)
+                m_Frames = std::numeric_limits<long long>::max() / 2;
             // A header that does not know its length: the data's end is the input's end. One
             // that declares more than the file holds was given to the library with its declared
             // length, so that the library counts (and reads) the frames the header declares:
@@ -939,7 +943,14 @@ public:
         if (m_File != nullptr)
         {
             m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
-            const sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
+            sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
+            // A stream of a codec's blocks is given to the library a segment at a time.
+            while (got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load() &&
+                   NextSegment())
+                got += sf_readf_float(m_File,
+                                      m_Interleaved.data() + static_cast<size_t>(got) *
+                                                                 static_cast<size_t>(m_Channels),
+                                      count - got);
             // A codec's decoder fills the blocks its data lacks with silence: the data's end is
             // where the virtual file found it.
             const bool ended = got < count || m_Virtual.ended;
@@ -988,6 +999,8 @@ public:
 private:
     // The length a stream is given: it has none, and the library must not stop it short.
     static constexpr sf_count_t kStreamLength = sf_count_t(1) << 60;
+    // The data chunk a stream of a codec's blocks is given to the library in.
+    static constexpr uint32_t kSegmentBytes = 1u << 24;
 
     // Reads at most count bytes of the source; waits for a stream to bring some, until it
     // ends or Interrupt is called. Answers the bytes read (0 at the end or once interrupted,
@@ -1098,8 +1111,21 @@ private:
             const long long data = seekable ? held : kStreamLength;
             made = RF64Header(header, *wave, data);
         }
-        else if (unknown)
+        else if (unknown && seekable)
             made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
+        else if (unknown)
+        {
+            // The library counts a codec's frames in an int: a stream of blocks whose length
+            // is not known is given to it as data chunks of whole blocks, one after the other.
+            const uint32_t blocks =
+                std::max<uint32_t>(1, kSegmentBytes / std::max<uint16_t>(1, wave->blockAlign));
+            const uint32_t segment = blocks * std::max<uint16_t>(1, wave->blockAlign);
+            for (int i = 0; i < 4; ++i)
+                made[wave->sizeAt + static_cast<size_t>(i)] =
+                    static_cast<char>((segment >> (8 * i)) & 0xFF);
+            m_Segmented = true;
+        }
+        m_Virtual.dataStart = static_cast<sf_count_t>(made.size());
         made += header.substr(dataAt);
         m_Virtual.fd = m_Source;
         m_Virtual.seekable = seekable;
@@ -1120,6 +1146,25 @@ private:
                                : kStreamLength;
         m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd;
         m_File = OpenVirtual(info);
+        return true;
+    }
+
+    // Goes on to the next segment of a stream of blocks: the library reads the header again,
+    // then the stream where the last segment ended. Answers whether it could.
+    bool NextSegment()
+    {
+        m_Virtual.header.resize(static_cast<size_t>(m_Virtual.dataStart));
+        m_Virtual.streamAt = m_Virtual.dataStart;
+        SF_INFO info = {};
+        SNDFILE* file = OpenVirtual(&info);
+        if (file == nullptr || info.channels != m_Channels)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return false;
+        }
+        sf_close(m_File);
+        m_File = file;
         return true;
     }
 
@@ -1187,14 +1232,17 @@ private:
     {
         int fd = -1;
         bool seekable = true;
-        bool opening = false; // the library reads the header: nothing of a stream is taken
         sf_count_t length = 0;
         sf_count_t position = 0;
         std::string header;
         off_t sourceAt = 0;      // the source's offset of the byte after the header
         sf_count_t streamAt = 0; // a stream's next byte
-        sf_count_t dataEnd = 0;  // where the data ends, as its header declares
-        bool ended = false;      // a read of the data came short: the data ends there
+        // While the library opens the file, what it reads of a stream is kept with the header:
+        // a codec reads its first block there, and the library goes back to the data's start.
+        bool opening = false;
+        sf_count_t dataStart = 0; // where the data starts in the header made
+        sf_count_t dataEnd = 0;   // where the data ends, as its header declares
+        bool ended = false;       // a read of the data came short: the data ends there
         const std::atomic<bool>* interrupted = nullptr;
         int wake = -1;
 
@@ -1215,9 +1263,9 @@ private:
             SVirtualFile& f = *static_cast<SVirtualFile*>(self);
             char* bytes = static_cast<char*>(to);
             sf_count_t done = 0;
-            const sf_count_t made = static_cast<sf_count_t>(f.header.size());
             while (done < count)
             {
+                const sf_count_t made = static_cast<sf_count_t>(f.header.size());
                 const sf_count_t at = f.position + done;
                 ssize_t n = 0;
                 if (at < made)
@@ -1225,19 +1273,25 @@ private:
                     n = static_cast<ssize_t>(std::min<sf_count_t>(count - done, made - at));
                     std::memcpy(bytes + done, f.header.data() + at, static_cast<size_t>(n));
                 }
-                else if (f.seekable || (!f.opening && at == f.streamAt))
+                else if (f.seekable || (at == f.streamAt && at < f.dataEnd))
                 {
+                    // Of a stream, nothing after its data: another chunk is no audio.
+                    const sf_count_t wanted =
+                        f.seekable ? count - done : std::min(count - done, f.dataEnd - at);
                     n = ReadSource(f.fd, f.seekable, f.sourceAt + static_cast<off_t>(at - made),
-                                   bytes + done, static_cast<size_t>(count - done), *f.interrupted,
+                                   bytes + done, static_cast<size_t>(wanted), *f.interrupted,
                                    f.wake);
                     if (!f.seekable && n > 0)
+                    {
                         f.streamAt += n;
+                        if (f.opening)
+                            f.header.append(bytes + done, static_cast<size_t>(n));
+                    }
+                    // The source ended (or failed) within the data: the data ends there.
+                    f.ended = f.ended || (n <= 0 && at < f.dataEnd);
                 }
                 if (n <= 0)
-                {
-                    f.ended = f.ended || (!f.opening && at < f.dataEnd);
                     break;
-                }
                 done += n;
             }
             f.position += done;
@@ -1252,6 +1306,7 @@ private:
     bool m_NotReadAgain = false;  // audio thread: a loop that could not go back to the start
     bool m_LengthUnknown = false; // audio thread, once the input is open
     bool m_Seekable = false;      // the library counted the frames of a file
+    bool m_Segmented = false;     // a stream of blocks of unknown length, read in segments
     int m_Source = -1;
     int m_Wake[2] = {-1, -1}; // Interrupt writes to [1]; a read waiting for a stream polls [0]
     SVirtualFile m_Virtual;

@@ -9,6 +9,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -121,15 +123,19 @@ bool WriteCodedWave(const std::string& path, int format, long frames)
     return sf_close(file) == 0 && whole;
 }
 
-// The frames the sound-file library counts in a file.
-long LibraryFrames(const std::string& path)
+// The first channel of a file as the sound-file library decodes it, every frame it counts.
+std::vector<float> LibraryFrames(const std::string& path)
 {
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return -1;
+    std::vector<float> frames;
+    if (file == nullptr || info.channels != 1)
+        return frames;
+    frames.resize(static_cast<size_t>(info.frames));
+    frames.resize(static_cast<size_t>(
+        std::max<sf_count_t>(0, sf_readf_float(file, frames.data(), info.frames))));
     sf_close(file);
-    return static_cast<long>(info.frames);
+    return frames;
 }
 
 } // namespace
@@ -246,9 +252,10 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
         }
 }
 
-// WAV files in compressed formats, written whole by the sound-file library, render whole as
-// files and through pipes (the library counts their frames by the codec's blocks); cut to half
-// they fail, saying the frames their header declares.
+// WAV files in compressed formats, written whole by the sound-file library, render whole and
+// as the library decodes them, as files and through pipes (the library counts their frames by
+// the codec's blocks), also when the header does not know the length; cut to half they fail,
+// saying the frames their header declares.
 TEST(PlugHostInputTest, CompressedWavesRenderWhole)
 {
     struct SCase
@@ -261,42 +268,89 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
         {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM},
         {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610},
     };
+    enum EShape
+    {
+        kWhole,
+        kLengthUnknown,
+        kHalf
+    };
     Zephal::Testing::CTempFolder folder("plughost-coded");
     ASSERT_TRUE(folder.IsValid());
+    const std::string output = folder.Join("out.wav");
     for (const SCase& c : cases)
     {
         const std::string file = folder.Join(std::string(c.name) + ".wav");
         ASSERT_TRUE(WriteCodedWave(file, c.format, 20000));
-        const long frames = LibraryFrames(file);
+        const std::vector<float> decoded = LibraryFrames(file);
+        const long frames = static_cast<long>(decoded.size());
         ASSERT_GE(frames, 20000);
         const std::string bytes = Testing::ReadBytes(file);
-        for (bool half : {false, true})
+        std::string unknown = bytes;
+        const size_t data = unknown.find("data");
+        ASSERT_NE(std::string::npos, data);
+        unknown.replace(data + 4, 4, "\xFF\xFF\xFF\xFF", 4);
+        for (EShape shape : {kWhole, kLengthUnknown, kHalf})
             for (bool pipe : {false, true})
             {
-                SCOPED_TRACE(std::string(c.name) + (half ? " cut to half" : " whole") +
+                SCOPED_TRACE(std::string(c.name) +
+                             (shape == kWhole           ? " whole"
+                              : shape == kLengthUnknown ? " of unknown length"
+                                                        : " cut to half") +
                              (pipe ? " through a pipe" : " as a file"));
                 const std::string input =
                     folder.Join(std::string(c.name) + (pipe ? ".in.fifo" : ".in.wav"));
-                CInputFeed feed(input, half ? bytes.substr(0, bytes.size() / 2) : bytes, pipe);
+                CInputFeed feed(input,
+                                shape == kWhole           ? bytes
+                                : shape == kLengthUnknown ? unknown
+                                                          : bytes.substr(0, bytes.size() / 2),
+                                pipe);
                 ASSERT_TRUE(feed.IsValid());
                 std::string out;
                 long written = 0;
-                const int status = RenderInput(input, folder.Join("out.wav"), out, &written);
+                const int status = RenderInput(input, output, out, &written);
                 EXPECT_EQ(std::string::npos, out.find("4294967295")) << out;
-                if (!half)
+                if (shape == kHalf)
                 {
-                    EXPECT_EQ(0, status) << out;
-                    EXPECT_EQ(frames, written) << out;
-                    EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+                    EXPECT_EQ(1, status) << out;
+                    EXPECT_GT(written, 0) << out;
+                    EXPECT_LT(written, frames) << out;
+                    EXPECT_NE(std::string::npos,
+                              out.find(" of the input's " + std::to_string(frames) +
+                                       " frames: the input could not be read to its end"))
+                        << out;
                     continue;
                 }
-                EXPECT_EQ(1, status) << out;
-                EXPECT_GT(written, 0) << out;
-                EXPECT_LT(written, frames) << out;
-                EXPECT_NE(std::string::npos,
-                          out.find(" of the input's " + std::to_string(frames) +
-                                   " frames: the input could not be read to its end"))
-                    << out;
+                EXPECT_EQ(0, status) << out;
+                EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+                // A stream of unknown length ends with the codec's last block, which the
+                // library fills with silence.
+                if (shape == kLengthUnknown && pipe)
+                {
+                    EXPECT_GE(written, frames) << out;
+                    EXPECT_LT(written, frames + 2048) << out;
+                }
+                else
+                    EXPECT_EQ(frames, written) << out;
+                // The frames in order, at the fixture's gain.
+                const std::vector<float> rendered = Testing::WrittenFrames(output);
+                if (static_cast<long>(rendered.size()) < frames)
+                    continue;
+                long loudest = 0;
+                for (long f = 0; f < 1000; ++f)
+                    if (std::fabs(decoded[static_cast<size_t>(f)]) >
+                        std::fabs(decoded[static_cast<size_t>(loudest)]))
+                        loudest = f;
+                const float gain =
+                    rendered[static_cast<size_t>(loudest)] / decoded[static_cast<size_t>(loudest)];
+                EXPECT_GT(gain, 0.1f);
+                for (long f = 0; f < frames - 320; f += 7)
+                {
+                    EXPECT_NEAR(gain * decoded[static_cast<size_t>(f)],
+                                rendered[static_cast<size_t>(f)], 1e-4)
+                        << f;
+                    if (HasFailure())
+                        break;
+                }
             }
     }
 }
