@@ -43,6 +43,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -67,8 +68,8 @@ const char* const kUsage =
     "  --type N               effect type index to instantiate (default 0)\n"
     "  --instances N          instances per module (default 1)\n"
     "  --input FILE           render this sound file (WAV or another libsndfile format), or\n"
-    "                         what a pipe brings; a WAV header that does not know its length\n"
-    "                         (0xFFFFFFFF or 0) ends where the data ends\n"
+    "                         what a pipe brings (WAV only); a WAV header that does not know\n"
+    "                         its length (0xFFFFFFFF or 0) ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"
@@ -792,18 +793,35 @@ bool LoadChunk(const SInstance& s, const std::string& path)
 // write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, or 0.
 struct SWaveData
 {
-    size_t sizeAt = 0; // the offset of the data chunk's size field; the audio follows it
-    uint32_t size = 0; // in bytes
+    size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
+    uint32_t size = 0;      // in bytes
+    size_t formatAt = 0;    // the offset of the fmt chunk (its id)
+    size_t formatBytes = 0; // the fmt chunk's bytes, id, size and padding included
     uint16_t format = 0;
+    uint16_t channels = 0;
     uint16_t blockAlign = 0;
+    uint16_t bitsPerSample = 0;
+    bool empty = false; // a size of 0 with another chunk after it: no audio
 
-    bool LengthUnknown() const { return size == 0 || size == 0xFFFFFFFFu; }
-    // The frames declared, where the format stores a frame in blockAlign bytes (-1: not known).
+    bool LengthUnknown() const { return !empty && (size == 0 || size == 0xFFFFFFFFu); }
+    // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
+    // extensible) rather than a codec's blocks.
+    bool HoldsFrames() const
+    {
+        return format == 1 || format == 3 || format == 6 || format == 7 || format == 0xFFFE;
+    }
+    // The bytes of a frame as the sound-file library reads it: a sample of each channel, as
+    // wide as its bits take. The header's block align is not asked: writers get it wrong, and
+    // the library does not read by it (0: not a frame format).
+    long long FrameBytes() const
+    {
+        return HoldsFrames() ? static_cast<long long>(channels) * ((bitsPerSample + 7) / 8) : 0;
+    }
+    // The frames declared (-1: not known, or counted by the codec's blocks).
     long long DeclaredFrames() const
     {
-        const bool frames = format == 1 || format == 3 || format == 6 || format == 7 ||
-                            format == 0xFFFE; // PCM, float, A-law, mu-law, extensible
-        return frames && blockAlign > 0 && !LengthUnknown() ? size / blockAlign : -1;
+        return FrameBytes() > 0 && !LengthUnknown() ? static_cast<long long>(size) / FrameBytes()
+                                                    : -1;
     }
 };
 
@@ -818,35 +836,69 @@ uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
     return value;
 }
 
-// Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
-// the end of the input); answers whether it found the data chunk (then the bytes end with its
-// size field). Anything else (another format, a header past the bound) is left as it is.
-bool ReadWaveHeader(std::string& bytes, const std::function<bool(std::string&, size_t)>& read,
-                    SWaveData* wave)
+// What the first bytes of an input say of it as a WAV file.
+enum class EWaveHeader
 {
-    auto have = [&](size_t wanted) { return wanted <= kWaveHeaderBound && read(bytes, wanted); };
-    if (!have(12) || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return false;
+    kNotWave,   // no RIFF/WAVE: another format
+    kWave,      // the data chunk was found after a usable fmt chunk
+    kCut,       // the input ends before its data
+    kPastBound, // no data chunk within kWaveHeaderBound bytes
+    kNoFormat,  // a data chunk with no usable fmt chunk before it
+};
+
+// Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
+// the end of the input); once it found the data chunk, the bytes end with its size field.
+EWaveHeader ReadWaveHeader(std::string& bytes,
+                           const std::function<bool(std::string&, size_t)>& read, SWaveData* wave)
+{
+    if (!read(bytes, 12))
+        return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
+                                                                     : EWaveHeader::kNotWave;
+    if (bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return EWaveHeader::kNotWave;
     for (size_t at = 12;;)
     {
-        if (!have(at + 8))
-            return false;
+        if (at + 8 > kWaveHeaderBound)
+            return EWaveHeader::kPastBound;
+        if (!read(bytes, at + 8))
+            return EWaveHeader::kCut;
         const uint32_t size = LittleEndian(bytes, at + 4, 4);
         if (bytes.compare(at, 4, "data") == 0)
         {
             wave->sizeAt = at + 4;
             wave->size = size;
-            return wave->blockAlign > 0;
+            return wave->channels > 0 ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
+        const size_t next = at + 8 + static_cast<size_t>(size) + (size & 1);
         if (bytes.compare(at, 4, "fmt ") == 0)
         {
-            if (size < 14 || !have(at + 8 + 14))
-                return false;
+            if (size < 16)
+                return EWaveHeader::kNoFormat;
+            if (at + 8 + 16 > kWaveHeaderBound)
+                return EWaveHeader::kPastBound;
+            if (!read(bytes, at + 8 + 16))
+                return EWaveHeader::kCut;
+            wave->formatAt = at;
+            wave->formatBytes = next - at;
             wave->format = static_cast<uint16_t>(LittleEndian(bytes, at + 8, 2));
+            wave->channels = static_cast<uint16_t>(LittleEndian(bytes, at + 8 + 2, 2));
             wave->blockAlign = static_cast<uint16_t>(LittleEndian(bytes, at + 8 + 12, 2));
+            wave->bitsPerSample = static_cast<uint16_t>(LittleEndian(bytes, at + 8 + 14, 2));
         }
-        at += 8 + static_cast<size_t>(size) + (size & 1);
+        at = next;
     }
+}
+
+// Whether the 8 bytes at the offset are a chunk's header (an id of four letters, digits or
+// spaces, starting with a letter) rather than audio.
+bool IsChunkHeader(const std::string& bytes, size_t at)
+{
+    if (bytes.size() < at + 8 || !std::isalpha(static_cast<unsigned char>(bytes[at])))
+        return false;
+    for (size_t i = at; i < at + 4; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(bytes[i])) && bytes[i] != ' ')
+            return false;
+    return true;
 }
 
 // The input, read from the file or generated one block at a time, so that memory stays the
@@ -854,23 +906,18 @@ bool ReadWaveHeader(std::string& bytes, const std::function<bool(std::string&, s
 class CInput
 {
 public:
-    CInput() = default;
+    CInput()
+    {
+        // The wake pipe is there from the start, so that Interrupt may come at any time.
+        if (pipe2(m_Wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            m_Wake[0] = m_Wake[1] = -1;
+    }
     CInput(const CInput&) = delete;
     CInput& operator=(const CInput&) = delete;
     ~CInput()
     {
         if (m_File != nullptr)
             sf_close(m_File);
-        // The stream's reader goes first: a feeder blocked writing to it stops there.
-        if (m_StreamEnd >= 0)
-            close(m_StreamEnd);
-        if (m_Feeder.joinable())
-        {
-            const char byte = 1;
-            ssize_t written = write(m_Wake[1], &byte, 1);
-            (void)written;
-            m_Feeder.join();
-        }
         for (int fd : {m_Wake[0], m_Wake[1], m_Source})
             if (fd >= 0)
                 close(fd);
@@ -883,11 +930,19 @@ public:
         {
             SF_INFO info = {};
             SWaveData wave;
-            const bool isWave = OpenFile(o.input, &info, &wave);
+            const char* refused = nullptr;
+            const bool isWave = OpenFile(o.input, &info, &wave, &refused);
             if (m_File == nullptr)
             {
-                std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
-                             m_Source < 0 ? std::strerror(errno) : sf_strerror(nullptr));
+                if (m_Interrupted.load())
+                    std::fprintf(stderr, "plughost: the run was ended while %s was opened\n",
+                                 o.input.c_str());
+                else if (refused != nullptr)
+                    std::fprintf(stderr, "plughost: cannot read %s: %s\n", o.input.c_str(),
+                                 refused);
+                else
+                    std::fprintf(stderr, "plughost: cannot open %s: %s\n", o.input.c_str(),
+                                 m_Source < 0 ? std::strerror(errno) : sf_strerror(nullptr));
                 return false;
             }
             if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.samplerate <= 0)
@@ -898,9 +953,13 @@ public:
             m_Rate = info.samplerate;
             m_Channels = info.channels;
             m_Frames = static_cast<long long>(info.frames);
+            // A stream read in segments goes on as far as its data goes.
+            if (m_Segmented)
+                m_Frames = std::numeric_limits<long long>::max() / 2;
             // A header that does not know its length: the data's end is the input's end. One
-            // that declares more than the file holds (the sound-file library counts only what
-            // it holds) is cut short where its data ends.
+            // that declares more than the file holds was given to the library with its declared
+            // length, so that the library counts (and reads) the frames the header declares:
+            // the input is cut short where its data ends.
             m_LengthUnknown = isWave && wave.LengthUnknown();
             if (isWave && wave.DeclaredFrames() > m_Frames)
                 m_Frames = wave.DeclaredFrames();
@@ -931,7 +990,8 @@ public:
     void SetAtEnd(EAtEnd atEnd) { m_AtEnd.store(atEnd); }
     // Whether the file ended (or failed) before the length it announced. Read ends the input
     // there whatever it does at the end: looping or holding an input that cannot be read
-    // whole would hide that it was not. Read by the main thread once the audio thread joined.
+    // whole would hide that it was not. An input interrupted is not cut: the run was ended,
+    // not the input. Read by the main thread once the audio thread joined.
     bool IsCut() const { return m_Cut || m_NotReadAgain; }
     // Whether Frames is the input's length: not while a stream whose header did not know it
     // has not reached its end. Read by the main thread once the audio thread joined.
@@ -942,22 +1002,30 @@ public:
                               : "the input could not be read to its end";
     }
 
-    // Wakes a Read blocked waiting for its input and makes every later Read answer 0: the run
-    // is ending. Safe from any thread.
-    void Interrupt() {}
+    // Wakes a Read (or an Open) blocked waiting for its input and makes every later Read
+    // answer 0: the run is ending. Safe from any thread (not from a signal handler); harmless
+    // before Open, after the end, and again.
+    void Interrupt()
+    {
+        if (m_Interrupted.exchange(true))
+            return;
+        const char byte = 1;
+        ssize_t written = write(m_Wake[1], &byte, 1);
+        (void)written;
+    }
 
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
-        if (n <= 0 || IsCut())
+        if (n <= 0 || IsCut() || m_Interrupted.load())
             return 0;
         const EAtEnd atEnd = m_AtEnd.load();
         long long left = m_Frames - m_Position;
         if (left <= 0 && atEnd == kLoop && m_Frames > 0)
         {
             // An input that cannot go back to its start ends: silence is no loop of it.
-            if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0)
+            if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0 && !Reopen())
             {
                 m_NotReadAgain = true;
                 return 0;
@@ -978,8 +1046,20 @@ public:
         if (m_File != nullptr)
         {
             m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
-            const sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
-            const bool ended = got < count;
+            sf_count_t got = sf_readf_float(m_File, m_Interleaved.data(), count);
+            // A stream of a codec's blocks is given to the library a segment at a time.
+            while (got < count && m_Segmented && !m_Virtual.ended && !m_Interrupted.load() &&
+                   NextSegment())
+                got += sf_readf_float(m_File,
+                                      m_Interleaved.data() + static_cast<size_t>(got) *
+                                                                 static_cast<size_t>(m_Channels),
+                                      count - got);
+            // A codec's decoder fills the blocks its data lacks with silence: the data's end is
+            // where the virtual file found it.
+            const bool ended = got < count || m_Virtual.ended;
+            // A read cut off by Interrupt says nothing of the input: it just ends here.
+            if (ended && m_Interrupted.load())
+                return 0;
             count = got > 0 ? static_cast<int32_t>(got) : 0;
             if (ended)
             {
@@ -1020,13 +1100,47 @@ public:
     }
 
 private:
-    // Opens the input file with the sound-file library; answers whether it is a WAV file whose
-    // data chunk was found (wave tells it). A header that does not know its length is read to
-    // the data's end: the library counts a size of 0 as no audio, so it reads 0xFFFFFFFF in
-    // its place (which it takes as far as the data goes). A pipe (or anything else that
-    // cannot seek) is read once: its header is read here, and the library reads it and the
-    // rest of the stream from a pipe of the input's own, fed by a thread.
-    bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave)
+    // The length a stream is given: it has none, and the library must not stop it short.
+    static constexpr sf_count_t kStreamLength = sf_count_t(1) << 60;
+    // The data chunk a stream of a codec's blocks is given to the library in.
+    static constexpr uint32_t kSegmentBytes = 1u << 24;
+
+    // Reads at most count bytes of the source; waits for a stream to bring some, until it
+    // ends or Interrupt is called. Answers the bytes read (0 at the end or once interrupted,
+    // -1 on an error).
+    static ssize_t ReadSource(int source, bool seekable, off_t at, char* to, size_t count,
+                              const std::atomic<bool>& interrupted, int wake)
+    {
+        for (;;)
+        {
+            if (interrupted.load())
+                return 0;
+            if (!seekable)
+            {
+                // Also polled with a timeout: the wake pipe may have failed to open.
+                pollfd ready[2] = {{source, POLLIN, 0}, {wake, POLLIN, 0}};
+                const int polled = poll(ready, 2, 250);
+                if (polled < 0 && errno != EINTR)
+                    return -1;
+                if (polled <= 0 || ready[1].revents != 0)
+                    continue;
+            }
+            const ssize_t n = seekable ? pread(source, to, count, at) : ::read(source, to, count);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            return n;
+        }
+    }
+
+    // Opens the input with the sound-file library; answers whether it is a WAV file whose
+    // data chunk was found (wave tells it); refused says why a header that is no good was
+    // refused. A header that does not know its length is read to the data's end: the library
+    // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
+    // bound, so frames are given to it as an RF64 header of the same format whose data goes
+    // on as far as the data goes. A pipe (or anything else that cannot seek) is read once,
+    // and only as WAV: its header is read here, and the library reads the header made of it
+    // and the rest of the stream through the virtual file, which waits for the stream.
+    bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused)
     {
         m_Source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status;
@@ -1035,99 +1149,205 @@ private:
         const bool seekable = S_ISREG(status.st_mode);
         m_Seekable = seekable;
         const int source = m_Source;
+        const int wake = m_Wake[0];
         std::string header;
-        auto read = [seekable, source](std::string& bytes, size_t wanted)
+        auto read = [&](std::string& bytes, size_t wanted)
         {
             char buffer[4096];
             while (bytes.size() < wanted)
             {
                 const size_t chunk = std::min(sizeof(buffer), wanted - bytes.size());
-                const ssize_t n =
-                    seekable ? pread(source, buffer, chunk, static_cast<off_t>(bytes.size()))
-                             : ::read(source, buffer, chunk);
-                if (n < 0 && errno == EINTR)
-                    continue;
+                const ssize_t n = ReadSource(source, seekable, static_cast<off_t>(bytes.size()),
+                                             buffer, chunk, m_Interrupted, wake);
                 if (n <= 0)
                     return false;
                 bytes.append(buffer, static_cast<size_t>(n));
             }
             return true;
         };
-        const bool isWave = ReadWaveHeader(header, read, wave);
-        const bool patch = isWave && wave->size == 0;
-        if (patch)
-            header.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
-        if (seekable && !patch)
-            m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
-        else if (seekable)
+        const EWaveHeader kind = ReadWaveHeader(header, read, wave);
+        if (m_Interrupted.load())
+            return false;
+        if (kind == EWaveHeader::kCut)
+            *refused = "its WAV header ends before its audio data";
+        else if (kind == EWaveHeader::kPastBound)
+            *refused = "its WAV header has no audio data within its first 1 MiB, as far as "
+                       "plughost looks for it";
+        else if (kind == EWaveHeader::kNoFormat)
+            *refused = "its WAV header has no usable format (fmt) chunk before its audio data";
+        if (*refused != nullptr)
+            return false;
+        if (kind == EWaveHeader::kNotWave)
         {
-            m_Virtual = {m_Source, static_cast<sf_count_t>(status.st_size), 0, header};
-            SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
-                                &SVirtualFile::Write, &SVirtualFile::Tell};
-            m_File = sf_open_virtual(&io, SFM_READ, info, &m_Virtual);
-        }
-        else
-        {
-            int stream[2];
-            if (pipe2(stream, O_CLOEXEC) != 0 || pipe2(m_Wake, O_CLOEXEC) != 0)
+            if (seekable)
+            {
+                m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
                 return false;
-            m_StreamEnd = stream[0];
-            m_Feeder = std::thread(&CInput::Feed, m_Source, stream[1], m_Wake[0], header);
-            m_File = sf_open_fd(m_StreamEnd, SFM_READ, info, SF_FALSE);
-        }
-        return isWave;
-    }
-
-    // Writes the header read, then the rest of the source as it comes, to the library's end of
-    // the stream; ends at the source's end, when the library's end is closed, or when woken.
-    static void Feed(int source, int stream, int wake, std::string header)
-    {
-        // A reader gone is an error of the write, not a signal to the process.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        auto writeAll = [stream](const char* bytes, size_t size)
-        {
-            while (size > 0)
-            {
-                const ssize_t n = write(stream, bytes, size);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    return false;
-                bytes += n;
-                size -= static_cast<size_t>(n);
             }
+            // Another format would be handed to every decoder the library has, on a stream
+            // none of them can go back in: only WAV is taken.
+            *refused = "a pipe is read only as WAV (RIFF/WAVE: PCM, float, A-law, mu-law or a "
+                       "compressed WAV format); save another format to a file to read it";
+            return false;
+        }
+        const size_t dataAt = wave->sizeAt + 4;
+        // A data size of 0 followed by another chunk is an empty data chunk, not an unknown
+        // length.
+        if (wave->size == 0)
+            wave->empty = read(header, dataAt + 8) && IsChunkHeader(header, dataAt);
+        if (m_Interrupted.load())
+            return false;
+        const bool unknown = wave->LengthUnknown();
+        // The bytes of the data chunk that a file holds.
+        const long long held =
+            seekable ? static_cast<long long>(status.st_size) - static_cast<long long>(dataAt) : 0;
+        const bool cut = seekable && !unknown && held < static_cast<long long>(wave->size);
+        if (seekable && !unknown && !cut)
+        {
+            m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
             return true;
-        };
-        std::vector<char> buffer(1 << 16);
-        bool going = writeAll(header.data(), header.size());
-        while (going)
-        {
-            pollfd ready[2] = {{source, POLLIN, 0}, {wake, POLLIN, 0}};
-            if (poll(ready, 2, -1) < 0)
-            {
-                going = errno == EINTR;
-                continue;
-            }
-            if (ready[1].revents != 0)
-                break;
-            const ssize_t n = ::read(source, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            going = n > 0 && writeAll(buffer.data(), static_cast<size_t>(n));
         }
-        close(stream);
+        // The header the library reads, in place of the input's first bytes.
+        std::string made = header.substr(0, dataAt);
+        if (unknown && wave->FrameBytes() > 0)
+        {
+            const long long data = seekable ? held : kStreamLength;
+            made = RF64Header(header, *wave, data);
+        }
+        else if (unknown && seekable)
+            made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
+        else if (unknown)
+        {
+            // The library counts a codec's frames in an int: a stream of blocks whose length
+            // is not known is given to it as data chunks of whole blocks, one after the other.
+            const uint32_t blocks =
+                std::max<uint32_t>(1, kSegmentBytes / std::max<uint16_t>(1, wave->blockAlign));
+            const uint32_t segment = blocks * std::max<uint16_t>(1, wave->blockAlign);
+            for (int i = 0; i < 4; ++i)
+                made[wave->sizeAt + static_cast<size_t>(i)] =
+                    static_cast<char>((segment >> (8 * i)) & 0xFF);
+            m_Segmented = true;
+        }
+        m_Virtual.dataStart = static_cast<sf_count_t>(made.size());
+        made += header.substr(dataAt);
+        m_Virtual.fd = m_Source;
+        m_Virtual.seekable = seekable;
+        m_Virtual.header = made;
+        m_Virtual.sourceAt = static_cast<off_t>(header.size());
+        m_Virtual.streamAt = static_cast<sf_count_t>(made.size());
+        m_Virtual.interrupted = &m_Interrupted;
+        m_Virtual.wake = wake;
+        // A file whose data is shorter than its header declares is as long as it declares:
+        // the library counts the frames declared and cannot read them all.
+        const long long declaredEnd = static_cast<long long>(made.size() - header.size() + dataAt) +
+                                      (unknown ? 0 : static_cast<long long>(wave->size));
+        m_Virtual.length = seekable
+                               ? std::max<long long>(static_cast<long long>(made.size()) +
+                                                         static_cast<long long>(status.st_size) -
+                                                         static_cast<long long>(header.size()),
+                                                     declaredEnd)
+                               : kStreamLength;
+        m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd;
+        m_File = OpenVirtual(info);
+        return true;
     }
 
-    // A file read through the library with the header's bytes in place of the file's.
+    // Goes on to the next segment of a stream of blocks: the library reads the header again,
+    // then the stream where the last segment ended. Answers whether it could.
+    bool NextSegment()
+    {
+        m_Virtual.header.resize(static_cast<size_t>(m_Virtual.dataStart));
+        m_Virtual.streamAt = m_Virtual.dataStart;
+        SF_INFO info = {};
+        SNDFILE* file = OpenVirtual(&info);
+        if (file == nullptr || info.channels != m_Channels)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return false;
+        }
+        sf_close(m_File);
+        m_File = file;
+        return true;
+    }
+
+    SNDFILE* OpenVirtual(SF_INFO* info)
+    {
+        SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
+                            &SVirtualFile::Write, &SVirtualFile::Tell};
+        m_Virtual.position = 0;
+        m_Virtual.ended = false;
+        m_Virtual.opening = true;
+        SNDFILE* file = sf_open_virtual(&io, SFM_READ, info, &m_Virtual);
+        m_Virtual.opening = false;
+        return file;
+    }
+
+    // Opens a file again from its start, for a format the library cannot seek in (GSM 6.10
+    // among them); answers whether it could.
+    bool Reopen()
+    {
+        if (!m_Seekable)
+            return false;
+        SF_INFO info = {};
+        SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info)
+                        : lseek(m_Source, 0, SEEK_SET) == 0
+                            ? sf_open_fd(m_Source, SFM_READ, &info, SF_FALSE)
+                            : nullptr;
+        if (file == nullptr || info.channels != m_Channels)
+        {
+            if (file != nullptr)
+                sf_close(file);
+            return false;
+        }
+        sf_close(m_File);
+        m_File = file;
+        return true;
+    }
+
+    // An RF64 header for a WAV header's format whose data holds the bytes given.
+    static std::string RF64Header(const std::string& header, const SWaveData& wave, long long data)
+    {
+        std::string made;
+        auto put = [&made](unsigned long long value, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                made.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        };
+        made += "RF64";
+        put(0xFFFFFFFFu, 4);
+        made += "WAVEds64";
+        put(28, 4);
+        put(static_cast<unsigned long long>(data) + 36 + 28 + wave.formatBytes, 8); // RIFF size
+        put(static_cast<unsigned long long>(data), 8);                              // data size
+        put(static_cast<unsigned long long>(data / wave.FrameBytes()), 8);          // frames
+        put(0, 4);                                                                  // no table
+        made += header.substr(wave.formatAt, wave.formatBytes);
+        made += "data";
+        put(0xFFFFFFFFu, 4);
+        return made;
+    }
+
+    // The input as the library reads it: the header made for it, then the source's bytes
+    // from where its header ended. A stream is read as it comes: only the next byte of it
+    // can be read, and reading it waits for it (until Interrupt).
     struct SVirtualFile
     {
         int fd = -1;
+        bool seekable = true;
         sf_count_t length = 0;
         sf_count_t position = 0;
         std::string header;
+        off_t sourceAt = 0;      // the source's offset of the byte after the header
+        sf_count_t streamAt = 0; // a stream's next byte
+        // While the library opens the file, what it reads of a stream is kept with the header:
+        // a codec reads its first block there, and the library goes back to the data's start.
+        bool opening = false;
+        sf_count_t dataStart = 0; // where the data starts in the header made
+        sf_count_t dataEnd = 0;   // where the data ends, as its header declares
+        bool ended = false;       // a read of the data came short: the data ends there
+        const std::atomic<bool>* interrupted = nullptr;
+        int wake = -1;
 
         static sf_count_t Length(void* self) { return static_cast<SVirtualFile*>(self)->length; }
         static sf_count_t Tell(void* self) { return static_cast<SVirtualFile*>(self)->position; }
@@ -1148,19 +1368,31 @@ private:
             sf_count_t done = 0;
             while (done < count)
             {
+                const sf_count_t made = static_cast<sf_count_t>(f.header.size());
                 const sf_count_t at = f.position + done;
                 ssize_t n = 0;
-                if (at < static_cast<sf_count_t>(f.header.size()))
+                if (at < made)
                 {
-                    n = static_cast<ssize_t>(
-                        std::min<sf_count_t>(count - done, f.header.size() - at));
+                    n = static_cast<ssize_t>(std::min<sf_count_t>(count - done, made - at));
                     std::memcpy(bytes + done, f.header.data() + at, static_cast<size_t>(n));
                 }
-                else
-                    n = pread(f.fd, bytes + done, static_cast<size_t>(count - done),
-                              static_cast<off_t>(at));
-                if (n < 0 && errno == EINTR)
-                    continue;
+                else if (f.seekable || (at == f.streamAt && at < f.dataEnd))
+                {
+                    // Of a stream, nothing after its data: another chunk is no audio.
+                    const sf_count_t wanted =
+                        f.seekable ? count - done : std::min(count - done, f.dataEnd - at);
+                    n = ReadSource(f.fd, f.seekable, f.sourceAt + static_cast<off_t>(at - made),
+                                   bytes + done, static_cast<size_t>(wanted), *f.interrupted,
+                                   f.wake);
+                    if (!f.seekable && n > 0)
+                    {
+                        f.streamAt += n;
+                        if (f.opening)
+                            f.header.append(bytes + done, static_cast<size_t>(n));
+                    }
+                    // The source ended (or failed) within the data: the data ends there.
+                    f.ended = f.ended || (n <= 0 && at < f.dataEnd);
+                }
                 if (n <= 0)
                     break;
                 done += n;
@@ -1172,14 +1404,14 @@ private:
     };
 
     std::atomic<EAtEnd> m_AtEnd{kEnd};
+    std::atomic<bool> m_Interrupted{false};
     bool m_Cut = false;           // audio thread
     bool m_NotReadAgain = false;  // audio thread: a loop that could not go back to the start
     bool m_LengthUnknown = false; // audio thread, once the input is open
     bool m_Seekable = false;      // the library counted the frames of a file
+    bool m_Segmented = false;     // a stream of blocks of unknown length, read in segments
     int m_Source = -1;
-    int m_StreamEnd = -1; // the library's end of a pipe's stream
-    int m_Wake[2] = {-1, -1};
-    std::thread m_Feeder;
+    int m_Wake[2] = {-1, -1}; // Interrupt writes to [1]; a read waiting for a stream polls [0]
     SVirtualFile m_Virtual;
     const SOptions* m_Options = nullptr;
     SNDFILE* m_File = nullptr;

@@ -6,7 +6,9 @@
 // - a collection's items dropped at once (its count set to 0) and the model closed, with every
 //   item linked to one shared source parameter and without links, built from a model file as
 //   a skin's model is;
-// - a pointer move over an open menu of 50 and of 800 items, in a Kit menu window.
+// - a pointer move over an open menu of 50 and of 800 items, in a Kit menu window;
+// - a formula parse, nested 32 and 256 levels deep (the nesting limit): closed groups, and
+//   every level left open and followed by what cannot follow it (an error at each level).
 // Thread CPU time of the calling thread; the best of a few runs.
 
 #include "Bench.h"
@@ -17,7 +19,9 @@
 #include "Platform/Kit/NSMenu.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Zephal/Core/DeferredDestruction.h"
+#include "Zephal/Core/Limits.h"
 #include "Zephal/CoreUtilities/MemMessageLog.h"
+#include "Zephal/Math/FormulaParse.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
 #include "Zephal/SkinEngine/SkinModel.h"
 #include "Zephal/SkinEngine/SkinModelFactory.h"
@@ -236,6 +240,55 @@ void RunMenuRows(CTable& table)
         Shutdown();
 }
 
+// --- A nested formula parsed ---
+
+// Thread CPU of one parse of text (the mean of 20), or a negative value when the parse does not
+// end as expected.
+double ParseFormula(const std::string& text, bool parses)
+{
+    constexpr int kParses = 20;
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kParses; ++i)
+    {
+        Zephal::Math::CFormulaParse parse(text.c_str());
+        if ((parse.GetTree() != nullptr) != parses)
+            return -1;
+    }
+    return (ThreadSeconds() - start) / kParses;
+}
+
+void RunFormulaRows(CTable& table)
+{
+    const int small = 32, large = Zephal::Core::Limits::kMaxNesting;
+    const struct
+    {
+        const char* what;
+        bool parses;
+        std::string (*text)(int levels);
+    } shapes[] = {
+        {"closed groups", true,
+         [](int levels)
+         {
+             const size_t count = static_cast<size_t>(levels);
+             return std::string(count, '(') + "x" + std::string(count, ')');
+         }},
+        {"every level left open, then operators", false,
+         [](int levels)
+         {
+             const size_t count = static_cast<size_t>(levels);
+             return std::string(count, '(') + std::string(count, '+');
+         }},
+    };
+    for (const auto& shape : shapes)
+    {
+        const std::string smallText = shape.text(small), largeText = shape.text(large);
+        const double a = Best(5, [&] { return ParseFormula(smallText, shape.parses); });
+        const double b = Best(5, [&] { return ParseFormula(largeText, shape.parses); });
+        AddRatio(table, Format("formula parse, %s, %d levels, per level", shape.what, large),
+                 Format("%d levels", small), a < 0 ? -1 : a / small, b < 0 ? -1 : b / large);
+    }
+}
+
 } // namespace
 
 void RunCostBenchmarks(CTable& table)
@@ -246,6 +299,7 @@ void RunCostBenchmarks(CTable& table)
     AddPair(table, "deferred destruction, objects handed over in a scope", small, a, large, b);
     RunDropRows(table);
     RunMenuRows(table);
+    RunFormulaRows(table);
 }
 
 } // namespace Bench

@@ -67,10 +67,11 @@ foreach(s IN LISTS suites)
   bracket(test "${NAME}:${s}")
   bracket(suite "${s}")
   string(APPEND text "add_test(${test} ${python} -S ${runner} ${program} ${suite})\n")
-  # run-suite stops a test that runs past its own limit (300 s) and names it; ctest's limit is
-  # the backstop past that one, a minute for each of the suite's tests on top of it, so that a
-  # long suite on a busy machine is not cut short before the runner names a stuck test.
-  math(EXPR timeout "300 + 60 * ${tests_${s}}")
+  # run-suite stops a test that runs past its own limit (300 s) and names it, and so a process
+  # that hangs outside its tests (the same limit, as after its last test); ctest's limit is the
+  # backstop past those, a minute for each of the suite's tests on top of them, so that a long
+  # suite on a busy machine is not cut short before the runner names what is stuck.
+  math(EXPR timeout "300 + 300 + 60 * ${tests_${s}}")
   string(APPEND text "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${workdir}"
                      " TIMEOUT ${timeout}${props})\n")
 endforeach()

@@ -20,6 +20,11 @@ namespace Math
 // every entry point below refuses such a text unread, and a caller names the limit in its
 // message rather than calling the text invalid. False for null.
 bool IsFormulaTooLong(const char* formula);
+// Whether the formula nests deeper than the formula nesting limit (Core::Limits::kMaxNesting
+// levels: each parenthesis and each prefix operator is one) before any other error in it:
+// every entry point below refuses it, and a caller names the limit in its message. One parse,
+// linear in the text. False for null and for a text too long.
+bool IsFormulaTooDeep(const char* formula);
 
 // A formula without variables; "pi", "true" and "false" are its only names.
 IConstant* CreateConstantFromFormula(const char* formula);

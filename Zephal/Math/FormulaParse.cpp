@@ -22,6 +22,36 @@ namespace
 // to the host. The formula's caller reports the failure in the skin's message log instead.
 void DisplayNothing(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
 
+// A formula with an error fails whole, so the parser stops at its first error instead of
+// mending the input and reading on. The runtime's recovery works out the follow set of every
+// rule on the stack at each error it mends, and a formula broken at each of its levels (an
+// unclosed parenthesis per level) cost the square of its depth: 445 bytes of parentheses took
+// seconds. Here a mismatch only records the error, and the error stays outstanding, so every
+// rule leaves at once through its error exit: a failed parse costs no more than the text read
+// up to its first error.
+void* StopAtMismatchedToken(pANTLR3_BASE_RECOGNIZER recognizer, ANTLR3_UINT32 expected,
+                            pANTLR3_BITSET_LIST)
+{
+    recognizer->exConstruct(recognizer);
+    recognizer->state->exception->type = ANTLR3_MISMATCHED_TOKEN_EXCEPTION;
+    recognizer->state->exception->expecting = expected;
+    recognizer->state->error = ANTLR3_TRUE;
+    return nullptr;
+}
+
+void* StopAtMismatchedSet(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_BITSET_LIST)
+{
+    recognizer->exConstruct(recognizer);
+    recognizer->state->exception->type = ANTLR3_MISMATCHED_SET_EXCEPTION;
+    recognizer->state->error = ANTLR3_TRUE;
+    return nullptr;
+}
+
+void StayFailed(pANTLR3_BASE_RECOGNIZER recognizer)
+{
+    recognizer->state->error = ANTLR3_TRUE;
+}
+
 // True when the text opens more parentheses at once than the nesting limit lets the parser
 // enter; each one is a level. Quoted strings and #dates# hold no parenthesis. One pass over the
 // text, so a hostile formula is refused before the lexer makes a token of each character.
@@ -64,16 +94,28 @@ bool IsFormulaTooLong(const char* formula)
     return formula != nullptr && strnlen(formula, limit + 1) > limit;
 }
 
+bool IsFormulaTooDeep(const char* formula)
+{
+    return CFormulaParse(formula).GetFailure() == CFormulaParse::EFailure::kTooDeep;
+}
+
 CFormulaParse::CFormulaParse(const char* formula)
-    : m_Input(nullptr), m_Lexer(nullptr), m_Tokens(nullptr), m_Parser(nullptr), m_Tree(nullptr)
+    : m_Input(nullptr), m_Lexer(nullptr), m_Tokens(nullptr), m_Parser(nullptr), m_Tree(nullptr),
+      m_Failure(EFailure::kInvalid)
 {
     if (formula == nullptr)
         return;
     if (IsFormulaTooLong(formula))
+    {
+        m_Failure = EFailure::kTooLong;
         return;
+    }
     const size_t length = std::strlen(formula);
     if (OpensTooManyParentheses(formula, length))
+    {
+        m_Failure = EFailure::kTooDeep;
         return;
+    }
 
     // The stream reads the text in place; a line's worth of the text is the stream's name (the
     // runtime copies it), with which the runtime's messages begin.
@@ -115,13 +157,23 @@ CFormulaParse::CFormulaParse(const char* formula)
         return;
     pANTLR3_BASE_RECOGNIZER parser = m_Parser->pParser->rec;
     parser->displayRecognitionError = &DisplayNothing;
+    parser->recoverFromMismatchedToken = &StopAtMismatchedToken;
+    parser->recoverFromMismatchedSet = &StopAtMismatchedSet;
+    parser->recover = &StayFailed;
     // The parser recurses once per nested level; the level past the limit is a syntax error.
     m_Parser->maxNesting = Core::Limits::kMaxNesting;
 
     FormulaParser_expression_return result = m_Parser->expression(m_Parser);
-    if (parser->state->errorCount != 0)
+    if (parser->state->errorCount != 0 || parser->state->error == ANTLR3_TRUE)
+    {
+        // The level past the limit is counted before its check fails, and the parse stops at
+        // that error: only then is the count past the limit.
+        if (m_Parser->nesting > m_Parser->maxNesting)
+            m_Failure = EFailure::kTooDeep;
         return;
+    }
     m_Tree = result.tree;
+    m_Failure = EFailure::kNone;
 }
 
 CFormulaParse::~CFormulaParse()

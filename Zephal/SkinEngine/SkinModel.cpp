@@ -1771,6 +1771,27 @@ void CSkinModel::RestoreUnmadeValues(const char* id)
     ApplyValues(stored, missing, false);
 }
 
+void CSkinModel::FindGone(const CState& state, SMissing& missing) const
+{
+    auto gone = [this](const char* name, bool count = false)
+    { return m_PersistentObjects.Find(ObjectOf(name, count).c_str()) == nullptr; };
+    auto find = [&gone](const auto& list, std::vector<size_t>& indices)
+    {
+        indices.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (gone(list[i].GetName()))
+                indices.push_back(i);
+    };
+    find(state.GetParamStates(), missing.params);
+    find(state.GetCurveStates(), missing.curves);
+    find(state.GetSurfaceStates(), missing.surfaces);
+    find(state.GetStringStates(), missing.strings);
+    missing.counts.clear();
+    for (const CState::CollectionCountState& item : state.GetCollectionCountStates())
+        if (gone(item.GetName(), true))
+            missing.counts.push_back(&item);
+}
+
 std::vector<std::string> CSkinModel::GetWaitingValueIds() const
 {
     std::vector<std::string> ids;
@@ -1851,6 +1872,13 @@ void CSkinModel::ApplyState(const CState& state)
         }
         missing.counts = std::move(counts.counts);
         ApplyValues(state, missing, true);
+    }
+    // They may also remove items the stored counts made (a link that holds a count to a value
+    // lowers the count saved while the link was off): the values stored for those items wait
+    // for them as the values of any item not there do.
+    FindGone(state, missing);
+    if (!missing.Empty())
+    {
         HoldUnmadeValues(state, missing);
     }
     LogDroppedValues();

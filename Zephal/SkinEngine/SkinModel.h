@@ -494,6 +494,8 @@ public:
     // kept) is not logged again, so an undo or a restore of the same state does not repeat it.
     // Resumed links push their values, which may make items (a restored value driving a
     // count): the stored counts and values that named nothing before are set once more then.
+    // They may also remove items the stored counts made (a link holding a count that was saved
+    // while the link was off): the values stored for those items wait for them as below.
     // A stored value (or count) of an object of an item that is still not there (a state with
     // more items than the counts now give, "c[5].p" of a collection "c" of 2 items, or a count
     // that follows the audio) is kept: one information message for the whole state goes to
@@ -604,6 +606,8 @@ private:
     bool IsStoredItemValue(const char* name, bool count);
     // One warning for the values of the state noted as dropped.
     void LogDroppedValues();
+    // Fills missing with the items of the state whose objects are not there now.
+    void FindGone(const CState& state, SMissing& missing) const;
     bool IsUnmadeItemObject(const char* id, bool count = false);
     void HoldUnmadeValues(const CState& state, const SMissing& missing);
 

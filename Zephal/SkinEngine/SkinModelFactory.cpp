@@ -64,6 +64,11 @@ void CSkinModelFactory::AddFormulaError(const char* what, const char* formula)
         message.Format("Cannot create %s, the formula is longer than %d characters.", what,
                        Core::Limits::kMaxFormulaLength);
     }
+    else if (Math::IsFormulaTooDeep(formula))
+    {
+        message.Format("Cannot create %s, the formula nests deeper than %d levels.", what,
+                       Core::Limits::kMaxNesting);
+    }
     else
     {
         message.Format("Cannot create %s, invalid formula.", what);

@@ -255,8 +255,8 @@ protected:
     void RegisterEnd(const char* element, EndMember member);
     void AddMessage(int32_t type, const char* text);
     // The current element's name + text (an error of an element).
-    // "Cannot create <what>, invalid formula.", or for a formula over the length limit a
-    // message that names the limit.
+    // "Cannot create <what>, invalid formula.", or for a formula over the length or the
+    // nesting limit a message that names the limit.
     void AddFormulaError(const char* what, const char* formula);
     void AddElementMessage(int32_t type, const char* text);
     // An integer attribute that must be a whole decimal number (blanks around it allowed):

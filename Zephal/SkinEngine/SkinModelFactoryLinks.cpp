@@ -369,6 +369,70 @@ bool CSkinModelFactory::CreateParamToStringLink(const IConstNamedAttributes& att
     return enabled && options;
 }
 
+namespace
+{
+// A skin's parameter link. One that is on holds a collection's count to its source: a count
+// set apart from it (by the host, typed, a MIDI controller) is taken back at once, so that a
+// saved state never holds a count its link would not give back when the restore resumes the
+// link (which pushes the source again). Other parameter links that write the same count are
+// links too: what they push stands until the next push, as between any links. A link that
+// pushes only changes (trigger_condition "modify") or moves its destination by the change of
+// its source (difference mode) does not push when resumed, so a count set apart from it is
+// restored as saved: such a link holds nothing.
+class CSkinParamLink : public CCaptureParamLink
+{
+public:
+    CSkinParamLink()
+        : CCaptureParamLink(nullptr, nullptr),
+          m_HeldChangedListener(this, &CSkinParamLink::OnHeldChanged)
+    {
+    }
+    ~CSkinParamLink() override { Release(); }
+
+    void Update() override
+    {
+        ++t_Pushing;
+        CCaptureParamLink::Update();
+        --t_Pushing;
+    }
+
+protected:
+    void OnDestinationChanged() override
+    {
+        Release();
+        m_Held = dynamic_cast<CCountParam*>(GetDestination());
+        if (m_Held != nullptr)
+        {
+            m_Held->GetValueChangedEvent().AddListener(m_HeldChangedListener);
+        }
+    }
+
+private:
+    void Release()
+    {
+        if (m_Held != nullptr)
+        {
+            m_Held->GetValueChangedEvent().RemoveListener(&m_HeldChangedListener);
+            m_Held = nullptr;
+        }
+    }
+    void OnHeldChanged()
+    {
+        if (t_Pushing == 0 && IsEnabled() && !IsPaused() && !IsTriggerOnModify() && !IsDiffMode())
+        {
+            Update();
+        }
+    }
+
+    // How many parameter links of this thread are pushing now: a count they change is theirs.
+    static thread_local int t_Pushing;
+    CCountParam* m_Held = nullptr;
+    Core::TCommand<CSkinParamLink> m_HeldChangedListener;
+};
+
+thread_local int CSkinParamLink::t_Pushing = 0;
+} // namespace
+
 bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
 {
     Core::CCharString from, to;
@@ -376,7 +440,7 @@ bool CSkinModelFactory::CreateParamLink(const IConstNamedAttributes& attributes)
     {
         return false;
     }
-    CCaptureParamLink* link = new CCaptureParamLink(nullptr, nullptr);
+    CCaptureParamLink* link = new CSkinParamLink();
     m_Model->AddPausable(link, 1);
     QueueEnds(*this, *link, from, to);
     link->SetTriggerOnModify(

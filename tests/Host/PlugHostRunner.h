@@ -7,6 +7,8 @@
 #include "Support/ArgumentVector.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,16 +52,22 @@ inline int RunPlugHost(const std::string& arguments, std::string& output,
 // Starts plughost in the background with the arguments given (a word each), its standard
 // output and error going to the file given, on the display given (none: DISPLAY unset) and
 // with the preferences folder given; answers its process id (-1 when it could not start). The
-// caller waits for it.
+// caller waits for it. It is killed when the test program ends, however that ends (a crash, or
+// killed with its runner): its parent-death signal, which comes when the thread that started it
+// ends, the test's own.
 inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std::string& display,
                            const std::string& preferences, const std::string& outputPath)
 {
     std::vector<std::string> words = {PLUGHOST_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
     {
+        // The test program may have ended before the signal was set: then it is not waited for.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);

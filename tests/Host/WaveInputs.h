@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -78,7 +79,7 @@ inline std::string ReadBytes(const std::string& path)
 
 // A FIFO at the path whose writer process writes the bytes once a reader opens it and then
 // closes it, as `cat input.wav > fifo &` does. The writer is killed when the object goes
-// (should the reader never come).
+// (should the reader never come) or the test program ends.
 class CFifoWriter
 {
 public:
@@ -87,9 +88,12 @@ public:
         ::unlink(path.c_str());
         if (::mkfifo(path.c_str(), 0600) != 0)
             return;
+        const pid_t parent = ::getpid();
         m_Pid = ::fork();
         if (m_Pid == 0)
         {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit(1);
             ::signal(SIGPIPE, SIG_DFL);
             const int fd = ::open(path.c_str(), O_WRONLY);
             size_t done = 0;

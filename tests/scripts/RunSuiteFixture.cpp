@@ -2,14 +2,53 @@
 // outcome of the test runner (scripts/run-suite). Not one of the tree's tests: most of them fail
 // on purpose.
 
+// The launcher the tests start plughost with, here starting a shell in its place.
+#define PLUGHOST_PROGRAM "/bin/sh"
+#include "Host/PlugHostRunner.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+namespace
+{
+
+// The file a program a test starts holds locked while it runs: once the test is done,
+// run-suite-test.py can take the lock only if that program is gone too. Its folder is the
+// checker's own (RUN_SUITE_FIXTURE_FOLDER).
+std::string LockPath(const char* name)
+{
+    const char* folder = std::getenv("RUN_SUITE_FIXTURE_FOLDER");
+    return (folder != nullptr ? std::string(folder) : testing::TempDir()) + "/" + name + ".lock";
+}
+
+// Starts a program that holds the lock named until it is killed, through the tests' launcher;
+// false when it could not. Should nothing kill it, it ends by itself long after any run of the
+// fixture (whose hangs end by themselves after 30 s), its lock still held when checked.
+bool StartLockHolder(const char* name)
+{
+    const int lock = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        return false;
+    // The program inherits the lock with the descriptor; this one is closed, leaving it the
+    // only holder.
+    const pid_t pid =
+        Testing::StartPlugHost({"-c", "exec sleep 120"}, "", testing::TempDir(), "/dev/null");
+    close(lock);
+    if (pid > 0)
+        std::printf("its program holds the lock\n");
+    return pid > 0;
+}
+
+} // namespace
 
 TEST(Passing, One) {}
 TEST(Passing, Two) {}
@@ -55,6 +94,50 @@ TEST(Hanging, Hangs)
     std::this_thread::sleep_for(std::chrono::seconds(30));
 }
 TEST(Hanging, After) {}
+
+// Hangs outside any test: before the first (a SetUpTestSuite) and after the last, before the
+// report is written (a TearDownTestSuite). The runner bounds both and names where it stopped.
+class HangsBefore : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { std::this_thread::sleep_for(std::chrono::seconds(30)); }
+};
+TEST_F(HangsBefore, Passes) {}
+
+class HangsAfter : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite() { std::this_thread::sleep_for(std::chrono::seconds(30)); }
+};
+TEST_F(HangsAfter, Passes) {}
+
+// A test that runs past its limit with a child of its own (no parent-death signal, not holding the
+// output) holding a lock as the launcher's program does: the runner's kill must end the child too.
+TEST(StopsGroup, LeavesAChild)
+{
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    const std::string path = LockPath("StopsGroup");
+    const pid_t child = fork();
+    ASSERT_LE(0, child);
+    if (child == 0)
+    {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0 || write(ready[1], "x", 1) != 1)
+            _exit(1);
+        std::this_thread::sleep_for(std::chrono::seconds(120));
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    std::printf("its child holds the lock\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}
 
 TEST(AllSkipped, One)
 {
@@ -135,3 +218,48 @@ TEST(BrokenPipe, Writes)
     FAIL() << "the write answered " << written << " instead of ending the process";
 }
 TEST(BrokenPipe, PassesAfter) {}
+
+// A child the test leaves behind that still holds the output when the program ends: the runner
+// reads until the program ends, not until every holder lets go, and the child goes with it (its
+// line never shows).
+TEST(HoldsOutput, LeavesAChild)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_LE(0, child);
+    if (child == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        const char line[] = "the child let go of the output\n";
+        _exit(write(1, line, sizeof line - 1) > 0 ? 0 : 1);
+    }
+}
+
+// A test whose output echoes a child program's, start lines among it: the echoed test is not one
+// of the suite's (none ended the process), and a crash after the echo is the echoing test's.
+TEST(Echoing, AChildsOutput)
+{
+    std::printf("[ RUN      ] Echoing.Child\n");
+}
+TEST(EchoingAborts, Aborts)
+{
+    std::printf("[ RUN      ] EchoingAborts.Child\n[       OK ] EchoingAborts.Child (0 ms)\n");
+    std::fflush(stdout);
+    std::abort();
+}
+
+// A program a test started through the tests' launcher ends with the test program: when that
+// crashes, and when its runner is killed (as ctest kills it past its TIMEOUT; run-suite-test.py
+// kills it once the program is started).
+TEST(StartedProgram, Crashes)
+{
+    ASSERT_TRUE(StartLockHolder("StartedProgram"));
+    std::fflush(stdout);
+    std::abort();
+}
+TEST(RunnerKilled, Hangs)
+{
+    ASSERT_TRUE(StartLockHolder("RunnerKilled"));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+}

@@ -3,18 +3,32 @@
 suites (RunSuiteFixture.cpp, written to a ctest file of their own by the same discovery as every
 test program's) run by ctest, and each suite's status and output checked. They run twice, at once:
 with GoogleTest's plain output and with its colours (GTEST_COLOR=yes), which must not change what
-the runner reads. Each test of the fixture is bounded to 2 s.
+the runner reads. Each test of the fixture is bounded to 2 s. The time outside its tests (a
+sanitized program's start and end, seconds on a busy machine) is bounded to 60 s, but for the
+suites that hang there (5 s). A program a test starts holds a lock while it runs: once the test is
+done, the lock must be free.
+
+Apart, the runner is killed (as ctest kills it past its TIMEOUT, its process group) while a test
+runs with a program it started: that program must end too.
 
   run-suite-test.py CTEST SUITES_FILE
 """
 
+import fcntl
 import os
 import re
+import select
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 LIMIT = "2"
+PHASE_LIMIT = "60"
+# suite -> the limit outside its tests
+PHASE_LIMITS = {"HangsBefore": "5", "HangsAfter": "5"}
 # suite -> (ctest's status, texts its output holds)
 EXPECTED = {
     "Passing": ("Passed", ["run-suite: Passing: 2 passed"]),
@@ -45,7 +59,32 @@ EXPECTED = {
     # The program gets SIGPIPE's default back: the write ends it, as under a shell.
     "BrokenPipe": ("Failed", ["BrokenPipe.Writes ended its process (signal SIGPIPE)",
                               "[       OK ] BrokenPipe.PassesAfter"]),
+    # A hang outside any test is bounded too, and named by where it is.
+    "HangsBefore": ("Failed", ["run-suite: HangsBefore: 0 passed; the process ran past its 5 s "
+                               "limit before its first test and was stopped"]),
+    "HangsAfter": ("Failed", ["run-suite: HangsAfter: 1 passed; the process ran past its 5 s "
+                              "limit after HangsAfter.Passes ended (before its report) and was "
+                              "stopped"]),
+    # The output is read until the program ends: a child holding it does not hold the suite up.
+    "HoldsOutput": ("Passed", ["run-suite: HoldsOutput: 1 passed"]),
+    # A start line in a test's output is not a test of the suite's.
+    "Echoing": ("Passed", ["run-suite: Echoing: 1 passed"]),
+    "EchoingAborts": ("Failed", ["EchoingAborts.Aborts ended its process (signal SIGABRT)"]),
+    # The programs a test started end with it: stopped past its limit, or crashed.
+    "StopsGroup": ("Failed", ["its child holds the lock",
+                              "StopsGroup.LeavesAChild ran past its 2 s limit and was stopped"]),
+    "StartedProgram": ("Failed", ["its program holds the lock",
+                                  "StartedProgram.Crashes ended its process (signal SIGABRT)"]),
 }
+# suite -> texts its output must not hold.
+ABSENT = {
+    "HoldsOutput": ["the child let go of the output"],
+    "EchoingAborts": ["EchoingAborts.Child ended"],
+}
+# The suites whose test started a program holding the lock of the suite's name.
+LOCKED = ["StopsGroup", "StartedProgram"]
+# The suite run apart, its runner killed.
+KILLED = "RunnerKilled"
 # suite -> texts its output holds once: a test that ended before its process did is not run again.
 ONCE = {
     "Aborting": ["[ RUN      ] Aborting.Before"],
@@ -82,10 +121,87 @@ def check(text):
             if lines.count(needed) != 1:
                 failures.append("%s: its output holds %r %d times" % (suite, needed,
                                                                     lines.count(needed)))
+        for unwanted in ABSENT.get(suite, []):
+            if unwanted in lines:
+                failures.append("%s: its output holds %r" % (suite, unwanted))
         for said in ("ended its process", "ran past its"):
             if said in lines and not any(said in needed for needed in texts):
                 failures.append("%s: its output wrongly says a test %s" % (suite, said))
     return failures
+
+
+def released(path):
+    """Answers whether the lock at the path is free, or becomes free within 10 s (a program killed
+    ends in a moment, not at once)."""
+    try:
+        fd = os.open(path, os.O_RDWR)
+    except OSError:
+        return False
+    try:
+        end = time.monotonic() + 10
+        while True:
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return True
+            except BlockingIOError:
+                if time.monotonic() > end:
+                    return False
+                time.sleep(0.05)
+    finally:
+        os.close(fd)
+
+
+def locks(folder):
+    """Answers the failures of the programs the LOCKED suites' tests started."""
+    failures = []
+    for suite in LOCKED:
+        path = os.path.join(folder, suite + ".lock")
+        if not os.path.exists(path):
+            failures.append("%s: its test did not start its program" % suite)
+        elif not released(path):
+            failures.append("%s: a program its test started outlived it" % suite)
+    return failures
+
+
+def command(suites, suite):
+    """Answers the command ctest runs for the fixture's suite, from the suites file."""
+    with open(suites) as f:
+        for line in f:
+            if line.startswith("add_test(") and "[==[run_suite_fixture:%s]==]" % suite in line:
+                arguments = line[len("add_test("):].rstrip()[:-1]
+                words = re.findall(r"\[==\[(.*?)\]==\]|(\S+)", arguments)
+                return [a or b for a, b in words][1:]
+    return None
+
+
+def killed(suites, folder):
+    """Kills the runner of the KILLED suite once its test has started its program, as ctest kills
+    it (its process group); answers the failures."""
+    words = command(suites, KILLED)
+    if words is None:
+        return ["%s: not in %s" % (KILLED, suites)]
+    # The runner's own limit far off: only the kill may end the test.
+    env = dict(os.environ, RUN_SUITE_FIXTURE_FOLDER=folder, ZEPHAL_TEST_LIMIT="60",
+               ZEPHAL_PHASE_LIMIT="60")
+    runner = subprocess.Popen(words, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env,
+                              start_new_session=True)
+    text = b""
+    end = time.monotonic() + 60
+    while b"its program holds the lock" not in text and time.monotonic() < end:
+        if select.select([runner.stdout], [], [], 1)[0]:
+            chunk = os.read(runner.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            text += chunk
+    os.killpg(runner.pid, signal.SIGKILL)
+    runner.wait()
+    runner.stdout.close()
+    if b"its program holds the lock" not in text:
+        return ["%s: its test did not start its program:\n%s"
+                % (KILLED, text.decode(errors="replace"))]
+    if not released(os.path.join(folder, KILLED + ".lock")):
+        return ["%s: a program its test started outlived its killed runner" % KILLED]
+    return []
 
 
 def main():
@@ -97,21 +213,38 @@ def main():
             os.mkdir(folder)
             with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as f:
                 f.write('include("%s")\n' % suites)
-            env = dict(os.environ, GTEST_COLOR=colour, ZEPHAL_TEST_LIMIT=LIMIT)
-            runs.append((colour, subprocess.Popen([ctest, "-V", "-j4"], cwd=folder, env=env,
-                                                  stdout=subprocess.PIPE,
-                                                  stderr=subprocess.STDOUT)))
+                for suite, seconds in PHASE_LIMITS.items():
+                    f.write('set_tests_properties("run_suite_fixture:%s" PROPERTIES '
+                            'ENVIRONMENT_MODIFICATION "ZEPHAL_PHASE_LIMIT=set:%s")\n'
+                            % (suite, seconds))
+            env = dict(os.environ, GTEST_COLOR=colour, ZEPHAL_TEST_LIMIT=LIMIT,
+                       ZEPHAL_PHASE_LIMIT=PHASE_LIMIT, RUN_SUITE_FIXTURE_FOLDER=folder)
+            runs.append((colour, folder,
+                         subprocess.Popen([ctest, "-V", "-j4", "-E", ":%s$" % KILLED], cwd=folder,
+                                          env=env, stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT)))
+        # Meanwhile, apart.
+        folder = os.path.join(work, "killed")
+        os.mkdir(folder)
+        apart = []
+        thread = threading.Thread(target=lambda: apart.extend(killed(suites, folder)))
+        thread.start()
         failed = False
-        for colour, run in runs:
+        for colour, folder, run in runs:
             text = run.communicate()[0].decode(errors="replace")
-            failures = ["GTEST_COLOR=%s: %s" % (colour, f) for f in check(text)]
+            failures = ["GTEST_COLOR=%s: %s" % (colour, f) for f in check(text) + locks(folder)]
             if failures:
                 print(text)
                 print("\n".join(failures))
                 failed = True
+        thread.join()
+        if apart:
+            print("\n".join(apart))
+            failed = True
     if failed:
         return 1
-    print("%d suites show as expected, with and without colours" % len(EXPECTED))
+    print("%d suites show as expected, with and without colours, and a killed runner's test "
+          "leaves no program behind" % len(EXPECTED))
     return 0
 
 

@@ -3,6 +3,8 @@
 # own. The target connects its editor to a faulty history when SKIN_SCRIPT_HISTORY_FAULT names
 # one (fuzz/EditorFuzzSupport.h): with each fault, each input must trap with the oracle's message.
 #   undo-oracle-test.sh <fuzz_skin_script> <its corpus folder>
+# The program may be built either way: with the replay driver of the test tree or with the
+# fuzzer's own driver (`make fuzz-build`).
 set -u
 program="$1"
 corpus="$2"
@@ -28,8 +30,15 @@ for entry in "${cases[@]}"; do
   fi
 done
 
+# Both inputs ran to their end, and nothing else ran. Both drivers (the fuzzer's own and the
+# replay driver of the test tree) write "Executed <input> in <n> ms" as an input returns; only
+# the replay driver ends with a total.
 out="$(DISPLAY= "$program" "$typed" "$backToBack" 2>&1)"; rc=$?
-if [ $rc -ne 0 ] || ! grep -q "replay: 2 inputs ran" <<<"$out"; then
+ran=0
+for input in "$typed" "$backToBack"; do
+  if grep -qF "Executed $input in " <<<"$out"; then ran=$((ran + 1)); fi
+done
+if [ $rc -ne 0 ] || [ $ran -ne 2 ] || [ "$(grep -c '^Executed ' <<<"$out")" -ne 2 ]; then
   echo "FAIL: the instance's own history should pass (status $rc):"; echo "$out" | tail -20
   status=1
 fi

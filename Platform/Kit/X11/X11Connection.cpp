@@ -8,9 +8,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEPHAL_X11_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPHAL_X11_LEAK_CHECK 1
+#endif
+#endif
+#if ZEPHAL_X11_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Platform
 {
@@ -26,6 +39,49 @@ sigset_t PipeSignal()
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
     return set;
+}
+
+// The opening under way on this thread: where the IO error handler leaves XOpenDisplay to, and
+// the display it was opening when its connection was lost there.
+thread_local sigjmp_buf* t_Opening = nullptr;
+thread_local Display* t_LostOpening = nullptr;
+
+// Xlib's IO error handler (global, set at each Open): every display's IO error goes through
+// here first, then through the display's exit handler. A display being opened has none of its
+// own yet: Xlib's default one ends the process. So a loss met inside XOpenDisplay (its own
+// requests after the connection's set-up: big requests, the resource database, the keyboard
+// extension) leaves XOpenDisplay from here, never to reach Xlib on that display again. Xlib
+// calls this handler with the display unlocked (only the display's own user lock is taken,
+// which nobody takes again on an abandoned display) and no global lock held; the frames left
+// are Xlib's and XCB's (C, nothing to destroy), and what they held is the lost display's.
+int OnIOError(Display* display)
+{
+    std::fprintf(stderr, "X connection to %s lost\n", DisplayString(display));
+    if (sigjmp_buf* opening = t_Opening)
+    {
+        t_Opening = nullptr;
+        t_LostOpening = display;
+        siglongjmp(*opening, 1);
+    }
+    // The display's exit handler decides what follows (the connection's notes the loss).
+    return 0;
+}
+
+// XOpenDisplay, which may come back early through OnIOError: then null, and *lost is the display
+// it was opening (set up as far as its screens and its socket).
+Display* OpenDisplay(const char* name, Display** lost)
+{
+    sigjmp_buf opening;
+    if (sigsetjmp(opening, 0) != 0)
+    {
+        *lost = t_LostOpening;
+        t_LostOpening = nullptr;
+        return nullptr;
+    }
+    t_Opening = &opening;
+    Display* display = XOpenDisplay(name);
+    t_Opening = nullptr;
+    return display;
 }
 
 } // namespace
@@ -56,18 +112,35 @@ CPipeSignalHold::~CPipeSignalHold()
 bool CX11Connection::Open(const char* name)
 {
     Close();
+    // Before the display exists (and again at each opening, should anything have set another
+    // since): a loss inside XOpenDisplay comes back as the display it lost.
+    XSetIOErrorHandler(&OnIOError);
+    Display* lost = nullptr;
     {
         CPipeSignalHold hold;
-        m_Display = XOpenDisplay(name);
+#if ZEPHAL_X11_LEAK_CHECK
+        // What Xlib had allocated on the way to where it was left (a graphics context, the
+        // keyboard extension's record) is memory of the lost display, kept as the rest of it is.
+        __lsan_disable();
+#endif
+        m_Display = OpenDisplay(name, &lost);
+#if ZEPHAL_X11_LEAK_CHECK
+        __lsan_enable();
+#endif
     }
-    if (!m_Display)
-        return false;
-    m_Lost = false;
     m_Cut = false;
     m_Calls = 0;
+    // A connection that was set up and lost while Xlib went on opening the display is a lost
+    // connection, not one that could not be opened: the server was there.
+    m_Lost = lost != nullptr;
+    if (lost)
+        m_Display = lost;
+    if (!m_Display)
+        return false;
     // Marks the loss from inside whichever Xlib call met it; Xlib's own exit handler would end
     // the process here.
-    XSetIOErrorExitHandler(m_Display, &CX11Connection::OnLost, this);
+    if (!m_Lost)
+        XSetIOErrorExitHandler(m_Display, &CX11Connection::OnLost, this);
     const char* cut = std::getenv("ZEPHAL_X11_CUT_AT");
     m_CutAt = cut ? std::strtoull(cut, nullptr, 10) : 0;
     const char* writes = std::getenv("ZEPHAL_X11_CUT_WRITES");

@@ -11,6 +11,14 @@
 // (drawing, a window ordered in or out, a dialog being built, the clipboard, a cursor, a
 // tooltip's timer), is the first one not made.
 //
+// Xlib makes requests of its own inside XOpenDisplay once the connection is set up (big
+// requests, the resource database, the keyboard extension), before a display's exit handler
+// can be set; Xlib's default one ends the process. The connection's IO error handler (Xlib's
+// global one, set at each Open) leaves a display being opened on its thread at once, back into
+// Open: Open answers a connection lost at its first call (true, IsLost), the display kept as
+// far as Xlib had set it up (its screens and its socket) and never called again. A server that
+// drops the set-up itself is no display: Open answers false.
+//
 // A server that goes away in the middle of a request leaves the connection's next write
 // failing (EPIPE) before any read sees the connection's end; the write would also raise
 // SIGPIPE, which ends the process. Every call (and the display's opening and closing) holds
@@ -68,6 +76,7 @@ public:
     CX11Connection& operator=(const CX11Connection&) = delete;
 
     // Opens the display named; false when it cannot be opened (the connection stays closed).
+    // A connection lost while Xlib was opening the display opens lost (IsLost).
     bool Open(const char* name);
     // Closes the display: XCloseDisplay while the connection lives; a lost one's socket only
     // (its memory is kept, as libX11 cannot free every lost connection safely).

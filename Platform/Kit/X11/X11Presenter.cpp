@@ -50,15 +50,6 @@ int IgnoreXErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-int ReportLostConnection(Display* x)
-{
-    // Xlib's own handler ends the process here. This one only tells: what follows is the
-    // display's exit handler's to decide (the presenter's goes on; Xlib's default ends the
-    // process).
-    std::fprintf(stderr, "X connection to %s lost\n", DisplayString(x));
-    return 0;
-}
-
 void AppendUTF8(std::string& out, unsigned code)
 {
     if (code < 0x80)
@@ -393,20 +384,22 @@ bool CX11Presenter::Start(const char* display)
         m_Error = "cannot open X display '" + name + "'";
         return false;
     }
-    XVisualInfo info;
+    XVisualInfo info = {};
     const int screen = DefaultScreen(x.Get());
-    if (!x.Call(XMatchVisualInfo, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
-        info.green_mask != 0xFF00 || info.blue_mask != 0xFF)
+    // Lost while it was being opened, the display is started as one lost at its first call: the
+    // presenter starts, and serves the loss from the run loop as it would any later.
+    if (!x.IsLost() &&
+        (!x.Call(XMatchVisualInfo, screen, 24, TrueColor, &info) || info.red_mask != 0xFF0000 ||
+         info.green_mask != 0xFF00 || info.blue_mask != 0xFF))
     {
         m_Error = "X display '" + name + "' has no 24-bit TrueColor visual";
         x.Close();
         return false;
     }
     XSetErrorHandler(&IgnoreXErrors);
-    // A lost connection must not end the process, as Xlib does once its error handler
-    // returns: the connection notes the loss inside whichever Xlib call met it (no later call
-    // reaches Xlib), and the presenter serves it from the run loop, outside Xlib.
-    XSetIOErrorHandler(&ReportLostConnection);
+    // A lost connection does not end the process, as Xlib would: the connection notes the loss
+    // inside whichever Xlib call met it, the opening's own included (no later call reaches
+    // Xlib), and the presenter serves it from the run loop, outside Xlib.
     m_Display = x.Get();
     m_Impl->XScreen = screen;
     m_Impl->XVisual = info.visual;
@@ -1327,7 +1320,8 @@ void CX11Presenter::CopyToX(CNSWindow* window, int x, int y, int width, int heig
 {
     auto it = m_Impl->Windows.find(window);
     Q::ContextRef backing = window->GetBackingContext();
-    if (it == m_Impl->Windows.end() || !backing || !it->second.Mapped)
+    // No visual: the display was lost while it was being opened.
+    if (it == m_Impl->Windows.end() || !backing || !it->second.Mapped || !m_Impl->XVisual)
         return;
     const int w = static_cast<int>(Q::BitmapContextGetWidth(backing));
     const int h = static_cast<int>(Q::BitmapContextGetHeight(backing));

@@ -1,6 +1,7 @@
 #include "Zephal/Math/FormulaParse.h"
 
 #include "Zephal/Core/Limits.h"
+#include "Zephal/Math/FormulaBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,67 @@ TEST(FormulaParse, NestingBeyondTheLimitIsRefused)
     for (int i = 0; i < 100000; ++i)
         broken += "(1 2";
     EXPECT_EQ(CFormulaParse(broken.c_str()).GetTree(), nullptr);
+}
+
+// Why a nested formula fails: past the nesting limit it is too deep (whether the count of open
+// parentheses refuses it unread or the parser finds the level), below it a broken level is
+// invalid, and the first error decides. The broken texts are the shapes that made the runtime
+// mend the input at every level (an unclosed parenthesis per level, each followed by what cannot
+// follow it), among them the 445-byte one of the formula fuzz corpus.
+TEST(FormulaParse, NestedFormulasFailForTheirFirstError)
+{
+    using EFailure = CFormulaParse::EFailure;
+    const int limit = Zephal::Core::Limits::kMaxNesting;
+    const auto repeat = [](const std::string& text, int times)
+    {
+        std::string repeated;
+        for (int i = 0; i < times; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const auto closed = [&](const std::string& open, int levels)
+    { return repeat(open + "(", levels) + "1" + repeat(")", levels); };
+    const struct
+    {
+        std::string name;
+        std::string formula;
+        EFailure failure;
+    } cases[] = {
+        {"groups at the limit", closed("", limit), EFailure::kNone},
+        {"calls at the limit", closed("f", limit), EFailure::kNone},
+        {"negated groups at the limit", closed("-", limit / 2), EFailure::kNone},
+        {"groups past the limit", closed("", limit + 1), EFailure::kTooDeep},
+        {"open parentheses past the limit", repeat("(", limit + 1), EFailure::kTooDeep},
+        {"negated groups past the limit", closed("-", limit / 2 + 1), EFailure::kTooDeep},
+        {"negations past the limit, unclosed", repeat("-(", limit / 2 + 1), EFailure::kTooDeep},
+        {"'not' past the limit", closed("not ", limit / 2 + 1), EFailure::kTooDeep},
+        {"every level unclosed, closed short", repeat("(", limit) + repeat(")", limit - 67),
+         EFailure::kInvalid},
+        {"every level unclosed, then operators", repeat("(", limit) + repeat("+", 189),
+         EFailure::kInvalid},
+        {"every level unclosed, then commas", repeat("(", limit) + repeat(",", 189),
+         EFailure::kInvalid},
+        {"every level unclosed, then names", repeat("(", limit) + repeat("x", 189),
+         EFailure::kInvalid},
+        {"an operand before each level", repeat("(x", 222), EFailure::kInvalid},
+        {"calls unclosed", repeat("f(", 148) + repeat("x", 149), EFailure::kInvalid},
+        {"an error before a level past the limit", "x +* " + closed("-", limit / 2 + 1),
+         EFailure::kInvalid},
+        {"too long",
+         "1" + std::string(static_cast<size_t>(Zephal::Core::Limits::kMaxFormulaLength), '('),
+         EFailure::kTooLong},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CFormulaParse parse(c.formula.c_str());
+        EXPECT_EQ(parse.GetFailure(), c.failure);
+        EXPECT_EQ(parse.GetTree() != nullptr, c.failure == EFailure::kNone);
+        EXPECT_EQ(Zephal::Math::IsFormulaTooDeep(c.formula.c_str()),
+                  c.failure == EFailure::kTooDeep);
+    }
+    EXPECT_EQ(CFormulaParse(nullptr).GetFailure(), EFailure::kInvalid);
+    EXPECT_FALSE(Zephal::Math::IsFormulaTooDeep(nullptr));
 }
 
 // The length limit and the count of open parentheses refuse a text before it is read into

@@ -309,8 +309,14 @@ TEST_F(CModelElementsTest, ABindingLetsGoOfAnObjectBeforeItsItemGoes)
                             FindDynamicObject<TICaptureParam>(built.GetAllObjects(), "q", false))
                         q->SetValue(1.0f);
                     m_Timer.Advance(100);
-                    // The item comes back and binds again.
-                    count->SetValue(1.0f);
+                    // The item comes back and binds again: through the link that holds the
+                    // count, where one does.
+                    if (moment == kAtLoad)
+                        FindDynamicObject<TICaptureParam>(built.GetAllObjects(), "zero", false)
+                            ->SetValue(1.0f);
+                    else
+                        count->SetValue(1.0f);
+                    EXPECT_EQ(1.0f, count->GetValue());
                 }
                 ASSERT_NE(nullptr, built.GetAllObjects().Find("f"));
                 ASSERT_NE(nullptr, built.GetAllObjects().Find("q"));

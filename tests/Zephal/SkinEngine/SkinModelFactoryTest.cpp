@@ -199,37 +199,56 @@ TEST_F(CSkinModelFactoryTest, InvalidFormulaFailsThePreParse)
     EXPECT_FALSE(Logged("Parsing the model..."));
 }
 
-// A formula past the length limit is not called invalid: its message names the limit, in the
-// pre-parse and in the parse, for each element that reads a formula.
-TEST_F(CSkinModelFactoryTest, AFormulaPastTheLengthLimitNamesTheLimit)
+// A formula past the length or the nesting limit is not called invalid: its message names the
+// limit, in the pre-parse and in the parse, for each element that reads a formula.
+TEST_F(CSkinModelFactoryTest, AFormulaPastALimitNamesTheLimit)
 {
-    const std::string tooLong = "1" + std::string(Core::Limits::kMaxFormulaLength, ' ');
+    const size_t depth = static_cast<size_t>(Core::Limits::kMaxNesting);
     const struct
     {
-        std::string element;
-        const char* what;
-    } cases[] = {
-        {"<FORMULA_PARAM id=\"p\" formula=\"" + tooLong + "\"/>", "param"},
-        {"<FORMULA_CURVE id=\"c\" formula=\"" + tooLong + "\"/>", "curve"},
-        {"<FORMULA_SURFACE id=\"s\" formula=\"" + tooLong + "\"/>", "surface"},
-        {"<PARAM id=\"a\"/><PARAM id=\"b\"/><PARAM_LINK from=\"a\" to=\"b\" formula=\"" + tooLong +
-             "\"/>",
-         "curve for link"},
+        std::string formula;
+        std::string why;
+    } limits[] = {
+        {"1" + std::string(Core::Limits::kMaxFormulaLength, ' '),
+         "the formula is longer than 16384 characters."},
+        {std::string(depth + 1, '(') + "x" + std::string(depth + 1, ')'),
+         "the formula nests deeper than 256 levels."},
+        // The parser finds the level past the limit (the open parentheses alone are not too
+        // many): each "-" is one.
+        {"-(" + std::string(depth - 1, '(') + "x" + std::string(depth, ')'),
+         "the formula nests deeper than 256 levels."},
     };
-    for (const auto& c : cases)
+    for (const auto& limit : limits)
     {
-        for (bool preParseFirst : {true, false})
+        const std::string& formula = limit.formula;
+        const struct
         {
-            SCOPED_TRACE(std::string(c.what) + (preParseFirst ? ", pre-parse" : ", parse"));
-            m_Log.Clear();
-            EXPECT_FALSE(Build("<MODEL>" + c.element + "</MODEL>", preParseFirst));
-            const std::string expected = "Cannot create " + std::string(c.what) +
-                                         ", the formula is longer than 16384 characters.";
-            EXPECT_TRUE(Logged(expected)) << (Messages(Core::IMessageLog::kError).empty()
-                                                  ? std::string()
-                                                  : Messages(Core::IMessageLog::kError)[0]);
-            EXPECT_EQ(0,
-                      CountLogged("Cannot create " + std::string(c.what) + ", invalid formula."));
+            std::string element;
+            const char* what;
+        } cases[] = {
+            {"<FORMULA_PARAM id=\"p\" formula=\"" + formula + "\"/>", "param"},
+            {"<FORMULA_CURVE id=\"c\" formula=\"" + formula + "\"/>", "curve"},
+            {"<FORMULA_SURFACE id=\"s\" formula=\"" + formula + "\"/>", "surface"},
+            {"<PARAM id=\"a\"/><PARAM id=\"b\"/><PARAM_LINK from=\"a\" to=\"b\" formula=\"" +
+                 formula + "\"/>",
+             "curve for link"},
+        };
+        for (const auto& c : cases)
+        {
+            for (bool preParseFirst : {true, false})
+            {
+                SCOPED_TRACE(limit.why + " " + c.what +
+                             (preParseFirst ? ", pre-parse" : ", parse"));
+                m_Log.Clear();
+                EXPECT_FALSE(Build("<MODEL>" + c.element + "</MODEL>", preParseFirst));
+                const std::string expected =
+                    "Cannot create " + std::string(c.what) + ", " + limit.why;
+                EXPECT_TRUE(Logged(expected)) << (Messages(Core::IMessageLog::kError).empty()
+                                                      ? std::string()
+                                                      : Messages(Core::IMessageLog::kError)[0]);
+                EXPECT_EQ(
+                    0, CountLogged("Cannot create " + std::string(c.what) + ", invalid formula."));
+            }
         }
     }
 }

@@ -406,5 +406,151 @@ TEST_F(SkinModelRoundTripTest, TheLiveModelCatchesARestoreThatLosesItems)
     }
 }
 
+// A collection's count held by a link: a = 3, then the count set to 5 by the host, typed (a
+// gesture) or through the link itself, and c[4].v = 7 where that item is there. A link that is
+// on holds the count to its source, so a count set apart from it goes back at once and the
+// saved state comes back as saved, restored into the open model or as a project reopened. A
+// link that pushes only changes, or differences, holds nothing, and the count set stands.
+std::string LinkedCountModel(const char* linkOptions)
+{
+    return std::string("<PARAM id=\"a\" max=\"8\" type=\"integer\" persistent=\"true\"/>"
+                       "<COLLECTION id=\"c\" count=\"2\" max_count=\"8\" persistent=\"true\">"
+                       "<PARAM id=\"$item_id$.v\" max=\"10\" persistent=\"true\"/></COLLECTION>"
+                       "<PARAM_LINK id=\"l\" from=\"a\" to=\"c.count\" ") +
+           linkOptions + "/>";
+}
+
+TEST_F(SkinModelRoundTripTest, ACountHeldByALinkComesBackAsSaved)
+{
+    enum class By
+    {
+        kHost,
+        kTyped,
+        kLink
+    };
+    const struct
+    {
+        const char* name;
+        const char* linkOptions;
+        By by;
+        float count; // after the count was set, and after every restore
+    } rows[] = {
+        {"set by the host", "", By::kHost, 3},
+        {"typed", "", By::kTyped, 3},
+        {"through the link", "", By::kLink, 5},
+        {"set by the host, a link that pushes changes only", "trigger_condition=\"modify\"",
+         By::kHost, 5},
+        {"typed, a link in difference mode", "mode=\"diff\"", By::kTyped, 5},
+    };
+    for (const auto& row : rows)
+    {
+        for (const bool reopened : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.name) +
+                         (reopened ? ", reopened" : ", into the open model"));
+            const std::string path = Write(LinkedCountModel(row.linkOptions).c_str());
+            std::unique_ptr<SLoad> load(new SLoad(path));
+            ASSERT_TRUE(load->built);
+            load->Param("a")->SetValue(3.0f);
+            TICaptureParam* count = load->Param("c.count");
+            ASSERT_NE(nullptr, count);
+            switch (row.by)
+            {
+            case By::kHost:
+                count->SetValue(5.0f);
+                break;
+            case By::kTyped:
+                count->BeginCapture();
+                count->SetValue(5.0f);
+                count->EndCapture();
+                break;
+            case By::kLink:
+                load->Param("a")->SetValue(5.0f);
+                break;
+            }
+            EXPECT_EQ(row.count, count->GetValue());
+            if (TICaptureParam* last = load->Param("c[4].v"))
+                last->SetValue(7.0f);
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE(round);
+                std::unique_ptr<SLoad> fresh;
+                const SkinEngine::SStateRoundTrip trip =
+                    SkinEngine::RoundTripModelState(load->model,
+                                                    [&]() -> CSkinModel*
+                                                    {
+                                                        if (!reopened)
+                                                            return &load->model;
+                                                        fresh.reset(new SLoad(path));
+                                                        return &fresh->model;
+                                                    });
+                EXPECT_TRUE(trip.Holds()) << trip.liveDifference << trip.saved << "\n"
+                                          << trip.savedAgain;
+                if (fresh)
+                    load = std::move(fresh);
+                EXPECT_EQ(row.count, load->Param("c.count")->GetValue());
+                if (row.count == 5)
+                {
+                    ASSERT_NE(nullptr, load->Param("c[4].v"));
+                    EXPECT_EQ(7.0f, load->Param("c[4].v")->GetValue());
+                }
+            }
+        }
+    }
+}
+
+// A state whose count differs from what its link gives (saved while the link was switched
+// off, or before links held counts) gives way to the link when restored, and the values of
+// the items the link takes away wait for them: saved again, and taken back when the items
+// come again.
+TEST_F(SkinModelRoundTripTest, ValuesOfItemsALinkTakesAwayOnRestoreWaitForThem)
+{
+    const std::string path = Write(LinkedCountModel("").c_str());
+    for (const bool reopened : {false, true})
+    {
+        SCOPED_TRACE(reopened ? "reopened" : "into the open model");
+        SLoad load(path);
+        ASSERT_TRUE(load.built);
+        load.Param("a")->SetValue(3.0f);
+        load.Param("l.enabled")->SetValue(0.0f);
+        load.Param("c.count")->SetValue(5.0f);
+        load.Param("c[3].v")->SetValue(6.0f);
+        load.Param("c[4].v")->SetValue(7.0f);
+        CSkinModel::CState saved;
+        load.model.CaptureState(saved);
+
+        std::unique_ptr<SLoad> fresh;
+        SLoad* into = &load;
+        if (reopened)
+        {
+            fresh.reset(new SLoad(path));
+            into = fresh.get();
+        }
+        else
+        {
+            load.Param("l.enabled")->SetValue(1.0f);
+        }
+        into->model.ApplyState(saved);
+        EXPECT_EQ(3.0f, into->Param("c.count")->GetValue());
+        EXPECT_EQ(nullptr, into->Param("c[3].v"));
+        const std::vector<std::string> waiting = into->model.GetWaitingValueIds();
+        EXPECT_EQ((std::vector<std::string>{"c[3].v", "c[4].v"}),
+                  std::vector<std::string>(waiting.begin(), waiting.end()));
+        CSkinModel::CState again;
+        into->model.CaptureState(again);
+        int kept = 0;
+        for (const auto& item : again.GetParamStates())
+            kept += (std::string("c[3].v") == item.GetName() && item.GetValue() == 6.0f) ||
+                    (std::string("c[4].v") == item.GetName() && item.GetValue() == 7.0f);
+        EXPECT_EQ(2, kept);
+
+        into->Param("a")->SetValue(5.0f);
+        ASSERT_NE(nullptr, into->Param("c[4].v"));
+        EXPECT_EQ(6.0f, into->Param("c[3].v")->GetValue());
+        EXPECT_EQ(7.0f, into->Param("c[4].v")->GetValue());
+        EXPECT_TRUE(into->model.GetWaitingValueIds().empty());
+    }
+}
+
 } // namespace
 } // namespace Zephal

@@ -14,6 +14,7 @@
 #include "Platform/Kit/NSSavePanel.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/Kit/NSCursor.h"
+#include "Platform/Kit/X11/CuttingProxy.h"
 #include "Platform/Kit/X11/X11CallLog.h"
 #include "Platform/Kit/X11/X11Clipboard.h"
 #include "Platform/Kit/X11/X11Presenter.h"
@@ -482,6 +483,91 @@ TEST_F(X11PresenterTest, TheConnectionCutAtEachCallEndsAsALostDisplay)
         EXPECT_GE(result.CallsWhenLost, cut);
         EXPECT_EQ(result.CallsWhenLost, result.Calls);
     }
+    unsetenv("ZEPHAL_X11_CALLS");
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The connection cut at each of the client's writes while the display is opened (through a
+// proxy in front of the Xvfb), both ways: closed, and its sending side only. Xlib makes requests
+// of its own inside XOpenDisplay once the connection is set up (big requests, the resource
+// database, the keyboard extension), before a display's exit handler can be set: its default
+// handler ends the process. A server that drops the set-up itself is no display: Start fails.
+// Cut after the set-up, the display is lost as one lost at the presenter's first call: Start
+// succeeds, no call reaches Xlib, the lost handler is called once from the run loop and Stop
+// makes no call. The rows go on until the opening is over before the cut (the loss is met by
+// one of the presenter's own calls).
+TEST_F(X11PresenterTest, TheConnectionCutAtEachWriteOfTheOpeningEndsAsALostDisplay)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb()) << "Xvfb did not start";
+    ::Testing::CCuttingProxy proxy;
+    ASSERT_TRUE(proxy.Start(m_Name)) << "the proxy did not start";
+    ::Testing::CX11CallLog log(testing::TempDir() + "x11_presenter_opening_" +
+                               std::to_string(getpid()));
+    ASSERT_TRUE(log.IsOpen());
+    setenv("ZEPHAL_X11_CALLS", log.GetPath().c_str(), 1);
+    using ECut = ::Testing::CCuttingProxy::ECut;
+    for (const ECut how : {ECut::kClose, ECut::kSendingSide})
+    {
+        // The set-up is written as the client connects: its sending side is cut from the next.
+        uint64_t write = how == ECut::kClose ? 1 : 2;
+        bool openingOver = false;
+        for (; write <= 20 && !openingOver && !HasFailure(); ++write)
+        {
+            SCOPED_TRACE(std::string(how == ECut::kClose ? "closed" : "sending side cut") +
+                         " at write " + std::to_string(write));
+            log.Reset();
+            proxy.CutAt(write, how);
+            const bool started = m_Presenter.Start(proxy.GetName().c_str());
+            EXPECT_TRUE(proxy.WasCut());
+            if (write == 1)
+            {
+                EXPECT_FALSE(started);
+                EXPECT_EQ("cannot open X display '" + proxy.GetName() + "'",
+                          m_Presenter.GetError());
+                continue;
+            }
+            ASSERT_TRUE(started) << m_Presenter.GetError();
+            int lost = 0;
+            uint64_t callsWhenLost = 0;
+            m_Presenter.SetLostHandler(
+                [&]
+                {
+                    ++lost;
+                    callsWhenLost = log.Calls();
+                });
+            for (int i = 0; i < 100 && lost == 0; ++i)
+            {
+                m_Driver.PumpUntilIdle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(1, lost);
+            EXPECT_NE(static_cast<IKitPresenter*>(&m_Presenter), GetPresenter());
+            const uint64_t beforeStop = log.Calls();
+            m_Presenter.Stop();
+            EXPECT_FALSE(m_Presenter.IsRunning());
+            EXPECT_EQ(beforeStop, log.Calls()) << "Stop made a call on the lost connection";
+            EXPECT_EQ(callsWhenLost, log.Calls());
+            // Lost inside the opening, no call was admitted.
+            openingOver = callsWhenLost > 0;
+        }
+        EXPECT_TRUE(openingOver) << "the opening was not over by write " << write - 1;
+        // Set-up, at least one write of Xlib's own opening, the presenter's first call.
+        EXPECT_GE(write - 1, 3u);
+    }
+    proxy.CutAt(0, ECut::kClose);
+    // The process goes on with displays opened after: an uncut one through the proxy.
+    log.Reset();
+    ASSERT_TRUE(m_Presenter.Start(proxy.GetName().c_str())) << m_Presenter.GetError();
+    CNSWindow* window = MakeRedWindow(120, 80);
+    window->OrderFront(nullptr);
+    m_Presenter.Sync();
+    m_Driver.PumpUntilIdle();
+    EXPECT_NE(0u, m_Presenter.GetXWindow(window));
+    EXPECT_EQ(static_cast<IKitPresenter*>(&m_Presenter), GetPresenter());
+    window->Close();
+    m_Presenter.Stop();
     unsetenv("ZEPHAL_X11_CALLS");
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }

@@ -139,7 +139,7 @@ TEST_F(SkinUIBindingsKitTest, AWidgetLetsGoOfAnObjectBeforeItsItemGoes)
                 // The skin uses the count, so that the count param is made.
                 skin += std::string("<IMAGE_PARAM_KNOB param_id=\"") + placement.count + "\"/>";
                 if (moment == kAtLoad)
-                    skin += std::string("<MODEL><PARAM id=\"zero\" min=\"0\" max=\"1\" "
+                    skin += std::string("<MODEL><PARAM id=\"zero\" min=\"0\" max=\"2\" "
                                         "default=\"0\"/><PARAM_LINK from=\"zero\" to=\"") +
                             placement.count + "\"/></MODEL>";
                 m_Window.reset(new SkinEngine::CGUISkinWindow);
@@ -154,7 +154,11 @@ TEST_F(SkinUIBindingsKitTest, AWidgetLetsGoOfAnObjectBeforeItsItemGoes)
                     EXPECT_EQ(0.0f, count->GetValue());
                     m_Driver.PumpUntilIdle();
                     Pixel(0, 0);
-                    count->SetValue(placement.full);
+                    // Back through the link that holds the count, where one does.
+                    if (moment == kAtLoad)
+                        Param("zero")->SetValue(placement.full);
+                    else
+                        count->SetValue(placement.full);
                     m_Driver.PumpUntilIdle();
                     Pixel(0, 0);
                 }

@@ -1,0 +1,402 @@
+// plughost's input as a user gives it: WAV headers of every shape, as files and as pipes,
+// read as the sound-file library reads their frames, and what a pipe takes.
+
+#include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
+
+namespace
+{
+
+using Testing::RunPlugHost;
+
+// The fields of a WAV header, each as a test chooses it.
+struct SWaveShape
+{
+    uint16_t format = 1; // PCM
+    uint16_t channels = 1;
+    uint16_t bits = 16;
+    uint16_t blockAlign = 2;
+    uint32_t dataSize = 0;
+    size_t padding = 0; // the bytes of a chunk before the fmt chunk ("JUNK")
+};
+
+// A header of the shape given followed by the frames given of the test's sine (the same in
+// each channel), and the bytes given after them.
+std::string ShapedWave(const SWaveShape& shape, long frames, const std::string& after = "")
+{
+    std::string bytes;
+    auto put = [&bytes](uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    bytes += "RIFF";
+    put(0xFFFFFFFFu, 4);
+    bytes += "WAVE";
+    if (shape.padding > 0)
+    {
+        bytes += "JUNK";
+        put(static_cast<uint32_t>(shape.padding), 4);
+        bytes.append(shape.padding + (shape.padding & 1), '\0');
+    }
+    bytes += "fmt ";
+    put(16, 4);
+    put(shape.format, 2);
+    put(shape.channels, 2);
+    put(44100, 4);
+    put(44100u * shape.channels * shape.bits / 8, 4);
+    put(shape.blockAlign, 2);
+    put(shape.bits, 2);
+    bytes += "data";
+    put(shape.dataSize, 4);
+    for (long f = 0; f < frames; ++f)
+        for (int c = 0; c < shape.channels; ++c)
+            put(static_cast<uint16_t>(Testing::WaveSample(f)), 2);
+    return bytes + after;
+}
+
+// An input handed to plughost as a file or through a FIFO.
+class CInputFeed
+{
+public:
+    CInputFeed(const std::string& path, const std::string& bytes, bool pipe) : m_Path(path)
+    {
+        if (pipe)
+            m_Writer = std::make_unique<Testing::CFifoWriter>(path, bytes);
+        else
+            m_Valid = Testing::WriteBytes(path, bytes);
+    }
+    bool IsValid() const { return m_Writer ? m_Writer->IsValid() : m_Valid; }
+
+private:
+    std::string m_Path;
+    std::unique_ptr<Testing::CFifoWriter> m_Writer;
+    bool m_Valid = false;
+};
+
+// Runs the mono fixture on the input; answers the exit status, output and the frames written
+// (-1: no output).
+int RenderInput(const std::string& input, const std::string& output, std::string& out,
+                long* written, const std::string& options = "")
+{
+    std::remove(output.c_str());
+    const int status =
+        RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO + "' --input '" + input +
+                        "' --print-every 0 --output '" + output + "' " + options,
+                    out, "env -u DISPLAY");
+    FILE* file = std::fopen(output.c_str(), "rb");
+    *written = file != nullptr ? static_cast<long>(Testing::WrittenFrames(output).size()) : -1;
+    if (file != nullptr)
+        std::fclose(file);
+    return status;
+}
+
+// Writes frames of the test's sine with the sound-file library in the format given.
+bool WriteCodedWave(const std::string& path, int format, long frames)
+{
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (long f = 0; f < frames; ++f)
+        samples[static_cast<size_t>(f)] = Testing::WaveSample(f) / 32768.0f;
+    const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && whole;
+}
+
+// The first channel of a file as the sound-file library decodes it, every frame it counts.
+std::vector<float> LibraryFrames(const std::string& path)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> frames;
+    if (file == nullptr || info.channels != 1)
+        return frames;
+    frames.resize(static_cast<size_t>(info.frames));
+    frames.resize(static_cast<size_t>(
+        std::max<sf_count_t>(0, sf_readf_float(file, frames.data(), info.frames))));
+    sf_close(file);
+    return frames;
+}
+
+} // namespace
+
+// A frame is what the sound-file library reads: a sample of each channel, as the fmt chunk's
+// channels and bits per sample give it, whatever block align the header says. The length the
+// header declares is counted in those frames, as a file and through a pipe alike: a whole
+// input renders whole (exit 0), one cut short fails (exit 1) and says so.
+TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
+{
+    struct SCase
+    {
+        const char* name;
+        uint16_t channels;
+        uint16_t blockAlign;
+        uint32_t dataSize;
+        long held; // the frames the data holds
+        int exitCode;
+        const char* said; // nullptr: no word of the end
+    };
+    const SCase cases[] = {
+        {"stereo_align_2_whole", 2, 2, 600 * 4, 600, 0, nullptr},
+        {"mono_align_1_whole", 1, 1, 600 * 2, 600, 0, nullptr},
+        {"stereo_align_8_cut", 2, 8, 600 * 4, 300, 1,
+         "plughost: rendered 300 of the input's 600 frames: the input could not be read to"},
+        {"stereo_align_8_whole", 2, 8, 600 * 4, 600, 0, nullptr},
+        {"stereo_align_0_unknown", 2, 0, 0, 600, 0, nullptr},
+        {"mono_align_0_unknown", 1, 0, 0xFFFFFFFFu, 600, 0, nullptr},
+    };
+    Zephal::Testing::CTempFolder folder("plughost-frames");
+    ASSERT_TRUE(folder.IsValid());
+    for (const SCase& c : cases)
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (pipe ? " through a pipe" : " as a file"));
+            SWaveShape shape;
+            shape.channels = c.channels;
+            shape.blockAlign = c.blockAlign;
+            shape.dataSize = c.dataSize;
+            const std::string input = folder.Join(std::string(c.name) + (pipe ? ".fifo" : ".wav"));
+            CInputFeed feed(input, ShapedWave(shape, c.held), pipe);
+            ASSERT_TRUE(feed.IsValid());
+            std::string out;
+            long written = 0;
+            EXPECT_EQ(c.exitCode, RenderInput(input, folder.Join("out.wav"), out, &written)) << out;
+            EXPECT_EQ(c.held, written) << out;
+            if (c.said != nullptr)
+            {
+                EXPECT_NE(std::string::npos, out.find(c.said)) << out;
+            }
+            else
+                EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+        }
+}
+
+// A header is read to its data, or the input is refused with a message (exit 1): one cut
+// anywhere before its data (inside the data chunk's size field too), one with no fmt chunk,
+// one whose data does not start within the bound plughost reads a header in (whatever size it
+// declares). A data chunk of size 0 followed by another chunk is empty: the chunk after it is
+// no audio.
+TEST(PlugHostInputTest, HeadersCutOrEmpty)
+{
+    SWaveShape whole;
+    whole.dataSize = 2 * 1000;
+    const std::string wave = ShapedWave(whole, 1000);
+    SWaveShape farUnknown = whole;
+    farUnknown.padding = 1 << 20;
+    farUnknown.dataSize = 0xFFFFFFFFu;
+    SWaveShape farZero = farUnknown;
+    farZero.dataSize = 0;
+    SWaveShape empty = whole;
+    empty.dataSize = 0;
+    std::string list = "LIST";
+    list += std::string("\x0C\0\0\0INFOICMT\x00\0\0\0", 16);
+    list += std::string(1990, 'x');
+    const std::string noFormat = std::string("RIFF\xFF\xFF\xFF\xFFWAVEdata\x04\0\0\0\1\0\1\0", 24);
+    const char* const cut = "its WAV header ends before its audio data";
+    const char* const bound = "within its first 1 MiB";
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+        int exitCode;
+        long written; // -1: none
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"cut_at_36", wave.substr(0, 36), 1, -1, cut},
+        {"cut_at_40", wave.substr(0, 40), 1, -1, cut},
+        {"cut_at_41", wave.substr(0, 41), 1, -1, cut},
+        {"cut_at_43", wave.substr(0, 43), 1, -1, cut},
+        {"no_format", noFormat, 1, -1, "no usable format (fmt) chunk"},
+        {"past_bound_unknown", ShapedWave(farUnknown, 1000), 1, -1, bound},
+        {"past_bound_zero", ShapedWave(farZero, 1000), 1, -1, bound},
+        {"empty_then_list", ShapedWave(empty, 0, list), 0, 0, nullptr},
+    };
+    Zephal::Testing::CTempFolder folder("plughost-headers");
+    ASSERT_TRUE(folder.IsValid());
+    for (const SCase& c : cases)
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (pipe ? " through a pipe" : " as a file"));
+            const std::string input = folder.Join(std::string(c.name) + (pipe ? ".fifo" : ".wav"));
+            CInputFeed feed(input, c.bytes, pipe);
+            ASSERT_TRUE(feed.IsValid());
+            std::string out;
+            long written = 0;
+            EXPECT_EQ(c.exitCode, RenderInput(input, folder.Join("out.wav"), out, &written)) << out;
+            EXPECT_EQ(c.written, written) << out;
+            if (c.said != nullptr)
+            {
+                EXPECT_NE(std::string::npos, out.find(c.said)) << out;
+            }
+        }
+}
+
+// WAV files in compressed formats, written whole by the sound-file library, render whole and
+// as the library decodes them, as files and through pipes (the library counts their frames by
+// the codec's blocks), also when the header does not know the length; cut to half they fail,
+// saying the frames their header declares.
+TEST(PlugHostInputTest, CompressedWavesRenderWhole)
+{
+    struct SCase
+    {
+        const char* name;
+        int format;
+    };
+    const SCase cases[] = {
+        {"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
+        {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM},
+        {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610},
+    };
+    enum EShape
+    {
+        kWhole,
+        kLengthUnknown,
+        kHalf
+    };
+    Zephal::Testing::CTempFolder folder("plughost-coded");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string output = folder.Join("out.wav");
+    for (const SCase& c : cases)
+    {
+        const std::string file = folder.Join(std::string(c.name) + ".wav");
+        ASSERT_TRUE(WriteCodedWave(file, c.format, 20000));
+        const std::vector<float> decoded = LibraryFrames(file);
+        const long frames = static_cast<long>(decoded.size());
+        ASSERT_GE(frames, 20000);
+        const std::string bytes = Testing::ReadBytes(file);
+        std::string unknown = bytes;
+        const size_t data = unknown.find("data");
+        ASSERT_NE(std::string::npos, data);
+        unknown.replace(data + 4, 4, "\xFF\xFF\xFF\xFF", 4);
+        for (EShape shape : {kWhole, kLengthUnknown, kHalf})
+            for (bool pipe : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) +
+                             (shape == kWhole           ? " whole"
+                              : shape == kLengthUnknown ? " of unknown length"
+                                                        : " cut to half") +
+                             (pipe ? " through a pipe" : " as a file"));
+                const std::string input =
+                    folder.Join(std::string(c.name) + (pipe ? ".in.fifo" : ".in.wav"));
+                CInputFeed feed(input,
+                                shape == kWhole           ? bytes
+                                : shape == kLengthUnknown ? unknown
+                                                          : bytes.substr(0, bytes.size() / 2),
+                                pipe);
+                ASSERT_TRUE(feed.IsValid());
+                std::string out;
+                long written = 0;
+                const int status = RenderInput(input, output, out, &written);
+                EXPECT_EQ(std::string::npos, out.find("4294967295")) << out;
+                if (shape == kHalf)
+                {
+                    EXPECT_EQ(1, status) << out;
+                    EXPECT_GT(written, 0) << out;
+                    EXPECT_LT(written, frames) << out;
+                    EXPECT_NE(std::string::npos,
+                              out.find(" of the input's " + std::to_string(frames) +
+                                       " frames: the input could not be read to its end"))
+                        << out;
+                    continue;
+                }
+                EXPECT_EQ(0, status) << out;
+                EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+                // A stream of unknown length ends with the codec's last block, which the
+                // library fills with silence.
+                if (shape == kLengthUnknown && pipe)
+                {
+                    EXPECT_GE(written, frames) << out;
+                    EXPECT_LT(written, frames + 2048) << out;
+                }
+                else
+                    EXPECT_EQ(frames, written) << out;
+                // The frames in order, at the fixture's gain.
+                const std::vector<float> rendered = Testing::WrittenFrames(output);
+                if (static_cast<long>(rendered.size()) < frames)
+                    continue;
+                long loudest = 0;
+                for (long f = 0; f < 1000; ++f)
+                    if (std::fabs(decoded[static_cast<size_t>(f)]) >
+                        std::fabs(decoded[static_cast<size_t>(loudest)]))
+                        loudest = f;
+                const float gain =
+                    rendered[static_cast<size_t>(loudest)] / decoded[static_cast<size_t>(loudest)];
+                EXPECT_GT(gain, 0.1f);
+                for (long f = 0; f < frames - 320; f += 7)
+                {
+                    EXPECT_NEAR(gain * decoded[static_cast<size_t>(f)],
+                                rendered[static_cast<size_t>(f)], 1e-4)
+                        << f;
+                    if (HasFailure())
+                        break;
+                }
+            }
+    }
+}
+
+// A pipe is read only as WAV: another stream is refused with a message (exit 1) before any
+// decoder of the sound-file library sees it, so bytes that would crash one do no harm. The
+// same bytes as a file go to the library's detection, which refuses them; another format as a
+// file is read.
+TEST(PlugHostInputTest, APipeTakesOnlyWave)
+{
+    Zephal::Testing::CTempFolder folder("plughost-pipes");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string twelve("\xff\xff\x54\xb4\xfa\x8e\x63\x80\x52\x52\x46\x46", 12);
+    const std::string flac = folder.Join("input.flac");
+    ASSERT_TRUE(WriteCodedWave(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3000));
+    const std::string output = folder.Join("out.wav");
+    const char* const refused = "a pipe is read only as WAV";
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const SCase cases[] = {
+        {"twelve_bytes", twelve},
+        {"flac", Testing::ReadBytes(flac)},
+        {"empty", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string input = folder.Join(std::string(c.name) + ".bin");
+        ASSERT_TRUE(Testing::WriteBytes(input, c.bytes));
+        std::string out;
+        EXPECT_EQ(1,
+                  RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                  "' --input /dev/stdin --print-every 0 --output '" + output + "'",
+                              out, "cat '" + input + "' |"))
+            << out;
+        EXPECT_NE(std::string::npos, out.find(refused)) << out;
+    }
+    std::string out;
+    long written = 0;
+    EXPECT_EQ(1, RenderInput(folder.Join("twelve_bytes.bin"), output, out, &written)) << out;
+    EXPECT_NE(std::string::npos, out.find("plughost: cannot open")) << out;
+    EXPECT_EQ(0, RenderInput(flac, output, out, &written)) << out;
+    EXPECT_EQ(3000, written) << out;
+}
+
+#endif
