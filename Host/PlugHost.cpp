@@ -128,7 +128,8 @@ const char* const kUsage =
     "chunk written.\n"
     "SIGINT and SIGTERM end a run this way from its start to its end, with or without a\n"
     "display, also while it waits for its input (a second signal ends it at once); ended before\n"
-    "its input is open, it writes nothing. Standard output failing (its reader gone, its disk\n"
+    "its input (a pipe) is open, it writes nothing. Standard output failing (its reader gone, its "
+    "disk\n"
     "full) ends it the same way, with status 1. The state chunk replaces its file only once\n"
     "written whole; the output WAV is written as the run goes, its header kept current about\n"
     "once a second, and becomes RF64 past 4 GiB of audio.\n";
@@ -1648,6 +1649,9 @@ struct SRun
     // are live (0: none).
     int signalPipe[2] = {-1, -1};
     std::thread signalWatch;
+    // Set as the input starts to open: a signal then interrupts it (before, it is left to
+    // open, if it opens at once).
+    std::atomic<bool> inputOpening{false};
     int interruptPipe[2] = {-1, -1};
     int interruptSource = 0;
     // While editors are live on a display: the timer that runs in every run-loop mode, modal
@@ -1756,7 +1760,8 @@ void WatchSignals(SRun& run)
                 if (!g_Interrupted)
                     return; // the run is over
                 run.stop = true;
-                run.input.Interrupt();
+                if (run.inputOpening.load())
+                    run.input.Interrupt();
                 std::lock_guard<std::mutex> guard(run.host.lock);
                 run.host.wake.notify_all();
             });
@@ -2353,6 +2358,9 @@ void Render(SRun& run)
     std::vector<SInstance>& instances = run.instances;
     int& exitCode = run.exitCode;
     const bool editors = run.editors;
+    // Ended before the audio starts: it renders nothing.
+    if (g_Interrupted && !run.stop.load())
+        EndRun(run, SRun::EEnd::kUser);
     StartAudio(run);
     bool stopping = false;
     for (;;)
@@ -2558,8 +2566,16 @@ void Finish(SRun& run)
     }
 }
 
-// Before its input is open, a run ended has nothing to write: the output's format comes from
-// the input, and the state chunk is not saved (what --load-chunk restores is not restored yet).
+// Before its input (a pipe) is open, a run ended has nothing to write: the output's format
+// comes from the input, and the state chunk is not saved (what --load-chunk restores is not
+// restored yet).
+// Whether the input opens without waiting for anything: the generated signal, a file.
+bool OpensAtOnce(const SOptions& o)
+{
+    struct stat status;
+    return o.input.empty() || (stat(o.input.c_str(), &status) == 0 && S_ISREG(status.st_mode));
+}
+
 int EndedBeforeInput(SRun& run)
 {
     FlushStdout(nullptr);
@@ -2583,7 +2599,12 @@ int RunStages(SRun& run)
         return run.exitCode;
     }
     SignalAtStage("input");
-    if (g_Interrupted)
+    // From here on a signal wakes the input's opening (a FIFO's header awaited). One that came
+    // before it leaves an input that opens at once (a file, the generated signal) to open: the
+    // run then ends as at its end, with all it can write. A pipe's opening could wait for its
+    // writer: it is not begun.
+    run.inputOpening = true;
+    if (g_Interrupted && !OpensAtOnce(o))
         return EndedBeforeInput(run);
     if (!run.input.Open(o, run.maxInputs))
     {

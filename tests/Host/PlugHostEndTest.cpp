@@ -174,8 +174,9 @@ constexpr long kBlock = 512;
 constexpr long kPausedFrames = 10 * kBlock;
 
 const SEndCase kEndCases[] = {
-    {"BeforeTheModulesLoad", "start", EInput::kGenerated, 0, false, 1, EWritten::kNothing},
-    {"BeforeTheInputOpens", "input", EInput::kGenerated, 0, false, 1, EWritten::kNothing},
+    {"BeforeTheModulesLoad", "start", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"BeforeTheInputOpens", "input", EInput::kGenerated, 0, false, 1, EWritten::kPart},
+    {"BeforeThePipeOpens", "input", EInput::kUnopened, 0, false, 1, EWritten::kNothing},
     {"BeforeTheSetUp", "setup", EInput::kGenerated, 0, false, 1, EWritten::kPart},
     {"BeforeTheDisplay", "display", EInput::kGenerated, 0, false, 1, EWritten::kPart},
     {"BeforeTheEditors", "editors", EInput::kGenerated, 0, false, 1, EWritten::kPart},
@@ -299,9 +300,13 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
             {
                 EXPECT_EQ(kPausedFrames, rendered) << output;
             }
-            if (c.stage != nullptr && std::strcmp(c.stage, "render") == 0)
+            // Sent before the audio starts, it renders nothing; once it runs, what it rendered.
+            if (c.stage != nullptr)
             {
-                EXPECT_GT(rendered, 0) << output;
+                if (std::strcmp(c.stage, "render") == 0)
+                    EXPECT_GT(rendered, 0) << output;
+                else
+                    EXPECT_EQ(0, rendered) << output;
             }
             if (c.realtime)
             {
