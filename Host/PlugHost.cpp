@@ -251,6 +251,9 @@ void InstallSignals()
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// As the program starts, before main: a signal that comes while it loads is served too.
+const bool g_SignalsInstalled = (InstallSignals(), true);
+
 // Whether standard output failed (its reader gone, its disk full); said once. Main thread.
 bool g_StdoutFailed = false;
 
@@ -2660,7 +2663,7 @@ int main(int argc, char** argv)
         return parsed == 1 ? 0 : 2;
     // The main thread is the process's UI thread: the Kit is started before any module is
     // loaded and stopped after every module is gone.
-    InstallSignals();
+    (void)g_SignalsInstalled;
     Platform::Kit::Initialize();
     int exitCode = RunHost(o);
     const long live = Platform::Kit::Shutdown();
