@@ -1749,7 +1749,7 @@ SCutPlan LearnCutPoints(CLostDisplayScript& script, ::Testing::CX11CallLog& log,
 // own, every kCutShares-th row to one, each test running its rows in two runs at a time on
 // displays of their own (a row mostly waits for the program). The points are learned once per
 // process, by the first of these tests to run.
-constexpr int kCutShares = 8;
+constexpr int kCutShares = 16;
 
 class PlugHostLiveCutTest : public ::testing::TestWithParam<int>
 {

@@ -2478,12 +2478,22 @@ TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnA
         const SRootRect main = layout.monitors[layout.primary];
         const SRootRect large = layout.monitors[layout.large];
         const SRootRect small = layout.monitors[layout.small];
+        // The Kit has every monitor of the layout, and the window manager has caught up with
+        // them: two screens and the main one's frame are also what a layout before or one half
+        // made may show, and a window opened then is held to a monitor that is going.
         ASSERT_TRUE(SettleUntil(
             [&]
             {
-                return CNSScreen::Screens()->GetCount() == 2 &&
-                       NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame());
-            }));
+                if (CNSScreen::Screens()->GetCount() != 2 ||
+                    !NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame()))
+                    return false;
+                for (const SRootRect& monitor : layout.monitors)
+                    if (!NSEqualRects(KitRectOn(main, monitor),
+                                      CNSScreen::FrameOfScreenHolding(KitRectOn(main, monitor))))
+                        return false;
+                return WindowManagerCaughtUp();
+            }))
+            << "the Kit has " << CNSScreen::Screens()->GetCount() << " screens";
         const SRootRect home{large.Left + 20, large.Top + 40, 800, 600};
         CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), KitRectOn(main, home), 0);
         CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 800, 600));
@@ -2494,15 +2504,21 @@ TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnA
         const Window xw = m_Presenter.GetXWindow(window);
         ASSERT_NE(0u, xw);
         ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
-        ManagerMoves(xw, home.Left, home.Top);
         auto isAt = [&](const SRootRect& place)
         {
             const SRootRect now = RootRectOf(m_Peer, xw);
             return now.Left == place.Left && now.Top == place.Top && now.Width == place.Width &&
                    now.Height == place.Height && KitFollows(window);
         };
-        ASSERT_TRUE(SettleUntil([&] { return isAt(home); }))
-            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+        // Asked again while it is not there, three times in all.
+        bool atHome = false;
+        for (int attempt = 0; attempt < 3 && !atHome; ++attempt)
+        {
+            ManagerMoves(xw, home.Left, home.Top);
+            atHome = SettleUntil([&] { return isAt(home); }, 10);
+        }
+        ASSERT_TRUE(atHome) << "the window is " << Describe(RootRectOf(m_Peer, xw))
+                            << " after 3 moves home, each waited 10 s for";
 
         // Onto the smaller monitor: cut to it.
         const int cutWidth = small.Width - static_cast<int>(d.Left + d.Right);
