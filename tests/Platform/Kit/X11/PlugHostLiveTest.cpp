@@ -1746,53 +1746,102 @@ SCutPlan LearnCutPoints(CLostDisplayScript& script, ::Testing::CX11CallLog& log,
 
 // Each row starts plughost and goes through the script up to its cut: a table of them all in one
 // test would run for minutes on a busy machine. The rows are shared out among tests of their
-// own, every kCutShares-th row to one, each test running its rows in two runs at a time on
-// displays of their own (a row mostly waits for the program). The points are learned once per
-// process, by the first of these tests to run.
-constexpr int kCutShares = 16;
+// own, every kCutShares-th row to one, each test running its rows two at a time (a row mostly
+// waits for the program). The displays they run on, each with its window manager, and the
+// points are made once per process, by the first of these tests to run, and serve the others.
+constexpr int kCutShares = 24;
+
+// A display of the rows with its window manager, and the script that runs plughost on it.
+struct SCutLane
+{
+    ::Testing::CXvfbServer Xvfb;
+    Display* Peer = nullptr;
+    std::unique_ptr<::Testing::COpenbox> WindowManager;
+    std::string Base, Preferences;
+    std::unique_ptr<::Testing::CX11CallLog> Log;
+    std::unique_ptr<CLostDisplayScript> Script;
+
+    ~SCutLane()
+    {
+        // The script ends its program and lets go of its window while the display stands.
+        Script.reset();
+        Log.reset();
+        WindowManager.reset();
+        if (Peer)
+            XCloseDisplay(Peer);
+        std::remove((Base + ".txt").c_str());
+        std::remove((Base + ".wav").c_str());
+        std::remove((Base + ".chunk").c_str());
+    }
+    // Starts the display and its window manager; what failed, or "".
+    std::string Start(const std::string& openbox, const std::string& base)
+    {
+        if (!Xvfb.Start("1024x768x24"))
+            return "Xvfb did not start";
+        Peer = XOpenDisplay(Xvfb.GetName().c_str());
+        if (!Peer)
+            return "the test could not open its display";
+        WindowManager = std::make_unique<::Testing::COpenbox>();
+        if (!WindowManager->Start(openbox, Xvfb.GetName(), Peer))
+            return "openbox did not start";
+        Base = base;
+        // Preferences of its own without a skin named: the factory skin.
+        Preferences = base + "_preferences";
+        mkdir(Preferences.c_str(), 0700);
+        Log = std::make_unique<::Testing::CX11CallLog>(base + ".calls");
+        if (!Log->IsOpen())
+            return "the call log could not be opened";
+        Script = std::make_unique<CLostDisplayScript>(Peer, Xvfb.GetName(), *Log);
+        return "";
+    }
+};
+
+struct SCutBench
+{
+    SCutLane Lanes[2];
+    SCutPlan Plan; // its Failure also says why a lane could not start
+};
 
 class PlugHostLiveCutTest : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override { XSetErrorHandler(&IgnoreXErrors); }
-    void TearDown() override
-    {
-        if (m_Peer)
-            XCloseDisplay(m_Peer);
-    }
-
-    ::Testing::CXvfbServer m_Xvfb;
-    Display* m_Peer = nullptr;
 };
 
 TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWhole)
 {
-    START_DISPLAY_OR_SKIP("1024x768x24");
-    START_OPENBOX_OR_SKIP(windowManager);
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
     const int share = GetParam();
-    const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid()) +
-                             "_" + std::to_string(share);
-    // Preferences of its own without a skin named: the factory skin.
-    const std::string preferences = base + "_preferences";
-    mkdir(preferences.c_str(), 0700);
-    ::Testing::CX11CallLog log(base + ".calls");
-    ASSERT_TRUE(log.IsOpen());
-    CLostDisplayScript script(m_Peer, m_Xvfb.GetName(), log);
+    static std::unique_ptr<SCutBench> s_Bench;
+    if (!s_Bench)
+    {
+        s_Bench = std::make_unique<SCutBench>();
+        const std::string base =
+            testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
+        for (size_t lane = 0; lane < 2 && s_Bench->Plan.Failure.empty(); ++lane)
+            s_Bench->Plan.Failure =
+                s_Bench->Lanes[lane].Start(openbox, base + "_" + std::to_string(lane));
+        if (s_Bench->Plan.Failure.empty())
+        {
+            SCutLane& lane = s_Bench->Lanes[0];
+            s_Bench->Plan = LearnCutPoints(*lane.Script, *lane.Log, lane.Base, lane.Preferences);
+        }
+    }
+    const std::vector<SCutPoint>& points = s_Bench->Plan.Points;
+    ASSERT_EQ("", s_Bench->Plan.Failure);
+    ASSERT_FALSE(points.empty());
+    RecordProperty("steps", s_Bench->Plan.Steps);
+    RecordProperty("points", static_cast<int>(points.size()));
     const std::vector<CLostDisplayScript::SStep>& steps = CLostDisplayScript::Steps();
 
-    static std::unique_ptr<SCutPlan> s_Plan;
-    if (!s_Plan)
-        s_Plan = std::make_unique<SCutPlan>(LearnCutPoints(script, log, base, preferences));
-    const std::vector<SCutPoint>& points = s_Plan->Points;
-    ASSERT_EQ("", s_Plan->Failure);
-    ASSERT_FALSE(points.empty());
-    RecordProperty("steps", s_Plan->Steps);
-    RecordProperty("points", static_cast<int>(points.size()));
-
-    auto rows = [&](CLostDisplayScript& script, ::Testing::CX11CallLog& log,
-                    const std::string& base, const std::string& preferences, size_t lane)
+    auto rows = [&](SCutLane& lane, size_t first)
     {
-        for (size_t index = share + lane * kCutShares; index < points.size();
+        CLostDisplayScript& script = *lane.Script;
+        ::Testing::CX11CallLog& log = *lane.Log;
+        for (size_t index = share + first * kCutShares; index < points.size();
              index += 2 * kCutShares)
         {
             const SCutPoint& point = points[index];
@@ -1811,8 +1860,8 @@ TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWho
             for (int attempt = 0; attempt < 3; ++attempt)
             {
                 script.Kill();
-                ASSERT_TRUE(
-                    script.Launch(base, preferences, point.Step == 0 ? point.Call : 0, writes));
+                ASSERT_TRUE(script.Launch(lane.Base, lane.Preferences,
+                                          point.Step == 0 ? point.Call : 0, writes));
                 missed.clear();
                 for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
                 {
@@ -1864,32 +1913,9 @@ TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWho
             script.Kill();
         }
     };
-    // The second run at a time on a second display with its own window manager.
-    ::Testing::CXvfbServer otherXvfb;
-    ASSERT_TRUE(otherXvfb.Start("1024x768x24")) << "Xvfb did not start";
-    Display* otherPeer = XOpenDisplay(otherXvfb.GetName().c_str());
-    ASSERT_NE(nullptr, otherPeer);
-    {
-        ::Testing::COpenbox otherWindowManager;
-        ASSERT_TRUE(otherWindowManager.Start(openbox, otherXvfb.GetName(), otherPeer))
-            << "openbox did not start";
-        const std::string otherBase = base + "_other";
-        const std::string otherPreferences = otherBase + "_preferences";
-        mkdir(otherPreferences.c_str(), 0700);
-        ::Testing::CX11CallLog otherLog(otherBase + ".calls");
-        ASSERT_TRUE(otherLog.IsOpen());
-        CLostDisplayScript otherScript(otherPeer, otherXvfb.GetName(), otherLog);
-        std::thread other([&] { rows(otherScript, otherLog, otherBase, otherPreferences, 1); });
-        rows(script, log, base, preferences, 0);
-        other.join();
-        std::remove(otherScript.Wav().c_str());
-        std::remove(otherScript.Chunk().c_str());
-        std::remove(otherScript.Output().c_str());
-    }
-    XCloseDisplay(otherPeer);
-    std::remove(script.Wav().c_str());
-    std::remove(script.Chunk().c_str());
-    std::remove(script.Output().c_str());
+    std::thread other([&] { rows(s_Bench->Lanes[1], 1); });
+    rows(s_Bench->Lanes[0], 0);
+    other.join();
 }
 
 // In two suites, each a ctest test of its own that learns the points once: each half of the table
