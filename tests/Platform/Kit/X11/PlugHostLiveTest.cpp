@@ -117,6 +117,61 @@ int IgnoreXErrors(Display*, XErrorEvent*)
     return 0;
 }
 
+// Asks the window to close, as the window manager's close button does.
+void AskToClose(Display* display, Window window)
+{
+    XEvent close = {};
+    close.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XSync(display, False);
+}
+
+// plughost's mapped pop-ups (menus, the type-in box: override-redirect windows of its class).
+size_t PlugHostPopups(Display* display)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    size_t popups = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+        XClassHint hint = {};
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.override_redirect &&
+            XGetClassHint(display, children[i], &hint))
+        {
+            popups += hint.res_name && std::string(hint.res_name) == "plughost";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    if (children)
+        XFree(children);
+    return popups;
+}
+
+// A double click of the first button at a point of the root window. The four events go to the
+// server in one request buffer, so that its times for the two presses, by which the program
+// counts clicks, lie together however late the test runs.
+void DoubleClick(Display* display, int x, int y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+    for (int click = 0; click < 2; ++click)
+    {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
 class PlugHostLiveTest : public ::testing::TestWithParam<const char*>
 {
 protected:
@@ -141,6 +196,21 @@ protected:
 
     // Waits (real time, at most the seconds given) for the program to end; -1 when it did not.
     int WaitForExit(double seconds) { return ::Testing::WaitForPlugHost(m_Pid, seconds); }
+
+    // Asks the window to close until the run ends: a request the program did not take (it may
+    // come before the window manager let go of a grab) is sent again, three times in all. The
+    // exit status, -1 when the run did not end.
+    int CloseUntilEnded(Window window)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            AskToClose(m_Peer, window);
+            const int exitCode = WaitForExit(20);
+            if (exitCode >= 0 || m_Pid <= 0)
+                return exitCode;
+        }
+        return -1;
+    }
 
     // A one-colour skin of 2,400 x 1,300 pixels: larger than the tests' 800 x 600 screen.
     static void WriteSkinLargerThanTheScreen(const std::string& path)
@@ -211,16 +281,7 @@ TEST_P(PlugHostLiveTest, TheEditorStaysOpenUntilItsWindowIsClosed)
     ASSERT_EQ(0, waitpid(m_Pid, &status, WNOHANG)) << ReadFile(output);
 
     // The window manager asks the window to close: the run ends cleanly.
-    XEvent close = {};
-    close.type = ClientMessage;
-    close.xclient.window = windows[0];
-    close.xclient.message_type = XInternAtom(m_Peer, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Peer, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_Peer, windows[0], False, NoEventMask, &close);
-    XSync(m_Peer, False);
-    int exitCode = WaitForExit(60);
+    int exitCode = CloseUntilEnded(windows[0]);
     if (exitCode < 0 && m_Pid > 0)
     {
         // Not ended: an interrupt ends it (and lets it tell what it was doing).
@@ -248,11 +309,11 @@ std::vector<Window> WaitForWindows(Display* display, const char* title, double s
     return windows;
 }
 
-// Polls (real time) until the condition holds, within 20 s: a busy machine running the
-// program under the sanitizers may lag far behind the test.
-template <class F> bool WaitUntil(F condition)
+// Polls (real time) until the condition holds, within 20 s (or the seconds given): a busy
+// machine running the program under the sanitizers may lag far behind the test.
+template <class F> bool WaitUntil(F condition, double seconds = 20)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() >= end)
@@ -273,19 +334,6 @@ bool StandsAt(Display* display, Window window, int x, int y)
            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY,
                                  &child) &&
            rootX == x && rootY == y;
-}
-
-void AskToClose(Display* display, Window window)
-{
-    XEvent close = {};
-    close.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XSync(display, False);
 }
 
 // On a display the screen's size stays the bound: an editor larger than the screen is shown
@@ -322,8 +370,7 @@ TEST_F(PlugHostLiveScreenTest, AnEditorLargerThanTheScreenIsCutAndSaysSoOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(ManagedWindows(m_Peer, "Alert").empty());
 
-    AskToClose(m_Peer, editors[0]);
-    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    EXPECT_EQ(0, CloseUntilEnded(editors[0])) << ReadFile(output);
     const std::string text = ReadFile(output);
     const size_t told = text.find("alert: Editor Cut to the Screen: The editor is 2400 x 1300 "
                                   "pixels, larger than the screen lets its window be: only its "
@@ -470,8 +517,7 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
     EXPECT_GE(editor.Height, 984 - extents[2] - extents[3] - 8);
     AskToClose(m_Peer, alerts[0]);
 
-    AskToClose(m_Peer, editors[0]);
-    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    EXPECT_EQ(0, CloseUntilEnded(editors[0])) << ReadFile(output);
     const std::string text = ReadFile(output);
     // The alert tells what is shown.
     const std::string told = "only its top-left " + std::to_string(editor.Width) + " x " +
@@ -608,8 +654,7 @@ TEST_F(PlugHostLiveScreenTest, EachOfTwoStackedAlertsIsAnsweredByOneClick)
 
     const std::vector<Window> editors = WaitForWindows(m_Peer, "QuorvaneMono", 30);
     ASSERT_EQ(1u, editors.size()) << ReadFile(output);
-    AskToClose(m_Peer, editors[0]);
-    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    EXPECT_EQ(0, CloseUntilEnded(editors[0])) << ReadFile(output);
     std::remove(skinPath.c_str());
 }
 
@@ -666,12 +711,6 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
     // The menu of a right click on the editor; from its end, Up goes over About, Legal
     // Information, Get More Skins and Check for Updates to Global Settings....
     const SPlace editor = PlaceOf(m_Peer, editors[0]);
-    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + editor.Width / 2,
-                         editor.Top + editor.Height / 2, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
-    XSync(m_Peer, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     auto key = [&](KeySym symbol)
     {
         const KeyCode code = XKeysymToKeycode(m_Peer, symbol);
@@ -680,11 +719,36 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
         XSync(m_Peer, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
-    for (int i = 0; i < 5; ++i)
-        key(XK_Up);
-    key(XK_Return);
-    const std::vector<Window> dialogs = WaitForWindows(m_Peer, kTitle, 60);
-    ASSERT_EQ(1u, dialogs.size()) << ReadFile(output);
+    // Right clicked again while no menu comes (the editor may not take input yet); chosen again
+    // when the dialog does not come (a key sent before the menu took the keyboard is lost), the
+    // menu left open closed first.
+    std::vector<Window> dialogs;
+    for (int choice = 0; choice < 3 && dialogs.empty(); ++choice)
+    {
+        for (int escape = 0; escape < 3 && PlugHostPopups(m_Peer) > 0; ++escape)
+        {
+            key(XK_Escape);
+            WaitUntil([&] { return PlugHostPopups(m_Peer) == 0; }, 5);
+        }
+        bool menu = false;
+        for (int click = 0; click < 3 && !menu; ++click)
+        {
+            XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), editor.Left + editor.Width / 2,
+                                 editor.Top + editor.Height / 2, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+            XSync(m_Peer, False);
+            menu = WaitUntil([&] { return PlugHostPopups(m_Peer) == 1; }, 5);
+        }
+        ASSERT_TRUE(menu) << "the editor's menu: not seen within 5 s of each of 3 right clicks\n"
+                          << ReadFile(output);
+        for (int i = 0; i < 5; ++i)
+            key(XK_Up);
+        key(XK_Return);
+        dialogs = WaitForWindows(m_Peer, kTitle, 10);
+    }
+    ASSERT_EQ(1u, dialogs.size()) << "Global Settings: not seen within 10 s of each of 3 choices\n"
+                                  << ReadFile(output);
 
     // Framed and placed: its window and the frame around it lie in the work area.
     std::vector<long> extents;
@@ -706,15 +770,23 @@ TEST_F(PlugHostLiveScreenTest, GlobalSettingsOnASmallScreenUnderAPanelIsConfirme
     std::remove(pref.c_str());
     const int okX = dialog.Left + dialog.Width - 4 - 2 - 80 - 5 - 40;
     const int okY = dialog.Top + dialog.Height - 4 - 2 - 12;
-    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), okX, okY, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
-    XSync(m_Peer, False);
-    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(pref).empty(); })) << ReadFile(output);
+    // Clicked again while the dialog stands and the file is not written (a click before the
+    // dialog took input is lost).
+    bool written = false;
+    for (int click = 0; click < 3 && !written && !ManagedWindows(m_Peer, kTitle).empty(); ++click)
+    {
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), okX, okY, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+        XSync(m_Peer, False);
+        written = WaitUntil([&] { return !ReadFile(pref).empty(); }, 10);
+    }
+    EXPECT_TRUE(written || WaitUntil([&] { return !ReadFile(pref).empty(); }))
+        << "the settings file: not written within 10 s of each click on Ok\n"
+        << ReadFile(output);
     EXPECT_TRUE(WaitUntil([&] { return ManagedWindows(m_Peer, kTitle).empty(); }));
 
-    AskToClose(m_Peer, editors[0]);
-    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    EXPECT_EQ(0, CloseUntilEnded(editors[0])) << ReadFile(output);
 }
 
 // The type-in box a double click on a knob opens is a pop-up: unframed (override-redirect), on
@@ -749,19 +821,14 @@ TEST_F(PlugHostLivePopupTest, TheTypeInBoxIsAPopUpOnTheScreenWithTheEditorInTheC
     // move before the clicks, which the server sends it after.
     ASSERT_TRUE(WaitUntil([&] { return StandsAt(m_Peer, editors[0], left, top); }))
         << ReadFile(output);
-    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
-    for (int click = 0; click < 2; ++click)
-    {
-        XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
-        XSync(m_Peer, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    // The box: a mapped top-level window titled by the knob's parameter.
+    // The box: a mapped top-level window titled by the knob's parameter. A double click the
+    // program did not take (it may not take input yet) is sent again, three times in all.
     Window box = 0;
     XWindowAttributes attributes = {};
-    for (int i = 0; i < 1500 && !box; ++i)
+    for (int i = 0; i < 750 && !box; ++i)
     {
+        if (i % 250 == 0)
+            DoubleClick(m_Peer, x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Window root = 0, parent = 0;
         Window* children = nullptr;
@@ -781,15 +848,15 @@ TEST_F(PlugHostLivePopupTest, TheTypeInBoxIsAPopUpOnTheScreenWithTheEditorInTheC
         if (children)
             XFree(children);
     }
-    ASSERT_NE(0u, box) << ReadFile(output);
+    ASSERT_NE(0u, box) << "no type-in box within 5 s of each of 3 double clicks\n"
+                       << ReadFile(output);
     EXPECT_TRUE(attributes.override_redirect) << "a pop-up, which no window manager frames";
     EXPECT_GE(attributes.x, 0);
     EXPECT_GE(attributes.y, 0);
     EXPECT_EQ(1024, attributes.x + attributes.width) << "moved in from the right edge";
     EXPECT_EQ(y, attributes.y) << "level with the click, on the knob";
 
-    AskToClose(m_Peer, editors[0]);
-    EXPECT_EQ(0, WaitForExit(60)) << ReadFile(output);
+    EXPECT_EQ(0, CloseUntilEnded(editors[0])) << ReadFile(output);
 }
 
 // An interrupt, a termination or the editor's window closed ends the run while an alert waits
@@ -1020,50 +1087,58 @@ TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
         const int screen = DefaultScreen(m_Peer);
         const int control = gesture == "button" ? 11 : 10;
         const std::string touch = "[1] touch " + std::to_string(control);
-        bool held = false;
-        if (gesture == "button")
-        {
-            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 551, editor.Top + 381, CurrentTime);
-            XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
-            held = true;
-        }
-        else if (gesture == "knob")
-        {
-            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426, CurrentTime);
-            XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
-            held = true;
-            for (int step = 1; step <= 5; ++step)
-            {
-                XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426 - 4 * step,
-                                     CurrentTime);
-                XSync(m_Peer, False);
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            }
-        }
-        else
-        {
-            // A double click opens the box (the first click touches and releases the knob).
-            XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426, CurrentTime);
-            for (int click = 0; click < 2; ++click)
-            {
-                XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
-                XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
-                XSync(m_Peer, False);
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            }
-        }
-        XSync(m_Peer, False);
-        // The gesture is open: its touch was printed, its release not yet.
+        // The gesture is open once its touch was printed, its release not yet. A gesture the
+        // editor did not take (it may not take input yet) is made again, three times in all, a
+        // press held let go first.
         const std::string release = "[1] release " + std::to_string(control);
-        EXPECT_TRUE(WaitUntil(
-            [&]
+        auto open = [&]
+        {
+            const std::string text = ReadFile(output);
+            return LinesWith(text, touch) > LinesWith(text, release);
+        };
+        bool held = false;
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+        {
+            if (held)
             {
-                const std::string text = ReadFile(output);
-                return LinesWith(text, touch) > LinesWith(text, release);
-            }))
-            << ReadFile(output);
+                XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
+                held = false;
+            }
+            if (gesture == "button")
+            {
+                XTestFakeMotionEvent(m_Peer, screen, editor.Left + 551, editor.Top + 381,
+                                     CurrentTime);
+                XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+                held = true;
+            }
+            else if (gesture == "knob")
+            {
+                XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501, editor.Top + 426,
+                                     CurrentTime);
+                XTestFakeButtonEvent(m_Peer, 1, True, CurrentTime);
+                held = true;
+                for (int step = 1; step <= 5; ++step)
+                {
+                    XTestFakeMotionEvent(m_Peer, screen, editor.Left + 501,
+                                         editor.Top + 426 - 4 * step, CurrentTime);
+                    XSync(m_Peer, False);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                }
+            }
+            else
+            {
+                // A double click opens the box (the first click touches and releases the knob).
+                DoubleClick(m_Peer, editor.Left + 501, editor.Top + 426);
+            }
+            XSync(m_Peer, False);
+            opened = WaitUntil(open, 10);
+        }
+        EXPECT_TRUE(opened) << "the gesture's touch: not printed within 10 s of each of 3 tries\n"
+                            << ReadFile(output);
+        int exitCode = -1;
         if (end == "close")
-            AskToClose(m_Peer, editors[0]);
+            exitCode = CloseUntilEnded(editors[0]);
         if (end == "terminate" || end == "terminate_lost")
             kill(m_Pid, SIGTERM);
         if (end == "lost" || end == "terminate_lost")
@@ -1071,7 +1146,8 @@ TEST_F(PlugHostLiveHeldTest, AGestureHeldWhenTheRunEndsReachesTheHostAsARelease)
             XKillClient(m_Peer, editors[0]);
             XSync(m_Peer, False);
         }
-        const int exitCode = WaitForExit(30);
+        if (end != "close")
+            exitCode = WaitForExit(30);
         if (held)
         {
             XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
@@ -1233,51 +1309,62 @@ public:
         }
     }
     // Waits until the program has made no Xlib call for a while (it is done with what it was
-    // asked).
+    // asked); a wait missed is said.
     bool Quiet()
     {
-        uint64_t calls = m_Log.Calls();
-        auto since = std::chrono::steady_clock::now();
-        return WaitUntil(
-            [&]
-            {
-                const uint64_t now = m_Log.Calls();
-                if (now != calls)
-                {
-                    calls = now;
-                    since = std::chrono::steady_clock::now();
-                }
-                return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(150);
-            });
+        if (FallsQuiet())
+            return true;
+        return Missed("the program falling quiet (150 ms without an Xlib call)", 30);
     }
+    // Waits (at most the seconds given) for the effect expected; a wait missed is said.
+    template <class F> bool Expect(const std::string& expected, F seen, double seconds = 30)
+    {
+        return WaitUntil(seen, seconds) || Missed(expected, seconds);
+    }
+    // Acts, then waits a short while for the effect; acts again while the effect is not seen,
+    // three times in all. The program may lag far behind the script on a busy machine, or not
+    // take input yet: before acting again, a late effect is looked for once the program has
+    // fallen quiet. The action answers false when it could not be done (its own wait missed,
+    // said by it).
+    template <class A, class F>
+    bool Repeat(const std::string& expected, A act, F seen, double seconds = 5)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (!act())
+                return false;
+            if (WaitUntil(seen, seconds))
+                return true;
+            if (!IsRunning())
+                return false;
+            FallsQuiet();
+            if (seen())
+                return true;
+            if (!IsRunning())
+                return false;
+        }
+        return Missed(expected + ", after each of 3 tries", seconds);
+    }
+    // Notes the wait missed while the program runs (a program that ended missed nothing of the
+    // script's); answers false.
+    bool Missed(const std::string& expected, double seconds)
+    {
+        if (IsRunning() && m_Missed.empty())
+        {
+            std::ostringstream said;
+            said << expected << ": not seen within " << seconds << " s";
+            m_Missed = said.str();
+        }
+        return false;
+    }
+    // Which wait of the last step was missed ("" when none): what was expected, and how long it
+    // was waited for.
+    const std::string& MissedWait() const { return m_Missed; }
+    void ClearMissed() { m_Missed.clear(); }
 
     // The program's mapped pop-ups (menus, the type-in box: override-redirect windows of its
     // class).
-    size_t Popups()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        size_t popups = 0;
-        if (!XQueryTree(m_Peer, DefaultRootWindow(m_Peer), &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes;
-            XClassHint hint = {};
-            if (XGetWindowAttributes(m_Peer, children[i], &attributes) &&
-                attributes.map_state == IsViewable && attributes.override_redirect &&
-                XGetClassHint(m_Peer, children[i], &hint))
-            {
-                popups += hint.res_name && std::string(hint.res_name) == "plughost";
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-        }
-        if (children)
-            XFree(children);
-        return popups;
-    }
+    size_t Popups() { return PlugHostPopups(m_Peer); }
     bool Shows(const char* title) { return !ManagedWindows(m_Peer, title).empty(); }
 
     void Key(KeySym symbol, KeySym modifier = 0)
@@ -1313,32 +1400,82 @@ public:
         *rootY = place.Top + y;
         return true;
     }
+    // A click (or a double click) of the button at a point of the root window. The presses go
+    // to the server in one request buffer, so that its times for them, by which the program
+    // counts clicks, lie together however late the script runs.
+    void Click(int x, int y, unsigned button, int clicks = 1)
+    {
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
+        for (int click = 0; click < clicks; ++click)
+        {
+            XTestFakeButtonEvent(m_Peer, button, True, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, button, False, CurrentTime);
+        }
+        XSync(m_Peer, False);
+    }
+    // Closes the program's menus (or the type-in box) with Escape, one at a time.
+    bool CloseMenus()
+    {
+        for (size_t open = Popups(); open > 0; open = Popups())
+        {
+            if (!Repeat(
+                    "a pop-up closed by Escape (" + std::to_string(open) + " open)",
+                    [&]
+                    {
+                        Key(XK_Escape);
+                        return true;
+                    },
+                    [&] { return Popups() < open; }))
+                return false;
+        }
+        return true;
+    }
     // Opens the editor's menu with a right click (again while none comes: the editor may not
     // take input yet).
     bool OpenMenu()
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            int x = 0, y = 0;
-            if (!EditorPoint(380, 280, &x, &y))
-                return false;
-            MoveTo(x, y);
-            Button(3, true);
-            Button(3, false);
-            if (WaitUntil([&] { return Popups() == 1; }, 5))
+        return Repeat(
+            "the editor's menu opened by a right click",
+            [&]
+            {
+                int x = 0, y = 0;
+                if (!EditorPoint(380, 280, &x, &y))
+                    return Missed("the editor's window", 0);
+                Click(x, y, 3);
                 return true;
-        }
-        return false;
+            },
+            [&] { return Popups() == 1; });
     }
-    // The editor's menu, then the item so many places up from its end, chosen.
-    bool Choose(int up)
+    // The editor's menu, then the item so many places up from its end chosen, until the window
+    // titled so shows (a key sent before the menu took the keyboard is lost: the menu is closed
+    // and opened again).
+    bool Choose(int up, const char* title)
     {
-        if (!OpenMenu())
-            return false;
-        for (int i = 0; i < up; ++i)
-            Key(XK_Up);
-        Key(XK_Return);
-        return true;
+        return Repeat(
+            std::string("\"") + title + "\" shown, chosen " + std::to_string(up) +
+                " up from the menu's end",
+            [&]
+            {
+                if (!CloseMenus() || !OpenMenu())
+                    return false;
+                for (int i = 0; i < up; ++i)
+                    Key(XK_Up);
+                Key(XK_Return);
+                return true;
+            },
+            [&] { return Shows(title); }, 10);
+    }
+    // Answers the window titled so with the key given, until it has gone.
+    bool Dismiss(const char* title, KeySym key)
+    {
+        return Repeat(
+            std::string("\"") + title + "\" gone, answered by a key",
+            [&]
+            {
+                Key(key);
+                return true;
+            },
+            [&] { return !Shows(title); });
     }
     bool AskToCloseEditor()
     {
@@ -1355,6 +1492,24 @@ public:
     int Requests() const { return m_Requests; }
 
 private:
+    // Polls until the program has made no Xlib call for 150 ms, within 30 s.
+    bool FallsQuiet()
+    {
+        uint64_t calls = m_Log.Calls();
+        auto since = std::chrono::steady_clock::now();
+        return WaitUntil(
+            [&]
+            {
+                const uint64_t now = m_Log.Calls();
+                if (now != calls)
+                {
+                    calls = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(150);
+            });
+    }
+
     // Answers the program's requests for the clipboard: "42" as UTF-8, nothing else.
     void Serve()
     {
@@ -1386,6 +1541,7 @@ private:
     int m_Status = -1;
     int m_Requests = 0;
     std::string m_Output, m_Wav, m_Chunk;
+    std::string m_Missed;
 };
 
 const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
@@ -1397,61 +1553,69 @@ const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
     static const std::vector<SStep> s_Steps = {
         {"open", 0,
          [](CLostDisplayScript& s)
-         { return s.WaitUntil([&] { return s.Shows("QuorvaneMono"); }, 60) && s.Quiet(); }},
-        {"global_settings", 12,
-         [kGlobal](CLostDisplayScript& s)
          {
-             if (!s.Choose(5) || !s.WaitUntil([&] { return s.Shows(kGlobal); }) || !s.Quiet())
-                 return false;
-             s.Key(XK_Escape);
-             return s.WaitUntil([&] { return !s.Shows(kGlobal); }) && s.Quiet();
+             return s.Expect(
+                        "the editor's window shown", [&] { return s.Shows("QuorvaneMono"); }, 60) &&
+                    s.Quiet();
+         }},
+        {"global_settings", 12,
+         [kGlobal](CLostDisplayScript& s) {
+             return s.Choose(5, kGlobal) && s.Quiet() && s.Dismiss(kGlobal, XK_Escape) && s.Quiet();
          }},
         {"preset_settings", 0,
-         [kPreset](CLostDisplayScript& s)
-         {
-             if (!s.Choose(6) || !s.WaitUntil([&] { return s.Shows(kPreset); }) || !s.Quiet())
-                 return false;
-             s.Key(XK_Escape);
-             return s.WaitUntil([&] { return !s.Shows(kPreset); }) && s.Quiet();
+         [kPreset](CLostDisplayScript& s) {
+             return s.Choose(6, kPreset) && s.Quiet() && s.Dismiss(kPreset, XK_Escape) && s.Quiet();
          }},
         {"alert", 0,
          [](CLostDisplayScript& s)
          {
              // About.
-             if (!s.Choose(1) || !s.WaitUntil([&] { return s.Shows("Alert"); }) || !s.Quiet())
-                 return false;
-             s.Key(XK_Return);
-             return s.WaitUntil([&] { return !s.Shows("Alert"); }) && s.Quiet();
+             return s.Choose(1, "Alert") && s.Quiet() && s.Dismiss("Alert", XK_Return) && s.Quiet();
          }},
         {"file_panel", 0,
          [](CLostDisplayScript& s)
          {
              // Load Preset..., in the Kit's own panel.
-             if (!s.Choose(8) || !s.WaitUntil([&] { return s.Shows("Load Preset"); }) || !s.Quiet())
-                 return false;
-             s.Key(XK_Escape);
-             return s.WaitUntil([&] { return !s.Shows("Load Preset"); }) && s.Quiet();
+             return s.Choose(8, "Load Preset") && s.Quiet() &&
+                    s.Dismiss("Load Preset", XK_Escape) && s.Quiet();
          }},
         {"paste", 0,
          [knobX, knobY](CLostDisplayScript& s)
          {
-             int x = 0, y = 0;
-             if (!s.EditorPoint(knobX, knobY, &x, &y))
-                 return false;
-             s.MoveTo(x, y);
-             for (int click = 0; click < 2; ++click)
-             {
-                 s.Button(1, true);
-                 s.Button(1, false);
-             }
-             if (!s.WaitUntil([&] { return s.Popups() == 1; }) || !s.Quiet())
+             // A double click opens the type-in box.
+             if (!s.Repeat(
+                     "the Top knob's type-in box opened by a double click",
+                     [&]
+                     {
+                         int x = 0, y = 0;
+                         if (!s.EditorPoint(knobX, knobY, &x, &y))
+                             return false;
+                         s.Click(x, y, 1, 2);
+                         return true;
+                     },
+                     [&] { return s.Popups() == 1; }) ||
+                 !s.Quiet())
                  return false;
              const int requests = s.Requests();
-             s.Key(XK_v, XK_Control_L);
-             if (!s.WaitUntil([&] { return s.Requests() > requests; }) || !s.Quiet())
+             if (!s.Repeat(
+                     "the clipboard asked for by Control+V in the type-in box",
+                     [&]
+                     {
+                         s.Key(XK_v, XK_Control_L);
+                         return true;
+                     },
+                     [&] { return s.Requests() > requests; }) ||
+                 !s.Quiet())
                  return false;
-             s.Key(XK_Return);
-             return s.WaitUntil([&] { return s.Popups() == 0; }) && s.Quiet();
+             return s.Repeat(
+                        "the type-in box closed by Return",
+                        [&]
+                        {
+                            s.Key(XK_Return);
+                            return true;
+                        },
+                        [&] { return s.Popups() == 0; }) &&
+                    s.Quiet();
          }},
         {"knob_drag", 0,
          [knobX, knobY](CLostDisplayScript& s)
@@ -1473,20 +1637,22 @@ const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
         {"submenu", 0,
          [](CLostDisplayScript& s)
          {
-             // Factory Presets, the first item, opened.
-             s.Key(XK_Down);
-             s.Key(XK_Right);
-             return s.WaitUntil([&] { return s.Popups() == 2; }) && s.Quiet();
+             // Factory Presets, the first item, opened (a key lost, the menu is opened again).
+             return s.Repeat(
+                        "the Factory Presets sub-menu opened by Down and Right",
+                        [&, again = false]() mutable
+                        {
+                            if (again && (!s.CloseMenus() || !s.OpenMenu()))
+                                return false;
+                            again = true;
+                            s.Key(XK_Down);
+                            s.Key(XK_Right);
+                            return true;
+                        },
+                        [&] { return s.Popups() == 2; }) &&
+                    s.Quiet();
          }},
-        {"menus_closed", 0,
-         [](CLostDisplayScript& s)
-         {
-             s.Key(XK_Escape);
-             if (!s.WaitUntil([&] { return s.Popups() == 1; }))
-                 return false;
-             s.Key(XK_Escape);
-             return s.WaitUntil([&] { return s.Popups() == 0; }) && s.Quiet();
-         }},
+        {"menus_closed", 0, [](CLostDisplayScript& s) { return s.CloseMenus() && s.Quiet(); }},
         {"close", 0,
          [](CLostDisplayScript& s)
          {
@@ -1499,7 +1665,8 @@ const std::vector<CLostDisplayScript::SStep>& CLostDisplayScript::Steps()
                  if (s.WaitForExit(8) >= 0)
                      return true;
              }
-             return s.WaitForExit(30) >= 0;
+             return s.WaitForExit(30) >= 0 ||
+                    s.Missed("the run ended, its editor's window asked to close 3 times", 54);
          }},
     };
     return s_Steps;
@@ -1511,35 +1678,56 @@ struct SCutPoint
     uint64_t Call; // within the step, from 1
 };
 
-TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWhole)
+// The points of the table, learned by a run cut at no point: in each step, its first call and
+// the first call of each Xlib function the step reaches (and a call every so many where the step
+// has a stride). Failure says why the run could not learn them.
+struct SCutPlan
 {
-    START_DISPLAY_OR_SKIP("1024x768x24");
-    START_OPENBOX_OR_SKIP(windowManager);
-    XSetErrorHandler(&IgnoreXErrors);
-    const std::string base = testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
-    // Preferences of its own without a skin named: the factory skin.
-    const std::string preferences = base + "_preferences";
-    mkdir(preferences.c_str(), 0700);
-    ::Testing::CX11CallLog log(base + ".calls");
-    ASSERT_TRUE(log.IsOpen());
-    CLostDisplayScript script(m_Peer, m_Xvfb.GetName(), log);
-    const std::vector<CLostDisplayScript::SStep>& steps = CLostDisplayScript::Steps();
+    std::string Failure;
+    std::vector<SCutPoint> Points;
+    std::string Steps; // each step and its calls
+};
 
+SCutPlan LearnCutPoints(CLostDisplayScript& script, ::Testing::CX11CallLog& log,
+                        const std::string& base, const std::string& preferences)
+{
+    const std::vector<CLostDisplayScript::SStep>& steps = CLostDisplayScript::Steps();
+    SCutPlan plan;
     // The whole run: where each step starts, and which function each call is.
     std::vector<uint64_t> starts;
-    ASSERT_TRUE(script.Launch(base, preferences, 0));
+    if (!script.Launch(base, preferences, 0))
+    {
+        plan.Failure = "plughost did not start";
+        return plan;
+    }
     for (const CLostDisplayScript::SStep& step : steps)
     {
         starts.push_back(log.Calls());
-        ASSERT_TRUE(step.Act(script)) << step.Name << "\n" << ReadFile(script.Output());
+        script.ClearMissed();
+        if (!step.Act(script))
+        {
+            plan.Failure = std::string("the learning run's step ") + step.Name + ": " +
+                           (script.IsRunning() ? script.MissedWait() : "the program ended") + "\n" +
+                           ReadFile(script.Output());
+            script.Kill();
+            return plan;
+        }
     }
-    ASSERT_EQ(0, script.WaitForExit(30)) << ReadFile(script.Output());
+    const int exitCode = script.WaitForExit(30);
+    if (exitCode != 0)
+    {
+        plan.Failure = "the learning run ended with " + std::to_string(exitCode) +
+                       " (-1: it did not end within 30 s)\n" + ReadFile(script.Output());
+        script.Kill();
+        return plan;
+    }
     starts.push_back(log.Calls());
     const std::vector<uint64_t> functions = log.Functions();
-    std::vector<SCutPoint> points;
     std::vector<uint64_t> seen;
+    std::ostringstream calls;
     for (size_t step = 0; step < steps.size(); ++step)
     {
+        calls << steps[step].Name << " " << starts[step + 1] - starts[step] << " calls; ";
         for (uint64_t call = starts[step] + 1; call <= starts[step + 1]; ++call)
         {
             const uint64_t function = functions[call - 1];
@@ -1549,26 +1737,119 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             if (!first && !sampled && std::find(seen.begin(), seen.end(), function) != seen.end())
                 continue;
             seen.push_back(function);
-            points.push_back(SCutPoint{step, call - starts[step]});
+            plan.Points.push_back(SCutPoint{step, call - starts[step]});
         }
     }
-    std::ostringstream plan;
-    for (size_t step = 0; step < steps.size(); ++step)
-        plan << steps[step].Name << " " << starts[step + 1] - starts[step] << " calls; ";
-    RecordProperty("steps", plan.str());
-    RecordProperty("points", static_cast<int>(points.size()));
+    plan.Steps = calls.str();
+    return plan;
+}
 
-    auto rows = [&](CLostDisplayScript& script, ::Testing::CX11CallLog& log,
-                    const std::string& base, const std::string& preferences, size_t first)
+// Each row starts plughost and goes through the script up to its cut: a table of them all in one
+// test would run for minutes on a busy machine. The rows are shared out among tests of their
+// own, every kCutShares-th row to one, each test running its rows two at a time (a row mostly
+// waits for the program). The displays they run on, each with its window manager, and the
+// points are made once per process, by the first of these tests to run, and serve the others.
+constexpr int kCutShares = 24;
+
+// A display of the rows with its window manager, and the script that runs plughost on it.
+struct SCutLane
+{
+    ::Testing::CXvfbServer Xvfb;
+    Display* Peer = nullptr;
+    std::unique_ptr<::Testing::COpenbox> WindowManager;
+    std::string Base, Preferences;
+    std::unique_ptr<::Testing::CX11CallLog> Log;
+    std::unique_ptr<CLostDisplayScript> Script;
+
+    ~SCutLane()
     {
-        for (size_t index = first; index < points.size(); index += 2)
+        // The script ends its program and lets go of its window while the display stands.
+        Script.reset();
+        Log.reset();
+        WindowManager.reset();
+        if (Peer)
+            XCloseDisplay(Peer);
+        std::remove((Base + ".txt").c_str());
+        std::remove((Base + ".wav").c_str());
+        std::remove((Base + ".chunk").c_str());
+    }
+    // Starts the display and its window manager; what failed, or "".
+    std::string Start(const std::string& openbox, const std::string& base)
+    {
+        if (!Xvfb.Start("1024x768x24"))
+            return "Xvfb did not start";
+        Peer = XOpenDisplay(Xvfb.GetName().c_str());
+        if (!Peer)
+            return "the test could not open its display";
+        WindowManager = std::make_unique<::Testing::COpenbox>();
+        if (!WindowManager->Start(openbox, Xvfb.GetName(), Peer))
+            return "openbox did not start";
+        Base = base;
+        // Preferences of its own without a skin named: the factory skin.
+        Preferences = base + "_preferences";
+        mkdir(Preferences.c_str(), 0700);
+        Log = std::make_unique<::Testing::CX11CallLog>(base + ".calls");
+        if (!Log->IsOpen())
+            return "the call log could not be opened";
+        Script = std::make_unique<CLostDisplayScript>(Peer, Xvfb.GetName(), *Log);
+        return "";
+    }
+};
+
+struct SCutBench
+{
+    SCutLane Lanes[2];
+    SCutPlan Plan; // its Failure also says why a lane could not start
+};
+
+class PlugHostLiveCutTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { XSetErrorHandler(&IgnoreXErrors); }
+};
+
+TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWhole)
+{
+    SKIP_WITHOUT_XVFB();
+    std::string openbox;
+    if (!::Testing::FindProgram("openbox", &openbox))
+        GTEST_SKIP() << "openbox not found (Debian package openbox)";
+    const int share = GetParam();
+    static std::unique_ptr<SCutBench> s_Bench;
+    if (!s_Bench)
+    {
+        s_Bench = std::make_unique<SCutBench>();
+        const std::string base =
+            testing::TempDir() + "plughost_live_cut_" + std::to_string(getpid());
+        for (size_t lane = 0; lane < 2 && s_Bench->Plan.Failure.empty(); ++lane)
+            s_Bench->Plan.Failure =
+                s_Bench->Lanes[lane].Start(openbox, base + "_" + std::to_string(lane));
+        if (s_Bench->Plan.Failure.empty())
+        {
+            SCutLane& lane = s_Bench->Lanes[0];
+            s_Bench->Plan = LearnCutPoints(*lane.Script, *lane.Log, lane.Base, lane.Preferences);
+        }
+    }
+    const std::vector<SCutPoint>& points = s_Bench->Plan.Points;
+    ASSERT_EQ("", s_Bench->Plan.Failure);
+    ASSERT_FALSE(points.empty());
+    RecordProperty("steps", s_Bench->Plan.Steps);
+    RecordProperty("points", static_cast<int>(points.size()));
+    const std::vector<CLostDisplayScript::SStep>& steps = CLostDisplayScript::Steps();
+
+    auto rows = [&](SCutLane& lane, size_t first)
+    {
+        CLostDisplayScript& script = *lane.Script;
+        ::Testing::CX11CallLog& log = *lane.Log;
+        for (size_t index = share + first * kCutShares; index < points.size();
+             index += 2 * kCutShares)
         {
             const SCutPoint& point = points[index];
             // Every other pair of rows cuts only the connection's sending side (the server gone
             // in the middle of a request: the next write fails before a read sees the end).
             const bool writes = index / 2 % 2 == 1;
-            SCOPED_TRACE(std::string(steps[point.Step].Name) + ", call " +
-                         std::to_string(point.Call) + " of the step" +
+            SCOPED_TRACE("row " + std::to_string(index) + ": " + steps[point.Step].Name +
+                         ", call " + std::to_string(point.Call) + " of the step" +
                          (writes ? ", sending side" : ""));
             uint64_t cut = point.Call;
             // A step before the cut that the program, still running, did not do in time (a
@@ -1579,8 +1860,8 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             for (int attempt = 0; attempt < 3; ++attempt)
             {
                 script.Kill();
-                ASSERT_TRUE(
-                    script.Launch(base, preferences, point.Step == 0 ? point.Call : 0, writes));
+                ASSERT_TRUE(script.Launch(lane.Base, lane.Preferences,
+                                          point.Step == 0 ? point.Call : 0, writes));
                 missed.clear();
                 for (size_t step = 0; step < steps.size() && script.IsRunning(); ++step)
                 {
@@ -1589,11 +1870,12 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
                         cut = log.Calls() + point.Call;
                         log.CutAt(cut);
                     }
+                    script.ClearMissed();
                     if (!steps[step].Act(script))
                     {
                         if (script.IsRunning() &&
                             (step < point.Step || (step == point.Step && log.Calls() < cut)))
-                            missed = steps[step].Name;
+                            missed = std::string(steps[step].Name) + ": " + script.MissedWait();
                         break;
                     }
                 }
@@ -1631,34 +1913,16 @@ TEST_F(PlugHostLiveLostTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWh
             script.Kill();
         }
     };
-    // The rows, in two runs at a time on displays of their own (a row mostly waits for the
-    // program): every other row on a second display with its own window manager.
-    ::Testing::CXvfbServer otherXvfb;
-    ASSERT_TRUE(otherXvfb.Start("1024x768x24")) << "Xvfb did not start";
-    Display* otherPeer = XOpenDisplay(otherXvfb.GetName().c_str());
-    ASSERT_NE(nullptr, otherPeer);
-    {
-        ::Testing::COpenbox otherWindowManager;
-        ASSERT_TRUE(otherWindowManager.Start(openbox, otherXvfb.GetName(), otherPeer))
-            << "openbox did not start";
-        const std::string otherBase = base + "_other";
-        const std::string otherPreferences = otherBase + "_preferences";
-        mkdir(otherPreferences.c_str(), 0700);
-        ::Testing::CX11CallLog otherLog(otherBase + ".calls");
-        ASSERT_TRUE(otherLog.IsOpen());
-        CLostDisplayScript otherScript(otherPeer, otherXvfb.GetName(), otherLog);
-        std::thread other([&] { rows(otherScript, otherLog, otherBase, otherPreferences, 1); });
-        rows(script, log, base, preferences, 0);
-        other.join();
-        std::remove(otherScript.Wav().c_str());
-        std::remove(otherScript.Chunk().c_str());
-        std::remove(otherScript.Output().c_str());
-    }
-    XCloseDisplay(otherPeer);
-    std::remove(script.Wav().c_str());
-    std::remove(script.Chunk().c_str());
-    std::remove(script.Output().c_str());
+    std::thread other([&] { rows(s_Bench->Lanes[1], 1); });
+    rows(s_Bench->Lanes[0], 0);
+    other.join();
 }
+
+// In two suites, each a ctest test of its own that learns the points once: each half of the table
+// stays well within ctest's limit for its suite, and the halves may run side by side.
+INSTANTIATE_TEST_SUITE_P(FirstRows, PlugHostLiveCutTest, ::testing::Range(0, kCutShares / 2));
+INSTANTIATE_TEST_SUITE_P(LastRows, PlugHostLiveCutTest,
+                         ::testing::Range(kCutShares / 2, kCutShares));
 
 // A WAV input whose header announces 44,100 frames but that holds 10,000, on a live display:
 // the input cannot be read to its end, so the run neither loops nor holds it; it ends by

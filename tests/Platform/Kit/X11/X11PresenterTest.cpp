@@ -1668,10 +1668,11 @@ class X11PresenterWindowManagerTest : public X11PresenterTest
 protected:
     // Lets the window manager and the presenter go on until the condition holds. The window
     // manager is another process: on a machine busy with other tests it may take seconds to
-    // answer, so the wait is long, and it ends as soon as the condition holds.
-    bool SettleUntil(const std::function<bool()>& condition)
+    // answer, so the wait is long (20 s unless given), and it ends as soon as the condition holds.
+    bool SettleUntil(const std::function<bool()>& condition, double seconds = 20)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline)
         {
             Settle();
@@ -1736,8 +1737,24 @@ protected:
         return frame != xw && XGetWindowAttributes(m_Peer, frame, &attributes) &&
                attributes.map_state == IsViewable;
     }
-    // Drags the frame's title bar with the pointer, as a person moves a window.
+    // Drags the frame's title bar with the pointer, as a person moves a window; again while the
+    // window does not move (a press the window manager took before it was ready for it), three
+    // times in all.
     void DragTitleBar(Window xw, int dx, int dy)
+    {
+        const SRootRect start = RootRectOf(m_Peer, FrameOf(m_Peer, xw));
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            DragTitleBarOnce(xw, dx, dy);
+            WindowManagerCaughtUp();
+            const SRootRect now = RootRectOf(m_Peer, FrameOf(m_Peer, xw));
+            if (now.Left != start.Left || now.Top != start.Top)
+                return;
+        }
+        ADD_FAILURE() << "the window did not move, its title bar dragged 3 times by " << dx << ","
+                      << dy;
+    }
+    void DragTitleBarOnce(Window xw, int dx, int dy)
     {
         const SRootRect frame = RootRectOf(m_Peer, FrameOf(m_Peer, xw));
         const SRootRect content = RootRectOf(m_Peer, xw);
@@ -1754,6 +1771,21 @@ protected:
         }
         XTestFakeButtonEvent(m_Peer, 1, False, CurrentTime);
         XSync(m_Peer, False);
+    }
+    // A right click at that point of the root window, until the Kit hears it: a click the
+    // window manager or the window did not take (the window not yet ready for input) is sent
+    // again, three times in all; false when none was heard.
+    bool RightClickHeard(int x, int y)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), x, y, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+            XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+            if (SettleUntil([&] { return CountSeen("rightMouseDown:") > 0; }, 5))
+                return true;
+        }
+        return false;
     }
     // Asks the window manager to move the window (as a pager or a tiling key does).
     void ManagerMoves(Window xw, int left, int top)
@@ -1823,12 +1855,9 @@ TEST_F(X11PresenterWindowManagerTest, PopupsOpenAtThePointerWhereverTheWindowWas
         EXPECT_GT(moved.Top - before.Top, 50);
 
         // A right click in the window, and a menu opened where the click's event says.
-        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), moved.Left + 60, moved.Top + 50,
-                             CurrentTime);
-        XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
-        XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
         Seen().clear();
-        ASSERT_TRUE(SettleUntil([&] { return CountSeen("rightMouseDown:") > 0; }));
+        ASSERT_TRUE(RightClickHeard(moved.Left + 60, moved.Top + 50))
+            << "the right click: not heard within 5 s of each of 3 clicks";
         const NSPoint at = window->ConvertBaseToScreen(Seen().back().Location);
         CNSMenu* menu = CNSMenu::New();
         menu->AddItemWithTitleText("Reset", nullptr);
@@ -2535,12 +2564,22 @@ TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnA
         const SRootRect main = layout.monitors[layout.primary];
         const SRootRect large = layout.monitors[layout.large];
         const SRootRect small = layout.monitors[layout.small];
+        // The Kit has every monitor of the layout, and the window manager has caught up with
+        // them: two screens and the main one's frame are also what a layout before or one half
+        // made may show, and a window opened then is held to a monitor that is going.
         ASSERT_TRUE(SettleUntil(
             [&]
             {
-                return CNSScreen::Screens()->GetCount() == 2 &&
-                       NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame());
-            }));
+                if (CNSScreen::Screens()->GetCount() != 2 ||
+                    !NSEqualRects(KitRectOn(main, main), CNSScreen::MainScreen()->GetFrame()))
+                    return false;
+                for (const SRootRect& monitor : layout.monitors)
+                    if (!NSEqualRects(KitRectOn(main, monitor),
+                                      CNSScreen::FrameOfScreenHolding(KitRectOn(main, monitor))))
+                        return false;
+                return WindowManagerCaughtUp();
+            }))
+            << "the Kit has " << CNSScreen::Screens()->GetCount() << " screens";
         const SRootRect home{large.Left + 20, large.Top + 40, 800, 600};
         CNSWindow* window = CNSWindow::New(CNSWindow::GetNSWindowClass(), KitRectOn(main, home), 0);
         CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 800, 600));
@@ -2551,15 +2590,21 @@ TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnA
         const Window xw = m_Presenter.GetXWindow(window);
         ASSERT_NE(0u, xw);
         ASSERT_TRUE(SettleUntil([&] { return Framed(xw); }));
-        ManagerMoves(xw, home.Left, home.Top);
         auto isAt = [&](const SRootRect& place)
         {
             const SRootRect now = RootRectOf(m_Peer, xw);
             return now.Left == place.Left && now.Top == place.Top && now.Width == place.Width &&
                    now.Height == place.Height && KitFollows(window);
         };
-        ASSERT_TRUE(SettleUntil([&] { return isAt(home); }))
-            << "the window is " << Describe(RootRectOf(m_Peer, xw));
+        // Asked again while it is not there, three times in all.
+        bool atHome = false;
+        for (int attempt = 0; attempt < 3 && !atHome; ++attempt)
+        {
+            ManagerMoves(xw, home.Left, home.Top);
+            atHome = SettleUntil([&] { return isAt(home); }, 10);
+        }
+        ASSERT_TRUE(atHome) << "the window is " << Describe(RootRectOf(m_Peer, xw))
+                            << " after 3 moves home, each waited 10 s for";
 
         // Onto the smaller monitor: cut to it.
         const int cutWidth = small.Width - static_cast<int>(d.Left + d.Right);
@@ -2850,11 +2895,9 @@ TEST_F(X11PresenterWindowManagerTest, PopupsStayOnTheScreenWithTheWindowAtItsBot
     // A right click 4 pixels from the corner; the menu opens as a context menu does, its first
     // item over a 10 x 10 square at the pointer.
     const int pointerX = editor.Left + editor.Width - 4, pointerY = editor.Top + editor.Height - 4;
-    XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), pointerX, pointerY, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
-    XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
     Seen().clear();
-    ASSERT_TRUE(SettleUntil([&] { return CountSeen("rightMouseDown:") > 0; }));
+    ASSERT_TRUE(RightClickHeard(pointerX, pointerY))
+        << "the right click: not heard within 5 s of each of 3 clicks";
     const NSPoint at = window->ConvertBaseToScreen(Seen().back().Location);
     CNSMenu* menu = CNSMenu::New();
     CNSMenu* presets = CNSMenu::New();
