@@ -1263,7 +1263,13 @@ private:
         m_Virtual.header.resize(static_cast<size_t>(m_Virtual.dataStart));
         m_Virtual.streamAt = m_Virtual.dataStart;
         SF_INFO info = {};
-        SNDFILE* file = OpenVirtual(&info);
+        return TakeOver(OpenVirtual(&info), info);
+    }
+
+    // Reads on from the file opened again, where it has the channels read so far; answers
+    // whether it could (a file that cannot take over is closed).
+    bool TakeOver(SNDFILE* file, const SF_INFO& info)
+    {
         if (file == nullptr || info.channels != m_Channels)
         {
             if (file != nullptr)
@@ -1298,15 +1304,7 @@ private:
                         : lseek(m_Source, 0, SEEK_SET) == 0
                             ? sf_open_fd(m_Source, SFM_READ, &info, SF_FALSE)
                             : nullptr;
-        if (file == nullptr || info.channels != m_Channels)
-        {
-            if (file != nullptr)
-                sf_close(file);
-            return false;
-        }
-        sf_close(m_File);
-        m_File = file;
-        return true;
+        return TakeOver(file, info);
     }
 
     // An RF64 header for a WAV header's format whose data holds the bytes given.

@@ -34,6 +34,7 @@
 namespace PlugHostEnd
 {
 
+using Testing::CFifoWriter;
 using Testing::ReadBytes;
 using Testing::StartPlugHost;
 using Testing::WaitForPlugHost;
@@ -69,49 +70,6 @@ SWaveFrames ReadWaveFrames(const std::string& path)
     frames.held = static_cast<long long>(bytes.size() - data - 8) / 4;
     return frames;
 }
-
-// A FIFO whose writer sends the bytes given, then keeps the pipe open without writing, as a
-// program that paused does; with open false nobody ever opens it for writing.
-class CPausedFifo
-{
-public:
-    CPausedFifo(const std::string& path, const std::string& bytes, bool open) : m_Path(path)
-    {
-        ::unlink(path.c_str());
-        if (::mkfifo(path.c_str(), 0600) != 0 || !open)
-            return;
-        m_Pid = ::fork();
-        if (m_Pid == 0)
-        {
-            const int fd = ::open(path.c_str(), O_WRONLY);
-            for (size_t done = 0; fd >= 0 && done < bytes.size();)
-            {
-                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (n <= 0)
-                    ::_exit(1);
-                done += static_cast<size_t>(n);
-            }
-            for (;;)
-                ::pause();
-        }
-    }
-    CPausedFifo(const CPausedFifo&) = delete;
-    CPausedFifo& operator=(const CPausedFifo&) = delete;
-    ~CPausedFifo()
-    {
-        if (m_Pid > 0)
-        {
-            ::kill(m_Pid, SIGKILL);
-            int status = 0;
-            ::waitpid(m_Pid, &status, 0);
-        }
-        ::unlink(m_Path.c_str());
-    }
-
-private:
-    std::string m_Path;
-    pid_t m_Pid = -1;
-};
 
 // Waits (boundedly) until the test says the running plughost is where it should be.
 template <typename Ready> bool WaitUntil(Ready ready, double seconds = kEndBound)
@@ -215,7 +173,7 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
     std::vector<std::string> arguments = {
         PLUGHOST_FIXTURE_MONO, "--print-every", "1", "--output", wav, "--save-chunk", chunk};
     long long inputFrames = 44100;
-    std::unique_ptr<CPausedFifo> fifo;
+    std::unique_ptr<CFifoWriter> fifo;
     if (c.input == EInput::kGenerated)
     {
         arguments.insert(arguments.end(), {"--seconds", c.realtime ? "10" : "1"});
@@ -231,7 +189,10 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
         std::string bytes;
         if (c.input == EInput::kPaused)
             bytes = WaveBytes(kPausedFrames, 2 * 44100);
-        fifo = std::make_unique<CPausedFifo>(path, bytes, c.input != EInput::kUnopened);
+        fifo = std::make_unique<CFifoWriter>(path, bytes,
+                                             c.input == EInput::kUnopened
+                                                 ? CFifoWriter::EAfter::kNoWriter
+                                                 : CFifoWriter::EAfter::kPauses);
         arguments.insert(arguments.end(), {"--input", path});
     }
     if (c.stage != nullptr)

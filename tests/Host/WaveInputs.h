@@ -78,15 +78,28 @@ inline std::string ReadBytes(const std::string& path)
 }
 
 // A FIFO at the path whose writer process writes the bytes once a reader opens it and then
-// closes it, as `cat input.wav > fifo &` does. The writer is killed when the object goes
-// (should the reader never come) or the test program ends.
+// closes it, as `cat input.wav > fifo &` does; or keeps it open without writing more, as a
+// program that paused does; or a FIFO nobody ever opens for writing. The writer is killed when
+// the object goes (should the reader never come) or the test program ends.
 class CFifoWriter
 {
 public:
-    CFifoWriter(const std::string& path, const std::string& bytes) : m_Path(path)
+    enum class EAfter
+    {
+        kCloses,
+        kPauses,
+        kNoWriter
+    };
+
+    CFifoWriter(const std::string& path, const std::string& bytes, EAfter after = EAfter::kCloses)
+        : m_Path(path)
     {
         ::unlink(path.c_str());
         if (::mkfifo(path.c_str(), 0600) != 0)
+            return;
+        m_Made = true;
+        m_Writes = after != EAfter::kNoWriter;
+        if (!m_Writes)
             return;
         const pid_t parent = ::getpid();
         m_Pid = ::fork();
@@ -104,6 +117,8 @@ public:
                     ::_exit(1);
                 done += static_cast<size_t>(n);
             }
+            while (fd >= 0 && after == EAfter::kPauses)
+                ::pause();
             ::_exit(fd >= 0 ? 0 : 1);
         }
     }
@@ -120,12 +135,33 @@ public:
         ::unlink(m_Path.c_str());
     }
 
-    bool IsValid() const { return m_Pid > 0; }
+    bool IsValid() const { return m_Made && (m_Pid > 0 || !m_Writes); }
 
 private:
     std::string m_Path;
     pid_t m_Pid = -1;
+    bool m_Made = false;
+    bool m_Writes = true;
 };
+
+// The frames of a WAV file as plughost writes it (32-bit floats): those its header declares, or
+// (held) those its data chunk holds from its start to the file's end, whatever the header says;
+// -1 where it cannot be read.
+inline long WavFrames(const std::string& path, bool held = false)
+{
+    const std::string bytes = ReadBytes(path);
+    const size_t format = bytes.find("fmt ");
+    const size_t data = bytes.find("data");
+    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
+        bytes.size() < data + 8)
+        return -1;
+    uint16_t channels = 0;
+    uint32_t size = 0;
+    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
+    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
+    const size_t bytesOfFrames = held ? bytes.size() - data - 8 : size;
+    return channels > 0 ? static_cast<long>(bytesOfFrames / (4u * channels)) : -1;
+}
 
 // The first channel of a WAV file as plughost writes it (32-bit floats), as many frames as
 // its header declares; empty when it cannot be read.

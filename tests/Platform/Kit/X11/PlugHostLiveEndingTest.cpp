@@ -120,47 +120,6 @@ template <class F> bool WaitUntil(F condition, double seconds = 60)
     return true;
 }
 
-// A FIFO whose writer sends the bytes, then keeps the pipe open without writing.
-class CPausedFifo
-{
-public:
-    CPausedFifo(const std::string& path, const std::string& bytes) : m_Path(path)
-    {
-        ::unlink(path.c_str());
-        if (::mkfifo(path.c_str(), 0600) != 0)
-            return;
-        m_Pid = ::fork();
-        if (m_Pid == 0)
-        {
-            const int fd = ::open(path.c_str(), O_WRONLY);
-            for (size_t done = 0; fd >= 0 && done < bytes.size();)
-            {
-                const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (n <= 0)
-                    ::_exit(1);
-                done += static_cast<size_t>(n);
-            }
-            for (;;)
-                ::pause();
-        }
-    }
-    CPausedFifo(const CPausedFifo&) = delete;
-    CPausedFifo& operator=(const CPausedFifo&) = delete;
-    ~CPausedFifo()
-    {
-        if (m_Pid > 0)
-        {
-            ::kill(m_Pid, SIGKILL);
-            ::waitpid(m_Pid, nullptr, 0);
-        }
-        ::unlink(m_Path.c_str());
-    }
-
-private:
-    std::string m_Path;
-    pid_t m_Pid = -1;
-};
-
 enum class EEnding
 {
     kStage, // plughost sends itself a SIGTERM at the stage named
@@ -230,12 +189,14 @@ TEST_P(PlugHostLiveEndingTest, EndsWithTheOutputAndTheStateKept)
     ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
     std::vector<std::string> arguments = {QUORVANE_MONO_MODULE, "--show", "--print-every", "1",
                                           "--output",           wav,      "--save-chunk",  chunk};
-    std::unique_ptr<CPausedFifo> fifo;
+    std::unique_ptr<::Testing::CFifoWriter> fifo;
     long long inputFrames = 600LL * 44100;
     if (c.paused)
     {
         const std::string path = folder.Join("fifo");
-        fifo = std::make_unique<CPausedFifo>(path, ::Testing::WaveBytes(kPausedFrames, 2 * 44100));
+        fifo = std::make_unique<::Testing::CFifoWriter>(
+            path, ::Testing::WaveBytes(kPausedFrames, 2 * 44100),
+            ::Testing::CFifoWriter::EAfter::kPauses);
         arguments.insert(arguments.end(), {"--input", path});
         inputFrames = 44100;
     }

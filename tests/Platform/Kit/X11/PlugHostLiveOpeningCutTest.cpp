@@ -3,6 +3,7 @@
 // connection's set-up to the first request of the editor's own (both ways a server's end
 // reaches a client: the connection closed, its sending side shut down).
 #include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
 #include "Platform/Kit/X11/CuttingProxy.h"
 #include "Platform/Kit/X11/X11CallLog.h"
 #include "Platform/Kit/X11/XvfbServer.h"
@@ -27,32 +28,6 @@
 
 namespace
 {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The frames of a float WAV file: as its header says, or as the bytes after its data chunk's
-// header hold (-1 when it is no such file).
-long WavFrames(const std::string& path, bool held)
-{
-    const std::string bytes = ReadFile(path);
-    const size_t format = bytes.find("fmt ");
-    const size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
-        bytes.size() < data + 8)
-        return -1;
-    uint16_t channels = 0;
-    uint32_t size = 0;
-    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
-    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
-    const size_t bytesOfFrames = held ? bytes.size() - data - 8 : size;
-    return channels > 0 ? static_cast<long>(bytesOfFrames / (4u * channels)) : -1;
-}
 
 // One run of the table: plughost on a proxy of its own, cut at the write given.
 struct SRow
@@ -134,12 +109,12 @@ TEST(PlugHostLiveOpeningCutTest, TheDisplayCutAtEachWriteOfItsOpeningEndsTheRunW
             }
             const std::string wav = row.Base + ".wav";
             const std::string chunk = row.Base + ".chunk";
-            const std::string text = ReadFile(row.Base + ".txt");
+            const std::string text = ::Testing::ReadBytes(row.Base + ".txt");
             EXPECT_TRUE(row.Proxy->WasCut()) << text;
             EXPECT_EQ(std::string::npos, text.find("broken")) << text;
-            const long frames = WavFrames(wav, false);
-            EXPECT_EQ(frames, WavFrames(wav, true)) << text;
-            EXPECT_GT(ReadFile(chunk).size(), 56u) << text;
+            const long frames = ::Testing::WavFrames(wav, false);
+            EXPECT_EQ(frames, ::Testing::WavFrames(wav, true)) << text;
+            EXPECT_GT(::Testing::ReadBytes(chunk).size(), 56u) << text;
             if (row.Write == 1)
             {
                 EXPECT_EQ(0, exitCode) << text;

@@ -526,25 +526,6 @@ TEST_F(PlugHostLiveScreenTest, UnderAWindowManagerTheEditorIsHeldToTheWorkAreaLe
     std::remove(skin.c_str());
 }
 
-// The frames of a WAV file as plughost writes it (32-bit floats): those its header declares, or
-// (held) those its data chunk holds from its start to the file's end, whatever the header says;
-// -1 where it cannot be read.
-long WavFrames(const std::string& path, bool held = false)
-{
-    const std::string bytes = ReadFile(path);
-    const size_t format = bytes.find("fmt ");
-    const size_t data = bytes.find("data");
-    if (format == std::string::npos || data == std::string::npos || bytes.size() < format + 12 ||
-        bytes.size() < data + 8)
-        return -1;
-    uint16_t channels = 0;
-    uint32_t size = 0;
-    std::memcpy(&channels, bytes.data() + format + 10, sizeof(channels));
-    std::memcpy(&size, bytes.data() + data + 4, sizeof(size));
-    const size_t bytesOfFrames = held ? bytes.size() - data - 8 : size;
-    return channels > 0 ? static_cast<long>(bytesOfFrames / (4u * channels)) : -1;
-}
-
 // An alert raised while the editor opens, under openbox on an 800 x 600 screen: a copy of the
 // factory skin made 2000 x 1500 (the editor is cut to the screen and says so) or with a width
 // that is no number (the skin's report warns). Left unanswered, it holds neither the audio nor
@@ -595,7 +576,7 @@ TEST_P(PlugHostLiveOpeningTest, AnAlertRaisedWhileTheEditorOpensLeavesTheAudioRu
     const int exitCode = WaitForExit(60);
     const std::string text = ReadFile(output);
     EXPECT_EQ(0, exitCode) << text;
-    EXPECT_EQ(4 * 44100, WavFrames(wav)) << text;
+    EXPECT_EQ(4 * 44100, ::Testing::WavFrames(wav)) << text;
     EXPECT_NE(std::string::npos, text.find("(end)")) << text;
     EXPECT_EQ(std::string::npos, text.find("plughost: rendered")) << text;
     std::remove(skinPath.c_str());
@@ -986,9 +967,9 @@ TEST_F(PlugHostLiveLostTest, TheRunEndsAsAnInterruptEndsItAndFails)
             const std::string text = ReadFile(output);
             EXPECT_EQ(1, exitCode) << text;
             // The header tells the frames the file holds, and so does the rendered line.
-            const long frames = WavFrames(wav, true);
+            const long frames = ::Testing::WavFrames(wav, true);
             EXPECT_GT(frames, 20 * 512) << text;
-            EXPECT_EQ(frames, WavFrames(wav)) << text;
+            EXPECT_EQ(frames, ::Testing::WavFrames(wav)) << text;
             if (!c.hold)
             {
                 EXPECT_LT(frames, 10 * 44100) << text;
@@ -1889,9 +1870,9 @@ TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWho
             EXPECT_GT(ReadFile(script.Chunk()).size(), 56u) << text;
             // The header tells the frames the file holds (none, when the display went before the
             // first block), and so does the rendered line.
-            const long frames = WavFrames(script.Wav(), true);
+            const long frames = ::Testing::WavFrames(script.Wav(), true);
             EXPECT_GE(frames, 0) << text;
-            EXPECT_EQ(frames, WavFrames(script.Wav())) << text;
+            EXPECT_EQ(frames, ::Testing::WavFrames(script.Wav())) << text;
             if (text.find(": the X display was lost") != std::string::npos)
             {
                 EXPECT_EQ(1, exitCode) << text;
