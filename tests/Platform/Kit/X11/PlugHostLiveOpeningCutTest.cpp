@@ -69,6 +69,17 @@ TEST(PlugHostLiveOpeningCutTest, TheDisplayCutAtEachWriteOfItsOpeningEndsTheRunW
     };
     // The set-up is written as the client connects: its sending side is cut from the next.
     SMode modes[] = {{ECut::kClose, 1, false}, {ECut::kSendingSide, 2, false}};
+    auto start = [&](SRow& row)
+    {
+        std::remove((row.Base + ".wav").c_str());
+        std::remove((row.Base + ".chunk").c_str());
+        setenv("ZEPHAL_X11_CALLS", row.Log->GetPath().c_str(), 1);
+        row.Pid = ::Testing::StartPlugHost({QUORVANE_MONO_MODULE, "--show", "--signal", "noise",
+                                            "--seconds", "2", "--output", row.Base + ".wav",
+                                            "--save-chunk", row.Base + ".chunk"},
+                                           row.Proxy->GetName(), preferences, row.Base + ".txt");
+        unsetenv("ZEPHAL_X11_CALLS");
+    };
     for (int batch = 0; batch < 8; ++batch)
     {
         std::vector<SRow> rows;
@@ -84,14 +95,7 @@ TEST(PlugHostLiveOpeningCutTest, TheDisplayCutAtEachWriteOfItsOpeningEndsTheRunW
                 row.Proxy->CutAt(row.Write, row.How);
                 row.Log = std::make_unique<::Testing::CX11CallLog>(row.Base + ".calls");
                 ASSERT_TRUE(row.Log->IsOpen());
-                std::remove((row.Base + ".wav").c_str());
-                std::remove((row.Base + ".chunk").c_str());
-                setenv("ZEPHAL_X11_CALLS", row.Log->GetPath().c_str(), 1);
-                row.Pid = ::Testing::StartPlugHost(
-                    {QUORVANE_MONO_MODULE, "--show", "--signal", "noise", "--seconds", "2",
-                     "--output", row.Base + ".wav", "--save-chunk", row.Base + ".chunk"},
-                    row.Proxy->GetName(), preferences, row.Base + ".txt");
-                unsetenv("ZEPHAL_X11_CALLS");
+                start(row);
                 ASSERT_GT(row.Pid, 0);
                 rows.push_back(std::move(row));
             }
@@ -101,7 +105,20 @@ TEST(PlugHostLiveOpeningCutTest, TheDisplayCutAtEachWriteOfItsOpeningEndsTheRunW
         {
             SCOPED_TRACE(std::string(row.How == ECut::kClose ? "closed" : "sending side cut") +
                          " at write " + std::to_string(row.Write));
-            const int exitCode = ::Testing::WaitForPlugHost(row.Pid, 120);
+            int exitCode = ::Testing::WaitForPlugHost(row.Pid, 120);
+            // The row is a cut at its write: a connection that ended before the proxy came to it
+            // (on a loaded machine, seen once among several test runs side by side) has not
+            // run it. It runs again, three times in all, the cut still set for the next one.
+            for (int attempt = 1; attempt < 3 && row.Write > 1 && !row.Proxy->WasCut(); ++attempt)
+            {
+                if (row.Pid > 0)
+                {
+                    kill(row.Pid, SIGKILL);
+                    waitpid(row.Pid, nullptr, 0);
+                }
+                start(row);
+                exitCode = ::Testing::WaitForPlugHost(row.Pid, 120);
+            }
             if (row.Pid > 0)
             {
                 kill(row.Pid, SIGKILL);
