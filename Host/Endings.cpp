@@ -1,0 +1,200 @@
+#include "Host/Endings.h"
+
+#include "Platform/Kit/NSApplication.h"
+#include "Platform/Kit/NSRunLoop.h"
+#include "Host/Run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace PlugHost
+{
+
+volatile std::sig_atomic_t g_Interrupted = 0;
+
+namespace
+{
+
+// The write ends of the pipes a signal wakes (-1: none): the run's watch of the signals
+// (WatchSignals) and the user interface's run loop (while editors are live on a display).
+volatile std::sig_atomic_t g_SignalFd = -1;
+volatile std::sig_atomic_t g_InterruptFd = -1;
+
+// SIGINT and SIGTERM: only a flag and a byte down each pipe; the run, woken by them wherever
+// it waits, ends as at the end of its input (every dialog closed, the output and the state
+// written). A second signal while the first is served ends the process as the signal does by
+// default.
+void OnInterrupt(int signal)
+{
+    if (g_Interrupted)
+    {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    g_Interrupted = 1;
+    const int saved = errno;
+    const char byte = 1;
+    for (int fd : {static_cast<int>(g_SignalFd), static_cast<int>(g_InterruptFd)})
+        if (fd >= 0)
+        {
+            ssize_t written = write(fd, &byte, 1);
+            (void)written;
+        }
+    errno = saved;
+}
+
+// SIGPIPE (standard output's reader gone) and SIGXFSZ (a file past the size limit): the write
+// fails and the run ends as its failure says. A handler, not SIG_IGN: the programs the editors
+// start (a desktop's chooser) get the default action back at exec.
+void OnWriteSignal(int) {}
+
+// The signals are served from the start of the process to its end. SIGINT and SIGTERM do not
+// restart what they interrupt: a wait that cannot be woken otherwise (the opening of a FIFO
+// nobody writes to) ends with the signal.
+void InstallSignals()
+{
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = &OnInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = &OnWriteSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+// As the program starts, before main: a signal that comes while it loads is served too.
+const bool g_SignalsInstalled = (InstallSignals(), true);
+
+void DrainInterrupts(int fd, short, void* info)
+{
+    char buffer[16];
+    while (read(fd, buffer, sizeof buffer) > 0)
+    {
+    }
+    EndRun(*static_cast<SRun*>(info), SRun::EEnd::kUser);
+}
+
+} // namespace
+
+void SignalAtStage(const char* stage)
+{
+    const char* wanted = std::getenv("PLUGHOST_TEST_END_AT");
+    if (wanted != nullptr && std::strcmp(wanted, stage) == 0)
+        kill(getpid(), SIGTERM);
+}
+
+void NoteEnd(SRun& run, SRun::EEnd cause)
+{
+    if (run.end != SRun::EEnd::kRunning)
+        return;
+    if (g_Interrupted)
+        run.end = SRun::EEnd::kUser;
+    else if (run.inputDone.load() && !run.stop.load())
+        run.end = SRun::EEnd::kInput;
+    else
+        run.end = cause;
+}
+
+void EndRun(SRun& run, SRun::EEnd cause)
+{
+    NoteEnd(run, cause);
+    run.stop = true;
+    run.input.Interrupt();
+    Platform::Kit::NSApp()->EndModalSessions();
+}
+
+void WatchSignals(SRun& run)
+{
+    if (pipe2(run.signalPipe, O_CLOEXEC) != 0)
+        run.signalPipe[0] = run.signalPipe[1] = -1;
+    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        run.interruptPipe[0] = run.interruptPipe[1] = -1;
+    if (run.signalPipe[0] >= 0)
+    {
+        // The signals go to the other threads: the main thread's waits are the ones they cut.
+        sigset_t signals, saved;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, &saved);
+        const int fd = run.signalPipe[0];
+        run.signalWatch = std::thread(
+            [&run, fd]()
+            {
+                char byte = 0;
+                while (read(fd, &byte, 1) < 0 && errno == EINTR)
+                {
+                }
+                if (!g_Interrupted)
+                    return; // the run is over
+                run.stop = true;
+                if (run.inputOpening.load())
+                    run.input.Interrupt();
+                std::lock_guard<std::mutex> guard(run.host.lock);
+                run.host.wake.notify_all();
+            });
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    g_InterruptFd = run.interruptPipe[1];
+    g_SignalFd = run.signalPipe[1];
+    // A signal that came before the pipes were there.
+    if (g_Interrupted)
+        for (int fd : {run.signalPipe[1], run.interruptPipe[1]})
+            if (fd >= 0)
+            {
+                const char byte = 1;
+                ssize_t written = write(fd, &byte, 1);
+                (void)written;
+            }
+}
+
+// The run is over: the signals set the flag only, until the process ends.
+void UnwatchSignals(SRun& run)
+{
+    g_SignalFd = -1;
+    g_InterruptFd = -1;
+    if (run.signalWatch.joinable())
+    {
+        const char byte = 0;
+        ssize_t written = write(run.signalPipe[1], &byte, 1);
+        (void)written;
+        run.signalWatch.join();
+    }
+    for (int* pipe : {run.signalPipe, run.interruptPipe})
+        for (int end = 0; end < 2; ++end)
+            if (pipe[end] >= 0)
+            {
+                close(pipe[end]);
+                pipe[end] = -1;
+            }
+}
+
+// While editors are live on a display, the signals' pipe wakes the user interface's run loop
+// in every mode, modal ones among them: the run ends as when an editor's window is closed,
+// also while a dialog is open.
+void WatchInterrupts(SRun& run)
+{
+    if (run.interruptPipe[0] < 0 || run.interruptSource != 0)
+        return;
+    run.interruptSource = Platform::Kit::CNSRunLoop::GetCurrent()->AddFdSource(
+        run.interruptPipe[0], POLLIN, &DrainInterrupts, &run, Platform::Kit::kCFRunLoopCommonModes);
+}
+
+void UnwatchInterrupts(SRun& run)
+{
+    if (run.interruptSource)
+        Platform::Kit::CNSRunLoop::GetCurrent()->RemoveFdSource(run.interruptSource);
+    run.interruptSource = 0;
+}
+
+} // namespace PlugHost

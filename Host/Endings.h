@@ -1,0 +1,45 @@
+// How a run ends: the signals that end it (served from the first instant of the process), the
+// watch that wakes the run wherever it waits, and the one way every cause of an ending takes.
+#pragma once
+
+#include "Host/Run.h"
+
+#include <csignal>
+
+namespace PlugHost
+{
+
+// Set by the first SIGINT or SIGTERM.
+extern volatile std::sig_atomic_t g_Interrupted;
+
+// For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
+// if it came from outside at that instant (README, "Tests").
+void SignalAtStage(const char* stage);
+
+// Records why the run ends, unless a cause came first: a signal not served yet (its byte still
+// in the pipe) or an input that is over by itself.
+void NoteEnd(SRun& run, SRun::EEnd cause);
+
+// Ends the run from the user interface's side (a signal, an editor's window closed, the display
+// lost, standard output failing, the input over while a dialog is open): every alert, panel,
+// menu and desktop chooser open now or later closes, the audio stops (also while it waits for
+// its input), and the run ends as at the end of its input (the editors closed, then the output
+// and the state chunk written).
+void EndRun(SRun& run, SRun::EEnd cause);
+
+// SIGINT and SIGTERM end the run wherever it waits, from its start: a thread of the run waits
+// for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
+// paused, its opening) and the main thread. Before this the signals only set the flag, which
+// the run looks at between its stages.
+void WatchSignals(SRun& run);
+
+// The run is over: the signals set the flag only, until the process ends.
+void UnwatchSignals(SRun& run);
+
+// While editors are live on a display, the signals' pipe wakes the user interface's run loop
+// in every mode, modal ones among them: the run ends as when an editor's window is closed,
+// also while a dialog is open.
+void WatchInterrupts(SRun& run);
+void UnwatchInterrupts(SRun& run);
+
+} // namespace PlugHost

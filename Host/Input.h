@@ -1,0 +1,156 @@
+// The run's input: a sound file, a pipe bringing WAV, or a generated signal, read one block at
+// a time.
+#pragma once
+
+#include "Host/Options.h"
+#include "Host/WaveHeader.h"
+
+#include <sndfile.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace PlugHost
+{
+
+// The input, read from the file or generated one block at a time, so that memory stays the
+// same whatever the length.
+class CInput
+{
+public:
+    CInput();
+    CInput(const CInput&) = delete;
+    CInput& operator=(const CInput&) = delete;
+    ~CInput();
+
+    bool Open(const SOptions& o, int32_t wantedChannels);
+
+    int Rate() const { return m_Rate; }
+    int32_t Channels() const { return m_Channels; }
+    // The input's length in frames, as its file or the options give it; where a WAV header
+    // did not know it, the frames read once its data ended. Read by the main thread once the
+    // audio thread joined.
+    long long Frames() const { return m_Frames; }
+
+    // What Read does at the end of the input: ends (the default), starts again from the
+    // beginning, or goes on with silence. Set from the main thread, also once a dialog has
+    // started the audio thread that reads it.
+    enum EAtEnd
+    {
+        kEnd,
+        kLoop,
+        kHold
+    };
+    void SetAtEnd(EAtEnd atEnd) { m_AtEnd.store(atEnd); }
+    // Whether the file ended (or failed) before the length it announced. Read ends the input
+    // there whatever it does at the end: looping or holding an input that cannot be read
+    // whole would hide that it was not. An input interrupted is not cut: the run was ended,
+    // not the input. Read by the main thread once the audio thread joined.
+    bool IsCut() const { return m_Cut || m_NotReadAgain; }
+    // Whether Frames is the input's length: not while a stream whose header did not know it
+    // has not reached its end. Read by the main thread once the audio thread joined.
+    bool IsLengthKnown() const { return !m_LengthUnknown || m_Seekable; }
+    const char* CutReason() const;
+
+    // Wakes a Read (or an Open) blocked waiting for its input and makes every later Read
+    // answer 0: the run is ending. Safe from any thread (not from a signal handler); harmless
+    // before Open, after the end, and again.
+    void Interrupt();
+
+    // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
+    // end).
+    int32_t Read(std::vector<std::vector<float>>& channels, int32_t n);
+
+private:
+    // The length a stream is given: it has none, and the library must not stop it short.
+    static constexpr sf_count_t kStreamLength = sf_count_t(1) << 60;
+    // The data chunk a stream of a codec's blocks is given to the library in.
+    static constexpr uint32_t kSegmentBytes = 1u << 24;
+
+    // Reads at most count bytes of the source; waits for a stream to bring some, until it
+    // ends or Interrupt is called. Answers the bytes read (0 at the end or once interrupted,
+    // -1 on an error).
+    static ssize_t ReadSource(int source, bool seekable, off_t at, char* to, size_t count,
+                              const std::atomic<bool>& interrupted, int wake);
+
+    // Opens the input with the sound-file library; answers whether it is a WAV file whose
+    // data chunk was found (wave tells it); refused says why a header that is no good was
+    // refused. A header that does not know its length is read to the data's end: the library
+    // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
+    // bound, so frames are given to it as an RF64 header of the same format whose data goes
+    // on as far as the data goes. A pipe (or anything else that cannot seek) is read once,
+    // and only as WAV: its header is read here, and the library reads the header made of it
+    // and the rest of the stream through the virtual file, which waits for the stream.
+    bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
+
+    // Goes on to the next segment of a stream of blocks: the library reads the header again,
+    // then the stream where the last segment ended. Answers whether it could.
+    bool NextSegment();
+
+    // Reads on from the file opened again, where it has the channels read so far; answers
+    // whether it could (a file that cannot take over is closed).
+    bool TakeOver(SNDFILE* file, const SF_INFO& info);
+
+    SNDFILE* OpenVirtual(SF_INFO* info);
+
+    // Opens a file again from its start, for a format the library cannot seek in (GSM 6.10
+    // among them); answers whether it could.
+    bool Reopen();
+
+    // An RF64 header for a WAV header's format whose data holds the bytes given.
+    static std::string RF64Header(const std::string& header, const SWaveData& wave, long long data);
+
+    // The input as the library reads it: the header made for it, then the source's bytes
+    // from where its header ended. A stream is read as it comes: only the next byte of it
+    // can be read, and reading it waits for it (until Interrupt).
+    struct SVirtualFile
+    {
+        int fd = -1;
+        bool seekable = true;
+        sf_count_t length = 0;
+        sf_count_t position = 0;
+        std::string header;
+        off_t sourceAt = 0;      // the source's offset of the byte after the header
+        sf_count_t streamAt = 0; // a stream's next byte
+        // While the library opens the file, what it reads of a stream is kept with the header:
+        // a codec reads its first block there, and the library goes back to the data's start.
+        bool opening = false;
+        sf_count_t dataStart = 0; // where the data starts in the header made
+        sf_count_t dataEnd = 0;   // where the data ends, as its header declares
+        bool ended = false;       // a read of the data came short: the data ends there
+        const std::atomic<bool>* interrupted = nullptr;
+        int wake = -1;
+
+        static sf_count_t Length(void* self) { return static_cast<SVirtualFile*>(self)->length; }
+        static sf_count_t Tell(void* self) { return static_cast<SVirtualFile*>(self)->position; }
+        static sf_count_t Seek(sf_count_t offset, int whence, void* self);
+        static sf_count_t Read(void* to, sf_count_t count, void* self);
+        static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+    };
+
+    std::atomic<EAtEnd> m_AtEnd{kEnd};
+    std::atomic<bool> m_Interrupted{false};
+    bool m_Cut = false;           // audio thread
+    bool m_NotReadAgain = false;  // audio thread: a loop that could not go back to the start
+    bool m_LengthUnknown = false; // audio thread, once the input is open
+    bool m_Seekable = false;      // the library counted the frames of a file
+    bool m_Segmented = false;     // a stream of blocks of unknown length, read in segments
+    int m_Source = -1;
+    int m_Wake[2] = {-1, -1}; // Interrupt writes to [1]; a read waiting for a stream polls [0]
+    SVirtualFile m_Virtual;
+    const SOptions* m_Options = nullptr;
+    SNDFILE* m_File = nullptr;
+    int m_Rate = 44100;
+    int32_t m_Channels = 0;
+    long long m_Frames = 0;
+    long long m_Position = 0;
+    std::vector<float> m_Interleaved;
+    std::mt19937 m_Random{12345};
+    std::uniform_real_distribution<float> m_Noise{-1.0f, 1.0f};
+};
+
+} // namespace PlugHost

@@ -1,0 +1,49 @@
+// The command line of plughost: what a run is asked to do.
+#pragma once
+
+#include "Platform/HostSDK/HostInterface.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace PlugHost
+{
+
+struct SOptions
+{
+    std::vector<std::string> modules;
+    bool list = false;
+    int type = 0;
+    int instances = 1;
+    std::string input;
+    std::string signal = "sine";
+    double frequency = 1000.0;
+    double amplitude = 0.5;
+    double seconds = 1.0;
+    int rate = 44100;
+    int block = 512;
+    std::string output;
+    std::vector<std::pair<int, std::string>> sets;
+    std::vector<PlugSDK_MIDIEventRecord> ccs;
+    int ccCount = 1;
+    std::string loadChunk;
+    std::string saveChunk;
+    std::string chunkID;
+    int printEvery = 20;
+    bool verbose = false;
+    bool editor = false;
+    std::string snapshot;
+    int snapshotBlock = 0; // 0: after the run
+    bool show = false;
+    bool realtime = false;
+    bool loop = false;
+    bool hold = false;
+    std::string screenshot;
+};
+
+// Reads the command line into o. 0 on success, 1 to stop successfully (--help), 2 on a usage
+// error (said on standard error).
+int ParseArguments(int argc, char** argv, SOptions& o);
+
+} // namespace PlugHost

@@ -1,0 +1,637 @@
+#include "Host/Run.h"
+
+#include "Platform/HostSDK/FourCharCode.h"
+#include "Platform/Kit/KitDriver.h"
+#include "Platform/Kit/NSApplication.h"
+#include "Host/ChunkFile.h"
+#include "Host/Editors.h"
+#include "Host/Endings.h"
+#include "Host/Pictures.h"
+#include "Host/Printing.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace PlugHost
+{
+
+// Starts the audio thread (once): it renders every instance block by block while the main
+// thread prints and runs the user interface. For a snapshot it waits after the block named
+// until the picture is written. Called when the editors are open, or earlier, from the watch
+// timer, as soon as a dialog holds their opening: the audio never waits for an answer.
+void StartAudio(SRun& run)
+{
+    if (run.audioStarted)
+        return;
+    run.audioStarted = true;
+    const SOptions& o = run.o;
+    const int pauseAfter = !o.snapshot.empty() && !run.instances.empty() ? o.snapshotBlock : 0;
+    run.audio = std::thread(
+        [&run, &o, pauseAfter]()
+        {
+            SHost& host = run.host;
+            CInput& input = run.input;
+            const bool realtime = run.realtime;
+            const auto start = std::chrono::steady_clock::now();
+            long long rendered = 0;
+            std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
+            std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
+                                               std::vector<float>(static_cast<size_t>(o.block)));
+            long block = 0;
+            for (int32_t n; !run.stop.load() && (n = input.Read(in, o.block)) > 0; ++block)
+            {
+                for (SInstance& s : run.instances)
+                {
+                    std::vector<float*> ins(static_cast<size_t>(s.inputs));
+                    std::vector<float*> outs(static_cast<size_t>(s.outputs));
+                    for (int32_t c = 0; c < s.inputs; ++c)
+                        ins[static_cast<size_t>(c)] = c < input.Channels()
+                                                          ? in[static_cast<size_t>(c)].data()
+                                                          : silence.data();
+                    for (int32_t c = 0; c < s.outputs; ++c)
+                        outs[static_cast<size_t>(c)] = s.outBuffers[static_cast<size_t>(c)].data();
+                    s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
+                    if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
+                        host.Print(OutputControlsLine(s, block));
+                }
+                if (run.output.IsOpen())
+                    run.output.Write(run.instances.front().outBuffers, n);
+                rendered += n;
+                run.rendered = rendered;
+                if (pauseAfter > 0 && block + 1 == pauseAfter)
+                {
+                    std::unique_lock<std::mutex> guard(host.lock);
+                    run.pausedForSnapshot = true;
+                    host.wake.notify_one();
+                    host.wake.wait(guard, [&]() { return run.resume; });
+                }
+                if (block == 1)
+                    SignalAtStage("render");
+                // Paced in short steps: an end of the run is seen within one, whatever the
+                // block's length.
+                if (realtime)
+                {
+                    const auto due =
+                        start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(static_cast<double>(rendered) /
+                                                                  input.Rate()));
+                    while (!run.stop.load() && std::chrono::steady_clock::now() < due)
+                        std::this_thread::sleep_until(std::min(
+                            due, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)));
+                }
+            }
+            for (SInstance& s : run.instances)
+                if (!s.outputControls.empty())
+                    host.Print(OutputControlsLine(s, block) + " (end)");
+            run.inputDone = true;
+            std::lock_guard<std::mutex> guard(host.lock);
+            host.wake.notify_one();
+        });
+}
+
+namespace
+{
+
+SHost* HostOf(void* context)
+{
+    return static_cast<SHost*>(static_cast<PlugHost::CHostWindows*>(context));
+}
+
+void OnTouched(void* c, int32_t token, int32_t index)
+{
+    SHost* host = HostOf(c);
+    ++host->touches;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] touch " + std::to_string(index));
+}
+
+void OnChanged(void* c, int32_t token, int32_t index, int32_t value)
+{
+    SHost* host = HostOf(c);
+    ++host->changes;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] value " + std::to_string(index) + " " +
+                    std::to_string(value));
+}
+
+void OnReleased(void* c, int32_t token, int32_t index)
+{
+    SHost* host = HostOf(c);
+    ++host->releases;
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] release " + std::to_string(index));
+}
+
+int32_t OnMessage(void* c, int32_t token, const void* record, int32_t length)
+{
+    SHost* host = HostOf(c);
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] message of " + std::to_string(length) +
+                    " bytes");
+    // A window resize request: 'SETV' after the host reference; the window follows the view.
+    if (record != nullptr && length >= 8)
+    {
+        uint32_t code = 0;
+        std::memcpy(&code, static_cast<const unsigned char*>(record) + 4, sizeof(code));
+        if (code == Platform::HostSDK::MakeFourCharCode("SETV") && host->onResize &&
+            std::this_thread::get_id() == host->mainThread)
+            host->onResize(token);
+    }
+    return PlugSDK_NoError;
+}
+
+void OnLog(void* c, int32_t token, const char* text)
+{
+    SHost* host = HostOf(c);
+    if (host->verbose)
+        host->Print("[" + std::to_string(token) + "] log: " + text);
+}
+
+int32_t ChannelsOfFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 5:
+        return 5;
+    case 6:
+        return 6;
+    case 8:
+        return 7;
+    case 10:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// The host state and its services record: the window services of its host windows, and the
+// callbacks that count and print what the plug-ins tell.
+void SetUpHost(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    PlugSDK_HostServices& services = run.services;
+    host.verbose = o.verbose;
+    host.mainThread = std::this_thread::get_id();
+    services = host.MakeServices();
+    services.controlTouched = OnTouched;
+    services.controlChanged = OnChanged;
+    services.controlReleased = OnReleased;
+    services.postMessage = OnMessage;
+    services.logMessage = OnLog;
+    host.onKey = [&host](const PlugHost::SHostWindow& window, const PlugSDK_KeyEvent& key)
+    {
+        if (host.verbose)
+            host.Print("host window " + std::to_string(window.number) + ": key " +
+                       (key.type == 10   ? "down"
+                        : key.type == 11 ? "up"
+                                         : "flags") +
+                       " code " + std::to_string(key.keyCode) + " \"" + key.characters + "\"");
+    };
+}
+
+// Modules: each loaded with the host's services, named, and kept mapped. False when one cannot
+// be loaded.
+bool LoadModules(SRun& run)
+{
+    const SOptions& o = run.o;
+    const PlugSDK_HostServices& services = run.services;
+    std::vector<std::unique_ptr<CPluginModule>>& modules = run.modules;
+    for (const std::string& path : o.modules)
+    {
+        auto module = std::make_unique<CPluginModule>();
+        std::string error;
+        if (!module->Load(path.c_str(), &services, &error))
+        {
+            std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
+            return false;
+        }
+        // A module stays mapped until the process ends, as hosts keep them: what it caches
+        // for the whole process (fonts, classes) is released with the process, not at unload.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        PrintModule(*module);
+        modules.push_back(std::move(module));
+    }
+    return true;
+}
+
+// Instances: the channel counts come from the type's formats, else from the input.
+// False when a module has no such effect type; an instance that cannot be made sets the exit
+// status.
+bool CreateInstances(SRun& run)
+{
+    const SOptions& o = run.o;
+    std::vector<SInstance>& instances = run.instances;
+    int32_t& maxInputs = run.maxInputs;
+    int& exitCode = run.exitCode;
+    int32_t token = 0;
+    for (auto& module : run.modules)
+    {
+        PlugSDK_EffectTypeInfo type;
+        if (module->Api().PlugSDK_GetEffectTypeInfo(module->GetGroup(), o.type, &type) !=
+            PlugSDK_NoError)
+        {
+            std::fprintf(stderr, "plughost: %s has no effect type %d\n", module->GetPath().c_str(),
+                         o.type);
+            return false;
+        }
+        for (int i = 0; i < o.instances; ++i)
+        {
+            SInstance s;
+            s.module = module.get();
+            s.token = ++token;
+            s.inputs = ChannelsOfFormat(type.inputFormat);
+            s.outputs = ChannelsOfFormat(type.outputFormat);
+            if (s.inputs == 0)
+                s.inputs = 2;
+            if (s.outputs == 0)
+                s.outputs = s.inputs;
+            PlugSDK_InstanceSetup setup = {s.token, o.input.empty() ? o.rate : 0, s.inputs,
+                                           s.outputs, 1};
+            s.instance = module->Api().PlugSDK_CreateInstance(module->GetGroup(), o.type, &setup);
+            if (s.instance == nullptr)
+            {
+                std::fprintf(stderr, "plughost: %s could not create an instance\n",
+                             module->GetPath().c_str());
+                exitCode = 1;
+                break;
+            }
+            int32_t count = module->Api().PlugSDK_GetControlCount(s.instance);
+            for (int32_t c = 1; c <= count; ++c)
+            {
+                PlugSDK_ControlInfo info;
+                if (module->Api().PlugSDK_GetControlInfo(s.instance, c, &info) == PlugSDK_NoError &&
+                    std::strncmp(info.name, "OUT:", 4) == 0)
+                    s.outputControls.push_back(c);
+            }
+            maxInputs = std::max(maxInputs, s.inputs);
+            std::printf("instance [%d] of %s: %d in, %d out\n", s.token, module->GetPath().c_str(),
+                        s.inputs, s.outputs);
+            if (o.list)
+                PrintControls(s);
+            instances.push_back(std::move(s));
+        }
+    }
+    return true;
+}
+
+// Every instance closes its editor and goes, then the host windows.
+void DestroyInstances(SRun& run)
+{
+    std::vector<SInstance>& instances = run.instances;
+    SHost& host = run.host;
+    for (SInstance& s : instances)
+    {
+        s.module->Api().PlugSDK_CloseView(s.instance);
+        s.module->Api().PlugSDK_DestroyInstance(s.instance);
+    }
+    instances.clear();
+    host.Clear();
+}
+
+// Main-thread set-up: sample rate, chunk, controls, MIDI. Then the output file.
+void SetUpInstances(SRun& run)
+{
+    const SOptions& o = run.o;
+    CInput& input = run.input;
+    COutputFile& output = run.output;
+    std::vector<SInstance>& instances = run.instances;
+    int& exitCode = run.exitCode;
+    for (SInstance& s : instances)
+    {
+        const auto& api = s.module->Api();
+        api.PlugSDK_SetSampleRate(s.instance, input.Rate());
+        if (!o.loadChunk.empty() && !LoadChunk(s, o.loadChunk))
+            exitCode = 1;
+        for (const auto& set : o.sets)
+        {
+            int32_t value = 0;
+            int32_t status;
+            // An output control shows what the plug-in measures: a value set there would be
+            // overwritten by the next block, so it is refused rather than ignored.
+            if (std::find(s.outputControls.begin(), s.outputControls.end(), set.first) !=
+                s.outputControls.end())
+            {
+                std::fprintf(stderr,
+                             "plughost: [%d] %s is an output: the plug-in sets it, not the host\n",
+                             s.token, ControlName(s, set.first).c_str());
+                exitCode = 1;
+                continue;
+            }
+            if (set.second.compare(0, 4, "raw:") == 0)
+            {
+                // A decimal number and nothing else: no digits at all (raw:) is no value.
+                const char* digits = set.second.c_str() + 4;
+                const char* first = digits[0] == '-' ? digits + 1 : digits;
+                char* end = nullptr;
+                const long long raw = std::strtoll(digits, &end, 10);
+                const bool whole = std::isdigit(static_cast<unsigned char>(*first)) && *end == '\0';
+                if (!whole || raw < INT32_MIN || raw > INT32_MAX)
+                {
+                    std::fprintf(stderr,
+                                 "plughost: [%d] %s cannot read \"%s\": raw: takes a whole "
+                                 "number from %d to %d\n",
+                                 s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
+                                 INT32_MIN, INT32_MAX);
+                    exitCode = 1;
+                    continue;
+                }
+                status = PlugSDK_NoError;
+                value = static_cast<int32_t>(raw);
+            }
+            else
+            {
+                status = api.PlugSDK_GetControlValueFromText(s.instance, set.first,
+                                                             set.second.c_str(), &value);
+                // A text the control cannot read leaves it as it is.
+                if (status == PlugSDK_ErrBadArgument)
+                {
+                    std::fprintf(stderr, "plughost: [%d] %s cannot read \"%s\": it reads %s\n",
+                                 s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
+                                 AcceptedTexts(s, set.first).c_str());
+                    exitCode = 1;
+                    continue;
+                }
+            }
+            if (status == PlugSDK_NoError)
+                status = api.PlugSDK_SetControlValue(s.instance, set.first, value);
+            if (status != PlugSDK_NoError)
+            {
+                std::fprintf(stderr, "plughost: cannot set control %d (status %d)\n", set.first,
+                             status);
+                exitCode = 1;
+            }
+        }
+        if (!o.ccs.empty())
+        {
+            std::vector<PlugSDK_MIDIEventRecord> events;
+            for (int n = 0; n < o.ccCount; ++n)
+                events.insert(events.end(), o.ccs.begin(), o.ccs.end());
+            int32_t queued = api.PlugSDK_QueueMIDIInput(s.instance, events.data(),
+                                                        static_cast<int32_t>(events.size()));
+            std::printf("[%d] queued %d of %zu MIDI events\n", s.token, queued < 0 ? 0 : queued,
+                        events.size());
+        }
+        s.outBuffers.assign(static_cast<size_t>(s.outputs),
+                            std::vector<float>(static_cast<size_t>(o.block), 0.0f));
+    }
+    if (!o.output.empty() && !instances.empty() &&
+        !output.Open(o.output, input.Rate(), instances.front().outputs))
+        exitCode = 1;
+}
+
+// Before its input (a pipe) is open, a run ended has nothing to write: the output's format
+// comes from the input, and the state chunk is not saved (what --load-chunk restores is not
+// restored yet).
+// Whether the input opens without waiting for anything: the generated signal, a file.
+bool OpensAtOnce(const SOptions& o)
+{
+    struct stat status;
+    return o.input.empty() || (stat(o.input.c_str(), &status) == 0 && S_ISREG(status.st_mode));
+}
+
+int EndedBeforeInput(SRun& run)
+{
+    FlushStdout(nullptr);
+    std::fprintf(stderr,
+                 "plughost: the run was ended before its input was open: nothing was rendered or "
+                 "written\n");
+    DestroyInstances(run);
+    return 1;
+}
+
+// The main thread prints and runs the user interface until the audio thread is done. An end
+// of the run (a signal, standard output failing) is seen at once: the audio stops, also while
+// it waits for its input.
+void Render(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    int& exitCode = run.exitCode;
+    const bool editors = run.editors;
+    // Ended before the audio starts: it renders nothing.
+    if (g_Interrupted && !run.stop.load())
+        EndRun(run, SRun::EEnd::kUser);
+    StartAudio(run);
+    bool stopping = false;
+    for (;;)
+    {
+        std::unique_lock<std::mutex> guard(host.lock);
+        auto ready = [&]()
+        {
+            return !host.lines.empty() || run.inputDone.load() ||
+                   (run.pausedForSnapshot && !run.resume) ||
+                   (!stopping && (run.stop.load() || g_Interrupted));
+        };
+        if (editors)
+            host.wake.wait_for(guard, std::chrono::milliseconds(10), ready);
+        else
+            host.wake.wait(guard, ready);
+        bool printed = false;
+        while (!host.lines.empty())
+        {
+            std::printf("%s\n", host.lines.front().c_str());
+            host.lines.pop_front();
+            printed = true;
+        }
+        if (run.pausedForSnapshot && !run.resume)
+        {
+            guard.unlock();
+            // Without an editor there is nothing to take: the audio goes on (the missing
+            // editor is already an error). Nor once the run is ending.
+            if (editors && !run.stop.load())
+            {
+                if (!TakeSnapshot(host, instances.front(), o.snapshot))
+                    exitCode = 1;
+                run.snapshotTaken = true;
+            }
+            guard.lock();
+            run.resume = true;
+            host.wake.notify_all();
+        }
+        const bool done = run.inputDone.load();
+        guard.unlock();
+        // Seen as they come, also where the output goes to a file.
+        if (printed)
+            FlushStdout(&run);
+        if (g_Interrupted && !run.stop.load())
+            EndRun(run, SRun::EEnd::kUser);
+        if (!stopping && run.stop.load())
+        {
+            stopping = true;
+            NoteEnd(run, SRun::EEnd::kUser);
+            run.input.Interrupt();
+            // The audio waiting for a snapshot goes on to its end.
+            guard.lock();
+            run.resume = true;
+            host.wake.notify_all();
+            guard.unlock();
+        }
+        // The user interface runs at least once after the editors opened, however short the
+        // input: what they posted (a skin's report among them) is shown and printed.
+        if (editors)
+        {
+            Platform::Kit::CKitDriver().PumpFor(10);
+            ServeAlerts(run);
+        }
+        if (done)
+        {
+            NoteEnd(run, SRun::EEnd::kInput);
+            break;
+        }
+    }
+    run.audio.join();
+    PrintLines(run);
+}
+
+// The end of the run, once the editors are closed: the plug-ins' MIDI output, the output file,
+// the state chunk, and the gestures the host heard.
+void Finish(SRun& run)
+{
+    const SOptions& o = run.o;
+    SHost& host = run.host;
+    std::vector<SInstance>& instances = run.instances;
+    COutputFile& output = run.output;
+    int& exitCode = run.exitCode;
+    for (SInstance& s : instances)
+    {
+        PlugSDK_MIDIEventRecord events[256];
+        int32_t total = 0, n;
+        PlugSDK_MIDIEventRecord last = {};
+        while ((n = s.module->Api().PlugSDK_ReadMIDIOutput(s.instance, events, 256)) > 0)
+        {
+            total += n;
+            last = events[n - 1];
+        }
+        if (total > 0)
+            std::printf("[%d] MIDI out: %d events, last %02X %02X %02X\n", s.token, total,
+                        last.data[0], last.data[1], last.data[2]);
+    }
+    if (output.IsOpen())
+    {
+        if (output.Close())
+            std::printf("wrote %s\n", o.output.c_str());
+        else
+        {
+            std::fprintf(stderr, "plughost: cannot write %s\n", o.output.c_str());
+            exitCode = 1;
+        }
+    }
+    if (!o.saveChunk.empty() && !instances.empty() &&
+        !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
+        exitCode = 1;
+    std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
+                host.touches.load(), host.changes.load(), host.releases.load());
+    // A run that ends with its input renders all of it: one that rendered less (ended by a
+    // close or a signal before the input's end, or an input that could not be read to the end
+    // it announced) did not do what it was asked, whatever the reason. An input cut short
+    // fails a looping or holding run too, and so does a display lost before any other cause
+    // ended the run: nobody ended it, it was cut off.
+    const long long rendered = run.rendered.load();
+    const bool cut = run.input.IsCut();
+    const bool displayLost = run.end == SRun::EEnd::kDisplayLost;
+    const bool stdoutFailed = run.end == SRun::EEnd::kStdoutFailed;
+    if (g_StdoutFailed)
+        exitCode = 1;
+    if (!instances.empty() &&
+        (displayLost || stdoutFailed || cut || (!run.endless && rendered < run.input.Frames())))
+    {
+        const char* why = displayLost        ? "the X display was lost"
+                          : stdoutFailed     ? "standard output could not be written"
+                          : cut              ? run.input.CutReason()
+                          : !run.stop.load() ? "the input could not be read to its end"
+                                             : "the run was ended before the input's end";
+        std::fflush(stdout);
+        // A looping or holding run may have rendered more than its input holds.
+        if (!run.input.IsLengthKnown())
+            std::fprintf(stderr,
+                         "plughost: rendered %lld frames of the input (its length "
+                         "unknown): %s\n",
+                         rendered, why);
+        else if (rendered <= run.input.Frames())
+            std::fprintf(stderr, "plughost: rendered %lld of the input's %lld frames: %s\n",
+                         rendered, run.input.Frames(), why);
+        else
+            std::fprintf(stderr, "plughost: rendered %lld frames (the input's %lld %s): %s\n",
+                         rendered, run.input.Frames(),
+                         o.loop ? "frames looped" : "frames, then silence", why);
+        exitCode = 1;
+    }
+}
+
+int RunStages(SRun& run)
+{
+    const SOptions& o = run.o;
+    SignalAtStage("start");
+    SetUpHost(run);
+    if (!LoadModules(run) || !CreateInstances(run))
+        return 1;
+    if (run.exitCode != 0 || o.list)
+    {
+        DestroyInstances(run);
+        return run.exitCode;
+    }
+    SignalAtStage("input");
+    // From here on a signal wakes the input's opening (a FIFO's header awaited). One that came
+    // before it leaves an input that opens at once (a file, the generated signal) to open: the
+    // run then ends as at its end, with all it can write. A pipe's opening could wait for its
+    // writer: it is not begun.
+    run.inputOpening = true;
+    if (g_Interrupted && !OpensAtOnce(o))
+        return EndedBeforeInput(run);
+    if (!run.input.Open(o, run.maxInputs))
+    {
+        if (g_Interrupted)
+            return EndedBeforeInput(run);
+        DestroyInstances(run);
+        return 1;
+    }
+    // From here on the run ends as at the end of its input, whenever it is ended: the output
+    // and the state chunk are written with what was rendered.
+    SignalAtStage("setup");
+    SetUpInstances(run);
+    FlushStdout(&run);
+    OpenEditors(run);
+    Render(run);
+    TakePictures(run);
+    CloseEditors(run);
+    SignalAtStage("finish");
+    Finish(run);
+    DestroyInstances(run);
+    run.modules.clear();
+    UnwatchInterrupts(run);
+    UnwatchRun(run);
+    if (run.presenter)
+        run.presenter->Stop();
+    return run.exitCode;
+}
+
+} // namespace
+
+int RunHost(const SOptions& o)
+{
+    SRun run(o);
+    WatchSignals(run);
+    const int exitCode = RunStages(run);
+    UnwatchSignals(run);
+    return exitCode;
+}
+
+} // namespace PlugHost
