@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -93,10 +94,27 @@ public:
             close(fds[0]);
             return false;
         }
+        // The server is waited for as long as it lives (a busy machine may take many seconds to
+        // start it: it compiles its keymap in a program of its own), up to a bound that only
+        // guards against a server that hangs.
         std::string number;
         pollfd pfd = {fds[0], POLLIN, 0};
-        while (poll(&pfd, 1, 20000) > 0)
+        for (int waited = 0; waited < 120;)
         {
+            const int ready = poll(&pfd, 1, 1000);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready <= 0)
+            {
+                int status = 0;
+                if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+                {
+                    m_Pid = -1; // it ended without a display
+                    break;
+                }
+                ++waited;
+                continue;
+            }
             char c;
             if (read(fds[0], &c, 1) != 1 || c == '\n')
                 break;
@@ -104,7 +122,10 @@ public:
         }
         close(fds[0]);
         if (number.empty())
+        {
+            Stop();
             return false;
+        }
         m_Name = ":" + number;
         return true;
     }
