@@ -429,12 +429,12 @@ Zephal::SkinEngine::SLiveModel LiveModel(Fuzz::CFuzzEditor& editor)
     return live;
 }
 
-// A link that is on holds its destination to its source, and turning it on copies the source
-// over (unless it triggers on a change only). A link switched off by its "ID.enabled" that no
-// state holds is on again when the editor opens on a saved state: what its destination held
-// while the link was off gives way to the source, by design. The oracle of states leaves those
-// destinations out of the comparisons made after that opening (an item's value and a count
-// included, and with a count the items it makes).
+// A link switched off by its "ID.enabled" that no state holds is on again when the editor
+// opens on a saved state. What its destination held while the link was off comes back as
+// saved, as every saved value does, but for a collection's count: a parameter link that is on
+// holds a count to its source, so such a count gives way to the source, by design. The oracle
+// of states leaves those counts (and with a count the items it makes) out of the comparisons
+// made after that opening.
 
 // The switches "ID.enabled" of the skin's links that no state holds, with their values.
 std::map<std::string, float> LinkSwitches(Fuzz::CFuzzEditor& editor)
@@ -459,7 +459,7 @@ struct CSwitchObject : Zephal::SkinEngine::CEnableParam
     using Zephal::SkinEngine::CEnableParam::GetObject;
 };
 
-// The identifiers of the parameters held by the links whose switch was off and is on now.
+// The identifiers of the counts held by the links whose switch was off and is on now.
 std::set<std::string> SwitchedOnDestinations(Fuzz::CFuzzEditor& editor,
                                              const std::map<std::string, float>& before)
 {
@@ -487,10 +487,13 @@ std::set<std::string> SwitchedOnDestinations(Fuzz::CFuzzEditor& editor,
     std::set<std::string> names;
     if (held.empty())
         return names;
+    const std::string count = ".count";
     for (const std::string& name : ObjectNames(editor))
-        if (TICaptureParam* param = FindParam(editor, name))
-            if (held.count(dynamic_cast<const void*>(param)) != 0)
-                names.insert(name);
+        if (name.size() > count.size() &&
+            name.compare(name.size() - count.size(), count.size(), count) == 0)
+            if (TICaptureParam* param = FindParam(editor, name))
+                if (held.count(dynamic_cast<const void*>(param)) != 0)
+                    names.insert(name);
     return names;
 }
 
@@ -561,6 +564,44 @@ void CheckHostGestures(Fuzz::CFuzzEditor& editor)
         }
 }
 
+// The oracle of presets: the instance saved as a preset file through the editor's Save Preset
+// and loaded back through its Load Preset holds every value it held (saved again, it holds the
+// same), and the live model shows what it showed. Made once the input's steps are over, with
+// the editor open on its skin: a preset loaded is a step of the undo history.
+void CheckPresetRoundTrip(Fuzz::CFuzzEditor& editor, const Zephal::SkinEngine::SLiveModel& before)
+{
+    const std::string saved = editor.StateText();
+    const std::string folder = editor.Folder() + "/presets";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    Platform::Kit::SPanelScript panel;
+    panel.OK = true;
+    panel.Path = folder + "/oracle.preset";
+    std::filesystem::remove(panel.Path, error);
+    QueueAnswers(editor, {}, &panel);
+    {
+        Zephal::Core::CDeferredDestruction::CScope call;
+        editor.Editor().SavePreset();
+    }
+    editor.Settle();
+    CheckFaults("the preset's save");
+    if (!std::filesystem::exists(panel.Path, error))
+    {
+        std::fprintf(stderr, "skin script: Save Preset wrote no preset file\n");
+        __builtin_trap();
+    }
+    QueueAnswers(editor, {}, &panel);
+    {
+        Zephal::Core::CDeferredDestruction::CScope call;
+        editor.Editor().LoadPreset();
+    }
+    editor.Settle();
+    CheckFaults("the preset's load");
+    CompareStates(saved, editor.StateText(), "saved as a preset, loaded");
+    if (editor.Editor().GetSkinWindow().IsLoaded())
+        CompareLiveModels(before, editor, "saved as a preset and loaded");
+}
+
 void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
 {
     const bool loaded = open && editor.Editor().GetSkinWindow().IsLoaded();
@@ -569,6 +610,8 @@ void CheckStateRoundTrip(Fuzz::CFuzzEditor& editor, bool open)
     const std::map<std::string, float> switches =
         loaded ? LinkSwitches(editor) : std::map<std::string, float>();
     const std::string saved = CheckRestore(editor, open);
+    if (loaded && editor.Editor().GetSkinWindow().IsLoaded())
+        CheckPresetRoundTrip(editor, before);
     QueueAnswers(editor);
     if (open)
         editor.Editor().Close();

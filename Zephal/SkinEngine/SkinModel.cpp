@@ -286,6 +286,25 @@ OuterFirst(const std::vector<CSkinModel::CState::CollectionCountState>& items)
     return ordered;
 }
 
+// The objects a restore set: the persistent objects whose values the state holds, and the
+// counts of the persistent collections it holds, each known by its whole address.
+class CRestoredObjects : public DataModel::IRestoredObjects
+{
+public:
+    bool IsRestored(const void* object) const override
+    {
+        return object != nullptr && m_Objects.count(object) != 0;
+    }
+    template <class Object> void Add(const ISkinDynamicObjectsDictionary& objects, const char* id)
+    {
+        if (Object* object = FindDynamicObject<Object>(objects, id, false))
+            m_Objects.insert(dynamic_cast<const void*>(object));
+    }
+
+private:
+    std::unordered_set<const void*> m_Objects;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1811,6 +1830,28 @@ std::vector<std::string> CSkinModel::GetWaitingValueIds() const
     return ids;
 }
 
+namespace
+{
+void FindRestored(const CSkinModel::CState& state, const ISkinDynamicObjectsDictionary& persistent,
+                  const ISkinDynamicObjectsDictionary& all, CRestoredObjects& restored)
+{
+    for (const auto& item : state.GetParamStates())
+        if (std::isfinite(item.GetValue()))
+            restored.Add<TICaptureParam>(persistent, item.GetName());
+    for (const auto& item : state.GetCurveStates())
+        if (HoldsValue(item))
+            restored.Add<TICaptureCurve>(persistent, item.GetName());
+    for (const auto& item : state.GetSurfaceStates())
+        if (HoldsValue(item))
+            restored.Add<TICaptureSurface>(persistent, item.GetName());
+    for (const auto& item : state.GetStringStates())
+        restored.Add<TICaptureString>(persistent, item.GetName());
+    for (const auto& item : state.GetCollectionCountStates())
+        if (persistent.Find(ObjectOf(item.GetName(), true).c_str()) != nullptr)
+            restored.Add<TICaptureParam>(all, item.GetName());
+}
+} // namespace
+
 void CSkinModel::ApplyState(const CState& state)
 {
     // Items a restored value removes go once the whole state is in.
@@ -1853,25 +1894,33 @@ void CSkinModel::ApplyState(const CState& state)
     ResetUnmentioned(state);
     ApplyValues(state, missing, false);
 
-    const std::vector<DataModel::IDisconnectAndPause*> resumeList(m_PauseList);
-    for (DataModel::IDisconnectAndPause* object : resumeList)
+    // What was saved comes back as saved: while the links resume, they push nothing onto what
+    // the state set (a value set apart from its link's source stays), and they follow their
+    // sources again at their next change. What the state does not hold takes their pushes.
     {
-        object->Pause(false);
-    }
-    // Resumed links push their values, which may make items (a restored value that drives a
-    // count): what named them is set now.
-    if (!missing.Empty())
-    {
-        SMissing counts;
-        for (const CState::CollectionCountState* item : missing.counts)
+        CRestoredObjects restored;
+        FindRestored(state, m_PersistentObjects, m_AllObjects, restored);
+        const DataModel::CRestoreScope scope(restored);
+        const std::vector<DataModel::IDisconnectAndPause*> resumeList(m_PauseList);
+        for (DataModel::IDisconnectAndPause* object : resumeList)
         {
-            if (!ApplyCount(*item, before))
-            {
-                counts.counts.push_back(item);
-            }
+            object->Pause(false);
         }
-        missing.counts = std::move(counts.counts);
-        ApplyValues(state, missing, true);
+        // Resumed links push their values, which may make items (a restored value that drives
+        // a count): what named them is set now.
+        if (!missing.Empty())
+        {
+            SMissing counts;
+            for (const CState::CollectionCountState* item : missing.counts)
+            {
+                if (!ApplyCount(*item, before))
+                {
+                    counts.counts.push_back(item);
+                }
+            }
+            missing.counts = std::move(counts.counts);
+            ApplyValues(state, missing, true);
+        }
     }
     // They may also remove items the stored counts made (a link that holds a count to a value
     // lowers the count saved while the link was off): the values stored for those items wait

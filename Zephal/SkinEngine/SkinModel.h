@@ -482,7 +482,12 @@ public:
     // state's order, since an inner count names an item its outer count makes), resets the
     // persistent writable params, curves and strings the state does not mention to their defaults,
     // sets the stored values (unknown identifiers, objects of another kind, non-finite param values
-    // and out-of-range counts are skipped), resumes the links and switches the model on. A stored
+    // and out-of-range counts are skipped), resumes the links and switches the model on. What
+    // was saved comes back as saved: a resumed link pushes nothing onto an object whose value
+    // (or count) the state set, so a value set apart from its link's source stays, and the link
+    // pushes again at its source's next change; objects the state does not hold (a widget's
+    // attribute, a count that is not saved) take the push as before, and so does a count a
+    // link holds (a state saved while that link was off gives way to it). A stored
     // count that the skin's build cannot afford (its budget grants fewer items, or runs out while
     // building them), and a stored value that is no count (a text that is not a whole number, or a
     // number outside 0 to the stored-items limit), is refused whole and alone: the collection keeps

@@ -378,7 +378,9 @@ namespace
 // links too: what they push stands until the next push, as between any links. A link that
 // pushes only changes (trigger_condition "modify") or moves its destination by the change of
 // its source (difference mode) does not push when resumed, so a count set apart from it is
-// restored as saved: such a link holds nothing.
+// restored as saved: such a link holds nothing. A value of any other kind set apart from its
+// link is the user's: a restore brings it back as saved, and the link resumed pushes nothing
+// onto it until its source next changes.
 class CSkinParamLink : public CCaptureParamLink
 {
 public:
@@ -397,6 +399,10 @@ public:
     }
 
 protected:
+    // A count it holds is the source's, restored or not: a state saved while the link was off
+    // gives way to it.
+    bool HoldsDestination() const override { return m_Held != nullptr && Holds(); }
+
     void OnDestinationChanged() override
     {
         Release();
@@ -418,11 +424,13 @@ private:
     }
     void OnHeldChanged()
     {
-        if (t_Pushing == 0 && IsEnabled() && !IsPaused() && !IsTriggerOnModify() && !IsDiffMode())
+        if (t_Pushing == 0 && IsEnabled() && !IsPaused() && Holds())
         {
             Update();
         }
     }
+
+    bool Holds() const { return !IsTriggerOnModify() && !IsDiffMode(); }
 
     // How many parameter links of this thread are pushing now: a count they change is theirs.
     static thread_local int t_Pushing;

@@ -181,13 +181,25 @@ protected:
         }
     }
 
+    // A push onto a destination that a restore running now set is withheld (CRestoreScope),
+    // unless the link holds its destination.
     virtual void OnSourceValueChanged()
     {
         if (!m_Paused && m_Enabled)
         {
-            Update();
+            if (!HoldsDestination() && CRestoreScope::Keeps(m_Destination))
+            {
+                OnPushWithheld();
+            }
+            else
+            {
+                Update();
+            }
         }
     }
+
+    // A push withheld: the link notes what it needs for its next push. Nothing here.
+    virtual void OnPushWithheld() {}
 
     virtual void OnSourceEndCapture()
     {
@@ -197,6 +209,10 @@ protected:
             m_Destination->EndCapture();
         }
     }
+
+    // Whether the link pushes onto its destination also while a restore that set it runs: for
+    // a link that allows its destination no value of its own. None here.
+    virtual bool HoldsDestination() const { return false; }
 
     // True while the link has taken note of the source's end of gesture but delivers it to
     // the destination later (a gliding time link ends it after its last step).

@@ -253,6 +253,17 @@ void CCaptureParamConnection::Synchronize(TICaptureParamObject* from, TICaptureP
     {
         return;
     }
+    // A restore running now set the parameter: it keeps what was restored, and the two follow
+    // each other again at their next change.
+    if (CRestoreScope::Keeps(to))
+    {
+        if (m_First != nullptr && m_Second != nullptr)
+        {
+            m_LastFirst = m_First->GetValue();
+            m_LastSecond = m_Second->GetValue();
+        }
+        return;
+    }
     ++m_Depth;
     if ((m_Depth == 1 || (m_Constraint && !m_DiffMode)) && from != nullptr && to != nullptr)
     {

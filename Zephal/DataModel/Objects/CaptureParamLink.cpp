@@ -107,6 +107,14 @@ void CCaptureParamLink::OnEnable()
     }
 }
 
+void CCaptureParamLink::OnPushWithheld()
+{
+    if (m_Source != nullptr)
+    {
+        m_LastValue = m_Source->GetValue();
+    }
+}
+
 void CCaptureParamLink::SetResponseFunction(const Math::IFunction* function, bool owned)
 {
     if (function == m_ResponseFunction)

@@ -72,6 +72,8 @@ public:
 
 protected:
     void OnEnable() override;
+    // Notes the source's value, as a push would.
+    void OnPushWithheld() override;
 
 private:
     void ReleaseResponseFunction();

@@ -265,8 +265,21 @@ protected:
         return false;
     }
 
-    // Listeners may add destinations while the link walks them: walk a copy.
-    std::vector<D*> CopyDestinations() const { return m_Destinations; }
+    // Listeners may add destinations while the link walks them: walk a copy. While a restore
+    // runs (CRestoreScope), without the destinations it set: they keep what it set.
+    std::vector<D*> CopyDestinations() const
+    {
+        std::vector<D*> destinations;
+        destinations.reserve(m_Destinations.size());
+        for (D* destination : m_Destinations)
+        {
+            if (!CRestoreScope::Keeps(destination))
+            {
+                destinations.push_back(destination);
+            }
+        }
+        return destinations;
+    }
 
     struct CSourceEntry
     {

@@ -552,5 +552,86 @@ TEST_F(SkinModelRoundTripTest, ValuesOfItemsALinkTakesAwayOnRestoreWaitForThem)
     }
 }
 
+// A link's destination set apart from it: Master (a) = 3, then Detail (b) = 5 by hand, both
+// saved. What was saved comes back as saved, restored into the open model or as a project
+// reopened (the link switched on again there when it was off at the save): the resumed links
+// push nothing onto b, also through a value between them that no state holds (x), but still
+// onto w, which no state holds. Once a changes, the links push onto both again.
+TEST_F(SkinModelRoundTripTest, ALinksDestinationSetApartComesBackAsSaved)
+{
+    const char* const kValues = "<PARAM id=\"a\" max=\"10\" persistent=\"true\"/>"
+                                "<PARAM id=\"b\" max=\"10\" persistent=\"true\"/>"
+                                "<PARAM id=\"x\" max=\"10\"/><PARAM id=\"w\" max=\"10\"/>"
+                                "<PARAM_LINK from=\"a\" to=\"w\"/>";
+    const struct
+    {
+        const char* name;
+        const char* links;
+        bool switchedOff; // the link "l" off while a and b are set
+        float pushed;     // b once a is 4 after the restore
+    } rows[] = {
+        {"a link", "<PARAM_LINK from=\"a\" to=\"b\"/>", false, 4},
+        {"a link with a formula, reversed",
+         "<PARAM_LINK from=\"a\" to=\"b\" formula=\"x/2\" reverse=\"true\"/>", false, 8},
+        {"a link switched off at the save", "<PARAM_LINK id=\"l\" from=\"a\" to=\"b\"/>", true, 4},
+        {"a link of several destinations", "<PARAM_MULTI_LINK from=\"a\" to=\"b;x\"/>", false, 4},
+        {"a link that pushes changes only",
+         "<PARAM_LINK from=\"a\" to=\"b\" trigger_condition=\"modify\"/>", false, 4},
+        {"a connection switched off at the save",
+         "<PARAM_CONNECTION id=\"l\" id1=\"a\" id2=\"b\"/>", true, 4},
+        {"links through a value not saved",
+         "<PARAM_LINK from=\"x\" to=\"b\"/><PARAM_LINK from=\"a\" to=\"x\"/>", false, 4},
+        {"links through a value not saved, the last in difference mode",
+         "<PARAM_LINK from=\"x\" to=\"b\" mode=\"diff\"/><PARAM_LINK from=\"a\" to=\"x\"/>", false,
+         6},
+    };
+    for (const auto& row : rows)
+    {
+        for (const bool reopened : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.name) +
+                         (reopened ? ", reopened" : ", into the open model"));
+            const std::string path = Write((std::string(kValues) + row.links).c_str());
+            std::unique_ptr<SLoad> load(new SLoad(path));
+            ASSERT_TRUE(load->built);
+            if (row.switchedOff)
+                load->Param("l.enabled")->SetValue(0.0f);
+            load->Param("a")->SetValue(3.0f);
+            load->Param("b")->SetValue(5.0f);
+            ASSERT_EQ(3.0f, load->Param("a")->GetValue());
+            ASSERT_EQ(5.0f, load->Param("b")->GetValue());
+            std::unique_ptr<SLoad> fresh;
+            const SkinEngine::SStateRoundTrip trip =
+                SkinEngine::RoundTripModelState(load->model,
+                                                [&]() -> CSkinModel*
+                                                {
+                                                    if (!reopened)
+                                                        return &load->model;
+                                                    fresh.reset(new SLoad(path));
+                                                    return &fresh->model;
+                                                });
+            EXPECT_TRUE(trip.Holds()) << trip.liveDifference << trip.saved << "\n"
+                                      << trip.savedAgain;
+            if (fresh)
+                load = std::move(fresh);
+            EXPECT_EQ(3.0f, load->Param("a")->GetValue());
+            EXPECT_EQ(5.0f, load->Param("b")->GetValue());
+            EXPECT_EQ(3.0f, load->Param("w")->GetValue()) << "not saved: pushed on the restore";
+
+            if (row.switchedOff && !reopened)
+            {
+                load->Param("l.enabled")->SetValue(1.0f);
+            }
+            else if (row.switchedOff)
+            {
+                EXPECT_EQ(1.0f, load->Param("l.enabled")->GetValue());
+            }
+            load->Param("a")->SetValue(4.0f);
+            EXPECT_EQ(row.pushed, load->Param("b")->GetValue());
+            EXPECT_EQ(4.0f, load->Param("w")->GetValue());
+        }
+    }
+}
+
 } // namespace
 } // namespace Zephal

@@ -242,6 +242,56 @@ TEST(PlugHostEditorTest, SnapshotOfAOneColourSkin)
     EXPECT_EQ(0u, PixelsOtherThanTheSolidSkin(png));
 }
 
+// A user's skin with two saved settings, Master (a) and Detail (b), Detail following Master
+// through a link: a chunk holding a = 3 and b = 5 (Detail set apart after Master) comes back
+// as saved, the editor open or not, and the next chunk holds both again.
+TEST(PlugHostEditorTest, ALinksDestinationSetApartComesBackFromTheChunk)
+{
+    std::string folder = PreferencesWithSkin("linked", "");
+    const std::string skin = folder + "/linked.xml";
+    std::ofstream(skin)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SKIN width=\"120\" height=\"80\" "
+           "background_color=\"#102030\"><PARAM id=\"a\" max=\"10\" persistent=\"true\"/>"
+           "<PARAM id=\"b\" max=\"10\" persistent=\"true\"/><PARAM_LINK from=\"a\" to=\"b\"/>"
+           "</SKIN>\n";
+    folder = PreferencesWithSkin("linked", skin);
+    const std::string environment = "XDG_CONFIG_HOME='" + folder + "'";
+    const std::string run = "'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.05 "
+                            "--print-every 0 ";
+    const std::string chunk = folder + "/saved.chunk";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost(run + "--snapshot '" + folder + "/first.png' --save-chunk '" +
+                                          chunk + "'",
+                                      output, environment))
+        << output;
+    std::string record = ReadFile(chunk);
+    // Same lengths: the record's sizes stay right.
+    const std::pair<const char*, char> values[] = {{"a", '3'}, {"b", '5'}};
+    for (const auto& value : values)
+    {
+        const std::string saved = std::string("<name>") + value.first + "</name><value>0</value>";
+        const size_t at = record.find(saved);
+        ASSERT_NE(std::string::npos, at) << "no " << value.first << " in the chunk: " << record;
+        record[at + saved.size() - std::strlen("0</value>")] = value.second;
+    }
+    const std::string set = folder + "/set.chunk";
+    std::ofstream(set, std::ios::binary) << record;
+
+    for (const bool editor : {true, false})
+    {
+        SCOPED_TRACE(editor ? "with the editor" : "without an editor");
+        const std::string again = folder + "/again.chunk";
+        ASSERT_EQ(0, Testing::RunPlugHost(
+                         run + "--load-chunk '" + set + "' --save-chunk '" + again + "'" +
+                             (editor ? " --snapshot '" + folder + "/set.png'" : std::string()),
+                         output, environment))
+            << output;
+        const std::string saved = ReadFile(again);
+        EXPECT_NE(std::string::npos, saved.find("<name>a</name><value>3</value>")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("<name>b</name><value>5</value>")) << saved;
+    }
+}
+
 // A skin larger than any window opens clamped with its warning; the editor keeps its clamped
 // size (the host's view rectangle), but its window, and so every buffer it draws into, is held
 // to the screen. Without a display the screen grows to hold it, but no further than a picture

@@ -14,7 +14,9 @@
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "Zephal/DataModel/Objects/CaptureText.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/Serialize.h"
+#include "Zephal/SkinEngine/FindDynamicObject.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -332,6 +334,87 @@ TEST_F(AudioPluginSkinGUIMenuTest, SavePresetAppendsTheExtensionAndWritesAPreset
     EXPECT_EQ(42, m_State.value);
     EXPECT_EQ("Load Preset", Kit::Scripts::GetPanelRecords().back().Title);
     EXPECT_EQ(1, m_History.pushes.load());
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The instance state as a plug-in keeps it: the editor's own state under "GUI".
+class CEditorState : public Serialization::ISerializable
+{
+public:
+    explicit CEditorState(CAudioPluginSkinGUI& editor) : m_Editor(editor) {}
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteObject("GUI", m_Editor);
+    }
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        return stream.ReadObject("GUI", m_Editor);
+    }
+
+private:
+    CAudioPluginSkinGUI& m_Editor;
+};
+
+// A skin with two saved settings, Master (a) and Detail (b), Detail following Master through a
+// link, and a type-in box for each. Master typed to 3, then Detail to 5: the preset saved and
+// loaded, and the state saved and opened again in a new editor, bring back 3 and 5. Master
+// typed again moves Detail with it.
+TEST_F(AudioPluginSkinGUIMenuTest, APresetAndAReopenedStateKeepALinksDestinationSetApart)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"80\"><PARAM id=\"a\" max=\"10\" persistent=\"true\"/>"
+        "<PARAM id=\"b\" max=\"10\" persistent=\"true\"/><PARAM_LINK from=\"a\" to=\"b\"/>"
+        "<COLUMN><PARAM_TEXT_EDIT_BOX param_id=\"a\" width=\"80\" height=\"20\"/>"
+        "<PARAM_TEXT_EDIT_BOX param_id=\"b\" width=\"80\" height=\"20\"/></COLUMN></SKIN>"));
+    CEditorState state(*m_Editor);
+    m_Connections.SetState(&state);
+    Connect();
+    auto param = [this](const char* id)
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), id, false);
+    };
+    auto type = [&](const char* id, float value)
+    {
+        SkinEngine::TICaptureParam* typed = param(id);
+        ASSERT_NE(nullptr, typed) << id;
+        typed->BeginCapture();
+        typed->SetValue(value);
+        typed->EndCapture();
+        m_Driver.PumpUntilIdle();
+    };
+    type("a", 3.0f);
+    type("b", 5.0f);
+    ASSERT_EQ(5.0f, param("b")->GetValue());
+
+    Choose(Path("set-apart"));
+    m_Editor->SavePreset();
+    type("a", 1.0f);
+    EXPECT_EQ(1.0f, param("b")->GetValue());
+    Choose(Path("set-apart.preset"));
+    m_Editor->LoadPreset();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(3.0f, param("a")->GetValue()) << "the preset loaded";
+    EXPECT_EQ(5.0f, param("b")->GetValue()) << "the preset loaded";
+
+    Serialization::CMemDataObject saved;
+    ASSERT_TRUE(m_Editor->Serialize(saved));
+    m_Editor->Close();
+    m_Editor.reset(new CAudioPluginSkinGUI(m_DataFolder.c_str()));
+    m_Editor->GetSkinWindow().SetShowReport(false);
+    CEditorState reopened(*m_Editor);
+    m_Connections.SetState(&reopened);
+    m_Editor->SetConnections(&m_Connections);
+    ASSERT_TRUE(m_Editor->Deserialize(saved));
+    ASSERT_TRUE(m_Editor->Open(Parent()));
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(3.0f, param("a")->GetValue()) << "the state opened again";
+    EXPECT_EQ(5.0f, param("b")->GetValue()) << "the state opened again";
+
+    type("a", 4.0f);
+    EXPECT_EQ(4.0f, param("b")->GetValue()) << "the link follows Master again";
+    m_Editor->Close();
     EXPECT_TRUE(AlertTexts().empty());
 }
 
