@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -359,6 +360,70 @@ TEST(PlugHostEndTest, AChunkNotWrittenWholeLeavesTheOldOne)
                              "' >/dev/null 2>&1";
     EXPECT_EQ(0, std::system(free.c_str()));
     EXPECT_NE(kOldChunk, ReadBytes(chunk));
+}
+
+// The chunk saved where the path is no file: a FIFO with a reader waiting and a link to
+// standard output (a pipe, as /dev/stdout is) get the chunk's bytes and stay what they are.
+TEST(PlugHostEndTest, AChunkSavedToAPipeReachesItsReader)
+{
+    struct SPipeCase
+    {
+        const char* name;
+        bool fifo; // else a link to /dev/stdout, the run's standard output a pipe
+    };
+    const SPipeCase cases[] = {{"FIFO with a reader", true}, {"link to standard output", false}};
+    // A row that fails ends only itself.
+    const auto row = [](const SPipeCase& c)
+    {
+        CTempFolder folder("plughost-chunk-pipe");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string path = folder.Join("state.chunk");
+        int reader = -1;
+        if (c.fifo)
+        {
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        else
+            ASSERT_EQ(0, symlink("/dev/stdout", path.c_str()));
+        std::string output;
+        const int status = Testing::RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                                    "' --seconds 0.1 --print-every 0 "
+                                                    "--save-chunk '" +
+                                                    path + "' 2>/dev/null",
+                                                output);
+        EXPECT_EQ(0, status) << output;
+        std::string received = output;
+        if (c.fifo)
+        {
+            received.clear();
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(reader, buffer, sizeof(buffer))) > 0)
+                received.append(buffer, static_cast<size_t>(n));
+            close(reader);
+        }
+        std::smatch match;
+        ASSERT_TRUE(
+            std::regex_search(output, match, std::regex("saved chunk '.*' \\(([0-9]+) bytes\\)")))
+            << output;
+        const size_t bytes = std::stoul(match[1]);
+        // The record starts with its own size.
+        const std::string size(reinterpret_cast<const char*>(&bytes), 4);
+        const size_t at = received.find(size);
+        ASSERT_NE(std::string::npos, at) << "the chunk did not arrive";
+        EXPECT_GE(received.size() - at, bytes);
+        struct stat info;
+        ASSERT_EQ(0, lstat(path.c_str(), &info));
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode))
+            << "became a file: " << info.st_mode;
+    };
+    for (const SPipeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
 }
 
 // Killed where nothing can finish the output (SIGKILL), the WAV file still says the frames it
