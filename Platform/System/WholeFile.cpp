@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -114,6 +115,12 @@ bool WriteRegularInPlace(int fd, const char* bytes, std::size_t size)
         do
             result = ::fallocate(fd, 0, 0, static_cast<off_t>(size));
         while (result != 0 && errno == EINTR);
+        // Where the file system cannot reserve room, the size limit is still seen first.
+        struct rlimit limit;
+        if (result != 0 && (errno == EOPNOTSUPP || errno == ENOSYS) &&
+            getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<unsigned long long>(size) > static_cast<unsigned long long>(limit.rlim_cur))
+            errno = EFBIG;
         if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
         {
             // A failed allocation may have grown the file with zeros past its old end.
@@ -261,8 +268,10 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
 
 } // namespace
 
-bool WriteWholeFile(const char* path, const void* bytes, std::size_t size, mode_t addedMode)
+bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
+                    const SWholeFileOptions& options)
 {
+    const mode_t addedMode = options.addedMode;
     if (path == nullptr || path[0] == '\0')
     {
         errno = ENOENT;
@@ -308,7 +317,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size, mode_
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (named && opened.st_nlink == 1 && opened.st_ino == seen.st_ino &&
+    if (named && (opened.st_nlink == 1 || options.splitHardLinks) && opened.st_ino == seen.st_ino &&
         opened.st_dev == seen.st_dev)
     {
         const EReplaced replaced = Replace(target, &opened, data, size, addedMode);

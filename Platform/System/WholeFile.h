@@ -8,15 +8,17 @@
 //   bytes go to a temporary file in the same folder, are flushed to the disk, the temporary is
 //   renamed over the file, and the folder is flushed so that the rename stays. A write that fails
 //   (the disk full, the file size limit) leaves the file that was there as it was and removes
-//   the temporary. The new file keeps the old one's mode (plus addedMode), owner and group; a new
-//   file gets the mode a plain open() gives (0666 less the umask, plus addedMode).
+//   the temporary. The new file keeps the old one's mode (plus options.addedMode), owner and
+//   group; a new file gets the mode a plain open() gives (0666 less the umask, plus addedMode).
 // - A symbolic link is followed, also to a target that does not exist yet: the file it names is
 //   written (or created) and the link stays a link.
 // - A regular file is written in place, through the path, where a rename would change what it
-//   is: a file with other hard links (they all see the new content), a file whose owner or group
+//   is: a file with other hard links (they all see the new content, unless options.splitHardLinks
+//   asks for the rename), a file whose owner or group
 //   the new one could not keep (another user's file), a file in a folder the caller cannot write.
 //   In place, the room for the new content is taken first, so a full disk or the file size limit
-//   still leaves the old content whole; only a failure of the device itself halfway cannot.
+//   still leaves the old content whole (on a file system that cannot reserve room, only the
+//   size limit is seen first); a failure of the device itself halfway cannot.
 // - Anything else (a FIFO, a terminal, a device, /dev/stdout leading to a pipe) is written as any
 //   program writes it: opened for writing (truncating where that means anything), given the
 //   bytes, never removed or turned into a file. A FIFO's open waits for a reader, as a shell's
@@ -45,7 +47,17 @@ namespace Platform
 namespace System
 {
 
-bool WriteWholeFile(const char* path, const void* bytes, std::size_t size, mode_t addedMode = 0);
+struct SWholeFileOptions
+{
+    // Mode bits the file gets in addition to the old one's (or a new file's).
+    mode_t addedMode = 0;
+    // A file with other hard links is replaced under its own name alone, the other names
+    // keeping the old content (a writer that keeps an old copy as a hard link asks for this).
+    bool splitHardLinks = false;
+};
+
+bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
+                    const SWholeFileOptions& options = SWholeFileOptions());
 
 const char* WholeFileTemporary();
 

@@ -410,8 +410,12 @@ bool ReplaceFile(const char* path, const std::string& content)
         return false;
     // The new file keeps the old one's mode, but its user may always read and write it: a
     // mode that shut the user out would make the next start find the file unreadable again.
+    // Another hard link keeps the old content (the settings keep an unreadable file so).
+    ::Platform::System::SWholeFileOptions options;
+    options.addedMode = S_IRUSR | S_IWUSR;
+    options.splitHardLinks = true;
     return ::Platform::System::WriteWholeFile(target.c_str(), content.data(), content.size(),
-                                              S_IRUSR | S_IWUSR);
+                                              options);
 }
 } // namespace
 

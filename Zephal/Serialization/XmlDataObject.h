@@ -173,8 +173,9 @@ public:
     ~CXmlDataObject() override;
 
     // Writes the indented text form to a temporary file beside path and renames it over path
-    // (Platform::System::WriteWholeFile: a file with other hard links, another user's file or
-    // one in a folder the user cannot write is written in place, the room taken first). False
+    // (Platform::System::WriteWholeFile: another user's file or one in a folder the user
+    // cannot write is written in place, the room taken first; other hard links keep the old
+    // content). False
     // (with any previous file left as it was) when anything fails, and for a path that names
     // no regular file (a FIFO, a device, a folder). Behind a symbolic link the file it points
     // to is replaced and the link stays. The new file has the old one's mode, owner and group

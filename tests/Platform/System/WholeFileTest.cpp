@@ -77,6 +77,7 @@ struct SWhere
     bool asNobody = false;              // written with file access checked as user nobody
     std::function<std::string()> bytes; // what arrived (read after the write)
     std::function<void()> check;        // anything else the row promises
+    SWholeFileOptions options = SWholeFileOptions();
 };
 
 struct SWriteCase
@@ -157,6 +158,18 @@ TEST(WholeFileTest, EachKindOfPathIsWrittenAsWhatItIs)
                                EXPECT_EQ(2u, info.st_nlink);
                                EXPECT_EQ(kNew, ReadFile(one));
                            }};
+         }},
+        {"hard link split on request",
+         [](CTempFolder& f)
+         {
+             f.WriteFile("one", kOld);
+             ::link(f.Join("one").c_str(), f.Join("kept").c_str());
+             const std::string one = f.Join("one");
+             const std::string kept = f.Join("kept");
+             SWhere where{one, "", false, [one] { return ReadFile(one); },
+                          [kept] { EXPECT_EQ(kOld, ReadFile(kept)); }};
+             where.options.splitHardLinks = true;
+             return where;
          }},
         {"FIFO with a reader",
          [](CTempFolder& f)
@@ -282,7 +295,7 @@ TEST(WholeFileTest, EachKindOfPathIsWrittenAsWhatItIs)
         int error;
         {
             CFileSystemUser* user = where.asNobody ? new CFileSystemUser : nullptr;
-            written = WriteWholeFile(where.path.c_str(), kNew.data(), kNew.size());
+            written = WriteWholeFile(where.path.c_str(), kNew.data(), kNew.size(), where.options);
             error = errno;
             delete user;
         }
