@@ -306,7 +306,15 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
     const int fd = ::open(named ? target.c_str() : path,
                           O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (named ? O_NOFOLLOW : 0));
     if (fd < 0)
-        return false;
+    {
+        if (!options.byName || !named || (errno != EACCES && errno != EPERM))
+            return false;
+        // Replaced by its name only: there is no writing it in place.
+        const EReplaced replaced = Replace(target, &there, data, size, addedMode);
+        if (replaced == EReplaced::kInPlace)
+            errno = EACCES;
+        return replaced == EReplaced::kDone;
+    }
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
     {
@@ -317,7 +325,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (named && (opened.st_nlink == 1 || options.splitHardLinks) && opened.st_ino == seen.st_ino &&
+    if (named && (opened.st_nlink == 1 || options.byName) && opened.st_ino == seen.st_ino &&
         opened.st_dev == seen.st_dev)
     {
         const EReplaced replaced = Replace(target, &opened, data, size, addedMode);

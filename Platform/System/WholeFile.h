@@ -13,7 +13,7 @@
 // - A symbolic link is followed, also to a target that does not exist yet: the file it names is
 //   written (or created) and the link stays a link.
 // - A regular file is written in place, through the path, where a rename would change what it
-//   is: a file with other hard links (they all see the new content, unless options.splitHardLinks
+//   is: a file with other hard links (they all see the new content, unless options.byName
 //   asks for the rename), a file whose owner or group
 //   the new one could not keep (another user's file), a file in a folder the caller cannot write.
 //   In place, the room for the new content is taken first, so a full disk or the file size limit
@@ -24,7 +24,7 @@
 //   bytes, never removed or turned into a file. A FIFO's open waits for a reader, as a shell's
 //   redirection does; a signal that interrupts that wait fails the write with EINTR.
 // - A file that could not be written in place is not replaced either (a read-only file in a
-//   folder that can be written fails with EACCES, as before).
+//   folder that can be written fails with EACCES), unless options.byName asks for it.
 // - The temporary's name is the target's (shortened so that it stays within NAME_MAX) with an
 //   unpredictable ending; it is made with O_CREAT | O_EXCL | O_NOFOLLOW, never through a link.
 // - False with errno set when the bytes could not be written whole.
@@ -51,9 +51,11 @@ struct SWholeFileOptions
 {
     // Mode bits the file gets in addition to the old one's (or a new file's).
     mode_t addedMode = 0;
-    // A file with other hard links is replaced under its own name alone, the other names
-    // keeping the old content (a writer that keeps an old copy as a hard link asks for this).
-    bool splitHardLinks = false;
+    // The file is replaced under its name wherever its folder can be written, as a document
+    // is saved: other hard links keep the old content, and a file its user may not write
+    // (mode 0400) is replaced all the same, its mode kept. A writer that keeps an old copy as
+    // a hard link, or one whose user may always save over a file of his, asks for this.
+    bool byName = false;
 };
 
 bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,

@@ -410,10 +410,11 @@ bool ReplaceFile(const char* path, const std::string& content)
         return false;
     // The new file keeps the old one's mode, but its user may always read and write it: a
     // mode that shut the user out would make the next start find the file unreadable again.
-    // Another hard link keeps the old content (the settings keep an unreadable file so).
+    // Replaced by its name, as before: another hard link keeps the old content (the settings
+    // keep an unreadable file so), and a file of the user's he may not write is saved over.
     ::Platform::System::SWholeFileOptions options;
     options.addedMode = S_IRUSR | S_IWUSR;
-    options.splitHardLinks = true;
+    options.byName = true;
     return ::Platform::System::WriteWholeFile(target.c_str(), content.data(), content.size(),
                                               options);
 }

@@ -168,7 +168,24 @@ TEST(WholeFileTest, EachKindOfPathIsWrittenAsWhatItIs)
              const std::string kept = f.Join("kept");
              SWhere where{one, "", false, [one] { return ReadFile(one); },
                           [kept] { EXPECT_EQ(kOld, ReadFile(kept)); }};
-             where.options.splitHardLinks = true;
+             where.options.byName = true;
+             return where;
+         }},
+        {"read-only file of the user's replaced by name on request",
+         [](CTempFolder& f)
+         {
+             const std::string path = f.Join("read-only");
+             f.WriteFile("read-only", kOld);
+             CFileSystemUser::GiveToNobody(f.GetPath());
+             ::chmod(path.c_str(), 0400);
+             SWhere where{path, "", true, [path] { return ReadFile(path); },
+                          [path]
+                          {
+                              struct stat info;
+                              ASSERT_EQ(0, ::stat(path.c_str(), &info));
+                              EXPECT_EQ(0400u, info.st_mode & 07777);
+                          }};
+             where.options.byName = true;
              return where;
          }},
         {"FIFO with a reader",
