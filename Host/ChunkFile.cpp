@@ -1,15 +1,11 @@
 #include "Host/ChunkFile.h"
 
 #include "Platform/HostSDK/FourCharCode.h"
+#include "Platform/System/WholeFile.h"
 #include "Host/Printing.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,63 +25,6 @@ uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
 }
 
 } // namespace
-
-bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* error)
-{
-    struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-        if (char* target = realpath(path.c_str(), nullptr))
-        {
-            path = target;
-            std::free(target);
-        }
-    const bool existed = stat(path.c_str(), &status) == 0;
-    // A file that could not be written in place is not replaced either.
-    if (existed && access(path.c_str(), W_OK) != 0)
-    {
-        *error = std::strerror(errno);
-        return false;
-    }
-    const std::string temporary = path + ".plughost-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-    {
-        *error = std::strerror(errno);
-        return false;
-    }
-    const char* at = static_cast<const char*>(bytes);
-    size_t left = size;
-    int failed = 0;
-    while (left > 0 && failed == 0)
-    {
-        const ssize_t n = write(fd, at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failed = n < 0 ? errno : ENOSPC;
-        else
-        {
-            at += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    // The mode of the file replaced is kept (a new one gets the umask's, as before).
-    if (failed == 0 && existed && fchmod(fd, status.st_mode & 07777) != 0)
-        failed = errno;
-    if (failed == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        failed = errno;
-    if (close(fd) != 0 && failed == 0)
-        failed = errno;
-    if (failed == 0 && rename(temporary.c_str(), path.c_str()) != 0)
-        failed = errno;
-    if (failed != 0)
-    {
-        unlink(temporary.c_str());
-        *error = std::strerror(failed);
-        return false;
-    }
-    return true;
-}
 
 bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path)
 {
@@ -109,11 +48,11 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     }
     int32_t written = 0;
     std::memcpy(&written, record.data(), sizeof(written));
-    std::string error;
-    const bool ok = WriteWhole(path, record.data(), static_cast<size_t>(written), &error);
+    const bool ok =
+        Platform::System::WriteWholeFile(path.c_str(), record.data(), static_cast<size_t>(written));
     if (!ok)
         std::fprintf(stderr, "plughost: cannot write %s (%s); the file there is left as it was\n",
-                     path.c_str(), error.c_str());
+                     path.c_str(), std::strerror(errno));
     else
         std::printf("[%d] saved chunk '%s' (%d bytes) to %s\n", s.token, CodeText(id).c_str(),
                     written, path.c_str());

@@ -1,40 +1,180 @@
 #include "Host/OutputFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace PlugHost
 {
 
+namespace
+{
+
+// The header's chunks, in order: RIFF, JUNK (ds64 once RF64), fmt, fact, data. The fmt chunk
+// is IEEE float with its size extension (cbSize 0), as readers expect of a format that is not
+// PCM.
+constexpr size_t kJunkBytes = 28; // ds64's body: RIFF size, data size, frames, table length
+constexpr size_t kFormatBytes = 18;
+constexpr size_t kHeaderBytes = 12 + (8 + kJunkBytes) + (8 + kFormatBytes) + (8 + 4) + 8;
+constexpr uint16_t kFloatFormat = 3;
+
+class CBytes
+{
+public:
+    explicit CBytes(std::vector<unsigned char>& bytes) : m_Bytes(bytes) {}
+    void Id(const char* id) { m_Bytes.insert(m_Bytes.end(), id, id + 4); }
+    void Little(uint64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            m_Bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+
+private:
+    std::vector<unsigned char>& m_Bytes;
+};
+
+bool WriteAllAt(int fd, const void* bytes, size_t size, uint64_t offset, size_t* written)
+{
+    const char* at = static_cast<const char*>(bytes);
+    *written = 0;
+    while (*written < size)
+    {
+        const ssize_t n =
+            pwrite(fd, at + *written, size - *written, static_cast<off_t>(offset + *written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        *written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+size_t COutputFile::HeaderSize()
+{
+    return kHeaderBytes;
+}
+
+std::vector<unsigned char> COutputFile::Header(int rate, int32_t channels, uint64_t dataBytes,
+                                               uint64_t largestWave)
+{
+    const uint64_t riffBytes = kHeaderBytes - 8 + dataBytes;
+    const bool rf64 = riffBytes > largestWave || riffBytes > 0xFFFFFFFFu;
+    const uint64_t frameBytes = 4u * static_cast<uint64_t>(channels > 0 ? channels : 1);
+    const uint64_t frames = dataBytes / frameBytes;
+    const uint64_t unknown = 0xFFFFFFFFu;
+    std::vector<unsigned char> header;
+    header.reserve(kHeaderBytes);
+    CBytes out(header);
+    out.Id(rf64 ? "RF64" : "RIFF");
+    out.Little(rf64 ? unknown : riffBytes, 4);
+    out.Id("WAVE");
+    out.Id(rf64 ? "ds64" : "JUNK");
+    out.Little(kJunkBytes, 4);
+    out.Little(rf64 ? riffBytes : 0, 8);
+    out.Little(rf64 ? dataBytes : 0, 8);
+    out.Little(rf64 ? frames : 0, 8);
+    out.Little(0, 4); // no table of other chunks' sizes
+    out.Id("fmt ");
+    out.Little(kFormatBytes, 4);
+    out.Little(kFloatFormat, 2);
+    out.Little(static_cast<uint64_t>(channels), 2);
+    out.Little(static_cast<uint64_t>(rate), 4);
+    out.Little(static_cast<uint64_t>(rate) * frameBytes, 4);
+    out.Little(frameBytes, 2);
+    out.Little(32, 2);
+    out.Little(0, 2); // cbSize: no more format bytes
+    out.Id("fact");
+    out.Little(4, 4);
+    out.Little(rf64 ? unknown : frames, 4);
+    out.Id("data");
+    out.Little(rf64 ? unknown : dataBytes, 4);
+    return header;
+}
+
 bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
 {
-    SF_INFO info = {};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
-    if (channels < 1)
+    if (channels < 1 || channels > 65535 || rate < 1)
         return false;
-    m_File = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (m_File == nullptr)
-    {
-        std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        return false;
-    }
-    if (sf_command(m_File, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE) != SF_TRUE)
-    {
-        std::fprintf(stderr, "plughost: cannot write %s as WAV\n", path.c_str());
-        sf_close(m_File);
-        m_File = nullptr;
-        return false;
-    }
+    m_Path = path;
+    m_Rate = rate;
     m_Channels = channels;
+    m_FrameBytes = 4u * static_cast<uint64_t>(channels);
+    m_DataBytes = 0;
+    m_FramesGiven = 0;
     m_UpdateEvery = rate;
     m_SinceUpdate = 0;
+    m_Error = 0;
+    int fd;
+    do
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+    {
+        std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat info;
+    m_Regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (lseek(fd, 0, SEEK_SET) < 0)
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot write %s: the output is a WAV file whose header is "
+                     "brought up to date as the run goes, not a pipe\n",
+                     path.c_str());
+        close(fd);
+        return false;
+    }
+    m_Fd = fd;
+    if (!UpdateHeader())
+    {
+        const int error = errno;
+        close(m_Fd);
+        m_Fd = -1;
+        // A file that is not even a WAV header is not left pretending to be one.
+        if (m_Regular)
+            unlink(path.c_str());
+        std::fprintf(stderr, "plughost: cannot write %s: %s%s\n", path.c_str(),
+                     std::strerror(error), m_Regular ? " (nothing is left of it)" : "");
+        return false;
+    }
     return true;
+}
+
+bool COutputFile::UpdateHeader()
+{
+    const std::vector<unsigned char> header =
+        Header(m_Rate, m_Channels, m_DataBytes, m_LargestWave);
+    size_t written = 0;
+    return WriteAllAt(m_Fd, header.data(), header.size(), 0, &written);
+}
+
+void COutputFile::Fail(int error)
+{
+    if (m_Error == 0)
+        m_Error = error;
+    // What the file holds past its last whole frame goes; the header says the frames kept.
+    if (m_Regular)
+        (void)ftruncate(m_Fd, static_cast<off_t>(kHeaderBytes + m_DataBytes));
+    (void)UpdateHeader();
 }
 
 void COutputFile::Write(const std::vector<std::vector<float>>& channels, int32_t frames)
 {
-    if (m_File == nullptr || frames <= 0)
+    if (m_Fd < 0 || frames <= 0)
+        return;
+    m_FramesGiven += frames;
+    if (m_Error != 0)
         return;
     m_Interleaved.resize(static_cast<size_t>(frames) * static_cast<size_t>(m_Channels));
     for (int32_t f = 0; f < frames; ++f)
@@ -42,21 +182,44 @@ void COutputFile::Write(const std::vector<std::vector<float>>& channels, int32_t
             m_Interleaved[static_cast<size_t>(f) * static_cast<size_t>(m_Channels) +
                           static_cast<size_t>(c)] =
                 channels[static_cast<size_t>(c)][static_cast<size_t>(f)];
-    if (sf_writef_float(m_File, m_Interleaved.data(), frames) != frames)
-        m_Failed = true;
-    m_SinceUpdate += frames;
-    if (m_SinceUpdate >= m_UpdateEvery && !m_Failed)
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (float& sample : m_Interleaved)
     {
-        sf_command(m_File, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+        uint32_t bits;
+        std::memcpy(&bits, &sample, 4);
+        bits = __builtin_bswap32(bits);
+        std::memcpy(&sample, &bits, 4);
+    }
+#endif
+    const size_t bytes = m_Interleaved.size() * sizeof(float);
+    size_t written = 0;
+    const bool whole =
+        WriteAllAt(m_Fd, m_Interleaved.data(), bytes, kHeaderBytes + m_DataBytes, &written);
+    m_DataBytes += written / m_FrameBytes * m_FrameBytes;
+    if (!whole)
+    {
+        Fail(errno);
+        return;
+    }
+    m_SinceUpdate += frames;
+    if (m_SinceUpdate >= m_UpdateEvery)
+    {
+        if (!UpdateHeader())
+            Fail(errno);
         m_SinceUpdate = 0;
     }
 }
 
 bool COutputFile::Close()
 {
-    if (m_File != nullptr && sf_close(m_File) != 0)
-        m_Failed = true;
-    m_File = nullptr;
-    return !m_Failed;
+    if (m_Fd < 0)
+        return m_Error == 0;
+    if (m_Error == 0 && !UpdateHeader())
+        Fail(errno);
+    if (close(m_Fd) != 0 && m_Error == 0)
+        m_Error = errno;
+    m_Fd = -1;
+    return m_Error == 0;
 }
+
 } // namespace PlugHost

@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/NSWindow.h"
+#include "Platform/System/RegularFile.h"
 #include "Host/Editors.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace
 bool PNGSize(const std::string& path, unsigned* width, unsigned* height)
 {
     unsigned char header[24];
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = Platform::System::OpenRegularFileStream(path.c_str());
     if (file == nullptr)
         return false;
     const bool read = std::fread(header, 1, sizeof(header), file) == sizeof(header);
@@ -52,6 +53,12 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path)
                      "%dx%d)\n",
                      s.token, path.c_str(), status, view.right - view.left, view.bottom - view.top);
         return false;
+    }
+    // A FIFO or a device got the picture and keeps nothing to read back.
+    if (!Platform::System::IsRegularFile(path.c_str()))
+    {
+        std::printf("[%d] wrote snapshot %s\n", s.token, path.c_str());
+        return true;
     }
     // The size of the picture as written (the editor may have been cut to the screen, so the
     // host window's size is not necessarily what the picture holds).

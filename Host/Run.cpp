@@ -530,7 +530,12 @@ void Finish(SRun& run)
             std::printf("wrote %s\n", o.output.c_str());
         else
         {
-            std::fprintf(stderr, "plughost: cannot write %s\n", o.output.c_str());
+            // The file is still a whole WAV file: of the frames written before the failure.
+            std::fprintf(stderr,
+                         "plughost: cannot write %s (%s); it is a WAV file of the first %lld of "
+                         "the %lld frames rendered\n",
+                         o.output.c_str(), std::strerror(output.Error()), output.FramesHeld(),
+                         output.FramesGiven());
             exitCode = 1;
         }
     }

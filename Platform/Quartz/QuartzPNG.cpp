@@ -1,15 +1,11 @@
 #include "Platform/Quartz/QuartzPNG.h"
 
 #include "Platform/Quartz/QuartzCairo.h"
+#include "Platform/System/WholeFile.h"
 
 #include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Platform
@@ -77,35 +73,15 @@ bool WritePNG(ContextRef context, const char* path)
         }
     }
 
-    std::string temp = std::string(path) + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    FILE* file = fdopen(fd, "wb");
-    if (!file)
-    {
-        close(fd);
-        unlink(name.data());
-        return false;
-    }
-    bool ok = png_image_write_to_stdio(&image, file, 0, pixels.data(), png_int_32(width * channels),
-                                       nullptr) != 0;
+    // Encoded whole in memory, then written whole: a failed write leaves the old file as it was.
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_get_memory_size(image, size, 0, pixels.data(),
+                                              png_int_32(width * channels), nullptr) != 0;
+    std::vector<unsigned char> encoded(ok ? size : 0);
+    ok = ok && png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(),
+                                         png_int_32(width * channels), nullptr) != 0;
     png_image_free(&image);
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    // mkstemp makes the file private; a snapshot is an ordinary file.
-    if (ok)
-    {
-        mode_t mask = umask(0);
-        umask(mask);
-        chmod(name.data(), 0666 & ~mask);
-        ok = std::rename(name.data(), path) == 0;
-    }
-    if (!ok)
-        unlink(name.data());
+    ok = ok && Platform::System::WriteWholeFile(path, encoded.data(), size);
     return ok;
 }
 

@@ -1,11 +1,11 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 
 #include "Platform/System/RegularFile.h"
+#include "Platform/System/WholeFile.h"
 #include "Zephal/Core/CharString.h"
 #include "Zephal/Serialization/Base64.h"
 #include "Zephal/Serialization/XmlInputGate.h"
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,7 +14,6 @@
 #include <cstring>
 #include <locale.h>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -395,75 +394,29 @@ void NormalizeLineEnds(std::string& text)
     text.resize(out);
 }
 
-bool WriteAll(int fd, const std::string& content)
-{
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, p, left);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Writes beside the target and renames over it, so that the target is either the old file
 // or the whole new one.
 bool ReplaceFile(const char* path, const std::string& content)
 {
     if (!path || !*path)
         return false;
-
-    // Replace what a symbolic link points to (also a target not made yet), not the link: the
-    // temporary file goes beside the target, so the rename leaves the link a link.
+    // Replace what a symbolic link points to (also a target not made yet), not the link; only a
+    // regular file holds a document, anything else is refused.
     const std::string target = ::Platform::System::FollowLinks(path);
     if (target.empty())
         return false;
     struct stat info;
-    bool exists = false;
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0)
-    {
-        if (!S_ISREG(info.st_mode))
-            return false;
-        exists = true;
-        mode = info.st_mode & 07777;
-    }
-
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter.fetch_add(1));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return false;
     // The new file keeps the old one's mode, but its user may always read and write it: a
     // mode that shut the user out would make the next start find the file unreadable again.
-    if (!exists && ::fstat(fd, &info) == 0)
-        mode = info.st_mode & 07777;
-    if (exists || (mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
-        (void)::fchmod(fd, mode | S_IRUSR | S_IWUSR);
-
-    bool ok = WriteAll(fd, content);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    // Replaced by its name, as before: another hard link keeps the old content (the settings
+    // keep an unreadable file so), and a file of the user's he may not write is saved over.
+    ::Platform::System::SWholeFileOptions options;
+    options.addedMode = S_IRUSR | S_IWUSR;
+    options.byName = true;
+    return ::Platform::System::WriteWholeFile(target.c_str(), content.data(), content.size(),
+                                              options);
 }
 } // namespace
 

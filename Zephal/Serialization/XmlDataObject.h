@@ -172,10 +172,14 @@ public:
     CXmlDataObject(const char* rootName, int mode);
     ~CXmlDataObject() override;
 
-    // Writes the indented text form to a temporary file beside path and renames it over path.
-    // False (with any previous file left as it was) when anything fails. Behind a symbolic
-    // link the file it points to is replaced and the link stays. The new file has the old
-    // one's mode (a new one the process's), with read and write for its user added.
+    // Writes the indented text form to a temporary file beside path and renames it over path
+    // (Platform::System::WriteWholeFile: another user's file or one in a folder the user
+    // cannot write is written in place, the room taken first; other hard links keep the old
+    // content). False
+    // (with any previous file left as it was) when anything fails, and for a path that names
+    // no regular file (a FIFO, a device, a folder). Behind a symbolic link the file it points
+    // to is replaced and the link stays. The new file has the old one's mode, owner and group
+    // (a new one the process's), with read and write for its user added.
     bool SaveToFile(const char* path);
     // Replaces the whole document with the file's; the stream then works on its first element,
     // whatever its name. The text must pass CXmlInputGate whole (well-formed, UTF-8, no NUL,

@@ -9,8 +9,10 @@
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -359,6 +361,207 @@ TEST(PlugHostEndTest, AChunkNotWrittenWholeLeavesTheOldOne)
                              "' >/dev/null 2>&1";
     EXPECT_EQ(0, std::system(free.c_str()));
     EXPECT_NE(kOldChunk, ReadBytes(chunk));
+}
+
+// The chunk saved where the path is no file: a FIFO with a reader waiting and a link to
+// standard output (a pipe, as /dev/stdout is) get the chunk's bytes and stay what they are.
+TEST(PlugHostEndTest, AChunkSavedToAPipeReachesItsReader)
+{
+    struct SPipeCase
+    {
+        const char* name;
+        bool fifo; // else a link to /dev/stdout, the run's standard output a pipe
+    };
+    const SPipeCase cases[] = {{"FIFO with a reader", true}, {"link to standard output", false}};
+    // A row that fails ends only itself.
+    const auto row = [](const SPipeCase& c)
+    {
+        CTempFolder folder("plughost-chunk-pipe");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string path = folder.Join("state.chunk");
+        int reader = -1;
+        if (c.fifo)
+        {
+            ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        else
+            ASSERT_EQ(0, symlink("/dev/stdout", path.c_str()));
+        std::string output;
+        const int status = Testing::RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                                    "' --seconds 0.1 --print-every 0 "
+                                                    "--save-chunk '" +
+                                                    path + "' 2>/dev/null",
+                                                output);
+        EXPECT_EQ(0, status) << output;
+        std::string received = output;
+        if (c.fifo)
+        {
+            received.clear();
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(reader, buffer, sizeof(buffer))) > 0)
+                received.append(buffer, static_cast<size_t>(n));
+            close(reader);
+        }
+        std::smatch match;
+        ASSERT_TRUE(
+            std::regex_search(output, match, std::regex("saved chunk '.*' \\(([0-9]+) bytes\\)")))
+            << output;
+        const size_t bytes = std::stoul(match[1]);
+        // The record starts with its own size.
+        const std::string size(reinterpret_cast<const char*>(&bytes), 4);
+        const size_t at = received.find(size);
+        ASSERT_NE(std::string::npos, at) << "the chunk did not arrive";
+        EXPECT_GE(received.size() - at, bytes);
+        struct stat info;
+        ASSERT_EQ(0, lstat(path.c_str(), &info));
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode))
+            << "became a file: " << info.st_mode;
+    };
+    for (const SPipeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
+}
+
+// What an output WAV file declares, checked against the file: its RIFF holds its chunks exactly
+// (the data chunk last), declares no byte the file lacks, a float format has its fmt chunk's
+// size extension, and libsndfile reads the frames declared.
+struct SWholeWave
+{
+    std::string why; // empty: whole
+    long long frames = -1;
+    long long size = 0;
+    long long riffEnd = 0;
+};
+
+SWholeWave WholeWave(const std::string& path)
+{
+    SWholeWave w;
+    const std::string bytes = ReadBytes(path);
+    w.size = static_cast<long long>(bytes.size());
+    const auto little = [&bytes](size_t at)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof(value));
+        return static_cast<long long>(value);
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    {
+        w.why = "no RIFF/WAVE header (" + std::to_string(bytes.size()) + " bytes)";
+        return w;
+    }
+    w.riffEnd = little(4) + 8;
+    size_t at = 12;
+    while (at + 8 <= bytes.size())
+    {
+        const long long size = little(at + 4);
+        if (bytes.compare(at, 4, "fmt ") == 0 && (size < 18 || little(at + 8) % 65536 == 1))
+            w.why = "a float format without its size extension";
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            if (static_cast<long long>(at) + 8 + size != w.riffEnd)
+                w.why = "the data chunk does not end the RIFF";
+            w.frames = size / 4;
+            break;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    if (w.frames < 0)
+        w.why = "no data chunk";
+    if (w.riffEnd > w.size)
+        w.why = "declares " + std::to_string(w.riffEnd) + " bytes of " + std::to_string(w.size);
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        w.why += std::string(" libsndfile refuses it: ") + sf_strerror(nullptr);
+    else
+    {
+        sf_close(file);
+        if (info.frames != w.frames)
+            w.why += " libsndfile reads " + std::to_string(info.frames) + " frames";
+    }
+    return w;
+}
+
+// However the run ends, its output is a whole WAV file: ended before its first frame (a file
+// of 0 frames), killed as the output opens, or stopped by the file size limit (the frames that
+// fit, said on standard error).
+TEST(PlugHostEndTest, TheOutputIsAWholeWaveFileHoweverTheRunEnds)
+{
+    enum class EHow
+    {
+        kEndedAtOnce,
+        kKilledAsItOpens,
+        kSizeLimit,
+    };
+    struct SWaveCase
+    {
+        const char* name;
+        EHow how;
+    };
+    const SWaveCase cases[] = {{"ended before its first frame", EHow::kEndedAtOnce},
+                               {"killed as the output opens", EHow::kKilledAsItOpens},
+                               {"past the file size limit", EHow::kSizeLimit}};
+    const auto row = [](const SWaveCase& c)
+    {
+        CTempFolder folder("plughost-wave");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string wav = folder.Join("out.wav");
+        std::string errors;
+        if (c.how == EHow::kKilledAsItOpens)
+        {
+            pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "10", "--realtime",
+                                       "--print-every", "0", "--output", wav},
+                                      "", folder.GetPath(), folder.Join("log"));
+            ASSERT_GT(pid, 0);
+            struct stat status;
+            EXPECT_TRUE(WaitUntil(
+                [&] { return stat(wav.c_str(), &status) == 0 && status.st_size > 0; }, kEndBound));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        else
+        {
+            const std::string command =
+                std::string("sh -c \"") + (c.how == EHow::kSizeLimit ? "ulimit -f 40; " : "") +
+                "exec '" + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                "' --seconds 1 --print-every 0 --output '" + wav + "' >/dev/null 2>'" +
+                folder.Join("errors") + "'\"";
+            const std::string environment =
+                c.how == EHow::kEndedAtOnce ? "PLUGHOST_TEST_END_AT=setup " : "";
+            const int status = std::system((environment + command).c_str());
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(1, WEXITSTATUS(status));
+            errors = ReadBytes(folder.Join("errors"));
+        }
+        const SWholeWave w = WholeWave(wav);
+        EXPECT_EQ("", w.why) << errors;
+        if (c.how == EHow::kEndedAtOnce)
+        {
+            EXPECT_EQ(0, w.frames);
+            EXPECT_EQ(w.size, w.riffEnd);
+        }
+        if (c.how == EHow::kSizeLimit)
+        {
+            // Cut back to the frames that fit, and says so.
+            EXPECT_GT(w.frames, 0);
+            EXPECT_LT(w.frames, 44100);
+            EXPECT_EQ(w.size, w.riffEnd);
+            EXPECT_NE(std::string::npos,
+                      errors.find("first " + std::to_string(w.frames) + " of the 44100 frames"))
+                << errors;
+            EXPECT_NE(std::string::npos, errors.find(std::strerror(EFBIG))) << errors;
+        }
+    };
+    for (const SWaveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
 }
 
 // Killed where nothing can finish the output (SIGKILL), the WAV file still says the frames it

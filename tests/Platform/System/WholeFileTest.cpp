@@ -1,0 +1,393 @@
+#include "Platform/System/WholeFile.h"
+
+#include "Support/FileSystemUser.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+using namespace Platform::System;
+using Zephal::Testing::CFileSystemUser;
+using Zephal::Testing::CTempFolder;
+
+namespace
+{
+
+const std::string kOld = "the old content, longer than the new one is";
+const std::string kNew = "new bytes";
+
+std::string ReadAll(int fd)
+{
+    std::string content;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
+        content.append(buffer, static_cast<size_t>(n));
+    return content;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return "<cannot open>";
+    const std::string content = ReadAll(fd);
+    ::close(fd);
+    return content;
+}
+
+std::set<std::string> Entries(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str()))
+    {
+        while (dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t TypeOf(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+// What a row sets up: the path written, and where the bytes must then be found.
+struct SWhere
+{
+    std::string path;
+    std::string skip;                   // why the row cannot run here ("" runs it)
+    bool asNobody = false;              // written with file access checked as user nobody
+    std::function<std::string()> bytes; // what arrived (read after the write)
+    std::function<void()> check;        // anything else the row promises
+    SWholeFileOptions options = SWholeFileOptions();
+};
+
+struct SWriteCase
+{
+    const char* name;
+    std::function<SWhere(CTempFolder&)> prepare;
+};
+
+int g_PipeRead = -1;
+int g_FifoRead = -1;
+
+std::string FromPipe(int& fd)
+{
+    const std::string content = ReadAll(fd);
+    ::close(fd);
+    fd = -1;
+    return content;
+}
+
+} // namespace
+
+// Each kind of path is written as what it is: a regular file is replaced whole (its mode,
+// links, owner and place kept), a FIFO, a device or a pipe behind a link get the bytes and stay
+// what they are; nothing is left beside the target.
+TEST(WholeFileTest, EachKindOfPathIsWrittenAsWhatItIs)
+{
+    const bool root = ::geteuid() == 0;
+    const SWriteCase cases[] = {
+        {"regular file keeps its mode",
+         [](CTempFolder& f)
+         {
+             f.WriteFile("file", kOld);
+             ::chmod(f.Join("file").c_str(), 0640);
+             const std::string path = f.Join("file");
+             return SWhere{path, "", false, [path] { return ReadFile(path); },
+                           [path]
+                           {
+                               struct stat info;
+                               ASSERT_EQ(0, ::stat(path.c_str(), &info));
+                               EXPECT_EQ(0640u, info.st_mode & 07777);
+                           }};
+         }},
+        {"new file",
+         [](CTempFolder& f)
+         {
+             const std::string path = f.Join("new");
+             return SWhere{path, "", false, [path] { return ReadFile(path); }, nullptr};
+         }},
+        {"symbolic link to a file",
+         [](CTempFolder& f)
+         {
+             f.WriteFile("target", kOld);
+             ::symlink("target", f.Join("link").c_str());
+             const std::string target = f.Join("target");
+             return SWhere{f.Join("link"), "", false, [target] { return ReadFile(target); },
+                           nullptr};
+         }},
+        {"dangling symbolic link makes its target",
+         [](CTempFolder& f)
+         {
+             ::symlink("made-by-the-write", f.Join("link").c_str());
+             const std::string target = f.Join("made-by-the-write");
+             return SWhere{f.Join("link"), "", false, [target] { return ReadFile(target); },
+                           nullptr};
+         }},
+        {"hard link",
+         [](CTempFolder& f)
+         {
+             f.WriteFile("one", kOld);
+             ::link(f.Join("one").c_str(), f.Join("two").c_str());
+             const std::string one = f.Join("one");
+             const std::string two = f.Join("two");
+             return SWhere{one, "", false, [two] { return ReadFile(two); },
+                           [one]
+                           {
+                               struct stat info;
+                               ASSERT_EQ(0, ::stat(one.c_str(), &info));
+                               EXPECT_EQ(2u, info.st_nlink);
+                               EXPECT_EQ(kNew, ReadFile(one));
+                           }};
+         }},
+        {"hard link split on request",
+         [](CTempFolder& f)
+         {
+             f.WriteFile("one", kOld);
+             ::link(f.Join("one").c_str(), f.Join("kept").c_str());
+             const std::string one = f.Join("one");
+             const std::string kept = f.Join("kept");
+             SWhere where{one, "", false, [one] { return ReadFile(one); },
+                          [kept] { EXPECT_EQ(kOld, ReadFile(kept)); }};
+             where.options.byName = true;
+             return where;
+         }},
+        {"read-only file of the user's replaced by name on request",
+         [](CTempFolder& f)
+         {
+             const std::string path = f.Join("read-only");
+             f.WriteFile("read-only", kOld);
+             CFileSystemUser::GiveToNobody(f.GetPath());
+             ::chmod(path.c_str(), 0400);
+             SWhere where{path, "", true, [path] { return ReadFile(path); },
+                          [path]
+                          {
+                              struct stat info;
+                              ASSERT_EQ(0, ::stat(path.c_str(), &info));
+                              EXPECT_EQ(0400u, info.st_mode & 07777);
+                          }};
+             where.options.byName = true;
+             return where;
+         }},
+        {"FIFO with a reader",
+         [](CTempFolder& f)
+         {
+             const std::string path = f.Join("fifo");
+             ::mkfifo(path.c_str(), 0600);
+             g_FifoRead = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+             return SWhere{path, "", false, [] { return FromPipe(g_FifoRead); }, nullptr};
+         }},
+        {"link to a pipe, as /dev/stdout",
+         [](CTempFolder& f)
+         {
+             int ends[2];
+             if (::pipe(ends) != 0)
+                 return SWhere{"", "no pipe", false, nullptr, nullptr};
+             g_PipeRead = ends[0];
+             const int write = ends[1];
+             ::symlink(("/proc/self/fd/" + std::to_string(write)).c_str(),
+                       f.Join("stdout").c_str());
+             return SWhere{f.Join("stdout"), "", false,
+                           [write]
+                           {
+                               ::close(write);
+                               return FromPipe(g_PipeRead);
+                           },
+                           nullptr};
+         }},
+        {"character device",
+         [root](CTempFolder& f)
+         {
+             const std::string path = f.Join("null");
+             // Never the system's /dev/null: a private node of the same device.
+             if (!root || ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 return SWhere{"", "a device node can be made only by root", false, nullptr,
+                               nullptr};
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             if (fd < 0)
+                 return SWhere{"", "devices cannot be opened on this file system", false, nullptr,
+                               nullptr};
+             ::close(fd);
+             return SWhere{path, "", false, [] { return kNew; },
+                           [path]
+                           {
+                               struct stat info;
+                               ASSERT_EQ(0, ::lstat(path.c_str(), &info));
+                               EXPECT_TRUE(S_ISCHR(info.st_mode));
+                               EXPECT_EQ(makedev(1, 3), info.st_rdev);
+                           }};
+         }},
+        {"245-character name",
+         [](CTempFolder& f)
+         {
+             const std::string path = f.Join(std::string(245, 'n'));
+             f.WriteFile(std::string(245, 'n'), kOld);
+             return SWhere{path, "", false, [path] { return ReadFile(path); }, nullptr};
+         }},
+        {"another user's file keeps its owner",
+         [root](CTempFolder& f)
+         {
+             if (!root)
+                 return SWhere{"", "files of another user are made only by root", false, nullptr,
+                               nullptr};
+             const std::string path = f.Join("theirs");
+             f.WriteFile("theirs", kOld);
+             ::chown(path.c_str(), 12345, 23456);
+             return SWhere{path, "", false, [path] { return ReadFile(path); },
+                           [path]
+                           {
+                               struct stat info;
+                               ASSERT_EQ(0, ::stat(path.c_str(), &info));
+                               EXPECT_EQ(12345u, info.st_uid);
+                               EXPECT_EQ(23456u, info.st_gid);
+                           }};
+         }},
+        {"another user's file the writer cannot give them",
+         [](CTempFolder& f)
+         {
+             // Written as nobody in nobody's folder: a file of root's (the test's own user
+             // when not run as root) that nobody may write.
+             const std::string path = f.Join("roots");
+             f.WriteFile("roots", kOld);
+             ::chmod(path.c_str(), 0666);
+             const uid_t owner = ::geteuid();
+             CFileSystemUser::GiveToNobody(f.GetPath());
+             ::chown(path.c_str(), owner, ::getegid());
+             return SWhere{path, ::geteuid() == 0 ? "" : "another user is played only by root",
+                           true, [path] { return ReadFile(path); },
+                           [path, owner]
+                           {
+                               struct stat info;
+                               ASSERT_EQ(0, ::stat(path.c_str(), &info));
+                               EXPECT_EQ(owner, info.st_uid);
+                           }};
+         }},
+        {"writable file in a folder that cannot be written",
+         [](CTempFolder& f)
+         {
+             ::chmod(f.GetPath().c_str(), 0755);
+             ::mkdir(f.Join("locked").c_str(), 0755);
+             const std::string path = f.Join("locked/file");
+             f.WriteFile("locked/file", kOld);
+             CFileSystemUser::GiveToNobody(path);
+             if (::geteuid() != 0)
+                 ::chmod(f.Join("locked").c_str(), 0555);
+             return SWhere{path, "", true, [path] { return ReadFile(path); },
+                           [locked = f.Join("locked")] { ::chmod(locked.c_str(), 0755); }};
+         }},
+    };
+    for (const SWriteCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("whole-file");
+        ASSERT_TRUE(folder.IsValid());
+        const SWhere where = c.prepare(folder);
+        if (!where.skip.empty())
+        {
+            std::printf("  [ skipped row ] %s: %s\n", c.name, where.skip.c_str());
+            continue;
+        }
+        const mode_t type = TypeOf(where.path);
+        const std::set<std::string> before = Entries(folder.GetPath());
+        bool written;
+        int error;
+        {
+            CFileSystemUser* user = where.asNobody ? new CFileSystemUser : nullptr;
+            written = WriteWholeFile(where.path.c_str(), kNew.data(), kNew.size(), where.options);
+            error = errno;
+            delete user;
+        }
+        EXPECT_TRUE(written) << std::strerror(error);
+        EXPECT_EQ(kNew, where.bytes());
+        if (type != 0)
+        {
+            EXPECT_EQ(type, TypeOf(where.path)) << "the path changed its kind";
+        }
+        if (where.check)
+            where.check();
+        std::set<std::string> after = Entries(folder.GetPath());
+        for (const std::string& name : before)
+            after.erase(name);
+        after.erase("made-by-the-write");
+        after.erase("new");
+        EXPECT_TRUE(after.empty()) << "left beside: " << *after.begin();
+        EXPECT_EQ(nullptr, WholeFileTemporary());
+    }
+}
+
+namespace
+{
+
+char g_SeenTemporary[4096];
+
+void NoteTemporary(int)
+{
+    const char* temporary = WholeFileTemporary();
+    if (temporary != nullptr && ::access(temporary, F_OK) == 0)
+        std::strncpy(g_SeenTemporary, temporary, sizeof(g_SeenTemporary) - 1);
+}
+
+} // namespace
+
+// Past the file size limit, a write fails and leaves the old file whole and nothing beside it,
+// whether the file is replaced (a file alone) or written in place (a file with another link).
+// While the temporary exists, a signal handler finds its path.
+TEST(WholeFileTest, AWriteThatFailsLeavesTheOldFileWhole)
+{
+    const std::string big(64 * 1024, 'x');
+    for (bool linked : {false, true})
+    {
+        SCOPED_TRACE(linked ? "written in place" : "replaced");
+        CTempFolder folder("whole-file-limit");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("file", kOld));
+        if (linked)
+        {
+            ASSERT_EQ(0, ::link(folder.Join("file").c_str(), folder.Join("other").c_str()));
+        }
+        const std::set<std::string> before = Entries(folder.GetPath());
+        // The limit binds the whole process: the write runs in a child of its own.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            struct sigaction action = {};
+            action.sa_handler = NoteTemporary;
+            ::sigaction(SIGXFSZ, &action, nullptr);
+            const struct rlimit limit = {4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const bool written =
+                WriteWholeFile(folder.Join("file").c_str(), big.data(), big.size());
+            const int error = errno;
+            // 0: failed with the limit's error and, when a temporary was made, it was seen.
+            const bool seen = linked || std::strstr(g_SeenTemporary, "/file") != nullptr;
+            ::_exit(written ? 1 : error != EFBIG ? 2 : !seen ? 3 : WholeFileTemporary() ? 4 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status))
+            << "1 written, 2 another error, 3 the temporary not published, 4 still published";
+        EXPECT_EQ(kOld, ReadFile(folder.Join("file")));
+        EXPECT_EQ(before, Entries(folder.GetPath()));
+    }
+}
