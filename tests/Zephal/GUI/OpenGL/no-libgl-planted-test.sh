@@ -18,22 +18,28 @@ mkdir "$tmp/kit"
 "$cc" -shared -fPIC -o "$tmp/kit/libplatform_kit.so" "$tmp/stub.c" \
     -Wl,--no-as-needed "$tmp/libOSMesa.so"
 
-# plant <tree> <name of the one binary given extra needs> <its extra libraries...>
+# The plain binaries, made once: a program naming libOSMesa, a host and a module naming nothing.
+mkdir "$tmp/plain"
+"$cc" -o "$tmp/plain/program" "$tmp/main.c" -Wl,--no-as-needed "$tmp/libOSMesa.so"
+"$cc" -o "$tmp/plain/plughost" "$tmp/main.c"
+"$cc" -shared -fPIC -o "$tmp/plain/module.so" "$tmp/stub.c"
+
+# plant <tree> [<binary given extra needs> <its extra libraries...>]
 plant() {
-    local tree="$tmp/$1" special="$2"
-    shift 2
+    local tree="$tmp/$1"
     mkdir -p "$tree/Host"
-    "$cc" -o "$tree/program" "$tmp/main.c" -Wl,--no-as-needed "$tmp/libOSMesa.so"
-    for name in Host/plughost QuorvaneMono.so QuorvaneStereo.so; do
-        local extra=()
-        [ "$name" = "$special" ] && extra=("$@")
-        if [ "$name" = Host/plughost ]; then
-            "$cc" -o "$tree/$name" "$tmp/main.c" -Wl,--no-as-needed ${extra[@]+"${extra[@]}"}
-        else
-            "$cc" -shared -fPIC -o "$tree/$name" "$tmp/stub.c" -Wl,--no-as-needed \
-                ${extra[@]+"${extra[@]}"}
-        fi
-    done
+    cp "$tmp/plain/program" "$tree/program"
+    cp "$tmp/plain/plughost" "$tree/Host/plughost"
+    cp "$tmp/plain/module.so" "$tree/QuorvaneMono.so"
+    cp "$tmp/plain/module.so" "$tree/QuorvaneStereo.so"
+    [ $# -gt 1 ] || return 0
+    local special="$2"
+    shift 2
+    if [ "$special" = Host/plughost ]; then
+        "$cc" -o "$tree/$special" "$tmp/main.c" -Wl,--no-as-needed "$@"
+    else
+        "$cc" -shared -fPIC -o "$tree/$special" "$tmp/stub.c" -Wl,--no-as-needed "$@"
+    fi
 }
 
 # A tree the check must refuse, with the report it must give.
@@ -46,10 +52,10 @@ refused() {
     echo "$out" | grep -q -- "$report" || { echo "FAIL: $tree: unexpected report: $out"; exit 1; }
 }
 
-plant good none
+plant good
 bash "$check" "$tmp/good" >/dev/null || { echo "FAIL: a tree without GL needs was refused"; exit 1; }
 
-plant libgl program
+plant libgl
 "$cc" -o "$tmp/libgl/program" "$tmp/main.c" -Wl,--no-as-needed "$tmp/libOSMesa.so" "$tmp/libGL.so"
 refused libgl 'program needs libGL.so.1'
 
