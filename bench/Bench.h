@@ -87,5 +87,7 @@ int RunHeavySkinCase(int index);
 void RunSkinStateBenchmarks(CTable& table);
 // Costs judged by how they grow: a small and a large size in one run.
 void RunCostBenchmarks(CTable& table);
+// A plug-in module's load (dlopen in a bare process) against a plain library's, in one run.
+void RunModuleLoadBenchmarks(CTable& table);
 
 } // namespace Bench

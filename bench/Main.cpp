@@ -262,7 +262,7 @@ void CTable::Print() const
 
 // With an argument only a part runs, for profiling: "fft", "analyzer", "speed" (the
 // analyzer's speed rows), "presets", "graph", "editor", "live" (the live editor
-// on an Xvfb), "heavy", "skinstate" or "costs"
+// on an Xvfb), "heavy", "skinstate", "costs" or "load" (the modules' load against a plain library)
 // ("heavy-case <n>" is one heavy skin case, run by the heavy group in a process of its own).
 int main(int argc, char** argv)
 {
@@ -289,6 +289,8 @@ int main(int argc, char** argv)
         Bench::RunSkinStateBenchmarks(table);
     if (only.empty() || only == "costs")
         Bench::RunCostBenchmarks(table);
+    if (only.empty() || only == "load")
+        Bench::RunModuleLoadBenchmarks(table);
     table.Print();
     std::printf("\n(%.1f s)\n", Bench::WallSeconds() - start);
     return 0;

@@ -1,5 +1,6 @@
 #include "Platform/GL/NSOpenGLContext.h"
 
+#include "Platform/GL/GLLibrary.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/Diagnostics.h"
 #include "Platform/Kit/KitPresenter.h"
@@ -8,7 +9,6 @@
 #include "Platform/Quartz/QuartzContext.h"
 
 #include <GL/gl.h>
-#include <GL/osmesa.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,13 @@ void Note(const char* selector)
 OSMesaContext AsMesa(void* context)
 {
     return static_cast<OSMesaContext>(context);
+}
+
+// The renderer's own entry points: only called with a context of the renderer in hand, so the
+// renderer is open.
+const CGLLibrary::SOSMesa& Mesa()
+{
+    return *CGLLibrary::GetOSMesa();
 }
 
 int Pixels(double size)
@@ -69,7 +76,7 @@ CNSOpenGLContext::~CNSOpenGLContext()
     if (t_Current == this)
         ClearCurrentContext();
     if (m_Context)
-        OSMesaDestroyContext(AsMesa(m_Context));
+        Mesa().DestroyContext(AsMesa(m_Context));
     Kit::Release(m_View);
 }
 
@@ -78,6 +85,12 @@ CNSOpenGLContext* CNSOpenGLContext::New(CNSOpenGLPixelFormat* format, CNSOpenGLC
     Note("initWithFormat:shareContext:");
     if (!format)
         return nullptr;
+    // The renderer is opened by the first context; without it no context can be made.
+    if (!CGLLibrary::Open())
+    {
+        RecordFault("Kit: initWithFormat:shareContext: " + CGLLibrary::GetError());
+        return nullptr;
+    }
     CNSOpenGLContext* context =
         static_cast<CNSOpenGLContext*>(CNSObject::Alloc(GetNSOpenGLContextClass()));
     if (!context)
@@ -88,8 +101,8 @@ CNSOpenGLContext* CNSOpenGLContext::New(CNSOpenGLPixelFormat* format, CNSOpenGLC
         depth = depth <= 16 ? 16 : depth <= 24 ? 24 : 32;
     const int stencil = format->GetStencilSize() > 0 ? 8 : 0;
     const int accum = format->GetAccumSize() > 0 ? 16 : 0;
-    context->m_Context = OSMesaCreateContextExt(OSMESA_RGBA, depth, stencil, accum,
-                                                share ? AsMesa(share->m_Context) : nullptr);
+    context->m_Context = Mesa().CreateContextExt(OSMESA_RGBA, depth, stencil, accum,
+                                                 share ? AsMesa(share->m_Context) : nullptr);
     if (!context->m_Context)
     {
         RecordFault("Kit: initWithFormat:shareContext: the renderer made no context");
@@ -113,7 +126,7 @@ bool CNSOpenGLContext::Bind()
         width = m_ExternalWidth;
         height = m_ExternalHeight;
     }
-    if (!OSMesaMakeCurrent(AsMesa(m_Context), buffer, GL_UNSIGNED_BYTE, width, height))
+    if (!Mesa().MakeCurrent(AsMesa(m_Context), buffer, GL_UNSIGNED_BYTE, width, height))
     {
         RecordFault("Kit: makeCurrentContext: the renderer refused the buffer");
         return false;
@@ -151,7 +164,7 @@ void CNSOpenGLContext::ClearCurrentContext()
     if (t_Current)
     {
         t_Current->m_External = nullptr;
-        OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+        Mesa().MakeCurrent(nullptr, nullptr, 0, 0, 0);
     }
     t_Current = nullptr;
 }
@@ -226,7 +239,7 @@ void CNSOpenGLContext::FlushBuffer()
     if (previous != this)
     {
         if (!previous || !previous->Bind())
-            OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+            Mesa().MakeCurrent(nullptr, nullptr, 0, 0, 0);
     }
     CopyIntoWindow();
 }

@@ -4,9 +4,12 @@
 // where its view is.
 //
 // Contract:
-// - New (alloc + initWithFormat:shareContext:) answers nil for a nil format, and nil with the
-//   fault "Kit: initWithFormat:shareContext: the renderer made no context" when the renderer
-//   fails. A share context shares its display lists and textures.
+// - New (alloc + initWithFormat:shareContext:) answers nil for a nil format. The first context
+//   opens the renderer (GLLibrary.h): where it cannot be opened, New answers nil with the fault
+//   "Kit: initWithFormat:shareContext: cannot open the software renderer (<why>)", as on a
+//   machine without OpenGL. It answers nil with the fault "Kit: initWithFormat:shareContext: the
+//   renderer made no context" when the renderer fails. A share context shares its display lists
+//   and textures.
 // - SetView (setView:) attaches the context to a view (retained) and sizes its buffer to the
 //   view (update); ClearDrawable (clearDrawable) detaches it. GetView (view) answers the view.
 // - Update (update) sizes the buffer to the view's bounds (whole pixels, rounded); its pixels

@@ -1,9 +1,9 @@
 #include "Zephal/GUI/OpenGL/OpenGLWidget.h"
 
+#include "Platform/GL/GLU.h"
 #include "Platform/GL/NSOpenGLContext.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,15 +65,17 @@ SVector MapToSphere(const C2DPoint& p, double cx, double cy, const C2DSize& size
 
 const GLdouble kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// The point under the mouse in the plane z = planeZ (identity model-view); false when GLU
-// cannot unproject.
+// The point under the mouse in the plane z = planeZ (identity model-view); false when it cannot
+// be unprojected.
 bool UnprojectToPlane(const C2DPoint& p, const GLint viewport[4], const GLdouble projection[16],
                       double planeZ, SVector& result)
 {
     SVector n{0, 0, 0};
     SVector f{0, 0, 0};
-    if (!gluUnProject(p.x, p.y, 0.0, kIdentity, projection, viewport, &n.x, &n.y, &n.z) ||
-        !gluUnProject(p.x, p.y, 1.0, kIdentity, projection, viewport, &f.x, &f.y, &f.z))
+    if (!::Platform::Kit::GLUUnProject(p.x, p.y, 0.0, kIdentity, projection, viewport, &n.x, &n.y,
+                                       &n.z) ||
+        !::Platform::Kit::GLUUnProject(p.x, p.y, 1.0, kIdentity, projection, viewport, &f.x, &f.y,
+                                       &f.z))
         return false;
     if (n.z == f.z)
     {
@@ -186,8 +188,9 @@ void COpenGLWidget::CMouseTarget::Turn(const C2DPoint& p, const int viewport[4],
 {
     const C2DSize size = m_Widget->GetSize();
     GLdouble wx = 0, wy = 0, wz = 0;
-    if (!gluProject(m_Widget->m_Translation[0], m_Widget->m_Translation[1],
-                    m_Widget->m_Translation[2], kIdentity, projection, viewport, &wx, &wy, &wz))
+    if (!::Platform::Kit::GLUProject(m_Widget->m_Translation[0], m_Widget->m_Translation[1],
+                                     m_Widget->m_Translation[2], kIdentity, projection, viewport,
+                                     &wx, &wy, &wz))
         return;
     const double cx = wx;
     const double cy = size.height - wy;
@@ -363,7 +366,7 @@ void COpenGLWidget::SetupGL()
     // A widget without width or height has no aspect of its own.
     const float aspect =
         width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    gluPerspective(45.0, aspect, static_cast<double>(0.1f), 100.0);
+    ::Platform::Kit::GLUPerspective(45.0, aspect, static_cast<double>(0.1f), 100.0);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
     glMatrixMode(GL_MODELVIEW);

@@ -34,9 +34,9 @@
 //   drag turns the scene like a trackball around the projected translation point, on top of the
 //   current orientation, and notifies the three rotation events.
 // - A drag changes only its last point when the widget or the viewport read from the context is
-//   under 2 pixels either way, when there is no context, or when GLU cannot project or unproject
-//   (the arrays it reads are zeroed first, so nothing uninitialised is used). A zero-length turn
-//   axis (shorter than 4.37114e-5) turns nothing.
+//   under 2 pixels either way, when there is no context, or when the point cannot be projected
+//   or unprojected (the arrays it reads are zeroed first, so nothing uninitialised is used). A
+//   zero-length turn axis (shorter than 4.37114e-5) turns nothing.
 //
 // MatrixToEuler gives back angles whose EulerToMatrix is the matrix: M[8] is held to [-1, 1]
 // first; at ±1 (gimbal lock) c = 0, b = -M[8] · π/2 and a = -atan2(M[8] · M[1], -M[8] · M[2]).
