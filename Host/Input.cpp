@@ -417,7 +417,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         if (seekable)
         {
-            m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
+            m_File = OpenSource(info);
             return false;
         }
         // Another format would be handed to every decoder the library has, on a stream
@@ -447,7 +447,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         // A file cut short is read as the library reads it, as far as it goes (Open counts
         // what its header declares).
-        m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
+        m_File = OpenSource(info);
         if (m_File != nullptr || held <= static_cast<long long>(wave->size))
             return true;
         // The library refuses some chunks after the data (a second data chunk): the audio is
@@ -605,6 +605,21 @@ bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)
     return true;
 }
 
+SNDFILE* CInput::OpenSource(SF_INFO* info)
+{
+    // The library closes the descriptor it was given when it cannot open the file, whatever
+    // it was asked: it is given one of its own.
+    const int fd = fcntl(m_Source, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    if (lseek(fd, 0, SEEK_SET) != 0)
+    {
+        close(fd);
+        return nullptr;
+    }
+    return sf_open_fd(fd, SFM_READ, info, SF_TRUE);
+}
+
 SNDFILE* CInput::OpenVirtual(SF_INFO* info)
 {
     SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
@@ -622,10 +637,7 @@ bool CInput::Reopen()
     if (!m_Seekable)
         return false;
     SF_INFO info = {};
-    SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info)
-                    : lseek(m_Source, 0, SEEK_SET) == 0
-                        ? sf_open_fd(m_Source, SFM_READ, &info, SF_FALSE)
-                        : nullptr;
+    SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info) : OpenSource(&info);
     return TakeOver(file, info);
 }
 

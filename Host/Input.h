@@ -111,6 +111,8 @@ private:
     // whether it could (a file that cannot take over is closed).
     bool TakeOver(SNDFILE* file, const SF_INFO& info);
 
+    // The source file as the library opens it.
+    SNDFILE* OpenSource(SF_INFO* info);
     SNDFILE* OpenVirtual(SF_INFO* info);
 
     // Opens a file again from its start, for a format the library cannot seek in (GSM 6.10
