@@ -144,6 +144,26 @@ long long Wave64DataEnd(int fd, long long bytes)
     return -1;
 }
 
+// Whether another data chunk follows the chunk ending at the offset given, among the chunks
+// after it (as many as a header holds).
+bool DataChunkFollows(int fd, long long at, long long bytes)
+{
+    for (int chunks = 0; chunks < 64 && at + 4 <= bytes; ++chunks)
+    {
+        unsigned char chunk[8];
+        const ssize_t got = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at));
+        if (got >= 4 && std::memcmp(chunk, "data", 4) == 0)
+            return true;
+        if (got != sizeof(chunk))
+            return false;
+        const uint32_t size =
+            static_cast<uint32_t>(chunk[4]) | static_cast<uint32_t>(chunk[5]) << 8 |
+            static_cast<uint32_t>(chunk[6]) << 16 | static_cast<uint32_t>(chunk[7]) << 24;
+        at += 8 + static_cast<long long>(size) + (size & 1);
+    }
+    return false;
+}
+
 } // namespace
 
 CInput::CInput(uint32_t segmentBytes) : m_SegmentBytes(std::max<uint32_t>(segmentBytes, 1))
@@ -319,7 +339,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                 m_LengthUnknown = false;
             }
             else
-                m_Cut = true;
+                m_Cut = m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes;
         }
         for (int32_t f = 0; f < count; ++f)
             for (int32_t c = 0; c < m_Channels; ++c)
@@ -447,11 +467,16 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         // A file cut short is read as the library reads it, as far as it goes (Open counts
         // what its header declares).
-        m_File = OpenSource(info);
-        if (m_File != nullptr || held <= static_cast<long long>(wave->size))
-            return true;
-        // The library refuses some chunks after the data (a second data chunk): the audio is
-        // the data chunk, as for a stream, and what follows it is not read.
+        const long long dataEnd = static_cast<long long>(dataAt) + wave->size;
+        if (!DataChunkFollows(m_Source, dataEnd + (wave->size & 1), status.st_size))
+        {
+            m_File = OpenSource(info);
+            if (m_File != nullptr || held <= static_cast<long long>(wave->size))
+                return true;
+        }
+        // The library refuses some chunks after the data, and takes a second data chunk for
+        // the audio where it does not: the audio is the (first) data chunk, as for a stream,
+        // and what follows it is not read.
         m_Virtual.fd = m_Source;
         m_Virtual.header = header.substr(0, dataAt);
         m_Virtual.dataStart = static_cast<sf_count_t>(dataAt);
@@ -520,7 +545,11 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                                       static_cast<long long>(status.st_size) -
                                       static_cast<long long>(header.size())
                                 : kStreamLength;
-    m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd;
+    // A stream's data chunk of an odd size ends with its padding byte, which the library may
+    // read with the last block as it reads it in a file; a stream may end without it.
+    m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
+    if (!seekable && !unknown)
+        m_DeclaredBytes = wave->size;
     m_File = OpenVirtual(info);
     // The frames of a block: the library goes back to its second block for each segment
     // after the first.

@@ -165,9 +165,10 @@ private:
     bool m_LibraryLength = false; // the library does not know the file's length
     bool m_ShortData = false;     // a file whose data is shorter than its header declares
     uint32_t m_SegmentBytes = kSegmentBytes;
-    long long m_BlockFrames = 0;  // the frames of a codec's block, for a stream in segments
+    long long m_BlockFrames = 0; // the frames of a codec's block, for a stream in segments
     uint16_t m_BlockAlign = 0;
-    long long m_StreamFrames = -1; // a stream of blocks: its frames, once its data ended
+    long long m_StreamFrames = -1;  // a stream of blocks: its frames, once its data ended
+    long long m_DeclaredBytes = -1; // a stream's data, as its header declares it
     // The header a stream's frames are counted with: as it came, with an unknown length said
     // as the largest size.
     std::string m_CountHeader;

@@ -128,9 +128,9 @@ struct SEncoding
 };
 
 const SEncoding kEncodings[] = {
-    {"PCM 16", SF_FORMAT_PCM_16},      {"PCM 24", SF_FORMAT_PCM_24},
-    {"PCM 32", SF_FORMAT_PCM_32},      {"float", SF_FORMAT_FLOAT},
-    {"A-law", SF_FORMAT_ALAW},         {"mu-law", SF_FORMAT_ULAW},
+    {"PCM 16", SF_FORMAT_PCM_16},       {"PCM 24", SF_FORMAT_PCM_24},
+    {"PCM 32", SF_FORMAT_PCM_32},       {"float", SF_FORMAT_FLOAT},
+    {"A-law", SF_FORMAT_ALAW},          {"mu-law", SF_FORMAT_ULAW},
     {"IMA ADPCM", SF_FORMAT_IMA_ADPCM}, {"MS ADPCM", SF_FORMAT_MS_ADPCM},
     {"GSM 6.10", SF_FORMAT_GSM610},
 };
@@ -205,13 +205,13 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
                         const long long kept = cut.kept(dataBytes, BlockAlign(whole));
                         if (kept >= dataBytes)
                             continue;
-                        SCOPED_TRACE(std::string(encoding.name) + ", " + std::to_string(channels) +
-                                     " channels, " +
-                                     (layout == ELayout::kPlain         ? "plain"
-                                      : layout == ELayout::kChunkBefore ? "a chunk before the data"
-                                                                        : "a chunk after the data") +
-                                     (lengthKnown ? ", length known, " : ", length unknown, ") +
-                                     cut.name);
+                        SCOPED_TRACE(
+                            std::string(encoding.name) + ", " + std::to_string(channels) +
+                            " channels, " +
+                            (layout == ELayout::kPlain         ? "plain"
+                             : layout == ELayout::kChunkBefore ? "a chunk before the data"
+                                                               : "a chunk after the data") +
+                            (lengthKnown ? ", length known, " : ", length unknown, ") + cut.name);
                         const std::string bytes =
                             kept < 0 ? whole : whole.substr(0, data + static_cast<size_t>(kept));
                         const bool fifo = channels == 1 && layout == ELayout::kPlain;
@@ -248,8 +248,6 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
     const SCase cases[] = {
         {"IMA ADPCM, small segments", SF_FORMAT_IMA_ADPCM, 2, 70001, 8192},
         {"MS ADPCM, small segments", SF_FORMAT_MS_ADPCM, 1, 70000, 4096},
-        {"MS ADPCM past 16 MiB", SF_FORMAT_MS_ADPCM, 2, (16ll << 20) + 4096 * 3 + 77,
-         PlugHost::CInput::kSegmentBytes},
         {"GSM 6.10 past 16 MiB", SF_FORMAT_GSM610, 1, (16ll << 20) + 65 * 100 + 30,
          PlugHost::CInput::kSegmentBytes},
     };

@@ -201,8 +201,7 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     auto libraryRead = [&](long long wanted)
     {
         expected.resize(static_cast<size_t>(wanted) * static_cast<size_t>(info.channels));
-        const sf_count_t got =
-            libraryEnded ? 0 : sf_readf_float(library, expected.data(), wanted);
+        const sf_count_t got = libraryEnded ? 0 : sf_readf_float(library, expected.data(), wanted);
         if (got < wanted)
             libraryEnded = true;
         libraryFrames += got;
@@ -214,12 +213,16 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
         if (n <= 0)
             break;
         const long long got = library != nullptr ? libraryRead(n) : 0;
-        for (long long f = 0; f < std::min<long long>(got, n) && end.difference.empty(); ++f)
+        // Mono blocks at once (a long stream is mostly that); a frame at a time where they differ.
+        const bool same = channels == 1 && got >= n &&
+                          std::memcmp(expected.data(), blocks[0].data(),
+                                      static_cast<size_t>(n) * sizeof(float)) == 0;
+        for (long long f = 0; !same && f < std::min<long long>(got, n) && end.difference.empty();
+             ++f)
             for (int c = 0; c < channels; ++c)
             {
-                const float want =
-                    expected[static_cast<size_t>(f) * static_cast<size_t>(channels) +
-                             static_cast<size_t>(c)];
+                const float want = expected[static_cast<size_t>(f) * static_cast<size_t>(channels) +
+                                            static_cast<size_t>(c)];
                 const float have = blocks[static_cast<size_t>(c)][static_cast<size_t>(f)];
                 if (std::memcmp(&want, &have, sizeof(float)) != 0)
                 {
@@ -240,8 +243,7 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     // The library's frames past CInput's.
     while (end.opened && !libraryEnded && library != nullptr)
         libraryRead(4096);
-    if (end.opened && library != nullptr && end.difference.empty() &&
-        libraryFrames != end.frames)
+    if (end.opened && library != nullptr && end.difference.empty() && libraryFrames != end.frames)
         end.difference = std::to_string(end.frames) + " frames where the library reads " +
                          std::to_string(libraryFrames);
     if (library != nullptr)
