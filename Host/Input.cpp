@@ -227,13 +227,11 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         // A stream read in segments goes on as far as its data goes.
         if (m_Segmented)
             m_Frames = std::numeric_limits<long long>::max() / 2;
-        // A header that does not know its length: the data's end is the input's end. One
-        // that declares more than the file holds was given to the library with its declared
-        // length, so that the library counts (and reads) the frames the header declares:
-        // the input is cut short where its data ends.
+        // A header that does not know its length: the data's end is the input's end.
         m_LengthUnknown = isWave && wave.LengthUnknown();
         // A file holding less than its header declares is read as the library reads it, as far
-        // as it goes: its length is what the header declares, and it is cut short.
+        // as it goes: its length is what the header declares (as the library counts it were
+        // the file that long), and it is cut short.
         if (m_Seekable && !m_LengthUnknown && !m_LibraryLength)
         {
             struct stat status;

@@ -41,12 +41,6 @@ struct SWaveData
             return channels;
         return HoldsFrames() ? static_cast<long long>(channels) * ((bitsPerSample + 7) / 8) : 0;
     }
-    // The frames declared (-1: not known, or counted by the codec's blocks).
-    long long DeclaredFrames() const
-    {
-        return FrameBytes() > 0 && !LengthUnknown() ? static_cast<long long>(size) / FrameBytes()
-                                                    : -1;
-    }
 };
 
 // The header's chunks before the audio are looked for within this many bytes.
