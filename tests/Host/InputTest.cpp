@@ -228,10 +228,28 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
         }
 }
 
+// The bytes of a stream of unknown length holding dataBytes of a codec's blocks: those the
+// library writes, in another order each time round (no two stretches alike).
+std::string LongStream(const Zephal::Testing::CTempFolder& folder, int encoding, int channels,
+                       long long dataBytes)
+{
+    const std::string written = LibraryWave(folder.Join("written.wav"), encoding, channels, 30000);
+    if (written.empty())
+        return written;
+    const size_t data = DataChunk(written) + 8;
+    const uint32_t align = BlockAlign(written);
+    const size_t blocks = (written.size() - data) / align;
+    std::string bytes = LaidOut(written.substr(0, data), ELayout::kPlain, false);
+    bytes.reserve(data + static_cast<size_t>(dataBytes));
+    for (size_t i = 0; bytes.size() - data < static_cast<size_t>(dataBytes); ++i)
+        bytes.append(written, data + (i * 7919 % blocks) * align, align);
+    bytes.resize(data + static_cast<size_t>(dataBytes));
+    return bytes;
+}
+
 // A stream of a codec's blocks whose length is not known is given to the library in data
-// chunks as long as the library counts right (more than 4 GiB for GSM 6.10, whose decoder keeps
-// what it had from block to block): past 16 MiB it goes on as one stream; and from one chunk to
-// the next many times over with small chunks. Its end, inside a block or at one's end, is where
+// chunks as long as the library counts right; from one chunk to the next (many times over with
+// small chunks here) it goes on as one stream. Its end, inside a block or at one's end, is where
 // the library ends the same bytes as a file.
 TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
 {
@@ -248,30 +266,15 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
     const SCase cases[] = {
         {"IMA ADPCM, small segments", SF_FORMAT_IMA_ADPCM, 2, 70001, 8192},
         {"MS ADPCM, small segments", SF_FORMAT_MS_ADPCM, 1, 70000, 4096},
-        {"GSM 6.10 past 16 MiB", SF_FORMAT_GSM610, 1, (16ll << 20) + 65 * 100 + 30,
-         PlugHost::CInput::kSegmentBytes},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string written =
-            LibraryWave(folder.Join("written.wav"), c.encoding, c.channels, 30000);
-        ASSERT_FALSE(written.empty());
-        const size_t data = DataChunk(written) + 8;
-        const uint32_t align = BlockAlign(written);
-        const size_t blocks = (written.size() - data) / align;
-        ASSERT_GT(blocks, 3u);
-        // The written blocks in another order each time round: no two segments alike.
-        std::string bytes = LaidOut(written.substr(0, data), ELayout::kPlain, false);
-        bytes.reserve(data + static_cast<size_t>(c.dataBytes));
-        for (size_t i = 0; bytes.size() - data < static_cast<size_t>(c.dataBytes); ++i)
-            bytes.append(written, data + (i * 7919 % blocks) * align, align);
-        bytes.resize(data + static_cast<size_t>(c.dataBytes));
+        const std::string bytes = LongStream(folder, c.encoding, c.channels, c.dataBytes);
+        ASSERT_FALSE(bytes.empty());
+        const uint32_t align = BlockAlign(bytes);
         for (bool cutInsideABlock : {true, false})
         {
-            // A long stream once: decoding it is what takes the time.
-            if (!cutInsideABlock && c.dataBytes > (1 << 20))
-                continue;
             SCOPED_TRACE(cutInsideABlock ? "ending inside a block" : "ending at a block's end");
             const std::string input =
                 cutInsideABlock ? bytes : bytes.substr(0, bytes.size() - (c.dataBytes % align));
@@ -279,4 +282,18 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
                                    {EWayIn::kPipe});
         }
     }
+}
+
+// GSM 6.10's decoder keeps what it had from block to block: a stream of its blocks whose length
+// is not known goes on as one stream past 16 MiB (where plughost once gave it to the library
+// again, its decoder afresh), sample for sample as the library decodes the same bytes as a file.
+// A suite of its own: decoding 80 million frames twice takes a while.
+TEST(InputLongStreamTest, GsmGoesOnPast16MiB)
+{
+    Zephal::Testing::CTempFolder folder("plughost-long");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string bytes = LongStream(folder, SF_FORMAT_GSM610, 1, (16ll << 20) + 65 * 100 + 30);
+    ASSERT_FALSE(bytes.empty());
+    ExpectReadAsTheLibrary(folder, bytes, false, false, 0, 4096, PlugHost::CInput::kSegmentBytes,
+                           {EWayIn::kPipe});
 }

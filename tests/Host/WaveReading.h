@@ -40,9 +40,9 @@ inline const char* WayInName(EWayIn way)
     return way == EWayIn::kFile ? "a file" : way == EWayIn::kFifo ? "a FIFO" : "a pipe";
 }
 
-// The bytes given, as a way in brings them: a file, or a FIFO or a pipe whose writer (a thread)
-// writes them and closes its end. The writer stops once nobody reads (it does not take
-// SIGPIPE); the object waits for it when it goes.
+// The bytes given, as a way in brings them: a file, or a FIFO or a pipe whose writer (a thread,
+// or the constructor where the pipe holds them all) writes them and closes its end. The writer
+// stops once nobody reads (it does not take SIGPIPE); the object waits for it when it goes.
 class CWayIn
 {
 public:
@@ -82,6 +82,15 @@ public:
         m_Read = ends[0];
         m_Path = "/dev/fd/" + std::to_string(ends[0]);
         const int write = ends[1];
+        // Bytes the pipe holds are written at once (a thread is slow to start under the
+        // sanitizers).
+        const int capacity = ::fcntl(write, F_SETPIPE_SZ, 1 << 20);
+        if (capacity > 0 && bytes.size() <= static_cast<size_t>(capacity))
+        {
+            m_Valid = WriteAll(write, bytes);
+            ::close(write);
+            return;
+        }
         m_Writer = std::thread(
             [write, bytes]()
             {
