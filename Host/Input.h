@@ -87,9 +87,10 @@ private:
     // refused. A header that does not know its length is read to the data's end: the library
     // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
     // bound, so frames are given to it as an RF64 header of the same format whose data goes
-    // on as far as the data goes. A pipe (or anything else that cannot seek) is read once,
-    // and only as WAV: its header is read here, and the library reads the header made of it
-    // and the rest of the stream through the virtual file, which waits for the stream.
+    // on as far as the data goes (a codec's blocks, which RF64 does not take, as data chunks
+    // one after the other). A pipe (or anything else that cannot seek) is read once, and only
+    // as WAV: its header is read here, and the library reads the header made of it and the
+    // rest of the stream through the virtual file, which waits for the stream.
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
     // Goes on to the next segment of a stream of blocks without opening the library again
@@ -102,9 +103,10 @@ private:
     // of its header: a codec's last block, whole or not, counts as the library counts it.
     long long StreamFrames(long long dataBytes) const;
 
-    // Whether a file whose header announces more than the file holds was refused by the
-    // library only for that; then its frames, as the library counts them where the file is
-    // as long as its header says, and the file is read as far as it goes.
+    // The frames a file's header declares, as the library counts them were the file as long
+    // as its header says (dataEnd: where a WAV header's data ends; -1: the library is asked,
+    // for the formats whose headers declare their length); -1 where not known or not more
+    // than the file holds.
     long long DeclaredFrames(int format, long long fileBytes, long long dataEnd) const;
 
     // Reads on from the file opened again, where it has the channels read so far; answers

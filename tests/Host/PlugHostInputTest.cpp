@@ -304,6 +304,21 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
             ASSERT_TRUE(Testing::WriteBytes(reference, input));
             const std::vector<float> decoded = LibraryFrames(reference);
             ASSERT_FALSE(decoded.empty());
+            // Through /dev/stdin fed by a pipe, as a program writing WAV gives it.
+            if (shape != kWhole)
+            {
+                SCOPED_TRACE(std::string(c.name) + " through /dev/stdin");
+                std::remove(output.c_str());
+                std::string out;
+                EXPECT_EQ(shape == kHalf ? 1 : 0,
+                          RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                          "' --input /dev/stdin --block 4096 --print-every 0 "
+                                          "--output '" +
+                                          output + "'",
+                                      out, "cat '" + reference + "' | env -u DISPLAY"))
+                    << out;
+                EXPECT_EQ(decoded.size(), Testing::WrittenFrames(output).size()) << out;
+            }
             for (bool pipe : {false, true})
                 for (int block : {64, 512, 4096})
                 {
