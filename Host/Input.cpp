@@ -15,7 +15,158 @@
 namespace PlugHost
 {
 
-CInput::CInput()
+namespace
+{
+
+// The most channels an input may have: a block of each is kept twice.
+constexpr int kMostChannels = 64;
+
+// A file the library reads for its count alone: the header given, then as many bytes of data
+// (zeros: a codec counts its frames by the data's length, not by what it holds).
+struct SCountFile
+{
+    const std::string* header = nullptr;
+    sf_count_t length = 0;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void* self) { return static_cast<SCountFile*>(self)->length; }
+    static sf_count_t Tell(void* self) { return static_cast<SCountFile*>(self)->position; }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+    {
+        SCountFile& f = *static_cast<SCountFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
+        if (base + offset >= 0)
+            f.position = base + offset;
+        return f.position;
+    }
+    static sf_count_t Read(void* to, sf_count_t count, void* self)
+    {
+        SCountFile& f = *static_cast<SCountFile*>(self);
+        const sf_count_t made = static_cast<sf_count_t>(f.header->size());
+        const sf_count_t n = std::max<sf_count_t>(0, std::min(count, f.length - f.position));
+        for (sf_count_t i = 0; i < n; ++i)
+            static_cast<char*>(to)[i] =
+                f.position + i < made ? (*f.header)[static_cast<size_t>(f.position + i)] : '\0';
+        f.position += n;
+        return n;
+    }
+    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+};
+
+// The frames the library counts in a file of the header given and dataBytes of data after it
+// (-1: it would not open it).
+long long CountedFrames(const std::string& header, long long dataBytes)
+{
+    SCountFile file;
+    file.header = &header;
+    file.length = static_cast<sf_count_t>(header.size()) + dataBytes;
+    SF_VIRTUAL_IO io = {&SCountFile::Length, &SCountFile::Seek, &SCountFile::Read,
+                        &SCountFile::Write, &SCountFile::Tell};
+    SF_INFO info = {};
+    SNDFILE* counted = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (counted == nullptr)
+        return -1;
+    sf_close(counted);
+    return static_cast<long long>(info.frames);
+}
+
+// A file as the library would see it were it as long as the length given: its bytes, then
+// nothing (reads past its end come short).
+struct SLongerFile
+{
+    int fd = -1;
+    sf_count_t bytes = 0;
+    sf_count_t length = 0;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void* self) { return static_cast<SLongerFile*>(self)->length; }
+    static sf_count_t Tell(void* self) { return static_cast<SLongerFile*>(self)->position; }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+    {
+        SLongerFile& f = *static_cast<SLongerFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
+        if (base + offset >= 0)
+            f.position = base + offset;
+        return f.position;
+    }
+    static sf_count_t Read(void* to, sf_count_t count, void* self)
+    {
+        SLongerFile& f = *static_cast<SLongerFile*>(self);
+        const sf_count_t n = std::max<sf_count_t>(0, std::min(count, f.bytes - f.position));
+        const ssize_t got =
+            n > 0 ? pread(f.fd, to, static_cast<size_t>(n), static_cast<off_t>(f.position)) : 0;
+        if (got <= 0)
+            return 0;
+        f.position += got;
+        return got;
+    }
+    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+};
+
+// The frames the library counts in the file were it as long as the length given (-1: it
+// would not open it).
+long long FramesIfLonger(int fd, long long bytes, long long length)
+{
+    SLongerFile file;
+    file.fd = fd;
+    file.bytes = bytes;
+    file.length = length;
+    SF_VIRTUAL_IO io = {&SLongerFile::Length, &SLongerFile::Seek, &SLongerFile::Read,
+                        &SLongerFile::Write, &SLongerFile::Tell};
+    SF_INFO info = {};
+    SNDFILE* counted = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (counted == nullptr)
+        return -1;
+    sf_close(counted);
+    return static_cast<long long>(info.frames);
+}
+
+// Where a Wave64 file's data chunk ends, as its header declares (-1: not found within the
+// bound a header is read in). The library counts such a file's frames to the file's end.
+long long Wave64DataEnd(int fd, long long bytes)
+{
+    static const unsigned char kData[16] = {0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11,
+                                            0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+    for (long long at = 40; at + 24 <= bytes && at < static_cast<long long>(kWaveHeaderBound);)
+    {
+        unsigned char chunk[24];
+        if (pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at)) != sizeof(chunk))
+            return -1;
+        unsigned long long size = 0;
+        for (int i = 7; i >= 0; --i)
+            size = size << 8 | chunk[16 + i];
+        if (size < 24 || size > (1ull << 62))
+            return -1;
+        if (std::memcmp(chunk, kData, sizeof(kData)) == 0)
+            return at + static_cast<long long>(size);
+        at += static_cast<long long>((size + 7) & ~7ull);
+    }
+    return -1;
+}
+
+// Whether another data chunk follows the chunk ending at the offset given, among the chunks
+// after it (as many as a header holds).
+bool DataChunkFollows(int fd, long long at, long long bytes)
+{
+    for (int chunks = 0; chunks < 64 && at + 4 <= bytes; ++chunks)
+    {
+        unsigned char chunk[8];
+        const ssize_t got = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at));
+        if (got >= 4 && std::memcmp(chunk, "data", 4) == 0)
+            return true;
+        if (got != sizeof(chunk))
+            return false;
+        const uint32_t size =
+            static_cast<uint32_t>(chunk[4]) | static_cast<uint32_t>(chunk[5]) << 8 |
+            static_cast<uint32_t>(chunk[6]) << 16 | static_cast<uint32_t>(chunk[7]) << 24;
+        at += 8 + static_cast<long long>(size) + (size & 1);
+    }
+    return false;
+}
+
+} // namespace
+
+CInput::CInput(uint32_t segmentBytes) : m_SegmentBytes(std::max<uint32_t>(segmentBytes, 1))
 {
     // The wake pipe is there from the start, so that Interrupt may come at any time.
     if (pipe2(m_Wake, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -52,7 +203,14 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
                              m_Source < 0 ? std::strerror(errno) : sf_strerror(nullptr));
             return false;
         }
-        if (info.channels < 1 || info.channels > 64 || info.frames < 0 || info.samplerate <= 0)
+        if (info.channels > kMostChannels)
+        {
+            std::fprintf(stderr,
+                         "plughost: %s has %d channels: plughost reads at most %d channels\n",
+                         o.input.c_str(), info.channels, kMostChannels);
+            return false;
+        }
+        if (info.channels < 1 || info.frames < 0 || info.samplerate <= 0)
         {
             std::fprintf(stderr, "plughost: %s has an unusable format\n", o.input.c_str());
             return false;
@@ -60,16 +218,33 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         m_Rate = info.samplerate;
         m_Channels = info.channels;
         m_Frames = static_cast<long long>(info.frames);
+        // The library's count of a file whose end it could not find: read to where it ends.
+        if (info.frames == SF_COUNT_MAX)
+        {
+            m_LibraryLength = true;
+            m_Frames = std::numeric_limits<long long>::max() / 2;
+        }
         // A stream read in segments goes on as far as its data goes.
         if (m_Segmented)
             m_Frames = std::numeric_limits<long long>::max() / 2;
-        // A header that does not know its length: the data's end is the input's end. One
-        // that declares more than the file holds was given to the library with its declared
-        // length, so that the library counts (and reads) the frames the header declares:
-        // the input is cut short where its data ends.
+        // A header that does not know its length: the data's end is the input's end.
         m_LengthUnknown = isWave && wave.LengthUnknown();
-        if (isWave && wave.DeclaredFrames() > m_Frames)
-            m_Frames = wave.DeclaredFrames();
+        // A file holding less than its header declares is read as the library reads it, as far
+        // as it goes: its length is what the header declares (as the library counts it were
+        // the file that long), and it is cut short.
+        if (m_Seekable && !m_LengthUnknown && !m_LibraryLength)
+        {
+            struct stat status;
+            const long long bytes = fstat(m_Source, &status) == 0 ? status.st_size : 0;
+            const long long dataEnd =
+                isWave ? static_cast<long long>(wave.sizeAt + 4) + wave.size : -1;
+            const long long declared = DeclaredFrames(info.format, bytes, dataEnd);
+            if (declared > m_Frames)
+                m_Frames = declared;
+            // A codec counts a block that lacks its end as a whole one: the data is cut short
+            // all the same.
+            m_ShortData = dataEnd > bytes;
+        }
         return true;
     }
     m_Rate = o.rate;
@@ -99,6 +274,11 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         return 0;
     const EAtEnd atEnd = m_AtEnd.load();
     long long left = m_Frames - m_Position;
+    if (left <= 0 && m_ShortData && m_File != nullptr)
+    {
+        m_Cut = true;
+        return 0;
+    }
     if (left <= 0 && atEnd == kLoop && m_Frames > 0)
     {
         // An input that cannot go back to its start ends: silence is no loop of it.
@@ -131,12 +311,21 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                                   m_Interleaved.data() +
                                       static_cast<size_t>(got) * static_cast<size_t>(m_Channels),
                                   count - got);
-        // A codec's decoder fills the blocks its data lacks with silence: the data's end is
-        // where the virtual file found it.
-        const bool ended = got < count || m_Virtual.ended;
+        // The data's end is where the virtual file found it. A codec's decoder goes on past it
+        // with blocks of its own (what its buffer held, or silence): the frames are those the
+        // library decodes from the data as a file of the same bytes.
+        bool ended = got < count || m_Virtual.ended;
         // A read cut off by Interrupt says nothing of the input: it just ends here.
         if (ended && m_Interrupted.load())
             return 0;
+        if (m_Virtual.ended && m_Blocks)
+        {
+            if (m_StreamFrames < 0)
+                m_StreamFrames = StreamFrames(m_Virtual.dataBytes);
+            const long long left = std::max(0ll, m_StreamFrames - m_Position);
+            ended = got < count || got >= left;
+            got = std::min<sf_count_t>(got, left);
+        }
         count = got > 0 ? static_cast<int32_t>(got) : 0;
         if (ended)
         {
@@ -148,7 +337,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                 m_LengthUnknown = false;
             }
             else
-                m_Cut = true;
+                m_Cut = m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes;
         }
         for (int32_t f = 0; f < count; ++f)
             for (int32_t c = 0; c < m_Channels; ++c)
@@ -206,6 +395,11 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     struct stat status;
     if (m_Source < 0 || fstat(m_Source, &status) != 0)
         return false;
+    if (S_ISDIR(status.st_mode))
+    {
+        *refused = "it is a folder, not a sound file";
+        return false;
+    }
     const bool seekable = S_ISREG(status.st_mode);
     m_Seekable = seekable;
     const int source = m_Source;
@@ -241,13 +435,19 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     {
         if (seekable)
         {
-            m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
+            m_File = OpenSource(info);
             return false;
         }
         // Another format would be handed to every decoder the library has, on a stream
         // none of them can go back in: only WAV is taken.
-        *refused = "a pipe is read only as WAV (RIFF/WAVE: PCM, float, A-law, mu-law or a "
-                   "compressed WAV format); save another format to a file to read it";
+        if (header.empty())
+            *refused = "it is empty: no bytes came to read";
+        else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+            *refused = "a pipe is read only as WAV (RIFF/WAVE: PCM, float, A-law, mu-law or a "
+                       "compressed WAV format); save another format to a file to read it";
+        else
+            *refused = "it is not WAV (it does not start with RIFF/WAVE), and an input that is "
+                       "not a file (a device, a pipe) is read only as WAV";
         return false;
     }
     const size_t dataAt = wave->sizeAt + 4;
@@ -261,14 +461,40 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // The bytes of the data chunk that a file holds.
     const long long held =
         seekable ? static_cast<long long>(status.st_size) - static_cast<long long>(dataAt) : 0;
-    const bool cut = seekable && !unknown && held < static_cast<long long>(wave->size);
-    if (seekable && !unknown && !cut)
+    if (seekable && !unknown)
     {
-        m_File = sf_open_fd(m_Source, SFM_READ, info, SF_FALSE);
+        // A file cut short is read as the library reads it, as far as it goes (Open counts
+        // what its header declares).
+        const long long dataEnd = static_cast<long long>(dataAt) + wave->size;
+        if (!DataChunkFollows(m_Source, dataEnd + (wave->size & 1), status.st_size))
+        {
+            m_File = OpenSource(info);
+            if (m_File != nullptr || held <= static_cast<long long>(wave->size))
+                return true;
+        }
+        // The library refuses some chunks after the data, and takes a second data chunk for
+        // the audio where it does not: the audio is the (first) data chunk, as for a stream,
+        // and what follows it is not read.
+        m_Virtual.fd = m_Source;
+        m_Virtual.header = header.substr(0, dataAt);
+        m_Virtual.dataStart = static_cast<sf_count_t>(dataAt);
+        m_Virtual.sourceAt = static_cast<off_t>(dataAt);
+        m_Virtual.length = static_cast<sf_count_t>(dataAt) + wave->size;
+        m_Virtual.dataEnd = m_Virtual.length;
+        m_Virtual.interrupted = &m_Interrupted;
+        m_Virtual.wake = wake;
+        m_File = OpenVirtual(info);
         return true;
     }
     // The header the library reads, in place of the input's first bytes.
     std::string made = header.substr(0, dataAt);
+    // A stream's frames are counted as the library counts those of a file of its bytes, whose
+    // header said it did not know its length.
+    m_CountHeader = made;
+    if (unknown)
+        m_CountHeader.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
+    m_Blocks = !seekable && !wave->HoldsFrames();
+    uint32_t segmentBlocks = 0;
     if (unknown && wave->FrameBytes() > 0)
     {
         const long long data = seekable ? held : kStreamLength;
@@ -278,15 +504,28 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
     else if (unknown)
     {
-        // The library counts a codec's frames in an int: a stream of blocks whose length
-        // is not known is given to it as data chunks of whole blocks, one after the other.
-        const uint32_t blocks =
-            std::max<uint32_t>(1, kSegmentBytes / std::max<uint16_t>(1, wave->blockAlign));
-        const uint32_t segment = blocks * std::max<uint16_t>(1, wave->blockAlign);
-        for (int i = 0; i < 4; ++i)
-            made[wave->sizeAt + static_cast<size_t>(i)] =
-                static_cast<char>((segment >> (8 * i)) & 0xFF);
+        // A stream of blocks whose length is not known is given to the library as a data
+        // chunk of whole blocks, as long as the library counts them right (it counts IMA
+        // ADPCM's frames in an int), and of an even size (it counts an odd size one byte
+        // longer); then, should the stream go on, as the next chunk.
+        const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
+        auto sized = [&made, wave](uint32_t bytes)
+        {
+            std::string sizedHeader = made;
+            for (int i = 0; i < 4; ++i)
+                sizedHeader[wave->sizeAt + static_cast<size_t>(i)] =
+                    static_cast<char>((bytes >> (8 * i)) & 0xFF);
+            return sizedHeader;
+        };
+        const long long perBlock = CountedFrames(sized(2 * align), 2ll * align) / 2;
+        segmentBlocks = std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
+        while (segmentBlocks > 2 &&
+               CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
+                   perBlock * segmentBlocks)
+            segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
+        made = sized(segmentBlocks * align);
         m_Segmented = true;
+        m_BlockAlign = static_cast<uint16_t>(align);
     }
     m_Virtual.dataStart = static_cast<sf_count_t>(made.size());
     made += header.substr(dataAt);
@@ -295,28 +534,89 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     m_Virtual.header = made;
     m_Virtual.sourceAt = static_cast<off_t>(header.size());
     m_Virtual.streamAt = static_cast<sf_count_t>(made.size());
+    m_Virtual.dataBytes = static_cast<long long>(header.size() - dataAt);
     m_Virtual.interrupted = &m_Interrupted;
     m_Virtual.wake = wake;
-    // A file whose data is shorter than its header declares is as long as it declares:
-    // the library counts the frames declared and cannot read them all.
-    const long long declaredEnd = static_cast<long long>(made.size() - header.size() + dataAt) +
+    const long long declaredEnd = static_cast<long long>(m_Virtual.dataStart) +
                                   (unknown ? 0 : static_cast<long long>(wave->size));
-    m_Virtual.length = seekable ? std::max<long long>(static_cast<long long>(made.size()) +
-                                                          static_cast<long long>(status.st_size) -
-                                                          static_cast<long long>(header.size()),
-                                                      declaredEnd)
+    m_Virtual.length = seekable ? static_cast<long long>(made.size()) +
+                                      static_cast<long long>(status.st_size) -
+                                      static_cast<long long>(header.size())
                                 : kStreamLength;
-    m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd;
+    // A stream's data chunk of an odd size ends with its padding byte, which the library may
+    // read with the last block as it reads it in a file; a stream may end without it.
+    m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
+    if (!seekable && !unknown)
+        m_DeclaredBytes = wave->size;
     m_File = OpenVirtual(info);
+    // The frames of a block: the library goes back to its second block for each segment
+    // after the first.
+    if (m_File != nullptr && m_Segmented && info->frames % segmentBlocks == 0)
+        m_BlockFrames = static_cast<long long>(info->frames / segmentBlocks);
     return true;
 }
 
 bool CInput::NextSegment()
 {
     m_Virtual.header.resize(static_cast<size_t>(m_Virtual.dataStart));
+    // The library's second block: going back to its first would start its decoder afresh.
+    if (m_BlockFrames > 0)
+    {
+        m_Virtual.rebase = true;
+        if (sf_seek(m_File, m_BlockFrames, SEEK_SET) == m_BlockFrames)
+            return true;
+        m_Virtual.rebase = false;
+    }
+    // A codec the library cannot seek in (GSM 6.10) is opened again on the next chunk, its
+    // decoder afresh: that is after 4 GiB of its data (more than five days at 44.1 kHz).
     m_Virtual.streamAt = m_Virtual.dataStart;
     SF_INFO info = {};
     return TakeOver(OpenVirtual(&info), info);
+}
+
+long long CInput::StreamFrames(long long dataBytes) const
+{
+    // Past what a file's header can declare, whole blocks are counted as blocks, and the rest
+    // as the library counts it.
+    constexpr long long kCounted = 1ll << 30;
+    long long blocks = 0;
+    if (dataBytes > kCounted && m_BlockFrames > 0 && m_BlockAlign > 0)
+        blocks = (dataBytes - kCounted / 2) / m_BlockAlign;
+    const long long counted = CountedFrames(m_CountHeader, dataBytes - blocks * m_BlockAlign);
+    return counted < 0 ? 0 : counted + blocks * m_BlockFrames;
+}
+
+long long CInput::DeclaredFrames(int format, long long fileBytes, long long dataEnd) const
+{
+    if (dataEnd >= 0)
+        return dataEnd > fileBytes ? FramesIfLonger(m_Source, fileBytes, dataEnd) : -1;
+    switch (format & SF_FORMAT_TYPEMASK)
+    {
+    case SF_FORMAT_W64:
+    {
+        // The library counts a Wave64 file's frames to its end, whatever its data chunk says.
+        const long long end = Wave64DataEnd(m_Source, fileBytes);
+        return end > fileBytes ? FramesIfLonger(m_Source, fileBytes, end) : -1;
+    }
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+    case SF_FORMAT_CAF:
+    {
+        // These headers declare their data's length, and the library counts no more than the
+        // file holds: a file told longer shows it. A count that follows the length told is
+        // the file's own (a header that did not know its length).
+        const long long once = FramesIfLonger(m_Source, fileBytes, fileBytes + (1ll << 33));
+        const long long twice = FramesIfLonger(m_Source, fileBytes, fileBytes + (1ll << 34));
+        return once == twice ? once : -1;
+    }
+    default:
+        // Other formats' headers are not asked: a decoder that looks for its stream's end
+        // (Ogg) would look through the whole length told.
+        return -1;
+    }
 }
 
 bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)
@@ -330,6 +630,21 @@ bool CInput::TakeOver(SNDFILE* file, const SF_INFO& info)
     sf_close(m_File);
     m_File = file;
     return true;
+}
+
+SNDFILE* CInput::OpenSource(SF_INFO* info)
+{
+    // The library closes the descriptor it was given when it cannot open the file, whatever
+    // it was asked: it is given one of its own.
+    const int fd = fcntl(m_Source, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    if (lseek(fd, 0, SEEK_SET) != 0)
+    {
+        close(fd);
+        return nullptr;
+    }
+    return sf_open_fd(fd, SFM_READ, info, SF_TRUE);
 }
 
 SNDFILE* CInput::OpenVirtual(SF_INFO* info)
@@ -349,10 +664,7 @@ bool CInput::Reopen()
     if (!m_Seekable)
         return false;
     SF_INFO info = {};
-    SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info)
-                    : lseek(m_Source, 0, SEEK_SET) == 0
-                        ? sf_open_fd(m_Source, SFM_READ, &info, SF_FALSE)
-                        : nullptr;
+    SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info) : OpenSource(&info);
     return TakeOver(file, info);
 }
 
@@ -402,6 +714,12 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
             n = static_cast<ssize_t>(std::min<sf_count_t>(count - done, made - at));
             std::memcpy(bytes + done, f.header.data() + at, static_cast<size_t>(n));
         }
+        else if (f.rebase && !f.seekable)
+        {
+            f.streamAt = at;
+            f.rebase = false;
+            continue;
+        }
         else if (f.seekable || (at == f.streamAt && at < f.dataEnd))
         {
             // Of a stream, nothing after its data: another chunk is no audio.
@@ -412,6 +730,7 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
             if (!f.seekable && n > 0)
             {
                 f.streamAt += n;
+                f.dataBytes += n;
                 if (f.opening)
                     f.header.append(bytes + done, static_cast<size_t>(n));
             }

@@ -22,7 +22,10 @@ namespace PlugHost
 class CInput
 {
 public:
-    CInput();
+    // A stream of a codec's blocks whose length is not known is given to the library as data
+    // chunks of at most segmentBytes (whole blocks) each, one after the other (the default: as
+    // long as the library counts right; a test gives less).
+    explicit CInput(uint32_t segmentBytes = kSegmentBytes);
     CInput(const CInput&) = delete;
     CInput& operator=(const CInput&) = delete;
     ~CInput();
@@ -52,8 +55,9 @@ public:
     // not the input. Read by the main thread once the audio thread joined.
     bool IsCut() const { return m_Cut || m_NotReadAgain; }
     // Whether Frames is the input's length: not while a stream whose header did not know it
-    // has not reached its end. Read by the main thread once the audio thread joined.
-    bool IsLengthKnown() const { return !m_LengthUnknown || m_Seekable; }
+    // has not reached its end, nor for a file whose length the library could not find (an
+    // Ogg stream cut short). Read by the main thread once the audio thread joined.
+    bool IsLengthKnown() const { return (!m_LengthUnknown || m_Seekable) && !m_LibraryLength; }
     const char* CutReason() const;
 
     // Wakes a Read (or an Open) blocked waiting for its input and makes every later Read
@@ -65,11 +69,12 @@ public:
     // end).
     int32_t Read(std::vector<std::vector<float>>& channels, int32_t n);
 
+    // The most bytes of a data chunk a stream of a codec's blocks is given to the library in.
+    static constexpr uint32_t kSegmentBytes = 0xFFFFFFFEu;
+
 private:
     // The length a stream is given: it has none, and the library must not stop it short.
     static constexpr sf_count_t kStreamLength = sf_count_t(1) << 60;
-    // The data chunk a stream of a codec's blocks is given to the library in.
-    static constexpr uint32_t kSegmentBytes = 1u << 24;
 
     // Reads at most count bytes of the source; waits for a stream to bring some, until it
     // ends or Interrupt is called. Answers the bytes read (0 at the end or once interrupted,
@@ -82,19 +87,34 @@ private:
     // refused. A header that does not know its length is read to the data's end: the library
     // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
     // bound, so frames are given to it as an RF64 header of the same format whose data goes
-    // on as far as the data goes. A pipe (or anything else that cannot seek) is read once,
-    // and only as WAV: its header is read here, and the library reads the header made of it
-    // and the rest of the stream through the virtual file, which waits for the stream.
+    // on as far as the data goes (a codec's blocks, which RF64 does not take, as data chunks
+    // one after the other). A pipe (or anything else that cannot seek) is read once, and only
+    // as WAV: its header is read here, and the library reads the header made of it and the
+    // rest of the stream through the virtual file, which waits for the stream.
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
-    // Goes on to the next segment of a stream of blocks: the library reads the header again,
-    // then the stream where the last segment ended. Answers whether it could.
+    // Goes on to the next segment of a stream of blocks without opening the library again
+    // where it can seek (a decoder opened again would lose what it keeps from block to block):
+    // the library goes back to its second block, and the virtual file brings the stream's
+    // next bytes there. Answers whether it could.
     bool NextSegment();
+
+    // The frames the library decodes from the stream's data, the bytes given, read as a file
+    // of its header: a codec's last block, whole or not, counts as the library counts it.
+    long long StreamFrames(long long dataBytes) const;
+
+    // The frames a file's header declares, as the library counts them were the file as long
+    // as its header says (dataEnd: where a WAV header's data ends; -1: the library is asked,
+    // for the formats whose headers declare their length); -1 where not known or not more
+    // than the file holds.
+    long long DeclaredFrames(int format, long long fileBytes, long long dataEnd) const;
 
     // Reads on from the file opened again, where it has the channels read so far; answers
     // whether it could (a file that cannot take over is closed).
     bool TakeOver(SNDFILE* file, const SF_INFO& info);
 
+    // The source file as the library opens it.
+    SNDFILE* OpenSource(SF_INFO* info);
     SNDFILE* OpenVirtual(SF_INFO* info);
 
     // Opens a file again from its start, for a format the library cannot seek in (GSM 6.10
@@ -122,6 +142,10 @@ private:
         sf_count_t dataStart = 0; // where the data starts in the header made
         sf_count_t dataEnd = 0;   // where the data ends, as its header declares
         bool ended = false;       // a read of the data came short: the data ends there
+        long long dataBytes = 0;  // the bytes of a stream's data read so far
+        // The next read past the header made is of the stream's next byte, wherever the library
+        // reads it: the library went back into its data chunk for the next segment.
+        bool rebase = false;
         const std::atomic<bool>* interrupted = nullptr;
         int wake = -1;
 
@@ -139,6 +163,17 @@ private:
     bool m_LengthUnknown = false; // audio thread, once the input is open
     bool m_Seekable = false;      // the library counted the frames of a file
     bool m_Segmented = false;     // a stream of blocks of unknown length, read in segments
+    bool m_Blocks = false;        // a stream of a codec's blocks: its data's end is counted
+    bool m_LibraryLength = false; // the library does not know the file's length
+    bool m_ShortData = false;     // a file whose data is shorter than its header declares
+    uint32_t m_SegmentBytes = kSegmentBytes;
+    long long m_BlockFrames = 0; // the frames of a codec's block, for a stream in segments
+    uint16_t m_BlockAlign = 0;
+    long long m_StreamFrames = -1;  // a stream of blocks: its frames, once its data ended
+    long long m_DeclaredBytes = -1; // a stream's data, as its header declares it
+    // The header a stream's frames are counted with: as it came, with an unknown length said
+    // as the largest size.
+    std::string m_CountHeader;
     int m_Source = -1;
     int m_Wake[2] = {-1, -1}; // Interrupt writes to [1]; a read waiting for a stream polls [0]
     SVirtualFile m_Virtual;

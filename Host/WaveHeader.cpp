@@ -40,7 +40,8 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
             return wave->channels > 0 ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
         const size_t next = at + 8 + static_cast<size_t>(size) + (size & 1);
-        if (bytes.compare(at, 4, "fmt ") == 0)
+        // Of two format chunks, the first says the format (as other readers take it).
+        if (bytes.compare(at, 4, "fmt ") == 0 && wave->channels == 0)
         {
             if (size < 16)
                 return EWaveHeader::kNoFormat;

@@ -32,17 +32,14 @@ struct SWaveData
         return format == 1 || format == 3 || format == 6 || format == 7 || format == 0xFFFE;
     }
     // The bytes of a frame as the sound-file library reads it: a sample of each channel, as
-    // wide as its bits take. The header's block align is not asked: writers get it wrong, and
-    // the library does not read by it (0: not a frame format).
+    // wide as its bits take (a byte for A-law and mu-law, whatever the bits say). The header's
+    // block align is not asked: writers get it wrong, and the library does not read by it (0:
+    // not a frame format).
     long long FrameBytes() const
     {
+        if (format == 6 || format == 7)
+            return channels;
         return HoldsFrames() ? static_cast<long long>(channels) * ((bitsPerSample + 7) / 8) : 0;
-    }
-    // The frames declared (-1: not known, or counted by the codec's blocks).
-    long long DeclaredFrames() const
-    {
-        return FrameBytes() > 0 && !LengthUnknown() ? static_cast<long long>(size) / FrameBytes()
-                                                    : -1;
     }
 };
 

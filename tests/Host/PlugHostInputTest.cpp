@@ -106,19 +106,21 @@ int RenderInput(const std::string& input, const std::string& output, std::string
     return status;
 }
 
-// Writes frames of the test's sine with the sound-file library in the format given.
-bool WriteCodedWave(const std::string& path, int format, long frames)
+// Writes frames of the test's sine with the sound-file library in the format given (in every
+// channel).
+bool WriteCodedWave(const std::string& path, int format, long frames, int channels = 1)
 {
     SF_INFO info = {};
     info.samplerate = 44100;
-    info.channels = 1;
+    info.channels = channels;
     info.format = format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
         return false;
-    std::vector<float> samples(static_cast<size_t>(frames));
+    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (long f = 0; f < frames; ++f)
-        samples[static_cast<size_t>(f)] = Testing::WaveSample(f) / 32768.0f;
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(f * channels + c)] = Testing::WaveSample(f) / 32768.0f;
     const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
     return sf_close(file) == 0 && whole;
 }
@@ -255,7 +257,9 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
 // WAV files in compressed formats, written whole by the sound-file library, render whole and
 // as the library decodes them, as files and through pipes (the library counts their frames by
 // the codec's blocks), also when the header does not know the length; cut to half they fail,
-// saying the frames their header declares.
+// saying the frames their header declares. Whatever the block, the frames rendered are those
+// the library decodes from the same bytes as a file, and no more: none past the data's end of
+// a stream whose length is not known, none invented past a cut inside a block.
 TEST(PlugHostInputTest, CompressedWavesRenderWhole)
 {
     struct SCase
@@ -281,77 +285,94 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
     {
         const std::string file = folder.Join(std::string(c.name) + ".wav");
         ASSERT_TRUE(WriteCodedWave(file, c.format, 20000));
-        const std::vector<float> decoded = LibraryFrames(file);
-        const long frames = static_cast<long>(decoded.size());
+        const long frames = static_cast<long>(LibraryFrames(file).size());
         ASSERT_GE(frames, 20000);
         const std::string bytes = Testing::ReadBytes(file);
         std::string unknown = bytes;
         const size_t data = unknown.find("data");
         ASSERT_NE(std::string::npos, data);
         unknown.replace(data + 4, 4, "\xFF\xFF\xFF\xFF", 4);
+        // Cut inside a block, as half the bytes of a file mostly are.
+        const std::string half = bytes.substr(0, bytes.size() / 2 + 1);
         for (EShape shape : {kWhole, kLengthUnknown, kHalf})
-            for (bool pipe : {false, true})
+        {
+            const std::string& input = shape == kWhole           ? bytes
+                                       : shape == kLengthUnknown ? unknown
+                                                                 : half;
+            // What the library decodes from these bytes as a file.
+            const std::string reference = folder.Join("reference.wav");
+            ASSERT_TRUE(Testing::WriteBytes(reference, input));
+            const std::vector<float> decoded = LibraryFrames(reference);
+            ASSERT_FALSE(decoded.empty());
+            // Through /dev/stdin fed by a pipe, as a program writing WAV gives it.
+            if (shape != kWhole)
             {
-                SCOPED_TRACE(std::string(c.name) +
-                             (shape == kWhole           ? " whole"
-                              : shape == kLengthUnknown ? " of unknown length"
-                                                        : " cut to half") +
-                             (pipe ? " through a pipe" : " as a file"));
-                const std::string input =
-                    folder.Join(std::string(c.name) + (pipe ? ".in.fifo" : ".in.wav"));
-                CInputFeed feed(input,
-                                shape == kWhole           ? bytes
-                                : shape == kLengthUnknown ? unknown
-                                                          : bytes.substr(0, bytes.size() / 2),
-                                pipe);
-                ASSERT_TRUE(feed.IsValid());
+                SCOPED_TRACE(std::string(c.name) + " through /dev/stdin");
+                std::remove(output.c_str());
                 std::string out;
-                long written = 0;
-                const int status = RenderInput(input, output, out, &written);
-                EXPECT_EQ(std::string::npos, out.find("4294967295")) << out;
-                if (shape == kHalf)
-                {
-                    EXPECT_EQ(1, status) << out;
-                    EXPECT_GT(written, 0) << out;
-                    EXPECT_LT(written, frames) << out;
-                    EXPECT_NE(std::string::npos,
-                              out.find(" of the input's " + std::to_string(frames) +
-                                       " frames: the input could not be read to its end"))
-                        << out;
-                    continue;
-                }
-                EXPECT_EQ(0, status) << out;
-                EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
-                // A stream of unknown length ends with the codec's last block, which the
-                // library fills with silence.
-                if (shape == kLengthUnknown && pipe)
-                {
-                    EXPECT_GE(written, frames) << out;
-                    EXPECT_LT(written, frames + 2048) << out;
-                }
-                else
-                    EXPECT_EQ(frames, written) << out;
-                // The frames in order, at the fixture's gain.
-                const std::vector<float> rendered = Testing::WrittenFrames(output);
-                if (static_cast<long>(rendered.size()) < frames)
-                    continue;
-                long loudest = 0;
-                for (long f = 0; f < 1000; ++f)
-                    if (std::fabs(decoded[static_cast<size_t>(f)]) >
-                        std::fabs(decoded[static_cast<size_t>(loudest)]))
-                        loudest = f;
-                const float gain =
-                    rendered[static_cast<size_t>(loudest)] / decoded[static_cast<size_t>(loudest)];
-                EXPECT_GT(gain, 0.1f);
-                for (long f = 0; f < frames - 320; f += 7)
-                {
-                    EXPECT_NEAR(gain * decoded[static_cast<size_t>(f)],
-                                rendered[static_cast<size_t>(f)], 1e-4)
-                        << f;
-                    if (HasFailure())
-                        break;
-                }
+                EXPECT_EQ(shape == kHalf ? 1 : 0,
+                          RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                          "' --input /dev/stdin --block 4096 --print-every 0 "
+                                          "--output '" +
+                                          output + "'",
+                                      out, "cat '" + reference + "' | env -u DISPLAY"))
+                    << out;
+                EXPECT_EQ(decoded.size(), Testing::WrittenFrames(output).size()) << out;
             }
+            for (bool pipe : {false, true})
+                for (int block : {64, 512, 4096})
+                {
+                    // Every block through a pipe, where the stream's end is found as it comes.
+                    if (block != 512 && (!pipe || shape == kWhole))
+                        continue;
+                    SCOPED_TRACE(std::string(c.name) +
+                                 (shape == kWhole           ? " whole"
+                                  : shape == kLengthUnknown ? " of unknown length"
+                                                            : " cut to half") +
+                                 (pipe ? " through a pipe" : " as a file") + ", block " +
+                                 std::to_string(block));
+                    const std::string path =
+                        folder.Join(std::string(c.name) + (pipe ? ".in.fifo" : ".in.wav"));
+                    CInputFeed feed(path, input, pipe);
+                    ASSERT_TRUE(feed.IsValid());
+                    std::string out;
+                    long written = 0;
+                    const int status = RenderInput(path, output, out, &written,
+                                                   "--block " + std::to_string(block));
+                    EXPECT_EQ(std::string::npos, out.find("4294967295")) << out;
+                    EXPECT_EQ(static_cast<long>(decoded.size()), written) << out;
+                    if (shape == kHalf)
+                    {
+                        EXPECT_EQ(1, status) << out;
+                        EXPECT_NE(std::string::npos,
+                                  out.find(" of the input's " + std::to_string(frames) +
+                                           " frames: the input could not be read to its end"))
+                            << out;
+                    }
+                    else
+                    {
+                        EXPECT_EQ(0, status) << out;
+                        EXPECT_EQ(std::string::npos, out.find("plughost: rendered")) << out;
+                    }
+                    // The frames in order, at the fixture's gain.
+                    const std::vector<float> rendered = Testing::WrittenFrames(output);
+                    const size_t compared = std::min(rendered.size(), decoded.size());
+                    size_t loudest = 0;
+                    for (size_t f = 0; f < std::min<size_t>(compared, 1000); ++f)
+                        if (std::fabs(decoded[f]) > std::fabs(decoded[loudest]))
+                            loudest = f;
+                    if (compared == 0 || decoded[loudest] == 0.0f)
+                        continue;
+                    const float gain = rendered[loudest] / decoded[loudest];
+                    EXPECT_GT(gain, 0.1f);
+                    for (size_t f = 0; f < compared; ++f)
+                    {
+                        EXPECT_NEAR(gain * decoded[f], rendered[f], 1e-4) << f;
+                        if (HasFailure())
+                            break;
+                    }
+                }
+        }
     }
 }
 
@@ -372,11 +393,12 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
     {
         const char* name;
         std::string bytes;
+        const char* said;
     };
     const SCase cases[] = {
-        {"twelve_bytes", twelve},
-        {"flac", Testing::ReadBytes(flac)},
-        {"empty", ""},
+        {"twelve_bytes", twelve, refused},
+        {"flac", Testing::ReadBytes(flac), refused},
+        {"empty", "", "it is empty: no bytes came to read"},
     };
     for (const SCase& c : cases)
     {
@@ -389,7 +411,7 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
                                   "' --input /dev/stdin --print-every 0 --output '" + output + "'",
                               out, "cat '" + input + "' |"))
             << out;
-        EXPECT_NE(std::string::npos, out.find(refused)) << out;
+        EXPECT_NE(std::string::npos, out.find(c.said)) << out;
     }
     std::string out;
     long written = 0;
@@ -397,6 +419,116 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
     EXPECT_NE(std::string::npos, out.find("plughost: cannot open")) << out;
     EXPECT_EQ(0, RenderInput(flac, output, out, &written)) << out;
     EXPECT_EQ(3000, written) << out;
+}
+
+// A file cut short in a format plughost does not read itself fails as cut (exit 1), saying the
+// frames its header declares, having rendered what the library reads from it: the length the
+// file declares is compared with what was decoded, whatever the format.
+TEST(PlugHostInputTest, FilesCutShortInEveryFormatFail)
+{
+    struct SCase
+    {
+        const char* name;
+        int format;
+    };
+    const SCase cases[] = {
+        {"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+        {"rifx", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG},
+        {"w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+        {"au", SF_FORMAT_AU | SF_FORMAT_PCM_16},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+    };
+    Zephal::Testing::CTempFolder folder("plughost-formats");
+    ASSERT_TRUE(folder.IsValid());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string whole = folder.Join(std::string(c.name) + ".whole");
+        ASSERT_TRUE(WriteCodedWave(whole, c.format, 20000));
+        const std::string bytes = Testing::ReadBytes(whole);
+        const std::string cut = folder.Join(std::string(c.name) + ".cut");
+        ASSERT_TRUE(Testing::WriteBytes(cut, bytes.substr(0, bytes.size() / 2)));
+        const long held = static_cast<long>(LibraryFrames(cut).size());
+        ASSERT_GT(held, 0);
+        std::string out;
+        long written = 0;
+        EXPECT_EQ(1, RenderInput(cut, folder.Join("out.wav"), out, &written)) << out;
+        EXPECT_EQ(held, written) << out;
+        EXPECT_NE(std::string::npos,
+                  out.find("plughost: rendered " + std::to_string(held) +
+                           " of the input's 20000 frames: the input could not be read to its end"))
+            << out;
+        EXPECT_EQ(0, RenderInput(whole, folder.Join("out.wav"), out, &written)) << out;
+        EXPECT_EQ(20000, written) << out;
+    }
+}
+
+// Inputs plughost cannot read are refused with a message that says what they are (exit 1), and
+// no run says a length its input does not have; a header's second data chunk is no audio, in a
+// file as in a pipe, and of two format chunks the first is the input's.
+TEST(PlugHostInputTest, OddInputsSaidAsTheyAre)
+{
+    Zephal::Testing::CTempFolder folder("plughost-odd");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string output = folder.Join("out.wav");
+    const std::string wide = folder.Join("wide.wav");
+    ASSERT_TRUE(WriteCodedWave(wide, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100, 65));
+    const std::string ogg = folder.Join("cut.ogg");
+    ASSERT_TRUE(WriteCodedWave(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 20000));
+    const std::string oggBytes = Testing::ReadBytes(ogg);
+    ASSERT_TRUE(Testing::WriteBytes(ogg, oggBytes.substr(0, oggBytes.size() * 9 / 10)));
+    struct SCase
+    {
+        const char* name;
+        std::string input;
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a folder", folder.GetPath(), "it is a folder, not a sound file"},
+        {"/dev/null", "/dev/null", "it is empty: no bytes came to read"},
+        {"/dev/zero", "/dev/zero", "it is not WAV (it does not start with RIFF/WAVE)"},
+        {"65 channels", wide, "has 65 channels: plughost reads at most 64 channels"},
+        {"a cut Ogg file", ogg, "frames of the input (its length unknown): the input could not"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        long written = 0;
+        EXPECT_EQ(1, RenderInput(c.input, output, out, &written)) << out;
+        EXPECT_NE(std::string::npos, out.find(c.said)) << out;
+        EXPECT_EQ(std::string::npos, out.find("9223372036854775807")) << out;
+        EXPECT_EQ(std::string::npos, out.find("a pipe is read only")) << out;
+    }
+
+    // fmt (mono), data of 100 frames, data of 50 frames; and fmt (mono), fmt (stereo), data of
+    // unknown length holding 100 mono frames.
+    std::string twoData = Testing::WaveBytes(100, 200);
+    twoData += "data";
+    twoData += std::string("\x64\0\0\0", 4) + std::string(100, '\x10');
+    std::string twoFormats = Testing::WaveBytes(100, Testing::kUnknownWaveLength);
+    std::string stereo = twoFormats.substr(12, 24);
+    stereo[10] = 2;
+    twoFormats.insert(36, stereo);
+    struct SShape
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const SShape shapes[] = {{"two data chunks", twoData}, {"two format chunks", twoFormats}};
+    for (const SShape& shape : shapes)
+        for (bool pipe : {false, true})
+        {
+            SCOPED_TRACE(std::string(shape.name) + (pipe ? " through a pipe" : " as a file"));
+            const std::string input = folder.Join(pipe ? "input.fifo" : "input.wav");
+            CInputFeed feed(input, shape.bytes, pipe);
+            ASSERT_TRUE(feed.IsValid());
+            std::string out;
+            long written = 0;
+            EXPECT_EQ(0, RenderInput(input, output, out, &written)) << out;
+            EXPECT_EQ(100, written) << out;
+        }
 }
 
 #endif

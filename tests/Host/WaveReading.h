@@ -1,0 +1,263 @@
+#pragma once
+// An input read two ways, for the tests and the fuzz target of plughost's input: as the
+// sound-file library reads a file of its bytes, and as plughost's input (CInput) reads it as a
+// file, through a FIFO or through a pipe (/dev/fd/N, as /dev/stdin fed by a pipe is), one
+// block at a time. The two readings are compared as they go, so that long inputs take no
+// memory.
+//
+// Threads: the caller's; a FIFO's or a pipe's writer is a thread of its own.
+
+#include "Host/Input.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Testing
+{
+
+// How an input reaches plughost.
+enum class EWayIn
+{
+    kFile,
+    kFifo,
+    kPipe
+};
+
+inline const char* WayInName(EWayIn way)
+{
+    return way == EWayIn::kFile ? "a file" : way == EWayIn::kFifo ? "a FIFO" : "a pipe";
+}
+
+// The bytes given, as a way in brings them: a file, or a FIFO or a pipe whose writer (a thread,
+// or the constructor where the pipe holds them all) writes them and closes its end. The writer
+// stops once nobody reads (it does not take SIGPIPE); the object waits for it when it goes.
+class CWayIn
+{
+public:
+    CWayIn(const std::string& path, const std::string& bytes, EWayIn way) : m_Path(path)
+    {
+        if (way == EWayIn::kFile)
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            m_Valid = fd >= 0 && WriteAll(fd, bytes);
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        if (way == EWayIn::kFifo)
+        {
+            ::unlink(path.c_str());
+            if (::mkfifo(path.c_str(), 0600) != 0)
+                return;
+            m_Fifo = true;
+            m_Writer = std::thread(
+                [this, bytes]()
+                {
+                    BlockBrokenPipe();
+                    const int fd = ::open(m_Path.c_str(), O_WRONLY | O_CLOEXEC);
+                    if (fd >= 0)
+                    {
+                        WriteAll(fd, bytes);
+                        ::close(fd);
+                    }
+                });
+            m_Valid = true;
+            return;
+        }
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        m_Read = ends[0];
+        m_Path = "/dev/fd/" + std::to_string(ends[0]);
+        const int write = ends[1];
+        // Bytes the pipe holds are written at once (a thread is slow to start under the
+        // sanitizers).
+        const int capacity = ::fcntl(write, F_SETPIPE_SZ, 1 << 20);
+        if (capacity > 0 && bytes.size() <= static_cast<size_t>(capacity))
+        {
+            m_Valid = WriteAll(write, bytes);
+            ::close(write);
+            return;
+        }
+        m_Writer = std::thread(
+            [write, bytes]()
+            {
+                BlockBrokenPipe();
+                WriteAll(write, bytes);
+                ::close(write);
+            });
+        m_Valid = true;
+    }
+    CWayIn(const CWayIn&) = delete;
+    CWayIn& operator=(const CWayIn&) = delete;
+    ~CWayIn()
+    {
+        // A writer still waiting for its reader is let go: it finds nobody reading.
+        if (m_Read >= 0)
+            ::close(m_Read);
+        if (m_Fifo)
+        {
+            const int unblock = ::open(m_Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (m_Writer.joinable())
+            {
+                if (unblock >= 0)
+                    ::close(unblock);
+            }
+        }
+        if (m_Writer.joinable())
+            m_Writer.join();
+        if (m_Fifo)
+            ::unlink(m_Path.c_str());
+    }
+
+    bool IsValid() const { return m_Valid; }
+    // The path plughost is given.
+    const std::string& Path() const { return m_Path; }
+
+private:
+    static void BlockBrokenPipe()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
+    static bool WriteAll(int fd, const std::string& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    std::string m_Path;
+    std::thread m_Writer;
+    int m_Read = -1;
+    bool m_Fifo = false;
+    bool m_Valid = false;
+};
+
+// What CInput made of an input, beside its frames.
+struct SInputEnd
+{
+    bool opened = false;        // CInput opened it
+    bool libraryOpened = false; // the library opened the reference file
+    long long frames = 0;       // the frames CInput read
+    long long length = 0;       // its Frames() once read
+    bool cut = false;
+    bool lengthKnown = true;
+    // Empty when CInput read what the library reads: the same channels, frames and samples (bit
+    // for bit); else what differs first.
+    std::string difference;
+};
+
+// Reads the input at path with CInput, block frames at a time (a codec's stream of unknown
+// length in segments of segmentBytes), and the reference file with the library, and compares
+// them. A reader that does not open its input reads nothing; whether both opened is the
+// caller's to judge.
+inline SInputEnd CompareWithLibrary(const std::string& reference, const std::string& path,
+                                    int block,
+                                    uint32_t segmentBytes = PlugHost::CInput::kSegmentBytes)
+{
+    SInputEnd end;
+    SF_INFO info = {};
+    SNDFILE* library = sf_open(reference.c_str(), SFM_READ, &info);
+    end.libraryOpened = library != nullptr;
+    PlugHost::SOptions options;
+    options.input = path;
+    options.block = block;
+    PlugHost::CInput input(segmentBytes);
+    // CInput says why it refuses on standard error: a table of inputs would fill it.
+    const int savedError = ::dup(2);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && quiet >= 0)
+        ::dup2(quiet, 2);
+    end.opened = input.Open(options, 0);
+    if (savedError >= 0)
+    {
+        ::dup2(savedError, 2);
+        ::close(savedError);
+    }
+    if (quiet >= 0)
+        ::close(quiet);
+    const int channels = end.opened ? input.Channels() : 0;
+    if (end.opened && library != nullptr && channels != info.channels)
+        end.difference = "channels " + std::to_string(channels) + " where the library reads " +
+                         std::to_string(info.channels);
+    std::vector<std::vector<float>> blocks(static_cast<size_t>(std::max(channels, 1)),
+                                           std::vector<float>(static_cast<size_t>(block)));
+    std::vector<float> expected;
+    long long libraryFrames = 0;
+    bool libraryEnded = library == nullptr;
+    // The library's next frames, as many as wanted (fewer at its end).
+    auto libraryRead = [&](long long wanted)
+    {
+        expected.resize(static_cast<size_t>(wanted) * static_cast<size_t>(info.channels));
+        const sf_count_t got = libraryEnded ? 0 : sf_readf_float(library, expected.data(), wanted);
+        if (got < wanted)
+            libraryEnded = true;
+        libraryFrames += got;
+        return static_cast<long long>(got);
+    };
+    while (end.opened && end.difference.empty())
+    {
+        const int32_t n = input.Read(blocks, block);
+        if (n <= 0)
+            break;
+        const long long got = library != nullptr ? libraryRead(n) : 0;
+        // Mono blocks at once (a long stream is mostly that); a frame at a time where they differ.
+        const bool same = channels == 1 && got >= n &&
+                          std::memcmp(expected.data(), blocks[0].data(),
+                                      static_cast<size_t>(n) * sizeof(float)) == 0;
+        for (long long f = 0; !same && f < std::min<long long>(got, n) && end.difference.empty();
+             ++f)
+            for (int c = 0; c < channels; ++c)
+            {
+                const float want = expected[static_cast<size_t>(f) * static_cast<size_t>(channels) +
+                                            static_cast<size_t>(c)];
+                const float have = blocks[static_cast<size_t>(c)][static_cast<size_t>(f)];
+                if (std::memcmp(&want, &have, sizeof(float)) != 0)
+                {
+                    end.difference = "frame " + std::to_string(end.frames + f) + " channel " +
+                                     std::to_string(c) + ": " + std::to_string(have) +
+                                     " where the library reads " + std::to_string(want);
+                    break;
+                }
+            }
+        end.frames += n;
+    }
+    if (end.opened)
+    {
+        end.length = input.Frames();
+        end.cut = input.IsCut();
+        end.lengthKnown = input.IsLengthKnown();
+    }
+    // The library's frames past CInput's.
+    while (end.opened && !libraryEnded && library != nullptr)
+        libraryRead(4096);
+    if (end.opened && library != nullptr && end.difference.empty() && libraryFrames != end.frames)
+        end.difference = std::to_string(end.frames) + " frames where the library reads " +
+                         std::to_string(libraryFrames);
+    if (library != nullptr)
+        sf_close(library);
+    return end;
+}
+
+} // namespace Testing
