@@ -1,12 +1,14 @@
 #include "Host/ChunkFile.h"
 
 #include "Platform/HostSDK/FourCharCode.h"
+#include "Host/Endings.h"
 #include "Host/Printing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,25 @@ uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
     return id;
 }
 
+// The temporary being written, for a signal handler: its name is copied before it is marked
+// as there, and the mark taken away before the name changes.
+char g_Temporary[4096];
+std::atomic<bool> g_Writing{false};
+
+void SetTemporary(const std::string& path)
+{
+    if (path.size() >= sizeof g_Temporary)
+        return;
+    std::memcpy(g_Temporary, path.c_str(), path.size() + 1);
+    g_Writing = true;
+}
+
 } // namespace
+
+const char* TemporaryBeingWritten()
+{
+    return g_Writing.load() ? g_Temporary : nullptr;
+}
 
 bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* error)
 {
@@ -47,9 +67,11 @@ bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* e
         return false;
     }
     const std::string temporary = path + ".plughost-" + std::to_string(getpid());
+    SetTemporary(temporary);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
     {
+        g_Writing = false;
         *error = std::strerror(errno);
         return false;
     }
@@ -69,6 +91,7 @@ bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* e
             left -= static_cast<size_t>(n);
         }
     }
+    SignalAtStage("saving");
     // The mode of the file replaced is kept (a new one gets the umask's, as before).
     if (failed == 0 && existed && fchmod(fd, status.st_mode & 07777) != 0)
         failed = errno;
@@ -79,8 +102,10 @@ bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* e
     if (failed == 0 && rename(temporary.c_str(), path.c_str()) != 0)
         failed = errno;
     if (failed != 0)
-    {
         unlink(temporary.c_str());
+    g_Writing = false;
+    if (failed != 0)
+    {
         *error = std::strerror(failed);
         return false;
     }

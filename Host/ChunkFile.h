@@ -16,6 +16,10 @@ namespace PlugHost
 // error says why it failed.
 bool WriteWhole(std::string path, const void* bytes, size_t size, std::string* error);
 
+// The temporary WriteWhole is writing now (null: none): a signal that ends the process at once
+// removes it. Any thread; async-signal-safe.
+const char* TemporaryBeingWritten();
+
 // Saves the instance's chunk (the id given, else its first) to the file, replacing it only once
 // written whole; says what it did or why it could not.
 bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path);
