@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -125,9 +127,10 @@ long long FileSize(const std::string& path)
 }
 
 // Starts plughost on the display given, its standard error to the log, its standard output
-// to the descriptor given (-1: the log too).
+// to the descriptor given (-1: the log too); the folder given (if any) first on its PATH.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& display,
-            const std::string& preferences, const std::string& log, int output)
+            const std::string& preferences, const std::string& log, int output,
+            const std::string& programs = std::string())
 {
     std::vector<std::string> words = {PLUGHOST_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -143,6 +146,12 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& displa
         dup2(file, 2);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+        if (!programs.empty())
+        {
+            const char* path = std::getenv("PATH");
+            setenv("PATH", (programs + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(),
+                   1);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -303,6 +312,103 @@ TEST_P(PlugHostLiveReaderTest, EndsWithTheOutputAndTheStateKept)
 INSTANTIATE_TEST_SUITE_P(Endings, PlugHostLiveReaderTest, ::testing::ValuesIn(kReaderCases),
                          [](const ::testing::TestParamInfo<SReaderCase>& info)
                          { return std::string(info.param.name); });
+
+// Whether a process is there and not a zombie.
+bool IsRunning(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+class PlugHostLiveChooserTest : public PlugHostLiveReaderTest
+{
+};
+
+// Two SIGTERMs while the desktop's chooser is open: the second ends plughost at once, and the
+// chooser with it (a stand-in for zenity that only waits).
+TEST_F(PlugHostLiveChooserTest, ASecondSignalEndsTheChooserToo)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(m_Xvfb.Start("800x600x24")) << "Xvfb did not start";
+    m_Peer = XOpenDisplay(m_Xvfb.GetName().c_str());
+    ASSERT_NE(nullptr, m_Peer);
+    CTempFolder folder("plughost-live-chooser");
+    ASSERT_TRUE(folder.IsValid());
+    WriteSolidSkinPreferences(folder.GetPath());
+    const std::string programs = folder.Join("programs");
+    const std::string started = folder.Join("chooser");
+    ASSERT_EQ(0, mkdir(programs.c_str(), 0700));
+    {
+        std::ofstream stub(programs + "/zenity");
+        stub << "#!/bin/sh\necho $$ >'" << started << ".part'\nmv '" << started << ".part' '"
+             << started << "'\nexec sleep 60\n";
+    }
+    ASSERT_EQ(0, chmod((programs + "/zenity").c_str(), 0700));
+    const std::string log = folder.Join("log");
+    m_Pid = Start({QUORVANE_MONO_MODULE, "--show", "--hold", "--signal", "silence", "--seconds",
+                   "0.1", "--save-chunk", folder.Join("state.chunk")},
+                  m_Xvfb.GetName(), folder.GetPath(), log, -1, programs);
+    ASSERT_GT(m_Pid, 0);
+    Window editor = 0;
+    ASSERT_TRUE(WaitUntil([&] { return HasWindow(m_Peer, "QuorvaneMono", &editor); }))
+        << ReadBytes(log);
+    XWindowAttributes place;
+    ASSERT_TRUE(XGetWindowAttributes(m_Peer, editor, &place));
+    auto key = [&](KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_Peer, symbol);
+        XTestFakeKeyEvent(m_Peer, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_Peer, code, False, CurrentTime);
+        XSync(m_Peer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    // The editor's menu, from its end up to Load Preset... (About, Legal Information, Get More
+    // Skins, the website, Global Settings, Current Preset Settings, Save Preset...); tried
+    // again while the chooser does not come (the editor may not take input yet).
+    bool chooser = false;
+    for (int attempt = 0; attempt < 3 && !chooser; ++attempt)
+    {
+        key(XK_Escape);
+        XTestFakeMotionEvent(m_Peer, DefaultScreen(m_Peer), place.x + place.width / 2,
+                             place.y + place.height / 2, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 3, True, CurrentTime);
+        XTestFakeButtonEvent(m_Peer, 3, False, CurrentTime);
+        XSync(m_Peer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        for (int i = 0; i < 8; ++i)
+            key(XK_Up);
+        key(XK_Return);
+        chooser = WaitUntil([&] { return !ReadBytes(started).empty(); }, 10);
+    }
+    ASSERT_TRUE(chooser) << ReadBytes(log);
+    const pid_t stub = static_cast<pid_t>(std::atol(ReadBytes(started).c_str()));
+    ASSERT_GT(stub, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsRunning(stub); }));
+    // The second once the first is taken (two sent at once would be one), before it is served.
+    kill(m_Pid, SIGTERM);
+    const auto taken = [&]()
+    {
+        std::ifstream in("/proc/" + std::to_string(m_Pid) + "/status");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.compare(0, 7, "ShdPnd:") == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) == 0;
+        return true;
+    };
+    for (int polls = 0; polls < 100000 && !taken(); ++polls)
+    {
+    }
+    kill(m_Pid, SIGTERM);
+    ::Testing::WaitForPlugHost(m_Pid, 30);
+    EXPECT_EQ(-1, m_Pid) << ReadBytes(log);
+    const bool gone = WaitUntil([&] { return !IsRunning(stub); }, 10);
+    if (!gone)
+        kill(stub, SIGKILL);
+    EXPECT_TRUE(gone) << "the chooser is left running\n" << ReadBytes(log);
+}
 
 } // namespace PlugHostLiveReader
 
