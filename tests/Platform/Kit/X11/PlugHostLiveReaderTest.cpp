@@ -262,8 +262,9 @@ TEST_P(PlugHostLiveReaderTest, EndsWithTheOutputAndTheStateKept)
                 return same >= 30;
             }))
             << ReadBytes(log);
+        // Two more seconds of audio (the bound only against a hang).
         const long long size = FileSize(wav);
-        EXPECT_TRUE(WaitUntil([&] { return FileSize(wav) > size + 20 * 64 * 4; }, 20))
+        EXPECT_TRUE(WaitUntil([&] { return FileSize(wav) > size + 2 * 44100 * 4; }, 20))
             << ReadBytes(log);
     }
     else
