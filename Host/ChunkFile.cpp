@@ -2,6 +2,7 @@
 
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/System/WholeFile.h"
+#include "Host/Endings.h"
 #include "Host/Printing.h"
 
 #include <cerrno>
@@ -48,8 +49,11 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     }
     int32_t written = 0;
     std::memcpy(&written, record.data(), sizeof(written));
-    const bool ok =
-        Platform::System::WriteWholeFile(path.c_str(), record.data(), static_cast<size_t>(written));
+    Platform::System::SWholeFileOptions options;
+    // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over it.
+    options.written = []() { SignalAtStage("saving"); };
+    const bool ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
+                                                     static_cast<size_t>(written), options);
     if (!ok)
         std::fprintf(stderr, "plughost: cannot write %s (%s); the file there is left as it was\n",
                      path.c_str(), std::strerror(errno));

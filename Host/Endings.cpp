@@ -2,6 +2,8 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
+#include "Platform/Kit/X11/DesktopFileChooser.h"
+#include "Platform/System/WholeFile.h"
 #include "Host/Run.h"
 
 #include <fcntl.h>
@@ -10,9 +12,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace PlugHost
 {
@@ -27,14 +32,27 @@ namespace
 volatile std::sig_atomic_t g_SignalFd = -1;
 volatile std::sig_atomic_t g_InterruptFd = -1;
 
-// SIGINT and SIGTERM: only a flag and a byte down each pipe; the run, woken by them wherever
-// it waits, ends as at the end of its input (every dialog closed, the output and the state
-// written). A second signal while the first is served ends the process as the signal does by
-// default.
+// Set by the signals' watch once it has served the first signal (the run stopped, its input
+// woken): the tests' signal at a stage waits for it.
+std::atomic<bool> g_Served{false};
+
+// Whether the run was ended by something other than its input's end (main thread).
+bool g_RunEnded = false;
+
+// SIGINT, SIGTERM and SIGHUP: only a flag and a byte down each pipe; the run, woken by them
+// wherever it waits, ends as at the end of its input (every dialog closed, the output and the
+// state written). A second signal while the first is served ends the process as the signal
+// does by default, leaving nothing of its own behind: not the temporary of a file being
+// written whole, nor a desktop chooser it started.
 void OnInterrupt(int signal)
 {
     if (g_Interrupted)
     {
+        if (const char* temporary = Platform::System::WholeFileTemporary())
+            unlink(temporary);
+        const int chooser = Platform::Kit::DesktopFileChooser::RunningChooser();
+        if (chooser > 0)
+            kill(chooser, SIGTERM);
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
@@ -56,24 +74,27 @@ void OnInterrupt(int signal)
 // start (a desktop's chooser) get the default action back at exec.
 void OnWriteSignal(int) {}
 
-// The signals are served from the start of the process to its end. SIGINT and SIGTERM do not
-// restart what they interrupt: a wait that cannot be woken otherwise (the opening of a FIFO
-// nobody writes to) ends with the signal.
-void InstallSignals()
+// The signals are served from the start of the process to its end. SIGINT, SIGTERM and
+// SIGHUP (the terminal closed) do not restart what they interrupt: a wait that cannot be woken
+// otherwise ends with the signal.
+void InstallSignals(int, char**, char**)
 {
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = &OnInterrupt;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     action.sa_handler = &OnWriteSignal;
     action.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &action, nullptr);
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
-// As the program starts, before main: a signal that comes while it loads is served too.
-const bool g_SignalsInstalled = (InstallSignals(), true);
+// As the program starts, before every library's own initialisers (and before main): a signal
+// that comes while the libraries load is served too.
+__attribute__((section(".preinit_array"), used)) void (*g_InstallSignals)(int, char**,
+                                                                          char**) = &InstallSignals;
 
 void DrainInterrupts(int fd, short, void* info)
 {
@@ -88,9 +109,32 @@ void DrainInterrupts(int fd, short, void* info)
 
 void SignalAtStage(const char* stage)
 {
+    // One stage, or several separated by commas (a signal at each).
     const char* wanted = std::getenv("PLUGHOST_TEST_END_AT");
-    if (wanted != nullptr && std::strcmp(wanted, stage) == 0)
-        kill(getpid(), SIGTERM);
+    if (wanted == nullptr)
+        return;
+    const size_t length = std::strlen(stage);
+    bool named = false;
+    for (const char* at = wanted; at != nullptr && !named;)
+    {
+        named = std::strncmp(at, stage, length) == 0 && (at[length] == '\0' || at[length] == ',');
+        at = std::strchr(at, ',');
+        if (at != nullptr)
+            ++at;
+    }
+    if (!named)
+        return;
+    kill(getpid(), SIGTERM);
+    // Served at this instant: what the watch does (the run stopped, its input woken) is done
+    // before the stage goes on. A bound, not a measure: the watch may not be there.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (g_SignalFd >= 0 && !g_Served.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool RunWasEnded()
+{
+    return g_RunEnded || g_Interrupted;
 }
 
 void NoteEnd(SRun& run, SRun::EEnd cause)
@@ -107,6 +151,8 @@ void NoteEnd(SRun& run, SRun::EEnd cause)
 
 void EndRun(SRun& run, SRun::EEnd cause)
 {
+    if (cause != SRun::EEnd::kInput)
+        g_RunEnded = true;
     NoteEnd(run, cause);
     run.stop = true;
     run.input.Interrupt();
@@ -126,6 +172,7 @@ void WatchSignals(SRun& run)
         sigemptyset(&signals);
         sigaddset(&signals, SIGINT);
         sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &signals, &saved);
         const int fd = run.signalPipe[0];
         run.signalWatch = std::thread(
@@ -140,8 +187,11 @@ void WatchSignals(SRun& run)
                 run.stop = true;
                 if (run.inputOpening.load())
                     run.input.Interrupt();
-                std::lock_guard<std::mutex> guard(run.host.lock);
-                run.host.wake.notify_all();
+                {
+                    std::lock_guard<std::mutex> guard(run.host.lock);
+                    run.host.wake.notify_all();
+                }
+                g_Served = true;
             });
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }

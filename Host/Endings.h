@@ -9,12 +9,16 @@
 namespace PlugHost
 {
 
-// Set by the first SIGINT or SIGTERM.
+// Set by the first SIGINT, SIGTERM or SIGHUP.
 extern volatile std::sig_atomic_t g_Interrupted;
 
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
 // if it came from outside at that instant (README, "Tests").
 void SignalAtStage(const char* stage);
+
+// Whether the run was ended before its input's end by a signal or the user interface (a
+// window closed, the display lost, standard output failing). Main thread.
+bool RunWasEnded();
 
 // Records why the run ends, unless a cause came first: a signal not served yet (its byte still
 // in the pipe) or an input that is over by itself.
@@ -27,8 +31,8 @@ void NoteEnd(SRun& run, SRun::EEnd cause);
 // and the state chunk written).
 void EndRun(SRun& run, SRun::EEnd cause);
 
-// SIGINT and SIGTERM end the run wherever it waits, from its start: a thread of the run waits
-// for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
+// SIGINT, SIGTERM and SIGHUP end the run wherever it waits, from its start: a thread of the run
+// waits for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
 // paused, its opening) and the main thread. Before this the signals only set the flag, which
 // the run looks at between its stages.
 void WatchSignals(SRun& run);

@@ -391,7 +391,10 @@ ssize_t CInput::ReadSource(int source, bool seekable, off_t at, char* to, size_t
 
 bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused)
 {
-    m_Source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO's opening would wait for its writer where nothing could
+    // wake it. Its writer is waited for as its data is, by the reads below (which the run's
+    // end wakes); anything else is read as it was opened.
+    m_Source = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status;
     if (m_Source < 0 || fstat(m_Source, &status) != 0)
         return false;
@@ -400,6 +403,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         *refused = "it is a folder, not a sound file";
         return false;
     }
+    if (!S_ISFIFO(status.st_mode))
+        fcntl(m_Source, F_SETFL, fcntl(m_Source, F_GETFL) & ~O_NONBLOCK);
     const bool seekable = S_ISREG(status.st_mode);
     m_Seekable = seekable;
     const int source = m_Source;

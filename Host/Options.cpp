@@ -84,13 +84,16 @@ const char* const kUsage =
     "and exits with status 1. Any run whose input cannot be read to that end (it is neither\n"
     "looped nor held), or whose X display goes away, ends there the same way, its output and\n"
     "chunk written.\n"
-    "SIGINT and SIGTERM end a run this way from its start to its end, with or without a\n"
-    "display, also while it waits for its input (a second signal ends it at once); ended before\n"
-    "its input (a pipe) is open, it writes nothing. Standard output failing (its reader gone, its "
-    "disk\n"
-    "full) ends it the same way, with status 1. The state chunk replaces its file only once\n"
-    "written whole; the output WAV is written as the run goes, its header kept current about\n"
-    "once a second, and becomes RF64 past 4 GiB of audio.\n";
+    "SIGINT, SIGTERM and SIGHUP end a run this way from its start to its end, with or without\n"
+    "a display, also while it waits for its input (a second signal ends it at once); ended\n"
+    "before its input (a pipe) is open, it writes nothing. Standard output failing (its reader\n"
+    "gone, its disk full) ends it the same way, with status 1. Printing never holds the run: a\n"
+    "standard output nobody reads holds at most about a MiB of lines (a run that is not paced\n"
+    "waits for its reader, a paced one drops what is beyond); an ended run waits at most two\n"
+    "seconds for its last lines, and the lines dropped are counted on standard error and fail\n"
+    "the run. The state chunk replaces its file only once written whole; the output WAV is\n"
+    "written as the run goes, its header kept current about once a second, and becomes RF64\n"
+    "past 4 GiB of audio.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
 {

@@ -91,9 +91,6 @@ void TakePictures(SRun& run)
         exitCode = 1;
     if (editors)
         ServeAlerts(run);
-    for (const std::string& line : host.lines)
-        std::printf("%s\n", line.c_str());
-    host.lines.clear();
     if (!o.screenshot.empty() && !(presenter && editors))
     {
         std::fprintf(stderr, "plughost: no editor on a display to take a screenshot of\n");

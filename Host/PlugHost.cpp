@@ -9,6 +9,7 @@
 // them live.
 
 #include "Platform/Kit/Kit.h"
+#include "Host/Endings.h"
 #include "Host/Options.h"
 #include "Host/Printing.h"
 #include "Host/Run.h"
@@ -26,20 +27,27 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
+    // Nothing printed waits for its reader: what is printed goes through one bounded queue.
+    PlugHost::StartPrinting();
     PlugHost::SOptions o;
-    int parsed = PlugHost::ParseArguments(argc, argv, o);
+    int exitCode = 0;
+    const int parsed = PlugHost::ParseArguments(argc, argv, o);
     if (parsed != 0)
-        return parsed == 1 ? 0 : 2;
-    // The main thread is the process's UI thread: the Kit is started before any module is
-    // loaded and stopped after every module is gone.
-    Platform::Kit::Initialize();
-    int exitCode = PlugHost::RunHost(o);
-    const long live = Platform::Kit::Shutdown();
-    if (live > 0 && o.verbose)
-        std::printf("host: %ld user-interface objects still alive at the end (%s)\n", live,
-                    Platform::Kit::DescribeLiveObjects().c_str());
-    // What was printed and not yet flushed: lines lost there fail the run too.
-    if (!PlugHost::FlushStdout(nullptr))
+        exitCode = parsed == 1 ? 0 : 2;
+    else
+    {
+        // The main thread is the process's UI thread: the Kit is started before any module is
+        // loaded and stopped after every module is gone.
+        Platform::Kit::Initialize();
+        exitCode = PlugHost::RunHost(o);
+        const long live = Platform::Kit::Shutdown();
+        if (live > 0 && o.verbose)
+            std::printf("host: %ld user-interface objects still alive at the end (%s)\n", live,
+                        Platform::Kit::DescribeLiveObjects().c_str());
+    }
+    // What was printed and not yet written: lines lost there fail the run too. Once the run
+    // was ended they wait for their reader a bounded time only.
+    if (!PlugHost::FinishPrinting(PlugHost::RunWasEnded()) && exitCode == 0)
         exitCode = 1;
     return exitCode;
 }

@@ -4,10 +4,21 @@
 
 #include "Platform/HostSDK/ControlConversion.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace PlugHost
 {
@@ -133,16 +144,240 @@ std::string OutputControlsLine(const SInstance& s, long block)
     return line;
 }
 
+namespace
+{
+
+// Standard output's bytes the queue holds at most for the lines of the run (the audio's, the
+// plug-ins'): about ten thousand lines. What is printed otherwise (the main thread's few lines)
+// may go a little past it before it is dropped too. Standard error's messages are few.
+constexpr size_t kLinesBound = 1u << 20;
+constexpr size_t kStdoutBound = 2u << 20;
+constexpr size_t kStderrBound = 4u << 20;
+// What the writer takes in one write at most.
+constexpr size_t kWriteSize = 64u << 10;
+// Once the run was ended: how long its last lines may wait for their reader, then how long
+// what is left for standard error may wait.
+constexpr auto kEndingWait = std::chrono::seconds(2);
+constexpr auto kMessageWait = std::chrono::seconds(1);
+
+struct SEntry
+{
+    int fd; // 1 or 2
+    std::string bytes;
+};
+
+long LinesIn(const std::string& bytes)
+{
+    const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return lines > 0 ? lines : (bytes.empty() ? 0 : 1);
+}
+
+// The queue of what is printed, and its writer's state (under lock).
+struct SQueue
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<SEntry> entries;
+    size_t queued[3] = {0, 0, 0}; // bytes queued for standard output [1] and error [2]
+    bool busy = false;            // the writer is writing (busyFd, busyLines)
+    int busyFd = 0;
+    long busyLines = 0;
+    bool closed = false; // printing finished: the writer is gone (or held by its write)
+    bool stuck = false;  // closed with the writer held by its write
+    long dropped = 0;    // lines of standard output dropped
+    int stdoutError = 0; // why standard output failed (0: it has not)
+    std::atomic<bool> stdoutFailing{false};
+    void (*wake)(void*) = nullptr;
+    void* wakeInfo = nullptr;
+    bool restWritten = false;
+};
+
+// Made once and never freed: the writer may still be held by a write as the process ends.
+SQueue* g_Queue = nullptr;
+
+// Writes all of the bytes, taking up a write cut by a signal where it stopped.
+bool WriteAll(int fd, const char* at, size_t left, int* error)
+{
+    while (left > 0)
+    {
+        const ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            *error = n < 0 ? errno : EIO;
+            return false;
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void Writer(SQueue* q)
+{
+    std::unique_lock<std::mutex> guard(q->lock);
+    for (;;)
+    {
+        q->changed.wait(guard, [q]() { return !q->entries.empty() || q->closed; });
+        if (q->closed)
+            return;
+        // What follows for the same stream goes in one write.
+        const int fd = q->entries.front().fd;
+        std::string bytes;
+        while (!q->entries.empty() && q->entries.front().fd == fd &&
+               (bytes.empty() || bytes.size() + q->entries.front().bytes.size() <= kWriteSize))
+        {
+            bytes += q->entries.front().bytes;
+            q->queued[fd] -= q->entries.front().bytes.size();
+            q->entries.pop_front();
+        }
+        q->busy = true;
+        q->busyFd = fd;
+        q->busyLines = LinesIn(bytes);
+        guard.unlock();
+        int error = 0;
+        const bool written = WriteAll(fd, bytes.data(), bytes.size(), &error);
+        guard.lock();
+        q->busy = false;
+        if (!written && fd == 1 && q->stdoutError == 0)
+        {
+            // What standard output still has queued is lost with it (said as its failure).
+            q->stdoutError = error;
+            q->stdoutFailing = true;
+            for (auto it = q->entries.begin(); it != q->entries.end();)
+                it = it->fd == 1 ? q->entries.erase(it) : it + 1;
+            q->queued[1] = 0;
+            if (q->wake != nullptr)
+                q->wake(q->wakeInfo);
+        }
+        q->changed.notify_all();
+    }
+}
+
+// Queues bytes for standard output or error: never waits for the stream. Beyond the bound
+// standard output's lines are dropped and counted.
+void Push(int fd, const char* bytes, size_t size, size_t bound)
+{
+    SQueue* q = g_Queue;
+    std::unique_lock<std::mutex> guard(q->lock);
+    if (fd == 1 && q->stdoutError != 0)
+        return; // lost with standard output, which said so
+    if (q->closed)
+    {
+        // After the end of printing (the process ending): written as they come, unless the
+        // writer was left held by a stream that is not read.
+        if (q->stuck)
+        {
+            if (fd == 1)
+                q->dropped += LinesIn(std::string(bytes, size));
+            return;
+        }
+        guard.unlock();
+        int error = 0;
+        WriteAll(fd, bytes, size, &error);
+        return;
+    }
+    if (q->queued[fd] + size > bound)
+    {
+        if (fd == 1)
+            q->dropped += LinesIn(std::string(bytes, size));
+        return;
+    }
+    q->entries.push_back({fd, std::string(bytes, size)});
+    q->queued[fd] += size;
+    q->changed.notify_all();
+}
+
+ssize_t WriteToQueue(void* cookie, const char* bytes, size_t size)
+{
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
+    Push(fd, bytes, size, fd == 1 ? kStdoutBound : kStderrBound);
+    return static_cast<ssize_t>(size);
+}
+
+} // namespace
+
+void SHost::Print(std::string line)
+{
+    line += '\n';
+    if (g_Queue != nullptr)
+        Push(1, line.data(), line.size(), kLinesBound);
+    else
+        std::fputs(line.c_str(), stdout);
+}
+
+void StartPrinting()
+{
+    if (g_Queue != nullptr)
+        return;
+    g_Queue = new SQueue;
+    for (int fd : {1, 2})
+    {
+        cookie_io_functions_t io = {nullptr, &WriteToQueue, nullptr, nullptr};
+        FILE* stream = fopencookie(reinterpret_cast<void*>(static_cast<intptr_t>(fd)), "w", io);
+        if (stream == nullptr)
+            continue;
+        // Lines go onto the queue as they are printed; the queue's writer sees them out.
+        setvbuf(stream, nullptr, fd == 1 ? _IOLBF : _IONBF, BUFSIZ);
+        (fd == 1 ? stdout : stderr) = stream;
+    }
+    // The signals that end the run go to the other threads: the writer's writes are not cut.
+    sigset_t signals, saved;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_BLOCK, &signals, &saved);
+    std::thread(&Writer, g_Queue).detach();
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void PrintAudioLine(std::string line, bool mayWait, const std::atomic<bool>& stop)
+{
+    SQueue* q = g_Queue;
+    line += '\n';
+    if (q == nullptr)
+    {
+        std::fputs(line.c_str(), stdout);
+        return;
+    }
+    if (mayWait)
+    {
+        std::unique_lock<std::mutex> guard(q->lock);
+        while (!q->closed && q->stdoutError == 0 && !stop.load() &&
+               q->queued[1] + line.size() > kLinesBound)
+            q->changed.wait_for(guard, std::chrono::milliseconds(20));
+    }
+    Push(1, line.data(), line.size(), kLinesBound);
+}
+
+void WakeOnStdoutFailure(void (*wake)(void*), void* info)
+{
+    if (g_Queue == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(g_Queue->lock);
+    g_Queue->wake = wake;
+    g_Queue->wakeInfo = info;
+}
+
+bool StdoutFailing()
+{
+    return g_Queue != nullptr && g_Queue->stdoutFailing.load();
+}
+
 bool FlushStdout(SRun* run)
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return true;
-    const int error = errno;
-    if (error == EINTR && g_Interrupted && !g_StdoutFailed)
+    std::fflush(stdout);
+    int error = 0;
+    if (g_Queue != nullptr)
     {
-        std::clearerr(stdout);
-        return true;
+        std::lock_guard<std::mutex> guard(g_Queue->lock);
+        error = g_Queue->stdoutError;
     }
+    else if (std::ferror(stdout))
+        error = EIO;
+    if (error == 0)
+        return true;
     if (!g_StdoutFailed)
     {
         g_StdoutFailed = true;
@@ -156,19 +391,78 @@ bool FlushStdout(SRun* run)
 
 void PrintLines(SRun& run)
 {
-    SHost& host = run.host;
-    {
-        std::lock_guard<std::mutex> guard(host.lock);
-        if (host.lines.empty())
-            return;
-        while (!host.lines.empty())
-        {
-            std::printf("%s\n", host.lines.front().c_str());
-            host.lines.pop_front();
-        }
-    }
-    // Seen as they come, also where the output goes to a file.
     FlushStdout(&run);
+}
+
+bool FinishPrinting(bool ended)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    SQueue* q = g_Queue;
+    if (q == nullptr)
+        return !std::ferror(stdout);
+    std::unique_lock<std::mutex> guard(q->lock);
+    const auto drained = [q]() { return q->entries.empty() && !q->busy; };
+    bool bounded = ended || g_Interrupted;
+    auto deadline = std::chrono::steady_clock::now() + kEndingWait;
+    while (!drained())
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!bounded && g_Interrupted)
+        {
+            bounded = true;
+            deadline = now + kEndingWait;
+        }
+        if (bounded && now >= deadline)
+            break;
+        q->changed.wait_for(guard, std::chrono::milliseconds(50));
+    }
+    // What is left: standard output's lines are dropped, standard error's messages written
+    // apart from the writer (which may be held by standard output).
+    std::string rest;
+    long dropped = q->dropped;
+    for (const SEntry& entry : q->entries)
+        if (entry.fd == 1)
+            dropped += LinesIn(entry.bytes);
+        else
+            rest += entry.bytes;
+    if (q->busy && q->busyFd == 1)
+        dropped += q->busyLines;
+    q->entries.clear();
+    q->queued[1] = q->queued[2] = 0;
+    q->stuck = q->busy;
+    q->closed = true;
+    q->dropped = 0;
+    q->changed.notify_all();
+    const int error = q->stdoutError;
+    guard.unlock();
+    if (error != 0 && !g_StdoutFailed)
+    {
+        g_StdoutFailed = true;
+        rest += std::string("plughost: cannot write to standard output (") + std::strerror(error) +
+                ")\n";
+    }
+    if (dropped > 0)
+        rest += "plughost: " + std::to_string(dropped) + (dropped == 1 ? " line" : " lines") +
+                " of standard output dropped: it was not read\n";
+    if (!rest.empty())
+    {
+        // A thread of its own, waited for a bounded time: standard error may not be read
+        // either.
+        std::thread(
+            [q, rest]()
+            {
+                int failure = 0;
+                WriteAll(2, rest.data(), rest.size(), &failure);
+                std::lock_guard<std::mutex> done(q->lock);
+                q->restWritten = true;
+                q->changed.notify_all();
+            })
+            .detach();
+        guard.lock();
+        q->changed.wait_for(guard, kMessageWait, [q]() { return q->restWritten; });
+    }
+    return error == 0 && dropped == 0;
 }
 
 } // namespace PlugHost

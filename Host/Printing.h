@@ -1,9 +1,14 @@
 // What plughost prints: the modules, instances and controls it found, the lines the audio
 // thread and the plug-ins queue, and standard output's failure, which ends the run.
+//
+// Standard output and standard error go through one bounded queue, written in their order by
+// a thread of their own: nothing that prints (the audio thread, the main thread serving an
+// ending) waits for a reader, and a write cut by a signal is taken up again, never lost.
 #pragma once
 
 #include "Host/Run.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -28,12 +33,34 @@ std::string AcceptedTexts(const SInstance& s, int32_t index);
 // The output controls' values after a block, as one line.
 std::string OutputControlsLine(const SInstance& s, long block);
 
-// Flushes standard output. Once it fails (its reader gone, its disk full) the run ends as an
-// interrupt ends it, and fails: what it printed is lost, not the output file or the state.
-// A write cut by a signal is the signal's doing, not a failure. Main thread.
+// Puts stdout and stderr on the queue and starts its writer: first thing in main, before
+// anything is printed.
+void StartPrinting();
+
+// A line of the audio thread. Beyond the queue's bound (standard output not read) a line is
+// dropped and counted, unless mayWait: a run that is not paced waits for its reader as a
+// filter does, until stop is set.
+void PrintAudioLine(std::string line, bool mayWait, const std::atomic<bool>& stop);
+
+// Called on the writer's thread when standard output fails, so that the run sees it at once.
+void WakeOnStdoutFailure(void (*wake)(void*), void* info);
+
+// Whether the queue's writer found standard output failing (any thread).
+bool StdoutFailing();
+
+// Flushes standard output onto the queue. Once the queue's writer found standard output
+// failing (its reader gone, its disk full) the run ends as an interrupt ends it, and fails:
+// what it printed is lost, not the output file or the state. Main thread.
 bool FlushStdout(SRun* run);
 
-// Prints the lines the audio thread and the plug-ins' callbacks queued (main thread).
+// Sees whether standard output failed since the last look (main thread).
 void PrintLines(SRun& run);
+
+// The end of the process's printing, after the run has written its files. What is queued is
+// written, waiting for the reader as a filter does; but once the run was ended (a signal, a
+// window closed) or a signal comes now, only for a bounded time: what is left of standard
+// output then is dropped and the number of lines dropped (and those dropped along the way) is
+// said on standard error. Answers false when a line was dropped or standard output failed.
+bool FinishPrinting(bool ended);
 
 } // namespace PlugHost

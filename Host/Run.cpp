@@ -60,7 +60,7 @@ void StartAudio(SRun& run)
                         outs[static_cast<size_t>(c)] = s.outBuffers[static_cast<size_t>(c)].data();
                     s.module->Api().PlugSDK_Render(s.instance, ins.data(), outs.data(), n);
                     if (o.printEvery > 0 && block % o.printEvery == 0 && !s.outputControls.empty())
-                        host.Print(OutputControlsLine(s, block));
+                        PrintAudioLine(OutputControlsLine(s, block), !realtime, run.stop);
                 }
                 if (run.output.IsOpen())
                     run.output.Write(run.instances.front().outBuffers, n);
@@ -90,7 +90,7 @@ void StartAudio(SRun& run)
             }
             for (SInstance& s : run.instances)
                 if (!s.outputControls.empty())
-                    host.Print(OutputControlsLine(s, block) + " (end)");
+                    PrintAudioLine(OutputControlsLine(s, block) + " (end)", !realtime, run.stop);
             run.inputDone = true;
             std::lock_guard<std::mutex> guard(host.lock);
             host.wake.notify_one();
@@ -436,21 +436,13 @@ void Render(SRun& run)
         std::unique_lock<std::mutex> guard(host.lock);
         auto ready = [&]()
         {
-            return !host.lines.empty() || run.inputDone.load() ||
-                   (run.pausedForSnapshot && !run.resume) ||
-                   (!stopping && (run.stop.load() || g_Interrupted));
+            return run.inputDone.load() || (run.pausedForSnapshot && !run.resume) ||
+                   (!stopping && (run.stop.load() || g_Interrupted || StdoutFailing()));
         };
         if (editors)
             host.wake.wait_for(guard, std::chrono::milliseconds(10), ready);
         else
             host.wake.wait(guard, ready);
-        bool printed = false;
-        while (!host.lines.empty())
-        {
-            std::printf("%s\n", host.lines.front().c_str());
-            host.lines.pop_front();
-            printed = true;
-        }
         if (run.pausedForSnapshot && !run.resume)
         {
             guard.unlock();
@@ -468,9 +460,8 @@ void Render(SRun& run)
         }
         const bool done = run.inputDone.load();
         guard.unlock();
-        // Seen as they come, also where the output goes to a file.
-        if (printed)
-            FlushStdout(&run);
+        // Standard output failing ends the run; its lines are written by the queue's writer.
+        FlushStdout(&run);
         if (g_Interrupted && !run.stop.load())
             EndRun(run, SRun::EEnd::kUser);
         if (!stopping && run.stop.load())
@@ -591,16 +582,25 @@ int RunStages(SRun& run)
     if (run.exitCode != 0 || o.list)
     {
         DestroyInstances(run);
+        // A listing ended by a signal did not do what it was asked either.
+        if (g_Interrupted && run.exitCode == 0)
+        {
+            std::fflush(stdout);
+            std::fprintf(stderr, "plughost: the run was ended before its end\n");
+            return 1;
+        }
         return run.exitCode;
     }
     SignalAtStage("input");
-    // From here on a signal wakes the input's opening (a FIFO's header awaited). One that came
-    // before it leaves an input that opens at once (a file, the generated signal) to open: the
-    // run then ends as at its end, with all it can write. A pipe's opening could wait for its
-    // writer: it is not begun.
-    run.inputOpening = true;
-    if (g_Interrupted && !OpensAtOnce(o))
+    // From here on a signal wakes the opening of an input that may wait (a FIFO's writer, its
+    // header). An input that opens at once (a file, the generated signal) is left to open,
+    // whenever the signal comes: the run then ends as at its end, with all it can write. A
+    // pipe's opening could wait for its writer: after a signal it is not begun.
+    const bool atOnce = OpensAtOnce(o);
+    run.inputOpening = !atOnce;
+    if (g_Interrupted && !atOnce)
         return EndedBeforeInput(run);
+    SignalAtStage("opening");
     if (!run.input.Open(o, run.maxInputs))
     {
         if (g_Interrupted)
@@ -633,9 +633,19 @@ int RunStages(SRun& run)
 int RunHost(const SOptions& o)
 {
     SRun run(o);
+    // Standard output failing wakes the run wherever its main thread waits.
+    WakeOnStdoutFailure(
+        [](void* info)
+        {
+            SHost& host = static_cast<SRun*>(info)->host;
+            std::lock_guard<std::mutex> guard(host.lock);
+            host.wake.notify_all();
+        },
+        &run);
     WatchSignals(run);
     const int exitCode = RunStages(run);
     UnwatchSignals(run);
+    WakeOnStdoutFailure(nullptr, nullptr);
     return exitCode;
 }
 

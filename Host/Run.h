@@ -32,7 +32,6 @@ using Platform::HostSDK::CPluginModule;
 struct SHost : CHostWindows
 {
     std::mutex lock;
-    std::deque<std::string> lines;
     std::condition_variable wake;
     bool verbose = false;
     std::atomic<long> touches{0};
@@ -42,12 +41,9 @@ struct SHost : CHostWindows
     std::thread::id mainThread;
     std::function<void(int32_t token)> onResize;
 
-    void Print(std::string line)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.push_back(std::move(line));
-        wake.notify_one();
-    }
+    // Queues a line for standard output (any thread; never waits for its reader). In
+    // Printing.cpp.
+    void Print(std::string line);
 };
 
 struct SInstance

@@ -189,7 +189,7 @@ enum class EReplaced
 // Writes beside target (a regular file described by old, or a name not taken when old is
 // null) and renames over it.
 EReplaced Replace(const std::string& target, const struct stat* old, const char* bytes,
-                  std::size_t size, mode_t addedMode)
+                  std::size_t size, mode_t addedMode, void (*written)())
 {
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "."
@@ -245,6 +245,8 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
             return EReplaced::kInPlace;
         }
         ok = ok && WriteAll(fd, bytes, size, -1);
+        if (ok && written != nullptr)
+            written();
         ok = ok && (::fsync(fd) == 0 || IgnoredSyncError(errno));
         ok = CloseKeepingError(fd, ok);
         ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
@@ -290,7 +292,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
             errno = ELOOP;
             return false;
         }
-        return Replace(target, nullptr, data, size, addedMode) == EReplaced::kDone;
+        return Replace(target, nullptr, data, size, addedMode, options.written) == EReplaced::kDone;
     }
     if (!S_ISREG(seen.st_mode))
         return WriteOtherInPlace(path, data, size);
@@ -310,7 +312,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
         if (!options.byName || !named || (errno != EACCES && errno != EPERM))
             return false;
         // Replaced by its name only: there is no writing it in place.
-        const EReplaced replaced = Replace(target, &there, data, size, addedMode);
+        const EReplaced replaced = Replace(target, &there, data, size, addedMode, options.written);
         if (replaced == EReplaced::kInPlace)
             errno = EACCES;
         return replaced == EReplaced::kDone;
@@ -328,7 +330,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
     if (named && (opened.st_nlink == 1 || options.byName) && opened.st_ino == seen.st_ino &&
         opened.st_dev == seen.st_dev)
     {
-        const EReplaced replaced = Replace(target, &opened, data, size, addedMode);
+        const EReplaced replaced = Replace(target, &opened, data, size, addedMode, options.written);
         if (replaced != EReplaced::kInPlace)
         {
             const int error = errno;

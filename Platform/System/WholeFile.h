@@ -56,6 +56,9 @@ struct SWholeFileOptions
     // (mode 0400) is replaced all the same, its mode kept. A writer that keeps an old copy as
     // a hard link, or one whose user may always save over a file of his, asks for this.
     bool byName = false;
+    // Called once the bytes are in the temporary, before it is flushed and renamed over the file
+    // (the file replaced by rename only): a seam for tests that end the process at that instant.
+    void (*written)() = nullptr;
 };
 
 bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,

@@ -14,6 +14,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,7 @@ enum class EInput
     kUnopened,  // a FIFO nobody opens for writing
     kNoHeader,  // a FIFO opened, nothing written
     kPaused,    // a FIFO: a header declaring a second, ten blocks, then nothing
+    kFile,      // a WAV file of a second
 };
 
 enum class EWritten
@@ -147,6 +150,13 @@ const SEndCase kEndCases[] = {
     {"PipeWithoutHeaderSIGINT", nullptr, EInput::kNoHeader, SIGINT, false, 1, EWritten::kNothing},
     {"PipePausedSIGTERM", nullptr, EInput::kPaused, SIGTERM, false, 1, EWritten::kPart},
     {"PipePausedSIGINT", nullptr, EInput::kPaused, SIGINT, false, 1, EWritten::kPart},
+    // The terminal closed (SIGHUP) ends the run as SIGTERM does.
+    {"RealTimeSIGHUP", nullptr, EInput::kGenerated, SIGHUP, true, 1, EWritten::kPart},
+    {"PipePausedSIGHUP", nullptr, EInput::kPaused, SIGHUP, false, 1, EWritten::kPart},
+    // Served while the input opens: a file still opens (its header read whole), a FIFO's
+    // opening, not begun yet, does not wait for a writer.
+    {"WhileAFileOpens", "opening", EInput::kFile, 0, false, 1, EWritten::kPart},
+    {"JustBeforeAFifoOpens", "opening", EInput::kUnopened, 0, false, 1, EWritten::kNothing},
 };
 
 void PrintTo(const SEndCase& c, std::ostream* out)
@@ -176,7 +186,13 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
         PLUGHOST_FIXTURE_MONO, "--print-every", "1", "--output", wav, "--save-chunk", chunk};
     long long inputFrames = 44100;
     std::unique_ptr<CFifoWriter> fifo;
-    if (c.input == EInput::kGenerated)
+    if (c.input == EInput::kFile)
+    {
+        const std::string path = folder.Join("in.wav");
+        ASSERT_TRUE(Testing::WriteBytes(path, WaveBytes(44100, 2 * 44100)));
+        arguments.insert(arguments.end(), {"--input", path});
+    }
+    else if (c.input == EInput::kGenerated)
     {
         arguments.insert(arguments.end(), {"--seconds", c.realtime ? "10" : "1"});
         if (c.realtime)
@@ -207,14 +223,13 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
         // Where the run waits: the FIFO's opening, its header, its next block; or in the
         // middle of a real-time run.
         bool waiting = false;
-        if (c.input == EInput::kUnopened)
-            waiting = WaitUntil([&] { return WaitChannel(pid) == "wait_for_partner"; });
-        else if (c.input == EInput::kNoHeader)
+        if (c.input == EInput::kUnopened || c.input == EInput::kNoHeader)
             waiting = WaitUntil(
                 [&]
                 {
                     const std::string channel = WaitChannel(pid);
-                    return channel.find("pipe") != std::string::npos ||
+                    return channel == "wait_for_partner" ||
+                           channel.find("pipe") != std::string::npos ||
                            channel.find("poll") != std::string::npos;
                 });
         else
@@ -241,6 +256,7 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
     {
     case EWritten::kNothing:
         EXPECT_NE(std::string::npos, output.find("ended before its input was open")) << output;
+        EXPECT_EQ(std::string::npos, output.find("cannot open")) << output;
         EXPECT_EQ(-1, rendered) << output;
         EXPECT_FALSE(frames.wave) << output;
         EXPECT_EQ(kOldChunk, ReadBytes(chunk)) << output;
@@ -591,6 +607,291 @@ TEST(PlugHostEndTest, TheOutputHeaderIsKeptCurrent)
     EXPECT_LE(frames.declared, frames.held);
     EXPECT_LE(frames.held - frames.declared, 44100);
 }
+
+// A listing ended by a signal did not do what it was asked: it fails, as any run ended early.
+TEST(PlugHostEndTest, AListingEndedFails)
+{
+    std::string output;
+    EXPECT_EQ(1, Testing::RunPlugHost(std::string("--list '") + PLUGHOST_FIXTURE_MONO + "'", output,
+                                      "PLUGHOST_TEST_END_AT=start"))
+        << output;
+}
+
+// The names in a folder, but for . and ..
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> entries;
+    if (DIR* dir = opendir(path.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                entries.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return entries;
+}
+
+// Waits (boundedly) for a process to end; answers its raw status (-1: it did not end, and was
+// killed).
+int WaitForStatus(pid_t pid)
+{
+    int status = -1;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return status;
+}
+
+// A second signal while the chunk is written ends the process at once, by the signal: the
+// chunk there is left as it was, and nothing of the save is left beside it.
+TEST(PlugHostEndTest, ASecondSignalWhileTheChunkIsSavedLeavesNothingBehind)
+{
+    CTempFolder folder("plughost-twice");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string chunk = folder.Join("state.chunk");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    // The first at the finish, the second once the new chunk is written beside the old one.
+    setenv("PLUGHOST_TEST_END_AT", "finish,saving", 1);
+    const pid_t pid = StartPlugHost(
+        {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0", "--save-chunk", chunk},
+        "", folder.GetPath(), folder.Join("log"));
+    unsetenv("PLUGHOST_TEST_END_AT");
+    ASSERT_GT(pid, 0);
+    const int status = WaitForStatus(pid);
+    const std::string log = ReadBytes(folder.Join("log"));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << "\n" << log;
+    EXPECT_EQ(kOldChunk, ReadBytes(chunk));
+    const std::vector<std::string> entries = FolderEntries(folder.GetPath());
+    EXPECT_EQ(2u, entries.size()) << "beside the chunk and the log: "
+                                  << testing::PrintToString(entries);
+}
+
+#if defined(PLUGHOST_SIGNAL_WHILE_LOADING)
+// A signal that comes while the process loads, before its libraries have run their own
+// initialisers (here sent by a preloaded library's initialiser), is served: the run ends at
+// once as at its end, the output and the chunk written, and fails.
+TEST(PlugHostEndTest, ASignalWhileTheLibrariesLoadIsServed)
+{
+    CTempFolder folder("plughost-loading");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string wav = folder.Join("out.wav");
+    const std::string chunk = folder.Join("state.chunk");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan != nullptr ? asan : "";
+    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
+    setenv("ASAN_OPTIONS",
+           (saved + (saved.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    setenv("LD_PRELOAD", PLUGHOST_SIGNAL_WHILE_LOADING, 1);
+    const pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "1", "--print-every", "0",
+                                     "--output", wav, "--save-chunk", chunk},
+                                    "", folder.GetPath(), folder.Join("log"));
+    unsetenv("LD_PRELOAD");
+    if (asan != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    ASSERT_GT(pid, 0);
+    const int status = WaitForStatus(pid);
+    const std::string output = ReadBytes(folder.Join("log"));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output;
+    EXPECT_EQ(1, WEXITSTATUS(status)) << output;
+    EXPECT_EQ(0, RenderedFrames(output)) << output;
+    const SWaveFrames frames = ReadWaveFrames(wav);
+    EXPECT_TRUE(frames.wave) << output;
+    EXPECT_EQ(0, frames.declared) << output;
+    EXPECT_NE(kOldChunk, ReadBytes(chunk)) << output;
+}
+#endif
+
+enum class EReader
+{
+    kPipe, // a pipe
+    kPty,  // a pseudo-terminal
+};
+
+struct SUnreadCase
+{
+    const char* name;
+    EReader reader;
+    bool realtime;
+    int signal;
+    bool readAfter; // standard output read after the signal (else never)
+};
+
+const SUnreadCase kUnreadCases[] = {
+    {"PipeSIGTERM", EReader::kPipe, false, SIGTERM, false},
+    {"PipeRealTimeSIGINT", EReader::kPipe, true, SIGINT, false},
+    {"PipeSIGHUP", EReader::kPipe, false, SIGHUP, false},
+    {"PtySIGTERM", EReader::kPty, false, SIGTERM, false},
+    {"PipeReadAfterTheSignal", EReader::kPipe, false, SIGTERM, true},
+};
+
+void PrintTo(const SUnreadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlugHostUnreadTest : public testing::TestWithParam<SUnreadCase>
+{
+};
+
+// Starts plughost with its standard output the descriptor given and its standard error the
+// file given (the test's reader and log).
+pid_t StartWithOutput(const std::vector<std::string>& arguments, int output,
+                      const std::string& errors, const std::string& preferences)
+{
+    std::vector<std::string> words = {PLUGHOST_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(output, 1);
+        dup2(error, 2);
+        unsetenv("DISPLAY");
+        setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Standard output that nobody reads (a pipe, a terminal; as under "| less"), or that is read
+// only once the run is ended, never holds the run's end: a signal ends it at once, the output
+// finished and the chunk saved; the lines still waiting get a bounded time and the number of
+// those dropped is said. No line is lost unsaid: what is read goes on from block to block.
+TEST_P(PlugHostUnreadTest, TheRunEndsWhateverItsReader)
+{
+    const SUnreadCase& c = GetParam();
+    CTempFolder folder("plughost-unread");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string wav = folder.Join("out.wav");
+    const std::string chunk = folder.Join("state.chunk");
+    const std::string errors = folder.Join("errors");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    int reader = -1, writer = -1;
+    if (c.reader == EReader::kPipe)
+    {
+        int ends[2];
+        ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+        reader = ends[0];
+        writer = ends[1];
+        // Small: the paced run fills it soon.
+        if (c.realtime)
+            fcntl(writer, F_SETPIPE_SZ, 4096);
+    }
+    else
+    {
+        reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_EQ(0, grantpt(reader));
+        ASSERT_EQ(0, unlockpt(reader));
+        writer = open(ptsname(reader), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+    }
+    std::vector<std::string> arguments = {
+        PLUGHOST_FIXTURE_MONO, "--print-every", "1", "--output", wav, "--save-chunk", chunk};
+    if (c.realtime)
+        arguments.insert(arguments.end(), {"--realtime", "--block", "64", "--seconds", "600"});
+    else
+        arguments.insert(arguments.end(), {"--seconds", "3000"});
+    pid_t pid = StartWithOutput(arguments, writer, errors, folder.GetPath());
+    ASSERT_GT(pid, 0);
+    // A pipe's writer is the child's alone (its end gone, the reader sees the end); a
+    // terminal's stays open here, as a terminal's is.
+    if (c.reader == EReader::kPipe)
+        close(writer);
+    // Standard output full: what is waiting to be read stays the same for a while.
+    int before = -1, same = 0;
+    const bool full = WaitUntil(
+        [&]
+        {
+            int waiting = 0;
+            ioctl(reader, FIONREAD, &waiting);
+            same = waiting > 0 && waiting == before ? same + 1 : 0;
+            before = waiting;
+            return same >= 30;
+        });
+    EXPECT_TRUE(full) << ReadBytes(errors);
+    kill(pid, c.signal);
+    std::string lines;
+    std::thread reading;
+    if (c.readAfter)
+        reading = std::thread(
+            [&]()
+            {
+                char buffer[65536];
+                ssize_t n;
+                while ((n = read(reader, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+                    if (n > 0)
+                        lines.append(buffer, static_cast<size_t>(n));
+            });
+    const int status = WaitForPlugHost(pid, kEndBound);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (reading.joinable())
+        reading.join();
+    close(reader);
+    if (c.reader == EReader::kPty)
+        close(writer);
+    const std::string error = ReadBytes(errors);
+    ASSERT_EQ(1, status) << error;
+    const long long rendered = RenderedFrames(error);
+    EXPECT_GT(rendered, 0) << error;
+    const SWaveFrames frames = ReadWaveFrames(wav);
+    EXPECT_TRUE(frames.wave) << error;
+    EXPECT_EQ(rendered, frames.declared) << error;
+    EXPECT_EQ(rendered, frames.held) << error;
+    EXPECT_GE(ReadBytes(chunk).size(), 56u) << error;
+    EXPECT_NE(kOldChunk, ReadBytes(chunk)) << error;
+    const bool dropped = std::regex_search(
+        error, std::regex("[0-9]+ lines? of standard output dropped: it was not read"));
+    if (!c.readAfter)
+    {
+        EXPECT_TRUE(dropped) << error;
+        return;
+    }
+    // Every block's line read, in order, up to the end's; or those missing said.
+    std::istringstream in(lines);
+    std::string line;
+    long next = 0;
+    bool end = false;
+    while (std::getline(in, line))
+    {
+        const std::string prefix = "[1] block ";
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        EXPECT_FALSE(end) << line;
+        if (line.find("(end)") != std::string::npos)
+        {
+            end = true;
+            continue;
+        }
+        ASSERT_EQ(next, std::atol(line.c_str() + prefix.size())) << "a line lost before: " << line;
+        ++next;
+    }
+    EXPECT_GT(next, 0) << error;
+    EXPECT_TRUE(end || dropped) << error;
+    if (!dropped)
+    {
+        EXPECT_NE(std::string::npos, lines.find("saved chunk '")) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PlugHostUnreadTest, testing::ValuesIn(kUnreadCases),
+                         [](const testing::TestParamInfo<SUnreadCase>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace PlugHostEnd
 

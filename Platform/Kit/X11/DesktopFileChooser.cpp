@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -118,6 +119,18 @@ std::vector<std::string> Arguments(const std::string& program, const FilePanel::
     return args;
 }
 
+namespace
+{
+
+std::atomic<int> g_Running{0};
+
+} // namespace
+
+int RunningChooser()
+{
+    return g_Running.load();
+}
+
 bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
          bool* ok, std::string* path, const std::function<void(int pid)>& started)
 {
@@ -144,6 +157,7 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
         close(fds[0]);
         return false;
     }
+    g_Running = static_cast<int>(pid);
     if (started)
         started(static_cast<int>(pid));
     fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
@@ -168,7 +182,10 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
     {
         const pid_t reaped = waitpid(pid, &status, ended || tries > 100 ? 0 : WNOHANG);
         if (reaped == pid || (reaped < 0 && errno != EINTR))
+        {
+            g_Running = 0;
             break;
+        }
         if (reaped == 0)
         {
             if (tries == 100)

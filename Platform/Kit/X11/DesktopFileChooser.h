@@ -17,8 +17,10 @@
 //   When the session is ended from outside (NSApplication::EndModalSessions), the chooser is
 //   sent SIGTERM (SIGKILL a second later if it is still there) and Run answers a cancel; so it
 //   does for a chooser that SIGINT or SIGTERM ended.
+// - RunningChooser answers the process id of the chooser Run is running now (0: none), for a
+//   signal handler that ends the process at once to end the chooser with it.
 //
-// Threads: the UI thread's.
+// Threads: the UI thread's; RunningChooser any thread, and async-signal-safe.
 #include "Platform/Kit/KitFilePanel.h"
 
 #include <functional>
@@ -37,6 +39,7 @@ std::vector<std::string> Arguments(const std::string& program, const FilePanel::
                                    unsigned long owner = 0);
 bool Run(const std::string& program, const FilePanel::SRequest& request, unsigned long owner,
          bool* ok, std::string* path, const std::function<void(int pid)>& started = nullptr);
+int RunningChooser();
 
 } // namespace DesktopFileChooser
 } // namespace Kit

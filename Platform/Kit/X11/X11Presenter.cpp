@@ -1559,6 +1559,17 @@ void CX11Presenter::HandleEvent(void* xevent)
                 window->PerformClose(nullptr);
         }
         break;
+    case DestroyNotify:
+        // The plug-in's window destroyed by another client: the window is closed, as when
+        // the window manager asks (its X window is gone; what is done to it later fails
+        // quietly).
+        if (event.xdestroywindow.window == event.xany.window)
+        {
+            CNSWindow* parent = window->GetParentWindow();
+            if (parent && parent->IsForeign() && m_CloseHandler)
+                m_CloseHandler(window);
+        }
+        break;
     case ButtonPress:
     case ButtonRelease:
     {
