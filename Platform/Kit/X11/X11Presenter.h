@@ -181,8 +181,15 @@ private:
     void ReadWindowDecoration();
     // A rectangle on the root (y downwards) in the Kit's screen coordinates.
     NSRect KitRectOfRoot(double left, double top, double width, double height) const;
+    // Makes the Kit window follow its X window to where the server shows it now, once it is
+    // viewable (its frame placed and mapped; until then its place is read when it shows), on an
+    // event the server sent after the presenter's last request to move or size it (serial).
+    void FollowShown(CNSWindow* window, unsigned long serial);
     // Makes the Kit window follow its X window to a root position and content size.
     void Follow(CNSWindow* window, int left, int top, int width, int height);
+    // A window that may not be resized, shown smaller than it wants, takes its whole size
+    // again as far as its monitor lets it (once for each cut the desktop makes).
+    void AskWhole(CNSWindow* window);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
     // Copies the backing stores of the mapped windows under a root rectangle a window left.
     void RepaintUncovered(int left, int top, int width, int height);
