@@ -53,6 +53,9 @@ bool StartLockHolder(const char* name)
 TEST(Passing, One) {}
 TEST(Passing, Two) {}
 
+// Every test of the suite disabled: listed, but nothing runs.
+TEST(AllDisabled, DISABLED_One) {}
+
 // A test's output need not end its line: GoogleTest's result line then follows it on the same line.
 TEST(NoNewline, Output)
 {

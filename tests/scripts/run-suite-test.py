@@ -32,6 +32,11 @@ PHASE_LIMITS = {"HangsBefore": "5", "HangsAfter": "5"}
 # suite -> (ctest's status, texts its output holds)
 EXPECTED = {
     "Passing": ("Passed", ["run-suite: Passing: 2 passed"]),
+    # No test ran: a suite renamed away (its ctest entry left behind) or disabled whole.
+    "Vanished": ("Failed", ["run-suite: Vanished: 0 passed; no test ran: the filter Vanished.* "
+                            "matches none of run_suite_fixture's tests"]),
+    "AllDisabled": ("Failed", ["run-suite: AllDisabled: 0 passed; no test ran: the filter "
+                               "AllDisabled.* matches none of run_suite_fixture's tests"]),
     # GoogleTest's result line follows the test's own text on its line.
     "NoNewline": ("Passed", ["run-suite: NoNewline: 2 passed"]),
     "Dying": ("Passed", ["the child dies", "run-suite: Dying: 1 passed"]),
@@ -85,6 +90,9 @@ ABSENT = {
 LOCKED = ["StopsGroup", "StartedProgram"]
 # The suite run apart, its runner killed.
 KILLED = "RunnerKilled"
+# A suite the program no longer has, run as its ctest entry would still run it: Passing's command
+# with the suite's name changed.
+VANISHED = "Vanished"
 # suite -> texts its output holds once: a test that ended before its process did is not run again.
 ONCE = {
     "Aborting": ["[ RUN      ] Aborting.Before"],
@@ -213,6 +221,15 @@ def main():
             os.mkdir(folder)
             with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as f:
                 f.write('include("%s")\n' % suites)
+                words = command(suites, "Passing")
+                if words is None:
+                    print("Passing: not in %s" % suites)
+                    return 1
+                words[-1] = VANISHED
+                f.write("add_test(run_suite_fixture:%s %s)\n" % (
+                    VANISHED, " ".join("[==[%s]==]" % w for w in words)))
+                f.write('set_tests_properties("run_suite_fixture:%s" PROPERTIES '
+                        'SKIP_RETURN_CODE 77)\n' % VANISHED)
                 for suite, seconds in PHASE_LIMITS.items():
                     f.write('set_tests_properties("run_suite_fixture:%s" PROPERTIES '
                             'ENVIRONMENT_MODIFICATION "ZEPHAL_PHASE_LIMIT=set:%s")\n'

@@ -281,6 +281,15 @@ struct CX11Presenter::SWindow
     int Height = 0;
     bool Mapped = false;
     bool OverrideRedirect = false;
+    // Its place was not followed while it was not yet shown (put into a frame the window manager
+    // had not placed or mapped yet): it is read once the window shows.
+    bool PlacePending = false;
+    // The Kit asked for its whole size again after the desktop showed it cut on a monitor that
+    // holds more; cleared once it is shown as the Kit asks (see Follow).
+    bool AskedWhole = false;
+    // The serial of the presenter's last request to move or size it: what an event from before
+    // it says is the window as it was before the request (see FollowShown).
+    unsigned long AskedSerial = 0;
 };
 
 CX11Presenter::SRootRect CX11Presenter::RootRectOfWindow(const SWindow& window)
@@ -1248,11 +1257,17 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
     // A shown window is moved only when the Kit moves it: where the user or the window manager
     // put it is where the Kit window already follows it to.
     if (!record.Mapped || before.Left != left || before.Top != top)
+    {
+        record.AskedSerial = NextRequest(x.Get());
         x.Call(XMoveResizeWindow, record.XWindow, left, top, static_cast<unsigned>(width),
                static_cast<unsigned>(height));
+    }
     else if (before.Width != width || before.Height != height)
+    {
+        record.AskedSerial = NextRequest(x.Get());
         x.Call(XResizeWindow, record.XWindow, static_cast<unsigned>(width),
                static_cast<unsigned>(height));
+    }
     if (!record.Mapped)
     {
         x.Call(XMapRaised, record.XWindow);
@@ -1265,6 +1280,46 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         RepaintUncovered(before.Left, before.Top, before.Width, before.Height);
     }
     x.Call(XFlush);
+}
+
+void CX11Presenter::FollowShown(CNSWindow* window, unsigned long serial)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end())
+        return;
+    // An event the server sent before it had the presenter's last request to move or size the
+    // window tells of the window as it was: followed, the Kit would take back what it asked for
+    // before the window manager answered (and ask for it again, the two chasing each other).
+    // The answer comes as an event of its own (a window manager that refuses a request still
+    // says where the window is), and so does every later change.
+    if (serial < it->second.AskedSerial)
+        return;
+    CX11Connection& x = m_Impl->X;
+    const Window xw = it->second.XWindow;
+    // Where and how large the window is now, not what an event said: under load the events
+    // are read late, and a size one of them names may be one the window manager has gone past
+    // since (followed, the Kit would ask for it again, and the two would chase each other).
+    // Under a reparenting window manager a real ConfigureNotify is relative to the frame, and a
+    // move of the frame (by the user or the manager) brings only the manager's synthetic one;
+    // asking the server covers both, and the window put into its frame.
+    XWindowAttributes attributes;
+    if (!x.Call(XGetWindowAttributes, xw, &attributes))
+        return;
+    if (attributes.map_state != IsViewable)
+    {
+        // Put into a frame the window manager has not placed or shown yet: where it stands now
+        // is no place anybody sees (the frame's first corner, on whatever monitor is there),
+        // and held to that monitor the window would be cut for nothing.
+        it->second.PlacePending = true;
+        return;
+    }
+    it->second.PlacePending = false;
+    int left = 0, top = 0;
+    Window child = 0;
+    if (!x.Call(XTranslateCoordinates, xw, RootWindow(x.Get(), m_Impl->XScreen), 0, 0, &left, &top,
+                &child))
+        return;
+    Follow(window, left, top, std::max(1, attributes.width), std::max(1, attributes.height));
 }
 
 void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int height)
@@ -1294,6 +1349,7 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
     const double contentTop =
         moved ? m_Impl->OriginBottom - top : content.origin.y + content.size.height;
     window->FollowDesktopFrame(NSMakeRect(x, contentTop - height, width, height + chrome));
+    AskWhole(window);
     if (moved)
     {
         TellHost(window);
@@ -1304,6 +1360,35 @@ void CX11Presenter::Follow(CNSWindow* window, int left, int top, int width, int 
             std::find(kept.begin(), kept.end(), window) != kept.end())
             KeepOnMonitors(window);
     }
+}
+
+void CX11Presenter::AskWhole(CNSWindow* window)
+{
+    auto it = m_Impl->Windows.find(window);
+    if (it == m_Impl->Windows.end() || (window->GetStyleMask() & kNSResizableWindowMask))
+        return;
+    const NSSize wanted = window->GetWantedContentSize();
+    const NSSize now = window->GetContentSize();
+    if (now.width >= wanted.width && now.height >= wanted.height)
+    {
+        it->second.AskedWhole = false;
+        return;
+    }
+    // Shown cut: the window manager held it to a monitor (one the layout had when it placed
+    // the window, or one it was on), or the Kit did. Where the monitor under it holds more,
+    // the Kit makes it as whole as that monitor lets it, once: a window manager that cuts it
+    // again there has its reasons (a tiling one), and asking again would go on for ever.
+    if (it->second.AskedWhole)
+        return;
+    const NSRect frame = window->GetFrame();
+    const double chrome = frame.size.height - window->GetContentRectForFrameRect(frame).size.height;
+    const NSRect whole =
+        NSMakeRect(frame.origin.x, frame.origin.y + frame.size.height - (wanted.height + chrome),
+                   wanted.width, wanted.height + chrome);
+    window->SetFrame(whole, true);
+    it = m_Impl->Windows.find(window);
+    if (it != m_Impl->Windows.end() && !NSEqualSizes(now, window->GetContentSize()))
+        it->second.AskedWhole = true;
 }
 
 void CX11Presenter::OnWindowDestroyed(CNSWindow* window)
@@ -1515,34 +1600,15 @@ void CX11Presenter::HandleEvent(void* xevent)
         CopyToX(window, event.xexpose.x, event.xexpose.y, event.xexpose.width,
                 event.xexpose.height);
         m_Impl->X.Call(XFlush);
+        // A window that shows once its frame is mapped hears of it only so.
+        if (m_Impl->Windows[window].PlacePending)
+            FollowShown(window, event.xany.serial);
         break;
     case ConfigureNotify:
     case ReparentNotify:
-    {
-        // Where the window is now on the root: under a reparenting window manager a real
-        // ConfigureNotify is relative to the frame, and a move of the frame (by the user or the
-        // manager) brings only the manager's synthetic one; asking the server covers both, and
-        // the window put into its frame.
-        SWindow& record = m_Impl->Windows[window];
-        int width = record.Width, height = record.Height;
-        if (event.type == ConfigureNotify && event.xconfigure.width > 0 &&
-            event.xconfigure.height > 0)
-        {
-            width = event.xconfigure.width;
-            height = event.xconfigure.height;
-        }
-        int left = record.Left, top = record.Top;
-        Window child = 0;
-        if (!m_Impl->X.Call(XTranslateCoordinates, record.XWindow,
-                            RootWindow(m_Impl->X.Get(), m_Impl->XScreen), 0, 0, &left, &top,
-                            &child))
-        {
-            left = record.Left;
-            top = record.Top;
-        }
-        Follow(window, left, top, width, height);
+    case MapNotify:
+        FollowShown(window, event.xany.serial);
         break;
-    }
     case ClientMessage:
         if (event.xclient.message_type == m_Impl->WMProtocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == m_Impl->WMDelete)

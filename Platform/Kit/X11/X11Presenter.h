@@ -55,10 +55,17 @@
 //   first shows. Displayed rectangles are copied with XPutImage; Expose copies again; when a
 //   window is ordered out, goes or moves, what it uncovered of the other windows is copied
 //   from their backing stores at once. The Kit window follows its X window: ConfigureNotify
-//   (real or the window manager's synthetic one) and ReparentNotify read where the window's
-//   content is on the root (under a reparenting window manager, through its frame), so a
-//   window the user or the manager moved is where the Kit places its menus, tooltips and
-//   dialogs; another size resizes the Kit window keeping its top-left corner. The presenter
+//   (real or the window manager's synthetic one), ReparentNotify and MapNotify read where the
+//   window's content is on the root (under a reparenting window manager, through its frame) and
+//   its size, as the server has them then, so a window the user or the manager moved is where
+//   the Kit places its menus, tooltips and dialogs; another size resizes the Kit window keeping
+//   its top-left corner. A window is followed only once it is viewable (a frame not yet placed
+//   and shown is no place: its place is read when it shows, the first Expose at the latest),
+//   and only on events the server sent after the presenter's last request to move or size it
+//   (an earlier one tells of the window before the request). A window that may not be resized,
+//   shown smaller than it wants where its monitor holds more (a window manager that cut it for a
+//   layout it held a moment before), asks for its size again, once for each such cut: a window
+//   cut to a monitor is whole again wherever it stands on one large enough. The presenter
 //   moves a shown X window only when the Kit moves it, asking with static gravity (the place
 //   is the content's, whatever frame surrounds it). WM_DELETE_WINDOW sends performClose:, or
 //   for a child of a foreign window (not running modal) calls the close handler.
@@ -181,8 +188,15 @@ private:
     void ReadWindowDecoration();
     // A rectangle on the root (y downwards) in the Kit's screen coordinates.
     NSRect KitRectOfRoot(double left, double top, double width, double height) const;
+    // Makes the Kit window follow its X window to where the server shows it now, once it is
+    // viewable (its frame placed and mapped; until then its place is read when it shows), on an
+    // event the server sent after the presenter's last request to move or size it (serial).
+    void FollowShown(CNSWindow* window, unsigned long serial);
     // Makes the Kit window follow its X window to a root position and content size.
     void Follow(CNSWindow* window, int left, int top, int width, int height);
+    // A window that may not be resized, shown smaller than it wants, takes its whole size
+    // again as far as its monitor lets it (once for each cut the desktop makes).
+    void AskWhole(CNSWindow* window);
     void CopyToX(CNSWindow* window, int x, int y, int width, int height);
     // Copies the backing stores of the mapped windows under a root rectangle a window left.
     void RepaintUncovered(int left, int top, int width, int height);

@@ -280,24 +280,31 @@ TEST_F(MessageLoopTimersMT, ALongCommandRunsAgainAsSoonAsItReturns)
 TEST_F(MessageLoopTimersMT, AddingACommandAgainChangesItsPeriod)
 {
     CMessageLoopThread loop;
-    std::atomic<int> runs{0};
-    std::atomic<uint64_t> firstRun{0};
+    std::mutex mutex;
+    std::vector<uint64_t> starts;
+    // Each start is recorded whole, under the lock, before the test may see that it ran.
     CFunctionCommand timer(
         [&]()
         {
-            if (runs++ == 0)
-            {
-                firstRun = NowMs() - 1000;
-            }
+            std::lock_guard<std::mutex> guard(mutex);
+            starts.push_back(NowMs() - 1000);
         });
+    auto count = [&]()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return starts.size();
+    };
     loop.AddTimer(50, &timer);
     m_Clock.AdvanceMilliseconds(10);
     loop.AddTimer(20, &timer); // restarts the count: due at 30
     EXPECT_EQ(1, loop.GetTimersCount());
     m_Clock.AdvanceMilliseconds(20);
     Kick(loop);
-    ASSERT_TRUE(WaitUntil([&]() { return runs.load() == 1; }));
-    EXPECT_EQ(30u, firstRun.load());
+    ASSERT_TRUE(WaitUntil([&]() { return count() == 1; }));
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(30u, starts[0]);
+    }
     Core::ICommand* pointer = &timer;
     loop.RemoveTimer(pointer, false);
     EXPECT_EQ(0, loop.GetTimersCount());

@@ -733,15 +733,11 @@ TEST_F(X11PresenterTest, TheWindowManagersResizeAndCloseReachTheKit)
                                                         NSWindowDidResizeNotification, window);
     const NSRect before = window->GetFrame();
 
-    XEvent configure = {};
-    configure.type = ConfigureNotify;
-    configure.xconfigure.event = xw;
-    configure.xconfigure.window = xw;
-    configure.xconfigure.x = 40;
-    configure.xconfigure.y = 80;
-    configure.xconfigure.width = 300;
-    configure.xconfigure.height = 150;
-    Send(xw, configure, StructureNotifyMask);
+    // Resized as a window manager resizes it: the window itself, which the server then tells of
+    // (a ConfigureNotify alone, naming a size the window does not have, is no resize: the
+    // presenter reads the size the window has).
+    XResizeWindow(m_Peer, xw, 300, 150);
+    Settle();
     const NSRect after = window->GetFrame();
     EXPECT_EQ(300, after.size.width);
     EXPECT_EQ(150, after.size.height);
@@ -2650,6 +2646,235 @@ TEST_F(X11PresenterWindowManagerTest, AWindowCutOnASmallerMonitorIsWholeAgainOnA
         EXPECT_TRUE(NSEqualSizes(NSMakeSize(800, 600), window->GetContentView()->GetFrame().size));
         window->Close();
         Settle();
+    }
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// The least of a reparenting window manager, on the test's own connection and in the steps the
+// test takes: a window that asks to be mapped is put into a frame of the manager's own, made at
+// the root's corner and not yet shown, as a window manager first makes it; Show places the frame
+// and shows both. A configure request is answered within the window's size hints (read in the
+// order they came), or, when the manager holds the window to a cut, with that cut.
+class CFramingManager
+{
+public:
+    explicit CFramingManager(Display* display) : m_Display(display)
+    {
+        XSelectInput(m_Display, DefaultRootWindow(m_Display),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_Display, False);
+    }
+    ~CFramingManager()
+    {
+        XSelectInput(m_Display, DefaultRootWindow(m_Display), NoEventMask);
+        if (m_Frame)
+            XDestroyWindow(m_Display, m_Frame);
+        XSync(m_Display, False);
+    }
+    // Every configure request is answered with this size from now on (0: as asked).
+    void HoldTo(int width, int height)
+    {
+        m_CutWidth = width;
+        m_CutHeight = height;
+    }
+    // Handles every request and hint change that has arrived.
+    void Serve()
+    {
+        XSync(m_Display, False);
+        while (XPending(m_Display) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_Display, &event);
+            if (event.type == MapRequest && !m_Frame)
+            {
+                m_Client = event.xmaprequest.window;
+                XSelectInput(m_Display, m_Client, PropertyChangeMask);
+                ReadHints();
+                XWindowAttributes now;
+                XGetWindowAttributes(m_Display, m_Client, &now);
+                m_Frame = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0,
+                                              static_cast<unsigned>(now.width),
+                                              static_cast<unsigned>(now.height), 0, 0, 0);
+                // The window's own requests come to the manager from its frame too.
+                XSelectInput(m_Display, m_Frame, SubstructureRedirectMask);
+                XReparentWindow(m_Display, m_Client, m_Frame, 0, 0);
+            }
+            else if (event.type == ConfigureRequest)
+            {
+                const XConfigureRequestEvent& r = event.xconfigurerequest;
+                if (r.window != m_Client)
+                {
+                    XWindowChanges changes = {};
+                    changes.x = r.x;
+                    changes.y = r.y;
+                    changes.width = r.width;
+                    changes.height = r.height;
+                    XConfigureWindow(m_Display, r.window,
+                                     static_cast<unsigned>(r.value_mask) &
+                                         (CWX | CWY | CWWidth | CWHeight),
+                                     &changes);
+                    continue;
+                }
+                ++m_Requests;
+                int left = m_Left, top = m_Top;
+                if (r.value_mask & CWX)
+                    left = r.x;
+                if (r.value_mask & CWY)
+                    top = r.y;
+                XWindowAttributes now;
+                XGetWindowAttributes(m_Display, m_Client, &now);
+                Place(left, top, (r.value_mask & CWWidth) ? r.width : now.width,
+                      (r.value_mask & CWHeight) ? r.height : now.height);
+            }
+            else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NORMAL_HINTS)
+                ReadHints();
+        }
+        XSync(m_Display, False);
+    }
+    // Places the frame with the window's content at (left, top), at the size the manager holds
+    // it to (else as it is), and shows both.
+    void Show(int left, int top)
+    {
+        XWindowAttributes now;
+        XGetWindowAttributes(m_Display, m_Client, &now);
+        Place(left, top, now.width, now.height);
+        XMapWindow(m_Display, m_Client);
+        XMapWindow(m_Display, m_Frame);
+        XSync(m_Display, False);
+    }
+    bool Framed() const { return m_Frame != 0; }
+    int GetRequests() const { return m_Requests; }
+
+private:
+    void ReadHints()
+    {
+        long supplied = 0;
+        m_Hints = {};
+        XGetWMNormalHints(m_Display, m_Client, &m_Hints, &supplied);
+    }
+    void Place(int left, int top, int width, int height)
+    {
+        if (m_CutWidth > 0)
+        {
+            width = m_CutWidth;
+            height = m_CutHeight;
+        }
+        else
+        {
+            if (m_Hints.flags & PMinSize)
+            {
+                width = std::max(width, m_Hints.min_width);
+                height = std::max(height, m_Hints.min_height);
+            }
+            if (m_Hints.flags & PMaxSize)
+            {
+                width = std::min(width, m_Hints.max_width);
+                height = std::min(height, m_Hints.max_height);
+            }
+        }
+        m_Left = left;
+        m_Top = top;
+        XMoveResizeWindow(m_Display, m_Frame, left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        XResizeWindow(m_Display, m_Client, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XEvent notify = {};
+        notify.type = ConfigureNotify;
+        notify.xconfigure.event = m_Client;
+        notify.xconfigure.window = m_Client;
+        notify.xconfigure.x = left;
+        notify.xconfigure.y = top;
+        notify.xconfigure.width = width;
+        notify.xconfigure.height = height;
+        XSendEvent(m_Display, m_Client, False, StructureNotifyMask, &notify);
+    }
+
+    Display* m_Display;
+    Window m_Client = 0, m_Frame = 0;
+    XSizeHints m_Hints = {};
+    int m_Left = 0, m_Top = 0;
+    int m_CutWidth = 0, m_CutHeight = 0;
+    int m_Requests = 0;
+};
+
+// An editor's window (borderless, 800 x 600, not resizable) opened at its home on the larger of
+// two monitors, the smaller one primary at the root's corner. The window manager first puts it
+// into a frame at that corner and only then places it: what the window's place reads before the
+// window shows is no place anybody sees, and the window is not cut to the smaller monitor for
+// it. Shown cut (a window manager that held the layout of a moment before), it is whole again,
+// as the monitor under it lets it be; a window manager that cuts it again there is asked once,
+// not for ever.
+TEST_F(X11PresenterWindowManagerTest, AWindowTakesTheLayoutWhereItShowsHoweverItWasCut)
+{
+    SKIP_WITHOUT_XVFB();
+    ASSERT_TRUE(StartXvfb("1664x768x24")) << "Xvfb did not start";
+    ASSERT_TRUE(m_Presenter.Start(m_Name.c_str())) << m_Presenter.GetError();
+    const SRootRect small{0, 0, 640, 480}, large{640, 0, 1024, 768};
+    SetMonitors(m_Peer, {small, large}, 0);
+    ASSERT_TRUE(SettleUntil([&] { return CNSScreen::Screens()->GetCount() == 2; }));
+    const SRootRect home{large.Left + 20, large.Top + 40, 800, 600};
+    struct SCase
+    {
+        const char* what;
+        int cutWidth, cutHeight; // the window manager's cut as it shows the window (0: none)
+        bool holds;              // whether it answers every request with that cut
+        int width, height;       // the size the window ends at
+        int requests;            // how many configure requests it gets once it showed it
+    };
+    const SCase cases[] = {
+        {"framed at the root's corner, then placed whole", 0, 0, false, 800, 600, 0},
+        {"shown cut to the smaller monitor", 640, 480, false, 800, 600, 1},
+        {"shown cut, and held so", 640, 480, true, 640, 480, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CFramingManager manager(m_Peer);
+        CNSWindow* window =
+            CNSWindow::New(CNSWindow::GetNSWindowClass(), KitRectOn(small, home), 0);
+        CNSView* red = CNSView::New(RedViewClass(), NSMakeRect(0, 0, 800, 600));
+        window->SetContentView(red);
+        Release(red);
+        window->OrderFront(nullptr);
+        Settle();
+        manager.Serve();
+        ASSERT_TRUE(manager.Framed());
+        // The presenter reads the window put into its frame, the frame not placed yet.
+        Settle();
+        EXPECT_TRUE(NSEqualRects(KitRectOn(small, home), window->GetFrame()))
+            << "before it shows, the Kit has it at " << Describe(KitRectOf(window));
+        if (c.cutWidth > 0)
+            manager.HoldTo(c.cutWidth, c.cutHeight);
+        manager.Show(home.Left, home.Top);
+        const int before = manager.GetRequests();
+        if (!c.holds)
+            manager.HoldTo(0, 0);
+        // Rounds of the manager and the presenter until neither changes anything any more.
+        std::string last;
+        int round = 0;
+        for (; round < 12; ++round)
+        {
+            Settle();
+            manager.Serve();
+            const std::string now = Describe(RootRectOf(m_Peer, m_Presenter.GetXWindow(window))) +
+                                    " " + Describe(KitRectOf(window)) + " " +
+                                    std::to_string(manager.GetRequests());
+            if (now == last)
+                break;
+            last = now;
+        }
+        EXPECT_LT(round, 12) << "the window manager and the Kit go on sending each other " << last;
+        const SRootRect shown = RootRectOf(m_Peer, m_Presenter.GetXWindow(window));
+        EXPECT_EQ(home.Left, shown.Left);
+        EXPECT_EQ(home.Top, shown.Top);
+        EXPECT_EQ(c.width, shown.Width);
+        EXPECT_EQ(c.height, shown.Height);
+        EXPECT_TRUE(KitFollows(window)) << "the window is " << Describe(shown)
+                                        << ", the Kit has it at " << Describe(KitRectOf(window));
+        EXPECT_EQ(c.requests, manager.GetRequests() - before);
+        window->Close();
+        Settle();
+        manager.Serve();
     }
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
 }
