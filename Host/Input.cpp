@@ -21,24 +21,24 @@ namespace
 // The most channels an input may have: a block of each is kept twice.
 constexpr int kMostChannels = 64;
 
+// The frames the library counts in the virtual file given (-1: it would not open it).
+template <class F> long long FramesCounted(F& file)
+{
+    SF_VIRTUAL_IO io = F::Io();
+    SF_INFO info = {};
+    SNDFILE* counted = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (counted == nullptr)
+        return -1;
+    sf_close(counted);
+    return static_cast<long long>(info.frames);
+}
+
 // A file the library reads for its count alone: the header given, then as many bytes of data
 // (zeros: a codec counts its frames by the data's length, not by what it holds).
-struct SCountFile
+struct SCountFile : TVirtualFile<SCountFile>
 {
     const std::string* header = nullptr;
-    sf_count_t length = 0;
-    sf_count_t position = 0;
 
-    static sf_count_t Length(void* self) { return static_cast<SCountFile*>(self)->length; }
-    static sf_count_t Tell(void* self) { return static_cast<SCountFile*>(self)->position; }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
-    {
-        SCountFile& f = *static_cast<SCountFile*>(self);
-        const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
-        if (base + offset >= 0)
-            f.position = base + offset;
-        return f.position;
-    }
     static sf_count_t Read(void* to, sf_count_t count, void* self)
     {
         SCountFile& f = *static_cast<SCountFile*>(self);
@@ -50,7 +50,6 @@ struct SCountFile
         f.position += n;
         return n;
     }
-    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 };
 
 // The frames the library counts in a file of the header given and dataBytes of data after it
@@ -60,35 +59,16 @@ long long CountedFrames(const std::string& header, long long dataBytes)
     SCountFile file;
     file.header = &header;
     file.length = static_cast<sf_count_t>(header.size()) + dataBytes;
-    SF_VIRTUAL_IO io = {&SCountFile::Length, &SCountFile::Seek, &SCountFile::Read,
-                        &SCountFile::Write, &SCountFile::Tell};
-    SF_INFO info = {};
-    SNDFILE* counted = sf_open_virtual(&io, SFM_READ, &info, &file);
-    if (counted == nullptr)
-        return -1;
-    sf_close(counted);
-    return static_cast<long long>(info.frames);
+    return FramesCounted(file);
 }
 
 // A file as the library would see it were it as long as the length given: its bytes, then
 // nothing (reads past its end come short).
-struct SLongerFile
+struct SLongerFile : TVirtualFile<SLongerFile>
 {
     int fd = -1;
     sf_count_t bytes = 0;
-    sf_count_t length = 0;
-    sf_count_t position = 0;
 
-    static sf_count_t Length(void* self) { return static_cast<SLongerFile*>(self)->length; }
-    static sf_count_t Tell(void* self) { return static_cast<SLongerFile*>(self)->position; }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
-    {
-        SLongerFile& f = *static_cast<SLongerFile*>(self);
-        const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
-        if (base + offset >= 0)
-            f.position = base + offset;
-        return f.position;
-    }
     static sf_count_t Read(void* to, sf_count_t count, void* self)
     {
         SLongerFile& f = *static_cast<SLongerFile*>(self);
@@ -100,7 +80,6 @@ struct SLongerFile
         f.position += got;
         return got;
     }
-    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 };
 
 // The frames the library counts in the file were it as long as the length given (-1: it
@@ -111,14 +90,7 @@ long long FramesIfLonger(int fd, long long bytes, long long length)
     file.fd = fd;
     file.bytes = bytes;
     file.length = length;
-    SF_VIRTUAL_IO io = {&SLongerFile::Length, &SLongerFile::Seek, &SLongerFile::Read,
-                        &SLongerFile::Write, &SLongerFile::Tell};
-    SF_INFO info = {};
-    SNDFILE* counted = sf_open_virtual(&io, SFM_READ, &info, &file);
-    if (counted == nullptr)
-        return -1;
-    sf_close(counted);
-    return static_cast<long long>(info.frames);
+    return FramesCounted(file);
 }
 
 // Where a Wave64 file's data chunk ends, as its header declares (-1: not found within the
@@ -654,8 +626,7 @@ SNDFILE* CInput::OpenSource(SF_INFO* info)
 
 SNDFILE* CInput::OpenVirtual(SF_INFO* info)
 {
-    SF_VIRTUAL_IO io = {&SVirtualFile::Length, &SVirtualFile::Seek, &SVirtualFile::Read,
-                        &SVirtualFile::Write, &SVirtualFile::Tell};
+    SF_VIRTUAL_IO io = SVirtualFile::Io();
     m_Virtual.position = 0;
     m_Virtual.ended = false;
     m_Virtual.opening = true;
@@ -693,15 +664,6 @@ std::string CInput::RF64Header(const std::string& header, const SWaveData& wave,
     made += "data";
     put(0xFFFFFFFFu, 4);
     return made;
-}
-
-sf_count_t CInput::SVirtualFile::Seek(sf_count_t offset, int whence, void* self)
-{
-    SVirtualFile& f = *static_cast<SVirtualFile*>(self);
-    const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
-    if (base + offset >= 0)
-        f.position = base + offset;
-    return f.position;
 }
 
 sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)

@@ -17,6 +17,27 @@
 namespace PlugHost
 {
 
+// What every file the library reads through virtual I/O shares: a length, a position, moves
+// within it, and no writing. F adds Read (and what it reads from).
+template <class F> struct TVirtualFile
+{
+    sf_count_t length = 0;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void* self) { return static_cast<F*>(self)->length; }
+    static sf_count_t Tell(void* self) { return static_cast<F*>(self)->position; }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* self)
+    {
+        F& f = *static_cast<F*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? f.position : whence == SEEK_END ? f.length : 0;
+        if (base + offset >= 0)
+            f.position = base + offset;
+        return f.position;
+    }
+    static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+    static SF_VIRTUAL_IO Io() { return {&F::Length, &F::Seek, &F::Read, &F::Write, &F::Tell}; }
+};
+
 // The input, read from the file or generated one block at a time, so that memory stays the
 // same whatever the length.
 class CInput
@@ -127,12 +148,10 @@ private:
     // The input as the library reads it: the header made for it, then the source's bytes
     // from where its header ended. A stream is read as it comes: only the next byte of it
     // can be read, and reading it waits for it (until Interrupt).
-    struct SVirtualFile
+    struct SVirtualFile : TVirtualFile<SVirtualFile>
     {
         int fd = -1;
         bool seekable = true;
-        sf_count_t length = 0;
-        sf_count_t position = 0;
         std::string header;
         off_t sourceAt = 0;      // the source's offset of the byte after the header
         sf_count_t streamAt = 0; // a stream's next byte
@@ -149,11 +168,7 @@ private:
         const std::atomic<bool>* interrupted = nullptr;
         int wake = -1;
 
-        static sf_count_t Length(void* self) { return static_cast<SVirtualFile*>(self)->length; }
-        static sf_count_t Tell(void* self) { return static_cast<SVirtualFile*>(self)->position; }
-        static sf_count_t Seek(sf_count_t offset, int whence, void* self);
         static sf_count_t Read(void* to, sf_count_t count, void* self);
-        static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
     };
 
     std::atomic<EAtEnd> m_AtEnd{kEnd};

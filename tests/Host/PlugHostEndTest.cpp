@@ -744,24 +744,11 @@ class PlugHostUnreadTest : public testing::TestWithParam<SUnreadCase>
 pid_t StartWithOutput(const std::vector<std::string>& arguments, int output,
                       const std::string& errors, const std::string& preferences)
 {
-    std::vector<std::string> words = {PLUGHOST_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(127);
-        const int error = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(output, 1);
-        dup2(error, 2);
-        unsetenv("DISPLAY");
-        setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    Testing::SPlugHostStart start;
+    start.preferences = preferences;
+    start.log = errors;
+    start.output = output;
+    return Testing::StartPlugHost(arguments, start);
 }
 
 // Standard output that nobody reads (a pipe, a terminal; as under "| less"), or that is read

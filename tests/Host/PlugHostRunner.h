@@ -49,14 +49,22 @@ inline int RunPlugHost(const std::string& arguments, std::string& output,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts plughost in the background with the arguments given (a word each), its standard
-// output and error going to the file given, on the display given (none: DISPLAY unset) and
-// with the preferences folder given; answers its process id (-1 when it could not start). The
-// caller waits for it. It is killed when the test program ends, however that ends (a crash, or
-// killed with its runner): its parent-death signal, which comes when the thread that started it
-// ends, the test's own.
-inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std::string& display,
-                           const std::string& preferences, const std::string& outputPath)
+// Where a plughost started in the background writes, and what it finds around it.
+struct SPlugHostStart
+{
+    std::string display;     // the X display (none: DISPLAY unset)
+    std::string preferences; // its preferences folder (XDG_CONFIG_HOME)
+    std::string log;         // the file its standard error goes to, and its standard output
+                             // unless output is given
+    int output = -1;         // the descriptor its standard output goes to (-1: the log)
+    std::string programs;    // a folder put first on its PATH (none: PATH as it is)
+};
+
+// Starts plughost in the background with the arguments given (a word each), as start says;
+// answers its process id (-1 when it could not start). The caller waits for it. It is killed
+// when the test program ends, however that ends (a crash, or killed with its runner): its
+// parent-death signal, which comes when the thread that started it ends, the test's own.
+inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlugHostStart& start)
 {
     std::vector<std::string> words = {PLUGHOST_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -68,18 +76,36 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std:
         // The test program may have ended before the signal was set: then it is not waited for.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(127);
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(out, 2);
-        if (display.empty())
+        const int log = open(start.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(start.output >= 0 ? start.output : log, 1);
+        dup2(log, 2);
+        if (start.display.empty())
             unsetenv("DISPLAY");
         else
-            setenv("DISPLAY", display.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+            setenv("DISPLAY", start.display.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", start.preferences.c_str(), 1);
+        if (!start.programs.empty())
+        {
+            const char* path = std::getenv("PATH");
+            const std::string programs =
+                start.programs + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+            setenv("PATH", programs.c_str(), 1);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
     return pid;
+}
+
+// The same, its standard output and error going to the file given.
+inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const std::string& display,
+                           const std::string& preferences, const std::string& outputPath)
+{
+    SPlugHostStart start;
+    start.display = display;
+    start.preferences = preferences;
+    start.log = outputPath;
+    return StartPlugHost(arguments, start);
 }
 
 // Waits (at most the seconds given: a bound against a hang, not a measure) for a plughost
