@@ -1332,8 +1332,12 @@ public:
     {
         if (IsRunning() && m_Missed.empty())
         {
+            // What the display showed then, so that a miss on a busy machine can be told from
+            // a program that took the input and did something else with it.
             std::ostringstream said;
-            said << expected << ": not seen within " << seconds << " s";
+            said << expected << ": not seen within " << seconds << " s (then " << Popups()
+                 << " pop-up(s) open, " << ManagedWindows(m_Peer, "QuorvaneMono").size()
+                 << " editor window(s), " << m_Log.Calls() << " Xlib calls made)";
             m_Missed = said.str();
         }
         return false;
@@ -1412,13 +1416,16 @@ public:
         return true;
     }
     // Opens the editor's menu with a right click (again while none comes: the editor may not
-    // take input yet).
+    // take input yet). A menu that came only after the wait is closed before the next click,
+    // which would otherwise land on it and choose its item.
     bool OpenMenu()
     {
         return Repeat(
             "the editor's menu opened by a right click",
             [&]
             {
+                if (!CloseMenus())
+                    return false;
                 int x = 0, y = 0;
                 if (!EditorPoint(380, 280, &x, &y))
                     return Missed("the editor's window", 0);
