@@ -116,26 +116,6 @@ long long Wave64DataEnd(int fd, long long bytes)
     return -1;
 }
 
-// Whether another data chunk follows the chunk ending at the offset given, among the chunks
-// after it (as many as a header holds).
-bool DataChunkFollows(int fd, long long at, long long bytes)
-{
-    for (int chunks = 0; chunks < 64 && at + 4 <= bytes; ++chunks)
-    {
-        unsigned char chunk[8];
-        const ssize_t got = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(at));
-        if (got >= 4 && std::memcmp(chunk, "data", 4) == 0)
-            return true;
-        if (got != sizeof(chunk))
-            return false;
-        const uint32_t size =
-            static_cast<uint32_t>(chunk[4]) | static_cast<uint32_t>(chunk[5]) << 8 |
-            static_cast<uint32_t>(chunk[6]) << 16 | static_cast<uint32_t>(chunk[7]) << 24;
-        at += 8 + static_cast<long long>(size) + (size & 1);
-    }
-    return false;
-}
-
 } // namespace
 
 CInput::CInput(uint32_t segmentBytes) : m_SegmentBytes(std::max<uint32_t>(segmentBytes, 1))
@@ -440,23 +420,23 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         seekable ? static_cast<long long>(status.st_size) - static_cast<long long>(dataAt) : 0;
     if (seekable && !unknown)
     {
-        // A file cut short is read as the library reads it, as far as it goes (Open counts
-        // what its header declares).
-        const long long dataEnd = static_cast<long long>(dataAt) + wave->size;
-        if (!DataChunkFollows(m_Source, dataEnd + (wave->size & 1), status.st_size))
+        // A file that ends within its data chunk (or with it) is read as the library reads it,
+        // as far as it goes (Open counts what its header declares).
+        const long long chunkEnd = static_cast<long long>(dataAt) + wave->size + (wave->size & 1);
+        if (status.st_size <= chunkEnd)
         {
             m_File = OpenSource(info);
-            if (m_File != nullptr || held <= static_cast<long long>(wave->size))
-                return true;
+            return true;
         }
-        // The library refuses some chunks after the data, and takes a second data chunk for
-        // the audio where it does not: the audio is the (first) data chunk, as for a stream,
-        // and what follows it is not read.
+        // What follows the data chunk is no audio, whatever it is: the library is given the
+        // file up to the chunk's end (its padding byte included, as a stream brings it). Given
+        // more, it fills a codec's block cut by the chunk's end from the bytes after it, takes a
+        // second data chunk for the audio, or refuses some chunks it finds there.
         m_Virtual.fd = m_Source;
         m_Virtual.header = header.substr(0, dataAt);
         m_Virtual.dataStart = static_cast<sf_count_t>(dataAt);
         m_Virtual.sourceAt = static_cast<off_t>(dataAt);
-        m_Virtual.length = static_cast<sf_count_t>(dataAt) + wave->size;
+        m_Virtual.length = static_cast<sf_count_t>(chunkEnd);
         m_Virtual.dataEnd = m_Virtual.length;
         m_Virtual.interrupted = &m_Interrupted;
         m_Virtual.wake = wake;
@@ -687,11 +667,11 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
             f.rebase = false;
             continue;
         }
-        else if (f.seekable || (at == f.streamAt && at < f.dataEnd))
+        else if ((f.seekable || at == f.streamAt) && at < f.dataEnd)
         {
-            // Of a stream, nothing after its data: another chunk is no audio.
-            const sf_count_t wanted =
-                f.seekable ? count - done : std::min(count - done, f.dataEnd - at);
+            // Nothing after the data: another chunk is no audio, also where the library reads
+            // a codec's whole block past the data's end.
+            const sf_count_t wanted = std::min(count - done, f.dataEnd - at);
             n = ReadSource(f.fd, f.seekable, f.sourceAt + static_cast<off_t>(at - made),
                            bytes + done, static_cast<size_t>(wanted), *f.interrupted, f.wake);
             if (!f.seekable && n > 0)

@@ -3,10 +3,11 @@
 // at a time (the block's size taken from the input's length), and by the sound-file library as
 // a file of the same bytes; a WAV header whose data size is 0 and that plughost reads as one
 // that does not know its length is given to the library with the size such headers say,
-// 0xFFFFFFFF; a data chunk of known size ends the file (for the library) where a second data
-// chunk follows it, and ends a stream's bytes. Whatever the bytes: where plughost and the library
-// both open the input, they read the same channels and the same frames, sample for sample (bit for
-// bit), and once read the input's length is known.
+// 0xFFFFFFFF; a data chunk of known size ends the library's file, whatever follows it (a codec's
+// block cut by the chunk's end decodes from the chunk's bytes alone, as file and as pipe).
+// Whatever the bytes: where plughost and the library both open the input, they read the same
+// channels and the same frames, sample for sample (bit for bit), and once read the input's
+// length is known.
 
 #include "FuzzSupport.h"
 
@@ -35,12 +36,12 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // The library's file: a data size of 0 that plughost reads as an unknown length is said as
-    // 0xFFFFFFFF (the library counts 0 as no audio).
+    // The library's file, one for a file and a pipe: a data size of 0 that plughost reads as an
+    // unknown length is said as 0xFFFFFFFF (the library counts 0 as no audio); a data chunk of
+    // known size ends it (with its padding byte). Whatever follows the chunk is no audio: given
+    // it, the library would fill a codec's block cut by the chunk's end from those bytes, or take
+    // a second data chunk for the audio.
     std::string reference = bytes;
-    // What a stream is read as: nothing past its data chunk (and the chunk's padding byte),
-    // where the library fills a codec's last block from what follows the chunk in a file.
-    std::string streamReference = bytes;
     std::string header;
     PlugHost::SWaveData wave;
     auto read = [&bytes](std::string& to, size_t wanted)
@@ -55,22 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (wave.size == 0 && !PlugHost::IsChunkHeader(bytes, dataAt))
             reference.replace(wave.sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
         else if (!wave.LengthUnknown() && dataEnd < bytes.size())
-        {
-            streamReference.resize(dataEnd);
-            // The audio is the first data chunk: the library, which takes a second one where
-            // it finds one, is given the file up to the first one's end.
-            if (bytes.find("data", dataEnd) != std::string::npos)
-                reference.resize(dataEnd);
-        }
-        if (wave.LengthUnknown())
-            streamReference = reference;
+            reference.resize(dataEnd);
     }
+    const std::string referencePath =
+        Fuzz::CTempFolder::WriteFile("reference.wav", reference.data(), reference.size());
     const int block = 1 + static_cast<int>(size % 4096);
     for (Testing::EWayIn way : {Testing::EWayIn::kFile, Testing::EWayIn::kPipe})
     {
-        const std::string& expected = way == Testing::EWayIn::kFile ? reference : streamReference;
-        const std::string referencePath =
-            Fuzz::CTempFolder::WriteFile("reference.wav", expected.data(), expected.size());
         Testing::CWayIn in(Fuzz::CTempFolder::Get() + "/input.wav", bytes, way);
         if (!in.IsValid())
             continue;

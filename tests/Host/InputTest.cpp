@@ -111,6 +111,10 @@ struct SCut
     const char* name;
     // The bytes of the data kept, from the data's size and the block align (-1: all).
     long long (*kept)(long long dataBytes, long long align);
+    // The file keeps all its bytes, and its header declares the data that long: the rest of
+    // the audio follows the data chunk, and is no audio (a block the chunk's end cuts decodes
+    // from the chunk's bytes alone, as the library decodes a file that ends there).
+    bool declared = false;
 };
 
 const SCut kCuts[] = {
@@ -119,6 +123,9 @@ const SCut kCuts[] = {
     {"one byte of data", [](long long, long long) { return 1ll; }},
     {"at a block's end", [](long long, long long align) { return 2 * align; }},
     {"inside a block", [](long long bytes, long long align) { return bytes / 3 + align / 2 + 1; }},
+    {"declared to end inside a block, bytes after",
+     [](long long bytes, long long align) { return bytes / 3 / align * align + align / 2 + 1; },
+     true},
 };
 
 struct SEncoding
@@ -135,15 +142,17 @@ const SEncoding kEncodings[] = {
     {"GSM 6.10", SF_FORMAT_GSM610},
 };
 
-// Checks one input, the reference file holding the same bytes, read each way in.
+// Checks one input read each way in against the library's reading of the reference bytes as a
+// file (empty: the input's own bytes).
 void ExpectReadAsTheLibrary(const Zephal::Testing::CTempFolder& folder, const std::string& bytes,
                             bool lengthKnown, bool cut, long long wholeFrames, int block,
                             uint32_t segmentBytes = PlugHost::CInput::kSegmentBytes,
                             std::initializer_list<EWayIn> ways = {EWayIn::kFile, EWayIn::kFifo,
-                                                                  EWayIn::kPipe})
+                                                                  EWayIn::kPipe},
+                            const std::string& referenceBytes = std::string())
 {
     const std::string reference = folder.Join("reference.wav");
-    ASSERT_TRUE(folder.WriteFile("reference.wav", bytes));
+    ASSERT_TRUE(folder.WriteFile("reference.wav", referenceBytes.empty() ? bytes : referenceBytes));
     for (EWayIn way : ways)
     {
         SCOPED_TRACE(std::string("through ") + Testing::WayInName(way) + ", block " +
@@ -169,7 +178,8 @@ void ExpectReadAsTheLibrary(const Zephal::Testing::CTempFolder& folder, const st
 // Every encoding × channels × layout × known or unknown length × cut, each way in: the frames
 // and samples the library reads from the same bytes as a file; an input holding less than its
 // header declares is cut (a codec's block that lacks its end included), one whose length is
-// not known ends where its data ends.
+// not known ends where its data ends, and bytes after a data chunk of known length are no audio
+// (the library reads a file that ends with the chunk).
 TEST(InputTest, ReadsWhatTheLibraryReads)
 {
     Zephal::Testing::CTempFolder folder("plughost-input");
@@ -203,7 +213,7 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
                     for (const SCut& cut : kCuts)
                     {
                         const long long kept = cut.kept(dataBytes, BlockAlign(whole));
-                        if (kept >= dataBytes)
+                        if (kept >= dataBytes || (cut.declared && !lengthKnown))
                             continue;
                         SCOPED_TRACE(
                             std::string(encoding.name) + ", " + std::to_string(channels) +
@@ -212,15 +222,34 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
                              : layout == ELayout::kChunkBefore ? "a chunk before the data"
                                                                : "a chunk after the data") +
                             (lengthKnown ? ", length known, " : ", length unknown, ") + cut.name);
-                        const std::string bytes =
+                        std::string bytes =
                             kept < 0 ? whole : whole.substr(0, data + static_cast<size_t>(kept));
+                        // A declared end: the library's file ends with the data chunk (and its
+                        // padding byte), and its frames are the input's length.
+                        std::string reference;
+                        long long frames = info.frames;
+                        if (cut.declared)
+                        {
+                            bytes = whole;
+                            PutLittleEndian(bytes, data - 4, static_cast<uint32_t>(kept));
+                            reference =
+                                bytes.substr(0, data + static_cast<size_t>(kept + (kept & 1)));
+                            ASSERT_TRUE(folder.WriteFile("declared.wav", reference));
+                            SF_INFO declared = {};
+                            SNDFILE* file =
+                                sf_open(folder.Join("declared.wav").c_str(), SFM_READ, &declared);
+                            ASSERT_NE(nullptr, file);
+                            sf_close(file);
+                            frames = declared.frames;
+                        }
                         const bool fifo = channels == 1 && layout == ELayout::kPlain;
                         ExpectReadAsTheLibrary(
-                            folder, bytes, lengthKnown, lengthKnown && kept >= 0, info.frames,
-                            blocks[row++ % 3], PlugHost::CInput::kSegmentBytes,
+                            folder, bytes, lengthKnown, lengthKnown && kept >= 0 && !cut.declared,
+                            frames, blocks[row++ % 3], PlugHost::CInput::kSegmentBytes,
                             fifo ? std::initializer_list<EWayIn>{EWayIn::kFile, EWayIn::kFifo,
                                                                  EWayIn::kPipe}
-                                 : std::initializer_list<EWayIn>{EWayIn::kFile, EWayIn::kPipe});
+                                 : std::initializer_list<EWayIn>{EWayIn::kFile, EWayIn::kPipe},
+                            reference);
                         if (HasFailure())
                             return;
                     }
