@@ -1,69 +1,12 @@
 #include "Platform/GL/GLLibrary.h"
 
-#include <GL/gl.h>
+#include "Platform/GL/GLFunctions.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-
-// The GL functions the tree calls, as (return type, name, parameters, arguments). Each one is
-// defined below under its own name and forwarded to the renderer's.
-#define ZEPHAL_GL_ENTRY_POINTS(X)                                                                  \
-    X(void, glBegin, (GLenum mode), (mode))                                                        \
-    X(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor))                     \
-    X(void, glClear, (GLbitfield mask), (mask))                                                    \
-    X(void, glClearColor, (GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha),           \
-      (red, green, blue, alpha))                                                                   \
-    X(void, glClearDepth, (GLclampd depth), (depth))                                               \
-    X(void, glColor3f, (GLfloat red, GLfloat green, GLfloat blue), (red, green, blue))             \
-    X(void, glColor3fv, (const GLfloat* v), (v))                                                   \
-    X(void, glColor4f, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha),                  \
-      (red, green, blue, alpha))                                                                   \
-    X(void, glColor4fv, (const GLfloat* v), (v))                                                   \
-    X(void, glDepthFunc, (GLenum func), (func))                                                    \
-    X(void, glDisable, (GLenum cap), (cap))                                                        \
-    X(void, glEnable, (GLenum cap), (cap))                                                         \
-    X(void, glEnd, (void), ())                                                                     \
-    X(void, glFeedbackBuffer, (GLsizei size, GLenum type, GLfloat * buffer), (size, type, buffer)) \
-    X(void, glFinish, (void), ())                                                                  \
-    X(void, glFlush, (void), ())                                                                   \
-    X(void, glGetDoublev, (GLenum pname, GLdouble * params), (pname, params))                      \
-    X(GLenum, glGetError, (void), ())                                                              \
-    X(void, glGetFloatv, (GLenum pname, GLfloat * params), (pname, params))                        \
-    X(void, glGetIntegerv, (GLenum pname, GLint * params), (pname, params))                        \
-    X(const GLubyte*, glGetString, (GLenum name), (name))                                          \
-    X(void, glHint, (GLenum target, GLenum mode), (target, mode))                                  \
-    X(void, glLineWidth, (GLfloat width), (width))                                                 \
-    X(void, glLoadIdentity, (void), ())                                                            \
-    X(void, glLoadMatrixd, (const GLdouble* m), (m))                                               \
-    X(void, glLoadMatrixf, (const GLfloat* m), (m))                                                \
-    X(void, glMatrixMode, (GLenum mode), (mode))                                                   \
-    X(void, glMultMatrixd, (const GLdouble* m), (m))                                               \
-    X(void, glMultMatrixf, (const GLfloat* m), (m))                                                \
-    X(void, glNormal3f, (GLfloat nx, GLfloat ny, GLfloat nz), (nx, ny, nz))                        \
-    X(void, glOrtho,                                                                               \
-      (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble near_val,            \
-       GLdouble far_val),                                                                          \
-      (left, right, bottom, top, near_val, far_val))                                               \
-    X(void, glPointSize, (GLfloat size), (size))                                                   \
-    X(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode))                               \
-    X(void, glPopMatrix, (void), ())                                                               \
-    X(void, glPushMatrix, (void), ())                                                              \
-    X(void, glReadPixels,                                                                          \
-      (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,                \
-       GLvoid * pixels),                                                                           \
-      (x, y, width, height, format, type, pixels))                                                 \
-    X(GLint, glRenderMode, (GLenum mode), (mode))                                                  \
-    X(void, glRotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z), (angle, x, y, z))         \
-    X(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                                \
-    X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))   \
-    X(void, glShadeModel, (GLenum mode), (mode))                                                   \
-    X(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                            \
-    X(void, glVertex2f, (GLfloat x, GLfloat y), (x, y))                                            \
-    X(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))                              \
-    X(void, glVertex3fv, (const GLfloat* v), (v))                                                  \
-    X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
 namespace Platform
 {
@@ -72,11 +15,13 @@ namespace Kit
 namespace
 {
 
+// The renderer's entry points, one member for each function of the list (named with a suffix:
+// the GL names themselves are mapped to the forwarders).
 struct SGLEntryPoints
 {
-#define ZEPHAL_GL_MEMBER(R, name, params, args) decltype(&::name) name;
-    ZEPHAL_GL_ENTRY_POINTS(ZEPHAL_GL_MEMBER)
-#undef ZEPHAL_GL_MEMBER
+#define PLATFORM_GL_MEMBER(R, name, params, args) decltype(&name) name##Entry;
+    PLATFORM_GL_FUNCTIONS(PLATFORM_GL_MEMBER)
+#undef PLATFORM_GL_MEMBER
 };
 
 struct SGLRenderer
@@ -101,6 +46,9 @@ const std::vector<std::string>& DefaultGLNames()
     return names;
 }
 
+// An entry point of the renderer: dlsym on its handle searches the renderer and the libraries
+// it needs, never the process's global scope, so a libGL the process holds already (linked or
+// preloaded) is not found in its place.
 template <typename T>
 bool ResolveGL(void* handle, decltype(&::OSMesaGetProcAddress) getProc, const char* name, T& entry,
                std::string& missing)
@@ -145,10 +93,10 @@ bool OpenGLRenderer()
     ResolveGL(handle, getProc, "OSMesaCreateContextExt", r.OSMesa.CreateContextExt, missing);
     ResolveGL(handle, getProc, "OSMesaDestroyContext", r.OSMesa.DestroyContext, missing);
     ResolveGL(handle, getProc, "OSMesaMakeCurrent", r.OSMesa.MakeCurrent, missing);
-#define ZEPHAL_GL_RESOLVE(R, glName, params, args)                                                 \
-    ResolveGL(handle, getProc, #glName, r.GL.glName, missing);
-    ZEPHAL_GL_ENTRY_POINTS(ZEPHAL_GL_RESOLVE)
-#undef ZEPHAL_GL_RESOLVE
+#define PLATFORM_GL_RESOLVE(R, name, params, args)                                                 \
+    ResolveGL(handle, getProc, #name, r.GL.name##Entry, missing);
+    PLATFORM_GL_FUNCTIONS(PLATFORM_GL_RESOLVE)
+#undef PLATFORM_GL_RESOLVE
     if (!missing.empty())
     {
         g_GLError = "the software renderer " + name + " has no " + missing;
@@ -220,15 +168,27 @@ const CGLLibrary::SOSMesa* CGLLibrary::GetOSMesa()
 } // namespace Kit
 } // namespace Platform
 
-#define ZEPHAL_GL_FORWARDER(R, name, params, args)                                                 \
-    extern "C" R GLAPIENTRY name params                                                            \
+// Each function of the list has its mapping in GLFunctions.h: its name turns into the
+// forwarder's.
+#define PLATFORM_GL_TEXT(text) #text
+#define PLATFORM_GL_EXPANDED(name) PLATFORM_GL_TEXT(name)
+#define PLATFORM_GL_MAPPED(R, name, params, args)                                                  \
+    static_assert(sizeof(PLATFORM_GL_EXPANDED(name)) > sizeof(#name),                              \
+                  #name " is not mapped to its forwarder in GLFunctions.h");
+PLATFORM_GL_FUNCTIONS(PLATFORM_GL_MAPPED)
+#undef PLATFORM_GL_MAPPED
+#undef PLATFORM_GL_EXPANDED
+#undef PLATFORM_GL_TEXT
+
+// The forwarders, Platform::GL::glBegin and the others (the name, mapped, is the qualified one).
+#define PLATFORM_GL_FORWARDER(R, name, params, args)                                               \
+    R(name) params                                                                                 \
     {                                                                                              \
         const Platform::Kit::SGLRenderer* renderer =                                               \
             Platform::Kit::g_GLOpen.load(std::memory_order_acquire);                               \
         if (!renderer)                                                                             \
             return Platform::Kit::NoGL<R>();                                                       \
-        return renderer->GL.name args;                                                             \
+        return renderer->GL.name##Entry args;                                                      \
     }
-ZEPHAL_GL_ENTRY_POINTS(ZEPHAL_GL_FORWARDER)
-#undef ZEPHAL_GL_FORWARDER
-#undef ZEPHAL_GL_ENTRY_POINTS
+PLATFORM_GL_FUNCTIONS(PLATFORM_GL_FORWARDER)
+#undef PLATFORM_GL_FORWARDER

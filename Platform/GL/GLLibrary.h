@@ -5,14 +5,15 @@
 // for them. The first OpenGL context opens it (dlopen, RTLD_LOCAL: its symbols stay out of the
 // process's global scope), and its entry points are resolved into a table.
 //
-// The GL calls of the tree keep their names: this library defines every GL function the tree
-// calls (glBegin, glVertex3f, ... in GLLibrary.cpp) as a thin forwarder through that table. A
-// call made while the renderer is not open does nothing and answers 0, as a GL call with no
-// current context does (no context can be current before the renderer is open). A GL function
-// the tree starts to use gets its line in the list of GLLibrary.cpp; until then the link fails
-// with an undefined reference to it. GLU is not used: the three GLU operations the 3D view needs
-// are ours (GLU.h), since the system's libGLU would bind its own GL calls to the GL dispatch
-// library instead of the renderer wherever the module is loaded with RTLD_LOCAL.
+// The GL calls of the tree go through that table: every GL function the tree calls has a thin
+// forwarder here (GLLibrary.cpp), under a name of its own in namespace Platform::GL, to which
+// GLFunctions.h maps the GL name (the tree includes it in place of <GL/gl.h>; a GL function the
+// tree starts to use gets its line there). No GL library in the process can take those calls,
+// the system's libGL a host links included. A call made while the renderer is not open does
+// nothing and answers 0, as a GL call with no current context does (no context can be current
+// before the renderer is open). GLU is not used: the three GLU operations the 3D view needs are
+// ours (GLU.h), since the system's libGLU would bind its own GL calls to the GL dispatch library
+// instead of the renderer.
 //
 // Never libGL: through the GL dispatch library every GL call would reach no context.
 //

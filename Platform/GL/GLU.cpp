@@ -1,6 +1,6 @@
 #include "Platform/GL/GLU.h"
 
-#include <GL/gl.h>
+#include "Platform/GL/GLFunctions.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "Platform/GL/NSOpenGLContext.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/GLLibrary.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/Diagnostics.h"
@@ -7,8 +8,6 @@
 #include "Platform/Kit/NSView.h"
 #include "Platform/Kit/NSWindow.h"
 #include "Platform/Quartz/QuartzContext.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>

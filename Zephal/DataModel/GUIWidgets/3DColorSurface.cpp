@@ -1,8 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/3DColorSurface.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Zephal/Core/Limits.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>

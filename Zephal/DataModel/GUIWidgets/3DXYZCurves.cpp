@@ -1,8 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/3DXYZCurves.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Zephal/Core/Limits.h"
-
-#include <GL/gl.h>
 
 namespace Zephal
 {

@@ -1,12 +1,11 @@
 #include "Zephal/GUI/OSX/OpenGLWidgetBase.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/NSView.h"
 #include "Zephal/GUI/OSX/OSXGUIUtils.h"
 #include "Zephal/GUI/OSX/RuntimeClassRegistry.h"
-
-#include <GL/gl.h>
 
 namespace Zephal
 {

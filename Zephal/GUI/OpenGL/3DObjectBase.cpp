@@ -1,6 +1,6 @@
 #include "Zephal/GUI/OpenGL/3DObjectBase.h"
 
-#include <GL/gl.h>
+#include "Platform/GL/GLFunctions.h"
 
 #include <algorithm>
 

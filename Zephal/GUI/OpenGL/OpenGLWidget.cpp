@@ -1,9 +1,8 @@
 #include "Zephal/GUI/OpenGL/OpenGLWidget.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/GLU.h"
 #include "Platform/GL/NSOpenGLContext.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/GLLibrary.h"
 #include "Platform/GL/GLU.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/AppKitTestSupport.h"
 
-#include <GL/gl.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -161,12 +161,18 @@ struct SSystemGLU
 };
 
 // The system's libGLU, opened here only as the reference (the tree does not use it). Its own GL
-// call (gluPerspective's glMultMatrixd) binds to the Kit's, which this program links.
+// call (gluPerspective's glMultMatrixd) is bound by name in the process's global scope, where no
+// library of the tree puts a GL name: the renderer is opened and its names made global first, so
+// the call reaches it rather than the GL dispatch library libGLU needs.
 const SSystemGLU* SystemGLU()
 {
     static const SSystemGLU glu = []
     {
         SSystemGLU g;
+        if (CGLLibrary::Open())
+            for (const std::string& name : CGLLibrary::GetLibraryNames())
+                if (dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL))
+                    break;
         void* handle = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return g;

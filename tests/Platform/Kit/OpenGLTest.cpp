@@ -1,8 +1,8 @@
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/AppKitTestSupport.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -2,6 +2,7 @@
 #include "../../GUI/OpenGL/GLTestContext.h"
 #include "GraphTestSupport.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
 #include "Support/FunctionCommand.h"
@@ -15,7 +16,6 @@
 #include "Zephal/GUI/OpenGL/3DCompositeObject.h"
 #include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

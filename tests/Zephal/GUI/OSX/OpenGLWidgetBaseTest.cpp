@@ -1,5 +1,6 @@
 #include "../KitHost.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
 #include "Platform/Kit/KitDriver.h"
@@ -8,7 +9,6 @@
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
 #include "Support/KitHostTest.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "../KitHost.h"
 #include "GLTestContext.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/Kit/KitTestFixture.h"
 #include "Support/FunctionCommand.h"
 #include "Zephal/GUI/OpenGL/3DCompositeObject.h"
 #include "Zephal/GUI/OpenGL/GUI3DObjectViewer.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

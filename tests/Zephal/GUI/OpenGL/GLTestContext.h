@@ -8,10 +8,9 @@
 //
 // Threads: the test's own thread only.
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/GL/NSOpenGLPixelFormat.h"
-
-#include <GL/gl.h>
 
 #include <array>
 #include <functional>

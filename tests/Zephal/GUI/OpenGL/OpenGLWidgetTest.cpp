@@ -1,5 +1,6 @@
 #include "../KitHost.h"
 
+#include "Platform/GL/GLFunctions.h"
 #include "Platform/GL/NSOpenGLContext.h"
 #include "Platform/Kit/KitDriver.h"
 #include "Platform/Kit/KitTestFixture.h"
@@ -8,7 +9,6 @@
 #include "Zephal/GUI/OpenGL/OpenGLWidget.h"
 #include "Support/KitHostTest.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The GL checks against planted trees: a program that needs a stand-in named libGL must be
 # reported, and so must a plug-in module or plughost that loads a stand-in named libOSMesa,
-# directly or through a library of its own; a tree without plughost and both modules is refused;
+# directly or through a library of its own; a module that leaves a GL name for the process to
+# bind (or a GLU name) and a Kit that exports one must be reported too; a tree without plughost
+# and both modules is refused;
 # the same tree without those needs passes (another program may still name libOSMesa).
 #
 # Usage: no-libgl-planted-test.sh <check script> <C compiler>
@@ -64,6 +66,18 @@ refused module 'QuorvaneMono.so loads libOSMesa.so.8'
 
 plant host Host/plughost "$tmp/kit/libplatform_kit.so" -Wl,-rpath,"$tmp/kit"
 refused host 'plughost loads libOSMesa.so.8'
+
+# A module calling glBegin and gluPerspective by their own names (left undefined), and a Kit
+# defining glFinish for its own calls (exported).
+echo 'void glBegin(unsigned); void gluPerspective(double, double, double, double);
+int stub(void) { glBegin(0); gluPerspective(45, 1, 1, 2); return 0; }' > "$tmp/calls.c"
+echo 'void glFinish(void) {} int stub(void) { glFinish(); return 0; }' > "$tmp/defines.c"
+plant undefined
+"$cc" -shared -fPIC -o "$tmp/undefined/QuorvaneStereo.so" "$tmp/calls.c"
+refused undefined 'QuorvaneStereo.so has GL names in its dynamic symbols: glBegin gluPerspective'
+plant exported
+"$cc" -shared -fPIC -o "$tmp/exported/libplatform_kit.so" "$tmp/defines.c"
+refused exported 'libplatform_kit.so has GL names in its dynamic symbols: glFinish'
 
 mkdir "$tmp/empty"
 "$cc" -o "$tmp/empty/program" "$tmp/main.c"

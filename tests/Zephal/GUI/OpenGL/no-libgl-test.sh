@@ -6,6 +6,11 @@
 # (libOSMesa, which brings LLVM and some twenty more) is opened when the first OpenGL context is
 # made, never linked. That is read from everything the loader would load for them (ldd), not only
 # the names they carry, and the Kit they share is held to it too.
+# Nor may plughost or a shared object of the tree (the modules, the Kit) have a GL name (gl*,
+# glu*) among its dynamic symbols: a host that links libGL, or loaded it first, would bind an
+# undefined one to libGL's dispatch, which has no context there (the view stays black), and an
+# exported one would be taken in its place too (a call from the library to its own forwarder
+# included). The tree's GL calls go to forwarders of names of their own (Platform/GL/GLFunctions.h).
 # The check reads the NEEDED entries of every ELF executable and shared object of the tree and
 # makes sure it saw plughost and both modules, so a tree it cannot read does not pass.
 #
@@ -25,6 +30,16 @@ while IFS= read -r -d '' file; do
         echo "FAIL: $file needs $(echo $bad)"
         failed=1
     fi
+    case "$(basename "$file")" in
+        plughost | *.so | *.so.*)
+            names=$(nm -D "$file" 2>/dev/null | awk '{ print $NF }' | sed 's/@.*//' |
+                grep -E '^glu?[A-Z]' | sort -u || true)
+            if [ -n "$names" ]; then
+                echo "FAIL: $file has GL names in its dynamic symbols: $(echo $names)"
+                failed=1
+            fi
+            ;;
+    esac
     case "$(basename "$file")" in
         plughost | QuorvaneMono.so | QuorvaneStereo.so | libplatform_kit.so) ;;
         *) continue ;;
@@ -48,4 +63,4 @@ if [ "$failed" -ne 0 ]; then
     echo "checked $checked binaries"
     exit 1
 fi
-echo "checked $checked binaries; plughost and the modules load no GL library"
+echo "checked $checked binaries; plughost and the modules load no GL library and bind no GL name"
