@@ -689,14 +689,16 @@ protected:
         mkdir(m_Folder.c_str(), 0700);
     }
 
-    SPicture Snapshot(const std::string& module, const std::string& arguments)
+    SPicture Snapshot(const std::string& module, const std::string& arguments,
+                      const std::string& environment = std::string())
     {
         SPicture png;
         const std::string picture = m_Folder + "/picture" + std::to_string(m_Count++) + ".png";
         std::string output;
-        EXPECT_EQ(0, Testing::RunPlugHost("'" + module + "' --verbose --print-every 0 " +
-                                              arguments + " --snapshot '" + picture + "'",
-                                          output, "XDG_CONFIG_HOME='" + m_Folder + "'"))
+        EXPECT_EQ(0,
+                  Testing::RunPlugHost("'" + module + "' --verbose --print-every 0 " + arguments +
+                                           " --snapshot '" + picture + "'",
+                                       output, "XDG_CONFIG_HOME='" + m_Folder + "' " + environment))
             << output;
         EXPECT_EQ(std::string::npos, output.find("alert:")) << output;
         EXPECT_TRUE(ReadPNG(picture, png)) << output;
@@ -988,6 +990,25 @@ TEST_F(FactorySkinTest, TheLevelAndFrequencyLabelsKeepApart)
         << "a level label reaches row " << lowest.second;
 }
 
+// The pixels drawn in the history skin's 3D view (280 x 190 at 470, 30), as (inside, on the
+// view's edges); its background is black.
+std::pair<int, int> LandscapePixels(const SPicture& png)
+{
+    auto drawn = [&png](int x, int y)
+    {
+        const unsigned char* p = Pixel(png, x, y);
+        return p[0] + p[1] + p[2] > 40;
+    };
+    int inside = 0, edge = 0;
+    for (int y = 30; y < 220; ++y)
+        for (int x = 470; x < 750; ++x)
+        {
+            const bool onEdge = y < 32 || y > 217 || x < 472 || x > 747;
+            (onEdge ? edge : inside) += drawn(x, y) ? 1 : 0;
+        }
+    return {inside, edge};
+}
+
 // The history skin, read as a person reads it: the colour map has a label at each round
 // frequency (centred on its row) and a time axis under it from -5 s to now, a colour legend
 // runs from the map's low colour to its high colour, the spectrum under it has level labels
@@ -1055,21 +1076,38 @@ TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
         EXPECT_GE(TextRows(png, column - 2, column + 2, 354, 368).first, 0)
             << f << " Hz: no label at column " << column;
     }
-    // The landscape (280 x 190 at 470, 30): drawn inside, never on the view's edges.
-    auto drawn = [&png](int x, int y)
-    {
-        const unsigned char* p = Pixel(png, x, y);
-        return p[0] + p[1] + p[2] > 40;
-    };
-    int inside = 0, edge = 0;
-    for (int y = 30; y < 220; ++y)
-        for (int x = 470; x < 750; ++x)
-        {
-            const bool onEdge = y < 32 || y > 217 || x < 472 || x > 747;
-            (onEdge ? edge : inside) += drawn(x, y) ? 1 : 0;
-        }
-    EXPECT_GT(inside, 500);
-    EXPECT_EQ(0, edge);
+    // The landscape: drawn inside its view, never on the view's edges.
+    const std::pair<int, int> landscape = LandscapePixels(png);
+    EXPECT_GT(landscape.first, 500);
+    EXPECT_EQ(0, landscape.second);
+}
+
+// The landscape is drawn where the process holds the system's libGL already, as a host that
+// draws with OpenGL does (here loaded before everything else): the plug-in's GL calls reach the
+// renderer it opened, never libGL's dispatch, which has no context there (the view stayed
+// black). Under AddressSanitizer its runtime no longer comes first, which it accepts when told.
+TEST_F(FactorySkinTest, TheLandscapeIsDrawnWhereTheProcessHoldsTheSystemLibGL)
+{
+    const std::string preload =
+        "LD_PRELOAD=libGL.so.1 "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"";
+    std::string loader;
+    Testing::RunPlugHost("--help", loader, preload, true);
+    if (loader.find("cannot be preloaded") != std::string::npos)
+        GTEST_SKIP() << "the system's libGL.so.1 is not installed: " << loader;
+    const std::string path(QUORVANE_MONO_MODULE);
+    const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
+    mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
+    mkdir((m_Folder + "/Velmora Audio/QuorvaneMono").c_str(), 0700);
+    std::ofstream(m_Folder + "/Velmora Audio/QuorvaneMono/global.pref")
+        << "<GlobalSettings><version>3</version><skinFile>" << skin
+        << "</skinFile></GlobalSettings>";
+    const SPicture png = Snapshot(
+        QUORVANE_MONO_MODULE, "--signal sine --frequency 1000 --amplitude 1 --seconds 2", preload);
+    ASSERT_FALSE(png.rgba.empty());
+    const std::pair<int, int> landscape = LandscapePixels(png);
+    EXPECT_GT(landscape.first, 500) << "the 3D view is black";
+    EXPECT_EQ(0, landscape.second);
 }
 
 // The display settings of the shipped model ride in the state chunk: a saved chunk holds the
