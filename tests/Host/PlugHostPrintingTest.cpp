@@ -1,0 +1,288 @@
+// What plughost's printing delivers when its reader is slow or does not read: every line of
+// standard output it printed is either read whole or counted among those it says were dropped,
+// a line is one line however long, and a message on standard error never lands inside a line
+// of standard output written to the same pipe.
+
+#include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Support/ArgumentVector.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO)
+
+// A namespace of its own, tests and all: in a batch of the unity build, file-local names share
+// one scope.
+namespace PlugHostPrinting
+{
+
+using Testing::ReadBytes;
+using Zephal::Testing::CTempFolder;
+
+// A bound against a hang, not a measure: a run ends within a few seconds of its signal.
+constexpr double kEndBound = 30.0;
+
+// The fixture's lines: longer than stdio's buffer (BUFSIZ, 8 KiB), more than the queue and the
+// pipe hold together.
+constexpr long kLongLines = 300;
+constexpr long kLongLength = 20000;
+
+struct SPrintCase
+{
+    const char* name;
+    bool longLines; // the fixture's long lines (ended at the run's finish); else a line a block
+    bool oneFile;   // standard error into the same pipe as standard output (as under 2>&1)
+    bool slowly;    // read 4 KiB every 100 ms until plughost ends (else not before it ended)
+};
+
+const SPrintCase kPrintCases[] = {
+    {"LongLinesUnread", true, false, false},
+    {"LongLinesReadSlowlyWithErrors", true, true, true},
+    {"BlockLinesReadSlowly", false, false, true},
+    {"BlockLinesReadSlowlyWithErrors", false, true, true},
+};
+
+void PrintTo(const SPrintCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Starts plughost with the arguments and the environment assignments given, its standard
+// output the descriptor given and its standard error that one too or the file given. Killed
+// when the test program ends.
+pid_t StartPrinting(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, int output, int errors)
+{
+    std::vector<std::string> words = {PLUGHOST_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = Zephal::Testing::ArgumentVector(words);
+    std::vector<std::string> assignments;
+    for (char** at = environ; *at != nullptr; ++at)
+        if (std::strncmp(*at, "DISPLAY=", 8) != 0)
+            assignments.push_back(*at);
+    assignments.insert(assignments.end(), environment.begin(), environment.end());
+    std::vector<char*> envp = Zephal::Testing::ArgumentVector(assignments);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, SIG_DFL);
+        dup2(output, 1);
+        dup2(errors, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// What the reader received, cut into lines: those ended by their line break, and what follows
+// the last one (a line cut short).
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+class PlugHostPrintingTest : public testing::TestWithParam<SPrintCase>
+{
+};
+
+// The lines of standard output a run prints besides its blocks' and the fixture's: the module
+// and the instance, the last block's, the totals at the end.
+std::vector<std::string> OtherLines()
+{
+    std::string output;
+    Testing::RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                             "' --seconds 0.01 --print-every 0 2>/dev/null",
+                         output);
+    return LinesOf(output);
+}
+
+// Standard output read slowly or not at all, the run ended by a signal: once its last lines
+// have had their time, what was read is whole lines (a line longer than stdio's buffer too),
+// standard error's messages among them each on a line of its own, and the lines said to be
+// dropped are exactly those printed and not read: none delivered is said lost, none counted
+// twice.
+TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
+{
+    const SPrintCase& c = GetParam();
+    CTempFolder folder("plughost-printing");
+    ASSERT_TRUE(folder.IsValid());
+    const std::vector<std::string> others = OtherLines();
+    ASSERT_GE(others.size(), 3u);
+    int ends[2];
+    ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+    const std::string errorsPath = folder.Join("errors");
+    const int errorsFile = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errorsFile, 0);
+    std::vector<std::string> arguments = {PLUGHOST_FIXTURE_MONO};
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + folder.GetPath()};
+    if (c.longLines)
+    {
+        // Ended as its input is over: all the lines are printed by then. Paced, the run does
+        // not wait for its reader to print its last block's line.
+        arguments.insert(arguments.end(), {"--seconds", "0.1", "--realtime", "--print-every", "0"});
+        environment.push_back("FIXTURE_PRINT_LINES=" + std::to_string(kLongLines) + " " +
+                              std::to_string(kLongLength));
+        environment.push_back("PLUGHOST_TEST_END_AT=finish");
+    }
+    else
+        arguments.insert(arguments.end(),
+                         {"--seconds", "3000", "--block", "16", "--print-every", "1"});
+    pid_t pid = StartPrinting(arguments, environment, ends[1], c.oneFile ? ends[1] : errorsFile);
+    close(ends[1]);
+    close(errorsFile);
+    ASSERT_GT(pid, 0);
+    std::string received;
+    std::atomic<bool> ended{false};
+    std::thread reading(
+        [&]()
+        {
+            char buffer[4096];
+            ssize_t n;
+            while (!c.slowly && !ended.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while ((n = read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            {
+                if (n > 0)
+                    received.append(buffer, static_cast<size_t>(n));
+                if (!ended.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    if (!c.longLines)
+    {
+        // The run waits for its slow reader, its lines queued: then it is ended.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        kill(pid, SIGTERM);
+    }
+    const int status = Testing::WaitForPlugHost(pid, kEndBound);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ended = true;
+    reading.join();
+    close(ends[0]);
+    const std::string errors = c.oneFile ? received : ReadBytes(errorsPath);
+    const std::string errorsEnd = errors.substr(errors.size() > 2000 ? errors.size() - 2000 : 0);
+    EXPECT_EQ(1, status) << errorsEnd;
+
+    // The lines printed: the fixture's or one a block rendered, and the others.
+    long printed = kLongLines;
+    std::smatch match;
+    if (!c.longLines)
+    {
+        ASSERT_TRUE(std::regex_search(errors, match,
+                                      std::regex("plughost: rendered ([0-9]+) of the input's")))
+            << errorsEnd;
+        printed = std::stol(match[1]) / 16;
+    }
+    printed += static_cast<long>(others.size());
+    long dropped = 0;
+    if (std::regex_search(errors, match,
+                          std::regex("plughost: ([0-9]+) lines? of standard output dropped")))
+        dropped = std::stol(match[1]);
+    EXPECT_GT(dropped, 0) << errorsEnd;
+
+    // What was read, line by line: each whole and in its place.
+    const std::regex blockLine("\\[1\\] block ([0-9]+): OUT:Peak=[0-9.]+( \\(end\\))?");
+    const std::regex message("plughost: (rendered [0-9]+ of the input's [0-9]+ frames: the run "
+                             "was ended before the input's end|[0-9]+ lines? of standard output "
+                             "dropped: it was not read)");
+    const std::vector<std::string> lines = LinesOf(received);
+    const bool endsInLine = !received.empty() && received.back() != '\n';
+    long readWhole = 0, mainLines = 0, messages = 0;
+    bool cut = false;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE("line " + std::to_string(i) + ": " + lines[i].substr(0, 200));
+        const std::string& line = lines[i];
+        const bool last = i + 1 == lines.size();
+        if (c.oneFile && line.compare(0, 10, "plughost: ") == 0)
+        {
+            EXPECT_TRUE(std::regex_match(line, message) && !(last && endsInLine)) << "not whole";
+            ++messages;
+            continue;
+        }
+        if (messages > 0 || cut)
+        {
+            ADD_FAILURE() << "a line of standard output after standard error's last or after one "
+                             "cut short";
+            break;
+        }
+        bool whole = false;
+        if (std::find(others.begin(), others.end(), line) != others.end() ||
+            line.compare(0, 9, "instance ") == 0)
+            whole = true;
+        else if (c.longLines)
+        {
+            const std::string start = "fixture line " + std::to_string(mainLines) + " ";
+            whole = line.compare(0, start.size(), start) == 0 &&
+                    line.find_first_not_of('x', start.size()) == std::string::npos;
+            if (whole && static_cast<long>(line.size()) < kLongLength)
+            {
+                // Cut short where its write was given up, the last of standard output: said
+                // dropped, and in one file a message follows it on a line of its own.
+                EXPECT_TRUE(last ? endsInLine : c.oneFile);
+                cut = true;
+                continue;
+            }
+            mainLines += whole ? 1 : 0;
+        }
+        else if (std::regex_match(line, match, blockLine))
+        {
+            // Each block's in its order; the last block's is one of the others.
+            whole = match[2].length() > 0 || std::stol(match[1]) == mainLines;
+            mainLines += match[2].length() > 0 ? 0 : 1;
+        }
+        EXPECT_TRUE(whole && !(last && endsInLine)) << "not whole, or not in its place";
+        if (!whole)
+            break;
+        ++readWhole;
+    }
+    if (c.oneFile)
+    {
+        EXPECT_EQ(c.longLines ? 1 : 2, messages);
+    }
+    EXPECT_EQ(printed - readWhole, dropped) << readWhole << " lines read whole of " << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PlugHostPrintingTest, testing::ValuesIn(kPrintCases),
+                         [](const testing::TestParamInfo<SPrintCase>& info)
+                         { return std::string(info.param.name); });
+
+} // namespace PlugHostPrinting
+
+#endif
