@@ -113,8 +113,9 @@ void InstallSignals(int, char**, char**)
 // Run by the loader once it has mapped and linked the program and every library it links,
 // before any of them runs its own initialisers (and so before main): a signal that comes while
 // those initialisers run, or later, is served. One that comes earlier, while the loader is
-// still at its work (the first milliseconds after exec, some tens under the sanitizers), has
-// its default action: the process ends at once, with nothing written.
+// still at its work (the first tens of milliseconds after exec; under AddressSanitizer also
+// while it sets itself up, hundreds in all), has its default action: the process ends at once,
+// with nothing written.
 __attribute__((section(".preinit_array"), used)) void (*g_InstallSignals)(int, char**,
                                                                           char**) = &InstallSignals;
 

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,6 +283,48 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
 INSTANTIATE_TEST_SUITE_P(Readers, PlugHostPrintingTest, testing::ValuesIn(kPrintCases),
                          [](const testing::TestParamInfo<SPrintCase>& info)
                          { return std::string(info.param.name); });
+
+#if defined(QUORVANE_MONO_MODULE)
+// A run whose standard output and error go to one pipe nobody reads ends once it is ended, its
+// last lines given up: nothing it writes as the process exits waits for the reader. (Under
+// AddressSanitizer, LeakSanitizer would list the suppressions it used there: fontconfig's,
+// which the editor's text reaches.)
+TEST(PlugHostPrintingTest, ARunWhoseStandardErrorIsNotReadEnds)
+{
+    CTempFolder folder("plughost-unread-errors");
+    ASSERT_TRUE(folder.IsValid());
+    int ends[2];
+    ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+    pid_t pid = StartPrinting({QUORVANE_MONO_MODULE, "--seconds", "3000", "--print-every", "1",
+                               "--snapshot", folder.Join("editor.png")},
+                              {"XDG_CONFIG_HOME=" + folder.GetPath()}, ends[1], ends[1]);
+    close(ends[1]);
+    ASSERT_GT(pid, 0);
+    // The pipe full of the blocks' lines: what is waiting to be read is most of what it holds,
+    // and stays the same for a while.
+    const int holds = fcntl(ends[0], F_GETPIPE_SZ);
+    int before = -1, same = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (same < 30 && std::chrono::steady_clock::now() < end)
+    {
+        int waiting = 0;
+        ioctl(ends[0], FIONREAD, &waiting);
+        same = waiting > holds / 2 && waiting == before ? same + 1 : 0;
+        before = waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(30, same);
+    kill(pid, SIGTERM);
+    const int status = Testing::WaitForPlugHost(pid, kEndBound);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(ends[0]);
+    EXPECT_EQ(1, status);
+}
+#endif
 
 } // namespace PlugHostPrinting
 
