@@ -114,6 +114,24 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
+// Waits (boundedly) until the pipe holds most of what it can, unread, and for a while: its
+// writer waits for the reader.
+bool WaitForAFullPipe(int reader)
+{
+    const int holds = fcntl(reader, F_GETPIPE_SZ);
+    int before = -1, same = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (same < 30 && std::chrono::steady_clock::now() < end)
+    {
+        int waiting = 0;
+        ioctl(reader, FIONREAD, &waiting);
+        same = waiting > holds / 2 && waiting == before ? same + 1 : 0;
+        before = waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return same >= 30;
+}
+
 class PlugHostPrintingTest : public testing::TestWithParam<SPrintCase>
 {
 };
@@ -165,27 +183,36 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
     close(errorsFile);
     ASSERT_GT(pid, 0);
     std::string received;
-    std::atomic<bool> ended{false};
+    // The reader holds back (0), reads 4 KiB every 200 ms (1), or reads all it can (2).
+    std::atomic<int> pace{c.slowly && c.longLines ? 1 : 0};
     std::thread reading(
         [&]()
         {
             char buffer[4096];
-            ssize_t n;
-            while (!c.slowly && !ended.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            while ((n = read(ends[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            ssize_t n = 1;
+            while (n > 0 || (n < 0 && errno == EINTR))
             {
+                if (pace.load() == 0)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    continue;
+                }
+                n = read(ends[0], buffer, sizeof buffer);
                 if (n > 0)
                     received.append(buffer, static_cast<size_t>(n));
-                if (!ended.load())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (pace.load() == 1)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });
     if (!c.longLines)
     {
-        // The run waits for its slow reader, its lines queued: then it is ended.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // The run waits for its reader, its lines queued beyond what the pipe holds: then it is
+        // ended, and its last lines read slowly.
+        EXPECT_TRUE(WaitForAFullPipe(ends[0]));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         kill(pid, SIGTERM);
+        if (c.slowly)
+            pace = 1;
     }
     const int status = Testing::WaitForPlugHost(pid, kEndBound);
     if (pid > 0)
@@ -193,7 +220,7 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    ended = true;
+    pace = 2;
     reading.join();
     close(ends[0]);
     const std::string errors = c.oneFile ? received : ReadBytes(errorsPath);
@@ -244,10 +271,18 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
             break;
         }
         bool whole = false;
-        if (std::find(others.begin(), others.end(), line) != others.end() ||
-            line.compare(0, 9, "instance ") == 0)
-            whole = true;
-        else if (c.longLines)
+        const auto other = [&line](const std::string& known)
+        {
+            const size_t words = known.find(':');
+            return line.compare(0, words, known, 0, words) == 0;
+        };
+        if (std::regex_match(line, match, blockLine))
+        {
+            // Each block's in its order; the last block's is one of the others.
+            whole = match[2].length() > 0 || std::stol(match[1]) == mainLines;
+            mainLines += match[2].length() > 0 ? 0 : 1;
+        }
+        else if (c.longLines && line.compare(0, 13, "fixture line ") == 0)
         {
             const std::string start = "fixture line " + std::to_string(mainLines) + " ";
             whole = line.compare(0, start.size(), start) == 0 &&
@@ -262,12 +297,8 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
             }
             mainLines += whole ? 1 : 0;
         }
-        else if (std::regex_match(line, match, blockLine))
-        {
-            // Each block's in its order; the last block's is one of the others.
-            whole = match[2].length() > 0 || std::stol(match[1]) == mainLines;
-            mainLines += match[2].length() > 0 ? 0 : 1;
-        }
+        else
+            whole = std::find_if(others.begin(), others.end(), other) != others.end();
         EXPECT_TRUE(whole && !(last && endsInLine)) << "not whole, or not in its place";
         if (!whole)
             break;
@@ -300,20 +331,8 @@ TEST(PlugHostPrintingTest, ARunWhoseStandardErrorIsNotReadEnds)
                               {"XDG_CONFIG_HOME=" + folder.GetPath()}, ends[1], ends[1]);
     close(ends[1]);
     ASSERT_GT(pid, 0);
-    // The pipe full of the blocks' lines: what is waiting to be read is most of what it holds,
-    // and stays the same for a while.
-    const int holds = fcntl(ends[0], F_GETPIPE_SZ);
-    int before = -1, same = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (same < 30 && std::chrono::steady_clock::now() < end)
-    {
-        int waiting = 0;
-        ioctl(ends[0], FIONREAD, &waiting);
-        same = waiting > holds / 2 && waiting == before ? same + 1 : 0;
-        before = waiting;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(30, same);
+    // The pipe full of the blocks' lines.
+    EXPECT_TRUE(WaitForAFullPipe(ends[0]));
     kill(pid, SIGTERM);
     const int status = Testing::WaitForPlugHost(pid, kEndBound);
     if (pid > 0)
