@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, PlugHostPrintingTest, testing::ValuesIn(kPrint
 // last lines given up: nothing it writes as the process exits waits for the reader. (Under
 // AddressSanitizer, LeakSanitizer would list the suppressions it used there: fontconfig's,
 // which the editor's text reaches.)
-TEST(PlugHostPrintingTest, ARunWhoseStandardErrorIsNotReadEnds)
+TEST(PlugHostUnreadErrorsTest, ARunWhoseStandardErrorIsNotReadEnds)
 {
     CTempFolder folder("plughost-unread-errors");
     ASSERT_TRUE(folder.IsValid());
