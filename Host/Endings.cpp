@@ -29,8 +29,17 @@ namespace
 
 // The write ends of the pipes a signal wakes (-1: none): the run's watch of the signals
 // (WatchSignals) and the user interface's run loop (while editors are live on a display).
-volatile std::sig_atomic_t g_SignalFd = -1;
-volatile std::sig_atomic_t g_InterruptFd = -1;
+// g_Waking counts the handlers between their look at them and their write: the pipes are
+// closed only once none is, so that a handler never writes into a descriptor closed and made
+// again for something else.
+std::atomic<int> g_SignalFd{-1};
+std::atomic<int> g_InterruptFd{-1};
+std::atomic<int> g_Waking{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used by a signal handler");
+
+// The signals of the ending this process serves (a bit each): those its caller ignored are
+// left ignored. Set before main, read only after.
+int g_ServedSignals = 0;
 
 // Set by the signals' watch once it has served the first signal (the run stopped, its input
 // woken): the tests' signal at a stage waits for it.
@@ -60,12 +69,14 @@ void OnInterrupt(int signal)
     g_Interrupted = 1;
     const int saved = errno;
     const char byte = 1;
-    for (int fd : {static_cast<int>(g_SignalFd), static_cast<int>(g_InterruptFd)})
+    ++g_Waking;
+    for (int fd : {g_SignalFd.load(), g_InterruptFd.load()})
         if (fd >= 0)
         {
             ssize_t written = write(fd, &byte, 1);
             (void)written;
         }
+    --g_Waking;
     errno = saved;
 }
 
@@ -74,25 +85,37 @@ void OnInterrupt(int signal)
 // start (a desktop's chooser) get the default action back at exec.
 void OnWriteSignal(int) {}
 
-// The signals are served from the start of the process to its end. SIGINT, SIGTERM and
-// SIGHUP (the terminal closed) do not restart what they interrupt: a wait that cannot be woken
-// otherwise ends with the signal.
+// The signals are served from the start of the process to its end, each unless the caller
+// ignored it: as in any program, a signal ignored when the process starts stays ignored
+// (`nohup` ignores SIGHUP, a shell gives its background jobs SIGINT ignored). SIGINT, SIGTERM
+// and SIGHUP (the terminal closed) do not restart what they interrupt: a wait that cannot be
+// woken otherwise ends with the signal.
 void InstallSignals(int, char**, char**)
 {
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = &OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        struct sigaction inherited = {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && (inherited.sa_flags & SA_SIGINFO) == 0 &&
+            inherited.sa_handler == SIG_IGN)
+            continue;
+        if (sigaction(signal, &action, nullptr) == 0)
+            g_ServedSignals |= 1 << signal;
+    }
     action.sa_handler = &OnWriteSignal;
     action.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &action, nullptr);
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
-// As the program starts, before every library's own initialisers (and before main): a signal
-// that comes while the libraries load is served too.
+// Run by the loader once it has mapped and linked the program and every library it links,
+// before any of them runs its own initialisers (and so before main): a signal that comes while
+// those initialisers run, or later, is served. One that comes earlier, while the loader is
+// still at its work (the first tens of milliseconds after exec; under AddressSanitizer also
+// while it sets itself up, hundreds in all), has its default action: the process ends at once,
+// with nothing written.
 __attribute__((section(".preinit_array"), used)) void (*g_InstallSignals)(int, char**,
                                                                           char**) = &InstallSignals;
 
@@ -125,10 +148,12 @@ void SignalAtStage(const char* stage)
     if (!named)
         return;
     kill(getpid(), SIGTERM);
+    if ((g_ServedSignals & (1 << SIGTERM)) == 0)
+        return; // ignored: nothing to wait for
     // Served at this instant: what the watch does (the run stopped, its input woken) is done
     // before the stage goes on. A bound, not a measure: the watch may not be there.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (g_SignalFd >= 0 && !g_Served.load() && std::chrono::steady_clock::now() < end)
+    while (g_SignalFd.load() >= 0 && !g_Served.load() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -195,8 +220,8 @@ void WatchSignals(SRun& run)
             });
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
-    g_InterruptFd = run.interruptPipe[1];
-    g_SignalFd = run.signalPipe[1];
+    g_InterruptFd.store(run.interruptPipe[1]);
+    g_SignalFd.store(run.signalPipe[1]);
     // A signal that came before the pipes were there.
     if (g_Interrupted)
         for (int fd : {run.signalPipe[1], run.interruptPipe[1]})
@@ -211,8 +236,12 @@ void WatchSignals(SRun& run)
 // The run is over: the signals set the flag only, until the process ends.
 void UnwatchSignals(SRun& run)
 {
-    g_SignalFd = -1;
-    g_InterruptFd = -1;
+    g_SignalFd.store(-1);
+    g_InterruptFd.store(-1);
+    // A handler that took a descriptor before it was withdrawn writes into it before it is
+    // closed. It runs on another thread (on this one it ends before this goes on), briefly.
+    while (g_Waking.load() != 0)
+        std::this_thread::yield();
     if (run.signalWatch.joinable())
     {
         const char byte = 0;

@@ -1,5 +1,6 @@
-// How a run ends: the signals that end it (served from the first instant of the process), the
-// watch that wakes the run wherever it waits, and the one way every cause of an ending takes.
+// How a run ends: the signals that end it (served from before main, once the loader has linked
+// the program's libraries, and left alone where the caller ignored them), the watch that wakes
+// the run wherever it waits, and the one way every cause of an ending takes.
 #pragma once
 
 #include "Host/Run.h"
@@ -9,7 +10,8 @@
 namespace PlugHost
 {
 
-// Set by the first SIGINT, SIGTERM or SIGHUP.
+// Set by the first SIGINT, SIGTERM or SIGHUP (of those the process serves: one ignored when it
+// started stays ignored).
 extern volatile std::sig_atomic_t g_Interrupted;
 
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
@@ -37,7 +39,8 @@ void EndRun(SRun& run, SRun::EEnd cause);
 // the run looks at between its stages.
 void WatchSignals(SRun& run);
 
-// The run is over: the signals set the flag only, until the process ends.
+// The run is over: the signals set the flag only, until the process ends. The pipes are
+// closed once no signal's handler can still write into them.
 void UnwatchSignals(SRun& run);
 
 // While editors are live on a display, the signals' pipe wakes the user interface's run loop

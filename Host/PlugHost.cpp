@@ -24,6 +24,13 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libOSMesa\n";
 }
 
+// Nor is the list of those suppressions used: written at exit on standard error, it would hold
+// the process where its standard error is not read.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");

@@ -4,8 +4,10 @@
 
 #include "Platform/HostSDK/ControlConversion.h"
 
+#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,39 +155,55 @@ namespace
 constexpr size_t kLinesBound = 1u << 20;
 constexpr size_t kStdoutBound = 2u << 20;
 constexpr size_t kStderrBound = 4u << 20;
-// What the writer takes in one write at most.
-constexpr size_t kWriteSize = 64u << 10;
-// Once the run was ended: how long its last lines may wait for their reader, then how long
-// what is left for standard error may wait.
+// What the writer takes from the queue at once, and writes at most in one write where its lines
+// allow: no more than a pipe takes whole, so that a line is never cut where a write is
+// interrupted, nor parted by another's write into the same pipe.
+constexpr size_t kBatchSize = 64u << 10;
+constexpr size_t kPieceSize = PIPE_BUF;
+// Once the run was ended: how long its last lines may wait for their reader, how long the
+// writer's write, interrupted, may take to give up (a write that cannot be interrupted), then
+// how long what is left for standard error may wait.
 constexpr auto kEndingWait = std::chrono::seconds(2);
+constexpr auto kCutWait = std::chrono::seconds(1);
 constexpr auto kMessageWait = std::chrono::seconds(1);
+// Sent to the writer's thread to interrupt the write that holds it once its time is over.
+const int kCutSignal = SIGURG;
 
 struct SEntry
 {
-    int fd; // 1 or 2
+    int fd; // 1 or 2: the stream, standard output or error
     std::string bytes;
 };
 
+// The lines in bytes: each ended by its line break, and what follows the last one.
 long LinesIn(const std::string& bytes)
 {
     const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
-    return lines > 0 ? lines : (bytes.empty() ? 0 : 1);
+    return lines + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
 }
 
-// The queue of what is printed, and its writer's state (under lock).
+// The queue of what is printed, and its writer's state (under lock). It holds whole lines: what
+// a stream's stdio hands over of a line not ended yet (a line longer than its buffer, a message
+// printed in parts) waits in partial until the line is whole.
 struct SQueue
 {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<SEntry> entries;
     size_t queued[3] = {0, 0, 0}; // bytes queued for standard output [1] and error [2]
-    bool busy = false;            // the writer is writing (busyFd, busyLines)
+    std::string partial[3];       // the start of each stream's line not ended yet
+    bool partialDropped[3] = {false, false, false}; // that line was dropped: its rest too
+    pthread_t writer = {};
+    bool busy = false; // the writer is writing (busyFd, busyLines)
     int busyFd = 0;
     long busyLines = 0;
-    bool closed = false; // printing finished: the writer is gone (or held by its write)
-    bool stuck = false;  // closed with the writer held by its write
-    long dropped = 0;    // lines of standard output dropped
-    int stdoutError = 0; // why standard output failed (0: it has not)
+    bool cut = false;          // the writer gives up what it writes (the time for it is over)
+    bool closed = false;       // printing finished: the writer is gone (or held by its write)
+    bool stuck = false;        // closed with the writer held by its write
+    long dropped = 0;          // lines of standard output dropped
+    bool stdoutInLine = false; // the writer stopped in the middle of a line of standard output
+    std::string errorLeft;     // what the writer stopped before writing of standard error
+    int stdoutError = 0;       // why standard output failed (0: it has not)
     std::atomic<bool> stdoutFailing{false};
     void (*wake)(void*) = nullptr;
     void* wakeInfo = nullptr;
@@ -194,6 +212,23 @@ struct SQueue
 
 // Made once and never freed: the writer may still be held by a write as the process ends.
 SQueue* g_Queue = nullptr;
+
+// The descriptor a stream's bytes are written to.
+int Descriptor(int fd)
+{
+    return fd;
+}
+
+// Whether standard output's lines and standard error's messages go to one file (as under
+// `2>&1`, or a terminal for both).
+bool OneFileForBoth()
+{
+    struct stat out, error;
+    return fstat(Descriptor(1), &out) == 0 && fstat(Descriptor(2), &error) == 0 &&
+           out.st_dev == error.st_dev && out.st_ino == error.st_ino;
+}
+
+void OnCutSignal(int) {}
 
 // Writes all of the bytes, taking up a write cut by a signal where it stopped.
 bool WriteAll(int fd, const char* at, size_t left, int* error)
@@ -214,19 +249,60 @@ bool WriteAll(int fd, const char* at, size_t left, int* error)
     return true;
 }
 
+// The writer's write of a batch of lines, in pieces of whole lines that a pipe takes whole
+// (a longer line in a write of its own). A signal interrupts it once cut is set: written says
+// what was written then. Answers whether it wrote all.
+bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, int* error)
+{
+    *written = 0;
+    while (*written < bytes.size())
+    {
+        size_t end = bytes.size();
+        if (end - *written > kPieceSize)
+        {
+            const size_t last = bytes.rfind('\n', *written + kPieceSize - 1);
+            if (last != std::string::npos && last >= *written)
+                end = last + 1;
+            else
+            {
+                const size_t next = bytes.find('\n', *written + kPieceSize);
+                end = next != std::string::npos ? next + 1 : bytes.size();
+            }
+        }
+        while (*written < end)
+        {
+            {
+                std::lock_guard<std::mutex> guard(q->lock);
+                if (q->cut)
+                    return false;
+            }
+            const ssize_t n = write(Descriptor(fd), bytes.data() + *written, end - *written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                *error = n < 0 ? errno : EIO;
+                return false;
+            }
+            *written += static_cast<size_t>(n);
+        }
+    }
+    return true;
+}
+
 void Writer(SQueue* q)
 {
     std::unique_lock<std::mutex> guard(q->lock);
     for (;;)
     {
-        q->changed.wait(guard, [q]() { return !q->entries.empty() || q->closed; });
-        if (q->closed)
+        q->changed.wait(guard, [q]() { return !q->entries.empty() || q->closed || q->cut; });
+        if (q->closed || q->cut)
             return;
-        // What follows for the same stream goes in one write.
+        // What follows for the same stream goes in one batch.
         const int fd = q->entries.front().fd;
         std::string bytes;
         while (!q->entries.empty() && q->entries.front().fd == fd &&
-               (bytes.empty() || bytes.size() + q->entries.front().bytes.size() <= kWriteSize))
+               (bytes.empty() || bytes.size() + q->entries.front().bytes.size() <= kBatchSize))
         {
             bytes += q->entries.front().bytes;
             q->queued[fd] -= q->entries.front().bytes.size();
@@ -237,10 +313,25 @@ void Writer(SQueue* q)
         q->busyLines = LinesIn(bytes);
         guard.unlock();
         int error = 0;
-        const bool written = WriteAll(fd, bytes.data(), bytes.size(), &error);
+        size_t written = 0;
+        const bool whole = WriteLines(q, fd, bytes, &written, &error);
         guard.lock();
         q->busy = false;
-        if (!written && fd == 1 && q->stdoutError == 0)
+        if (!whole && error == 0)
+        {
+            // Cut: the lines whose line break was written are delivered, the others dropped;
+            // what standard error was left without is said after the rest.
+            if (fd == 1)
+            {
+                q->dropped += LinesIn(bytes.substr(written));
+                q->stdoutInLine = written > 0 && bytes[written - 1] != '\n';
+            }
+            else
+                q->errorLeft = bytes.substr(written);
+            q->changed.notify_all();
+            return;
+        }
+        if (!whole && fd == 1 && q->stdoutError == 0)
         {
             // What standard output still has queued is lost with it (said as its failure).
             q->stdoutError = error;
@@ -255,44 +346,92 @@ void Writer(SQueue* q)
     }
 }
 
-// Queues bytes for standard output or error: never waits for the stream. Beyond the bound
-// standard output's lines are dropped and counted.
+// Queues whole lines for standard output or error (under lock): never waits for the stream.
+// Beyond the bound standard output's lines are dropped and counted.
+void PushLocked(SQueue* q, int fd, std::string bytes, size_t bound)
+{
+    if (bytes.empty())
+        return;
+    if (q->queued[fd] + bytes.size() > bound)
+    {
+        if (fd == 1)
+            q->dropped += LinesIn(bytes);
+        return;
+    }
+    q->queued[fd] += bytes.size();
+    q->entries.push_back({fd, std::move(bytes)});
+    q->changed.notify_all();
+}
+
+// After the end of printing (the process ending), what is printed is written as it comes,
+// unless the writer was left held by a stream that is not read. Answers false when printing
+// has not ended (the lock still held).
+bool WriteAfterTheEnd(SQueue* q, std::unique_lock<std::mutex>& guard, int fd, const char* bytes,
+                      size_t size)
+{
+    if (!q->closed)
+        return false;
+    if (q->stuck)
+    {
+        if (fd == 1)
+            q->dropped += LinesIn(std::string(bytes, size));
+        return true;
+    }
+    guard.unlock();
+    int error = 0;
+    WriteAll(Descriptor(fd), bytes, size, &error);
+    return true;
+}
+
+// Queues lines for standard output or error.
 void Push(int fd, const char* bytes, size_t size, size_t bound)
 {
     SQueue* q = g_Queue;
     std::unique_lock<std::mutex> guard(q->lock);
     if (fd == 1 && q->stdoutError != 0)
         return; // lost with standard output, which said so
-    if (q->closed)
-    {
-        // After the end of printing (the process ending): written as they come, unless the
-        // writer was left held by a stream that is not read.
-        if (q->stuck)
-        {
-            if (fd == 1)
-                q->dropped += LinesIn(std::string(bytes, size));
-            return;
-        }
-        guard.unlock();
-        int error = 0;
-        WriteAll(fd, bytes, size, &error);
-        return;
-    }
-    if (q->queued[fd] + size > bound)
-    {
-        if (fd == 1)
-            q->dropped += LinesIn(std::string(bytes, size));
-        return;
-    }
-    q->entries.push_back({fd, std::string(bytes, size)});
-    q->queued[fd] += size;
-    q->changed.notify_all();
+    if (!WriteAfterTheEnd(q, guard, fd, bytes, size))
+        PushLocked(q, fd, std::string(bytes, size), bound);
 }
 
+// What a stream's stdio hands over: its whole lines are queued, the start of a line not ended
+// yet waits for the rest. A line that outgrows the bound is dropped (and counted) once.
 ssize_t WriteToQueue(void* cookie, const char* bytes, size_t size)
 {
     const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
-    Push(fd, bytes, size, fd == 1 ? kStdoutBound : kStderrBound);
+    const size_t bound = fd == 1 ? kStdoutBound : kStderrBound;
+    SQueue* q = g_Queue;
+    std::unique_lock<std::mutex> guard(q->lock);
+    if ((fd == 1 && q->stdoutError != 0) || WriteAfterTheEnd(q, guard, fd, bytes, size))
+        return static_cast<ssize_t>(size);
+    const char* end = bytes + size;
+    const char* last = static_cast<const char*>(memrchr(bytes, '\n', size));
+    std::string& partial = q->partial[fd];
+    if (last != nullptr)
+    {
+        const char* from = bytes;
+        if (q->partialDropped[fd])
+        {
+            // The rest of a line dropped: gone with it.
+            from = static_cast<const char*>(std::memchr(bytes, '\n', size)) + 1;
+            q->partialDropped[fd] = false;
+        }
+        partial.append(from, static_cast<size_t>(last + 1 - from));
+        PushLocked(q, fd, std::move(partial), bound);
+        partial.clear();
+        bytes = last + 1;
+    }
+    if (q->partialDropped[fd])
+        return static_cast<ssize_t>(size);
+    partial.append(bytes, static_cast<size_t>(end - bytes));
+    if (q->queued[fd] + partial.size() > bound)
+    {
+        if (fd == 1)
+            ++q->dropped;
+        partial.clear();
+        partial.shrink_to_fit();
+        q->partialDropped[fd] = true;
+    }
     return static_cast<ssize_t>(size);
 }
 
@@ -322,13 +461,21 @@ void StartPrinting()
         setvbuf(stream, nullptr, fd == 1 ? _IOLBF : _IONBF, BUFSIZ);
         (fd == 1 ? stdout : stderr) = stream;
     }
+    // The writer's write is interrupted only once its time is over, by a signal of its own
+    // that restarts nothing.
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = &OnCutSignal;
+    sigaction(kCutSignal, &action, nullptr);
     // The signals that end the run go to the other threads: the writer's writes are not cut.
     sigset_t signals, saved;
     sigemptyset(&signals);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, &saved);
-    std::thread(&Writer, g_Queue).detach();
+    std::thread writer(&Writer, g_Queue);
+    g_Queue->writer = writer.native_handle();
+    writer.detach();
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
@@ -402,6 +549,13 @@ bool FinishPrinting(bool ended)
     if (q == nullptr)
         return !std::ferror(stdout);
     std::unique_lock<std::mutex> guard(q->lock);
+    // A last line without its line break is a line all the same.
+    for (int fd : {1, 2})
+    {
+        if (!q->partialDropped[fd] && (fd == 2 || q->stdoutError == 0))
+            PushLocked(q, fd, std::move(q->partial[fd]), fd == 1 ? kStdoutBound : kStderrBound);
+        q->partial[fd].clear();
+    }
     const auto drained = [q]() { return q->entries.empty() && !q->busy; };
     bool bounded = ended || g_Interrupted;
     auto deadline = std::chrono::steady_clock::now() + kEndingWait;
@@ -417,9 +571,21 @@ bool FinishPrinting(bool ended)
             break;
         q->changed.wait_for(guard, std::chrono::milliseconds(50));
     }
+    // The writer gives up: its write, held by a reader that does not read, is interrupted
+    // (again until it has, a signal may come just before the write begins), so that what it
+    // delivered is known.
+    q->cut = true;
+    q->changed.notify_all();
+    const auto cutDeadline = std::chrono::steady_clock::now() + kCutWait;
+    while (q->busy && std::chrono::steady_clock::now() < cutDeadline)
+    {
+        pthread_kill(q->writer, kCutSignal);
+        q->changed.wait_for(guard, std::chrono::milliseconds(10));
+    }
     // What is left: standard output's lines are dropped, standard error's messages written
-    // apart from the writer (which may be held by standard output).
-    std::string rest;
+    // apart from the writer (which may be held by standard output still, if its write could
+    // not be interrupted).
+    std::string rest = q->errorLeft;
     long dropped = q->dropped;
     for (const SEntry& entry : q->entries)
         if (entry.fd == 1)
@@ -435,6 +601,7 @@ bool FinishPrinting(bool ended)
     q->dropped = 0;
     q->changed.notify_all();
     const int error = q->stdoutError;
+    const bool inLine = q->stdoutInLine;
     guard.unlock();
     if (error != 0 && !g_StdoutFailed)
     {
@@ -445,6 +612,10 @@ bool FinishPrinting(bool ended)
     if (dropped > 0)
         rest += "plughost: " + std::to_string(dropped) + (dropped == 1 ? " line" : " lines") +
                 " of standard output dropped: it was not read\n";
+    // Into the file that has a line of standard output cut short, a message starts a line of
+    // its own.
+    if (!rest.empty() && inLine && OneFileForBoth())
+        rest.insert(0, 1, '\n');
     if (!rest.empty())
     {
         // A thread of its own, waited for a bounded time: standard error may not be read
@@ -453,7 +624,7 @@ bool FinishPrinting(bool ended)
             [q, rest]()
             {
                 int failure = 0;
-                WriteAll(2, rest.data(), rest.size(), &failure);
+                WriteAll(Descriptor(2), rest.data(), rest.size(), &failure);
                 std::lock_guard<std::mutex> done(q->lock);
                 q->restWritten = true;
                 q->changed.notify_all();

@@ -1,9 +1,10 @@
 // What plughost prints: the modules, instances and controls it found, the lines the audio
 // thread and the plug-ins queue, and standard output's failure, which ends the run.
 //
-// Standard output and standard error go through one bounded queue, written in their order by
-// a thread of their own: nothing that prints (the audio thread, the main thread serving an
-// ending) waits for a reader, and a write cut by a signal is taken up again, never lost.
+// Standard output and standard error go through one bounded queue of whole lines, written in
+// their order by a thread of their own: nothing that prints (the audio thread, the main thread
+// serving an ending) waits for a reader, a write cut by a signal is taken up again, never lost,
+// and a line is one line however it was printed (in parts, or longer than stdio's buffer).
 #pragma once
 
 #include "Host/Run.h"
@@ -58,9 +59,11 @@ void PrintLines(SRun& run);
 
 // The end of the process's printing, after the run has written its files. What is queued is
 // written, waiting for the reader as a filter does; but once the run was ended (a signal, a
-// window closed) or a signal comes now, only for a bounded time: what is left of standard
-// output then is dropped and the number of lines dropped (and those dropped along the way) is
-// said on standard error. Answers false when a line was dropped or standard output failed.
+// window closed) or a signal comes now, only for a bounded time: the write then under way is
+// interrupted, what is left of standard output is dropped and the number of lines dropped
+// (those dropped along the way, and those whose line break the write did not reach) is said on
+// standard error, each message whole on a line of its own. Answers false when a line was
+// dropped or standard output failed.
 bool FinishPrinting(bool ended);
 
 } // namespace PlugHost

@@ -306,6 +306,88 @@ INSTANTIATE_TEST_SUITE_P(Stages, PlugHostEndingTest, testing::ValuesIn(kEndCases
                          [](const testing::TestParamInfo<SEndCase>& info)
                          { return std::string(info.param.name); });
 
+struct SIgnoredCase
+{
+    const char* name;
+    int signal;
+    bool ignored; // ignored as plughost starts (else at its default)
+};
+
+const SIgnoredCase kIgnoredCases[] = {
+    {"SIGHUPIgnored", SIGHUP, true},       {"SIGINTIgnored", SIGINT, true},
+    {"SIGTERMIgnored", SIGTERM, true},     {"SIGHUPAtItsDefault", SIGHUP, false},
+    {"SIGINTAtItsDefault", SIGINT, false}, {"SIGTERMAtItsDefault", SIGTERM, false},
+};
+
+void PrintTo(const SIgnoredCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlugHostIgnoredSignalTest : public testing::TestWithParam<SIgnoredCase>
+{
+};
+
+// A signal its caller ignored as it started plughost (`nohup` ignores SIGHUP, a script's
+// background job SIGINT) stays ignored, as in any program: the run goes on to its input's end,
+// writes it all and succeeds, however often the signal comes. At its default, the same signal
+// ends the run.
+TEST_P(PlugHostIgnoredSignalTest, AnIgnoredSignalLeavesTheRunWhole)
+{
+    const SIgnoredCase& c = GetParam();
+    CTempFolder folder("plughost-ignored");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string wav = folder.Join("out.wav");
+    const std::string chunk = folder.Join("state.chunk");
+    const std::string log = folder.Join("log");
+    ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
+    Testing::SPlugHostStart start;
+    start.preferences = folder.GetPath();
+    start.log = log;
+    pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "1", "--realtime",
+                               "--print-every", "1", "--output", wav, "--save-chunk", chunk},
+                              start, c.ignored ? std::vector<int>{c.signal} : std::vector<int>{});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ReadBytes(log).find("block 20:") != std::string::npos; }))
+        << ReadBytes(log);
+    kill(pid, c.signal);
+    if (c.ignored)
+    {
+        // A second one, which would end a run serving the signal at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid, c.signal);
+    }
+    const int status = WaitForPlugHost(pid, kEndBound);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    const std::string output = ReadBytes(log);
+    const SWaveFrames frames = ReadWaveFrames(wav);
+    EXPECT_TRUE(frames.wave) << output;
+    EXPECT_NE(std::string::npos, output.find("saved chunk 'fxst'")) << output;
+    if (c.ignored)
+    {
+        EXPECT_EQ(0, status) << output;
+        EXPECT_EQ(-1, RenderedFrames(output)) << output;
+        EXPECT_EQ(44100, frames.declared) << output;
+        EXPECT_EQ(44100, frames.held) << output;
+    }
+    else
+    {
+        EXPECT_EQ(1, status) << output;
+        const long long rendered = RenderedFrames(output);
+        EXPECT_GT(rendered, 0) << output;
+        EXPECT_LT(rendered, 44100) << output;
+        EXPECT_EQ(rendered, frames.declared) << output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PlugHostIgnoredSignalTest, testing::ValuesIn(kIgnoredCases),
+                         [](const testing::TestParamInfo<SIgnoredCase>& info)
+                         { return std::string(info.param.name); });
+
 // Standard output failing (its reader gone, its disk full) ends the run as an interrupt does:
 // the output and the state are written, and the status says the run failed.
 TEST(PlugHostEndTest, StandardOutputFailingEndsTheRunWhole)
@@ -670,9 +752,9 @@ TEST(PlugHostEndTest, ASecondSignalWhileTheChunkIsSavedLeavesNothingBehind)
 }
 
 #if defined(PLUGHOST_SIGNAL_WHILE_LOADING)
-// A signal that comes while the process loads, before its libraries have run their own
-// initialisers (here sent by a preloaded library's initialiser), is served: the run ends at
-// once as at its end, the output and the chunk written, and fails.
+// A signal that comes while the libraries run their initialisers, before main (here sent by a
+// preloaded library's initialiser, the first to run), is served: the run ends at once as at
+// its end, the output and the chunk written, and fails.
 TEST(PlugHostEndTest, ASignalWhileTheLibrariesLoadIsServed)
 {
     CTempFolder folder("plughost-loading");

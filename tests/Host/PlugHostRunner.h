@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,7 +65,11 @@ struct SPlugHostStart
 // answers its process id (-1 when it could not start). The caller waits for it. It is killed
 // when the test program ends, however that ends (a crash, or killed with its runner): its
 // parent-death signal, which comes when the thread that started it ends, the test's own.
-inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlugHostStart& start)
+// SIGINT, SIGTERM and SIGHUP, which the tests send it, come to it at their defaults whatever
+// the test program was given (a background job of a script has SIGINT ignored, `nohup` SIGHUP,
+// and plughost leaves a signal ignored as it was), but for those in ignored.
+inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlugHostStart& start,
+                           const std::vector<int>& ignored = {})
 {
     std::vector<std::string> words = {PLUGHOST_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -76,6 +81,16 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlu
         // The test program may have ended before the signal was set: then it is not waited for.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
             _exit(127);
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        {
+            std::signal(signal, SIG_DFL);
+            sigaddset(&ending, signal);
+        }
+        sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+        for (int signal : ignored)
+            std::signal(signal, SIG_IGN);
         const int log = open(start.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(start.output >= 0 ? start.output : log, 1);
         dup2(log, 2);

@@ -1,5 +1,5 @@
 // Preloaded into plughost by its tests: a library whose initialiser sends the process a
-// SIGTERM, as a signal that comes while the process loads, before its libraries are set up.
+// SIGTERM, as a signal that comes while the libraries run their initialisers, before main.
 #include <signal.h>
 
 namespace
