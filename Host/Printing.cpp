@@ -195,6 +195,10 @@ struct SQueue
 // Made once and never freed: the writer may still be held by a write as the process ends.
 SQueue* g_Queue = nullptr;
 
+// Where standard output's lines are written: standard error while an output of the run is
+// standard output's own file.
+std::atomic<int> g_LinesFd{1};
+
 // Writes all of the bytes, taking up a write cut by a signal where it stopped.
 bool WriteAll(int fd, const char* at, size_t left, int* error)
 {
@@ -237,7 +241,8 @@ void Writer(SQueue* q)
         q->busyLines = LinesIn(bytes);
         guard.unlock();
         int error = 0;
-        const bool written = WriteAll(fd, bytes.data(), bytes.size(), &error);
+        const bool written =
+            WriteAll(fd == 1 ? g_LinesFd.load() : fd, bytes.data(), bytes.size(), &error);
         guard.lock();
         q->busy = false;
         if (!written && fd == 1 && q->stdoutError == 0)
@@ -275,7 +280,7 @@ void Push(int fd, const char* bytes, size_t size, size_t bound)
         }
         guard.unlock();
         int error = 0;
-        WriteAll(fd, bytes, size, &error);
+        WriteAll(fd == 1 ? g_LinesFd.load() : fd, bytes, size, &error);
         return;
     }
     if (q->queued[fd] + size > bound)
@@ -330,6 +335,11 @@ void StartPrinting()
     pthread_sigmask(SIG_BLOCK, &signals, &saved);
     std::thread(&Writer, g_Queue).detach();
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void PrintLinesOnStandardError()
+{
+    g_LinesFd = 2;
 }
 
 void PrintAudioLine(std::string line, bool mayWait, const std::atomic<bool>& stop)
