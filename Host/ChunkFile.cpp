@@ -7,6 +7,7 @@
 #include "Host/Printing.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -76,6 +77,15 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     }
     bool ok;
     bool wasFile = false;
+    int held = -1;
+    if (!toStdout && !WaitsForNoReader(path, &held))
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot write %s: nobody reads the FIFO, and the run was ended "
+                     "by a signal: it waits for no reader\n",
+                     path.c_str());
+        return false;
+    }
     if (toStdout)
         // Standard output's own file gets the bytes through its descriptor, as any program's
         // output: a log opened for appending gets them at its end, and stays what it is.
@@ -91,6 +101,10 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
         ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
                                               static_cast<size_t>(written), options);
     }
+    const int error = errno;
+    if (held >= 0)
+        close(held);
+    errno = error;
     if (!ok)
         std::fprintf(stderr, "plughost: cannot write %s (%s)%s\n", path.c_str(),
                      std::strerror(errno), wasFile ? "; the file there is left as it was" : "");

@@ -1,6 +1,7 @@
 #include "Host/OutputPaths.h"
 
 #include "Platform/System/RegularFile.h"
+#include "Host/Endings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,6 +171,17 @@ int CheckOutputPaths(SOptions& o)
     for (SPlace& out : outputs)
         *out.toStdout = IsFileOf(out, STDOUT_FILENO);
     return 0;
+}
+
+bool WaitsForNoReader(const std::string& path, int* held)
+{
+    *held = -1;
+    struct stat info;
+    if (!g_Interrupted || stat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return true;
+    *held = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // Another failure is said by the write itself.
+    return *held >= 0 || errno != ENXIO;
 }
 
 bool WriteToStandardOutput(const void* bytes, std::size_t size)

@@ -24,6 +24,7 @@
 #include "Host/Options.h"
 
 #include <cstddef>
+#include <string>
 
 namespace PlugHost
 {
@@ -31,6 +32,12 @@ namespace PlugHost
 // Looks at the outputs of o and marks those that are standard output's file. 0, or 2 with the
 // reason said on standard error (naming both files where two are one).
 int CheckOutputPaths(SOptions& o);
+
+// Once a signal has ended the run, an output into a FIFO waits for no reader: false (errno
+// ENXIO) when the path is a FIFO nobody reads. Else true, with *held a write end kept open to
+// the FIFO (-1: none), which keeps it paired with its reader: the caller's own open then does
+// not wait either, and closes *held once written.
+bool WaitsForNoReader(const std::string& path, int* held);
 
 // Writes the bytes whole through standard output's descriptor. A signal that ends the run
 // ends a wait for its reader (false, errno EINTR); false with errno set on a failure.

@@ -119,10 +119,21 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path, bool
             return false;
         }
     }
+    int held = -1;
+    if (!WaitsForNoReader(target, &held))
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot write a snapshot of [%d] to %s: nobody reads the FIFO, "
+                     "and the run was ended by a signal: it waits for no reader\n",
+                     s.token, path.c_str());
+        return false;
+    }
     // The writer says why it failed as writes do, in errno.
     errno = 0;
     const int32_t status = s.module->Api().PlugSDK_SnapshotView(s.instance, target.c_str());
     const int error = errno;
+    if (held >= 0)
+        close(held);
     if (status != PlugSDK_NoError)
     {
         // Without a file's reason, the editor's size tells the likeliest cause: a view with

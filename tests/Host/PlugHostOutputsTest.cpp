@@ -403,44 +403,69 @@ TEST(PlugHostOutputsTest, AnOutputThatCannotBeAWaveFileIsRefusedAtOnce)
 }
 
 // The state chunk saved into a FIFO nobody opens waits for its reader as a shell's redirection
-// does, and a signal ends that wait as it ends the run: the run ends at once, saying why.
+// does, and a signal ends that wait as it ends the run: the run ends at once, saying why. Once a
+// signal has ended the run, the chunk waits for no reader at all.
 TEST(PlugHostOutputsTest, AChunkWaitingForAFIFOsReaderEndsWithASignal)
 {
-    CTempFolder folder("plughost-outputs-fifo");
-    ASSERT_TRUE(folder.IsValid());
-    const std::string fifo = folder.Join("state.chunk");
-    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    Testing::SPlugHostStart start;
-    start.preferences = folder.GetPath();
-    start.log = folder.Join("log");
-    pid_t pid = StartPlugHost(
-        {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0", "--save-chunk", fifo},
-        start);
-    ASSERT_GT(pid, 0);
-    // Its main thread waits in the FIFO's open (the call it is in, as the kernel says).
-    const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
-    const std::string opening = std::to_string(SYS_openat) + " ";
-    bool waiting = false;
-    for (int i = 0; i < 3000 && !waiting; ++i)
+    struct SCase
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        waiting = ReadBytes(calls).compare(0, opening.size(), opening) == 0 &&
-                  ReadBytes(start.log).find("(end)") != std::string::npos;
+        const char* name;
+        const char* stage; // PLUGHOST_TEST_END_AT (nullptr: SIGTERM while the open waits)
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a signal while it waits", nullptr, strerror(EINTR)},
+        {"a signal before the chunk is saved", "render", "nobody reads the FIFO"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-fifo");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string fifo = folder.Join("state.chunk");
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        if (c.stage != nullptr)
+            setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+        pid_t pid = StartPlugHost(
+            {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0", "--save-chunk", fifo},
+            start);
+        unsetenv("PLUGHOST_TEST_END_AT");
+        ASSERT_GT(pid, 0);
+        if (c.stage == nullptr)
+        {
+            // Its main thread waits in the FIFO's open (the call it is in, as the kernel says).
+            const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
+            const std::string opening = std::to_string(SYS_openat) + " ";
+            bool waiting = false;
+            for (int i = 0; i < 3000 && !waiting; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                waiting = ReadBytes(calls).compare(0, opening.size(), opening) == 0 &&
+                          ReadBytes(start.log).find("(end)") != std::string::npos;
+            }
+            EXPECT_TRUE(waiting) << ReadBytes(start.log);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(pid, SIGTERM);
+        }
+        // A bound against the hang this is about, not a measure.
+        const int status = WaitForPlugHost(pid, 20);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            WaitForPlugHost(pid, 10);
+        }
+        const std::string messages = ReadBytes(start.log);
+        EXPECT_EQ(1, status) << messages;
+        EXPECT_NE(std::string::npos, messages.find("cannot write " + fifo)) << messages;
+        EXPECT_NE(std::string::npos, messages.find(c.said)) << messages;
+        EXPECT_EQ(std::string::npos, messages.find("left as it was")) << messages;
+        struct stat info;
+        ASSERT_EQ(0, lstat(fifo.c_str(), &info));
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
     }
-    EXPECT_TRUE(waiting) << ReadBytes(start.log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(pid, SIGTERM);
-    const int status = WaitForPlugHost(pid, 20);
-    if (pid > 0)
-        kill(pid, SIGKILL);
-    const std::string messages = ReadBytes(start.log);
-    EXPECT_EQ(1, status) << messages;
-    EXPECT_NE(std::string::npos, messages.find("cannot write " + fifo + " (" + strerror(EINTR)))
-        << messages;
-    EXPECT_EQ(std::string::npos, messages.find("left as it was")) << messages;
-    struct stat info;
-    ASSERT_EQ(0, lstat(fifo.c_str(), &info));
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // A chunk that could not be saved says why, and that the file there is left as it was only
