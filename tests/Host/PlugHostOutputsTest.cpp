@@ -192,10 +192,11 @@ TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
         EXPECT_EQ(c.status, status) << output;
         for (const char* name : c.named)
             EXPECT_NE(std::string::npos, output.find(In(folder, name))) << output;
-        EXPECT_EQ(wave, ReadBytes(folder.Join("in.wav"))) << "the input was written over";
+        EXPECT_TRUE(wave == ReadBytes(folder.Join("in.wav"))) << "the input was written over";
         if (c.status != 0)
         {
-            EXPECT_EQ(chunk, ReadBytes(folder.Join("state.chunk")));
+            EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk")))
+                << "the chunk was written over";
         }
         if (c.absent != nullptr)
         {
@@ -322,7 +323,7 @@ TEST(PlugHostOutputsTest, AnOutputIntoStandardOutputsFileGetsNoLines)
         case EGets::kUntouched:
             if (!c.stderrToo)
             {
-                EXPECT_EQ(kEarlier, got);
+                EXPECT_TRUE(kEarlier == got) << "the log holds " << got.size() << " bytes";
             }
             EXPECT_EQ(std::string::npos, got.find(chunk)) << "the chunk went into the log";
             break;
@@ -508,7 +509,7 @@ TEST(PlugHostOutputsTest, AChunkNotSavedSaysWhatIsLeft)
             << output;
         if (c.old)
         {
-            EXPECT_EQ(kEarlier, ReadBytes(path));
+            EXPECT_TRUE(kEarlier == ReadBytes(path)) << "the old chunk was replaced";
         }
         else
         {
@@ -555,7 +556,7 @@ TEST(PlugHostOutputsTest, AChunkLongerThanItsSizeIsNotSaved)
                                                      " bytes long, where its "
                                                      "size is"))
                 << output;
-            EXPECT_EQ(kEarlier, saved);
+            EXPECT_TRUE(kEarlier == saved) << "the old chunk was replaced";
         }
         else
         {
