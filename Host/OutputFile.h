@@ -11,7 +11,7 @@ namespace PlugHost
 // The first instance's output, written as a WAV file block by block, in place, float samples.
 // The file is a whole WAV file at every instant the process could stop: its header is written
 // first (0 frames), the audio is appended after it, and the header is brought up to date about
-// once a second of audio (one write of the header's bytes at the file's start), so that a file
+// once a second of audio (one write of the header's bytes where the WAV starts), so that a file
 // cut where nothing could finish it (the process killed, a crash) still says the frames it
 // holds, to within a second, and declares no byte it does not hold. Nothing is flushed to the
 // disk as it goes: after a power loss the file holds what the file system kept of those
