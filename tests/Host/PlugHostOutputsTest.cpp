@@ -98,10 +98,6 @@ int RunShell(const std::string& command, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace OutputsTests
-
-using namespace OutputsTests;
-
 // An output that is a file the run reads, by any name, and two outputs that are one file, are
 // refused before anything is written (exit status 2, both named): the files stay as they were.
 // A chunk loaded and saved on one file goes round.
@@ -565,5 +561,7 @@ TEST(PlugHostOutputsTest, AChunkLongerThanItsSizeIsNotSaved)
         }
     }
 }
+
+} // namespace OutputsTests
 
 #endif
