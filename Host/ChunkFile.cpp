@@ -3,7 +3,11 @@
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/System/WholeFile.h"
 #include "Host/Endings.h"
+#include "Host/OutputPaths.h"
 #include "Host/Printing.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +20,9 @@ namespace PlugHost
 namespace
 {
 
+// A chunk record's first word: the record's length, its own bytes included.
+constexpr int32_t kLengthWordBytes = 4;
+
 uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
 {
     if (text.size() == 4)
@@ -27,7 +34,8 @@ uint32_t ChunkIDOf(const SInstance& s, const std::string& text)
 
 } // namespace
 
-bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path)
+bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path,
+               bool toStdout)
 {
     const auto& api = s.module->Api();
     uint32_t id = ChunkIDOf(s, idText);
@@ -39,6 +47,14 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
                      status);
         return false;
     }
+    if (size < kLengthWordBytes)
+    {
+        std::fprintf(stderr,
+                     "plughost: chunk '%s' is %d bytes by its size, too small for a record: not "
+                     "saved\n",
+                     CodeText(id).c_str(), size);
+        return false;
+    }
     std::vector<unsigned char> record(static_cast<size_t>(size));
     status = api.PlugSDK_GetChunk(s.instance, id, record.data(), size);
     if (status != PlugSDK_NoError)
@@ -47,16 +63,51 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
                      status);
         return false;
     }
+    // The record starts with its own length: the plug-in's word, which must lie within the
+    // room its size asked for.
     int32_t written = 0;
     std::memcpy(&written, record.data(), sizeof(written));
-    Platform::System::SWholeFileOptions options;
-    // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over it.
-    options.written = []() { SignalAtStage("saving"); };
-    const bool ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
-                                                     static_cast<size_t>(written), options);
+    if (written < kLengthWordBytes || written > size)
+    {
+        std::fprintf(stderr,
+                     "plughost: chunk '%s' from the plug-in says it is %d bytes long, where its "
+                     "size is %d: not saved\n",
+                     CodeText(id).c_str(), written, size);
+        return false;
+    }
+    bool ok;
+    bool wasFile = false;
+    int held = -1;
+    if (!toStdout && !WaitsForNoReader(path, &held))
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot write %s: nobody reads the FIFO, and the run was ended "
+                     "by a signal: it waits for no reader\n",
+                     path.c_str());
+        return false;
+    }
+    if (toStdout)
+        // Standard output's own file gets the bytes through its descriptor, as any program's
+        // output: a log opened for appending gets them at its end, and stays what it is.
+        ok = WriteToStandardOutput(record.data(), static_cast<size_t>(written));
+    else
+    {
+        struct stat there;
+        wasFile = stat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode);
+        Platform::System::SWholeFileOptions options;
+        // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over
+        // it.
+        options.written = []() { SignalAtStage("saving"); };
+        ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
+                                              static_cast<size_t>(written), options);
+    }
+    const int error = errno;
+    if (held >= 0)
+        close(held);
+    errno = error;
     if (!ok)
-        std::fprintf(stderr, "plughost: cannot write %s (%s); the file there is left as it was\n",
-                     path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "plughost: cannot write %s (%s)%s\n", path.c_str(),
+                     std::strerror(errno), wasFile ? "; the file there is left as it was" : "");
     else
         std::printf("[%d] saved chunk '%s' (%d bytes) to %s\n", s.token, CodeText(id).c_str(),
                     written, path.c_str());

@@ -1,5 +1,7 @@
 #include "Host/Options.h"
 
+#include "Host/OutputPaths.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -94,7 +96,9 @@ const char* const kUsage =
     "seconds for its last lines, and the lines dropped are counted on standard error and fail\n"
     "the run. The state chunk replaces its file only once written whole; the output WAV is\n"
     "written as the run goes, its header kept current about once a second, and becomes RF64\n"
-    "past 4 GiB of audio.\n";
+    "past 4 GiB of audio. An output that is a file the run reads, another output or standard\n"
+    "error's file is refused (status 2); one that is standard output's file is written through\n"
+    "it, and the lines then go to standard error.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
 {
@@ -282,7 +286,7 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     }
     if (!o.snapshot.empty() || o.show)
         o.editor = true;
-    return 0;
+    return CheckOutputPaths(o);
 }
 
 } // namespace PlugHost

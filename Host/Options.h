@@ -40,10 +40,21 @@ struct SOptions
     bool loop = false;
     bool hold = false;
     std::string screenshot;
+    // Set once the command line is read (CheckOutputPaths): the outputs that are standard
+    // output's own file, written through its descriptor while the printed lines go to standard
+    // error.
+    bool outputToStdout = false;
+    bool chunkToStdout = false;
+    bool snapshotToStdout = false;
+    bool screenshotToStdout = false;
+    bool LinesToStderr() const
+    {
+        return outputToStdout || chunkToStdout || snapshotToStdout || screenshotToStdout;
+    }
 };
 
 // Reads the command line into o. 0 on success, 1 to stop successfully (--help), 2 on a usage
-// error (said on standard error).
+// error (said on standard error), among them outputs that CheckOutputPaths refuses.
 int ParseArguments(int argc, char** argv, SOptions& o);
 
 } // namespace PlugHost

@@ -106,27 +106,65 @@ bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
 {
     if (channels < 1 || channels > 65535 || rate < 1)
         return false;
-    m_Path = path;
-    m_Rate = rate;
-    m_Channels = channels;
-    m_FrameBytes = 4u * static_cast<uint64_t>(channels);
-    m_DataBytes = 0;
-    m_FramesGiven = 0;
-    m_UpdateEvery = rate;
-    m_SinceUpdate = 0;
-    m_Error = 0;
-    int fd;
-    do
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    // Never waits: a FIFO without a reader (which is no output anyway) fails at once.
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
     {
         std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     struct stat info;
     m_Regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (lseek(fd, 0, SEEK_SET) < 0)
+    m_OwnFile = true;
+    return Start(fd, path, rate, channels, 0);
+}
+
+bool COutputFile::OpenDescriptor(int fd, const std::string& name, int rate, int32_t channels)
+{
+    if (channels < 1 || channels > 65535 || rate < 1)
+        return false;
+    struct stat info;
+    const int flags = fcntl(fd, F_GETFL);
+    const off_t base = lseek(fd, 0, SEEK_CUR);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || (flags & O_APPEND) ||
+        base < 0)
+    {
+        std::fprintf(stderr,
+                     "plughost: cannot write %s: the output is a WAV file whose header is "
+                     "brought up to date as the run goes: a file, not opened for appending\n",
+                     name.c_str());
+        return false;
+    }
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0 || ftruncate(own, base) != 0)
+    {
+        std::fprintf(stderr, "plughost: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
+        if (own >= 0)
+            close(own);
+        return false;
+    }
+    m_Regular = true;
+    m_OwnFile = false;
+    return Start(own, name, rate, channels, static_cast<uint64_t>(base));
+}
+
+bool COutputFile::Start(int fd, const std::string& path, int rate, int32_t channels, uint64_t base)
+{
+    m_Path = path;
+    m_Rate = rate;
+    m_Channels = channels;
+    m_FrameBytes = 4u * static_cast<uint64_t>(channels);
+    m_Base = base;
+    m_DataBytes = 0;
+    m_FramesGiven = 0;
+    m_UpdateEvery = rate;
+    m_SinceUpdate = 0;
+    m_Error = 0;
+    if (lseek(fd, 0, SEEK_CUR) < 0)
     {
         std::fprintf(stderr,
                      "plughost: cannot write %s: the output is a WAV file whose header is "
@@ -139,13 +177,17 @@ bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
     if (!UpdateHeader())
     {
         const int error = errno;
+        // A file that is not even a WAV header is not left pretending to be one: a file of its
+        // own is removed, standard output's file is cut back to where the output began.
+        if (m_Regular && !m_OwnFile)
+            (void)ftruncate(m_Fd, static_cast<off_t>(m_Base));
         close(m_Fd);
         m_Fd = -1;
-        // A file that is not even a WAV header is not left pretending to be one.
-        if (m_Regular)
+        if (m_Regular && m_OwnFile)
             unlink(path.c_str());
         std::fprintf(stderr, "plughost: cannot write %s: %s%s\n", path.c_str(),
-                     std::strerror(error), m_Regular ? " (nothing is left of it)" : "");
+                     std::strerror(error),
+                     m_Regular && m_OwnFile ? " (nothing is left of it)" : "");
         return false;
     }
     return true;
@@ -156,7 +198,7 @@ bool COutputFile::UpdateHeader()
     const std::vector<unsigned char> header =
         Header(m_Rate, m_Channels, m_DataBytes, m_LargestWave);
     size_t written = 0;
-    return WriteAllAt(m_Fd, header.data(), header.size(), 0, &written);
+    return WriteAllAt(m_Fd, header.data(), header.size(), m_Base, &written);
 }
 
 void COutputFile::Fail(int error)
@@ -165,7 +207,7 @@ void COutputFile::Fail(int error)
         m_Error = error;
     // What the file holds past its last whole frame goes; the header says the frames kept.
     if (m_Regular)
-        (void)ftruncate(m_Fd, static_cast<off_t>(kHeaderBytes + m_DataBytes));
+        (void)ftruncate(m_Fd, static_cast<off_t>(m_Base + kHeaderBytes + m_DataBytes));
     (void)UpdateHeader();
 }
 
@@ -193,8 +235,8 @@ void COutputFile::Write(const std::vector<std::vector<float>>& channels, int32_t
 #endif
     const size_t bytes = m_Interleaved.size() * sizeof(float);
     size_t written = 0;
-    const bool whole =
-        WriteAllAt(m_Fd, m_Interleaved.data(), bytes, kHeaderBytes + m_DataBytes, &written);
+    const bool whole = WriteAllAt(m_Fd, m_Interleaved.data(), bytes,
+                                  m_Base + kHeaderBytes + m_DataBytes, &written);
     m_DataBytes += written / m_FrameBytes * m_FrameBytes;
     if (!whole)
     {
@@ -216,6 +258,10 @@ bool COutputFile::Close()
         return m_Error == 0;
     if (m_Error == 0 && !UpdateHeader())
         Fail(errno);
+    // A descriptor shared with others (standard output) is left where the output ends, as
+    // any program's writing leaves it.
+    if (!m_OwnFile)
+        (void)lseek(m_Fd, static_cast<off_t>(m_Base + kHeaderBytes + m_DataBytes), SEEK_SET);
     if (close(m_Fd) != 0 && m_Error == 0)
         m_Error = errno;
     m_Fd = -1;

@@ -9,18 +9,26 @@ namespace PlugHost
 {
 
 // The first instance's output, written as a WAV file block by block, in place, float samples.
-// The file is a whole WAV file at every instant: its header is written first (0 frames), the
-// audio is appended after it, and the header is brought up to date about once a second of
-// audio (one write of the header's bytes at the file's start), so that a file cut where nothing
-// could finish it (the process killed, a crash, the power lost) still says the frames it holds,
-// to within a second, and declares no byte it does not hold. The header keeps room for RF64's
-// sizes (a JUNK chunk where RF64 has its ds64): a plain WAV file while its RIFF sizes fit in 32
-// bits, RF64 once past, never a WAV header whose sizes wrap.
+// The file is a whole WAV file at every instant the process could stop: its header is written
+// first (0 frames), the audio is appended after it, and the header is brought up to date about
+// once a second of audio (one write of the header's bytes where the WAV starts), so that a file
+// cut where nothing could finish it (the process killed, a crash) still says the frames it
+// holds, to within a second, and declares no byte it does not hold. Nothing is flushed to the
+// disk as it goes: after a power loss the file holds what the file system kept of those
+// writes. The header keeps room for RF64's sizes (a JUNK chunk where RF64 has its ds64): a
+// plain WAV file while its RIFF sizes fit in 32 bits, RF64 once past, never a WAV header whose
+// sizes wrap.
 //
 // A write that fails (the disk full, the file size limit) keeps what was written whole: the
 // file is cut back to its last whole frame and its header declares those frames; nothing more
 // is written. An output whose header cannot even be written is removed rather than left as a
-// file that is not a WAV. The output must be a file that can be rewritten in place (not a pipe).
+// file that is not a WAV. The output must be a file that can be rewritten in place (not a pipe);
+// opening it never waits (a FIFO without a reader fails at once).
+//
+// OpenDescriptor writes through a descriptor the process already holds (standard output's,
+// when that is a file): from where the descriptor stands, which it is left past the WAV's end
+// at Close; a descriptor opened for appending is refused, since the header could not be
+// rewritten in place. Such a file is never removed: a header that cannot be written is cut off.
 //
 // Threads: Open and Close on one thread, Write on one thread at a time between them.
 class COutputFile
@@ -34,6 +42,9 @@ public:
     // Creates (or empties) the file and writes its header; says why on standard error when it
     // cannot.
     bool Open(const std::string& path, int rate, int32_t channels);
+    // The same through a copy of the descriptor fd (a regular file not opened for appending);
+    // name is what the messages call it.
+    bool OpenDescriptor(int fd, const std::string& name, int rate, int32_t channels);
 
     bool IsOpen() const { return m_Fd >= 0; }
 
@@ -59,15 +70,18 @@ public:
     static size_t HeaderSize();
 
 private:
+    bool Start(int fd, const std::string& path, int rate, int32_t channels, uint64_t base);
     bool UpdateHeader();
     void Fail(int error);
 
     int m_Fd = -1;
     bool m_Regular = false;
+    bool m_OwnFile = true; // opened by its path (else a copy of a descriptor given)
     std::string m_Path;
     int m_Rate = 0;
     int32_t m_Channels = 0;
     uint64_t m_FrameBytes = 4;
+    uint64_t m_Base = 0; // where the WAV starts in the file
     uint64_t m_DataBytes = 0;
     uint64_t m_LargestWave = 0xFFFFFFFFu;
     long long m_FramesGiven = 0;

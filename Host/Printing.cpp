@@ -213,10 +213,14 @@ struct SQueue
 // Made once and never freed: the writer may still be held by a write as the process ends.
 SQueue* g_Queue = nullptr;
 
+// Where standard output's lines are written: standard error while an output of the run is
+// standard output's own file.
+std::atomic<int> g_LinesFd{1};
+
 // The descriptor a stream's bytes are written to.
 int Descriptor(int fd)
 {
-    return fd;
+    return fd == 1 ? g_LinesFd.load() : fd;
 }
 
 // Whether standard output's lines and standard error's messages go to one file (as under
@@ -477,6 +481,11 @@ void StartPrinting()
     g_Queue->writer = writer.native_handle();
     writer.detach();
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void PrintLinesOnStandardError()
+{
+    g_LinesFd = 2;
 }
 
 void PrintAudioLine(std::string line, bool mayWait, const std::atomic<bool>& stop)

@@ -38,6 +38,10 @@ std::string OutputControlsLine(const SInstance& s, long block);
 // anything is printed.
 void StartPrinting();
 
+// From now on the lines printed for standard output are written to standard error, in their
+// order among its messages: for a run that writes an output into standard output's own file.
+void PrintLinesOnStandardError();
+
 // A line of the audio thread. Beyond the queue's bound (standard output not read) a line is
 // dropped and counted, unless mayWait: a run that is not paced waits for its reader as a
 // filter does, until stop is set.

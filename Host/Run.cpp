@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -391,8 +392,11 @@ void SetUpInstances(SRun& run)
         s.outBuffers.assign(static_cast<size_t>(s.outputs),
                             std::vector<float>(static_cast<size_t>(o.block), 0.0f));
     }
+    // Into standard output's own file through its descriptor, as any program's output.
     if (!o.output.empty() && !instances.empty() &&
-        !output.Open(o.output, input.Rate(), instances.front().outputs))
+        !(o.outputToStdout ? output.OpenDescriptor(STDOUT_FILENO, o.output, input.Rate(),
+                                                   instances.front().outputs)
+                           : output.Open(o.output, input.Rate(), instances.front().outputs)))
         exitCode = 1;
 }
 
@@ -450,7 +454,7 @@ void Render(SRun& run)
             // editor is already an error). Nor once the run is ending.
             if (editors && !run.stop.load())
             {
-                if (!TakeSnapshot(host, instances.front(), o.snapshot))
+                if (!TakeSnapshot(host, instances.front(), o.snapshot, o.snapshotToStdout))
                     exitCode = 1;
                 run.snapshotTaken = true;
             }
@@ -531,7 +535,7 @@ void Finish(SRun& run)
         }
     }
     if (!o.saveChunk.empty() && !instances.empty() &&
-        !SaveChunk(instances.front(), o.chunkID, o.saveChunk))
+        !SaveChunk(instances.front(), o.chunkID, o.saveChunk, o.chunkToStdout))
         exitCode = 1;
     std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
                 host.touches.load(), host.changes.load(), host.releases.load());
@@ -633,6 +637,9 @@ int RunStages(SRun& run)
 int RunHost(const SOptions& o)
 {
     SRun run(o);
+    // An output into standard output's file: the lines go where they cannot land inside it.
+    if (o.LinesToStderr())
+        PrintLinesOnStandardError();
     // Standard output failing wakes the run wherever its main thread waits.
     WakeOnStdoutFailure(
         [](void* info)

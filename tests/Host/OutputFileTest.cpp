@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -227,6 +230,53 @@ TEST(OutputFileTest, AHeaderPastFourGibibytesIsRF64)
     EXPECT_EQ(past / 8, Little(b, 36, 8));
     EXPECT_EQ("data", b.substr(b.size() - 8, 4));
     EXPECT_EQ(0xFFFFFFFFu, Little(b, b.size() - 4, 4));
+}
+
+// Through a descriptor the process holds (standard output's file): the WAV starts where the
+// descriptor stands, what was before it stays, and the descriptor is left past the WAV's end,
+// as any program's output leaves it. A descriptor opened for appending, where the header could
+// not be rewritten in place, is refused and its file left as it was.
+TEST(OutputFileTest, ThroughADescriptorTheWaveStartsWhereItStands)
+{
+    CTempFolder folder("output-file-descriptor");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string before = "what the descriptor wrote first\n";
+    for (const bool append : {false, true})
+    {
+        SCOPED_TRACE(append ? "opened for appending" : "a file");
+        const std::string path = folder.Join(append ? "appended" : "written");
+        ASSERT_TRUE(folder.WriteFile(append ? "appended" : "written", before));
+        const int fd = open(path.c_str(), O_WRONLY | (append ? O_APPEND : 0));
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(static_cast<off_t>(before.size()), lseek(fd, 0, SEEK_END));
+        COutputFile output;
+        if (append)
+        {
+            EXPECT_FALSE(output.OpenDescriptor(fd, "standard output", 8000, 1));
+            close(fd);
+            EXPECT_EQ(before, ReadAll(path));
+            continue;
+        }
+        ASSERT_TRUE(output.OpenDescriptor(fd, "standard output", 8000, 1));
+        std::vector<std::vector<float>> channels(1, std::vector<float>(400));
+        std::vector<float> expected;
+        for (int64_t at = 0; at < 12000; at += 400)
+            WriteBlock(output, channels, expected, at, 1);
+        ASSERT_TRUE(output.Close());
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        close(fd);
+        const std::string bytes = ReadAll(path);
+        EXPECT_EQ(static_cast<off_t>(bytes.size()), end);
+        ASSERT_EQ(0, bytes.compare(0, before.size(), before));
+        const std::string wave = folder.Join("wave");
+        ASSERT_TRUE(folder.WriteFile("wave", bytes.substr(before.size())));
+        const SDeclared declared = Declared(wave, 1);
+        EXPECT_TRUE(declared.whole) << declared.why;
+        int format = 0;
+        int64_t frames = 0;
+        EXPECT_TRUE(LibraryReads(wave, &format, &frames) == expected);
+        EXPECT_EQ(12000, frames);
+    }
 }
 
 } // namespace OutputFileTests

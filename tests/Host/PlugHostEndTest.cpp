@@ -462,7 +462,8 @@ TEST(PlugHostEndTest, AChunkNotWrittenWholeLeavesTheOldOne)
 }
 
 // The chunk saved where the path is no file: a FIFO with a reader waiting and a link to
-// standard output (a pipe, as /dev/stdout is) get the chunk's bytes and stay what they are.
+// standard output (a pipe, as /dev/stdout is) get the chunk's bytes and stay what they are;
+// standard output then carries the chunk alone, the lines going to standard error.
 TEST(PlugHostEndTest, AChunkSavedToAPipeReachesItsReader)
 {
     struct SPipeCase
@@ -486,13 +487,24 @@ TEST(PlugHostEndTest, AChunkSavedToAPipeReachesItsReader)
         }
         else
             ASSERT_EQ(0, symlink("/dev/stdout", path.c_str()));
+        // Standard output a pipe of its own; what the run prints there goes to standard error
+        // when the chunk does.
+        const std::string errors = folder.Join("errors");
         std::string output;
-        const int status = Testing::RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
-                                                    "' --seconds 0.1 --print-every 0 "
-                                                    "--save-chunk '" +
-                                                    path + "' 2>/dev/null",
-                                                output);
-        EXPECT_EQ(0, status) << output;
+        FILE* pipe =
+            popen((std::string("'") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                   "' --seconds 0.1 --print-every 0 --save-chunk '" + path + "' 2>'" + errors + "'")
+                      .c_str(),
+                  "r");
+        ASSERT_NE(nullptr, pipe);
+        char block[4096];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof(block), pipe)) > 0)
+            output.append(block, got);
+        const int ended = pclose(pipe);
+        const int status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+        const std::string messages = ReadBytes(errors);
+        EXPECT_EQ(0, status) << output << messages;
         std::string received = output;
         if (c.fifo)
         {
@@ -504,15 +516,21 @@ TEST(PlugHostEndTest, AChunkSavedToAPipeReachesItsReader)
             close(reader);
         }
         std::smatch match;
+        const std::string lines = c.fifo ? output : messages;
         ASSERT_TRUE(
-            std::regex_search(output, match, std::regex("saved chunk '.*' \\(([0-9]+) bytes\\)")))
-            << output;
+            std::regex_search(lines, match, std::regex("saved chunk '.*' \\(([0-9]+) bytes\\)")))
+            << output << messages;
         const size_t bytes = std::stoul(match[1]);
         // The record starts with its own size.
         const std::string size(reinterpret_cast<const char*>(&bytes), 4);
         const size_t at = received.find(size);
         ASSERT_NE(std::string::npos, at) << "the chunk did not arrive";
         EXPECT_GE(received.size() - at, bytes);
+        // Standard output carries the chunk alone.
+        if (!c.fifo)
+        {
+            EXPECT_EQ(bytes, received.size()) << received;
+        }
         struct stat info;
         ASSERT_EQ(0, lstat(path.c_str(), &info));
         EXPECT_TRUE(c.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode))

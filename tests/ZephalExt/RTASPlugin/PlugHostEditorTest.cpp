@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1260,6 +1261,96 @@ TEST(PlugHostEditorTest, ShowWithoutADisplayRunsOn)
               output.find("plughost: no X display (DISPLAY is not set); --show ignored"))
         << output;
     EXPECT_NE(std::string::npos, output.find("(end)")) << output;
+}
+
+// A snapshot that cannot be written says why, as the writing found it, whatever the editor.
+TEST(PlugHostEditorTest, ASnapshotNotWrittenSaysWhy)
+{
+    const std::string folder = PreferencesWithSkin("unwritten", TestData() + "/Skins/solid.xml");
+    const std::string closed = folder + "/closed";
+    mkdir(closed.c_str(), 0500);
+    struct SCase
+    {
+        const char* name;
+        std::string path;
+        const char* limit; // the shell's ulimit -f before the run, or nullptr
+        int error;
+    };
+    const SCase cases[] = {
+        {"a missing folder", folder + "/missing/out.png", nullptr, ENOENT},
+        {"a name of 256 characters", folder + "/" + std::string(252, 'n') + ".png", nullptr,
+         ENAMETOOLONG},
+        {"the file size limit", folder + "/limited.png", "0", EFBIG},
+        {"a full disk", "/dev/full", nullptr, ENOSPC},
+        {"a folder it may not write", closed + "/out.png", nullptr, EACCES},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The superuser writes where it may not.
+        if (c.error == EACCES && geteuid() == 0)
+            continue;
+        std::string run = std::string("'") + PLUGHOST_PROGRAM +
+                          "' '" QUORVANE_MONO_MODULE
+                          "' --signal silence --seconds 0.05 --snapshot '" +
+                          c.path + "'";
+        if (c.limit != nullptr)
+            run = std::string("sh -c \"ulimit -f ") + c.limit + "; exec " + run + "\"";
+        const std::string command = "XDG_CONFIG_HOME='" + folder + "' " + run + " 2>&1 >/dev/null";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(nullptr, pipe);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(1, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << output;
+        EXPECT_NE(std::string::npos, output.find("cannot write a snapshot of [1] to " + c.path +
+                                                 " (" + std::strerror(c.error) + ")"))
+            << output;
+    }
+    chmod(closed.c_str(), 0700);
+}
+
+// A snapshot into standard output's own file is the picture alone, written through standard
+// output as any program's output (a log opened for appending gets it at its end); the lines go
+// to standard error.
+TEST(PlugHostEditorTest, ASnapshotIntoStandardOutputIsThePictureAlone)
+{
+    const std::string folder = PreferencesWithSkin("stdout", TestData() + "/Skins/solid.xml");
+    const std::string earlier = "an earlier line of the log\n";
+    for (const bool append : {false, true})
+    {
+        SCOPED_TRACE(append ? "a log opened for appending" : "a file");
+        const std::string out = folder + "/stdout";
+        const std::string errors = folder + "/errors";
+        {
+            std::ofstream file(out, std::ios::binary);
+            file << earlier;
+        }
+        std::string output;
+        const int status = Testing::RunPlugHost(
+            "'" QUORVANE_MONO_MODULE "' --signal silence --seconds 0.05 --snapshot /dev/stdout " +
+                std::string(append ? ">>'" : ">'") + out + "' 2>'" + errors + "'; ended=$?; cat '" +
+                errors + "'; exit $ended",
+            output, "XDG_CONFIG_HOME='" + folder + "'");
+        EXPECT_EQ(0, status) << output;
+        std::ifstream in(out, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string before = append ? earlier : std::string();
+        ASSERT_EQ(0, bytes.compare(0, before.size(), before)) << "what was there is gone";
+        {
+            std::ofstream picture(folder + "/picture.png", std::ios::binary);
+            picture << bytes.substr(before.size());
+        }
+        SPicture png;
+        EXPECT_TRUE(ReadPNG(folder + "/picture.png", png)) << "not a PNG picture alone";
+        EXPECT_EQ(120u, png.width);
+        EXPECT_NE(std::string::npos,
+                  output.find("wrote snapshot /dev/stdout (120x80; host window 120x80)"))
+            << output;
+    }
 }
 
 #endif

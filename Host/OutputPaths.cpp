@@ -1,0 +1,207 @@
+#include "Host/OutputPaths.h"
+
+#include "Platform/System/RegularFile.h"
+#include "Host/Endings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace PlugHost
+{
+
+namespace
+{
+
+// A path the run reads or writes, and what it names.
+struct SPlace
+{
+    SPlace(const char* option_, std::string* path_, bool* toStdout_)
+        : option(option_), path(path_), toStdout(toStdout_)
+    {
+    }
+    const char* option;
+    std::string* path;
+    bool* toStdout; // for an output: set when it is standard output's file (null: an input)
+    bool exists = false;
+    struct stat info = {};
+    // A name not taken yet: the folder it would be made in, and its name there.
+    bool placed = false;
+    dev_t folderDevice = 0;
+    ino_t folderNode = 0;
+    std::string name;
+};
+
+bool IsNullDevice(const struct stat& info)
+{
+    struct stat null;
+    return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           info.st_rdev == null.st_rdev;
+}
+
+void Look(SPlace& place)
+{
+    const char* path = place.path->c_str();
+    if (stat(path, &place.info) == 0)
+    {
+        place.exists = true;
+        return;
+    }
+    if (errno != ENOENT)
+        return; // what cannot be looked at is said by its write
+    // A new name, or a link to one: where the file would be made.
+    const std::string target = Platform::System::FollowLinks(path);
+    if (target.empty())
+        return;
+    const std::string::size_type slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : target.substr(0, slash);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0)
+        return;
+    place.placed = true;
+    place.folderDevice = info.st_dev;
+    place.folderNode = info.st_ino;
+    place.name = slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+bool Same(const SPlace& a, const SPlace& b)
+{
+    if (a.exists && b.exists)
+        return a.info.st_dev == b.info.st_dev && a.info.st_ino == b.info.st_ino &&
+               !IsNullDevice(a.info);
+    return a.placed && b.placed && a.folderDevice == b.folderDevice &&
+           a.folderNode == b.folderNode && a.name == b.name;
+}
+
+// Whether the place is the file of the descriptor (standard output's or error's).
+bool IsFileOf(const SPlace& place, int fd)
+{
+    struct stat info;
+    return place.exists && fstat(fd, &info) == 0 && info.st_dev == place.info.st_dev &&
+           info.st_ino == place.info.st_ino && !IsNullDevice(info);
+}
+
+const char* KindOf(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket";
+    if (S_ISFIFO(info.st_mode))
+        return "a pipe (a FIFO)";
+    return "a device";
+}
+
+int Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "plughost: %s (see --help)\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int CheckOutputPaths(SOptions& o)
+{
+    std::vector<SPlace> inputs;
+    std::vector<SPlace> outputs;
+    if (!o.input.empty())
+        inputs.emplace_back("--input", &o.input, nullptr);
+    if (!o.loadChunk.empty())
+        inputs.emplace_back("--load-chunk", &o.loadChunk, nullptr);
+    if (!o.output.empty())
+        outputs.emplace_back("--output", &o.output, &o.outputToStdout);
+    if (!o.saveChunk.empty())
+        outputs.emplace_back("--save-chunk", &o.saveChunk, &o.chunkToStdout);
+    if (!o.snapshot.empty())
+        outputs.emplace_back("--snapshot", &o.snapshot, &o.snapshotToStdout);
+    if (!o.screenshot.empty())
+        outputs.emplace_back("--screenshot", &o.screenshot, &o.screenshotToStdout);
+    // An input that is not there is no file an output could destroy (its opening says so).
+    for (SPlace& place : inputs)
+    {
+        Look(place);
+        place.placed = false;
+    }
+    for (SPlace& place : outputs)
+        Look(place);
+    const auto named = [](const SPlace& place)
+    { return std::string(place.option) + " " + *place.path; };
+
+    // By its kind, before anything waits for it (a FIFO's reader).
+    for (const SPlace& out : outputs)
+    {
+        if (!out.exists)
+            continue;
+        const mode_t mode = out.info.st_mode;
+        if (S_ISDIR(mode) || S_ISSOCK(mode))
+            return Refuse(named(out) + " is " + KindOf(out.info) + ", not a file");
+        const bool wave = out.toStdout == &o.outputToStdout;
+        if (wave && !S_ISREG(mode) && !IsNullDevice(out.info))
+            return Refuse(named(out) + " is " + KindOf(out.info) +
+                          ": the output is a WAV file whose header is brought up to date as the "
+                          "run goes, so it must be a file");
+        if (wave && S_ISREG(mode) && IsFileOf(out, STDOUT_FILENO) &&
+            (fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0)
+            return Refuse(named(out) +
+                          " is standard output's file, opened for appending: the WAV's header, "
+                          "brought up to date as the run goes, could not be rewritten in place");
+    }
+    // What the run reads is never written over.
+    for (const SPlace& out : outputs)
+        for (const SPlace& in : inputs)
+            if (Same(out, in) && !(in.path == &o.loadChunk && out.path == &o.saveChunk))
+                return Refuse(named(out) + " and " + named(in) +
+                              " are one file: the output would destroy what the run reads");
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (Same(outputs[i], outputs[j]))
+                return Refuse(named(outputs[i]) + " and " + named(outputs[j]) +
+                              " are one file: one output would destroy the other");
+    for (const SPlace& out : outputs)
+        if (IsFileOf(out, STDERR_FILENO))
+            return Refuse(named(out) +
+                          " is standard error's file: the run's messages would land inside it");
+    for (SPlace& out : outputs)
+        *out.toStdout = IsFileOf(out, STDOUT_FILENO);
+    return 0;
+}
+
+bool WaitsForNoReader(const std::string& path, int* held)
+{
+    *held = -1;
+    struct stat info;
+    if (!g_Interrupted || stat(path.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+        return true;
+    *held = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // Another failure is said by the write itself.
+    return *held >= 0 || errno != ENXIO;
+}
+
+bool WriteToStandardOutput(const void* bytes, std::size_t size)
+{
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0)
+    {
+        // Not taken up after EINTR: only a signal that ends the run interrupts a write here.
+        const ssize_t n = write(STDOUT_FILENO, at, size);
+        if (n < 0)
+            return false;
+        if (n == 0)
+        {
+            errno = EIO;
+            return false;
+        }
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace PlugHost

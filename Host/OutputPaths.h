@@ -1,0 +1,46 @@
+// Where a run writes, looked at as the command line is read, before anything is opened for
+// writing: the outputs (--output, --save-chunk, --snapshot, --screenshot) against what the run
+// reads (--input, --load-chunk), against one another, and against standard output and error.
+//
+// - An output that is a file the run reads, by any name (a symbolic link, a hard link,
+//   /dev/stdin redirected from it), or two outputs that are one file, are refused: one would
+//   destroy the other. --load-chunk and --save-chunk may be one file (the state goes round).
+//   An output not made yet is one file with another only where both name the same entry of
+//   the same folder; the null device is never one file with anything.
+// - What cannot be an output by its kind is refused before anything waits for it: a folder or
+//   a socket; for --output, whose header is rewritten as the run goes, anything but a file, a
+//   name not taken yet or the null device (a FIFO, a pipe, a terminal, a device).
+// - An output that is standard output's own file (/dev/stdout, /dev/fd/1, /proc/self/fd/1 or
+//   its name) is written through standard output's descriptor, as any program's output: a log
+//   opened for appending gets the bytes appended. The lines the run prints go to standard
+//   error for the whole run. --output goes there only where its header can be rewritten in
+//   place: a file not opened for appending.
+// - An output that is standard error's own file is refused: the run's messages would land
+//   inside it.
+//
+// Threads: the main thread.
+#pragma once
+
+#include "Host/Options.h"
+
+#include <cstddef>
+#include <string>
+
+namespace PlugHost
+{
+
+// Looks at the outputs of o and marks those that are standard output's file. 0, or 2 with the
+// reason said on standard error (naming both files where two are one).
+int CheckOutputPaths(SOptions& o);
+
+// Once a signal has ended the run, an output into a FIFO waits for no reader: false (errno
+// ENXIO) when the path is a FIFO nobody reads. Else true, with *held a write end kept open to
+// the FIFO (-1: none), which keeps it paired with its reader: the caller's own open then does
+// not wait either, and closes *held once written.
+bool WaitsForNoReader(const std::string& path, int* held);
+
+// Writes the bytes whole through standard output's descriptor. A signal that ends the run
+// ends a wait for its reader (false, errno EINTR); false with errno set on a failure.
+bool WriteToStandardOutput(const void* bytes, std::size_t size);
+
+} // namespace PlugHost

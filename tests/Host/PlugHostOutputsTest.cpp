@@ -1,0 +1,567 @@
+// Where plughost writes, run as a user runs it: an output never destroys the run's input or
+// another output, an output into standard output's own file gets the bytes as from any program
+// (its lines going to standard error), what cannot be an output is refused before anything
+// waits for it, and a state chunk is saved only as long as the plug-in said it is.
+
+#include "Host/PlugHostRunner.h"
+#include "Host/WaveInputs.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO) && defined(PLUGHOST_LYING_CHUNK)
+
+namespace OutputsTests
+{
+
+using Testing::ReadBytes;
+using Testing::RunPlugHost;
+using Testing::StartPlugHost;
+using Testing::WaitForPlugHost;
+using Testing::WaveBytes;
+using Zephal::Testing::CTempFolder;
+
+// The text with every '@' replaced by the folder's path.
+std::string In(const CTempFolder& folder, const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? folder.GetPath() : std::string(1, c);
+    return out;
+}
+
+std::vector<std::string> In(const CTempFolder& folder, const std::vector<std::string>& words)
+{
+    std::vector<std::string> out;
+    for (const std::string& word : words)
+        out.push_back(In(folder, word));
+    return out;
+}
+
+ino_t NodeOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The state chunk the fixture saves after a run of these arguments (its gain at its default).
+std::string FixtureChunk()
+{
+    CTempFolder folder("plughost-outputs-chunk");
+    std::string output;
+    if (RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                        "' --seconds 0.05 --print-every 0 --save-chunk '" +
+                        folder.Join("state.chunk") + "'",
+                    output) != 0)
+        return std::string();
+    return ReadBytes(folder.Join("state.chunk"));
+}
+
+const std::string kEarlier = "an earlier line of the log\n";
+
+// Runs the shell command; answers its exit status (-1: it did not exit) and what it printed.
+int RunShell(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An output that is a file the run reads, by any name, and two outputs that are one file, are
+// refused before anything is written (exit status 2, both named): the files stay as they were.
+// A chunk loaded and saved on one file goes round.
+TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* arguments; // '@' is the case's folder
+        int status;
+        const char* named[2]; // what the refusal names
+        const char* absent;   // a file the run must not have made (or nullptr)
+    };
+    const SCase cases[] = {
+        {"--output is the input",
+         "--input @/in.wav --output @/in.wav",
+         2,
+         {"--output @/in.wav", "--input @/in.wav"},
+         nullptr},
+        {"--output is the input through a symbolic link",
+         "--input @/in.wav --output @/link.wav",
+         2,
+         {"--output @/link.wav", "--input @/in.wav"},
+         nullptr},
+        {"--output is the input through a hard link",
+         "--input @/in.wav --output @/hard.wav",
+         2,
+         {"--output @/hard.wav", "--input @/in.wav"},
+         nullptr},
+        {"--save-chunk is the input",
+         "--input @/in.wav --save-chunk @/in.wav",
+         2,
+         {"--save-chunk @/in.wav", "--input @/in.wav"},
+         nullptr},
+        {"--snapshot is the input through a link",
+         "--input @/in.wav --snapshot @/link.wav",
+         2,
+         {"--snapshot @/link.wav", "--input @/in.wav"},
+         nullptr},
+        {"--output is /dev/stdin redirected from the input",
+         "--input /dev/stdin --output @/in.wav < @/in.wav",
+         2,
+         {"--output @/in.wav", "--input /dev/stdin"},
+         nullptr},
+        {"--output is the chunk loaded",
+         "--load-chunk @/state.chunk --output @/state.chunk",
+         2,
+         {"--output @/state.chunk", "--load-chunk @/state.chunk"},
+         nullptr},
+        {"two outputs are one new file",
+         "--output @/new.wav --save-chunk @/./new.wav",
+         2,
+         {"--output @/new.wav", "--save-chunk @/./new.wav"},
+         "@/new.wav"},
+        {"two outputs are one file through links",
+         "--output @/hard.wav --save-chunk @/link.wav",
+         2,
+         {"--output @/hard.wav", "--save-chunk @/link.wav"},
+         nullptr},
+        {"a chunk loaded and saved on one file",
+         "--load-chunk @/state.chunk --save-chunk "
+         "@/state.chunk",
+         0,
+         {"restored chunk", "saved chunk"},
+         nullptr},
+        {"outputs of their own",
+         "--input @/in.wav --output @/out.wav --save-chunk @/out.chunk",
+         0,
+         {"wrote @/out.wav", "saved chunk"},
+         nullptr},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const auto row = [&](const SCase& c)
+    {
+        CTempFolder folder("plughost-outputs-identity");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("in.wav", wave));
+        ASSERT_TRUE(folder.WriteFile("state.chunk", chunk));
+        ASSERT_EQ(0, symlink(folder.Join("in.wav").c_str(), folder.Join("link.wav").c_str()));
+        ASSERT_EQ(0, link(folder.Join("in.wav").c_str(), folder.Join("hard.wav").c_str()));
+        std::string output;
+        const int status =
+            RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                            "' --seconds 0.1 --print-every 4 " + In(folder, c.arguments),
+                        output);
+        EXPECT_EQ(c.status, status) << output;
+        for (const char* name : c.named)
+            EXPECT_NE(std::string::npos, output.find(In(folder, name))) << output;
+        EXPECT_TRUE(wave == ReadBytes(folder.Join("in.wav"))) << "the input was written over";
+        if (c.status != 0)
+        {
+            EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk")))
+                << "the chunk was written over";
+        }
+        if (c.absent != nullptr)
+        {
+            EXPECT_FALSE(Exists(In(folder, c.absent)));
+        }
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
+}
+
+// An output that is standard output's own file, opened with and without O_APPEND, gets the
+// bytes as from any program, and the printed lines go to standard error: the WAV is the one a
+// file of its own gets (where its header can be rewritten in place: not appended to), the chunk
+// is appended to a log opened for appending, never renamed over it. Standard output's file
+// that is standard error's too is refused.
+TEST(PlugHostOutputsTest, AnOutputIntoStandardOutputsFileGetsNoLines)
+{
+    enum class EGets
+    {
+        kWave,     // the WAV a file of its own gets
+        kChunk,    // what was there, then the chunk
+        kUntouched // what was there
+    };
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> arguments; // '@' is the case's folder, @/stdout standard output
+        bool append;                        // standard output opened with O_APPEND
+        bool stderrToo;                     // standard error the same file as standard output
+        int status;
+        EGets gets;
+    };
+    const SCase cases[] = {
+        {"--output /dev/stdout", {"--output", "/dev/stdout"}, false, false, 0, EGets::kWave},
+        {"--output by its own name", {"--output", "@/stdout"}, false, false, 0, EGets::kWave},
+        {"--output /dev/fd/1 appending",
+         {"--output", "/dev/fd/1"},
+         true,
+         false,
+         2,
+         EGets::kUntouched},
+        {"--save-chunk /dev/stdout appending",
+         {"--save-chunk", "/dev/stdout"},
+         true,
+         false,
+         0,
+         EGets::kChunk},
+        {"--save-chunk by its own name appending",
+         {"--save-chunk", "@/stdout"},
+         true,
+         false,
+         0,
+         EGets::kChunk},
+        {"--save-chunk /proc/self/fd/1",
+         {"--save-chunk", "/proc/self/fd/1"},
+         false,
+         false,
+         0,
+         EGets::kChunk},
+        {"--save-chunk /dev/stdout, standard error's file too",
+         {"--save-chunk", "/dev/stdout"},
+         true,
+         true,
+         2,
+         EGets::kUntouched},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const auto row = [&](const SCase& c)
+    {
+        CTempFolder folder("plughost-outputs-stdout");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string out = folder.Join("stdout");
+        const std::string log = folder.Join("log");
+        std::vector<std::string> arguments = {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1",
+                                              "--print-every", "4"};
+        const std::vector<std::string> own = In(folder, c.arguments);
+        arguments.insert(arguments.end(), own.begin(), own.end());
+        // The reference: the same run into a file of its own.
+        std::vector<std::string> reference = arguments;
+        reference.back() = folder.Join("reference");
+        std::string output;
+        std::string joined;
+        for (const std::string& word : reference)
+            joined += "'" + word + "' ";
+        ASSERT_EQ(0, RunPlugHost(joined, output)) << output;
+        const std::string expected = ReadBytes(folder.Join("reference"));
+        ASSERT_TRUE(folder.WriteFile("stdout", kEarlier));
+        const ino_t node = NodeOf(out);
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = c.stderrToo ? out : log;
+        // Standard error the same file: both are the log the start opens (emptied).
+        int fd = -1;
+        if (!c.stderrToo)
+        {
+            fd = open(out.c_str(), O_WRONLY | O_CLOEXEC | (c.append ? O_APPEND : O_TRUNC));
+            ASSERT_GE(fd, 0);
+            start.output = fd;
+        }
+        pid_t pid = StartPlugHost(arguments, start);
+        if (fd >= 0)
+            close(fd);
+        ASSERT_GT(pid, 0);
+        const int status = WaitForPlugHost(pid, 120);
+        if (pid > 0)
+            kill(pid, SIGKILL);
+        const std::string messages = ReadBytes(c.stderrToo ? out : log);
+        EXPECT_EQ(c.status, status) << messages;
+        const std::string got = ReadBytes(out);
+        switch (c.gets)
+        {
+        case EGets::kWave:
+            EXPECT_TRUE(got == expected) << "standard output holds " << got.size()
+                                         << " bytes, the WAV of a file " << expected.size();
+            break;
+        case EGets::kChunk:
+            EXPECT_TRUE(got == (c.append ? kEarlier : std::string()) + chunk)
+                << "standard output holds " << got.size() << " bytes";
+            break;
+        case EGets::kUntouched:
+            if (!c.stderrToo)
+            {
+                EXPECT_TRUE(kEarlier == got) << "the log holds " << got.size() << " bytes";
+            }
+            EXPECT_EQ(std::string::npos, got.find(chunk)) << "the chunk went into the log";
+            break;
+        }
+        EXPECT_EQ(node, NodeOf(out)) << "standard output's file was replaced";
+        if (c.status == 0)
+        {
+            // The lines went to standard error, in full.
+            EXPECT_NE(std::string::npos, messages.find("instance [1]")) << messages;
+            EXPECT_NE(std::string::npos, messages.find("(end)")) << messages;
+            EXPECT_NE(std::string::npos,
+                      messages.find(c.gets == EGets::kWave ? "wrote " : "saved chunk"))
+                << messages;
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, messages.find(own.back())) << messages;
+        }
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
+}
+
+// --output into a pipe (standard output's, or a FIFO nobody opens) is refused at once by its
+// kind, with exit status 2: nothing waits for a reader.
+TEST(PlugHostOutputsTest, AnOutputThatCannotBeAWaveFileIsRefusedAtOnce)
+{
+    CTempFolder folder("plughost-outputs-kind");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string fifo = folder.Join("fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, mkdir(folder.Join("folder").c_str(), 0700));
+    struct SCase
+    {
+        const char* name;
+        const char* option;
+        std::string path;
+    };
+    const SCase cases[] = {
+        {"--output into a FIFO nobody opens", "--output", fifo},
+        {"--output into standard output, a pipe", "--output", "/dev/stdout"},
+        {"--output into a folder", "--output", folder.Join("folder")},
+        {"--save-chunk into a folder", "--save-chunk", folder.Join("folder")},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Standard output a pipe: the test's own reader of the run's lines.
+        int lines[2];
+        ASSERT_EQ(0, pipe2(lines, O_CLOEXEC));
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        start.output = lines[1];
+        pid_t pid = StartPlugHost(
+            {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0", c.option, c.path},
+            start);
+        close(lines[1]);
+        // A bound against the hang this is about, not a measure.
+        const int status = WaitForPlugHost(pid, 30);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            WaitForPlugHost(pid, 10);
+        }
+        close(lines[0]);
+        const std::string messages = ReadBytes(folder.Join("log"));
+        EXPECT_EQ(2, status) << messages;
+        EXPECT_NE(std::string::npos, messages.find(std::string(c.option) + " " + c.path))
+            << messages;
+    }
+    struct stat info;
+    ASSERT_EQ(0, lstat(fifo.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The state chunk saved into a FIFO nobody opens waits for its reader as a shell's redirection
+// does, and a signal ends that wait as it ends the run: the run ends at once, saying why. Once a
+// signal has ended the run, the chunk waits for no reader at all.
+TEST(PlugHostOutputsTest, AChunkWaitingForAFIFOsReaderEndsWithASignal)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* stage; // PLUGHOST_TEST_END_AT (nullptr: SIGTERM while the open waits)
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a signal while it waits", nullptr, strerror(EINTR)},
+        {"a signal before the chunk is saved", "render", "nobody reads the FIFO"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-fifo");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string fifo = folder.Join("state.chunk");
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        if (c.stage != nullptr)
+            setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+        pid_t pid = StartPlugHost(
+            {PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0", "--save-chunk", fifo},
+            start);
+        unsetenv("PLUGHOST_TEST_END_AT");
+        ASSERT_GT(pid, 0);
+        if (c.stage == nullptr)
+        {
+            // Its main thread waits in the FIFO's open (the call it is in, as the kernel says).
+            const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
+            const std::string opening = std::to_string(SYS_openat) + " ";
+            bool waiting = false;
+            for (int i = 0; i < 3000 && !waiting; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                waiting = ReadBytes(calls).compare(0, opening.size(), opening) == 0 &&
+                          ReadBytes(start.log).find("(end)") != std::string::npos;
+            }
+            EXPECT_TRUE(waiting) << ReadBytes(start.log);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(pid, SIGTERM);
+        }
+        // A bound against the hang this is about, not a measure.
+        const int status = WaitForPlugHost(pid, 20);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            WaitForPlugHost(pid, 10);
+        }
+        const std::string messages = ReadBytes(start.log);
+        EXPECT_EQ(1, status) << messages;
+        EXPECT_NE(std::string::npos, messages.find("cannot write " + fifo)) << messages;
+        EXPECT_NE(std::string::npos, messages.find(c.said)) << messages;
+        EXPECT_EQ(std::string::npos, messages.find("left as it was")) << messages;
+        struct stat info;
+        ASSERT_EQ(0, lstat(fifo.c_str(), &info));
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
+}
+
+// A chunk that could not be saved says why, and that the file there is left as it was only
+// where a file was there.
+TEST(PlugHostOutputsTest, AChunkNotSavedSaysWhatIsLeft)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* limit; // the shell's ulimit -f before the run, or nullptr
+        const char* path;  // '@' is the case's folder
+        bool old;          // a chunk is there before
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"into a missing folder", nullptr, "@/missing/state.chunk", false, "No such file"},
+        {"past the file size limit, a new file", "0", "@/state.chunk", false, "File too large"},
+        {"past the file size limit, over an old chunk", "0", "@/state.chunk", true,
+         "File too large"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-unsaved");
+        ASSERT_TRUE(folder.IsValid());
+        if (c.old)
+        {
+            ASSERT_TRUE(folder.WriteFile("state.chunk", kEarlier));
+        }
+        const std::string path = In(folder, c.path);
+        std::string run = std::string("'") + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                          "' --seconds 0.05 --print-every 0 --save-chunk '" + path + "'";
+        if (c.limit != nullptr)
+            run = std::string("sh -c \"ulimit -f ") + c.limit + "; exec " + run + "\"";
+        std::string output;
+        EXPECT_EQ(1, RunShell(run + " 2>&1 >/dev/null", output)) << output;
+        EXPECT_NE(std::string::npos, output.find("cannot write " + path + " (" + c.reason))
+            << output;
+        EXPECT_EQ(c.old, output.find("the file there is left as it was") != std::string::npos)
+            << output;
+        if (c.old)
+        {
+            EXPECT_TRUE(kEarlier == ReadBytes(path)) << "the old chunk was replaced";
+        }
+        else
+        {
+            EXPECT_FALSE(Exists(path));
+        }
+    }
+}
+
+// A chunk record whose length word (its first) does not lie within the size the plug-in gave
+// is refused, saying both, and the file there is left as it was; a record that says its own
+// length is saved.
+TEST(PlugHostOutputsTest, AChunkLongerThanItsSizeIsNotSaved)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* word; // the record's length word (nullptr: the plug-in's own)
+        int status;
+    };
+    const SCase cases[] = {
+        {"longer than its size", "100000", 1},
+        {"negative", "-5", 1},
+        {"shorter than the word itself", "2", 1},
+        {"its own length", nullptr, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-word");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("state.chunk", kEarlier));
+        std::string output;
+        const int status = RunPlugHost(
+            std::string("'") + PLUGHOST_LYING_CHUNK +
+                "' --seconds 0.05 --print-every 0 --save-chunk '" + folder.Join("state.chunk") +
+                "'",
+            output,
+            c.word != nullptr ? std::string("PLUGHOST_TEST_CHUNK_WORD=") + c.word : std::string());
+        EXPECT_EQ(c.status, status) << output;
+        const std::string saved = ReadBytes(folder.Join("state.chunk"));
+        if (c.word != nullptr)
+        {
+            EXPECT_NE(std::string::npos, output.find(std::string("says it is ") + c.word +
+                                                     " bytes long, where its "
+                                                     "size is"))
+                << output;
+            EXPECT_TRUE(kEarlier == saved) << "the old chunk was replaced";
+        }
+        else
+        {
+            EXPECT_NE(std::string::npos, output.find("saved chunk 'fxst'")) << output;
+            EXPECT_GE(saved.size(), 56u);
+        }
+    }
+}
+
+} // namespace OutputsTests
+
+#endif
