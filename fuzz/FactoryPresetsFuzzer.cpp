@@ -1,6 +1,7 @@
 // "factory.presets" from hostile bytes: an instance core of the mono analyzer reads the bank;
-// every preset (up to a bound) is named and loaded, and the state it leaves is saved and must
-// load again.
+// every preset (up to a bound) is named and loaded. The oracle: the state each preset that
+// loaded leaves (and the first state) is saved as a state document, which a new instance reads
+// whole (DeSerialize answers true) and then saves as the same text.
 
 #include "FuzzSupport.h"
 
@@ -12,8 +13,10 @@
 
 #include "PluginCoreTestSupport.h" // the tests' configuration and host parameters
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace Zephal::Audio::Plugin;
 using Zephal::Serialization::CXmlDataObject;
@@ -22,21 +25,67 @@ namespace
 {
 constexpr int kMaxPresetsTried = 32;
 
-// The state of the core as the project saves it, loaded back into it.
-void SaveAndReloadState(CAudioPluginInternalsBase& core)
+// An analyzer instance core on the fuzzer's configuration, connected to host parameters.
+class CCore
 {
-    CXmlDataObject state("Preset", 0);
-    if (!core.Serialize(state))
-        return;
+public:
+    explicit CCore(Zephal::Testing::CTestPluginConfig& config)
+        : m_Core(new CAudioPluginInternalsBase(new PluginsFilters::CQuorvanePro(), 50.0,
+                                               new CNullPluginGUI(), nullptr, &config)),
+          m_Host(*m_Core)
+    {
+        m_Core->ConnectGUI(&m_Host.GetInputs(), &m_Host.GetOutputs());
+    }
+    ~CCore() { m_Core->DetachGUI(); }
+
+    CAudioPluginInternalsBase& Get() { return *m_Core; }
+
+private:
+    std::unique_ptr<CAudioPluginInternalsBase> m_Core;
+    Zephal::Testing::CTestHostParams m_Host;
+};
+
+[[noreturn]] void Fault(const std::string& what, const std::string& expected,
+                        const std::string& found)
+{
+    std::fprintf(stderr,
+                 "factory_presets oracle: %s\n--- expected:\n%.4000s\n--- found:\n%.4000s\n",
+                 what.c_str(), expected.c_str(), found.c_str());
+    __builtin_trap();
+}
+
+// The core's state as the project stores it (a state document's text); empty when the core
+// does not serialize.
+std::string StateText(CAudioPluginInternalsBase& core)
+{
+    CXmlDataObject state(CAudioPluginInternalsBase::kStateRootName, 0);
     char* text = nullptr;
-    if (!state.SaveToString(text))
-        return;
-    CXmlDataObject again("Preset", 0);
-    const bool loaded = again.LoadFromMemory(text, static_cast<int>(std::strlen(text)));
+    if (!core.Serialize(state) || !state.SaveToString(text))
+        return std::string();
+    const std::string saved(text);
     delete[] text;
-    if (!loaded)
-        __builtin_trap();
-    core.DeSerialize(again);
+    return saved;
+}
+
+// A state the core saved is a state document that a new core reads whole, and that core then
+// saves the same state.
+void ExpectStateRoundTrip(CAudioPluginInternalsBase& core,
+                          Zephal::Testing::CTestPluginConfig& config, const std::string& when)
+{
+    const std::string saved = StateText(core);
+    if (saved.empty())
+        return;
+    CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
+    if (!document.LoadFromMemory(saved.data(), static_cast<int>(saved.size())))
+        Fault(when + ": the saved state does not load", saved, "");
+    if (!CAudioPluginInternalsBase::IsStateDocument(document))
+        Fault(when + ": the saved state is not a state document", saved, "");
+    CCore restored(config);
+    if (!restored.Get().DeSerialize(document))
+        Fault(when + ": the saved state does not deserialize", saved, "");
+    const std::string again = StateText(restored.Get());
+    if (again != saved)
+        Fault(when + ": a new instance that loaded the saved state saves another", saved, again);
 }
 } // namespace
 
@@ -47,11 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::CTempFolder::WriteFile("factory.presets", data, size);
 
     Zephal::Testing::CTestPluginConfig config(folder, (folder + "/data").c_str());
-    std::unique_ptr<CAudioPluginInternalsBase> core(new CAudioPluginInternalsBase(
-        new PluginsFilters::CQuorvanePro(), 50.0, new CNullPluginGUI(), nullptr, &config));
-    Zephal::Testing::CTestHostParams host(*core);
-    core->ConnectGUI(&host.GetInputs(), &host.GetOutputs());
-    IPresets& bank = core->GetPresets();
+    CCore instance(config);
+    CAudioPluginInternalsBase& core = instance.Get();
+    ExpectStateRoundTrip(core, config, "the first state");
+    IPresets& bank = core.GetPresets();
     const int count = bank.GetCount();
     for (int i = 0; i < count && i < kMaxPresetsTried; ++i)
     {
@@ -59,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (preset == nullptr)
             continue;
         (void)std::strlen(preset->GetName());
-        preset->Load();
-        (void)std::strlen(core->GetProgramName());
+        const bool loaded = preset->Load();
+        (void)std::strlen(core.GetProgramName());
+        if (loaded)
+            ExpectStateRoundTrip(core, config, "preset " + std::to_string(i));
     }
-    SaveAndReloadState(*core);
-    core->DetachGUI();
     return 0;
 }

@@ -1,14 +1,21 @@
 // The state chunk as a host hands it over, through the SDK's C interface of the stereo
 // plug-in (linked in, not loaded): a new instance is given a record holding the input as its
-// data, renders a block, saves its state, and compares the input and the saved record with its
-// state. A state the instance saved must load again into a new instance.
+// data, renders a block, saves its state, and compares the input with its state. The oracle:
+// the instance holds the state it saved (the plug-in's own comparison), and a new instance takes
+// that state whole and then holds it, before and after it renders the block the saving instance
+// rendered, and then every control's value and text is the saving instance's. The input itself may
+// differ from what it restores to (values held to their ranges and put on their steps, unknown
+// entries dropped): the saved state is that normalised form.
 
 #include "FuzzSupport.h"
 
 #include "Platform/HostSDK/HostInterface.h"
 #include "Platform/HostSDK/PlugInChunk.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using Platform::HostSDK::kChunkHeaderSize;
@@ -89,6 +96,41 @@ std::vector<unsigned char> Save(PlugSDK_Instance* instance, uint32_t id)
         __builtin_trap();
     return record;
 }
+
+[[noreturn]] void Fault(const std::string& what, const std::vector<unsigned char>& saved)
+{
+    const size_t header = static_cast<size_t>(kChunkHeaderSize);
+    const std::string text(saved.begin() + static_cast<long>(std::min(header, saved.size())),
+                           saved.end());
+    std::fprintf(stderr, "state_chunk oracle: %s\n--- the saved state:\n%.4000s\n", what.c_str(),
+                 text.c_str());
+    __builtin_trap();
+}
+
+// Whether the instance's state is the record's, as the plug-in compares them.
+bool Holds(PlugSDK_Instance* instance, const std::vector<unsigned char>& record)
+{
+    uint8_t equal = 0;
+    return PlugSDK_CompareChunk(instance, record.data(), static_cast<int32_t>(record.size()),
+                                &equal) == PlugSDK_NoError &&
+           equal == 1;
+}
+
+// Every control's value and the text it shows, one line each.
+std::string Controls(PlugSDK_Instance* instance)
+{
+    std::string out;
+    const int32_t count = PlugSDK_GetControlCount(instance);
+    for (int32_t c = 1; c <= count; ++c)
+    {
+        int32_t value = 0;
+        char text[64] = {};
+        PlugSDK_GetControlValue(instance, c, &value);
+        PlugSDK_GetControlValueText(instance, c, value, text, sizeof(text));
+        out += std::to_string(c) + ": " + std::to_string(value) + " " + text + "\n";
+    }
+    return out;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -103,15 +145,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> saved = Save(instance, id);
     uint8_t equal = 0;
     PlugSDK_CompareChunk(instance, record.data(), static_cast<int32_t>(record.size()), &equal);
-    PlugSDK_CompareChunk(instance, saved.data(), static_cast<int32_t>(saved.size()), &equal);
-    PlugSDK_DestroyInstance(instance);
+    if (!Holds(instance, saved))
+        Fault("the instance differs from the state it saved", saved);
 
-    // What the instance saved, a new instance takes.
+    // What the instance saved, a new instance takes whole, and then it is the instance that
+    // saved it: the same state before and after it renders, then the same controls.
     PlugSDK_Instance* restored = NewInstance();
     if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
         PlugSDK_NoError)
-        __builtin_trap();
+        Fault("a new instance refuses the saved state", saved);
+    if (!Holds(restored, saved))
+        Fault("the restored instance differs from the saved state", saved);
+    // The controls that show what the audio made (the analyzer's outputs) are compared once the
+    // restored instance rendered what the saving one did.
     Render(restored);
+    if (!Holds(restored, saved))
+        Fault("the restored instance differs from the saved state once it rendered", saved);
+    const std::string controls = Controls(instance);
+    const std::string restoredControls = Controls(restored);
+    if (restoredControls != controls)
+        Fault("the restored instance's controls differ:\n" + restoredControls +
+                  "--- the saving instance's:\n" + controls,
+              saved);
     PlugSDK_DestroyInstance(restored);
+    PlugSDK_DestroyInstance(instance);
     return 0;
 }
