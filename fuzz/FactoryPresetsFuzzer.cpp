@@ -1,7 +1,8 @@
 // "factory.presets" from hostile bytes: an instance core of the mono analyzer reads the bank;
-// every preset (up to a bound) is named and loaded. The oracle: the state each preset that
-// loaded leaves (and the first state) is saved as a state document, which a new instance reads
-// whole (DeSerialize answers true) and then saves as the same text.
+// every preset (up to a bound) is named and loaded, then every input is moved as a host moves
+// it. The oracle: the state each preset that loaded leaves (and the first state, and the last)
+// is saved as a state document, which a new instance reads whole (DeSerialize answers true) and
+// then saves as the same text.
 
 #include "FuzzSupport.h"
 
@@ -112,5 +113,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (loaded)
             ExpectStateRoundTrip(core, config, "preset " + std::to_string(i));
     }
+
+    // Every input (the bypass among them) moved as a host moves it, to a place in its range
+    // drawn from the input's bytes, so that the state also holds values that did not come in
+    // through the state reader (a reader that drops or alters a value the same way each time
+    // restores what it read before).
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    const auto& infos = core.GetInputParamInfos();
+    for (int i = 0; i < infos.GetCount(); ++i)
+    {
+        hash = (hash + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+        const float place = static_cast<float>(hash >> 40) / static_cast<float>(1 << 24);
+        const auto* info = infos.Get(i);
+        if (info != nullptr)
+            core.SetInputParamValue(i, info->GetMin() + (info->GetMax() - info->GetMin()) * place);
+    }
+    ExpectStateRoundTrip(core, config, "every input moved");
     return 0;
 }

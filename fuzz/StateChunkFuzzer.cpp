@@ -1,11 +1,13 @@
 // The state chunk as a host hands it over, through the SDK's C interface of the stereo
 // plug-in (linked in, not loaded): a new instance is given a record holding the input as its
-// data, renders a block, saves its state, and compares the input with its state. The oracle:
-// the instance holds the state it saved (the plug-in's own comparison), and a new instance takes
-// that state whole and then holds it, before and after it renders the block the saving instance
-// rendered, and then every control's value and text is the saving instance's. The input itself may
-// differ from what it restores to (values held to their ranges and put on their steps, unknown
-// entries dropped): the saved state is that normalised form.
+// data, renders a block, saves its state, and compares the input with its state. The oracle
+// (ExpectRestored): the instance holds the state it saved (the plug-in's own comparison), and a
+// new instance takes that state whole and holds it, before and after it renders the block the
+// saving instance rendered, and then shows every control as the saving instance does. The input
+// itself may differ from what it restores to (values held to their ranges and put on their
+// steps, unknown entries dropped): the saved state is that normalised form. The same again with
+// every control moved by the host after the input was taken, so that the state also holds
+// values that did not come in through the reader under test.
 
 #include "FuzzSupport.h"
 
@@ -116,8 +118,9 @@ bool Holds(PlugSDK_Instance* instance, const std::vector<unsigned char>& record)
            equal == 1;
 }
 
-// Every control's value and the text it shows, one line each.
-std::string Controls(PlugSDK_Instance* instance)
+// Every control's value and the text it shows, one line each; only the text where positions
+// are not compared.
+std::string Controls(PlugSDK_Instance* instance, bool positions)
 {
     std::string out;
     const int32_t count = PlugSDK_GetControlCount(instance);
@@ -127,9 +130,65 @@ std::string Controls(PlugSDK_Instance* instance)
         char text[64] = {};
         PlugSDK_GetControlValue(instance, c, &value);
         PlugSDK_GetControlValueText(instance, c, value, text, sizeof(text));
-        out += std::to_string(c) + ": " + std::to_string(value) + " " + text + "\n";
+        out +=
+            std::to_string(c) + ": " + (positions ? std::to_string(value) + " " : "") + text + "\n";
     }
     return out;
+}
+
+// A hash of the input, from which the host's control moves are drawn.
+uint64_t HashOf(const uint8_t* data, size_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
+}
+
+// Every control moved by the host to a value drawn from the hash, so that the state saved next
+// holds values that did not come in through the state reader (a reader that drops or alters a
+// value the same way each time would otherwise restore what it read before).
+void MoveControls(PlugSDK_Instance* instance, uint64_t hash)
+{
+    const int32_t count = PlugSDK_GetControlCount(instance);
+    for (int32_t c = 1; c <= count; ++c)
+    {
+        hash = (hash + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+        PlugSDK_SetControlValue(instance, c, static_cast<int32_t>(hash >> 32));
+    }
+}
+
+// The instance rendered one block: it holds the state it saves, and a new instance that takes
+// that state holds it too, before and after it renders the same block, and then shows every
+// control as the instance does: the same text and, with positions, the same position. A control
+// the host moved keeps the host's position, which the parameter's stored value gives back only to
+// within its float's precision (the texts and the stored values are still the same).
+void ExpectRestored(PlugSDK_Instance* instance, uint32_t id, const std::string& what,
+                    bool positions)
+{
+    std::vector<unsigned char> saved = Save(instance, id);
+    if (!Holds(instance, saved))
+        Fault(what + ": the instance differs from the state it saved", saved);
+
+    PlugSDK_Instance* restored = NewInstance();
+    if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
+        PlugSDK_NoError)
+        Fault(what + ": a new instance refuses the saved state", saved);
+    if (!Holds(restored, saved))
+        Fault(what + ": the restored instance differs from the saved state", saved);
+    // The controls that show what the audio made (the analyzer's outputs) are compared once the
+    // restored instance rendered what the saving one did.
+    Render(restored);
+    if (!Holds(restored, saved))
+        Fault(what + ": the restored instance differs from the saved state once it rendered",
+              saved);
+    const std::string controls = Controls(instance, positions);
+    const std::string restoredControls = Controls(restored, positions);
+    if (restoredControls != controls)
+        Fault(what + ": the restored instance's controls differ:\n" + restoredControls +
+                  "--- the saving instance's:\n" + controls,
+              saved);
+    PlugSDK_DestroyInstance(restored);
 }
 } // namespace
 
@@ -142,32 +201,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> record = Record(id, data, size);
     PlugSDK_SetChunk(instance, id, record.data(), static_cast<int32_t>(record.size()));
     Render(instance);
-    std::vector<unsigned char> saved = Save(instance, id);
     uint8_t equal = 0;
     PlugSDK_CompareChunk(instance, record.data(), static_cast<int32_t>(record.size()), &equal);
-    if (!Holds(instance, saved))
-        Fault("the instance differs from the state it saved", saved);
-
-    // What the instance saved, a new instance takes whole, and then it is the instance that
-    // saved it: the same state before and after it renders, then the same controls.
-    PlugSDK_Instance* restored = NewInstance();
-    if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
-        PlugSDK_NoError)
-        Fault("a new instance refuses the saved state", saved);
-    if (!Holds(restored, saved))
-        Fault("the restored instance differs from the saved state", saved);
-    // The controls that show what the audio made (the analyzer's outputs) are compared once the
-    // restored instance rendered what the saving one did.
-    Render(restored);
-    if (!Holds(restored, saved))
-        Fault("the restored instance differs from the saved state once it rendered", saved);
-    const std::string controls = Controls(instance);
-    const std::string restoredControls = Controls(restored);
-    if (restoredControls != controls)
-        Fault("the restored instance's controls differ:\n" + restoredControls +
-                  "--- the saving instance's:\n" + controls,
-              saved);
-    PlugSDK_DestroyInstance(restored);
+    ExpectRestored(instance, id, "the input's state", true);
     PlugSDK_DestroyInstance(instance);
+
+    // The same with every control then moved by the host.
+    PlugSDK_Instance* moved = NewInstance();
+    PlugSDK_SetChunk(moved, id, record.data(), static_cast<int32_t>(record.size()));
+    MoveControls(moved, HashOf(data, size));
+    Render(moved);
+    ExpectRestored(moved, id, "the input's state with every control moved", false);
+    PlugSDK_DestroyInstance(moved);
     return 0;
 }

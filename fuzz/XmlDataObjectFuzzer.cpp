@@ -263,6 +263,53 @@ std::string SavedText(CXmlDataObject& document)
     return saved;
 }
 
+// The text with every element written with an empty text ("<a></a>", which a written empty value
+// holds until the document is loaded again) as an element without one ("<a />"), as it is once
+// loaded. Both texts compared are normalised alike, so markup inside comments may change too.
+std::string WithoutEmptyTexts(const std::string& text)
+{
+    const auto isNameChar = [](char c)
+    { return c != ' ' && c != '>' && c != '/' && c != '=' && c != '<' && c != '\t' && c != '\n'; };
+    std::string out;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        if (text[i] != '<' || i + 1 >= text.size() || !isNameChar(text[i + 1]) ||
+            text[i + 1] == '!' || text[i + 1] == '?')
+        {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && isNameChar(text[end]))
+            ++end;
+        const std::string name = text.substr(i + 1, end - i - 1);
+        // The attributes: name="value" or name='value', values without their quote inside.
+        size_t close = end;
+        while (close < text.size() && text[close] != '>')
+        {
+            if (text[close] == '"' || text[close] == '\'')
+            {
+                const size_t quote = text.find(text[close], close + 1);
+                close = quote == std::string::npos ? text.size() : quote + 1;
+            }
+            else
+                ++close;
+        }
+        const std::string endTag = "</" + name + ">";
+        if (close < text.size() && text[close - 1] != '/' &&
+            text.compare(close + 1, endTag.size(), endTag) == 0)
+        {
+            out.append(text, i, close - i);
+            out += " />";
+            i = close + 1 + endTag.size();
+        }
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
 // Saved as text and loaded, the document holds the same values (every name, type and value, in
 // order) and saves to the same text; saved as a file and loaded, it holds the same values.
 void ExpectSavedCopy(CXmlDataObject& document, int mode, const std::string& values,
@@ -276,10 +323,18 @@ void ExpectSavedCopy(CXmlDataObject& document, int mode, const std::string& valu
     if (reloaded != values)
         Fault((std::string(what) + ": loaded from its saved text, it holds other values").c_str(),
               mode, values, reloaded + "--- from the text:\n" + saved);
+    // The same text, but for the empty texts of values written as "" (a loaded document has
+    // none); saved once more, exactly the same text.
     const std::string resaved = SavedText(again);
-    if (resaved != saved)
+    if (WithoutEmptyTexts(resaved) != WithoutEmptyTexts(saved))
         Fault((std::string(what) + ": loaded from its saved text, it saves another text").c_str(),
               mode, saved, resaved);
+    CXmlDataObject third("root", mode);
+    if (!third.LoadFromMemory(resaved.data(), static_cast<int>(resaved.size())) ||
+        SavedText(third) != resaved)
+        Fault(
+            (std::string(what) + ": saved, loaded and saved twice, it saves another text").c_str(),
+            mode, resaved, SavedText(third));
 
     const std::string path = Fuzz::CTempFolder::Get() + "/saved.xml";
     if (!document.SaveToFile(path.c_str()))
