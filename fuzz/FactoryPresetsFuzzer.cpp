@@ -2,7 +2,7 @@
 // every preset (up to a bound) is named and loaded, then every input is moved as a host moves
 // it. The oracle: the state each preset that loaded leaves (and the first state, and the last)
 // is saved as a state document, which a new instance reads whole (DeSerialize answers true) and
-// then saves as the same text.
+// then saves as the same text, holding every input at the saving instance's value.
 
 #include "FuzzSupport.h"
 
@@ -68,8 +68,24 @@ std::string StateText(CAudioPluginInternalsBase& core)
     return saved;
 }
 
+// Every input parameter's value (the bypass first), as the bits of its float, one line each.
+std::string InputValues(CAudioPluginInternalsBase& core)
+{
+    std::string out;
+    for (int i = 0; i < core.GetInputParamInfos().GetCount(); ++i)
+    {
+        const float value = core.GetInputParamValue(i);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        char line[64];
+        std::snprintf(line, sizeof(line), "%d: %.9g (0x%08x)\n", i, value, bits);
+        out += line;
+    }
+    return out;
+}
+
 // A state the core saved is a state document that a new core reads whole, and that core then
-// saves the same state.
+// saves the same state and holds the same inputs.
 void ExpectStateRoundTrip(CAudioPluginInternalsBase& core,
                           Zephal::Testing::CTestPluginConfig& config, const std::string& when)
 {
@@ -87,6 +103,11 @@ void ExpectStateRoundTrip(CAudioPluginInternalsBase& core,
     const std::string again = StateText(restored.Get());
     if (again != saved)
         Fault(when + ": a new instance that loaded the saved state saves another", saved, again);
+    const std::string inputs = InputValues(core);
+    const std::string restoredInputs = InputValues(restored.Get());
+    if (restoredInputs != inputs)
+        Fault(when + ": a new instance that loaded the saved state holds other inputs", inputs,
+              restoredInputs);
 }
 } // namespace
 
