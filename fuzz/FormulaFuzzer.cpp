@@ -1,7 +1,7 @@
 // The formula language through every builder: a formula text is built as a constant, a function
 // of "x", and the three parametrized forms; whatever is built is evaluated, re-parametrized and
 // evaluated again. Each object built must evaluate bit for bit as its clone and as what its
-// stored forms read back as (MathProbe.h).
+// stored forms read back as (MathProbe.h; XML in one layout per input, by its length).
 
 #include "FuzzSupport.h"
 #include "MathProbe.h"
@@ -17,10 +17,14 @@ using namespace Zephal::Math;
 
 namespace
 {
+// The XML layout of this input's stored copies: each input one (the registry target stores
+// in every layout), so that a formula costs one XML round trip per object built.
+int g_Layout = 0;
+
 template <class I> void Check(const I* built)
 {
     if (built != nullptr)
-        Fuzz::ExpectCopiesEvaluateAlike(*built);
+        Fuzz::ExpectCopiesEvaluateAlike(*built, g_Layout);
 }
 
 std::vector<const char*> Names(Zephal::Containers::IConstValueIterator<const char*>* iterator)
@@ -60,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text = Fuzz::TextOf(data, size);
     const char* formula = text.c_str();
+    g_Layout = static_cast<int>(size % 3);
 
     std::unique_ptr<IConstant> constant(CreateConstantFromFormula(formula));
     Check<IConstant>(constant.get());

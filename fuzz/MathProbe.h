@@ -2,7 +2,7 @@
 // The oracle of the math fuzz targets: a copy of a math object computes what the original
 // computes, bit for bit. A constant is read, a function evaluated at every probe value, a binary
 // function at every pair of them (Sample); its clone, and what its stored form (a polymorphic
-// member in a memory data object, and in an XML document of each layout saved as text and
+// member in a memory data object, and in an XML document of one layout saved as text and
 // loaded) reads back as, must give the same values, and a stored form, once written, must read
 // back. Two NaNs are equal whatever their bits (a NaN's sign and payload are not part of what
 // the math layer computes); every other value, -0 against +0 included, is compared as its bits.
@@ -99,8 +99,9 @@ inline void ExpectSameValues(const MathValues& original, const MathValues& copy,
     __builtin_trap();
 }
 
-// The object's stored forms read back and evaluate as values (the original's).
-template <class I> void ExpectStoredCopies(const I& object, const MathValues& values)
+// The object's stored forms (a memory data object, XML text in the given layout) read back and
+// evaluate as values (the original's).
+template <class I> void ExpectStoredCopies(const I& object, const MathValues& values, int mode)
 {
     using Zephal::Math::TMemberReader;
     using Zephal::Math::WriteMember;
@@ -115,13 +116,12 @@ template <class I> void ExpectStoredCopies(const I& object, const MathValues& va
             ExpectSameValues(values, Sample(*owned), "the memory data object's copy");
         }
     }
-    for (int mode = 0; mode < 3; ++mode)
     {
         const std::string layout = "layout " + std::to_string(mode);
         Zephal::Serialization::CXmlDataObject written("Functions", mode);
         char* text = nullptr;
         if (!WriteMember(written, "member", &object) || !written.SaveToString(text))
-            continue;
+            return;
         const std::string saved(text);
         delete[] text;
         Zephal::Serialization::CXmlDataObject loaded("Functions", mode);
@@ -143,14 +143,14 @@ template <class I> void ExpectStoredCopies(const I& object, const MathValues& va
     }
 }
 
-// The object, its clone and its stored copies evaluate alike.
-template <class I> void ExpectCopiesEvaluateAlike(const I& object)
+// The object, its clone and its stored copies (XML in the given layout) evaluate alike.
+template <class I> void ExpectCopiesEvaluateAlike(const I& object, int mode)
 {
     const MathValues values = Sample(object);
     std::unique_ptr<I> clone(object.Clone());
     if (clone == nullptr)
         MathFault("Clone answered null");
     ExpectSameValues(values, Sample(*clone), "the clone");
-    ExpectStoredCopies(object, values);
+    ExpectStoredCopies(object, values, mode);
 }
 } // namespace Fuzz

@@ -6,8 +6,9 @@
 // saving instance rendered, and then shows every control as the saving instance does. The input
 // itself may differ from what it restores to (values held to their ranges and put on their
 // steps, unknown entries dropped): the saved state is that normalised form. The same again with
-// every control moved by the host after the input was taken, so that the state also holds
-// values that did not come in through the reader under test.
+// every control moved by the host after the input was taken, restored into the instance that
+// restored the first state, so that the state also holds values that did not come in through
+// the reader under test.
 
 #include "FuzzSupport.h"
 
@@ -119,19 +120,24 @@ bool Holds(PlugSDK_Instance* instance, const std::vector<unsigned char>& record)
 }
 
 // Every control's value and the text it shows, one line each; only the text where positions
-// are not compared.
-std::string Controls(PlugSDK_Instance* instance, bool positions)
+// are not compared, and without the output controls ("OUT:", what the audio made) where the
+// audio the two instances rendered is not the same.
+std::string Controls(PlugSDK_Instance* instance, bool positions, bool outputs)
 {
     std::string out;
     const int32_t count = PlugSDK_GetControlCount(instance);
     for (int32_t c = 1; c <= count; ++c)
     {
+        PlugSDK_ControlInfo info = {};
+        PlugSDK_GetControlInfo(instance, c, &info);
+        if (!outputs && std::strncmp(info.name, "OUT:", 4) == 0)
+            continue;
         int32_t value = 0;
         char text[64] = {};
         PlugSDK_GetControlValue(instance, c, &value);
         PlugSDK_GetControlValueText(instance, c, value, text, sizeof(text));
-        out +=
-            std::to_string(c) + ": " + (positions ? std::to_string(value) + " " : "") + text + "\n";
+        out += std::string(info.name, strnlen(info.name, sizeof(info.name))) + ": " +
+               (positions ? std::to_string(value) + " " : "") + text + "\n";
     }
     return out;
 }
@@ -158,22 +164,23 @@ void MoveControls(PlugSDK_Instance* instance, uint64_t hash)
     }
 }
 
-// The instance rendered one block: it holds the state it saves, and a new instance that takes
-// that state holds it too, before and after it renders the same block, and then shows every
-// control as the instance does: the same text and, with positions, the same position. A control
-// the host moved keeps the host's position, which the parameter's stored value gives back only to
-// within its float's precision (the texts and the stored values are still the same).
-void ExpectRestored(PlugSDK_Instance* instance, uint32_t id, const std::string& what,
-                    bool positions)
+// The instance rendered as many blocks as restored: it holds the state it saves, and restored,
+// given that state, holds it too, before and after it renders one more block as the instance
+// did, and then shows every control as the instance does: the same text and, with positions,
+// the same position. A control the host moved keeps the host's position, which the parameter's
+// stored value gives back only to within its float's precision (the texts and the stored values
+// are still the same); with a second state, the analyzer's outputs follow the audio each
+// instance rendered since its parameters changed, which is not the same, and are not compared.
+void ExpectRestored(PlugSDK_Instance* instance, PlugSDK_Instance* restored, uint32_t id,
+                    const std::string& what, bool first)
 {
     std::vector<unsigned char> saved = Save(instance, id);
     if (!Holds(instance, saved))
         Fault(what + ": the instance differs from the state it saved", saved);
 
-    PlugSDK_Instance* restored = NewInstance();
     if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
         PlugSDK_NoError)
-        Fault(what + ": a new instance refuses the saved state", saved);
+        Fault(what + ": the restoring instance refuses the saved state", saved);
     if (!Holds(restored, saved))
         Fault(what + ": the restored instance differs from the saved state", saved);
     // The controls that show what the audio made (the analyzer's outputs) are compared once the
@@ -182,13 +189,12 @@ void ExpectRestored(PlugSDK_Instance* instance, uint32_t id, const std::string& 
     if (!Holds(restored, saved))
         Fault(what + ": the restored instance differs from the saved state once it rendered",
               saved);
-    const std::string controls = Controls(instance, positions);
-    const std::string restoredControls = Controls(restored, positions);
+    const std::string controls = Controls(instance, first, first);
+    const std::string restoredControls = Controls(restored, first, first);
     if (restoredControls != controls)
         Fault(what + ": the restored instance's controls differ:\n" + restoredControls +
                   "--- the saving instance's:\n" + controls,
               saved);
-    PlugSDK_DestroyInstance(restored);
 }
 } // namespace
 
@@ -203,15 +209,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Render(instance);
     uint8_t equal = 0;
     PlugSDK_CompareChunk(instance, record.data(), static_cast<int32_t>(record.size()), &equal);
-    ExpectRestored(instance, id, "the input's state", true);
-    PlugSDK_DestroyInstance(instance);
+    // A new instance restores the state.
+    PlugSDK_Instance* restored = NewInstance();
+    ExpectRestored(instance, restored, id, "the input's state", true);
 
-    // The same with every control then moved by the host.
-    PlugSDK_Instance* moved = NewInstance();
-    PlugSDK_SetChunk(moved, id, record.data(), static_cast<int32_t>(record.size()));
-    MoveControls(moved, HashOf(data, size));
-    Render(moved);
-    ExpectRestored(moved, id, "the input's state with every control moved", false);
-    PlugSDK_DestroyInstance(moved);
+    // Every control then moved by the host; the restoring instance, which holds the first
+    // state, restores the second.
+    MoveControls(instance, HashOf(data, size));
+    Render(instance);
+    ExpectRestored(instance, restored, id, "the input's state with every control moved", false);
+    PlugSDK_DestroyInstance(restored);
+    PlugSDK_DestroyInstance(instance);
     return 0;
 }
