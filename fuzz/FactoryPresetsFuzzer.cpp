@@ -92,8 +92,10 @@ void ExpectStateRoundTrip(CAudioPluginInternalsBase& core,
     const std::string saved = StateText(core);
     if (saved.empty())
         return;
+    std::string stored = saved;
+    Fuzz::AsFaultyWriterWrote(stored);
     CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
-    if (!document.LoadFromMemory(saved.data(), static_cast<int>(saved.size())))
+    if (!document.LoadFromMemory(stored.data(), static_cast<int>(stored.size())))
         Fault(when + ": the saved state does not load", saved, "");
     if (!CAudioPluginInternalsBase::IsStateDocument(document))
         Fault(when + ": the saved state is not a state document", saved, "");

@@ -122,8 +122,9 @@ template <class I> void ExpectStoredCopies(const I& object, const MathValues& va
         char* text = nullptr;
         if (!WriteMember(written, "member", &object) || !written.SaveToString(text))
             return;
-        const std::string saved(text);
+        std::string saved(text);
         delete[] text;
+        AsFaultyWriterWrote(saved);
         Zephal::Serialization::CXmlDataObject loaded("Functions", mode);
         I* read = nullptr;
         if (!loaded.LoadFromMemory(saved.data(), static_cast<int>(saved.size())) ||

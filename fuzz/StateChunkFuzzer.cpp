@@ -178,7 +178,16 @@ void ExpectRestored(PlugSDK_Instance* instance, PlugSDK_Instance* restored, uint
     if (!Holds(instance, saved))
         Fault(what + ": the instance differs from the state it saved", saved);
 
-    if (PlugSDK_SetChunk(restored, id, saved.data(), static_cast<int32_t>(saved.size())) !=
+    // The record as saved (or, in the oracles' own test, as a faulty writer wrote it).
+    const size_t header = static_cast<size_t>(kChunkHeaderSize);
+    const std::string text(saved.begin() + static_cast<long>(header), saved.end());
+    std::string written = text;
+    Fuzz::AsFaultyWriterWrote(written);
+    const std::vector<unsigned char> stored =
+        written == text
+            ? saved
+            : Record(id, reinterpret_cast<const uint8_t*>(written.data()), written.size());
+    if (PlugSDK_SetChunk(restored, id, stored.data(), static_cast<int32_t>(stored.size())) !=
         PlugSDK_NoError)
         Fault(what + ": the restoring instance refuses the saved state", saved);
     if (!Holds(restored, saved))

@@ -315,7 +315,8 @@ std::string WithoutEmptyTexts(const std::string& text)
 void ExpectSavedCopy(CXmlDataObject& document, int mode, const std::string& values,
                      const char* what)
 {
-    const std::string saved = SavedText(document);
+    std::string saved = SavedText(document);
+    Fuzz::AsFaultyWriterWrote(saved);
     CXmlDataObject again("root", mode);
     if (!again.LoadFromMemory(saved.data(), static_cast<int>(saved.size())))
         Fault((std::string(what) + ": its saved text does not load").c_str(), mode, values, saved);
