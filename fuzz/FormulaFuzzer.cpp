@@ -1,6 +1,7 @@
 // The formula language through every builder: a formula text is built as a constant, a function
-// of "x", and the three parametrized forms; whatever is built is evaluated, re-parametrized,
-// evaluated again, cloned and stored through its polymorphic member form.
+// of "x", and the three parametrized forms; whatever is built is evaluated, re-parametrized and
+// evaluated again. Each object built must evaluate bit for bit as its clone and as what its
+// stored forms read back as (MathProbe.h; XML in one layout per input, by its length).
 
 #include "FuzzSupport.h"
 #include "MathProbe.h"
@@ -8,8 +9,6 @@
 #include "Zephal/Math/FormulaBuilder.h"
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/LibraryFunction.h"
-#include "Zephal/Math/MemberReader.h"
-#include "Zephal/Serialization/MemDataObject.h"
 
 #include <memory>
 #include <vector>
@@ -18,29 +17,14 @@ using namespace Zephal::Math;
 
 namespace
 {
-using Fuzz::Probe;
-
-// Stores the object as a polymorphic member and reads it back through the registry.
-template <class I> void StoreAndRead(const I& object)
-{
-    Zephal::Serialization::CMemDataObject stream;
-    if (!WriteMember(stream, "member", &object))
-        return;
-    I* read = nullptr;
-    if (TMemberReader<I>::Read(stream, "member", read) && read != nullptr)
-        Probe(*read);
-    delete read;
-}
+// The XML layout of this input's stored copies: each input one (the registry target stores
+// in every layout), so that a formula costs one XML round trip per object built.
+int g_Layout = 0;
 
 template <class I> void Check(const I* built)
 {
-    if (built == nullptr)
-        return;
-    Probe(*built);
-    std::unique_ptr<I> copy(built->Clone());
-    if (copy != nullptr)
-        Probe(*copy);
-    StoreAndRead(*built);
+    if (built != nullptr)
+        Fuzz::ExpectCopiesEvaluateAlike(*built, g_Layout);
 }
 
 std::vector<const char*> Names(Zephal::Containers::IConstValueIterator<const char*>* iterator)
@@ -80,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text = Fuzz::TextOf(data, size);
     const char* formula = text.c_str();
+    g_Layout = static_cast<int>(size % 3);
 
     std::unique_ptr<IConstant> constant(CreateConstantFromFormula(formula));
     Check<IConstant>(constant.get());

@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the fuzz targets: the input as a NUL-terminated text, a private temporary
-// folder per process (removed at exit) with files written into it, and the values at which
-// built functions are evaluated. Every target runs on one thread; nothing here locks.
+// folder per process (removed at exit) with files written into it, the faulty writer of the
+// oracles' own test, and the values at which built functions are evaluated. Every target runs on
+// one thread; nothing here locks.
 //
 // Threads: the target's one thread.
 
@@ -66,6 +67,26 @@ private:
 
     std::string m_Path;
 };
+
+// For the oracles' own test (tests/scripts/oracle-fault-test.sh): with FUZZ_STORED_TEXT_FAULT set
+// to "FROM|TO", every stored text a target reads back to judge a round trip has its first FROM
+// replaced by TO, as a writer with that fault would have written it; the test checks that the
+// oracle then fails. Unset (or without "|"), texts are left alone.
+inline void AsFaultyWriterWrote(std::string& text)
+{
+    static const std::string fault = []()
+    {
+        const char* value = std::getenv("FUZZ_STORED_TEXT_FAULT");
+        return std::string(value != nullptr ? value : "");
+    }();
+    const size_t bar = fault.find('|');
+    if (bar == std::string::npos || bar == 0)
+        return;
+    const std::string from = fault.substr(0, bar);
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), fault.substr(bar + 1));
+}
 
 // Points at which built functions are evaluated: ordinary values, edges and non-finite ones.
 constexpr float kProbes[] = {0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, 3e38f, -3e38f, INFINITY, NAN};

@@ -1,64 +1,33 @@
 // Stored math functions read through the runtime registry: the input is an XML document whose
 // root holds a polymorphic member "function" (a function of one variable), "binaryFunction"
-// and "constant". Each is read in each of the three layouts, evaluated, cloned, written back
-// through its member form, and what was written must read again.
+// and "constant". Each is read in each of the three layouts; what was read must evaluate bit for
+// bit as its clone and as what its stored forms (memory, XML in the layout it was read in) read
+// back as (MathProbe.h).
 
 #include "FuzzSupport.h"
 #include "MathProbe.h"
 
 #include "Zephal/Math/Function.h"
 #include "Zephal/Math/MemberReader.h"
-#include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/XmlDataObject.h"
 
 #include <cstring>
 #include <memory>
 
 using namespace Zephal::Math;
-using Zephal::Serialization::CMemDataObject;
 using Zephal::Serialization::CXmlDataObject;
 using Zephal::Serialization::IReadDataStream;
 
 namespace
 {
-using Fuzz::Probe;
-
-// Reads the member, uses it, writes it (XML in the same layout and the memory data object),
-// and reads what was written.
+// Reads the member; what was read must evaluate as its clone and its stored copies do.
 template <class I> void Check(const IReadDataStream& stream, const char* name, int mode)
 {
     I* read = nullptr;
     if (!TMemberReader<I>::Read(stream, name, read) || read == nullptr)
         return;
     std::unique_ptr<I> object(read);
-    Probe(*object);
-    std::unique_ptr<I> copy(object->Clone());
-    if (copy != nullptr)
-        Probe(*copy);
-
-    CXmlDataObject written("Functions", mode);
-    if (!WriteMember(written, name, object.get()))
-        return;
-    char* text = nullptr;
-    if (!written.SaveToString(text))
-        return;
-    CXmlDataObject again("Functions", mode);
-    const bool loaded = again.LoadFromMemory(text, static_cast<int>(std::strlen(text)));
-    delete[] text;
-    I* reread = nullptr;
-    if (!loaded || !TMemberReader<I>::Read(again, name, reread) || reread == nullptr)
-        __builtin_trap();
-    Probe(*reread);
-    delete reread;
-
-    CMemDataObject memory;
-    if (WriteMember(memory, name, object.get()))
-    {
-        I* fromMemory = nullptr;
-        if (!TMemberReader<I>::Read(memory, name, fromMemory) || fromMemory == nullptr)
-            __builtin_trap();
-        delete fromMemory;
-    }
+    Fuzz::ExpectCopiesEvaluateAlike(*object, mode);
 }
 } // namespace
 

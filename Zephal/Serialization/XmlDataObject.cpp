@@ -303,9 +303,25 @@ void AppendCompact(std::string& out, const TiXmlNode& node)
     }
 }
 
-// File form: one node per line, four spaces per level; an element whose only child is text
-// stays on one line.
-void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
+// Whether the element's content is a value rather than a list of values: it has no child
+// element, or a text among its children, or in the typed layout (mode 1) it is the element of
+// a value (any but the root and an object). White space put into such content would be read
+// back as part of the value.
+bool HoldsValue(const TiXmlElement& element, int depth, bool typed)
+{
+    if (typed && depth > 0 && element.ValueStr() != "OBJECT")
+        return true;
+    if (!element.FirstChildElement())
+        return true;
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+        if (child->ToText())
+            return true;
+    return false;
+}
+
+// File form: one node per line, four spaces per level; an element that holds a value stays on
+// one line, its content as it stands.
+void AppendIndented(std::string& out, const TiXmlNode& node, int depth, bool typed)
 {
     if (const TiXmlElement* element = node.ToElement())
     {
@@ -314,10 +330,11 @@ void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
         const TiXmlNode* first = element->FirstChild();
         if (!first)
             out += " />";
-        else if (first == element->LastChild() && first->ToText())
+        else if (HoldsValue(*element, depth, typed))
         {
             out += '>';
-            AppendText(out, *first->ToText());
+            for (const TiXmlNode* child = first; child; child = child->NextSibling())
+                AppendCompact(out, *child);
             out += "</";
             out += element->ValueStr();
             out += '>';
@@ -329,7 +346,7 @@ void AppendIndented(std::string& out, const TiXmlNode& node, int depth)
             {
                 if (!child->ToText())
                     out += '\n';
-                AppendIndented(out, *child, depth + 1);
+                AppendIndented(out, *child, depth + 1, typed);
             }
             out += '\n';
             AppendIndent(out, depth);
@@ -920,7 +937,7 @@ bool CXmlDataObject::SaveToFile(const char* path)
     std::string content;
     for (const TiXmlNode* node = m_Document.FirstChild(); node; node = node->NextSibling())
     {
-        AppendIndented(content, *node, 0);
+        AppendIndented(content, *node, 0, m_Mode == 1);
         content += '\n';
     }
     return ReplaceFile(path, content);

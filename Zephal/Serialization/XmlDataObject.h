@@ -172,7 +172,9 @@ public:
     CXmlDataObject(const char* rootName, int mode);
     ~CXmlDataObject() override;
 
-    // Writes the indented text form to a temporary file beside path and renames it over path
+    // Writes the indented text form (an element that holds a value, such as a text, stays on
+    // one line as it stands, so that the file reads back with the same values) to a temporary
+    // file beside path and renames it over path
     // (Platform::System::WriteWholeFile: another user's file or one in a folder the user
     // cannot write is written in place, the room taken first; other hard links keep the old
     // content). False

@@ -953,6 +953,39 @@ TEST(XmlDataObjectTest, SaveToFileWritesIndentedText)
     RemoveTree(folder);
 }
 
+// The file form indents only what holds no value: an element whose content is its value (a text
+// with a CDATA section, a comment, a typed value of mode 1 whatever it holds) stays on one line,
+// so that the saved file gives every value back rather than the indentation in its place.
+TEST(XmlDataObjectTest, SaveToFileKeepsTheValuesOfLoadedElements)
+{
+    const struct
+    {
+        int mode;
+        const char* body;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {0, "<Root><a>t<![CDATA[<y>]]></a><o><b>1</b></o></Root>", "a", "t"},
+        {0, "<Root><a><!--c--></a></Root>", "a", ""},
+        {1, "<Root><STRING name=\"s\"><![CDATA[y]]><!--c--></STRING></Root>", "s", "y"},
+        {1, "<Root><STRING name=\"s\"><b /></STRING></Root>", "s", ""},
+    };
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/values.xml";
+    for (const auto& c : cases)
+    {
+        CXmlDataObject loaded("Root", c.mode);
+        ASSERT_TRUE(LoadText(loaded, c.body)) << c.body;
+        ASSERT_EQ(ReadText(loaded, c.name), c.value) << c.body;
+        ASSERT_TRUE(loaded.SaveToFile(path.c_str())) << c.body;
+        CXmlDataObject reloaded("Root", c.mode);
+        ASSERT_TRUE(reloaded.LoadFromFile(path.c_str())) << c.body;
+        EXPECT_EQ(ReadText(reloaded, c.name), c.value) << c.body << "\nsaved as\n"
+                                                       << FileContent(path);
+    }
+    RemoveTree(folder);
+}
+
 TEST(XmlDataObjectTest, LoadFromFileReadsWindowsLineEnds)
 {
     const std::string folder = TempFolder();
