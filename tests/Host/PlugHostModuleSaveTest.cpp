@@ -89,8 +89,9 @@ TEST(PlugHostModuleSaveTest, ASecondSignalWhileTheModuleSavesItsSettingsLeavesNo
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << "\n" << log;
         for (const std::string& path : AllBelow(preferences))
         {
-            EXPECT_EQ(std::string::npos, path.find(".tmp-")) << "left behind: " << path;
-            EXPECT_EQ(std::string::npos, path.find("global.pref")) << "saved: " << path;
+            const std::string name = std::filesystem::path(path).filename().string();
+            EXPECT_EQ(std::string::npos, name.find(".tmp-")) << "left behind: " << path;
+            EXPECT_NE("global.pref", name) << "the signals came after the save: " << path;
         }
     }
 }
