@@ -34,27 +34,38 @@ std::atomic<bool> g_TemporaryTaken{false};
 constexpr std::size_t kKeptNameBytes = NAME_MAX - 32;
 constexpr int kEndingLength = 12;
 
+// The slot of the published temporary, taken by one write at a time: its name is published
+// before the file is made (a handler that removes a name not made yet is told ENOENT), so no
+// instant leaves a temporary on the disk that WholeFileTemporary does not name.
 class CPublished
 {
 public:
-    explicit CPublished(const std::string& path)
+    CPublished()
     {
         bool expected = false;
-        if (path.size() >= sizeof(g_TemporaryPath) ||
-            !g_TemporaryTaken.compare_exchange_strong(expected, true))
+        m_Taken = g_TemporaryTaken.compare_exchange_strong(expected, true);
+    }
+    // Publishes the name the temporary is about to be made with (in place of an earlier one).
+    void Publish(const std::string& path)
+    {
+        if (!m_Taken)
+            return;
+        g_Temporary.store(nullptr);
+        if (path.size() >= sizeof(g_TemporaryPath))
             return;
         std::memcpy(g_TemporaryPath, path.c_str(), path.size() + 1);
         g_Temporary.store(g_TemporaryPath);
-        m_Taken = true;
     }
-    // Called once the temporary's name is gone (renamed or removed).
-    ~CPublished()
+    // Called once the temporary's name is gone (renamed or removed, or never made).
+    void Withdraw()
     {
         if (!m_Taken)
             return;
         g_Temporary.store(nullptr);
         g_TemporaryTaken.store(false);
+        m_Taken = false;
     }
+    ~CPublished() { Withdraw(); }
     CPublished(const CPublished&) = delete;
     CPublished& operator=(const CPublished&) = delete;
 
@@ -189,8 +200,9 @@ enum class EReplaced
 // Writes beside target (a regular file described by old, or a name not taken when old is
 // null) and renames over it.
 EReplaced Replace(const std::string& target, const struct stat* old, const char* bytes,
-                  std::size_t size, mode_t addedMode, void (*written)())
+                  std::size_t size, const SWholeFileOptions& options)
 {
+    const mode_t addedMode = options.addedMode;
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
@@ -206,11 +218,13 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
         name.substr(0, kKeptNameBytes) + ".tmp-";
     std::string temporary;
     int fd = -1;
+    CPublished published;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
         char ending[kEndingLength];
         RandomEnding(ending);
         temporary = prefix + std::string(ending, kEndingLength);
+        published.Publish(temporary);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     old != nullptr ? (old->st_mode & 0777) | S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST && errno != EINTR)
@@ -223,7 +237,8 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
     bool ok = true;
     bool inPlace = false;
     {
-        CPublished published(temporary);
+        if (options.created != nullptr)
+            options.created();
         struct stat made;
         if (::fstat(fd, &made) != 0)
             ok = false;
@@ -245,8 +260,8 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
             return EReplaced::kInPlace;
         }
         ok = ok && WriteAll(fd, bytes, size, -1);
-        if (ok && written != nullptr)
-            written();
+        if (ok && options.written != nullptr)
+            options.written();
         ok = ok && (::fsync(fd) == 0 || IgnoredSyncError(errno));
         ok = CloseKeepingError(fd, ok);
         ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
@@ -257,6 +272,7 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
             errno = error;
             return EReplaced::kFailed;
         }
+        published.Withdraw();
     }
     // The rename is kept only once the folder that holds it is on the disk.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -273,7 +289,6 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
 bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
                     const SWholeFileOptions& options)
 {
-    const mode_t addedMode = options.addedMode;
     if (path == nullptr || path[0] == '\0')
     {
         errno = ENOENT;
@@ -292,7 +307,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
             errno = ELOOP;
             return false;
         }
-        return Replace(target, nullptr, data, size, addedMode, options.written) == EReplaced::kDone;
+        return Replace(target, nullptr, data, size, options) == EReplaced::kDone;
     }
     if (!S_ISREG(seen.st_mode))
         return WriteOtherInPlace(path, data, size);
@@ -312,7 +327,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
         if (!options.byName || !named || (errno != EACCES && errno != EPERM))
             return false;
         // Replaced by its name only: there is no writing it in place.
-        const EReplaced replaced = Replace(target, &there, data, size, addedMode, options.written);
+        const EReplaced replaced = Replace(target, &there, data, size, options);
         if (replaced == EReplaced::kInPlace)
             errno = EACCES;
         return replaced == EReplaced::kDone;
@@ -330,7 +345,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
     if (named && (opened.st_nlink == 1 || options.byName) && opened.st_ino == seen.st_ino &&
         opened.st_dev == seen.st_dev)
     {
-        const EReplaced replaced = Replace(target, &opened, data, size, addedMode, options.written);
+        const EReplaced replaced = Replace(target, &opened, data, size, options);
         if (replaced != EReplaced::kInPlace)
         {
             const int error = errno;

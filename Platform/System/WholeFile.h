@@ -31,10 +31,14 @@
 //
 // WholeFileTemporary is for a signal handler that ends the process during a save: it answers the
 // path of the temporary a WriteWholeFile has made and not yet renamed or removed, else null, and
-// is async-signal-safe (an atomic load of a pointer to a static buffer). The handler may unlink()
-// it before _exit(). Only one temporary is published at a time: a second write running at the same
-// moment in another thread is not published. Within one process the libraries that carry a copy
-// of this file share the first one loaded (the entry points have default visibility).
+// is async-signal-safe (an atomic load of a pointer to a static buffer). The name is published
+// just before the temporary is made, so no instant leaves one on the disk that it does not name
+// (until the file is made, the name may be one not taken yet: its unlink() fails with ENOENT).
+// The handler may unlink() it before _exit(). Only one temporary is published at a time: a second
+// write running at the same moment in another thread is not published. There is one writer per
+// process: this file is built into the shared Quartz library only (libplatform_quartz.so), which
+// the host and every plug-in module link, so a module's saves publish their temporaries where
+// the host's handler looks.
 //
 // Threads: any thread; calls for different paths may run at once.
 
@@ -59,6 +63,9 @@ struct SWholeFileOptions
     // Called once the bytes are in the temporary, before it is flushed and renamed over the file
     // (the file replaced by rename only): a seam for tests that end the process at that instant.
     void (*written)() = nullptr;
+    // Called as soon as the temporary exists, before anything else is done to it (the file
+    // replaced by rename only): a seam for tests that look at that instant.
+    void (*created)() = nullptr;
 };
 
 bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,

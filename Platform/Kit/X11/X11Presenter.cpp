@@ -23,7 +23,9 @@
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <limits.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <algorithm>
@@ -315,6 +317,9 @@ struct CX11Presenter::SImpl
     Atom NetWorkArea = 0;
     Atom NetCurrentDesktop = 0;
     Atom NetWMPid = 0;
+    // The host name the process runs on (WM_CLIENT_MACHINE; empty: unknown, and no
+    // _NET_WM_PID is set either, as it means nothing without it).
+    std::string HostName;
     // The desktop's clipboard, the Kit's pasteboard while the presenter runs.
     CX11Clipboard* Clipboard = nullptr;
     Atom NetFrameExtents = 0;
@@ -424,6 +429,8 @@ bool CX11Presenter::Start(const char* display)
     m_Impl->NetWorkArea = x.Call(XInternAtom, "_NET_WORKAREA", False);
     m_Impl->NetCurrentDesktop = x.Call(XInternAtom, "_NET_CURRENT_DESKTOP", False);
     m_Impl->NetWMPid = x.Call(XInternAtom, "_NET_WM_PID", False);
+    char host[HOST_NAME_MAX + 1] = {};
+    m_Impl->HostName = gethostname(host, sizeof(host) - 1) == 0 ? host : "";
     m_Impl->NetFrameExtents = x.Call(XInternAtom, "_NET_FRAME_EXTENTS", False);
     m_Impl->NetWMStrut = x.Call(XInternAtom, "_NET_WM_STRUT", False);
     m_Impl->NetWMStrutPartial = x.Call(XInternAtom, "_NET_WM_STRUT_PARTIAL", False);
@@ -1180,6 +1187,18 @@ void CX11Presenter::OnWindowChanged(CNSWindow* window)
         hint.res_name = resName;
         hint.res_class = resClass;
         x.Call(XSetClassHint, xw, &hint);
+        // The process behind the window, as desktop programs name it: a window manager (or the
+        // user, through it) can find and end a program that stopped answering.
+        if (!m_Impl->HostName.empty())
+        {
+            x.Call(XChangeProperty, xw, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(m_Impl->HostName.data()),
+                   static_cast<int>(m_Impl->HostName.size()));
+            // Xlib hands 32-bit items as longs.
+            long pid = static_cast<long>(getpid());
+            x.Call(XChangeProperty, xw, m_Impl->NetWMPid, XA_CARDINAL, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&pid), 1);
+        }
         if (!overrideRedirect)
         {
             // A dialog (a titled window) belongs to its owner: its parent, else the window in

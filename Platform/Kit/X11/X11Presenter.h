@@ -46,7 +46,8 @@
 //   (WM_NAME: its title, or the foreign parent window's title; WM_DELETE_WINDOW) unless it is a
 //   pop-up: a menu, a tooltip or a borderless box at their level (pop-up menu level or above:
 //   override-redirect, so no frame and exactly where the Kit put it); a window that becomes a
-//   pop-up or stops being one gets a new X window of its kind. A managed window
+//   pop-up or stops being one gets a new X window of its kind. Each names its process, as
+//   desktop programs do: WM_CLIENT_MACHINE (the host name) and _NET_WM_PID. A managed window
 //   also carries _NET_WM_NAME (UTF-8), WM_CLASS, size hints (a window that is not resizable
 //   keeps its content size; a resizable one at least 120 x 60 of it; set before the window is
 //   moved or sized, so the window manager lets it follow its content both ways) and, for a

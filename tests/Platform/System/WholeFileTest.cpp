@@ -348,6 +348,58 @@ void NoteTemporary(int)
 
 } // namespace
 
+namespace
+{
+
+// What the write's seam saw as the temporary was made: the path published then, and the
+// folder's entries at that instant.
+std::string g_CreationFolder;
+std::string g_PublishedAtCreation;
+std::set<std::string> g_EntriesAtCreation;
+
+void NotePublishedAtCreation()
+{
+    const char* temporary = WholeFileTemporary();
+    g_PublishedAtCreation = temporary != nullptr ? temporary : "";
+    g_EntriesAtCreation = Entries(g_CreationFolder);
+}
+
+} // namespace
+
+// A signal handler that ends the process while a file is saved whole removes the temporary
+// WholeFileTemporary names: from the instant the temporary exists, it is named (a new file, and
+// one replaced).
+TEST(WholeFileTest, TheTemporaryIsNamedFromTheInstantItExists)
+{
+    for (bool existing : {false, true})
+    {
+        SCOPED_TRACE(existing ? "replaced" : "new");
+        CTempFolder folder("whole-file-named");
+        ASSERT_TRUE(folder.IsValid());
+        if (existing)
+        {
+            ASSERT_TRUE(folder.WriteFile("file", kOld));
+        }
+        const std::set<std::string> before = Entries(folder.GetPath());
+        g_CreationFolder = folder.GetPath();
+        g_PublishedAtCreation = "<not called>";
+        g_EntriesAtCreation.clear();
+        SWholeFileOptions options;
+        options.created = &NotePublishedAtCreation;
+        ASSERT_TRUE(WriteWholeFile(folder.Join("file").c_str(), kNew.data(), kNew.size(), options))
+            << std::strerror(errno);
+        EXPECT_EQ(kNew, ReadFile(folder.Join("file")));
+        EXPECT_EQ(nullptr, WholeFileTemporary());
+        // The one entry the write had made then is the temporary named.
+        std::set<std::string> made = g_EntriesAtCreation;
+        for (const std::string& name : before)
+            made.erase(name);
+        ASSERT_EQ(1u, made.size()) << testing::PrintToString(g_EntriesAtCreation);
+        EXPECT_EQ(folder.Join(*made.begin()), g_PublishedAtCreation);
+        EXPECT_EQ(0u, made.begin()->rfind("file.tmp-", 0)) << *made.begin();
+    }
+}
+
 // Past the file size limit, a write fails and leaves the old file whole and nothing beside it,
 // whether the file is replaced (a file alone) or written in place (a file with another link).
 // While the temporary exists, a signal handler finds its path.

@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -1055,6 +1056,67 @@ TEST_F(X11PresenterTest, DialogsBelongToTheirOwnerWithTitlesSizesAndClosing)
     Send(dialogX, close, NoEventMask);
     EXPECT_FALSE(dialog->IsVisible());
     EXPECT_TRUE(editor->IsVisible());
+    Release(dialog);
+    editor->Close();
+    EXPECT_TRUE(GetFaults().empty()) << FaultText();
+}
+
+// Every window the presenter makes names the process behind it, as desktop programs do: a
+// window manager, or xdotool getwindowpid, finds the program to end when it stopped answering.
+TEST_F(X11PresenterTest, EveryWindowNamesItsProcessAndHost)
+{
+    START_XVFB_OR_SKIP();
+    char host[HOST_NAME_MAX + 1] = {};
+    ASSERT_EQ(0, gethostname(host, sizeof(host) - 1));
+    CNSWindow* editor = MakeRedWindow(200, 100);
+    editor->OrderFront(nullptr);
+    CNSWindow* dialog = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(60, 200, 300, 120),
+                                       kNSTitledWindowMask | kNSClosableWindowMask);
+    dialog->SetReleasedWhenClosed(false);
+    dialog->MakeKeyAndOrderFront(nullptr);
+    CNSWindow* menu = CNSWindow::New(CNSWindow::GetNSPanelClass(), NSMakeRect(100, 320, 80, 60),
+                                     kNSBorderlessWindowMask);
+    menu->SetReleasedWhenClosed(false);
+    menu->SetLevel(Q::WindowLevelForKey(Q::kPopUpMenuWindowLevelKey));
+    menu->OrderFront(nullptr);
+    Settle();
+    const Atom pidAtom = XInternAtom(m_Peer, "_NET_WM_PID", False);
+    const struct
+    {
+        const char* name;
+        CNSWindow* window;
+    } kinds[] = {{"editor", editor}, {"dialog", dialog}, {"pop-up", menu}};
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        const Window xw = m_Presenter.GetXWindow(kind.window);
+        ASSERT_NE(0u, xw);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(Success,
+                  XGetWindowProperty(m_Peer, xw, XA_WM_CLIENT_MACHINE, 0, 256, False,
+                                     AnyPropertyType, &type, &format, &count, &after, &data));
+        ASSERT_NE(nullptr, data) << "no WM_CLIENT_MACHINE";
+        EXPECT_EQ(XA_STRING, type);
+        EXPECT_EQ(8, format);
+        EXPECT_EQ(std::string(host), std::string(reinterpret_cast<char*>(data), count));
+        XFree(data);
+        data = nullptr;
+        ASSERT_EQ(Success, XGetWindowProperty(m_Peer, xw, pidAtom, 0, 4, False, AnyPropertyType,
+                                              &type, &format, &count, &after, &data));
+        ASSERT_NE(nullptr, data) << "no _NET_WM_PID";
+        EXPECT_EQ(XA_CARDINAL, type);
+        ASSERT_EQ(32, format);
+        ASSERT_EQ(1u, count);
+        // Xlib hands 32-bit items as longs.
+        EXPECT_EQ(static_cast<long>(getpid()), *reinterpret_cast<const long*>(data));
+        XFree(data);
+    }
+    menu->Close();
+    Release(menu);
+    dialog->Close();
     Release(dialog);
     editor->Close();
     EXPECT_TRUE(GetFaults().empty()) << FaultText();
