@@ -1762,13 +1762,12 @@ void UndoFinding(const std::string& message)
 //   gesture it makes (Gestures: a drag, a click, an edit typed and committed are one each); a
 //   step it merged into the current one, or an edit whose gesture never ended, is a finding at
 //   once, also when it put back a value a host step had moved. A user step that changed nothing
-//   may still record one: a command of the plug-in menu records what a host step, the audio or
-//   a restored state changed since (a value they changed is then undone with that step), the
-//   audio or the timers changed what the history saves during a gesture, or the step changed
-//   what a state holds beyond the live model;
-// - a gesture's start rewrites the step the history stands at from the live model (what a host
-//   step, the audio or a restored state moved since goes into it, and undoing the gesture's
-//   step returns to it): after such moves, the live model of that step is learnt again;
+//   may still record one: the audio or the timers changed what the history saves during it, or
+//   the step changed what a state holds beyond the live model;
+// - a gesture's start, and a command of the plug-in menu that records a step, rewrite the step
+//   the history stands at from the live model (what a host step, the audio or a restored state
+//   moved since goes into it, and undoing the user's step returns to it): after such moves, the
+//   live model of that step is learnt again;
 // - a control of the skin bound to Undo or Redo moves the history by at most one step per
 //   gesture, to a step whose recorded live model comes back.
 // Host steps, the audio and restored states record no step (one they recorded would be taken
