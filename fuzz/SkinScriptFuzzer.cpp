@@ -1761,9 +1761,13 @@ void UndoFinding(const std::string& message)
 // - a user step that changed the live model has recorded at least one step, at most one per
 //   gesture it makes (Gestures: a drag, a click, an edit typed and committed are one each); a
 //   step it merged into the current one, or an edit whose gesture never ended, is a finding at
-//   once. A user step that changed nothing may still record one: a host step, the audio or a
-//   restored state changed what the history saves since (a value they changed is undone with
-//   the step it was saved in), or the step changed what a state holds beyond the live model;
+//   once, also when it put back a value a host step had moved. A user step that changed nothing
+//   may still record one: the audio or the timers changed what the history saves during it, or
+//   the step changed what a state holds beyond the live model;
+// - a gesture's start, and a command of the plug-in menu that records a step, rewrite the step
+//   the history stands at from the live model (what a host step, the audio or a restored state
+//   moved since goes into it, and undoing the user's step returns to it): after such moves, the
+//   live model of that step is learnt again;
 // - a control of the skin bound to Undo or Redo moves the history by at most one step per
 //   gesture, to a step whose recorded live model comes back.
 // Host steps, the audio and restored states record no step (one they recorded would be taken
@@ -1797,6 +1801,11 @@ void NoteHistory(SRun& run, const SStep& step, const SStepKind& kind)
         name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo") ? Word(step, 1)
                                                                                  : "";
     const std::string quoted = "\"" + name + (move.empty() ? "" : " " + move) + "\"";
+    // Moved since the step the history stands at was recorded: a gesture of this step may have
+    // rewritten it with what was moved.
+    if (kind.user && move.empty() && run.undoAt >= 0 && run.undoAt < held &&
+        model[run.undoAt].known && !SameLiveModels(model[run.undoAt].live, run.last))
+        model[run.undoAt].known = false;
     // Compares the live model with the one recorded for the model's step "to" (learnt when the
     // step is not known).
     auto landOn = [&](int to, const std::string& how)

@@ -31,7 +31,8 @@
 // every change; an object of an item made after a state was applied first takes what that state
 // held for it (see ApplyState). Serialize writes the persistent values as the object "state"
 // (CState); DeSerialize reads such a state and applies it (nothing is applied when the read
-// fails).
+// fails). The saved state and everything a restore does are defined in SkinModelState.cpp, the
+// objects, links and exposure in SkinModel.cpp.
 //
 // Ownership: the timer provider, the thread invoker and the message log are not owned. Objects
 // on the pause, disconnect and proxy lists are not owned by the lists.

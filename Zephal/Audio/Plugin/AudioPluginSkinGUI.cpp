@@ -474,6 +474,12 @@ void CAudioPluginSkinGUI::RecordHistoryStep() const
         history->PushState();
 }
 
+void CAudioPluginSkinGUI::TakeHostMovesIntoCurrentStep() const
+{
+    if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
+        history->UpdateCurrentState();
+}
+
 } // namespace Plugin
 } // namespace Audio
 } // namespace Zephal

@@ -99,6 +99,7 @@ void CAudioPluginSkinGUI::EditPresetSettings()
     if (!ok)
         return;
 
+    TakeHostMovesIntoCurrentStep();
     if (inputDefault.GetValue() && global)
         global->CopyInputCCSettingsTo(midi->GetInputCCSettings());
     else
@@ -188,6 +189,7 @@ void CAudioPluginSkinGUI::EditGlobalSettings()
     if (m_UseDefaultSkin && m_SkinPath.NotEqualsText(skinPath.GetValue()) &&
         m_SkinWindow.IsCreated())
     {
+        TakeHostMovesIntoCurrentStep();
         m_SkinPath = skinPath.GetValue();
         LoadSkinWithFallback();
         RecordHistoryStep();

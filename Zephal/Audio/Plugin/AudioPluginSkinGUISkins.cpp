@@ -176,6 +176,7 @@ void CAudioPluginSkinGUI::SetPresetSkin()
     const Core::CCharString previousPath(m_SkinPath);
     const bool previousUseDefault = m_UseDefaultSkin;
     const Core::C2DPoint position = m_SkinWindow.GetPositionInParent();
+    TakeHostMovesIntoCurrentStep();
     m_UseDefaultSkin = false;
     if (ChooseSkinFile())
     {
@@ -199,6 +200,7 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 {
     if (m_UseDefaultSkin)
         return;
+    TakeHostMovesIntoCurrentStep();
     m_UseDefaultSkin = true;
     const Core::CCharString previous(m_SkinPath);
     if (m_Connections.GetDefaultSettings() != nullptr)

@@ -356,6 +356,16 @@ void CGUISkinWindow::FireNotification()
     m_NotificationEvent.Notify();
 }
 
+void CGUISkinWindow::OnEditBegin()
+{
+    m_EditModified = false;
+    // The step the gesture makes is compared with the state it started from, not with the step
+    // recorded last: the host's moves since then go into that step (they are no step of their
+    // own), so the user's change is never taken for none, and undoing it returns to them.
+    if (m_HistoryManager)
+        m_HistoryManager->UpdateCurrentState();
+}
+
 void CGUISkinWindow::OnEditEnd()
 {
     if (!m_EditModified)

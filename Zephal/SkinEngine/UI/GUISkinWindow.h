@@ -44,6 +44,11 @@
 //
 // Undo: the skin data merges the edit gestures of every control into one; at the end of a
 // gesture during which a history-relevant value changed, the history manager records one step.
+// At the gesture's start the history's current step is rewritten from the live state, so what
+// the gesture changed is judged against what the user started from: a value the host (or a
+// link, the audio) moved since that step was recorded belongs to it, and a gesture that puts
+// such a value back where the step held it is still a step, whose undo returns to the host's
+// value.
 //
 // Opacity: SetOpacity stores the value and, when the window has a host window, sets that
 // window's alpha to (220 x opacity + 35.5) / 255 in single precision (never fully
@@ -163,7 +168,7 @@ public:
     void OnModelChanged();
     void FireNotification();
     void OnModelModified() { m_EditModified = true; }
-    void OnEditBegin() { m_EditModified = false; }
+    void OnEditBegin();
     void OnEditEnd();
     Core::ICommand& GetModelChangedCommand() { return m_ModelChangedCommand; }
     Core::ICommand& GetModelModifiedCommand() { return m_ModelModifiedCommand; }

@@ -3,7 +3,11 @@
 #include "SkinKitFixture.h"
 
 #include "Platform/Kit/NSEvent.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
+#include "Zephal/DataModel/GUIWidgets/GUIInvisibleParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
 #include "Zephal/Graphics/ColorDrawer.h"
+#include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/SkinEngine/StateRoundTrip.h"
 
@@ -441,6 +445,122 @@ TEST_F(GUISkinWindowTest, OneUndoStepPerGestureThatChangedSomething)
     m_Window->GetSkinUI().RemoveCaptureSource(&a);
     m_Window->GetSkinUI().RemoveCaptureSource(&b);
     m_Window->SetHistoryManager(nullptr);
+}
+
+// A value the host moved (automation, a parameter set from outside) and the user then puts back
+// where the history's current step holds it: the user's gesture changed the live model, so it
+// is a step, and its undo returns to the value the host had set (redo to the user's).
+TEST_F(GUISkinWindowTest, AGestureThatPutsBackWhatTheHostMovedIsAStepOfItsOwn)
+{
+    enum EGesture
+    {
+        kType,
+        kClick,
+        kDrag
+    };
+    const struct
+    {
+        const char* name;
+        const char* skin; // the persistent parameter "p" and the control the user works
+        float host;       // the value the host sets; the user puts back p's default
+        EGesture gesture;
+    } cases[] = {
+        {"a type-in box",
+         "<PARAM id=\"p\" max=\"10\" default=\"7\" persistent=\"true\"/>"
+         "<PARAM_TEXT_EDIT_BOX param_id=\"p\" width=\"80\" height=\"20\"/>",
+         3.0f, kType},
+        {"a toggle's click",
+         "<PARAM id=\"p\" type=\"boolean\" persistent=\"true\"/>"
+         "<INVISIBLE_PARAM_BUTTON param_id=\"p\" width=\"40\" height=\"20\"/>",
+         1.0f, kClick},
+        {"a knob's drag",
+         "<PARAM id=\"p\" max=\"10\" persistent=\"true\"/>"
+         "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"9\"/>",
+         5.0f, kDrag},
+    };
+    WritePicture("knob.png", 20, 20 * 9);
+    // The window's point of a light widget's centre.
+    auto centre = [](GUI::ILightWidget& widget)
+    {
+        Core::C2DPoint p = widget.GetPosition();
+        for (GUI::ILightWidget* parent = widget.GetParent(); parent != nullptr;
+             parent = parent->GetParent())
+        {
+            p.x += parent->GetPosition().x;
+            p.y += parent->GetPosition().y;
+        }
+        return Core::C2DPoint(p.x + widget.GetSize().width / 2, p.y + widget.GetSize().height / 2);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Window.reset(new CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        ASSERT_TRUE(Load(WriteSkin(std::string("<COLUMN>") + c.skin + "</COLUMN>")))
+            << Text(m_Window->GetLastReport());
+        SkinEngine::TICaptureParam* p = Param("p");
+        ASSERT_NE(nullptr, p);
+        const float recorded = p->GetValue();
+        history.PushState();
+
+        p->SetValue(c.host); // from outside any gesture, as a host's call
+        m_Driver.PumpUntilIdle();
+        ASSERT_FLOAT_EQ(c.host, p->GetValue());
+        EXPECT_FALSE(history.CanUndo()) << "the host's change is no step";
+
+        if (c.gesture == kType)
+        {
+            DataModel::GUIWidgets::CGUISysParamTextEditBox* box = nullptr;
+            for (GUI::IChildCreate* widget : m_Window->GetSkinData().GetWidgets())
+                if (auto* found =
+                        dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widget))
+                    box = found;
+            ASSERT_NE(nullptr, box);
+            m_Host->window->MakeKeyAndOrderFront(nullptr);
+            const Core::C2DPoint at = box->GetPositionInSystemParent();
+            m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+            box->SelectAll();
+            for (const char* key : {"7", "\r"})
+            {
+                m_Driver.KeyDown(m_Host->window, key);
+                m_Driver.KeyUp(m_Host->window, key);
+            }
+        }
+        else if (c.gesture == kClick)
+        {
+            auto* button = FindFirst<DataModel::GUIWidgets::CGUIInvisibleParamButton>();
+            ASSERT_NE(nullptr, button);
+            const Core::C2DPoint at = centre(*button);
+            m_Driver.Click(m_Host->window, at.x, at.y);
+        }
+        else
+        {
+            auto* knob = FindFirst<DataModel::GUIWidgets::CGUIImageParamKnob>();
+            ASSERT_NE(nullptr, knob);
+            const Core::C2DPoint at = centre(*knob);
+            // Down, far past the bottom of the range.
+            m_Driver.MouseDown(m_Host->window, at.x, at.y);
+            for (int y = 20; y <= 400; y += 20)
+                m_Driver.MouseDragged(m_Host->window, at.x, at.y + y);
+            m_Driver.MouseUp(m_Host->window, at.x, at.y + 400);
+        }
+        m_Driver.PumpUntilIdle();
+        ASSERT_FLOAT_EQ(recorded, p->GetValue()) << "the user put the value back";
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        EXPECT_EQ(2, history.GetCount());
+        ASSERT_TRUE(history.CanUndo()) << "the gesture is a step";
+
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_FLOAT_EQ(c.host, Param("p")->GetValue()) << "undo returns to the host's value";
+        ASSERT_TRUE(history.CanRedo());
+        history.Redo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_FLOAT_EQ(recorded, Param("p")->GetValue());
+        Unload();
+        m_Window->SetHistoryManager(nullptr);
+    }
 }
 
 TEST_F(GUISkinWindowTest, OpacitySetsTheHostWindowsAlpha)

@@ -14,6 +14,7 @@
 #include "Zephal/CoreUtilities/ProductInfo.h"
 #include "Zephal/DataModel/Objects/CaptureText.h"
 #include "Zephal/GUI/OSX/WidgetAdapter.h"
+#include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
@@ -415,6 +416,54 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetAndAReopenedStateKeepALinksDestination
     type("a", 4.0f);
     EXPECT_EQ(4.0f, param("b")->GetValue()) << "the link follows Master again";
     m_Editor->Close();
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// A value the host moved (automation, a parameter set from outside), then a preset loaded that
+// holds what the history's current step holds: the load changed the live model, so it is a
+// step, and its undo returns to the host's value (a real history over the instance state).
+TEST_F(AudioPluginSkinGUIMenuTest, APresetThatPutsBackWhatTheHostMovedIsAStepOfItsOwn)
+{
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"40\"><PARAM id=\"p\" max=\"10\" default=\"7\" "
+        "persistent=\"true\"/><PARAM_TEXT_EDIT_BOX param_id=\"p\" width=\"80\" "
+        "height=\"20\"/></SKIN>"));
+    CEditorState state(*m_Editor);
+    Serialization::CIncrementalHistoryManager history(&state);
+    m_Connections.SetState(&state);
+    m_Connections.SetHistory(&history);
+    Connect();
+    auto p = [this]()
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "p", false);
+    };
+    ASSERT_NE(nullptr, p());
+    ASSERT_EQ(1, history.GetCount()) << "the editor's opening records the first step";
+    Choose(Path("seven"));
+    m_Editor->SavePreset();
+
+    p()->SetValue(3.0f); // the host's move
+    m_Driver.PumpUntilIdle();
+    EXPECT_FALSE(history.CanUndo());
+    Choose(Path("seven.preset"));
+    m_Editor->LoadPreset();
+    m_Driver.PumpUntilIdle();
+    ASSERT_EQ(7.0f, p()->GetValue()) << "the preset loaded";
+    EXPECT_EQ(2, history.GetCount());
+    ASSERT_TRUE(history.CanUndo()) << "the load is a step";
+    history.Undo();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(3.0f, p()->GetValue()) << "undo returns to the host's value";
+    history.Redo();
+    m_Driver.PumpUntilIdle();
+    EXPECT_EQ(7.0f, p()->GetValue());
+    m_Editor->Close();
+    // The editor lets go of the history and state before they go.
+    m_Connections.SetHistory(&m_History);
+    m_Connections.SetState(&m_State);
+    m_Editor->SetConnections(&m_Connections);
     EXPECT_TRUE(AlertTexts().empty());
 }
 
