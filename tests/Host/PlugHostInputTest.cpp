@@ -259,19 +259,25 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
 // the codec's blocks), also when the header does not know the length; cut to half they fail,
 // saying the frames their header declares. Whatever the block, the frames rendered are those
 // the library decodes from the same bytes as a file, and no more: none past the data's end of
-// a stream whose length is not known, none invented past a cut inside a block.
+// a stream whose length is not known, none invented past a cut inside a block. GSM 6.10 departs
+// from the library: a partial block is no audio (the library decodes one from an odd data
+// size's padding byte, and from the bytes of a block cut short).
 TEST(PlugHostInputTest, CompressedWavesRenderWhole)
 {
     struct SCase
     {
         const char* name;
         int format;
+        long long wholeBlockBytes; // the blocks of a codec whose partial block is no audio
     };
     const SCase cases[] = {
-        {"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
-        {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM},
-        {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610},
+        {"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0},
+        {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0},
+        {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, 65},
     };
+    // GSM 6.10's frames of the data bytes given: its whole blocks' (320 frames in 65 bytes).
+    auto wholeBlocks = [](const SCase& c, long long bytes, long long frames)
+    { return c.wholeBlockBytes > 0 ? bytes / c.wholeBlockBytes * 320 : frames; };
     enum EShape
     {
         kWhole,
@@ -285,12 +291,16 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
     {
         const std::string file = folder.Join(std::string(c.name) + ".wav");
         ASSERT_TRUE(WriteCodedWave(file, c.format, 20000));
-        const long frames = static_cast<long>(LibraryFrames(file).size());
-        ASSERT_GE(frames, 20000);
         const std::string bytes = Testing::ReadBytes(file);
         std::string unknown = bytes;
         const size_t data = unknown.find("data");
         ASSERT_NE(std::string::npos, data);
+        const long long dataSize = static_cast<uint8_t>(bytes[data + 4]) |
+                                   static_cast<uint8_t>(bytes[data + 5]) << 8 |
+                                   static_cast<uint8_t>(bytes[data + 6]) << 16;
+        const long frames = static_cast<long>(
+            wholeBlocks(c, dataSize, static_cast<long long>(LibraryFrames(file).size())));
+        ASSERT_GE(frames, 20000);
         unknown.replace(data + 4, 4, "\xFF\xFF\xFF\xFF", 4);
         // Cut inside a block, as half the bytes of a file mostly are.
         const std::string half = bytes.substr(0, bytes.size() / 2 + 1);
@@ -302,8 +312,13 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
             // What the library decodes from these bytes as a file.
             const std::string reference = folder.Join("reference.wav");
             ASSERT_TRUE(Testing::WriteBytes(reference, input));
-            const std::vector<float> decoded = LibraryFrames(reference);
+            std::vector<float> decoded = LibraryFrames(reference);
             ASSERT_FALSE(decoded.empty());
+            decoded.resize(static_cast<size_t>(
+                wholeBlocks(c,
+                            std::min<long long>(dataSize, static_cast<long long>(input.size()) -
+                                                              static_cast<long long>(data + 8)),
+                            static_cast<long long>(decoded.size()))));
             // Through /dev/stdin fed by a pipe, as a program writing WAV gives it.
             if (shape != kWhole)
             {
