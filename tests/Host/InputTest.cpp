@@ -4,13 +4,16 @@
 // whatever the block; a stream of a codec's blocks of unknown length goes on past the data
 // chunks it is given to the library in without a seam.
 
+#include "Host/WaveHeader.h"
 #include "Host/WaveReading.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -240,7 +243,10 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
                                 sf_open(folder.Join("declared.wav").c_str(), SFM_READ, &declared);
                             ASSERT_NE(nullptr, file);
                             sf_close(file);
-                            frames = declared.frames;
+                            // GSM 6.10's partial block is no audio (where the library
+                            // counts one).
+                            const long long gsmFrames = Testing::WholeGsmFrames(reference);
+                            frames = gsmFrames >= 0 ? gsmFrames : declared.frames;
                         }
                         const bool fifo = channels == 1 && layout == ELayout::kPlain;
                         ExpectReadAsTheLibrary(
@@ -485,4 +491,83 @@ TEST(InputTest, ReadTheSameEveryWayIn)
             EXPECT_NE(std::string::npos, end.cutReason.find(c.reason)) << end.cutReason;
         }
     }
+}
+
+// An IMA ADPCM file of more than 2^31 frames (a sparse file: blocks the library wrote, then
+// silence) opens, of unknown length or declaring its length, and says the frames it holds,
+// counted in 64 bits; its first blocks are those the library decodes. The library alone
+// refuses such a file (its count of frames wraps).
+TEST(InputTest, FilesPast2To31Frames)
+{
+    Zephal::Testing::CTempFolder folder("plughost-past");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string written =
+        LibraryWave(folder.Join("written.wav"), SF_FORMAT_IMA_ADPCM, 1, 30000);
+    ASSERT_FALSE(written.empty());
+    const size_t data = DataChunk(written) + 8;
+    const long long align = BlockAlign(written);
+    const long long blocks = (1ll << 31) / ImaFrames(align, align, 1) + 10;
+    const long long dataBytes = blocks * align + 100;
+    for (bool lengthKnown : {false, true})
+    {
+        SCOPED_TRACE(lengthKnown ? "its length declared" : "of unknown length");
+        std::string start = written.substr(0, data + 10 * static_cast<size_t>(align));
+        PutLittleEndian(start, data - 4,
+                        lengthKnown ? static_cast<uint32_t>(dataBytes) : 0xFFFFFFFFu);
+        const std::string path = folder.Join("past.wav");
+        ASSERT_TRUE(folder.WriteFile("past.wav", start));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + dataBytes)));
+        // The library's reading of the first 10 blocks.
+        std::string first = start;
+        PutLittleEndian(first, data - 4, static_cast<uint32_t>(10 * align));
+        ASSERT_TRUE(folder.WriteFile("first.wav", first));
+        SF_INFO info = {};
+        SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, library);
+        std::vector<float> expected(static_cast<size_t>(info.frames));
+        ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
+        sf_close(library);
+
+        PlugHost::SOptions options;
+        options.input = path;
+        PlugHost::CInput input;
+        ASSERT_TRUE(input.Open(options, 0));
+        EXPECT_EQ(ImaFrames(dataBytes, align, 1), input.Frames());
+        EXPECT_TRUE(input.IsLengthKnown());
+        std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
+        ASSERT_EQ(static_cast<int32_t>(expected.size()),
+                  input.Read(channels, static_cast<int32_t>(expected.size())));
+        EXPECT_TRUE(channels[0] == expected);
+    }
+}
+
+// The RF64 header a header of unknown length is given to the library with declares the RIFF
+// size of its bytes (all but the first 8), and the library reads its frames.
+TEST(InputTest, RF64HeaderSaysItsSize)
+{
+    Zephal::Testing::CTempFolder folder("plughost-rf64");
+    ASSERT_TRUE(folder.IsValid());
+    std::string header = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 2, 100);
+    ASSERT_FALSE(header.empty());
+    header.resize(DataChunk(header) + 8);
+    PlugHost::SWaveData wave;
+    std::string read;
+    auto from = [&header](std::string& to, size_t wanted)
+    {
+        to = header.substr(0, std::min(wanted, header.size()));
+        return to.size() == wanted;
+    };
+    ASSERT_EQ(PlugHost::EWaveHeader::kWave, PlugHost::ReadWaveHeader(read, from, &wave));
+    const long long data = 4000;
+    const std::string made = PlugHost::RF64Header(header, wave, data);
+    unsigned long long riff = 0;
+    for (int i = 7; i >= 0; --i)
+        riff = riff << 8 | static_cast<uint8_t>(made[20 + static_cast<size_t>(i)]);
+    EXPECT_EQ(made.size() + data - 8, riff);
+    ASSERT_TRUE(folder.WriteFile("made.wav", made + std::string(data, '\x01')));
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(folder.Join("made.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(data / 4, info.frames);
+    sf_close(file);
 }
