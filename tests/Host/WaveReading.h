@@ -159,6 +159,7 @@ struct SInputEnd
 {
     bool opened = false;        // CInput opened it
     bool libraryOpened = false; // the library opened the reference file
+    bool libraryFailed = false; // the library's reading failed (a decoding error) before its end
     long long frames = 0;       // the frames CInput read
     long long length = 0;       // its Frames() once read
     bool cut = false;
@@ -311,7 +312,10 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
         end.difference = std::to_string(end.frames) + " frames where the library reads " +
                          std::to_string(libraryFrames);
     if (library != nullptr)
+    {
+        end.libraryFailed = sf_error(library) != SF_ERR_NO_ERROR;
         sf_close(library);
+    }
     return end;
 }
 
