@@ -145,7 +145,8 @@ std::vector<float> LibraryFrames(const std::string& path)
 // A frame is what the sound-file library reads: a sample of each channel, as the fmt chunk's
 // channels and bits per sample give it, whatever block align the header says. The length the
 // header declares is counted in those frames, as a file and through a pipe alike: a whole
-// input renders whole (exit 0), one cut short fails (exit 1) and says so.
+// input renders whole (exit 0), one cut short fails (exit 1) and says so (the bytes missing,
+// where no whole frame is).
 TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
 {
     struct SCase
@@ -164,6 +165,9 @@ TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
         {"stereo_align_8_cut", 2, 8, 600 * 4, 300, 1,
          "plughost: rendered 300 of the input's 600 frames: the input could not be read to"},
         {"stereo_align_8_whole", 2, 8, 600 * 4, 600, 0, nullptr},
+        {"stereo_3_bytes_short", 2, 4, 600 * 4 + 3, 600, 1,
+         "plughost: rendered 600 of the input's 600 frames: the input could not be read to its "
+         "end: its data is 3 bytes shorter than its header declares"},
         {"stereo_align_0_unknown", 2, 0, 0, 600, 0, nullptr},
         {"mono_align_0_unknown", 1, 0, 0xFFFFFFFFu, 600, 0, nullptr},
     };
