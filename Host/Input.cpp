@@ -234,11 +234,11 @@ const char* CInput::CutReason() const
     return m_CutReason.empty() ? "the input could not be read to its end" : m_CutReason.c_str();
 }
 
-void CInput::SetCut(long long missingBytes)
+void CInput::SetCut(long long missingBytes, long long framesRead)
 {
     m_Cut = true;
     // Where every frame came, the bytes that did not are what is missing.
-    if (missingBytes > 0 && m_Position >= m_Frames)
+    if (missingBytes > 0 && framesRead >= m_Frames)
         m_CutReason = "the input could not be read to its end: its data is " +
                       std::to_string(missingBytes) + (missingBytes == 1 ? " byte" : " bytes") +
                       " shorter than its header declares";
@@ -281,7 +281,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     long long left = m_Frames - m_Position;
     if (left <= 0 && m_ShortData && m_File != nullptr)
     {
-        SetCut(m_MissingBytes);
+        SetCut(m_MissingBytes, m_Position);
         return 0;
     }
     // A stream whose declared data ends with bytes of no whole frame or block must bring them
@@ -291,7 +291,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     {
         if (m_Interrupted.load())
             return 0;
-        SetCut(m_DeclaredBytes - m_Virtual.dataBytes);
+        SetCut(m_DeclaredBytes - m_Virtual.dataBytes, m_Position);
         return 0;
     }
     // GSM 6.10: a file's partial block is no audio.
@@ -300,7 +300,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
         if (m_LengthUnknown)
             m_Frames = m_Position;
         else
-            SetCut(m_MissingBytes);
+            SetCut(m_MissingBytes, m_Position);
         return 0;
     }
     if (left <= 0 && atEnd == kLoop && m_Frames > 0)
@@ -363,7 +363,7 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                 m_LengthUnknown = false;
             }
             else if (m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes)
-                SetCut(m_DeclaredBytes - m_Virtual.dataBytes);
+                SetCut(m_DeclaredBytes - m_Virtual.dataBytes, m_Position + count);
         }
         for (int32_t f = 0; f < count; ++f)
             for (int32_t c = 0; c < m_Channels; ++c)
@@ -519,9 +519,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         m_WholeFrames = std::min<long long>(held, unknown ? held : wave->size) / kGsmBlockBytes *
                         kGsmBlockFrames;
     // A codec's blocks the library would count wrong (past 2^31 frames: it counts them in an
-    // int) are given to it in data chunks as long as it counts right, one after the other, as a
-    // stream of unknown length is: a stream's data as its header declares it, a file's as far
-    // as it goes.
+    // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
+    // counts right, one after the other, as a stream of unknown length is: a stream's data as
+    // its header declares it, a file's as far as it goes.
     const bool blocks = wave->FrameBytes() == 0;
     const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
     std::string made = header.substr(0, dataAt);
@@ -538,7 +538,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     const long long counted = unknown
                                   ? (seekable ? held : -1)
                                   : (seekable ? std::min<long long>(held, wave->size) : wave->size);
-    if (blocks && !wave->empty && (counted < 0 || counted > 2ll * align))
+    if (blocks && !wave->empty &&
+        (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, 1ll << 30)))
     {
         // As long as the library counts right, and of an even size (it counts an odd size one
         // byte longer).

@@ -150,9 +150,9 @@ private:
     // is not there.
     static long long DataFrames(const std::string& header, const SWaveData& wave, long long bytes);
 
-    // The input ends here, cut short: missingBytes of its data (as its header declares it) did
-    // not come (0: not known).
-    void SetCut(long long missingBytes);
+    // The input ends here, cut short, framesRead read: missingBytes of its data (as its header
+    // declares it) did not come (0 or less: not known).
+    void SetCut(long long missingBytes, long long framesRead);
 
     // Whether a stream of known length brings the bytes its header declares past the frames the
     // library decoded (a partial frame or block); reads them. Answers false once interrupted.
