@@ -284,8 +284,9 @@ std::string LongStream(const Zephal::Testing::CTempFolder& folder, int encoding,
 
 // A stream of a codec's blocks whose length is not known is given to the library in data
 // chunks as long as the library counts right; from one chunk to the next (many times over with
-// small chunks here) it goes on as one stream. Its end, inside a block or at one's end, is where
-// the library ends the same bytes as a file.
+// small chunks here) it goes on as one stream, and so does a file too long for one chunk, read
+// in order. Its end, inside a block or at one's end, is where the library ends the same bytes
+// as a file.
 TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
 {
     Zephal::Testing::CTempFolder folder("plughost-segments");
@@ -314,7 +315,46 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
             const std::string input =
                 cutInsideABlock ? bytes : bytes.substr(0, bytes.size() - (c.dataBytes % align));
             ExpectReadAsTheLibrary(folder, input, false, false, 0, 4096, c.segmentBytes,
-                                   {EWayIn::kPipe});
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            // Its length declared: read in segments all the same, as long as it declares, and
+            // cut where it holds less.
+            std::string known = input;
+            const size_t data = DataChunk(known) + 8;
+            PutLittleEndian(known, data - 4, static_cast<uint32_t>(input.size() - data));
+            ASSERT_TRUE(folder.WriteFile("known.wav", known));
+            SF_INFO info = {};
+            SNDFILE* file = sf_open(folder.Join("known.wav").c_str(), SFM_READ, &info);
+            ASSERT_NE(nullptr, file);
+            sf_close(file);
+            ExpectReadAsTheLibrary(folder, known, true, false, info.frames, 4096, c.segmentBytes,
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            ExpectReadAsTheLibrary(folder, known.substr(0, known.size() - 3 * align), true, true,
+                                   info.frames, 4096, c.segmentBytes,
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            // Looped, a file read in segments starts again from its first frame.
+            PlugHost::SOptions options;
+            options.input = folder.Join("known.wav");
+            PlugHost::CInput looped(c.segmentBytes);
+            ASSERT_TRUE(looped.Open(options, 0));
+            looped.SetAtEnd(PlugHost::CInput::kLoop);
+            std::vector<std::vector<float>> channels(
+                static_cast<size_t>(c.channels),
+                std::vector<float>(static_cast<size_t>(info.frames) * 2));
+            std::vector<std::vector<float>> block(static_cast<size_t>(c.channels),
+                                                  std::vector<float>(4096));
+            for (long long done = 0; done < 2 * info.frames;)
+            {
+                const int32_t n = looped.Read(block, 4096);
+                ASSERT_GT(n, 0);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    std::copy_n(block[static_cast<size_t>(ch)].begin(),
+                                std::min<long long>(n, 2 * info.frames - done),
+                                channels[static_cast<size_t>(ch)].begin() + done);
+                done += n;
+            }
+            for (const std::vector<float>& channel : channels)
+                EXPECT_TRUE(std::equal(channel.begin(), channel.begin() + info.frames,
+                                       channel.begin() + info.frames));
         }
     }
 }
