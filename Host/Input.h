@@ -109,9 +109,12 @@ private:
     // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
     // bound, so frames are given to it as an RF64 header of the same format whose data goes
     // on as far as the data goes (a codec's blocks, which RF64 does not take, as data chunks
-    // one after the other). A pipe (or anything else that cannot seek) is read once, and only
-    // as WAV: its header is read here, and the library reads the header made of it and the
-    // rest of the stream through the virtual file, which waits for the stream.
+    // one after the other; so are a codec's blocks past what the library counts right, 2^31
+    // frames, whatever the header declares, a file's read in order as a stream's). A pipe (or
+    // anything else that cannot seek) is read once, and only as WAV: its header is read here,
+    // and the library reads the header made of it and the rest of the stream through the
+    // virtual file, which waits for the stream. Fmt chunks after the first are handed to the
+    // library as JUNK.
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
     // Goes on to the next segment of a stream of blocks without opening the library again
