@@ -39,7 +39,10 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
         {
             wave->sizeAt = at + 4;
             wave->size = size;
-            return wave->channels > 0 ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
+            // Frames of samples of no bits are no format (the library refuses them too).
+            const bool usable =
+                wave->channels > 0 && (!wave->HoldsFrames() || wave->FrameBytes() > 0);
+            return usable ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
         const size_t next = at + 8 + static_cast<size_t>(size) + (size & 1);
         // Of two format chunks, the first says the format (as other readers take it).

@@ -58,7 +58,8 @@ enum class EWaveHeader
     kWave,      // the data chunk was found after a usable fmt chunk
     kCut,       // the input ends before its data
     kPastBound, // no data chunk within kWaveHeaderBound bytes
-    kNoFormat,  // a data chunk with no usable fmt chunk before it
+    kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, or frames of
+                // samples of no bits)
 };
 
 // Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at

@@ -198,7 +198,8 @@ TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
 }
 
 // A header is read to its data, or the input is refused with a message (exit 1): one cut
-// anywhere before its data (inside the data chunk's size field too), one with no fmt chunk,
+// anywhere before its data (inside the data chunk's size field too), one with no usable fmt
+// chunk (none, or samples of no bits),
 // one whose data does not start within the bound plughost reads a header in (whatever size it
 // declares). A data chunk of size 0 followed by another chunk is empty: the chunk after it is
 // no audio.
@@ -218,6 +219,12 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
     list += std::string("\x0C\0\0\0INFOICMT\x00\0\0\0", 16);
     list += std::string(1990, 'x');
     const std::string noFormat = std::string("RIFF\xFF\xFF\xFF\xFFWAVEdata\x04\0\0\0\1\0\1\0", 24);
+    // PCM of 0 bits per sample, its length unknown: once handed to the library through a pipe,
+    // which looked through the endless stream for chunks.
+    const std::string noBits = std::string("RIFF\xFF\xFF\xFF\xFFWAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                           "\x40\x1F\0\0\x80\x3E\0\0\0\0\0\0data\0\0\0\0"
+                                           "\x01\x04LIST",
+                                           50);
     const char* const cut = "its WAV header ends before its audio data";
     const char* const bound = "within its first 1 MiB";
     struct SCase
@@ -234,6 +241,7 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
         {"cut_at_41", wave.substr(0, 41), 1, -1, cut},
         {"cut_at_43", wave.substr(0, 43), 1, -1, cut},
         {"no_format", noFormat, 1, -1, "no usable format (fmt) chunk"},
+        {"no_bits", noBits, 1, -1, "no usable format (fmt) chunk"},
         {"past_bound_unknown", ShapedWave(farUnknown, 1000), 1, -1, bound},
         {"past_bound_zero", ShapedWave(farZero, 1000), 1, -1, bound},
         {"empty_then_list", ShapedWave(empty, 0, list), 0, 0, nullptr},
