@@ -21,6 +21,10 @@ namespace
 // The most channels an input may have: a block of each is kept twice.
 constexpr int kMostChannels = 64;
 
+// The data below which the library counts a codec's frames right (in an int: 2^31 frames take
+// more than 1 GiB of any codec's blocks).
+constexpr long long kCountedRight = 1ll << 30;
+
 // GSM 6.10 in WAV: its format tag, and its blocks (two frames of 160 samples in 65 bytes).
 constexpr uint16_t kGsmFormat = 0x31;
 constexpr long long kGsmBlockBytes = 65;
@@ -510,7 +514,10 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         header.replace(at, 4, "JUNK", 4);
     const bool unknown = wave->LengthUnknown();
     m_Gsm = wave->format == kGsmFormat;
-    if (!unknown)
+    // The library counts frames of samples right, and a codec's below 1 GiB of data (2^31 frames
+    // take more); GSM 6.10's whole blocks are counted here.
+    const bool blocks = wave->FrameBytes() == 0;
+    if (!unknown && (m_Gsm || (blocks && wave->size >= kCountedRight)))
         m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, wave->size);
     // The bytes of the data chunk that a file holds.
     const long long held =
@@ -522,7 +529,6 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
     // counts right, one after the other, as a stream of unknown length is: a stream's data as
     // its header declares it, a file's as far as it goes.
-    const bool blocks = wave->FrameBytes() == 0;
     const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
     std::string made = header.substr(0, dataAt);
     auto sized = [&made, wave](uint32_t bytes)
@@ -539,7 +545,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                                   ? (seekable ? held : -1)
                                   : (seekable ? std::min<long long>(held, wave->size) : wave->size);
     if (blocks && !wave->empty &&
-        (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, 1ll << 30)))
+        (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, kCountedRight)))
     {
         // As long as the library counts right, and of an even size (it counts an odd size one
         // byte longer).
@@ -550,8 +556,14 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                    perBlock * segmentBlocks)
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
     }
+    // A stream of unknown length always; data of a known length (or a file's) only where the
+    // library would count it wrong, or past the segment a test chose.
     const bool segmented =
-        segmentBlocks > 0 && (counted < 0 || counted > 1ll * segmentBlocks * align);
+        segmentBlocks > 0 &&
+        (counted < 0 || (counted > 1ll * segmentBlocks * align &&
+                         (m_SegmentBytes < kSegmentBytes ||
+                          CountedFrames(unknown ? sized(0xFFFFFFFFu) : made, counted) !=
+                              DataFrames(made, *wave, counted))));
     if (seekable && !unknown && !segmented)
     {
         // A file that ends within its data chunk (or with it) is read as the library reads it,
@@ -632,6 +644,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         m_Virtual.dataLimit = static_cast<long long>(wave->size) + (wave->size & 1);
     if (inOrder && !unknown)
         m_DeclaredBytes = wave->size;
+    if (segmented && !unknown && m_KnownFrames < 0)
+        m_KnownFrames =
+            DataFrames(made.substr(0, static_cast<size_t>(m_Virtual.dataStart)), *wave, wave->size);
     m_VirtualStart = m_Virtual;
     m_File = OpenVirtual(info);
     // The frames of a block: the library goes back to its second block for each segment
@@ -778,10 +793,13 @@ long long CInput::DataFrames(const std::string& header, const SWaveData& wave, l
                 static_cast<char>((data >> (8 * i)) & 0xFF);
         return CountedFrames(sized, data);
     };
-    const long long between = std::max(0ll, bytes / align - 2);
     const long long two = counted(2 * align);
+    // A codec the library does not count by the header's blocks: its own count.
+    if (two < 0 || counted(4 * align) != 2 * two)
+        return counted(bytes);
+    const long long between = std::max(0ll, bytes / align - 2);
     const long long rest = counted(bytes - between * align);
-    return two < 0 || rest < 0 ? -1 : rest + between * (two / 2);
+    return rest < 0 ? -1 : rest + between * (two / 2);
 }
 
 sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
