@@ -85,7 +85,13 @@ std::string RF64Header(const std::string& header, const SWaveData& wave, long lo
     put(static_cast<unsigned long long>(data), 8);                     // data size
     put(static_cast<unsigned long long>(data / wave.FrameBytes()), 8); // frames
     put(0, 4);                                                         // no table
+    // The fmt chunk with its padding byte counted in its size: the library's RF64 reader does
+    // not skip the padding of an odd size.
+    const size_t formatAt = made.size();
     made += header.substr(wave.formatAt, wave.formatBytes);
+    for (int i = 0; i < 4; ++i)
+        made[formatAt + 4 + static_cast<size_t>(i)] =
+            static_cast<char>(((wave.formatBytes - 8) >> (8 * i)) & 0xFF);
     made += "data";
     put(0xFFFFFFFFu, 4);
     return made;

@@ -582,32 +582,42 @@ TEST(InputTest, FilesPast2To31Frames)
 }
 
 // The RF64 header a header of unknown length is given to the library with declares the RIFF
-// size of its bytes (all but the first 8), and the library reads its frames.
+// size of its bytes (all but the first 8), and the library reads its frames, also where the fmt
+// chunk's size is odd (padded).
 TEST(InputTest, RF64HeaderSaysItsSize)
 {
     Zephal::Testing::CTempFolder folder("plughost-rf64");
     ASSERT_TRUE(folder.IsValid());
-    std::string header = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 2, 100);
-    ASSERT_FALSE(header.empty());
-    header.resize(DataChunk(header) + 8);
-    PlugHost::SWaveData wave;
-    std::string read;
-    auto from = [&header](std::string& to, size_t wanted)
+    std::string written = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 2, 100);
+    ASSERT_FALSE(written.empty());
+    written.resize(DataChunk(written) + 8);
+    const size_t format = written.find("fmt ", 12);
+    ASSERT_EQ(16, static_cast<uint8_t>(written[format + 4]));
+    std::string odd = written;
+    odd[format + 4] = 17;
+    odd.insert(format + 8 + 16, std::string(2, '\0'));
+    for (const std::string& header : {written, odd})
     {
-        to = header.substr(0, std::min(wanted, header.size()));
-        return to.size() == wanted;
-    };
-    ASSERT_EQ(PlugHost::EWaveHeader::kWave, PlugHost::ReadWaveHeader(read, from, &wave));
-    const long long data = 4000;
-    const std::string made = PlugHost::RF64Header(header, wave, data);
-    unsigned long long riff = 0;
-    for (int i = 7; i >= 0; --i)
-        riff = riff << 8 | static_cast<uint8_t>(made[20 + static_cast<size_t>(i)]);
-    EXPECT_EQ(made.size() + data - 8, riff);
-    ASSERT_TRUE(folder.WriteFile("made.wav", made + std::string(data, '\x01')));
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(folder.Join("made.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(nullptr, file);
-    EXPECT_EQ(data / 4, info.frames);
-    sf_close(file);
+        SCOPED_TRACE(&header == &odd ? "an odd fmt chunk" : "a fmt chunk of 16 bytes");
+        PlugHost::SWaveData wave;
+        std::string read;
+        auto from = [&header](std::string& to, size_t wanted)
+        {
+            to = header.substr(0, std::min(wanted, header.size()));
+            return to.size() == wanted;
+        };
+        ASSERT_EQ(PlugHost::EWaveHeader::kWave, PlugHost::ReadWaveHeader(read, from, &wave));
+        const long long data = 4000;
+        const std::string made = PlugHost::RF64Header(header, wave, data);
+        unsigned long long riff = 0;
+        for (int i = 7; i >= 0; --i)
+            riff = riff << 8 | static_cast<uint8_t>(made[20 + static_cast<size_t>(i)]);
+        EXPECT_EQ(made.size() + data - 8, riff);
+        ASSERT_TRUE(folder.WriteFile("made.wav", made + std::string(data, '\x01')));
+        SF_INFO info = {};
+        SNDFILE* file = sf_open(folder.Join("made.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(data / 4, info.frames);
+        sf_close(file);
+    }
 }
