@@ -555,6 +555,10 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
                    perBlock * segmentBlocks)
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
+        // A codec the library does not read by the header's blocks (G.721 among them) cannot be
+        // cut into chunks of them: it is given one chunk of the largest size.
+        if (perBlock <= 0 || CountedFrames(sized(4 * align), 4ll * align) != 4 * perBlock)
+            segmentBlocks = 0;
     }
     // A stream of unknown length always; data of a known length (or a file's) only where the
     // library would count it wrong, or past the segment a test chose.
@@ -616,7 +620,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         m_Segmented = true;
         m_BlockAlign = static_cast<uint16_t>(align);
     }
-    else if (unknown && seekable)
+    else if (unknown)
         made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
     m_Virtual.dataStart = static_cast<sf_count_t>(made.size());
     made += header.substr(dataAt);
