@@ -21,6 +21,23 @@ namespace
 // The most channels an input may have: a block of each is kept twice.
 constexpr int kMostChannels = 64;
 
+// The data below which the library counts a codec's frames right (in an int: 2^31 frames take
+// more than 1 GiB of any codec's blocks).
+constexpr long long kCountedRight = 1ll << 30;
+
+// GSM 6.10 in WAV: its format tag, and its blocks (two frames of 160 samples in 65 bytes).
+constexpr uint16_t kGsmFormat = 0x31;
+constexpr long long kGsmBlockBytes = 65;
+constexpr long long kGsmBlockFrames = 320;
+
+uint32_t LittleEndian32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
 // The frames the library counts in the virtual file given (-1: it would not open it).
 template <class F> long long FramesCounted(F& file)
 {
@@ -179,8 +196,15 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         // A stream read in segments goes on as far as its data goes.
         if (m_Segmented)
             m_Frames = std::numeric_limits<long long>::max() / 2;
+        // A WAV header's length, or a file's of unknown length read in segments, counted in 64
+        // bits (the library's count wraps past 2^31 frames).
+        if (isWave && m_KnownFrames >= 0)
+            m_Frames = m_KnownFrames;
         // A header that does not know its length: the data's end is the input's end.
         m_LengthUnknown = isWave && wave.LengthUnknown();
+        // GSM 6.10 in a file of unknown length: its whole blocks.
+        if (m_LengthUnknown && m_WholeFrames >= 0)
+            m_Frames = std::min(m_Frames, m_WholeFrames);
         // A file holding less than its header declares is read as the library reads it, as far
         // as it goes: its length is what the header declares (as the library counts it were
         // the file that long), and it is cut short.
@@ -190,7 +214,9 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
             const long long bytes = fstat(m_Source, &status) == 0 ? status.st_size : 0;
             const long long dataEnd =
                 isWave ? static_cast<long long>(wave.sizeAt + 4) + wave.size : -1;
-            const long long declared = DeclaredFrames(info.format, bytes, dataEnd);
+            const long long declared = isWave && m_KnownFrames >= 0
+                                           ? m_KnownFrames
+                                           : DeclaredFrames(info.format, bytes, dataEnd);
             if (declared > m_Frames)
                 m_Frames = declared;
             // A codec counts a block that lacks its end as a whole one: the data is cut short
@@ -207,8 +233,39 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
 
 const char* CInput::CutReason() const
 {
-    return m_NotReadAgain ? "the input could not be read again to loop it"
-                          : "the input could not be read to its end";
+    if (m_NotReadAgain)
+        return "the input could not be read again to loop it";
+    return m_CutReason.empty() ? "the input could not be read to its end" : m_CutReason.c_str();
+}
+
+void CInput::SetCut(long long missingBytes, long long framesRead)
+{
+    m_Cut = true;
+    // Where every frame came, the bytes that did not are what is missing.
+    if (missingBytes > 0 && framesRead >= m_Frames)
+        m_CutReason = "the input could not be read to its end: its data is " +
+                      std::to_string(missingBytes) + (missingBytes == 1 ? " byte" : " bytes") +
+                      " shorter than its header declares";
+}
+
+bool CInput::StreamHoldsItsData()
+{
+    if (m_StreamChecked)
+        return true;
+    char buffer[4096];
+    while (m_Virtual.dataBytes < m_DeclaredBytes && !m_Interrupted.load())
+    {
+        const size_t wanted = static_cast<size_t>(
+            std::min<long long>(sizeof(buffer), m_DeclaredBytes - m_Virtual.dataBytes));
+        const ssize_t n = ReadSource(m_Source, false, 0, buffer, wanted, m_Interrupted, m_Wake[0]);
+        if (n <= 0)
+            break;
+        m_Virtual.dataBytes += n;
+    }
+    if (m_Interrupted.load())
+        return false;
+    m_StreamChecked = true;
+    return m_Virtual.dataBytes >= m_DeclaredBytes;
 }
 
 void CInput::Interrupt()
@@ -228,13 +285,32 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     long long left = m_Frames - m_Position;
     if (left <= 0 && m_ShortData && m_File != nullptr)
     {
-        m_Cut = true;
+        SetCut(m_MissingBytes, m_Position);
+        return 0;
+    }
+    // A stream whose declared data ends with bytes of no whole frame or block must bring them
+    // all the same, as a file must hold them.
+    if (left <= 0 && m_File != nullptr && !m_Seekable && m_DeclaredBytes >= 0 &&
+        !StreamHoldsItsData())
+    {
+        if (m_Interrupted.load())
+            return 0;
+        SetCut(m_DeclaredBytes - m_Virtual.dataBytes, m_Position);
+        return 0;
+    }
+    // GSM 6.10: a file's partial block is no audio.
+    if (m_WholeFrames >= 0 && m_Position >= m_WholeFrames && left > 0 && m_File != nullptr)
+    {
+        if (m_LengthUnknown)
+            m_Frames = m_Position;
+        else
+            SetCut(m_MissingBytes, m_Position);
         return 0;
     }
     if (left <= 0 && atEnd == kLoop && m_Frames > 0)
     {
         // An input that cannot go back to its start ends: silence is no loop of it.
-        if (m_File != nullptr && sf_seek(m_File, 0, SEEK_SET) != 0 && !Reopen())
+        if (m_File != nullptr && (m_Segmented || sf_seek(m_File, 0, SEEK_SET) != 0) && !Reopen())
         {
             m_NotReadAgain = true;
             return 0;
@@ -252,6 +328,8 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
     if (left <= 0)
         return 0;
     int32_t count = static_cast<int32_t>(std::min<long long>(n, left));
+    if (m_WholeFrames >= 0 && m_File != nullptr)
+        count = static_cast<int32_t>(std::min<long long>(count, m_WholeFrames - m_Position));
     if (m_File != nullptr)
     {
         m_Interleaved.resize(static_cast<size_t>(count) * static_cast<size_t>(m_Channels));
@@ -288,8 +366,8 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                 m_Frames = m_Position + count;
                 m_LengthUnknown = false;
             }
-            else
-                m_Cut = m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes;
+            else if (m_DeclaredBytes < 0 || m_Virtual.dataBytes < m_DeclaredBytes)
+                SetCut(m_DeclaredBytes - m_Virtual.dataBytes, m_Position + count);
         }
         for (int32_t f = 0; f < count; ++f)
             for (int32_t c = 0; c < m_Channels; ++c)
@@ -408,23 +486,97 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         return false;
     }
     const size_t dataAt = wave->sizeAt + 4;
-    // A data size of 0 followed by another chunk is an empty data chunk, not an unknown
-    // length.
-    if (wave->size == 0)
-        wave->empty = read(header, dataAt + 8) && IsChunkHeader(header, dataAt);
+    // A data size of 0 followed by another chunk is an empty data chunk, not an unknown length.
+    // Audio can look like a chunk's id (quiet A-law is "UUUU"): what follows counts as a chunk
+    // where it has an id WAV files carry and a size that fits what follows (in a file, its
+    // length; through a pipe, the chunk comes whole within the bound a header is read in, which
+    // an audio stream's bytes seldom spell).
+    if (wave->size == 0 && read(header, dataAt + 8))
+    {
+        long long room = -1;
+        if (seekable)
+            room = static_cast<long long>(status.st_size) - static_cast<long long>(dataAt + 8);
+        else if (IsWaveChunk(header, dataAt,
+                             static_cast<long long>(kWaveHeaderBound) -
+                                 static_cast<long long>(dataAt + 8)))
+        {
+            const long long size = LittleEndian32(header, dataAt + 4);
+            if (read(header, dataAt + 8 + static_cast<size_t>(size)))
+                room = size;
+        }
+        wave->empty = IsWaveChunk(header, dataAt, room);
+    }
     if (m_Interrupted.load())
         return false;
+    // Of two format chunks the first gives the format; the library, which refuses a header of
+    // two, is handed the others as JUNK.
+    for (size_t at : wave->laterFormats)
+        header.replace(at, 4, "JUNK", 4);
     const bool unknown = wave->LengthUnknown();
+    m_Gsm = wave->format == kGsmFormat;
+    // The library counts frames of samples right, and a codec's below 1 GiB of data (2^31 frames
+    // take more); GSM 6.10's whole blocks are counted here.
+    const bool blocks = wave->FrameBytes() == 0;
+    if (!unknown && (m_Gsm || (blocks && wave->size >= kCountedRight)))
+        m_KnownFrames = DataFrames(header.substr(0, dataAt), *wave, wave->size);
     // The bytes of the data chunk that a file holds.
     const long long held =
         seekable ? static_cast<long long>(status.st_size) - static_cast<long long>(dataAt) : 0;
-    if (seekable && !unknown)
+    if (m_Gsm && seekable)
+        m_WholeFrames = std::min<long long>(held, unknown ? held : wave->size) / kGsmBlockBytes *
+                        kGsmBlockFrames;
+    // A codec's blocks the library would count wrong (past 2^31 frames: it counts them in an
+    // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
+    // counts right, one after the other, as a stream of unknown length is: a stream's data as
+    // its header declares it, a file's as far as it goes.
+    const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
+    std::string made = header.substr(0, dataAt);
+    auto sized = [&made, wave](uint32_t bytes)
+    {
+        std::string sizedHeader = made;
+        for (int i = 0; i < 4; ++i)
+            sizedHeader[wave->sizeAt + static_cast<size_t>(i)] =
+                static_cast<char>((bytes >> (8 * i)) & 0xFF);
+        return sizedHeader;
+    };
+    uint32_t segmentBlocks = 0;
+    long long perBlock = 0;
+    const long long counted = unknown
+                                  ? (seekable ? held : -1)
+                                  : (seekable ? std::min<long long>(held, wave->size) : wave->size);
+    if (blocks && !wave->empty &&
+        (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, kCountedRight)))
+    {
+        // As long as the library counts right, and of an even size (it counts an odd size one
+        // byte longer).
+        perBlock = CountedFrames(sized(2 * align), 2ll * align) / 2;
+        segmentBlocks = std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
+        while (segmentBlocks > 2 &&
+               CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
+                   perBlock * segmentBlocks)
+            segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
+        // A codec the library does not read by the header's blocks (G.721 among them) cannot be
+        // cut into chunks of them: it is given one chunk of the largest size.
+        if (perBlock <= 0 || CountedFrames(sized(4 * align), 4ll * align) != 4 * perBlock)
+            segmentBlocks = 0;
+    }
+    // A stream of unknown length always; data of a known length (or a file's) only where the
+    // library would count it wrong, or past the segment a test chose.
+    const bool segmented =
+        segmentBlocks > 0 &&
+        (counted < 0 || (counted > 1ll * segmentBlocks * align &&
+                         (m_SegmentBytes < kSegmentBytes ||
+                          CountedFrames(unknown ? sized(0xFFFFFFFFu) : made, counted) !=
+                              DataFrames(made, *wave, counted))));
+    if (seekable && !unknown && !segmented)
     {
         // A file that ends within its data chunk (or with it) is read as the library reads it,
         // as far as it goes (Open counts what its header declares).
         const long long chunkEnd = static_cast<long long>(dataAt) + wave->size + (wave->size & 1);
-        if (status.st_size <= chunkEnd)
+        if (status.st_size <= chunkEnd && wave->laterFormats.empty())
         {
+            m_MissingBytes = std::max(0ll, static_cast<long long>(dataAt) + wave->size -
+                                               static_cast<long long>(status.st_size));
             m_File = OpenSource(info);
             return true;
         }
@@ -432,62 +584,49 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         // file up to the chunk's end (its padding byte included, as a stream brings it). Given
         // more, it fills a codec's block cut by the chunk's end from the bytes after it, takes a
         // second data chunk for the audio, or refuses some chunks it finds there.
+        m_MissingBytes = std::max(0ll, static_cast<long long>(dataAt) + wave->size -
+                                           static_cast<long long>(status.st_size));
         m_Virtual.fd = m_Source;
-        m_Virtual.header = header.substr(0, dataAt);
+        m_Virtual.header = made;
         m_Virtual.dataStart = static_cast<sf_count_t>(dataAt);
         m_Virtual.sourceAt = static_cast<off_t>(dataAt);
-        m_Virtual.length = static_cast<sf_count_t>(chunkEnd);
+        m_Virtual.length = std::min<sf_count_t>(chunkEnd, status.st_size);
         m_Virtual.dataEnd = m_Virtual.length;
         m_Virtual.interrupted = &m_Interrupted;
         m_Virtual.wake = wake;
         m_File = OpenVirtual(info);
         return true;
     }
-    // The header the library reads, in place of the input's first bytes.
-    std::string made = header.substr(0, dataAt);
-    // A stream's frames are counted as the library counts those of a file of its bytes, whose
-    // header said it did not know its length.
+    if (seekable && !unknown)
+        m_MissingBytes = std::max(0ll, static_cast<long long>(wave->size) - held);
+    // The header the library reads, in place of the input's first bytes. A stream's frames are
+    // counted as the library counts those of a file of its bytes, whose header said it did not
+    // know its length.
     m_CountHeader = made;
     if (unknown)
         m_CountHeader.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
-    m_Blocks = !seekable && !wave->HoldsFrames();
-    uint32_t segmentBlocks = 0;
+    // A file read in segments is read in order, as a stream is.
+    const bool inOrder = !seekable || segmented;
+    m_Blocks = inOrder && blocks;
     if (unknown && wave->FrameBytes() > 0)
     {
         const long long data = seekable ? held : kStreamLength;
         made = RF64Header(header, *wave, data);
     }
-    else if (unknown && seekable)
-        made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
-    else if (unknown)
+    else if (segmented)
     {
-        // A stream of blocks whose length is not known is given to the library as a data
-        // chunk of whole blocks, as long as the library counts them right (it counts IMA
-        // ADPCM's frames in an int), and of an even size (it counts an odd size one byte
-        // longer); then, should the stream go on, as the next chunk.
-        const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
-        auto sized = [&made, wave](uint32_t bytes)
-        {
-            std::string sizedHeader = made;
-            for (int i = 0; i < 4; ++i)
-                sizedHeader[wave->sizeAt + static_cast<size_t>(i)] =
-                    static_cast<char>((bytes >> (8 * i)) & 0xFF);
-            return sizedHeader;
-        };
-        const long long perBlock = CountedFrames(sized(2 * align), 2ll * align) / 2;
-        segmentBlocks = std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
-        while (segmentBlocks > 2 &&
-               CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
-                   perBlock * segmentBlocks)
-            segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
+        // The segment's data chunk; then, as the stream goes on, the next chunk.
         made = sized(segmentBlocks * align);
         m_Segmented = true;
         m_BlockAlign = static_cast<uint16_t>(align);
     }
+    else if (unknown)
+        made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
     m_Virtual.dataStart = static_cast<sf_count_t>(made.size());
     made += header.substr(dataAt);
     m_Virtual.fd = m_Source;
-    m_Virtual.seekable = seekable;
+    m_Virtual.seekable = !inOrder;
+    m_Virtual.sequentialAt = seekable && inOrder ? static_cast<off_t>(header.size()) : -1;
     m_Virtual.header = made;
     m_Virtual.sourceAt = static_cast<off_t>(header.size());
     m_Virtual.streamAt = static_cast<sf_count_t>(made.size());
@@ -496,20 +635,31 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     m_Virtual.wake = wake;
     const long long declaredEnd = static_cast<long long>(m_Virtual.dataStart) +
                                   (unknown ? 0 : static_cast<long long>(wave->size));
-    m_Virtual.length = seekable ? static_cast<long long>(made.size()) +
-                                      static_cast<long long>(status.st_size) -
-                                      static_cast<long long>(header.size())
-                                : kStreamLength;
+    m_Virtual.length = inOrder ? kStreamLength
+                               : static_cast<long long>(made.size()) +
+                                     static_cast<long long>(status.st_size) -
+                                     static_cast<long long>(header.size());
     // A stream's data chunk of an odd size ends with its padding byte, which the library may
-    // read with the last block as it reads it in a file; a stream may end without it.
-    m_Virtual.dataEnd = unknown ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
-    if (!seekable && !unknown)
+    // read with the last block as it reads it in a file; a stream may end without it. Read in
+    // segments, the data's end is counted in the stream's bytes.
+    m_Virtual.dataEnd =
+        unknown || segmented ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
+    if (segmented && !unknown)
+        m_Virtual.dataLimit = static_cast<long long>(wave->size) + (wave->size & 1);
+    if (inOrder && !unknown)
         m_DeclaredBytes = wave->size;
+    if (segmented && !unknown && m_KnownFrames < 0)
+        m_KnownFrames =
+            DataFrames(made.substr(0, static_cast<size_t>(m_Virtual.dataStart)), *wave, wave->size);
+    m_VirtualStart = m_Virtual;
     m_File = OpenVirtual(info);
     // The frames of a block: the library goes back to its second block for each segment
     // after the first.
     if (m_File != nullptr && m_Segmented && info->frames % segmentBlocks == 0)
         m_BlockFrames = static_cast<long long>(info->frames / segmentBlocks);
+    // A file of unknown length read in segments holds the frames of its bytes.
+    if (m_File != nullptr && m_Segmented && seekable && unknown)
+        m_KnownFrames = StreamFrames(held);
     return true;
 }
 
@@ -536,6 +686,9 @@ long long CInput::StreamFrames(long long dataBytes) const
     // Past what a file's header can declare, whole blocks are counted as blocks, and the rest
     // as the library counts it.
     constexpr long long kCounted = 1ll << 30;
+    if (m_Gsm)
+        return (m_DeclaredBytes >= 0 ? std::min(dataBytes, m_DeclaredBytes) : dataBytes) /
+               kGsmBlockBytes * kGsmBlockFrames;
     long long blocks = 0;
     if (dataBytes > kCounted && m_BlockFrames > 0 && m_BlockAlign > 0)
         blocks = (dataBytes - kCounted / 2) / m_BlockAlign;
@@ -619,31 +772,38 @@ bool CInput::Reopen()
 {
     if (!m_Seekable)
         return false;
+    // A file read in segments starts again from its first.
+    if (m_Segmented)
+        m_Virtual = m_VirtualStart;
     SF_INFO info = {};
     SNDFILE* file = m_Virtual.fd >= 0 ? OpenVirtual(&info) : OpenSource(&info);
     return TakeOver(file, info);
 }
 
-std::string CInput::RF64Header(const std::string& header, const SWaveData& wave, long long data)
+long long CInput::DataFrames(const std::string& header, const SWaveData& wave, long long bytes)
 {
-    std::string made;
-    auto put = [&made](unsigned long long value, int count)
+    if (wave.FrameBytes() > 0)
+        return bytes / wave.FrameBytes();
+    if (wave.format == kGsmFormat)
+        return bytes / kGsmBlockBytes * kGsmBlockFrames;
+    // The library counts the first blocks and the rest (a partial block as it counts one); the
+    // blocks between are counted here.
+    const long long align = std::max<uint16_t>(1, wave.blockAlign);
+    auto counted = [&header, &wave](long long data)
     {
-        for (int i = 0; i < count; ++i)
-            made.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        std::string sized = header;
+        for (int i = 0; i < 4; ++i)
+            sized[wave.sizeAt + static_cast<size_t>(i)] =
+                static_cast<char>((data >> (8 * i)) & 0xFF);
+        return CountedFrames(sized, data);
     };
-    made += "RF64";
-    put(0xFFFFFFFFu, 4);
-    made += "WAVEds64";
-    put(28, 4);
-    put(static_cast<unsigned long long>(data) + 36 + 28 + wave.formatBytes, 8); // RIFF size
-    put(static_cast<unsigned long long>(data), 8);                              // data size
-    put(static_cast<unsigned long long>(data / wave.FrameBytes()), 8);          // frames
-    put(0, 4);                                                                  // no table
-    made += header.substr(wave.formatAt, wave.formatBytes);
-    made += "data";
-    put(0xFFFFFFFFu, 4);
-    return made;
+    const long long two = counted(2 * align);
+    // A codec the library does not count by the header's blocks: its own count.
+    if (two < 0 || counted(4 * align) != 2 * two)
+        return counted(bytes);
+    const long long between = std::max(0ll, bytes / align - 2);
+    const long long rest = counted(bytes - between * align);
+    return rest < 0 ? -1 : rest + between * (two / 2);
 }
 
 sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
@@ -671,13 +831,21 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
         {
             // Nothing after the data: another chunk is no audio, also where the library reads
             // a codec's whole block past the data's end.
-            const sf_count_t wanted = std::min(count - done, f.dataEnd - at);
-            n = ReadSource(f.fd, f.seekable, f.sourceAt + static_cast<off_t>(at - made),
-                           bytes + done, static_cast<size_t>(wanted), *f.interrupted, f.wake);
+            sf_count_t wanted = std::min(count - done, f.dataEnd - at);
+            if (!f.seekable && f.dataLimit >= 0)
+                wanted = std::min<sf_count_t>(wanted, f.dataLimit - f.dataBytes);
+            const off_t from = f.seekable ? f.sourceAt + static_cast<off_t>(at - made)
+                                          : std::max<off_t>(f.sequentialAt, 0);
+            n = wanted <= 0
+                    ? 0
+                    : ReadSource(f.fd, f.seekable || f.sequentialAt >= 0, from, bytes + done,
+                                 static_cast<size_t>(wanted), *f.interrupted, f.wake);
             if (!f.seekable && n > 0)
             {
                 f.streamAt += n;
                 f.dataBytes += n;
+                if (f.sequentialAt >= 0)
+                    f.sequentialAt += n;
                 if (f.opening)
                     f.header.append(bytes + done, static_cast<size_t>(n));
             }

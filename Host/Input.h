@@ -109,9 +109,12 @@ private:
     // counts a size of 0 as no audio, and a size it can read (0xFFFFFFFF, up to 4 GiB) as a
     // bound, so frames are given to it as an RF64 header of the same format whose data goes
     // on as far as the data goes (a codec's blocks, which RF64 does not take, as data chunks
-    // one after the other). A pipe (or anything else that cannot seek) is read once, and only
-    // as WAV: its header is read here, and the library reads the header made of it and the
-    // rest of the stream through the virtual file, which waits for the stream.
+    // one after the other; so are a codec's blocks past what the library counts right, 2^31
+    // frames, whatever the header declares, a file's read in order as a stream's). A pipe (or
+    // anything else that cannot seek) is read once, and only as WAV: its header is read here,
+    // and the library reads the header made of it and the rest of the stream through the
+    // virtual file, which waits for the stream. Fmt chunks after the first are handed to the
+    // library as JUNK.
     bool OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, const char** refused);
 
     // Goes on to the next segment of a stream of blocks without opening the library again
@@ -121,7 +124,8 @@ private:
     bool NextSegment();
 
     // The frames the library decodes from the stream's data, the bytes given, read as a file
-    // of its header: a codec's last block, whole or not, counts as the library counts it.
+    // of its header: a codec's last block, whole or not, counts as the library counts it (but
+    // a partial GSM 6.10 block, which is no audio).
     long long StreamFrames(long long dataBytes) const;
 
     // The frames a file's header declares, as the library counts them were the file as long
@@ -142,8 +146,20 @@ private:
     // among them); answers whether it could.
     bool Reopen();
 
-    // An RF64 header for a WAV header's format whose data holds the bytes given.
-    static std::string RF64Header(const std::string& header, const SWaveData& wave, long long data);
+    // The frames the library decodes from a WAV data chunk of the bytes given, counted in 64
+    // bits (the library counts a codec's frames in an int), header being the header it reads
+    // (-1: it would not open it). A partial GSM 6.10 block is no audio: the library counts it as
+    // a block (an odd data size among them, its padding byte taken for one), decoded from what
+    // is not there.
+    static long long DataFrames(const std::string& header, const SWaveData& wave, long long bytes);
+
+    // The input ends here, cut short, framesRead read: missingBytes of its data (as its header
+    // declares it) did not come (0 or less: not known).
+    void SetCut(long long missingBytes, long long framesRead);
+
+    // Whether a stream of known length brings the bytes its header declares past the frames the
+    // library decoded (a partial frame or block); reads them. Answers false once interrupted.
+    bool StreamHoldsItsData();
 
     // The input as the library reads it: the header made for it, then the source's bytes
     // from where its header ended. A stream is read as it comes: only the next byte of it
@@ -162,6 +178,10 @@ private:
         sf_count_t dataEnd = 0;   // where the data ends, as its header declares
         bool ended = false;       // a read of the data came short: the data ends there
         long long dataBytes = 0;  // the bytes of a stream's data read so far
+        long long dataLimit = -1; // the most bytes of a stream's data (-1: as far as it goes)
+        // A file read in order as a stream is (in segments): the source's next offset (-1: a
+        // file read where the library reads, or a stream).
+        off_t sequentialAt = -1;
         // The next read past the header made is of the stream's next byte, wherever the library
         // reads it: the library went back into its data chunk for the next segment.
         bool rebase = false;
@@ -186,6 +206,16 @@ private:
     uint16_t m_BlockAlign = 0;
     long long m_StreamFrames = -1;  // a stream of blocks: its frames, once its data ended
     long long m_DeclaredBytes = -1; // a stream's data, as its header declares it
+    // The frames a WAV header of known length declares (or a file of unknown length holds),
+    // counted in 64 bits; -1 where not known before the data ends.
+    long long m_KnownFrames = -1;
+    // GSM 6.10 in a file: the frames of the whole blocks it holds (-1: no bound but the data's).
+    long long m_WholeFrames = -1;
+    bool m_Gsm = false;
+    long long m_MissingBytes = 0; // a file's data: the bytes its header declares past its end
+    bool m_StreamChecked = false; // a stream's declared bytes past the library's frames were read
+    std::string m_CutReason;
+    SVirtualFile m_VirtualStart; // a file read in segments, as it starts (to loop it)
     // The header a stream's frames are counted with: as it came, with an unknown length said
     // as the largest size.
     std::string m_CountHeader;

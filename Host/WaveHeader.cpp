@@ -1,6 +1,8 @@
 #include "Host/WaveHeader.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace PlugHost
 {
@@ -37,11 +39,16 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
         {
             wave->sizeAt = at + 4;
             wave->size = size;
-            return wave->channels > 0 ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
+            // Frames of samples of no bits are no format (the library refuses them too).
+            const bool usable =
+                wave->channels > 0 && (!wave->HoldsFrames() || wave->FrameBytes() > 0);
+            return usable ? EWaveHeader::kWave : EWaveHeader::kNoFormat;
         }
         const size_t next = at + 8 + static_cast<size_t>(size) + (size & 1);
         // Of two format chunks, the first says the format (as other readers take it).
-        if (bytes.compare(at, 4, "fmt ") == 0 && wave->channels == 0)
+        if (bytes.compare(at, 4, "fmt ") == 0 && wave->formatBytes > 0)
+            wave->laterFormats.push_back(at);
+        else if (bytes.compare(at, 4, "fmt ") == 0)
         {
             if (size < 16)
                 return EWaveHeader::kNoFormat;
@@ -60,14 +67,48 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
     }
 }
 
-bool IsChunkHeader(const std::string& bytes, size_t at)
+std::string RF64Header(const std::string& header, const SWaveData& wave, long long data)
 {
-    if (bytes.size() < at + 8 || !std::isalpha(static_cast<unsigned char>(bytes[at])))
+    std::string made;
+    auto put = [&made](unsigned long long value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            made.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    made += "RF64";
+    put(0xFFFFFFFFu, 4);
+    made += "WAVEds64";
+    put(28, 4);
+    // The RIFF size: the file's bytes after its first 8 ("WAVE", the ds64 chunk, the fmt chunk,
+    // the data chunk).
+    put(static_cast<unsigned long long>(data) + 4 + 36 + wave.formatBytes + 8, 8);
+    put(static_cast<unsigned long long>(data), 8);                     // data size
+    put(static_cast<unsigned long long>(data / wave.FrameBytes()), 8); // frames
+    put(0, 4);                                                         // no table
+    // The fmt chunk with its padding byte counted in its size: the library's RF64 reader does
+    // not skip the padding of an odd size.
+    const size_t formatAt = made.size();
+    made += header.substr(wave.formatAt, wave.formatBytes);
+    for (int i = 0; i < 4; ++i)
+        made[formatAt + 4 + static_cast<size_t>(i)] =
+            static_cast<char>(((wave.formatBytes - 8) >> (8 * i)) & 0xFF);
+    made += "data";
+    put(0xFFFFFFFFu, 4);
+    return made;
+}
+
+bool IsWaveChunk(const std::string& bytes, size_t at, long long room)
+{
+    static const char* const kIds[] = {"LIST", "JUNK", "junk", "PAD ", "FLLR", "fact", "cue ",
+                                       "plst", "smpl", "inst", "bext", "iXML", "axml", "id3 ",
+                                       "ID3 ", "PEAK", "acid", "strc", "cart", "levl", "umid",
+                                       "DISP", "afsp", "labl", "ltxt", "note", "fmt ", "data"};
+    if (bytes.size() < at + 8)
         return false;
-    for (size_t i = at; i < at + 4; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(bytes[i])) && bytes[i] != ' ')
-            return false;
-    return true;
+    const bool known = std::any_of(std::begin(kIds), std::end(kIds),
+                                   [&bytes, at](const char* id)
+                                   { return std::memcmp(bytes.data() + at, id, 4) == 0; });
+    return known && static_cast<long long>(LittleEndian(bytes, at + 4, 4)) <= room;
 }
 
 } // namespace PlugHost

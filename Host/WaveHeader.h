@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace PlugHost
 {
@@ -23,6 +24,10 @@ struct SWaveData
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
+    // The offsets of the fmt chunks after the first (before the data): the first gives the
+    // format, and the sound-file library, which refuses a header of two, is handed these as
+    // JUNK.
+    std::vector<size_t> laterFormats;
 
     bool LengthUnknown() const { return !empty && (size == 0 || size == 0xFFFFFFFFu); }
     // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
@@ -53,7 +58,8 @@ enum class EWaveHeader
     kWave,      // the data chunk was found after a usable fmt chunk
     kCut,       // the input ends before its data
     kPastBound, // no data chunk within kWaveHeaderBound bytes
-    kNoFormat,  // a data chunk with no usable fmt chunk before it
+    kNoFormat,  // a data chunk with no usable fmt chunk before it (no channels, or frames of
+                // samples of no bits)
 };
 
 // Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
@@ -61,8 +67,17 @@ enum class EWaveHeader
 EWaveHeader ReadWaveHeader(std::string& bytes,
                            const std::function<bool(std::string&, size_t)>& read, SWaveData* wave);
 
-// Whether the 8 bytes at the offset are a chunk's header (an id of four letters, digits or
-// spaces, starting with a letter) rather than audio.
-bool IsChunkHeader(const std::string& bytes, size_t at);
+// An RF64 header for a WAV header's format (its fmt chunk, as wave gives it) whose data holds
+// the bytes given of frames, up to the data chunk's size field (0xFFFFFFFF: the ds64 chunk
+// says it).
+std::string RF64Header(const std::string& header, const SWaveData& wave, long long data);
+
+// Whether the 8 bytes at the offset are a chunk's header rather than audio: an id that WAV
+// files carry (LIST, JUNK, junk, PAD , FLLR, fact, cue , plst, smpl, inst, bext, iXML, axml,
+// id3 , ID3 , PEAK, acid, strc, cart, levl, umid, DISP, afsp, labl, ltxt, note, fmt , data)
+// whose size fits in the room given (the bytes the input holds after the chunk's header; -1:
+// none). Audio can spell letters (quiet A-law is 'U', 8-bit samples anything), but rarely one
+// of these ids followed by a size that fits.
+bool IsWaveChunk(const std::string& bytes, size_t at, long long room);
 
 } // namespace PlugHost

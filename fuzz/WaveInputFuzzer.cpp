@@ -1,34 +1,126 @@
 // plughost's input (its CInput, compiled in): the input is written to a file and read by
 // plughost as that file and through a pipe (/dev/fd/N, as /dev/stdin fed by a pipe is), a block
 // at a time (the block's size taken from the input's length), and by the sound-file library as
-// a file of the same bytes; a WAV header whose data size is 0 and that plughost reads as one
-// that does not know its length is given to the library with the size such headers say,
-// 0xFFFFFFFF; a data chunk of known size ends the library's file, whatever follows it (a codec's
-// block cut by the chunk's end decodes from the chunk's bytes alone, as file and as pipe).
-// Whatever the bytes: where plughost and the library both open the input, they read the same
-// channels and the same frames, sample for sample (bit for bit), and once read the input's
-// length is known.
+// a reference file. The reference is made here from the bytes by the rules the README gives a
+// WAV input, with a header reader of its own (not plughost's): of two fmt chunks the first (the
+// others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
+// files carry, whose size fits, follows it, and else a length not known (said as 0xFFFFFFFF);
+// a data chunk of known size ends the file (with its padding byte), whatever follows it.
+// Whatever the bytes:
+// - plughost opens what the library opens, but for the refusals the README lists (a pipe that
+//   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
+//   or whose data does not start within 1 MiB, more than 64 channels);
+// - where both open it, they read the same channels and frames, sample for sample (bit for
+//   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
+//   read the input's length is known;
+// - a WAV input is cut exactly where its data holds less than its header declares (a length
+//   not known is never cut), wherever the library read it without a decoding error.
 
 #include "FuzzSupport.h"
 
-#include "Host/WaveHeader.h"
 #include "Host/WaveReading.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
 {
 
-// A reader that disagrees with the library ends the run where a fuzzer sees it.
-void Check(bool holds, const char* what, const Testing::SInputEnd& end)
+// A reader that disagrees with the library, or with the rules, ends the run where a fuzzer
+// sees it.
+void Check(bool holds, const char* what, const Testing::SInputEnd& end, const char* way)
 {
     if (holds)
         return;
-    std::fprintf(stderr, "wave_input: %s (%s; %lld frames)\n", what, end.difference.c_str(),
-                 end.frames);
+    std::fprintf(stderr, "wave_input: %s, through %s (%s; %lld frames; cut %d: %s)\n", what, way,
+                 end.difference.c_str(), end.frames, end.cut ? 1 : 0, end.cutReason.c_str());
     std::abort();
+}
+
+constexpr size_t kBound = 1 << 20; // a header's data chunk starts within this many bytes
+
+uint32_t Word(const std::string& bytes, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// What the input is as a WAV header, read here.
+struct SWave
+{
+    bool riff = false;     // starts with RIFF/WAVE
+    bool refused = false;  // a header plughost refuses: cut, no usable fmt, data past the bound
+    bool tooWide = false;  // more than 64 channels
+    size_t dataAt = 0;     // where the audio starts
+    uint32_t size = 0;     // the data chunk's size
+    bool unknown = false;  // a length not known
+    std::string reference; // the library's file
+};
+
+// The chunk ids that may follow a data size of 0 (an empty data chunk).
+bool IsCarriedId(const std::string& bytes, size_t at)
+{
+    static const char* const kIds[] = {"LIST", "JUNK", "junk", "PAD ", "FLLR", "fact", "cue ",
+                                       "plst", "smpl", "inst", "bext", "iXML", "axml", "id3 ",
+                                       "ID3 ", "PEAK", "acid", "strc", "cart", "levl", "umid",
+                                       "DISP", "afsp", "labl", "ltxt", "note", "fmt ", "data"};
+    for (const char* id : kIds)
+        if (std::memcmp(bytes.data() + at, id, 4) == 0)
+            return true;
+    return false;
+}
+
+SWave ReadWave(const std::string& bytes, bool pipe)
+{
+    SWave wave;
+    wave.reference = bytes;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return wave;
+    wave.riff = true;
+    wave.refused = true;
+    size_t format = 0;
+    for (size_t at = 12; at + 8 <= bytes.size() && at + 8 <= kBound;)
+    {
+        const uint32_t size = Word(bytes, at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            if (format == 0 || Word(bytes, format + 2, 2) == 0)
+                return wave;
+            wave.refused = false;
+            wave.tooWide = Word(bytes, format + 2, 2) > 64;
+            wave.dataAt = at + 8;
+            wave.size = size;
+            const long long after =
+                static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt + 8);
+            const bool empty =
+                size == 0 && after >= 0 && IsCarriedId(bytes, wave.dataAt) &&
+                static_cast<long long>(Word(bytes, wave.dataAt + 4, 4)) <= after &&
+                (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound);
+            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu);
+            if (size == 0 && !empty)
+                wave.reference.replace(at + 4, 4, "\xFF\xFF\xFF\xFF", 4);
+            const size_t end = wave.dataAt + size + (size & 1);
+            if (!wave.unknown && end < bytes.size())
+                wave.reference.resize(end);
+            return wave;
+        }
+        if (bytes.compare(at, 4, "fmt ") == 0)
+        {
+            if (format != 0)
+                wave.reference.replace(at, 4, "JUNK", 4);
+            else if (size < 16 || at + 8 + 16 > bytes.size())
+                return wave;
+            else
+                format = at + 8;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return wave;
 }
 
 } // namespace
@@ -36,41 +128,35 @@ void Check(bool holds, const char* what, const Testing::SInputEnd& end)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // The library's file, one for a file and a pipe: a data size of 0 that plughost reads as an
-    // unknown length is said as 0xFFFFFFFF (the library counts 0 as no audio); a data chunk of
-    // known size ends it (with its padding byte). Whatever follows the chunk is no audio: given
-    // it, the library would fill a codec's block cut by the chunk's end from those bytes, or take
-    // a second data chunk for the audio.
-    std::string reference = bytes;
-    std::string header;
-    PlugHost::SWaveData wave;
-    auto read = [&bytes](std::string& to, size_t wanted)
-    {
-        to = bytes.substr(0, std::min(wanted, bytes.size()));
-        return to.size() == wanted;
-    };
-    if (PlugHost::ReadWaveHeader(header, read, &wave) == PlugHost::EWaveHeader::kWave)
-    {
-        const size_t dataAt = wave.sizeAt + 4;
-        const size_t dataEnd = dataAt + wave.size + (wave.size & 1);
-        if (wave.size == 0 && !PlugHost::IsChunkHeader(bytes, dataAt))
-            reference.replace(wave.sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
-        else if (!wave.LengthUnknown() && dataEnd < bytes.size())
-            reference.resize(dataEnd);
-    }
-    const std::string referencePath =
-        Fuzz::CTempFolder::WriteFile("reference.wav", reference.data(), reference.size());
     const int block = 1 + static_cast<int>(size % 4096);
     for (Testing::EWayIn way : {Testing::EWayIn::kFile, Testing::EWayIn::kPipe})
     {
+        const bool pipe = way == Testing::EWayIn::kPipe;
+        const SWave wave = ReadWave(bytes, pipe);
+        const std::string referencePath = Fuzz::CTempFolder::WriteFile(
+            "reference.wav", wave.reference.data(), wave.reference.size());
         Testing::CWayIn in(Fuzz::CTempFolder::Get() + "/input.wav", bytes, way);
         if (!in.IsValid())
             continue;
         const Testing::SInputEnd end = Testing::CompareWithLibrary(referencePath, in.Path(), block);
+        const char* const name = Testing::WayInName(way);
+        const bool mayRefuse = (pipe && !wave.riff) || wave.refused || wave.tooWide;
+        Check(end.opened || !end.libraryOpened || mayRefuse,
+              "plughost refuses what the library reads", end, name);
         if (!end.opened || !end.libraryOpened)
             continue;
-        Check(end.difference.empty(), "plughost does not read what the library reads", end);
-        Check(end.lengthKnown, "the input's length is not known once it was read", end);
+        Check(end.difference.empty(), "plughost does not read what the library reads", end, name);
+        Check(end.lengthKnown, "the input's length is not known once it was read", end, name);
+        // The cut flag, where the input is a WAV whose data the library read without failing.
+        if (!wave.riff || wave.refused || end.libraryFailed)
+            continue;
+        const long long held =
+            static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt);
+        const bool cut = !wave.unknown && held < static_cast<long long>(wave.size);
+        Check(end.cut == cut,
+              cut ? "an input holding less than declared is not cut"
+                  : "an input holding what it declares is cut",
+              end, name);
     }
     return 0;
 }

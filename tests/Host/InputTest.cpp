@@ -4,13 +4,16 @@
 // whatever the block; a stream of a codec's blocks of unknown length goes on past the data
 // chunks it is given to the library in without a seam.
 
+#include "Host/WaveHeader.h"
 #include "Host/WaveReading.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -240,7 +243,10 @@ TEST(InputTest, ReadsWhatTheLibraryReads)
                                 sf_open(folder.Join("declared.wav").c_str(), SFM_READ, &declared);
                             ASSERT_NE(nullptr, file);
                             sf_close(file);
-                            frames = declared.frames;
+                            // GSM 6.10's partial block is no audio (where the library
+                            // counts one).
+                            const long long gsmFrames = Testing::WholeGsmFrames(reference);
+                            frames = gsmFrames >= 0 ? gsmFrames : declared.frames;
                         }
                         const bool fifo = channels == 1 && layout == ELayout::kPlain;
                         ExpectReadAsTheLibrary(
@@ -278,8 +284,9 @@ std::string LongStream(const Zephal::Testing::CTempFolder& folder, int encoding,
 
 // A stream of a codec's blocks whose length is not known is given to the library in data
 // chunks as long as the library counts right; from one chunk to the next (many times over with
-// small chunks here) it goes on as one stream. Its end, inside a block or at one's end, is where
-// the library ends the same bytes as a file.
+// small chunks here) it goes on as one stream, and so does a file too long for one chunk, read
+// in order. Its end, inside a block or at one's end, is where the library ends the same bytes
+// as a file.
 TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
 {
     Zephal::Testing::CTempFolder folder("plughost-segments");
@@ -308,7 +315,46 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
             const std::string input =
                 cutInsideABlock ? bytes : bytes.substr(0, bytes.size() - (c.dataBytes % align));
             ExpectReadAsTheLibrary(folder, input, false, false, 0, 4096, c.segmentBytes,
-                                   {EWayIn::kPipe});
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            // Its length declared: read in segments all the same, as long as it declares, and
+            // cut where it holds less.
+            std::string known = input;
+            const size_t data = DataChunk(known) + 8;
+            PutLittleEndian(known, data - 4, static_cast<uint32_t>(input.size() - data));
+            ASSERT_TRUE(folder.WriteFile("known.wav", known));
+            SF_INFO info = {};
+            SNDFILE* file = sf_open(folder.Join("known.wav").c_str(), SFM_READ, &info);
+            ASSERT_NE(nullptr, file);
+            sf_close(file);
+            ExpectReadAsTheLibrary(folder, known, true, false, info.frames, 4096, c.segmentBytes,
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            ExpectReadAsTheLibrary(folder, known.substr(0, known.size() - 3 * align), true, true,
+                                   info.frames, 4096, c.segmentBytes,
+                                   {EWayIn::kPipe, EWayIn::kFile});
+            // Looped, a file read in segments starts again from its first frame.
+            PlugHost::SOptions options;
+            options.input = folder.Join("known.wav");
+            PlugHost::CInput looped(c.segmentBytes);
+            ASSERT_TRUE(looped.Open(options, 0));
+            looped.SetAtEnd(PlugHost::CInput::kLoop);
+            std::vector<std::vector<float>> channels(
+                static_cast<size_t>(c.channels),
+                std::vector<float>(static_cast<size_t>(info.frames) * 2));
+            std::vector<std::vector<float>> block(static_cast<size_t>(c.channels),
+                                                  std::vector<float>(4096));
+            for (long long done = 0; done < 2 * info.frames;)
+            {
+                const int32_t n = looped.Read(block, 4096);
+                ASSERT_GT(n, 0);
+                for (int ch = 0; ch < c.channels; ++ch)
+                    std::copy_n(block[static_cast<size_t>(ch)].begin(),
+                                std::min<long long>(n, 2 * info.frames - done),
+                                channels[static_cast<size_t>(ch)].begin() + done);
+                done += n;
+            }
+            for (const std::vector<float>& channel : channels)
+                EXPECT_TRUE(std::equal(channel.begin(), channel.begin() + info.frames,
+                                       channel.begin() + info.frames));
         }
     }
 }
@@ -325,4 +371,253 @@ TEST(InputLongStreamTest, GsmGoesOnPast16MiB)
     ASSERT_FALSE(bytes.empty());
     ExpectReadAsTheLibrary(folder, bytes, false, false, 0, 4096, PlugHost::CInput::kSegmentBytes,
                            {EWayIn::kPipe});
+}
+
+namespace
+{
+
+// A header of the format given (an fmt chunk of 16 bytes) whose data chunk declares dataSize,
+// and the data bytes given after it.
+std::string ShapedHeaderWave(uint16_t format, uint16_t bits, uint32_t dataSize,
+                             const std::string& data)
+{
+    std::string bytes("RIFF\xFF\xFF\xFF\xFFWAVEfmt \x10\0\0\0", 20);
+    auto put = [&bytes](uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(format, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(8000u * bits / 8, 4);
+    put(bits / 8, 2);
+    put(bits, 2);
+    bytes += "data";
+    put(dataSize, 4);
+    return bytes + data;
+}
+
+// The file the library writes, with a second fmt chunk (of two channels) after the first.
+std::string WithSecondFormat(const std::string& bytes)
+{
+    const size_t format = bytes.find("fmt ", 12);
+    const uint32_t size = static_cast<uint8_t>(bytes[format + 4]) |
+                          static_cast<uint32_t>(static_cast<uint8_t>(bytes[format + 5])) << 8;
+    std::string chunk = bytes.substr(format, 8 + size + (size & 1));
+    chunk[10] = 2;
+    std::string two = bytes;
+    two.insert(format + chunk.size(), chunk);
+    return two;
+}
+
+// The frames of IMA ADPCM's blocks of the align given for the data bytes given, as the library
+// counts them (a partial block as a whole one), in 64 bits.
+long long ImaFrames(long long bytes, long long align, long long channels)
+{
+    const long long perBlock = (align - 4 * channels) * 8 / (4 * channels) + 1;
+    return (bytes + align - 1) / align * perBlock;
+}
+
+} // namespace
+
+// Inputs whose reading once depended on the way in or on what their bytes look like, each as a
+// file, through a FIFO and through a pipe: what follows a data size of 0 is a chunk only where
+// it has an id WAV files carry and a size that fits (else it is audio of unknown length); a
+// stream short of its header's last bytes is cut as the file is, and says the bytes; a partial
+// GSM 6.10 block is no audio; of two format chunks the first gives the format, whatever the
+// encoding; a header declaring more than 2^31 frames is read as far as it goes and says the
+// length it declares.
+TEST(InputTest, ReadTheSameEveryWayIn)
+{
+    Zephal::Testing::CTempFolder folder("plughost-same");
+    ASSERT_TRUE(folder.IsValid());
+    struct SCase
+    {
+        std::string name;
+        std::string bytes;
+        std::string reference; // what the library reads as a file (empty: the bytes)
+        long long frames;      // read (-1: as the library reads the reference)
+        bool cut;
+        long long length;                   // said once read (-1: the frames read)
+        std::string reason = std::string(); // a part of what the run says of the cut
+    };
+    std::vector<SCase> cases;
+    auto unknownOf = [](std::string bytes)
+    {
+        PutLittleEndian(bytes, DataChunk(bytes) + 4, 0xFFFFFFFFu);
+        return bytes;
+    };
+    // A data size of 0, then audio.
+    const std::string quiet = ShapedHeaderWave(6, 8, 0, std::string(1000, '\x55'));
+    cases.push_back(
+        {"A-law of unknown length, quiet ('U')", quiet, unknownOf(quiet), 1000, false, -1});
+    std::string list = ShapedHeaderWave(1, 8, 0, "LIST" + std::string(996, '\x80'));
+    cases.push_back({"8-bit samples spelling LIST", list, unknownOf(list), 1000, false, -1});
+    std::string junk = ShapedHeaderWave(1, 8, 0, std::string("JUNK\x00\x10\0\0", 8));
+    junk += std::string(992, '\x80');
+    cases.push_back({"8-bit samples spelling JUNK of more than follows", junk, unknownOf(junk),
+                     1000, false, -1});
+    const std::string empty = ShapedHeaderWave(1, 16, 0, ListChunk());
+    cases.push_back({"an empty data chunk, then a LIST chunk", empty, "", 0, false, 0});
+    // A header declaring bytes that do not come, short of a whole frame or block.
+    const std::string pcm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 2, 11062);
+    std::string pcmShort = pcm;
+    PutLittleEndian(pcmShort, DataChunk(pcm) + 4, 11062 * 4 + 3);
+    cases.push_back(
+        {"PCM declaring 3 bytes more", pcmShort, "", 11062, true, 11062, "3 bytes shorter"});
+    const std::string ms = LibraryWave(folder.Join("w.wav"), SF_FORMAT_MS_ADPCM, 2, 11062);
+    std::string msShort = ms;
+    const size_t msData = DataChunk(ms);
+    PutLittleEndian(msShort, msData + 4,
+                    static_cast<uint32_t>(ms.size() - msData - 8 + BlockAlign(ms) / 2));
+    cases.push_back({"MS ADPCM declaring part of a block more", msShort, "", -1, true, -1,
+                     std::to_string(BlockAlign(ms) / 2) + " bytes shorter"});
+    // GSM 6.10: 7 blocks (an odd size, padded), 40 of unknown length, a block cut.
+    const std::string gsm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_GSM610, 1, 2240);
+    cases.push_back({"GSM 6.10, 7 blocks", gsm, "", 2240, false, 2240});
+    const std::string gsm40 =
+        unknownOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_GSM610, 1, 12800));
+    cases.push_back({"GSM 6.10 of unknown length, 40 blocks", gsm40, "", 12800, false, -1});
+    cases.push_back({"GSM 6.10 cut inside its 4th block", gsm.substr(0, DataChunk(gsm) + 8 + 230),
+                     "", 960, true, 2240});
+    // Two format chunks before a data chunk of known size.
+    const std::pair<const char*, int> encodings[] = {
+        {"s16", SF_FORMAT_PCM_16},          {"u8", SF_FORMAT_PCM_U8},
+        {"IMA ADPCM", SF_FORMAT_IMA_ADPCM}, {"GSM 6.10", SF_FORMAT_GSM610},
+        {"s24", SF_FORMAT_PCM_24},          {"f32", SF_FORMAT_FLOAT},
+        {"mu-law", SF_FORMAT_ULAW},         {"MS ADPCM", SF_FORMAT_MS_ADPCM}};
+    for (const auto& encoding : encodings)
+    {
+        const std::string one = LibraryWave(folder.Join("w.wav"), encoding.second, 1, 3000);
+        cases.push_back({std::string("two format chunks, ") + encoding.first, WithSecondFormat(one),
+                         one, -1, false, -1});
+    }
+    // IMA ADPCM declaring more than 2^31 frames, holding 8 blocks.
+    for (const auto& declared : {std::make_pair(2, 0xC0000000u), std::make_pair(1, 0x80000000u),
+                                 std::make_pair(1, 0xFFFFFFF0u)})
+    {
+        const std::string ima =
+            LibraryWave(folder.Join("w.wav"), SF_FORMAT_IMA_ADPCM, declared.first, 50000);
+        const size_t data = DataChunk(ima);
+        std::string big = ima.substr(0, data + 8 + 8 * BlockAlign(ima));
+        PutLittleEndian(big, data + 4, declared.second);
+        cases.push_back({"IMA ADPCM in " + std::to_string(declared.first) + " channels declaring " +
+                             std::to_string(declared.second) + " bytes",
+                         big, "", -1, true,
+                         ImaFrames(declared.second, BlockAlign(ima), declared.first)});
+    }
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder.WriteFile("reference.wav", c.reference.empty() ? c.bytes : c.reference));
+        for (EWayIn way : {EWayIn::kFile, EWayIn::kFifo, EWayIn::kPipe})
+        {
+            SCOPED_TRACE(std::string("through ") + Testing::WayInName(way));
+            CWayIn in(way == EWayIn::kFile ? folder.Join("input.wav") : folder.Join("input.fifo"),
+                      c.bytes, way);
+            ASSERT_TRUE(in.IsValid());
+            const SInputEnd end = CompareWithLibrary(folder.Join("reference.wav"), in.Path(), 512);
+            EXPECT_TRUE(end.opened);
+            EXPECT_TRUE(end.libraryOpened);
+            EXPECT_EQ("", end.difference);
+            if (c.frames >= 0)
+            {
+                EXPECT_EQ(c.frames, end.frames);
+            }
+            EXPECT_EQ(c.cut, end.cut) << end.cutReason;
+            EXPECT_EQ(c.length >= 0 ? c.length : end.frames, end.length);
+            EXPECT_TRUE(end.lengthKnown);
+            EXPECT_NE(std::string::npos, end.cutReason.find(c.reason)) << end.cutReason;
+        }
+    }
+}
+
+// An IMA ADPCM file of more than 2^31 frames (a sparse file: blocks the library wrote, then
+// silence) opens, of unknown length or declaring its length, and says the frames it holds,
+// counted in 64 bits; its first blocks are those the library decodes. The library alone
+// refuses such a file (its count of frames wraps).
+TEST(InputTest, FilesPast2To31Frames)
+{
+    Zephal::Testing::CTempFolder folder("plughost-past");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string written =
+        LibraryWave(folder.Join("written.wav"), SF_FORMAT_IMA_ADPCM, 1, 30000);
+    ASSERT_FALSE(written.empty());
+    const size_t data = DataChunk(written) + 8;
+    const long long align = BlockAlign(written);
+    const long long blocks = (1ll << 31) / ImaFrames(align, align, 1) + 10;
+    const long long dataBytes = blocks * align + 100;
+    for (bool lengthKnown : {false, true})
+    {
+        SCOPED_TRACE(lengthKnown ? "its length declared" : "of unknown length");
+        std::string start = written.substr(0, data + 10 * static_cast<size_t>(align));
+        PutLittleEndian(start, data - 4,
+                        lengthKnown ? static_cast<uint32_t>(dataBytes) : 0xFFFFFFFFu);
+        const std::string path = folder.Join("past.wav");
+        ASSERT_TRUE(folder.WriteFile("past.wav", start));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + dataBytes)));
+        // The library's reading of the first 10 blocks.
+        std::string first = start;
+        PutLittleEndian(first, data - 4, static_cast<uint32_t>(10 * align));
+        ASSERT_TRUE(folder.WriteFile("first.wav", first));
+        SF_INFO info = {};
+        SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, library);
+        std::vector<float> expected(static_cast<size_t>(info.frames));
+        ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
+        sf_close(library);
+
+        PlugHost::SOptions options;
+        options.input = path;
+        PlugHost::CInput input;
+        ASSERT_TRUE(input.Open(options, 0));
+        EXPECT_EQ(ImaFrames(dataBytes, align, 1), input.Frames());
+        EXPECT_TRUE(input.IsLengthKnown());
+        std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
+        ASSERT_EQ(static_cast<int32_t>(expected.size()),
+                  input.Read(channels, static_cast<int32_t>(expected.size())));
+        EXPECT_TRUE(channels[0] == expected);
+    }
+}
+
+// The RF64 header a header of unknown length is given to the library with declares the RIFF
+// size of its bytes (all but the first 8), and the library reads its frames, also where the fmt
+// chunk's size is odd (padded).
+TEST(InputTest, RF64HeaderSaysItsSize)
+{
+    Zephal::Testing::CTempFolder folder("plughost-rf64");
+    ASSERT_TRUE(folder.IsValid());
+    std::string written = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 2, 100);
+    ASSERT_FALSE(written.empty());
+    written.resize(DataChunk(written) + 8);
+    const size_t format = written.find("fmt ", 12);
+    ASSERT_EQ(16, static_cast<uint8_t>(written[format + 4]));
+    std::string odd = written;
+    odd[format + 4] = 17;
+    odd.insert(format + 8 + 16, std::string(2, '\0'));
+    for (const std::string& header : {written, odd})
+    {
+        SCOPED_TRACE(&header == &odd ? "an odd fmt chunk" : "a fmt chunk of 16 bytes");
+        PlugHost::SWaveData wave;
+        std::string read;
+        auto from = [&header](std::string& to, size_t wanted)
+        {
+            to = header.substr(0, std::min(wanted, header.size()));
+            return to.size() == wanted;
+        };
+        ASSERT_EQ(PlugHost::EWaveHeader::kWave, PlugHost::ReadWaveHeader(read, from, &wave));
+        const long long data = 4000;
+        const std::string made = PlugHost::RF64Header(header, wave, data);
+        unsigned long long riff = 0;
+        for (int i = 7; i >= 0; --i)
+            riff = riff << 8 | static_cast<uint8_t>(made[20 + static_cast<size_t>(i)]);
+        EXPECT_EQ(made.size() + data - 8, riff);
+        ASSERT_TRUE(folder.WriteFile("made.wav", made + std::string(data, '\x01')));
+        SF_INFO info = {};
+        SNDFILE* file = sf_open(folder.Join("made.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(data / 4, info.frames);
+        sf_close(file);
+    }
 }

@@ -145,7 +145,8 @@ std::vector<float> LibraryFrames(const std::string& path)
 // A frame is what the sound-file library reads: a sample of each channel, as the fmt chunk's
 // channels and bits per sample give it, whatever block align the header says. The length the
 // header declares is counted in those frames, as a file and through a pipe alike: a whole
-// input renders whole (exit 0), one cut short fails (exit 1) and says so.
+// input renders whole (exit 0), one cut short fails (exit 1) and says so (the bytes missing,
+// where no whole frame is).
 TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
 {
     struct SCase
@@ -164,6 +165,9 @@ TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
         {"stereo_align_8_cut", 2, 8, 600 * 4, 300, 1,
          "plughost: rendered 300 of the input's 600 frames: the input could not be read to"},
         {"stereo_align_8_whole", 2, 8, 600 * 4, 600, 0, nullptr},
+        {"stereo_3_bytes_short", 2, 4, 600 * 4 + 3, 600, 1,
+         "plughost: rendered 600 of the input's 600 frames: the input could not be read to its "
+         "end: its data is 3 bytes shorter than its header declares"},
         {"stereo_align_0_unknown", 2, 0, 0, 600, 0, nullptr},
         {"mono_align_0_unknown", 1, 0, 0xFFFFFFFFu, 600, 0, nullptr},
     };
@@ -194,7 +198,8 @@ TEST(PlugHostInputTest, AFrameIsAsWideAsItsSamples)
 }
 
 // A header is read to its data, or the input is refused with a message (exit 1): one cut
-// anywhere before its data (inside the data chunk's size field too), one with no fmt chunk,
+// anywhere before its data (inside the data chunk's size field too), one with no usable fmt
+// chunk (none, or samples of no bits),
 // one whose data does not start within the bound plughost reads a header in (whatever size it
 // declares). A data chunk of size 0 followed by another chunk is empty: the chunk after it is
 // no audio.
@@ -214,6 +219,12 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
     list += std::string("\x0C\0\0\0INFOICMT\x00\0\0\0", 16);
     list += std::string(1990, 'x');
     const std::string noFormat = std::string("RIFF\xFF\xFF\xFF\xFFWAVEdata\x04\0\0\0\1\0\1\0", 24);
+    // PCM of 0 bits per sample, its length unknown: once handed to the library through a pipe,
+    // which looked through the endless stream for chunks.
+    const std::string noBits = std::string("RIFF\xFF\xFF\xFF\xFFWAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                           "\x40\x1F\0\0\x80\x3E\0\0\0\0\0\0data\0\0\0\0"
+                                           "\x01\x04LIST",
+                                           50);
     const char* const cut = "its WAV header ends before its audio data";
     const char* const bound = "within its first 1 MiB";
     struct SCase
@@ -230,6 +241,7 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
         {"cut_at_41", wave.substr(0, 41), 1, -1, cut},
         {"cut_at_43", wave.substr(0, 43), 1, -1, cut},
         {"no_format", noFormat, 1, -1, "no usable format (fmt) chunk"},
+        {"no_bits", noBits, 1, -1, "no usable format (fmt) chunk"},
         {"past_bound_unknown", ShapedWave(farUnknown, 1000), 1, -1, bound},
         {"past_bound_zero", ShapedWave(farZero, 1000), 1, -1, bound},
         {"empty_then_list", ShapedWave(empty, 0, list), 0, 0, nullptr},
@@ -259,19 +271,25 @@ TEST(PlugHostInputTest, HeadersCutOrEmpty)
 // the codec's blocks), also when the header does not know the length; cut to half they fail,
 // saying the frames their header declares. Whatever the block, the frames rendered are those
 // the library decodes from the same bytes as a file, and no more: none past the data's end of
-// a stream whose length is not known, none invented past a cut inside a block.
+// a stream whose length is not known, none invented past a cut inside a block. GSM 6.10 departs
+// from the library: a partial block is no audio (the library decodes one from an odd data
+// size's padding byte, and from the bytes of a block cut short).
 TEST(PlugHostInputTest, CompressedWavesRenderWhole)
 {
     struct SCase
     {
         const char* name;
         int format;
+        long long wholeBlockBytes; // the blocks of a codec whose partial block is no audio
     };
     const SCase cases[] = {
-        {"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
-        {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM},
-        {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610},
+        {"ima_adpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0},
+        {"ms_adpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 0},
+        {"gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, 65},
     };
+    // GSM 6.10's frames of the data bytes given: its whole blocks' (320 frames in 65 bytes).
+    auto wholeBlocks = [](const SCase& c, long long bytes, long long frames)
+    { return c.wholeBlockBytes > 0 ? bytes / c.wholeBlockBytes * 320 : frames; };
     enum EShape
     {
         kWhole,
@@ -285,12 +303,16 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
     {
         const std::string file = folder.Join(std::string(c.name) + ".wav");
         ASSERT_TRUE(WriteCodedWave(file, c.format, 20000));
-        const long frames = static_cast<long>(LibraryFrames(file).size());
-        ASSERT_GE(frames, 20000);
         const std::string bytes = Testing::ReadBytes(file);
         std::string unknown = bytes;
         const size_t data = unknown.find("data");
         ASSERT_NE(std::string::npos, data);
+        const long long dataSize = static_cast<uint8_t>(bytes[data + 4]) |
+                                   static_cast<uint8_t>(bytes[data + 5]) << 8 |
+                                   static_cast<uint8_t>(bytes[data + 6]) << 16;
+        const long frames = static_cast<long>(
+            wholeBlocks(c, dataSize, static_cast<long long>(LibraryFrames(file).size())));
+        ASSERT_GE(frames, 20000);
         unknown.replace(data + 4, 4, "\xFF\xFF\xFF\xFF", 4);
         // Cut inside a block, as half the bytes of a file mostly are.
         const std::string half = bytes.substr(0, bytes.size() / 2 + 1);
@@ -302,8 +324,13 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
             // What the library decodes from these bytes as a file.
             const std::string reference = folder.Join("reference.wav");
             ASSERT_TRUE(Testing::WriteBytes(reference, input));
-            const std::vector<float> decoded = LibraryFrames(reference);
+            std::vector<float> decoded = LibraryFrames(reference);
             ASSERT_FALSE(decoded.empty());
+            decoded.resize(static_cast<size_t>(
+                wholeBlocks(c,
+                            std::min<long long>(dataSize, static_cast<long long>(input.size()) -
+                                                              static_cast<long long>(data + 8)),
+                            static_cast<long long>(decoded.size()))));
             // Through /dev/stdin fed by a pipe, as a program writing WAV gives it.
             if (shape != kWhole)
             {

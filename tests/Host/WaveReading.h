@@ -159,14 +159,62 @@ struct SInputEnd
 {
     bool opened = false;        // CInput opened it
     bool libraryOpened = false; // the library opened the reference file
+    bool libraryFailed = false; // the library's reading failed (a decoding error) before its end
     long long frames = 0;       // the frames CInput read
     long long length = 0;       // its Frames() once read
     bool cut = false;
+    std::string cutReason; // what the run says of a cut
     bool lengthKnown = true;
     // Empty when CInput read what the library reads: the same channels, frames and samples (bit
     // for bit); else what differs first.
     std::string difference;
 };
+
+// The one place plughost departs from the library: a partial GSM 6.10 block is no audio (the
+// library decodes one from an odd data size's padding byte, or from a block cut short, reaching
+// full scale). Answers the frames of the whole blocks a WAV file's first data chunk holds
+// (320 frames in 65 bytes), as far as its size says and the file goes; -1 where the file is no
+// GSM 6.10 WAV. Read here from the bytes, apart from plughost's header reader.
+inline long long WholeGsmFrames(const std::string& bytes)
+{
+    auto word = [&bytes](size_t at, int count)
+    {
+        uint32_t value = 0;
+        for (int i = count - 1; i >= 0; --i)
+            value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+        return value;
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return -1;
+    bool gsm = false;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const uint32_t size = word(at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            const long long held = std::min<long long>(size, static_cast<long long>(bytes.size()) -
+                                                                 static_cast<long long>(at + 8));
+            return gsm ? held / 65 * 320 : -1;
+        }
+        if (bytes.compare(at, 4, "fmt ") == 0 && at + 10 <= bytes.size())
+            gsm = word(at + 8, 2) == 0x31;
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return -1;
+}
+
+inline std::string FileBytesAt(const std::string& path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[1 << 16];
+    ssize_t n = 0;
+    while (fd >= 0 && (n = ::read(fd, buffer, sizeof(buffer))) > 0)
+        bytes.append(buffer, static_cast<size_t>(n));
+    if (fd >= 0)
+        ::close(fd);
+    return bytes;
+}
 
 // Reads the input at path with CInput, block frames at a time (a codec's stream of unknown
 // length in segments of segmentBytes), and the reference file with the library, and compares
@@ -180,6 +228,10 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     SF_INFO info = {};
     SNDFILE* library = sf_open(reference.c_str(), SFM_READ, &info);
     end.libraryOpened = library != nullptr;
+    // The library's frames compared: GSM 6.10's whole blocks (the departure above).
+    long long libraryMost = -1;
+    if (library != nullptr && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_GSM610)
+        libraryMost = WholeGsmFrames(FileBytesAt(reference));
     PlugHost::SOptions options;
     options.input = path;
     options.block = block;
@@ -209,9 +261,12 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     // The library's next frames, as many as wanted (fewer at its end).
     auto libraryRead = [&](long long wanted)
     {
+        if (libraryMost >= 0)
+            wanted = std::max(0ll, std::min(wanted, libraryMost - libraryFrames));
         expected.resize(static_cast<size_t>(wanted) * static_cast<size_t>(info.channels));
-        const sf_count_t got = libraryEnded ? 0 : sf_readf_float(library, expected.data(), wanted);
-        if (got < wanted)
+        const sf_count_t got =
+            libraryEnded || wanted == 0 ? 0 : sf_readf_float(library, expected.data(), wanted);
+        if (got < wanted || (libraryMost >= 0 && libraryFrames + got >= libraryMost))
             libraryEnded = true;
         libraryFrames += got;
         return static_cast<long long>(got);
@@ -247,6 +302,7 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     {
         end.length = input.Frames();
         end.cut = input.IsCut();
+        end.cutReason = end.cut ? input.CutReason() : "";
         end.lengthKnown = input.IsLengthKnown();
     }
     // The library's frames past CInput's.
@@ -256,7 +312,10 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
         end.difference = std::to_string(end.frames) + " frames where the library reads " +
                          std::to_string(libraryFrames);
     if (library != nullptr)
+    {
+        end.libraryFailed = sf_error(library) != SF_ERR_NO_ERROR;
         sf_close(library);
+    }
     return end;
 }
 
