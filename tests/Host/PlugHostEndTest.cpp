@@ -780,20 +780,13 @@ TEST(PlugHostEndTest, ASignalWhileTheLibrariesLoadIsServed)
     const std::string wav = folder.Join("out.wav");
     const std::string chunk = folder.Join("state.chunk");
     ASSERT_TRUE(folder.WriteFile("state.chunk", kOldChunk));
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string saved = asan != nullptr ? asan : "";
-    // The preloaded library comes before the sanitizer's runtime in the list of libraries.
-    setenv("ASAN_OPTIONS",
-           (saved + (saved.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-    setenv("LD_PRELOAD", PLUGHOST_SIGNAL_WHILE_LOADING, 1);
+    Testing::SPlugHostStart start;
+    start.preferences = folder.GetPath();
+    start.log = folder.Join("log");
+    start.preload = PLUGHOST_SIGNAL_WHILE_LOADING;
     const pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "1", "--print-every", "0",
                                      "--output", wav, "--save-chunk", chunk},
-                                    "", folder.GetPath(), folder.Join("log"));
-    unsetenv("LD_PRELOAD");
-    if (asan != nullptr)
-        setenv("ASAN_OPTIONS", saved.c_str(), 1);
-    else
-        unsetenv("ASAN_OPTIONS");
+                                    start);
     ASSERT_GT(pid, 0);
     const int status = WaitForStatus(pid);
     const std::string output = ReadBytes(folder.Join("log"));

@@ -65,23 +65,15 @@ TEST(PlugHostModuleSaveTest, ASecondSignalWhileTheModuleSavesItsSettingsLeavesNo
         ASSERT_TRUE(folder.IsValid());
         const std::string preferences = folder.Join("preferences");
         ASSERT_TRUE(std::filesystem::create_directory(preferences));
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string saved = asan != nullptr ? asan : "";
-        // The preloaded library comes before the sanitizer's runtime in the list of libraries.
-        setenv("ASAN_OPTIONS",
-               (saved + (saved.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        setenv("LD_PRELOAD", PLUGHOST_SIGNALS_WHILE_RENAMING, 1);
         // Both signals come once the settings are written beside their file, before the rename.
         setenv("PLUGHOST_TEST_SIGNALS_RENAMING", "global.pref.tmp-", 1);
+        Testing::SPlugHostStart start;
+        start.preferences = preferences;
+        start.log = folder.Join("log");
+        start.preload = PLUGHOST_SIGNALS_WHILE_RENAMING;
         const pid_t pid =
-            StartPlugHost({module, "--editor", "--seconds", "0.1", "--print-every", "0"}, "",
-                          preferences, folder.Join("log"));
+            StartPlugHost({module, "--editor", "--seconds", "0.1", "--print-every", "0"}, start);
         unsetenv("PLUGHOST_TEST_SIGNALS_RENAMING");
-        unsetenv("LD_PRELOAD");
-        if (asan != nullptr)
-            setenv("ASAN_OPTIONS", saved.c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
         ASSERT_GT(pid, 0);
         const int status = WaitForRawStatus(pid);
         const std::string log = ReadBytes(folder.Join("log"));

@@ -34,6 +34,7 @@ namespace OutputsTests
 
 using Testing::ReadBytes;
 using Testing::RunPlugHost;
+using Testing::RunShell;
 using Testing::StartPlugHost;
 using Testing::WaitForPlugHost;
 using Testing::WaveBytes;
@@ -82,21 +83,6 @@ std::string FixtureChunk()
 }
 
 const std::string kEarlier = "an earlier line of the log\n";
-
-// Runs the shell command; answers its exit status (-1: it did not exit) and what it printed.
-int RunShell(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // An output that is a file the run reads, by any name, and two outputs that are one file, are
 // refused before anything is written (exit status 2, both named): the files stay as they were.

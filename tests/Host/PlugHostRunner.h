@@ -30,14 +30,10 @@ namespace Testing
 // environment assignments; answers its exit status (-1 when it could not run or did not exit)
 // and fills output with its standard output and error (with errorsOnly, its standard error
 // alone).
-inline int RunPlugHost(const std::string& arguments, std::string& output,
-                       const std::string& environment = std::string(), bool errorsOnly = false)
+// Runs the shell command; answers its exit status (-1 when it could not run or did not exit)
+// and fills output with what it wrote on its standard output.
+inline int RunShell(const std::string& command, std::string& output)
 {
-    std::string command = environment;
-    if (!command.empty())
-        command += " ";
-    command += std::string("'") + PLUGHOST_PROGRAM + "' " + arguments +
-               (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1");
     output.clear();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -46,8 +42,19 @@ inline int RunPlugHost(const std::string& arguments, std::string& output,
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
         output.append(buffer, n);
-    int status = pclose(pipe);
+    const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline int RunPlugHost(const std::string& arguments, std::string& output,
+                       const std::string& environment = std::string(), bool errorsOnly = false)
+{
+    std::string command = environment;
+    if (!command.empty())
+        command += " ";
+    command += std::string("'") + PLUGHOST_PROGRAM + "' " + arguments +
+               (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1");
+    return RunShell(command, output);
 }
 
 // Where a plughost started in the background writes, and what it finds around it.
@@ -59,6 +66,7 @@ struct SPlugHostStart
                              // unless output is given
     int output = -1;         // the descriptor its standard output goes to (-1: the log)
     std::string programs;    // a folder put first on its PATH (none: PATH as it is)
+    std::string preload;     // a library preloaded into it (none: no preload)
 };
 
 // Starts plughost in the background with the arguments given (a word each), as start says;
@@ -105,6 +113,17 @@ inline pid_t StartPlugHost(const std::vector<std::string>& arguments, const SPlu
             const std::string programs =
                 start.programs + ":" + (path != nullptr ? path : "/usr/bin:/bin");
             setenv("PATH", programs.c_str(), 1);
+        }
+        if (!start.preload.empty())
+        {
+            // The preloaded library comes before the sanitizer's runtime in the list of
+            // libraries, which the sanitizer would refuse.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan != nullptr ? asan : "") +
+                                        (asan != nullptr && *asan != 0 ? ":" : "") +
+                                        "verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+            setenv("LD_PRELOAD", start.preload.c_str(), 1);
         }
         execv(argv[0], argv.data());
         _exit(127);
