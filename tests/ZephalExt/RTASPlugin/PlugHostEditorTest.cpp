@@ -690,6 +690,19 @@ protected:
         mkdir(m_Folder.c_str(), 0700);
     }
 
+    // Makes the factory history skin the module's global skin in the test's settings folder.
+    void UseTheHistorySkin(const std::string& module)
+    {
+        const std::string name =
+            module.find("Stereo") != std::string::npos ? "QuorvaneStereo" : "QuorvaneMono";
+        const std::string skin = module.substr(0, module.size() - 3) + " data/Skins/history.xml";
+        mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
+        mkdir((m_Folder + "/Velmora Audio/" + name).c_str(), 0700);
+        std::ofstream(m_Folder + "/Velmora Audio/" + name + "/global.pref")
+            << "<GlobalSettings><version>3</version><skinFile>" << skin
+            << "</skinFile></GlobalSettings>";
+    }
+
     SPicture Snapshot(const std::string& module, const std::string& arguments,
                       const std::string& environment = std::string())
     {
@@ -908,15 +921,7 @@ TEST_F(FactorySkinTest, TheHistorySkinLoadsWithoutMessages)
     for (const char* module : modules)
     {
         SCOPED_TRACE(module);
-        const std::string path(module);
-        const std::string name =
-            path.find("Stereo") != std::string::npos ? "QuorvaneStereo" : "QuorvaneMono";
-        const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
-        mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
-        mkdir((m_Folder + "/Velmora Audio/" + name).c_str(), 0700);
-        std::ofstream(m_Folder + "/Velmora Audio/" + name + "/global.pref")
-            << "<GlobalSettings><version>3</version><skinFile>" << skin
-            << "</skinFile></GlobalSettings>";
+        UseTheHistorySkin(module);
         const SPicture png = Snapshot(module, "--signal sine --frequency 1000 --seconds 1");
         ASSERT_FALSE(png.rgba.empty());
         // The colour map spans 50..450 x 30..230, frequency upwards on a log axis: 1 kHz is
@@ -1017,13 +1022,7 @@ std::pair<int, int> LandscapePixels(const SPicture& png)
 // (nothing drawn on the view's edges).
 TEST_F(FactorySkinTest, TheHistorySkinHasScalesALegendAndAFittedLandscape)
 {
-    const std::string path(QUORVANE_MONO_MODULE);
-    const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
-    mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
-    mkdir((m_Folder + "/Velmora Audio/QuorvaneMono").c_str(), 0700);
-    std::ofstream(m_Folder + "/Velmora Audio/QuorvaneMono/global.pref")
-        << "<GlobalSettings><version>3</version><skinFile>" << skin
-        << "</skinFile></GlobalSettings>";
+    UseTheHistorySkin(QUORVANE_MONO_MODULE);
     const SPicture png =
         Snapshot(QUORVANE_MONO_MODULE, "--signal sine --frequency 1000 --amplitude 1 --seconds 2");
     ASSERT_FALSE(png.rgba.empty());
@@ -1096,13 +1095,7 @@ TEST_F(FactorySkinTest, TheLandscapeIsDrawnWhereTheProcessHoldsTheSystemLibGL)
     Testing::RunPlugHost("--help", loader, preload, true);
     if (loader.find("cannot be preloaded") != std::string::npos)
         GTEST_SKIP() << "the system's libGL.so.1 is not installed: " << loader;
-    const std::string path(QUORVANE_MONO_MODULE);
-    const std::string skin = path.substr(0, path.size() - 3) + " data/Skins/history.xml";
-    mkdir((m_Folder + "/Velmora Audio").c_str(), 0700);
-    mkdir((m_Folder + "/Velmora Audio/QuorvaneMono").c_str(), 0700);
-    std::ofstream(m_Folder + "/Velmora Audio/QuorvaneMono/global.pref")
-        << "<GlobalSettings><version>3</version><skinFile>" << skin
-        << "</skinFile></GlobalSettings>";
+    UseTheHistorySkin(QUORVANE_MONO_MODULE);
     const SPicture png = Snapshot(
         QUORVANE_MONO_MODULE, "--signal sine --frequency 1000 --amplitude 1 --seconds 2", preload);
     ASSERT_FALSE(png.rgba.empty());
