@@ -98,7 +98,8 @@ const char* const kUsage =
     "written as the run goes, its header kept current about once a second, and becomes RF64\n"
     "past 4 GiB of audio. An output that is a file the run reads, another output or standard\n"
     "error's file is refused (status 2); one that is standard output's file is written through\n"
-    "it, and the lines then go to standard error.\n";
+    "it, and the lines then go to standard error.\n"
+    "The manual page says it whole: man -l doc/plughost.1 in the source tree.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
 {
