@@ -1,13 +1,13 @@
 // plughost's input (its CInput, compiled in): the input is written to a file and read by
 // plughost as that file and through a pipe (/dev/fd/N, as /dev/stdin fed by a pipe is), a block
 // at a time (the block's size taken from the input's length), and by the sound-file library as
-// a reference file. The reference is made here from the bytes by the rules the README gives a
+// a reference file. The reference is made here from the bytes by the rules plughost.1 gives a
 // WAV input, with a header reader of its own (not plughost's): of two fmt chunks the first (the
 // others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
 // files carry, whose size fits, follows it, and else a length not known (said as 0xFFFFFFFF);
 // a data chunk of known size ends the file (with its padding byte), whatever follows it.
 // Whatever the bytes:
-// - plughost opens what the library opens, but for the refusals the README lists (a pipe that
+// - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
 //   or whose data does not start within 1 MiB, more than 64 channels);
 // - where both open it, they read the same channels and frames, sample for sample (bit for
