@@ -1,13 +1,17 @@
 // The formula language through every builder: a formula text is built as a constant, a function
 // of "x", and the three parametrized forms; whatever is built is evaluated, re-parametrized and
 // evaluated again. Each object built must evaluate bit for bit as its clone and as what its
-// stored forms read back as (MathProbe.h; XML in one layout per input, by its length).
+// stored forms read back as (MathProbe.h; XML in one layout per input, by its length). The
+// function of "x" is also sampled into a lookup table of each kind (its samples written here, not
+// read), whose copies must hold every sample: a table reader that misreads every copy alike
+// (the last sample as the first) is found only from a table that did not come through it.
 
 #include "FuzzSupport.h"
 #include "MathProbe.h"
 
 #include "Zephal/Math/FormulaBuilder.h"
 #include "Zephal/Math/Function.h"
+#include "Zephal/Math/LUTFunction.h"
 #include "Zephal/Math/LibraryFunction.h"
 
 #include <memory>
@@ -34,6 +38,17 @@ std::vector<const char*> Names(Zephal::Containers::IConstValueIterator<const cha
     for (owned->First(); !owned->IsDone(); owned->Next())
         names.push_back(owned->Get());
     return names;
+}
+
+// The function sampled into a lookup-table function of class F over [-1, 1], count samples.
+template <class F> void CheckSampled(const IFunction& function, int count)
+{
+    F sampled(count, nullptr, -1.0f, 1.0f);
+    for (int k = 0; k < count; ++k)
+        sampled.GetTable().SetValue(k,
+                                    function.Evaluate(-1.0f + 2.0f * static_cast<float>(k) /
+                                                                  static_cast<float>(count - 1)));
+    Check<IFunction>(&sampled);
 }
 
 // Sets every parameter (numbers, then library functions), evaluating after each kind.
@@ -70,6 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check<IConstant>(constant.get());
     std::unique_ptr<IFunction> function(CreateFunctionFromFormula(formula, "x"));
     Check<IFunction>(function.get());
+    if (function != nullptr)
+    {
+        const int count = 2 + static_cast<int>(size % 15);
+        CheckSampled<CNearestLUTFunction>(*function, count);
+        CheckSampled<CLinearLUTFunction>(*function, count);
+        CheckSampled<CConstrainedSplineLUTFunction>(*function, count);
+    }
     std::unique_ptr<IFunction> noVariable(CreateFunctionFromFormula(formula, nullptr));
     Check<IFunction>(noVariable.get());
 

@@ -4,15 +4,18 @@
 // function at every pair of them (Sample); its clone, and what its stored form (a polymorphic
 // member in a memory data object, and in an XML document of one layout saved as text and
 // loaded) reads back as, must give the same values, and a stored form, once written, must read
-// back. Two NaNs are equal whatever their bits (a NaN's sign and payload are not part of what
-// the math layer computes); every other value, -0 against +0 included, is compared as its bits.
-// A difference stops the target with a message naming the copy and the probe.
+// back. A lookup-table function's copies hold the same samples, every one of them. Two NaNs are
+// equal whatever their bits (a NaN's sign and payload are not part of what the math layer
+// computes); every other value, -0 against +0 included, is compared as its bits. A difference
+// stops the target with a message naming the copy and the probe (or the sample).
 //
 // Threads: the target's one thread.
 
 #include "FuzzSupport.h"
 
+#include "Zephal/Math/CircularLUTFunction.h"
 #include "Zephal/Math/Function.h"
+#include "Zephal/Math/LUTFunction.h"
 #include "Zephal/Math/MemberReader.h"
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/XmlDataObject.h"
@@ -27,12 +30,13 @@
 
 namespace Fuzz
 {
-// One evaluation: the probe's arguments and the result.
+// One evaluation: the probe's arguments and the result; or one sample of a lookup table.
 struct SMathValue
 {
     float x;
     float y;
     float result;
+    int sample = -1; // the table's sample this is (-1: an evaluation at x, y)
 };
 
 using MathValues = std::vector<SMathValue>;
@@ -42,11 +46,29 @@ inline MathValues Sample(const Zephal::Math::IConstant& constant)
     return {{0.0f, 0.0f, constant.GetValue()}};
 }
 
+// The samples of a function's lookup table, when it is a lookup-table function of class F: every
+// one of them, so that a reader that misplaces one the probes do not reach is found too.
+template <class F> bool AddTableSamples(const Zephal::Math::IFunction& function, MathValues& values)
+{
+    const F* holder = dynamic_cast<const F*>(&function);
+    if (holder == nullptr)
+        return false;
+    const auto& table = holder->GetTable();
+    for (int k = 0; k < table.GetCount(); ++k)
+        values.push_back({0.0f, 0.0f, table.GetValue(k), k});
+    return true;
+}
+
 inline MathValues Sample(const Zephal::Math::IFunction& function)
 {
+    using namespace Zephal::Math;
     MathValues values;
     for (float x : kProbes)
         values.push_back({x, 0.0f, function.Evaluate(x)});
+    AddTableSamples<CNearestLUTFunction>(function, values) ||
+        AddTableSamples<CLinearLUTFunction>(function, values) ||
+        AddTableSamples<CConstrainedSplineLUTFunction>(function, values) ||
+        AddTableSamples<TCircularLUTFunction<CConstrainedSplineLookupTable>>(function, values);
     return values;
 }
 
@@ -84,6 +106,15 @@ inline void ExpectSameValues(const MathValues& original, const MathValues& copy,
     {
         if (SameValue(original[i].result, copy[i].result))
             continue;
+        if (original[i].sample >= 0)
+        {
+            std::fprintf(stderr,
+                         "math oracle: %s differs from the original at its lookup table's sample "
+                         "%d: %.9g (0x%08x) against %.9g (0x%08x)\n",
+                         what, original[i].sample, copy[i].result, BitsOf(copy[i].result),
+                         original[i].result, BitsOf(original[i].result));
+            __builtin_trap();
+        }
         std::fprintf(stderr,
                      "math oracle: %s differs from the original at x=%.9g y=%.9g: %.9g (0x%08x) "
                      "against %.9g (0x%08x)\n",

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +66,33 @@ constexpr int kLimitExit = 70;
 // Exit status of a run whose target called exit() on an input.
 constexpr int kTargetExit = 71;
 
+// The driver's messages go straight to descriptor 2, not through the C stream stderr, which a
+// target may point elsewhere around a call that talks too much (the wave input target quiets
+// plughost's input so): what a limit says must reach standard error whatever the input was
+// doing when it struck.
+__attribute__((format(printf, 1, 2))) void Report(const char* format, ...)
+{
+    char text[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    if (length <= 0)
+        return;
+    const char* at = text;
+    size_t left = std::min(static_cast<size_t>(length), sizeof(text) - 1);
+    while (left > 0)
+    {
+        const ssize_t n = ::write(STDERR_FILENO, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
 // The input running now, for the messages of the limits (set only by the main thread).
 std::atomic<const char*> g_Current{nullptr};
 std::atomic<size_t> g_MallocLimit{0};
@@ -88,10 +117,9 @@ void OnExit()
     const char* input = g_Replaying.load();
     if (input == nullptr)
         return;
-    std::fprintf(stderr,
-                 "replay: the target called exit() on %s; the run fails (%zu inputs after it did "
-                 "not run)\n",
-                 input, g_InputsLeft.load());
+    Report("replay: the target called exit() on %s; the run fails (%zu inputs after it did "
+           "not run)\n",
+           input, g_InputsLeft.load());
     PrintStack();
     std::_Exit(kTargetExit);
 }
@@ -113,9 +141,8 @@ void OnMalloc(const volatile void*, size_t size)
         return;
     g_MallocLimit.store(0); // the report below allocates
     const char* current = g_Current.load();
-    std::fprintf(stderr,
-                 "replay: out of memory: malloc(%zu) exceeds the malloc limit of %zu MB on %s\n",
-                 size, limit >> 20, current != nullptr ? current : "(no input)");
+    Report("replay: out of memory: malloc(%zu) exceeds the malloc limit of %zu MB on %s\n", size,
+           limit >> 20, current != nullptr ? current : "(no input)");
     PrintStack();
     std::_Exit(kLimitExit);
 }
@@ -187,18 +214,14 @@ private:
             const size_t peak = PeakResidentMb();
             if (m_RssLimitMb > 0 && peak > m_RssLimitMb)
             {
-                std::fprintf(
-                    stderr,
-                    "replay: out of memory: peak resident size %zu MB exceeds %zu MB on %s\n", peak,
-                    m_RssLimitMb, current != nullptr ? current : "(no input)");
+                Report("replay: out of memory: peak resident size %zu MB exceeds %zu MB on %s\n",
+                       peak, m_RssLimitMb, current != nullptr ? current : "(no input)");
                 std::_Exit(kLimitExit);
             }
             if (m_Running && m_Timeout > 0 &&
                 std::chrono::steady_clock::now() - m_Started >= std::chrono::seconds(m_Timeout))
             {
-                std::fprintf(stderr, "replay: timeout: %s ran longer than %ld s\n", current,
-                             m_Timeout);
-                std::fflush(stderr);
+                Report("replay: timeout: %s ran longer than %ld s\n", current, m_Timeout);
                 g_TimedOut.store(true);
                 // The main thread prints where it is and ends the run; should it not answer (a
                 // signal blocked), the run ends here.
@@ -229,8 +252,7 @@ bool ParseOption(const char* arg, const char* name, long& value)
     const long parsed = std::strtol(arg + length + 1, &end, 10);
     if (end == arg + length + 1 || *end != '\0' || parsed < 0)
     {
-        std::fprintf(stderr, "replay: bad option %s (a whole number of at least 0 is expected)\n",
-                     arg);
+        Report("replay: bad option %s (a whole number of at least 0 is expected)\n", arg);
         std::exit(2);
     }
     value = parsed;
@@ -264,7 +286,7 @@ int main(int argc, char** argv)
             if (!ParseOption(arg, "-timeout", timeout) &&
                 !ParseOption(arg, "-rss_limit_mb", rssLimitMb) &&
                 !ParseOption(arg, "-malloc_limit_mb", mallocLimitMb))
-                std::fprintf(stderr, "replay: ignoring %s\n", arg);
+                Report("replay: ignoring %s\n", arg);
             continue;
         }
         std::error_code error;
@@ -282,10 +304,8 @@ int main(int argc, char** argv)
     }
     if (inputs.empty())
     {
-        std::fprintf(
-            stderr,
-            "usage: %s [-timeout=S] [-rss_limit_mb=M] [-malloc_limit_mb=M] FILE|FOLDER...\n",
-            argv[0]);
+        Report("usage: %s [-timeout=S] [-rss_limit_mb=M] [-malloc_limit_mb=M] FILE|FOLDER...\n",
+               argv[0]);
         return 2;
     }
 
@@ -310,11 +330,10 @@ int main(int argc, char** argv)
         const std::string& path = inputs[i];
         if (!ReadFile(path, bytes))
         {
-            std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+            Report("replay: cannot read %s\n", path.c_str());
             return 1;
         }
-        std::fprintf(stderr, "Running: %s\n", path.c_str());
-        std::fflush(stderr);
+        Report("Running: %s\n", path.c_str());
         // A copy of exactly the input's size, so that a read past its end is caught.
         std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
         std::copy(bytes.begin(), bytes.end(), data.get());
@@ -328,9 +347,9 @@ int main(int argc, char** argv)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-        std::fprintf(stderr, "Executed %s in %lld ms\n", path.c_str(), static_cast<long long>(ms));
+        Report("Executed %s in %lld ms\n", path.c_str(), static_cast<long long>(ms));
     }
     g_Current.store(nullptr);
-    std::fprintf(stderr, "replay: %zu inputs ran\n", inputs.size());
+    Report("replay: %zu inputs ran\n", inputs.size());
     return 0;
 }

@@ -225,6 +225,8 @@ EReplaced Replace(const std::string& target, const struct stat* old, const char*
         RandomEnding(ending);
         temporary = prefix + std::string(ending, kEndingLength);
         published.Publish(temporary);
+        if (options.creating != nullptr)
+            options.creating();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     old != nullptr ? (old->st_mode & 0777) | S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST && errno != EINTR)

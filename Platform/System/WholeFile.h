@@ -63,6 +63,10 @@ struct SWholeFileOptions
     // Called once the bytes are in the temporary, before it is flushed and renamed over the file
     // (the file replaced by rename only): a seam for tests that end the process at that instant.
     void (*written)() = nullptr;
+    // Called just before each attempt to make the temporary, once the name it is about to be
+    // made with is published (the file replaced by rename only): a seam for tests that look at
+    // that instant.
+    void (*creating)() = nullptr;
     // Called as soon as the temporary exists, before anything else is done to it (the file
     // replaced by rename only): a seam for tests that look at that instant.
     void (*created)() = nullptr;

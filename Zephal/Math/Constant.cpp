@@ -2,6 +2,10 @@
 
 #include "Zephal/Runtime/ObjectsFactory.h"
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace Zephal
 {
 namespace Math
@@ -9,6 +13,33 @@ namespace Math
 namespace
 {
 const char kValueKey[] = "value";
+
+// The value under "value". A text stream writes a number that is not finite as its word ("inf",
+// "-inf", "nan", "-nan") and refuses that word as a number, so that no stored setting becomes
+// infinite by accident; a constant holds whatever its formula gave, and reads those words back.
+bool ReadValue(const Serialization::IReadDataStream& stream, float& value)
+{
+    if (stream.ReadFloat(kValueKey, value))
+        return true;
+    char* text = nullptr;
+    if (!stream.ReadString(kValueKey, text) || text == nullptr)
+        return false;
+    const std::string word(text);
+    delete[] text;
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    if (word == "inf")
+        value = infinity;
+    else if (word == "-inf")
+        value = -infinity;
+    else if (word == "nan")
+        value = nan;
+    else if (word == "-nan")
+        value = std::copysign(nan, -1.0f);
+    else
+        return false;
+    return true;
+}
 
 const Runtime::TClassRegistration<CConstantBinaryFunction, IBinaryFunction>
     s_constantBinaryFunctionRegistration;
@@ -23,7 +54,7 @@ bool CConstant::Serialize(Serialization::IWriteDataStream& stream) const
 
 bool CConstant::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_Value);
+    return ReadValue(stream, m_Value);
 }
 
 bool CConstantFunction::Serialize(Serialization::IWriteDataStream& stream) const
@@ -33,7 +64,7 @@ bool CConstantFunction::Serialize(Serialization::IWriteDataStream& stream) const
 
 bool CConstantFunction::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_Value);
+    return ReadValue(stream, m_Value);
 }
 
 bool CConstantBinaryFunction::Serialize(Serialization::IWriteDataStream& stream) const
@@ -43,7 +74,7 @@ bool CConstantBinaryFunction::Serialize(Serialization::IWriteDataStream& stream)
 
 bool CConstantBinaryFunction::DeSerialize(const Serialization::IReadDataStream& stream)
 {
-    return stream.ReadFloat(kValueKey, m_Value);
+    return ReadValue(stream, m_Value);
 }
 } // namespace Math
 } // namespace Zephal

@@ -1,7 +1,9 @@
 #pragma once
 // Function objects of one number: a constant, a flat function of one variable and a flat
-// function of two variables. Each stores its number under "value". SetValue fires no event;
-// it must not overlap with evaluation on another thread.
+// function of two variables. Each stores its number under "value"; one that is not finite (a
+// formula's constant past the float range) is written as a text stream writes it, "inf",
+// "-inf", "nan" or "-nan", and read back from that word. SetValue fires no event; it must not
+// overlap with evaluation on another thread.
 //
 // Threads: nothing is locked; a function object is used by one thread at a time (another thread
 // gets its own copy through Clone).
@@ -24,7 +26,8 @@ public:
     const char* GetTypeId() const override { return GetClassId(); }
     float GetValue() const override { return m_Value; }
     IConstant* Clone() const override { return new CConstant(m_Value); }
-    // A missing "value" answers false and keeps the current value.
+    // A missing "value" (or one that is no number nor one of the words above) answers false and
+    // keeps the current value.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
     void SetValue(float value) { m_Value = value; }

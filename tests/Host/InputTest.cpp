@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -620,4 +624,54 @@ TEST(InputTest, RF64HeaderSaysItsSize)
         EXPECT_EQ(data / 4, info.frames);
         sf_close(file);
     }
+}
+
+namespace
+{
+const char kReportWhileOpening[] = "a report written while the input opened\n";
+
+void WriteReportAndEnd(int)
+{
+    const ssize_t written = ::write(2, kReportWhileOpening, sizeof(kReportWhileOpening) - 1);
+    ::_exit(written > 0 ? 0 : 3);
+}
+} // namespace
+
+// The comparison with the library quiets what CInput says as it opens (why it refuses an input,
+// on the C stream stderr), not standard error itself: a report written there while an input
+// opens, as a fuzzer's timeout, a sanitizer's error or a deadly signal writes one, reaches it.
+// The wave input fuzz target reads every input through this comparison.
+TEST(InputTest, AReportWhileTheComparedInputOpensReachesStandardError)
+{
+    Zephal::Testing::CTempFolder folder("plughost-input-report");
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(folder.WriteFile("refused.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)));
+    const std::string refused = folder.Join("refused.wav");
+    // A FIFO whose writer never comes: its opening waits until the alarm ends the process.
+    const std::string waiting = folder.Join("waiting.fifo");
+    ASSERT_EQ(0, ::mkfifo(waiting.c_str(), 0600));
+    const std::string said = folder.Join("stderr.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const int log = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log < 0 || ::dup2(log, 2) < 0)
+            ::_exit(2);
+        const SInputEnd end = CompareWithLibrary(refused, refused, 64);
+        if (end.opened)
+            ::_exit(4);
+        ::signal(SIGALRM, WriteReportAndEnd);
+        ::alarm(1);
+        CompareWithLibrary(refused, waiting, 64);
+        ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status))
+        << "2 no log, 3 the report not written, 4 the input opened, 5 its opening ended";
+    const std::string text = FileBytes(said);
+    EXPECT_NE(std::string::npos, text.find(kReportWhileOpening)) << text;
+    EXPECT_EQ(std::string::npos, text.find("plughost:")) << text;
 }

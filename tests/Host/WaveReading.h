@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -236,19 +237,18 @@ inline SInputEnd CompareWithLibrary(const std::string& reference, const std::str
     options.input = path;
     options.block = block;
     PlugHost::CInput input(segmentBytes);
-    // CInput says why it refuses on standard error: a table of inputs would fill it.
-    const int savedError = ::dup(2);
-    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (savedError >= 0 && quiet >= 0)
-        ::dup2(quiet, 2);
+    // CInput says why it refuses on the C stream stderr: a table of inputs would fill it. That
+    // stream alone is quieted, not descriptor 2, so that a report written there while the input
+    // opens (a fuzzer's timeout, a sanitizer's error, a deadly signal) still reaches standard
+    // error.
+    FILE* const error = stderr;
+    FILE* const quiet = std::fopen("/dev/null", "we");
+    if (quiet != nullptr)
+        stderr = quiet;
     end.opened = input.Open(options, 0);
-    if (savedError >= 0)
-    {
-        ::dup2(savedError, 2);
-        ::close(savedError);
-    }
-    if (quiet >= 0)
-        ::close(quiet);
+    stderr = error;
+    if (quiet != nullptr)
+        std::fclose(quiet);
     const int channels = end.opened ? input.Channels() : 0;
     if (end.opened && library != nullptr && channels != info.channels)
         end.difference = "channels " + std::to_string(channels) + " where the library reads " +

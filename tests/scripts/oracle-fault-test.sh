@@ -16,6 +16,8 @@ cases=(
   "xml_data_object|typed-values-every-digit|&gt;|&lt;|loaded from its saved text, it holds other values"
   "xml_data_object|typed-values-every-digit|&#x01;|&#x02;|loaded from its saved text, it holds other values"
   "formula|function-of-fractional-constants|0.75|0.5|the XML copy (layout 2) differs from the original"
+  # The function sampled into a lookup table: one sample no probe reaches (sample 1 of 4) changed.
+  "formula|function-of-fractional-constants|values=\"HWUgv5OS|values=\"HWUgv5OT|the XML copy (layout 2) differs from the original at its lookup table's sample 1"
   "math_registry|function-of-fractional-constants|0.75|0.5|the XML copy (layout 0) differs from the original"
   "state_chunk|state-with-every-control-moved|<param3>1400|<param3>1300|the restored instance differs from the saved state"
   "factory_presets|bank-of-three-presets|<progName>|<progName>x|a new instance that loaded the saved state saves another"

@@ -351,11 +351,20 @@ void NoteTemporary(int)
 namespace
 {
 
-// What the write's seam saw as the temporary was made: the path published then, and the
-// folder's entries at that instant.
+// What the write's seams saw: the path published just before the temporary was made and the
+// folder's entries then (nothing made yet), and the same once it was made.
 std::string g_CreationFolder;
+std::string g_PublishedBeforeCreation;
+std::set<std::string> g_EntriesBeforeCreation;
 std::string g_PublishedAtCreation;
 std::set<std::string> g_EntriesAtCreation;
+
+void NotePublishedBeforeCreation()
+{
+    const char* temporary = WholeFileTemporary();
+    g_PublishedBeforeCreation = temporary != nullptr ? temporary : "";
+    g_EntriesBeforeCreation = Entries(g_CreationFolder);
+}
 
 void NotePublishedAtCreation()
 {
@@ -367,8 +376,9 @@ void NotePublishedAtCreation()
 } // namespace
 
 // A signal handler that ends the process while a file is saved whole removes the temporary
-// WholeFileTemporary names: from the instant the temporary exists, it is named (a new file, and
-// one replaced).
+// WholeFileTemporary names: its name is published before the temporary is made, so that from
+// the instant it exists it is named (a new file, and one replaced). Published only once the file
+// exists, a signal between the two would leave it on the disk.
 TEST(WholeFileTest, TheTemporaryIsNamedFromTheInstantItExists)
 {
     for (bool existing : {false, true})
@@ -382,20 +392,27 @@ TEST(WholeFileTest, TheTemporaryIsNamedFromTheInstantItExists)
         }
         const std::set<std::string> before = Entries(folder.GetPath());
         g_CreationFolder = folder.GetPath();
-        g_PublishedAtCreation = "<not called>";
+        g_PublishedBeforeCreation = g_PublishedAtCreation = "<not called>";
+        g_EntriesBeforeCreation.clear();
         g_EntriesAtCreation.clear();
         SWholeFileOptions options;
+        options.creating = &NotePublishedBeforeCreation;
         options.created = &NotePublishedAtCreation;
         ASSERT_TRUE(WriteWholeFile(folder.Join("file").c_str(), kNew.data(), kNew.size(), options))
             << std::strerror(errno);
         EXPECT_EQ(kNew, ReadFile(folder.Join("file")));
         EXPECT_EQ(nullptr, WholeFileTemporary());
-        // The one entry the write had made then is the temporary named.
+        // Before the temporary was made, its name was published and nothing was on the disk.
+        EXPECT_EQ(0u, g_PublishedBeforeCreation.rfind(folder.Join("file.tmp-"), 0))
+            << "published before the temporary was made: " << g_PublishedBeforeCreation;
+        EXPECT_EQ(before, g_EntriesBeforeCreation);
+        // The one entry the write had made then is the temporary named, under that name.
         std::set<std::string> made = g_EntriesAtCreation;
         for (const std::string& name : before)
             made.erase(name);
         ASSERT_EQ(1u, made.size()) << testing::PrintToString(g_EntriesAtCreation);
         EXPECT_EQ(folder.Join(*made.begin()), g_PublishedAtCreation);
+        EXPECT_EQ(g_PublishedBeforeCreation, g_PublishedAtCreation);
         EXPECT_EQ(0u, made.begin()->rfind("file.tmp-", 0)) << *made.begin();
     }
 }
