@@ -110,14 +110,50 @@ void InstallSignals(int, char**, char**)
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// The standard descriptors the caller closed (a bit each), held since on the null device.
+int g_ClosedStreams = 0;
+
+// A standard descriptor closed when the process starts would be taken by the first descriptor
+// the process opens (a pipe of its own, a file it reads), and what is written to the stream
+// would land there. As careful programs do, each is held on the null device before anything
+// else opens one, opened the other way round (standard input for writing, standard output and
+// error for reading), so that a read or write through it fails as through a closed descriptor
+// (EBADF), and writing to a stream the caller closed fails as it did.
+void HoldClosedStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest descriptor free: this one, those below it being open.
+        const int held = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        if (held != fd)
+        {
+            static const char message[] = "plughost: cannot hold a closed standard descriptor on "
+                                          "/dev/null\n";
+            ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+            (void)written;
+            _exit(1);
+        }
+        g_ClosedStreams |= 1 << fd;
+    }
+}
+
 // Run by the loader once it has mapped and linked the program and every library it links,
-// before any of them runs its own initialisers (and so before main): a signal that comes while
-// those initialisers run, or later, is served. One that comes earlier, while the loader is
-// still at its work (the first tens of milliseconds after exec; under AddressSanitizer also
-// while it sets itself up, hundreds in all), has its default action: the process ends at once,
-// with nothing written.
-__attribute__((section(".preinit_array"), used)) void (*g_InstallSignals)(int, char**,
-                                                                          char**) = &InstallSignals;
+// before any of them runs its own initialisers (and so before main), and before anything of
+// the process opens a descriptor: the closed standard descriptors are held first. Then a signal
+// that comes while those initialisers run, or later, is served. One that comes earlier, while
+// the loader is still at its work (the first tens of milliseconds after exec; under
+// AddressSanitizer also while it sets itself up, hundreds in all), has its default action: the
+// process ends at once, with nothing written.
+void StartProcess(int argc, char** argv, char** environment)
+{
+    HoldClosedStreams();
+    InstallSignals(argc, argv, environment);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*g_StartProcess)(int, char**,
+                                                                        char**) = &StartProcess;
 
 void DrainInterrupts(int fd, short, void* info)
 {
@@ -155,6 +191,11 @@ void SignalAtStage(const char* stage)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (g_SignalFd.load() >= 0 && !g_Served.load() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool StandardStreamClosed(int fd)
+{
+    return fd >= STDIN_FILENO && fd <= STDERR_FILENO && (g_ClosedStreams & (1 << fd)) != 0;
 }
 
 bool RunWasEnded()

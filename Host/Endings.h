@@ -1,6 +1,7 @@
 // How a run ends: the signals that end it (served from before main, once the loader has linked
 // the program's libraries, and left alone where the caller ignored them), the watch that wakes
-// the run wherever it waits, and the one way every cause of an ending takes.
+// the run wherever it waits, and the one way every cause of an ending takes. Also the standard
+// descriptors the caller closed, held from the same instant on.
 #pragma once
 
 #include "Host/Run.h"
@@ -17,6 +18,11 @@ extern volatile std::sig_atomic_t g_Interrupted;
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
 // if it came from outside at that instant (README, "Tests").
 void SignalAtStage(const char* stage);
+
+// Whether the caller started the process with the standard descriptor fd (0, 1 or 2) closed.
+// Such a descriptor is held from the process's start on the null device, so that nothing the
+// run opens takes its place, and a read or write through it fails as through a closed one.
+bool StandardStreamClosed(int fd);
 
 // Whether the run was ended before its input's end by a signal or the user interface (a
 // window closed, the display lost, standard output failing). Main thread.

@@ -6,6 +6,7 @@
 #include "Host/ChunkFile.h"
 #include "Host/Editors.h"
 #include "Host/Endings.h"
+#include "Host/OutputPaths.h"
 #include "Host/Pictures.h"
 #include "Host/Printing.h"
 
@@ -576,10 +577,36 @@ void Finish(SRun& run)
     }
 }
 
+// Whether no path the run reads or writes names a standard stream the caller closed: held on
+// the null device, that stream would be read as empty, or written into nothing. Else says so.
+bool NamesNoClosedStream(const SOptions& o)
+{
+    static const char* const kStreams[] = {"standard input", "standard output", "standard error"};
+    const struct
+    {
+        const std::string& path;
+        bool read;
+    } places[] = {{o.input, true},      {o.loadChunk, true}, {o.output, false},
+                  {o.saveChunk, false}, {o.snapshot, false}, {o.screenshot, false}};
+    for (const auto& place : places)
+    {
+        const int fd = place.path.empty() ? -1 : StandardStreamNamed(place.path);
+        if (fd >= 0 && StandardStreamClosed(fd))
+        {
+            std::fprintf(stderr, "plughost: cannot %s %s: %s is closed\n",
+                         place.read ? "read" : "write", place.path.c_str(), kStreams[fd]);
+            return false;
+        }
+    }
+    return true;
+}
+
 int RunStages(SRun& run)
 {
     const SOptions& o = run.o;
     SignalAtStage("start");
+    if (!NamesNoClosedStream(o))
+        return 1;
     SetUpHost(run);
     if (!LoadModules(run) || !CreateInstances(run))
         return 1;
