@@ -12,11 +12,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace PlugHost
@@ -225,13 +228,50 @@ void EndRun(SRun& run, SRun::EEnd cause)
     Platform::Kit::NSApp()->EndModalSessions();
 }
 
-void WatchSignals(SRun& run)
+void SayAtOnce(const char* what, int error)
 {
-    if (pipe2(run.signalPipe, O_CLOEXEC) != 0)
-        run.signalPipe[0] = run.signalPipe[1] = -1;
-    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        run.interruptPipe[0] = run.interruptPipe[1] = -1;
-    if (run.signalPipe[0] >= 0)
+    char message[512];
+    const int length = error != 0 ? std::snprintf(message, sizeof message, "plughost: %s (%s)\n",
+                                                  what, std::strerror(error))
+                                  : std::snprintf(message, sizeof message, "plughost: %s\n", what);
+    if (length <= 0)
+        return;
+    size_t left = std::min(static_cast<size_t>(length), sizeof message - 1);
+    if (message[left - 1] != '\n')
+        message[left - 1] = '\n'; // cut short: a line all the same
+    const char* at = message;
+    while (left > 0)
+    {
+        const ssize_t written = write(STDERR_FILENO, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void EndAtOnce(const char* what, int error)
+{
+    SayAtOnce(what, error);
+    if (const char* temporary = Platform::System::WholeFileTemporary())
+        unlink(temporary);
+    const int chooser = Platform::Kit::DesktopFileChooser::RunningChooser();
+    if (chooser > 0)
+        kill(chooser, SIGTERM);
+    _exit(1);
+}
+
+bool WatchSignals(SRun& run)
+{
+    // Without its pipes a signal could not wake the run: it would play to its end.
+    if (pipe2(run.signalPipe, O_CLOEXEC) != 0 ||
+        pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        SayAtOnce("cannot make the pipe that wakes the run on a signal", errno);
+        return false;
+    }
     {
         // The signals go to the other threads: the main thread's waits are the ones they cut.
         sigset_t signals, saved;
@@ -241,24 +281,33 @@ void WatchSignals(SRun& run)
         sigaddset(&signals, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &signals, &saved);
         const int fd = run.signalPipe[0];
-        run.signalWatch = std::thread(
-            [&run, fd]()
-            {
-                char byte = 0;
-                while (read(fd, &byte, 1) < 0 && errno == EINTR)
+        try
+        {
+            run.signalWatch = std::thread(
+                [&run, fd]()
                 {
-                }
-                if (!g_Interrupted)
-                    return; // the run is over
-                run.stop = true;
-                if (run.inputOpening.load())
-                    run.input.Interrupt();
-                {
-                    std::lock_guard<std::mutex> guard(run.host.lock);
-                    run.host.wake.notify_all();
-                }
-                g_Served = true;
-            });
+                    char byte = 0;
+                    while (read(fd, &byte, 1) < 0 && errno == EINTR)
+                    {
+                    }
+                    if (!g_Interrupted)
+                        return; // the run is over
+                    run.stop = true;
+                    if (run.inputOpening.load())
+                        run.input.Interrupt();
+                    {
+                        std::lock_guard<std::mutex> guard(run.host.lock);
+                        run.host.wake.notify_all();
+                    }
+                    g_Served = true;
+                });
+        }
+        catch (const std::system_error& failure)
+        {
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+            SayAtOnce("cannot start the thread that serves the signals", failure.code().value());
+            return false;
+        }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     g_InterruptFd.store(run.interruptPipe[1]);
@@ -272,6 +321,7 @@ void WatchSignals(SRun& run)
                 ssize_t written = write(fd, &byte, 1);
                 (void)written;
             }
+    return true;
 }
 
 // The run is over: the signals set the flag only, until the process ends.

@@ -42,8 +42,21 @@ void EndRun(SRun& run, SRun::EEnd cause);
 // SIGINT, SIGTERM and SIGHUP end the run wherever it waits, from its start: a thread of the run
 // waits for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
 // paused, its opening) and the main thread. Before this the signals only set the flag, which
-// the run looks at between its stages.
-void WatchSignals(SRun& run);
+// the run looks at between its stages. A run is never without that watch: false, said at once,
+// when its pipes or its thread cannot be had (the caller then unwatches and fails the run).
+bool WatchSignals(SRun& run);
+
+// Says at once what the run cannot have ("plughost: cannot make ... (reason)", the reason
+// errno's text when error is not 0), written straight to standard error's descriptor: not
+// through the printing queue, whose writer may be what failed and which a process ending at
+// once leaves unwritten. Any thread; makes nothing (no allocation).
+void SayAtOnce(const char* what, int error);
+
+// A failure nothing can take up (memory the run cannot have, a thread no one waits for): said
+// at once, then the process ends with status 1 as a second signal ends it, leaving nothing of
+// its own behind (the temporary of a file being written whole, a desktop chooser it started).
+// Lines not written yet are lost with it. Any thread; makes nothing.
+[[noreturn]] void EndAtOnce(const char* what, int error);
 
 // The run is over: the signals set the flag only, until the process ends. The pipes are
 // closed once no signal's handler can still write into them.
