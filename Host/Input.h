@@ -85,8 +85,8 @@ public:
     // answer 0: the run is ending. Safe from any thread (not from a signal handler); harmless
     // before Open, after the end, and again.
     void Interrupt();
-    // Why the pipe that wakes it could not be made as it was made (errno's value), 0 when it
-    // was: without it Interrupt could not wake a Read waiting for its input.
+    // Why the pipe that wakes it could not be made (errno's value), 0 when it was: without it
+    // Interrupt could not wake a Read waiting for its input.
     int WakeError() const { return m_WakeError; }
 
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
