@@ -12,11 +12,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace PlugHost
@@ -110,14 +113,50 @@ void InstallSignals(int, char**, char**)
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// The standard descriptors the caller closed (a bit each), held since on the null device.
+int g_ClosedStreams = 0;
+
+// A standard descriptor closed when the process starts would be taken by the first descriptor
+// the process opens (a pipe of its own, a file it reads), and what is written to the stream
+// would land there. As careful programs do, each is held on the null device before anything
+// else opens one, opened the other way round (standard input for writing, standard output and
+// error for reading), so that a read or write through it fails as through a closed descriptor
+// (EBADF), and writing to a stream the caller closed fails as it did.
+void HoldClosedStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest descriptor free: this one, those below it being open.
+        const int held = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        if (held != fd)
+        {
+            static const char message[] = "plughost: cannot hold a closed standard descriptor on "
+                                          "/dev/null\n";
+            ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+            (void)written;
+            _exit(1);
+        }
+        g_ClosedStreams |= 1 << fd;
+    }
+}
+
 // Run by the loader once it has mapped and linked the program and every library it links,
-// before any of them runs its own initialisers (and so before main): a signal that comes while
-// those initialisers run, or later, is served. One that comes earlier, while the loader is
-// still at its work (the first tens of milliseconds after exec; under AddressSanitizer also
-// while it sets itself up, hundreds in all), has its default action: the process ends at once,
-// with nothing written.
-__attribute__((section(".preinit_array"), used)) void (*g_InstallSignals)(int, char**,
-                                                                          char**) = &InstallSignals;
+// before any of them runs its own initialisers (and so before main), and before anything of
+// the process opens a descriptor: the closed standard descriptors are held first. Then a signal
+// that comes while those initialisers run, or later, is served. One that comes earlier, while
+// the loader is still at its work (the first tens of milliseconds after exec; under
+// AddressSanitizer also while it sets itself up, hundreds in all), has its default action: the
+// process ends at once, with nothing written.
+void StartProcess(int argc, char** argv, char** environment)
+{
+    HoldClosedStreams();
+    InstallSignals(argc, argv, environment);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*g_StartProcess)(int, char**,
+                                                                        char**) = &StartProcess;
 
 void DrainInterrupts(int fd, short, void* info)
 {
@@ -157,6 +196,11 @@ void SignalAtStage(const char* stage)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+bool StandardStreamClosed(int fd)
+{
+    return fd >= STDIN_FILENO && fd <= STDERR_FILENO && (g_ClosedStreams & (1 << fd)) != 0;
+}
+
 bool RunWasEnded()
 {
     return g_RunEnded || g_Interrupted;
@@ -184,13 +228,50 @@ void EndRun(SRun& run, SRun::EEnd cause)
     Platform::Kit::NSApp()->EndModalSessions();
 }
 
-void WatchSignals(SRun& run)
+void SayAtOnce(const char* what, int error)
 {
-    if (pipe2(run.signalPipe, O_CLOEXEC) != 0)
-        run.signalPipe[0] = run.signalPipe[1] = -1;
-    if (pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        run.interruptPipe[0] = run.interruptPipe[1] = -1;
-    if (run.signalPipe[0] >= 0)
+    char message[512];
+    const int length = error != 0 ? std::snprintf(message, sizeof message, "plughost: %s (%s)\n",
+                                                  what, std::strerror(error))
+                                  : std::snprintf(message, sizeof message, "plughost: %s\n", what);
+    if (length <= 0)
+        return;
+    size_t left = std::min(static_cast<size_t>(length), sizeof message - 1);
+    if (message[left - 1] != '\n')
+        message[left - 1] = '\n'; // cut short: a line all the same
+    const char* at = message;
+    while (left > 0)
+    {
+        const ssize_t written = write(STDERR_FILENO, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void EndAtOnce(const char* what, int error)
+{
+    SayAtOnce(what, error);
+    if (const char* temporary = Platform::System::WholeFileTemporary())
+        unlink(temporary);
+    const int chooser = Platform::Kit::DesktopFileChooser::RunningChooser();
+    if (chooser > 0)
+        kill(chooser, SIGTERM);
+    _exit(1);
+}
+
+bool WatchSignals(SRun& run)
+{
+    // Without its pipes a signal could not wake the run: it would play to its end.
+    if (pipe2(run.signalPipe, O_CLOEXEC) != 0 ||
+        pipe2(run.interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        SayAtOnce("cannot make the pipe that wakes the run on a signal", errno);
+        return false;
+    }
     {
         // The signals go to the other threads: the main thread's waits are the ones they cut.
         sigset_t signals, saved;
@@ -200,24 +281,33 @@ void WatchSignals(SRun& run)
         sigaddset(&signals, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &signals, &saved);
         const int fd = run.signalPipe[0];
-        run.signalWatch = std::thread(
-            [&run, fd]()
-            {
-                char byte = 0;
-                while (read(fd, &byte, 1) < 0 && errno == EINTR)
+        try
+        {
+            run.signalWatch = std::thread(
+                [&run, fd]()
                 {
-                }
-                if (!g_Interrupted)
-                    return; // the run is over
-                run.stop = true;
-                if (run.inputOpening.load())
-                    run.input.Interrupt();
-                {
-                    std::lock_guard<std::mutex> guard(run.host.lock);
-                    run.host.wake.notify_all();
-                }
-                g_Served = true;
-            });
+                    char byte = 0;
+                    while (read(fd, &byte, 1) < 0 && errno == EINTR)
+                    {
+                    }
+                    if (!g_Interrupted)
+                        return; // the run is over
+                    run.stop = true;
+                    if (run.inputOpening.load())
+                        run.input.Interrupt();
+                    {
+                        std::lock_guard<std::mutex> guard(run.host.lock);
+                        run.host.wake.notify_all();
+                    }
+                    g_Served = true;
+                });
+        }
+        catch (const std::system_error& failure)
+        {
+            pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+            SayAtOnce("cannot start the thread that serves the signals", failure.code().value());
+            return false;
+        }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     g_InterruptFd.store(run.interruptPipe[1]);
@@ -231,6 +321,7 @@ void WatchSignals(SRun& run)
                 ssize_t written = write(fd, &byte, 1);
                 (void)written;
             }
+    return true;
 }
 
 // The run is over: the signals set the flag only, until the process ends.

@@ -1,6 +1,7 @@
 // How a run ends: the signals that end it (served from before main, once the loader has linked
 // the program's libraries, and left alone where the caller ignored them), the watch that wakes
-// the run wherever it waits, and the one way every cause of an ending takes.
+// the run wherever it waits, and the one way every cause of an ending takes. Also the standard
+// descriptors the caller closed, held from the same instant on.
 #pragma once
 
 #include "Host/Run.h"
@@ -17,6 +18,11 @@ extern volatile std::sig_atomic_t g_Interrupted;
 // For the tests: PLUGHOST_TEST_END_AT=STAGE sends the process a SIGTERM at the stage named, as
 // if it came from outside at that instant (README, "Tests").
 void SignalAtStage(const char* stage);
+
+// Whether the caller started the process with the standard descriptor fd (0, 1 or 2) closed.
+// Such a descriptor is held from the process's start on the null device, so that nothing the
+// run opens takes its place, and a read or write through it fails as through a closed one.
+bool StandardStreamClosed(int fd);
 
 // Whether the run was ended before its input's end by a signal or the user interface (a
 // window closed, the display lost, standard output failing). Main thread.
@@ -36,8 +42,21 @@ void EndRun(SRun& run, SRun::EEnd cause);
 // SIGINT, SIGTERM and SIGHUP end the run wherever it waits, from its start: a thread of the run
 // waits for the signal's byte and stops the audio, wakes its input (a read waiting for a pipe that
 // paused, its opening) and the main thread. Before this the signals only set the flag, which
-// the run looks at between its stages.
-void WatchSignals(SRun& run);
+// the run looks at between its stages. A run is never without that watch: false, said at once,
+// when its pipes or its thread cannot be had (the caller then unwatches and fails the run).
+bool WatchSignals(SRun& run);
+
+// Says at once what the run cannot have ("plughost: cannot make ... (reason)", the reason
+// errno's text when error is not 0), written straight to standard error's descriptor: not
+// through the printing queue, whose writer may be what failed and which a process ending at
+// once leaves unwritten. Any thread; makes nothing (no allocation).
+void SayAtOnce(const char* what, int error);
+
+// A failure nothing can take up (memory the run cannot have, a thread no one waits for): said
+// at once, then the process ends with status 1 as a second signal ends it, leaving nothing of
+// its own behind (the temporary of a file being written whole, a desktop chooser it started).
+// Lines not written yet are lost with it. Any thread; makes nothing.
+[[noreturn]] void EndAtOnce(const char* what, int error);
 
 // The run is over: the signals set the flag only, until the process ends. The pipes are
 // closed once no signal's handler can still write into them.

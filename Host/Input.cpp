@@ -139,7 +139,10 @@ CInput::CInput(uint32_t segmentBytes) : m_SegmentBytes(std::max<uint32_t>(segmen
 {
     // The wake pipe is there from the start, so that Interrupt may come at any time.
     if (pipe2(m_Wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        m_WakeError = errno;
         m_Wake[0] = m_Wake[1] = -1;
+    }
 }
 
 CInput::~CInput()

@@ -85,6 +85,9 @@ public:
     // answer 0: the run is ending. Safe from any thread (not from a signal handler); harmless
     // before Open, after the end, and again.
     void Interrupt();
+    // Why the pipe that wakes it could not be made (errno's value), 0 when it was: without it
+    // Interrupt could not wake a Read waiting for its input.
+    int WakeError() const { return m_WakeError; }
 
     // Fills channels[c][0 .. n) with the next frames (at most n); answers how many (0 at the
     // end).
@@ -220,6 +223,7 @@ private:
     // as the largest size.
     std::string m_CountHeader;
     int m_Source = -1;
+    int m_WakeError = 0;
     int m_Wake[2] = {-1, -1}; // Interrupt writes to [1]; a read waiting for a stream polls [0]
     SVirtualFile m_Virtual;
     const SOptions* m_Options = nullptr;

@@ -4,6 +4,7 @@
 #include "Host/Endings.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,39 @@ int CheckOutputPaths(SOptions& o)
     for (SPlace& out : outputs)
         *out.toStdout = IsFileOf(out, STDOUT_FILENO);
     return 0;
+}
+
+int StandardStreamNamed(const std::string& path)
+{
+    // The process's descriptor folder, by its two names (its threads' are folders of their own).
+    struct stat own, thread;
+    const bool ownKnown = stat("/proc/self/fd", &own) == 0;
+    const bool threadKnown = stat("/proc/thread-self/fd", &thread) == 0;
+    if (!ownKnown && !threadKnown)
+        return -1;
+    // Each symbolic link followed in turn, until an entry of that folder.
+    std::string at = path;
+    for (int links = 0; links <= 40 && !at.empty(); ++links)
+    {
+        const std::string::size_type slash = at.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : at.substr(0, slash);
+        const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+        struct stat info;
+        if (stat(folder.c_str(), &info) == 0 &&
+            ((ownKnown && info.st_dev == own.st_dev && info.st_ino == own.st_ino) ||
+             (threadKnown && info.st_dev == thread.st_dev && info.st_ino == thread.st_ino)))
+            return name == "0" ? 0 : name == "1" ? 1 : name == "2" ? 2 : -1;
+        char target[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            return -1;
+        target[length] = '\0';
+        at = target[0] == '/' || slash == std::string::npos ? std::string(target)
+                                                            : folder + "/" + target;
+    }
+    return -1;
 }
 
 bool WaitsForNoReader(const std::string& path, int* held)

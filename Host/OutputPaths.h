@@ -33,6 +33,12 @@ namespace PlugHost
 // reason said on standard error (naming both files where two are one).
 int CheckOutputPaths(SOptions& o);
 
+// The standard descriptor (0, 1 or 2) the path names through the process's own descriptor
+// folder (/dev/stdin, /dev/fd/1, /proc/self/fd/2, or a link to one of them), -1 for any other
+// path. What the descriptor holds is not looked at: a stream the caller closed, held on the
+// null device, is named by /dev/stdout all the same, and /dev/null names none.
+int StandardStreamNamed(const std::string& path);
+
 // Once a signal has ended the run, an output into a FIFO waits for no reader: false (errno
 // ENXIO) when the path is a FIFO nobody reads. Else true, with *held a write end kept open to
 // the FIFO (-1: none), which keeps it paired with its reader: the caller's own open then does

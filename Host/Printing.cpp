@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace PlugHost
@@ -450,10 +451,10 @@ void SHost::Print(std::string line)
         std::fputs(line.c_str(), stdout);
 }
 
-void StartPrinting()
+bool StartPrinting()
 {
     if (g_Queue != nullptr)
-        return;
+        return true;
     g_Queue = new SQueue;
     for (int fd : {1, 2})
     {
@@ -477,10 +478,21 @@ void StartPrinting()
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, &saved);
-    std::thread writer(&Writer, g_Queue);
+    std::thread writer;
+    try
+    {
+        writer = std::thread(&Writer, g_Queue);
+    }
+    catch (const std::system_error& failure)
+    {
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        SayAtOnce("cannot start the printing thread", failure.code().value());
+        return false;
+    }
     g_Queue->writer = writer.native_handle();
     writer.detach();
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return true;
 }
 
 void PrintLinesOnStandardError()
@@ -629,16 +641,22 @@ bool FinishPrinting(bool ended)
     {
         // A thread of its own, waited for a bounded time: standard error may not be read
         // either.
-        std::thread(
-            [q, rest]()
-            {
-                int failure = 0;
-                WriteAll(Descriptor(2), rest.data(), rest.size(), &failure);
-                std::lock_guard<std::mutex> done(q->lock);
-                q->restWritten = true;
-                q->changed.notify_all();
-            })
-            .detach();
+        const auto writeRest = [q, rest]()
+        {
+            int failure = 0;
+            WriteAll(Descriptor(2), rest.data(), rest.size(), &failure);
+            std::lock_guard<std::mutex> done(q->lock);
+            q->restWritten = true;
+            q->changed.notify_all();
+        };
+        try
+        {
+            std::thread(writeRest).detach();
+        }
+        catch (const std::system_error&)
+        {
+            writeRest(); // no thread to be had: written here, unbounded
+        }
         guard.lock();
         q->changed.wait_for(guard, kMessageWait, [q]() { return q->restWritten; });
     }

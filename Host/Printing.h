@@ -35,8 +35,8 @@ std::string AcceptedTexts(const SInstance& s, int32_t index);
 std::string OutputControlsLine(const SInstance& s, long block);
 
 // Puts stdout and stderr on the queue and starts its writer: first thing in main, before
-// anything is printed.
-void StartPrinting();
+// anything is printed. False, said at once, when the writer's thread cannot start.
+bool StartPrinting();
 
 // From now on the lines printed for standard output are written to standard error, in their
 // order among its messages: for a run that writes an output into standard output's own file.

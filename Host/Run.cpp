@@ -6,6 +6,7 @@
 #include "Host/ChunkFile.h"
 #include "Host/Editors.h"
 #include "Host/Endings.h"
+#include "Host/OutputPaths.h"
 #include "Host/Pictures.h"
 #include "Host/Printing.h"
 
@@ -20,19 +21,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace PlugHost
 {
 
-// Starts the audio thread (once): it renders every instance block by block while the main
-// thread prints and runs the user interface. For a snapshot it waits after the block named
-// until the picture is written. Called when the editors are open, or earlier, from the watch
-// timer, as soon as a dialog holds their opening: the audio never waits for an answer.
-void StartAudio(SRun& run)
+namespace
 {
-    if (run.audioStarted)
-        return;
-    run.audioStarted = true;
+
+// The audio thread: it renders every instance block by block while the main thread prints and
+// runs the user interface. For a snapshot it waits after the block named until the picture is
+// written.
+void StartAudioThread(SRun& run)
+{
     const SOptions& o = run.o;
     const int pauseAfter = !o.snapshot.empty() && !run.instances.empty() ? o.snapshotBlock : 0;
     run.audio = std::thread(
@@ -96,6 +97,28 @@ void StartAudio(SRun& run)
             std::lock_guard<std::mutex> guard(host.lock);
             host.wake.notify_one();
         });
+}
+
+} // namespace
+
+// Starts the audio thread (once). Called when the editors are open, or earlier, from the watch
+// timer, as soon as a dialog holds their opening: the audio never waits for an answer.
+void StartAudio(SRun& run)
+{
+    if (run.audioStarted)
+        return;
+    run.audioStarted = true;
+    try
+    {
+        StartAudioThread(run);
+    }
+    catch (const std::system_error& failure)
+    {
+        // Nothing renders: the run ends at once, as what it is.
+        SayAtOnce("cannot start the audio thread", failure.code().value());
+        EndRun(run, SRun::EEnd::kNoAudio);
+        run.inputDone = true;
+    }
 }
 
 namespace
@@ -492,7 +515,8 @@ void Render(SRun& run)
             break;
         }
     }
-    run.audio.join();
+    if (run.audio.joinable())
+        run.audio.join();
     PrintLines(run);
 }
 
@@ -548,13 +572,15 @@ void Finish(SRun& run)
     const bool cut = run.input.IsCut();
     const bool displayLost = run.end == SRun::EEnd::kDisplayLost;
     const bool stdoutFailed = run.end == SRun::EEnd::kStdoutFailed;
+    const bool noAudio = run.end == SRun::EEnd::kNoAudio;
     if (g_StdoutFailed)
         exitCode = 1;
-    if (!instances.empty() &&
-        (displayLost || stdoutFailed || cut || (!run.endless && rendered < run.input.Frames())))
+    if (!instances.empty() && (displayLost || stdoutFailed || noAudio || cut ||
+                               (!run.endless && rendered < run.input.Frames())))
     {
         const char* why = displayLost        ? "the X display was lost"
                           : stdoutFailed     ? "standard output could not be written"
+                          : noAudio          ? "the audio thread could not start"
                           : cut              ? run.input.CutReason()
                           : !run.stop.load() ? "the input could not be read to its end"
                                              : "the run was ended before the input's end";
@@ -576,10 +602,36 @@ void Finish(SRun& run)
     }
 }
 
+// Whether no path the run reads or writes names a standard stream the caller closed: held on
+// the null device, that stream would be read as empty, or written into nothing. Else says so.
+bool NamesNoClosedStream(const SOptions& o)
+{
+    static const char* const kStreams[] = {"standard input", "standard output", "standard error"};
+    const struct
+    {
+        const std::string& path;
+        bool read;
+    } places[] = {{o.input, true},      {o.loadChunk, true}, {o.output, false},
+                  {o.saveChunk, false}, {o.snapshot, false}, {o.screenshot, false}};
+    for (const auto& place : places)
+    {
+        const int fd = place.path.empty() ? -1 : StandardStreamNamed(place.path);
+        if (fd >= 0 && StandardStreamClosed(fd))
+        {
+            std::fprintf(stderr, "plughost: cannot %s %s: %s is closed\n",
+                         place.read ? "read" : "write", place.path.c_str(), kStreams[fd]);
+            return false;
+        }
+    }
+    return true;
+}
+
 int RunStages(SRun& run)
 {
     const SOptions& o = run.o;
     SignalAtStage("start");
+    if (!NamesNoClosedStream(o))
+        return 1;
     SetUpHost(run);
     if (!LoadModules(run) || !CreateInstances(run))
         return 1;
@@ -649,7 +701,15 @@ int RunHost(const SOptions& o)
             host.wake.notify_all();
         },
         &run);
-    WatchSignals(run);
+    // A run without its signal handling would play to its end whatever signal came.
+    if (run.input.WakeError() != 0)
+        SayAtOnce("cannot make the pipe that wakes the input on a signal", run.input.WakeError());
+    if (run.input.WakeError() != 0 || !WatchSignals(run))
+    {
+        UnwatchSignals(run);
+        WakeOnStdoutFailure(nullptr, nullptr);
+        return 1;
+    }
     const int exitCode = RunStages(run);
     UnwatchSignals(run);
     WakeOnStdoutFailure(nullptr, nullptr);

@@ -84,10 +84,11 @@ struct SRun
     enum class EEnd
     {
         kRunning,
-        kInput,       // the input is over
-        kUser,        // an editor's window closed, an interrupt or a termination
-        kDisplayLost, // the connection to the X display was lost
-        kStdoutFailed // standard output could not be written
+        kInput,        // the input is over
+        kUser,         // an editor's window closed, an interrupt or a termination
+        kDisplayLost,  // the connection to the X display was lost
+        kStdoutFailed, // standard output could not be written
+        kNoAudio       // the audio thread could not start
     };
     EEnd end = EEnd::kRunning;
     bool editors = false; // an editor is open

@@ -579,7 +579,11 @@ bool CSkinParser::ParseFile(const char* path)
     m_CurrentFile = normalized.GetString();
 
     bool result = false;
-    int fd = FileExists(path) ? ::Platform::System::OpenRegularFile(path) : -1;
+    const bool exists = FileExists(path);
+    int fd = exists ? ::Platform::System::OpenRegularFile(path) : -1;
+    // A file that is there and cannot be opened says why (no descriptor left, no memory, no
+    // permission): it is not missing, and reinstalling would not bring it.
+    const int openError = fd < 0 && exists ? errno : 0;
     // Closes the descriptor unless the input source took it.
     struct SDescriptor
     {
@@ -590,7 +594,14 @@ bool CSkinParser::ParseFile(const char* path)
                 ::close(fd);
         }
     } descriptor{fd};
-    if (fd < 0)
+    if (fd < 0 && openError != 0)
+    {
+        const std::string reason =
+            std::string(": cannot be opened (") + std::strerror(openError) + ")";
+        AddMessage(IMessageLog::kError,
+                   Joined(Quoted(path).GetString(), reason.c_str()).GetString());
+    }
+    else if (fd < 0)
     {
         AddMessage(IMessageLog::kError,
                    Joined(Quoted(path).GetString(), ": file does not exist").GetString());

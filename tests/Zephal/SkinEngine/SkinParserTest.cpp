@@ -4,6 +4,9 @@
 #include "Zephal/SkinEngine/XMLNamedAttributes.h"
 #include "Zephal/Serialization/MemDataObject.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -109,6 +112,34 @@ TEST_F(SkinParser, MissingFileIsReportedWithItsPath)
     const std::string path = m_Folder.Join("none.xml");
     EXPECT_FALSE(m_Parser.Parse(path.c_str()));
     EXPECT_EQ((std::vector<std::string>{path + ": file does not exist"}), Errors());
+}
+
+// A file that is there and cannot be opened (here, no descriptor is left under the limit of
+// open files) is not missing: the message says why.
+TEST_F(SkinParser, AFileThatCannotBeOpenedSaysWhy)
+{
+    Record("KNOB");
+    Write("there.xml", "<KNOB/>");
+    const std::string path = m_Folder.Join("there.xml");
+    // Read once first, and a missing file too: what runs on the way (the sanitizers' first looks
+    // at each type among it, the message said) has what it needs then.
+    EXPECT_TRUE(m_Parser.Parse(path.c_str())) << Log();
+    EXPECT_FALSE(m_Parser.Parse(m_Folder.Join("none.xml").c_str()));
+    m_Log.Clear();
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+    // The lowest descriptor free becomes the limit: no other can be opened.
+    const int lowest = dup(0);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    struct rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &tight));
+    const bool parsed = m_Parser.Parse(path.c_str());
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ((std::vector<std::string>{path + ": cannot be opened (Too many open files)"}),
+              Errors());
 }
 
 TEST_F(SkinParser, FileExistenceIsCachedUntilTheStringTableIsCleared)
