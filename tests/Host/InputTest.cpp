@@ -460,6 +460,36 @@ TEST(InputTest, ReadTheSameEveryWayIn)
                      1000, false, -1});
     const std::string empty = ShapedHeaderWave(1, 16, 0, ListChunk());
     cases.push_back({"an empty data chunk, then a LIST chunk", empty, "", 0, false, 0});
+    // The audio is the first data chunk: a data chunk after an empty one is no audio, also
+    // through a pipe (where it comes within the header's bound), nor is audio that spells "data"
+    // and a size that fits. The library refuses the first file: its reference ends with the
+    // empty chunk.
+    const std::string pcm24000 = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 24000);
+    std::string twoData = pcm24000.substr(0, DataChunk(pcm24000) + 8);
+    PutLittleEndian(twoData, DataChunk(twoData) + 4, 0);
+    twoData += pcm24000.substr(DataChunk(pcm24000));
+    PutLittleEndian(twoData, 4, static_cast<uint32_t>(twoData.size() - 8));
+    cases.push_back({"an empty data chunk, then a data chunk", twoData,
+                     twoData.substr(0, DataChunk(twoData) + 8), 0, false, 0});
+    const std::string spellsData =
+        ShapedHeaderWave(6, 8, 0, std::string("data\x04\0\0\0", 8) + std::string(8, '\xD5'));
+    cases.push_back({"A-law spelling data and a size that fits after a data size of 0", spellsData,
+                     spellsData.substr(0, DataChunk(spellsData) + 8), 0, false, 0});
+    // The data size some programs write to a pipe for a length they do not know (0x7FFFF000):
+    // read to the data's end, frames or a codec's blocks.
+    auto unspecifiedOf = [](std::string bytes)
+    {
+        PutLittleEndian(bytes, 4, PlugHost::kWaveUnspecifiedSize + 36);
+        PutLittleEndian(bytes, DataChunk(bytes) + 4, PlugHost::kWaveUnspecifiedSize);
+        return bytes;
+    };
+    cases.push_back({"PCM of the unspecified size 0x7FFFF000",
+                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 8000)),
+                     "", 8000, false, -1});
+    const std::string imaUnspecified =
+        unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_IMA_ADPCM, 2, 8000));
+    cases.push_back({"IMA ADPCM of the unspecified size 0x7FFFF000", imaUnspecified,
+                     unknownOf(imaUnspecified), -1, false, -1});
     // A header declaring bytes that do not come, short of a whole frame or block.
     const std::string pcm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 2, 11062);
     std::string pcmShort = pcm;
@@ -619,5 +649,133 @@ TEST(InputTest, RF64HeaderSaysItsSize)
         ASSERT_NE(nullptr, file);
         EXPECT_EQ(data / 4, info.frames);
         sf_close(file);
+    }
+}
+
+// After a data size of 0, a file whose rest is a chain of chunks to its end (each an id of
+// printable characters and a size that fits, padded to an even size but perhaps the last) holds
+// metadata, whatever the ids: no audio, as the library reads it. Anything else there is audio
+// of unknown length, whatever it spells (quiet A-law among it): as the library reads the same
+// bytes said as 0xFFFFFFFF.
+TEST(InputTest, ChunksAfterAnEmptyDataChunkInAFile)
+{
+    Zephal::Testing::CTempFolder folder("plughost-chain");
+    ASSERT_TRUE(folder.IsValid());
+    auto chunk = [](const std::string& id, const std::string& body, bool padded = true)
+    {
+        std::string bytes = id + std::string(4, '\0') + body;
+        PutLittleEndian(bytes, 4, static_cast<uint32_t>(body.size()));
+        return padded && body.size() % 2 == 1 ? bytes + '\0' : bytes;
+    };
+    const std::string md5 = chunk("MD5 ", std::string("\x1d\x8c\xd9\x8f\x00\xb2\x04\xe9\x80\x09"
+                                                      "\x98\xec\xf8\x42\x7e\x01",
+                                                      16));
+    // Of an odd size.
+    const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>\n";
+    const std::string minf = chunk("minf", std::string(16, '\x02'));
+    std::string overrun = md5;
+    PutLittleEndian(overrun, 4, 17);
+    struct SCase
+    {
+        const char* name;
+        std::string after; // the bytes after the data size of 0
+        bool chunks;
+    };
+    const SCase cases[] = {
+        {"an MD5 chunk", md5, true},
+        {"minf and _PMX chunks, the last of an odd size, padded", minf + chunk("_PMX", xmp), true},
+        {"minf and _PMX chunks, the last one's padding left out", minf + chunk("_PMX", xmp, false),
+         true},
+        {"an MD5 chunk, then a byte", md5 + '\x01', false},
+        {"an _PMX chunk's padding left out before another chunk", chunk("_PMX", xmp, false) + minf,
+         false},
+        {"an id of a character that is not printable", chunk(std::string("MD5\x7F"), "abcd"),
+         false},
+        {"a size one byte past the file's end", overrun, false},
+        {"quiet A-law", std::string(8000, '\xD5'), false},
+        {"quiet A-law ('U')", std::string(8000, '\x55'), false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = ShapedHeaderWave(6, 8, 0, c.after);
+        const size_t dataAt = DataChunk(bytes) + 8;
+        std::string reference = bytes.substr(0, dataAt);
+        if (!c.chunks)
+        {
+            reference = bytes;
+            PutLittleEndian(reference, dataAt - 4, 0xFFFFFFFFu);
+        }
+        ASSERT_TRUE(folder.WriteFile("reference.wav", reference));
+        ASSERT_TRUE(folder.WriteFile("input.wav", bytes));
+        const SInputEnd end =
+            CompareWithLibrary(folder.Join("reference.wav"), folder.Join("input.wav"), 512);
+        EXPECT_TRUE(end.opened);
+        EXPECT_TRUE(end.libraryOpened);
+        EXPECT_EQ("", end.difference);
+        const long long frames = c.chunks ? 0 : static_cast<long long>(c.after.size());
+        EXPECT_EQ(frames, end.frames);
+        EXPECT_EQ(frames, end.length);
+        EXPECT_FALSE(end.cut) << end.cutReason;
+    }
+}
+
+// A file whose data size is the unspecified 0x7FFFF000 (a sparse file here, past 2 GiB): its
+// data goes on to the file's end, past that size too, and its length is known; chunks after a
+// data chunk of just that size (to the file's end) show that it is its true size.
+TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
+{
+    Zephal::Testing::CTempFolder folder("plughost-unspecified");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string written = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 1, 1000);
+    ASSERT_FALSE(written.empty());
+    const size_t data = DataChunk(written) + 8;
+    const long long mark = PlugHost::kWaveUnspecifiedSize;
+    struct SCase
+    {
+        const char* name;
+        long long dataBytes;  // the file's bytes after the data chunk's header
+        std::string atTheEnd; // its last bytes
+        long long frames;
+    };
+    const SCase cases[] = {
+        {"2000 bytes past the size", mark + 2000, "", (mark + 2000) / 2},
+        {"just the size", mark, "", mark / 2},
+        {"just the size, then a LIST chunk", mark + 26, ListChunk(), mark / 2},
+        {"just the size, then 6 bytes", mark + 6, std::string(6, '\x10'), (mark + 6) / 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string start = written;
+        PutLittleEndian(start, 4, PlugHost::kWaveUnspecifiedSize + 36);
+        PutLittleEndian(start, data - 4, PlugHost::kWaveUnspecifiedSize);
+        const std::string path = folder.Join("unspecified.wav");
+        ASSERT_TRUE(folder.WriteFile("unspecified.wav", start));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + c.dataBytes)));
+        if (!c.atTheEnd.empty())
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(data + c.dataBytes - c.atTheEnd.size()));
+            file << c.atTheEnd;
+            ASSERT_TRUE(static_cast<bool>(file));
+        }
+        SF_INFO info = {};
+        SNDFILE* library = sf_open(folder.Join("written.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, library);
+        std::vector<float> expected(1000);
+        ASSERT_EQ(1000, sf_readf_float(library, expected.data(), 1000));
+        sf_close(library);
+
+        PlugHost::SOptions options;
+        options.input = path;
+        PlugHost::CInput input;
+        ASSERT_TRUE(input.Open(options, 0));
+        EXPECT_EQ(c.frames, input.Frames());
+        EXPECT_TRUE(input.IsLengthKnown());
+        std::vector<std::vector<float>> channels(1, std::vector<float>(1000));
+        ASSERT_EQ(1000, input.Read(channels, 1000));
+        EXPECT_TRUE(channels[0] == expected);
+        EXPECT_FALSE(input.IsCut());
     }
 }
