@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -778,4 +782,75 @@ TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
         EXPECT_TRUE(channels[0] == expected);
         EXPECT_FALSE(input.IsCut());
     }
+}
+
+// A stream whose data size is the unspecified 0x7FFFF000, as a program writing to a pipe leaves
+// it, goes on past that size to its end (4 hours 40 minutes of 64-bit float stereo at 8 kHz
+// here, its frames past the size marked), and its length is the frames read, not cut. A suite of
+// its own: 2 GiB through a pipe take a while.
+TEST(InputLongStreamTest, UnspecifiedSizeGoesOnPast2GiBThroughAPipe)
+{
+    const uint16_t channels = 2;
+    std::string header("RIFF\x24\xF0\xFF\x7FWAVEfmt \x10\0\0\0", 20);
+    for (const uint32_t value : {0x00020003u, 8000u, 8000u * 8 * channels, 0x00400010u})
+        for (int i = 0; i < 4; ++i)
+            header.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    header += "data";
+    for (int i = 0; i < 4; ++i)
+        header.push_back(static_cast<char>((PlugHost::kWaveUnspecifiedSize >> (8 * i)) & 0xFF));
+    // Silence, then frames past the size whose samples are 0.5.
+    const long long frameBytes = 8 * channels;
+    const long long past = 1000;
+    const long long frames = PlugHost::kWaveUnspecifiedSize / frameBytes + past;
+    int ends[2];
+    ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    std::thread writer(
+        [&]()
+        {
+            // Nobody reading (the test failed) ends the writing, not the test's process.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            auto writeAll = [&ends](const char* bytes, size_t count)
+            {
+                for (size_t done = 0; done < count;)
+                {
+                    const ssize_t n = ::write(ends[1], bytes + done, count - done);
+                    if (n <= 0)
+                        return false;
+                    done += static_cast<size_t>(n);
+                }
+                return true;
+            };
+            const std::string silence(1 << 20, '\0');
+            bool open = writeAll(header.data(), header.size());
+            for (long long left = (frames - past) * frameBytes; open && left > 0;
+                 left -= static_cast<long long>(silence.size()))
+                open = writeAll(silence.data(),
+                                static_cast<size_t>(std::min<long long>(left, 1 << 20)));
+            const std::vector<double> marked(static_cast<size_t>(past * channels), 0.5);
+            if (open)
+                writeAll(reinterpret_cast<const char*>(marked.data()),
+                         marked.size() * sizeof(double));
+            ::close(ends[1]);
+        });
+    PlugHost::SOptions options;
+    options.input = "/dev/fd/" + std::to_string(ends[0]);
+    PlugHost::CInput input;
+    const bool opened = input.Open(options, 0);
+    long long read = 0;
+    long long marked = 0;
+    const int32_t block = 1 << 16;
+    std::vector<std::vector<float>> blocks(channels, std::vector<float>(block));
+    for (int32_t n = 0; opened && (n = input.Read(blocks, block)) > 0; read += n)
+        marked += std::count(blocks[1].begin(), blocks[1].begin() + n, 0.5f);
+    ::close(ends[0]);
+    writer.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(frames, read);
+    EXPECT_EQ(past, marked);
+    EXPECT_EQ(frames, input.Frames());
+    EXPECT_FALSE(input.IsCut()) << input.CutReason();
+    EXPECT_TRUE(input.IsLengthKnown());
 }
