@@ -2,6 +2,7 @@
 // input's first bytes as they come (a pipe's included).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,10 @@
 namespace PlugHost
 {
 
-// The data size some programs (sox among them) write to a pipe for a length they do not know:
-// their mark of an unspecified length, read as one that goes on to the data's end.
+// The data size some programs (sox among them) write to a pipe for a length they do not know,
+// made a whole number of the header's blocks (0x7FFFF000 for 16-bit samples, 0x7FFFEFFF for
+// 24-bit mono, 0x7FFFEFC2 for GSM 6.10): their mark of an unspecified length, read as one
+// that goes on to the data's end.
 constexpr uint32_t kWaveUnspecifiedSize = 0x7FFFF000u;
 
 // A WAV header's data chunk: where its size lies and what the header declares. Programs that
@@ -39,8 +42,12 @@ struct SWaveData
 
     bool LengthUnknown() const
     {
-        return !empty && !sized &&
-               (size == 0 || size == 0xFFFFFFFFu || size == kWaveUnspecifiedSize);
+        return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsUnspecifiedSize());
+    }
+    bool IsUnspecifiedSize() const
+    {
+        return size ==
+               kWaveUnspecifiedSize - kWaveUnspecifiedSize % std::max<uint32_t>(1, blockAlign);
     }
     // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
     // extensible) rather than a codec's blocks.

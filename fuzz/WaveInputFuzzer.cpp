@@ -6,8 +6,9 @@
 // others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
 // files carry, whose size fits, follows it, or (in a file) a chain of chunks of printable ids to
 // the file's end, and else a length not known (said as 0xFFFFFFFF), as is a data size of
-// 0x7FFFF000 but where (in a file) such a chain follows that many bytes; a data chunk of known
-// size ends the file (with its padding byte), whatever follows it.
+// 0x7FFFF000 made whole blocks of the fmt chunk's block align but where (in a file) such a
+// chain follows that many bytes; a data chunk of known size ends the file (with its padding
+// byte), whatever follows it.
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals the README lists (a pipe that
 //   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
@@ -130,8 +131,9 @@ SWave ReadWave(const std::string& bytes, bool pipe)
                   static_cast<long long>(Word(bytes, wave.dataAt + 4, 4)) <= after &&
                   (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound)) ||
                  (!pipe && IsChain(bytes, static_cast<long long>(wave.dataAt))));
+            const uint32_t align = std::max<uint32_t>(1, Word(bytes, format + 12, 2));
             const bool unspecified =
-                size == 0x7FFFF000u &&
+                size == 0x7FFFF000u - 0x7FFFF000u % align &&
                 (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt) + size));
             wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || unspecified);
             if (wave.unknown)

@@ -479,21 +479,31 @@ TEST(InputTest, ReadTheSameEveryWayIn)
         ShapedHeaderWave(6, 8, 0, std::string("data\x04\0\0\0", 8) + std::string(8, '\xD5'));
     cases.push_back({"A-law spelling data and a size that fits after a data size of 0", spellsData,
                      spellsData.substr(0, DataChunk(spellsData) + 8), 0, false, 0});
-    // The data size some programs write to a pipe for a length they do not know (0x7FFFF000):
-    // read to the data's end, frames or a codec's blocks.
+    // The data size some programs write to a pipe for a length they do not know (0x7FFFF000
+    // made whole blocks, and a RIFF size to match): read to the data's end, frames or a codec's
+    // blocks.
     auto unspecifiedOf = [](std::string bytes)
     {
-        PutLittleEndian(bytes, 4, PlugHost::kWaveUnspecifiedSize + 36);
-        PutLittleEndian(bytes, DataChunk(bytes) + 4, PlugHost::kWaveUnspecifiedSize);
+        const uint32_t size =
+            PlugHost::kWaveUnspecifiedSize - PlugHost::kWaveUnspecifiedSize % BlockAlign(bytes);
+        PutLittleEndian(bytes, 4, size + static_cast<uint32_t>(DataChunk(bytes)));
+        PutLittleEndian(bytes, DataChunk(bytes) + 4, size);
         return bytes;
     };
     cases.push_back({"PCM of the unspecified size 0x7FFFF000",
                      unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 8000)),
                      "", 8000, false, -1});
-    const std::string imaUnspecified =
-        unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_IMA_ADPCM, 2, 8000));
-    cases.push_back({"IMA ADPCM of the unspecified size 0x7FFFF000", imaUnspecified,
-                     unknownOf(imaUnspecified), -1, false, -1});
+    cases.push_back({"24-bit PCM of the unspecified size 0x7FFFEFFF",
+                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_24, 1, 8000)),
+                     "", 8000, false, -1});
+    for (const auto& codec : {std::make_pair("IMA ADPCM", SF_FORMAT_IMA_ADPCM),
+                              std::make_pair("GSM 6.10", SF_FORMAT_GSM610)})
+    {
+        const std::string unspecified = unspecifiedOf(LibraryWave(
+            folder.Join("w.wav"), codec.second, codec.second == SF_FORMAT_GSM610 ? 1 : 2, 8000));
+        cases.push_back({std::string(codec.first) + " of the unspecified size", unspecified,
+                         unknownOf(unspecified), -1, false, -1});
+    }
     // A header declaring bytes that do not come, short of a whole frame or block.
     const std::string pcm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 2, 11062);
     std::string pcmShort = pcm;
