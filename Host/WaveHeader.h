@@ -19,8 +19,8 @@ namespace PlugHost
 constexpr uint32_t kWaveUnspecifiedSize = 0x7FFFF000u;
 
 // A WAV header's data chunk: where its size lies and what the header declares. Programs that
-// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or
-// kWaveUnspecifiedSize.
+// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or the
+// unspecified size (kWaveUnspecifiedSize in whole blocks).
 struct SWaveData
 {
     size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
@@ -32,8 +32,8 @@ struct SWaveData
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
-    // A size of kWaveUnspecifiedSize followed, in a file, by chunks to the file's end: the
-    // data's true size.
+    // The unspecified size followed, in a file, by chunks to the file's end: the data's true
+    // size.
     bool sized = false;
     // The offsets of the fmt chunks after the first (before the data): the first gives the
     // format, and the sound-file library, which refuses a header of two, is handed these as
@@ -44,6 +44,7 @@ struct SWaveData
     {
         return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsUnspecifiedSize());
     }
+    // Whether the size is the unspecified one (kWaveUnspecifiedSize in whole blocks).
     bool IsUnspecifiedSize() const
     {
         return size ==
