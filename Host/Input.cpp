@@ -489,11 +489,14 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         return false;
     }
     const size_t dataAt = wave->sizeAt + 4;
+    auto readAt = [source](long long at, size_t count, char* to)
+    { return pread(source, to, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count); };
     // A data size of 0 followed by another chunk is an empty data chunk, not an unknown length.
     // Audio can look like a chunk's id (quiet A-law is "UUUU"): what follows counts as a chunk
     // where it has an id WAV files carry and a size that fits what follows (in a file, its
     // length; through a pipe, the chunk comes whole within the bound a header is read in, which
-    // an audio stream's bytes seldom spell).
+    // an audio stream's bytes seldom spell), and in a file also where the rest of it is a chain
+    // of chunks to its end, whatever their ids.
     if (wave->size == 0 && read(header, dataAt + 8))
     {
         long long room = -1;
@@ -507,8 +510,19 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
             if (read(header, dataAt + 8 + static_cast<size_t>(size)))
                 room = size;
         }
-        wave->empty = IsWaveChunk(header, dataAt, room);
+        wave->empty = IsWaveChunk(header, dataAt, room) ||
+                      (seekable && IsChunkChain(readAt, static_cast<long long>(dataAt),
+                                                static_cast<long long>(status.st_size)));
     }
+    // The chunks read after an empty data chunk are no audio: the library, given them, would
+    // take a data chunk among them for the audio.
+    if (wave->empty)
+        header.resize(dataAt);
+    // The unspecified size is the data's own in a file where chunks follow it to the file's end
+    // (a data chunk of just that size); else the data goes on to its end, past that size too.
+    if (seekable && wave->IsUnspecifiedSize())
+        wave->sized = IsChunkChain(readAt, static_cast<long long>(dataAt) + wave->size,
+                                   static_cast<long long>(status.st_size));
     if (m_Interrupted.load())
         return false;
     // Of two format chunks the first gives the format; the library, which refuses a header of

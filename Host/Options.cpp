@@ -29,7 +29,7 @@ const char* const kUsage =
     "  --input FILE           render this sound file (WAV or another libsndfile format, at most\n"
     "                         64 channels), or what a pipe brings (WAV only), as libsndfile\n"
     "                         decodes the same bytes as a file; a WAV header that does not know\n"
-    "                         its length (0xFFFFFFFF or 0) ends where the data ends\n"
+    "                         its length (0xFFFFFFFF, 0 or 0x7FFFF000) ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"

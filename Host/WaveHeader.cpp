@@ -111,4 +111,27 @@ bool IsWaveChunk(const std::string& bytes, size_t at, long long room)
     return known && static_cast<long long>(LittleEndian(bytes, at + 4, 4)) <= room;
 }
 
+bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, long long at,
+                  long long end)
+{
+    if (at >= end)
+        return false;
+    for (int chunks = 0; chunks < kMostChainedChunks && at + 8 <= end; ++chunks)
+    {
+        char head[8];
+        if (!read(at, sizeof(head), head))
+            return false;
+        if (!std::all_of(head, head + 4, [](char c) { return c >= 0x20 && c <= 0x7E; }))
+            return false;
+        const long long size = LittleEndian(std::string(head, sizeof(head)), 4, 4);
+        if (at + 8 + size > end)
+            return false;
+        // The last chunk's padding byte may be left out.
+        at += 8 + size + (size & 1);
+        if (at == end || at == end + 1)
+            return true;
+    }
+    return false;
+}
+
 } // namespace PlugHost

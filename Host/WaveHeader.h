@@ -2,6 +2,7 @@
 // input's first bytes as they come (a pipe's included).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,15 @@
 namespace PlugHost
 {
 
+// The data size some programs (sox among them) write to a pipe for a length they do not know,
+// made a whole number of the header's blocks (0x7FFFF000 for 16-bit samples, 0x7FFFEFFF for
+// 24-bit mono, 0x7FFFEFC2 for GSM 6.10): their mark of an unspecified length, read as one
+// that goes on to the data's end.
+constexpr uint32_t kWaveUnspecifiedSize = 0x7FFFF000u;
+
 // A WAV header's data chunk: where its size lies and what the header declares. Programs that
-// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, or 0.
+// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or the
+// unspecified size (kWaveUnspecifiedSize in whole blocks).
 struct SWaveData
 {
     size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
@@ -24,12 +32,24 @@ struct SWaveData
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
+    // The unspecified size followed, in a file, by chunks to the file's end: the data's true
+    // size.
+    bool sized = false;
     // The offsets of the fmt chunks after the first (before the data): the first gives the
     // format, and the sound-file library, which refuses a header of two, is handed these as
     // JUNK.
     std::vector<size_t> laterFormats;
 
-    bool LengthUnknown() const { return !empty && (size == 0 || size == 0xFFFFFFFFu); }
+    bool LengthUnknown() const
+    {
+        return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsUnspecifiedSize());
+    }
+    // Whether the size is the unspecified one (kWaveUnspecifiedSize in whole blocks).
+    bool IsUnspecifiedSize() const
+    {
+        return size ==
+               kWaveUnspecifiedSize - kWaveUnspecifiedSize % std::max<uint32_t>(1, blockAlign);
+    }
     // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
     // extensible) rather than a codec's blocks.
     bool HoldsFrames() const
@@ -79,5 +99,15 @@ std::string RF64Header(const std::string& header, const SWaveData& wave, long lo
 // none). Audio can spell letters (quiet A-law is 'U', 8-bit samples anything), but rarely one
 // of these ids followed by a size that fits.
 bool IsWaveChunk(const std::string& bytes, size_t at, long long room);
+
+// Whether the bytes of an input of known length from the offset at to its end are a chain of
+// chunks, each an id of four printable characters (space to tilde) and a size that fits what
+// is left, followed by its padding byte where the size is odd (the last chunk's may be left
+// out): metadata after a data chunk, as no audio is laid out. read(offset, count, to) reads
+// bytes of the input. A chain of more than kMostChainedChunks is taken for audio: chunks are
+// looked through one by one, and metadata holds a few.
+constexpr int kMostChainedChunks = 4096;
+bool IsChunkChain(const std::function<bool(long long, size_t, char*)>& read, long long at,
+                  long long end);
 
 } // namespace PlugHost

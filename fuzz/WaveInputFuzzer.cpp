@@ -4,8 +4,11 @@
 // a reference file. The reference is made here from the bytes by the rules plughost.1 gives a
 // WAV input, with a header reader of its own (not plughost's): of two fmt chunks the first (the
 // others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
-// files carry, whose size fits, follows it, and else a length not known (said as 0xFFFFFFFF);
-// a data chunk of known size ends the file (with its padding byte), whatever follows it.
+// files carry, whose size fits, follows it, or (in a file) a chain of chunks of printable ids to
+// the file's end, and else a length not known (said as 0xFFFFFFFF), as is a data size of
+// 0x7FFFF000 made whole blocks of the fmt chunk's block align but where (in a file) such a
+// chain follows that many bytes; a data chunk of known size ends the file (with its padding
+// byte), whatever follows it.
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
@@ -75,6 +78,31 @@ bool IsCarriedId(const std::string& bytes, size_t at)
     return false;
 }
 
+// Whether the bytes from the offset given to the end are chunks one after the other: ids of
+// printable characters, sizes that fit, odd sizes padded (but perhaps the last).
+bool IsChain(const std::string& bytes, long long at)
+{
+    const long long end = static_cast<long long>(bytes.size());
+    if (at >= end)
+        return false;
+    for (int chunks = 0; chunks < 4096 && at + 8 <= end; ++chunks)
+    {
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const char c = bytes[static_cast<size_t>(at) + i];
+            if (c < 0x20 || c > 0x7E)
+                return false;
+        }
+        const long long size = Word(bytes, static_cast<size_t>(at) + 4, 4);
+        if (at + 8 + size > end)
+            return false;
+        at += 8 + size + (size & 1);
+        if (at == end || at == end + 1)
+            return true;
+    }
+    return false;
+}
+
 SWave ReadWave(const std::string& bytes, bool pipe)
 {
     SWave wave;
@@ -98,11 +126,17 @@ SWave ReadWave(const std::string& bytes, bool pipe)
             const long long after =
                 static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt + 8);
             const bool empty =
-                size == 0 && after >= 0 && IsCarriedId(bytes, wave.dataAt) &&
-                static_cast<long long>(Word(bytes, wave.dataAt + 4, 4)) <= after &&
-                (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound);
-            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu);
-            if (size == 0 && !empty)
+                size == 0 && after >= 0 &&
+                ((IsCarriedId(bytes, wave.dataAt) &&
+                  static_cast<long long>(Word(bytes, wave.dataAt + 4, 4)) <= after &&
+                  (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound)) ||
+                 (!pipe && IsChain(bytes, static_cast<long long>(wave.dataAt))));
+            const uint32_t align = std::max<uint32_t>(1, Word(bytes, format + 12, 2));
+            const bool unspecified =
+                size == 0x7FFFF000u - 0x7FFFF000u % align &&
+                (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt) + size));
+            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || unspecified);
+            if (wave.unknown)
                 wave.reference.replace(at + 4, 4, "\xFF\xFF\xFF\xFF", 4);
             const size_t end = wave.dataAt + size + (size & 1);
             if (!wave.unknown && end < bytes.size())

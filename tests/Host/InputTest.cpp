@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -464,6 +466,46 @@ TEST(InputTest, ReadTheSameEveryWayIn)
                      1000, false, -1});
     const std::string empty = ShapedHeaderWave(1, 16, 0, ListChunk());
     cases.push_back({"an empty data chunk, then a LIST chunk", empty, "", 0, false, 0});
+    // The audio is the first data chunk: a data chunk after an empty one is no audio, also
+    // through a pipe (where it comes within the header's bound), nor is audio that spells "data"
+    // and a size that fits. The library refuses the first file: its reference ends with the
+    // empty chunk.
+    const std::string pcm24000 = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 24000);
+    std::string twoData = pcm24000.substr(0, DataChunk(pcm24000) + 8);
+    PutLittleEndian(twoData, DataChunk(twoData) + 4, 0);
+    twoData += pcm24000.substr(DataChunk(pcm24000));
+    PutLittleEndian(twoData, 4, static_cast<uint32_t>(twoData.size() - 8));
+    cases.push_back({"an empty data chunk, then a data chunk", twoData,
+                     twoData.substr(0, DataChunk(twoData) + 8), 0, false, 0});
+    const std::string spellsData =
+        ShapedHeaderWave(6, 8, 0, std::string("data\x04\0\0\0", 8) + std::string(8, '\xD5'));
+    cases.push_back({"A-law spelling data and a size that fits after a data size of 0", spellsData,
+                     spellsData.substr(0, DataChunk(spellsData) + 8), 0, false, 0});
+    // The data size some programs write to a pipe for a length they do not know (0x7FFFF000
+    // made whole blocks, and a RIFF size to match): read to the data's end, frames or a codec's
+    // blocks.
+    auto unspecifiedOf = [](std::string bytes)
+    {
+        const uint32_t size =
+            PlugHost::kWaveUnspecifiedSize - PlugHost::kWaveUnspecifiedSize % BlockAlign(bytes);
+        PutLittleEndian(bytes, 4, size + static_cast<uint32_t>(DataChunk(bytes)));
+        PutLittleEndian(bytes, DataChunk(bytes) + 4, size);
+        return bytes;
+    };
+    cases.push_back({"PCM of the unspecified size 0x7FFFF000",
+                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 8000)),
+                     "", 8000, false, -1});
+    cases.push_back({"24-bit PCM of the unspecified size 0x7FFFEFFF",
+                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_24, 1, 8000)),
+                     "", 8000, false, -1});
+    for (const auto& codec : {std::make_pair("IMA ADPCM", SF_FORMAT_IMA_ADPCM),
+                              std::make_pair("GSM 6.10", SF_FORMAT_GSM610)})
+    {
+        const std::string unspecified = unspecifiedOf(LibraryWave(
+            folder.Join("w.wav"), codec.second, codec.second == SF_FORMAT_GSM610 ? 1 : 2, 8000));
+        cases.push_back({std::string(codec.first) + " of the unspecified size", unspecified,
+                         unknownOf(unspecified), -1, false, -1});
+    }
     // A header declaring bytes that do not come, short of a whole frame or block.
     const std::string pcm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 2, 11062);
     std::string pcmShort = pcm;
@@ -674,4 +716,203 @@ TEST(InputTest, AReportWhileTheComparedInputOpensReachesStandardError)
     const std::string text = FileBytes(said);
     EXPECT_NE(std::string::npos, text.find(kReportWhileOpening)) << text;
     EXPECT_EQ(std::string::npos, text.find("plughost:")) << text;
+}
+
+// After a data size of 0, a file whose rest is a chain of chunks to its end (each an id of
+// printable characters and a size that fits, padded to an even size but perhaps the last) holds
+// metadata, whatever the ids: no audio, as the library reads it. Anything else there is audio
+// of unknown length, whatever it spells (quiet A-law among it): as the library reads the same
+// bytes said as 0xFFFFFFFF.
+TEST(InputTest, ChunksAfterAnEmptyDataChunkInAFile)
+{
+    Zephal::Testing::CTempFolder folder("plughost-chain");
+    ASSERT_TRUE(folder.IsValid());
+    auto chunk = [](const std::string& id, const std::string& body, bool padded = true)
+    {
+        std::string bytes = id + std::string(4, '\0') + body;
+        PutLittleEndian(bytes, 4, static_cast<uint32_t>(body.size()));
+        return padded && body.size() % 2 == 1 ? bytes + '\0' : bytes;
+    };
+    const std::string md5 = chunk("MD5 ", std::string("\x1d\x8c\xd9\x8f\x00\xb2\x04\xe9\x80\x09"
+                                                      "\x98\xec\xf8\x42\x7e\x01",
+                                                      16));
+    // Of an odd size.
+    const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>\n";
+    const std::string minf = chunk("minf", std::string(16, '\x02'));
+    std::string overrun = md5;
+    PutLittleEndian(overrun, 4, 17);
+    struct SCase
+    {
+        const char* name;
+        std::string after; // the bytes after the data size of 0
+        bool chunks;
+    };
+    const SCase cases[] = {
+        {"an MD5 chunk", md5, true},
+        {"minf and _PMX chunks, the last of an odd size, padded", minf + chunk("_PMX", xmp), true},
+        {"minf and _PMX chunks, the last one's padding left out", minf + chunk("_PMX", xmp, false),
+         true},
+        {"an MD5 chunk, then a byte", md5 + '\x01', false},
+        {"an _PMX chunk's padding left out before another chunk", chunk("_PMX", xmp, false) + minf,
+         false},
+        {"an id of a character that is not printable", chunk(std::string("MD5\x7F"), "abcd"),
+         false},
+        {"a size one byte past the file's end", overrun, false},
+        {"quiet A-law", std::string(8000, '\xD5'), false},
+        {"quiet A-law ('U')", std::string(8000, '\x55'), false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = ShapedHeaderWave(6, 8, 0, c.after);
+        const size_t dataAt = DataChunk(bytes) + 8;
+        std::string reference = bytes.substr(0, dataAt);
+        if (!c.chunks)
+        {
+            reference = bytes;
+            PutLittleEndian(reference, dataAt - 4, 0xFFFFFFFFu);
+        }
+        ASSERT_TRUE(folder.WriteFile("reference.wav", reference));
+        ASSERT_TRUE(folder.WriteFile("input.wav", bytes));
+        const SInputEnd end =
+            CompareWithLibrary(folder.Join("reference.wav"), folder.Join("input.wav"), 512);
+        EXPECT_TRUE(end.opened);
+        EXPECT_TRUE(end.libraryOpened);
+        EXPECT_EQ("", end.difference);
+        const long long frames = c.chunks ? 0 : static_cast<long long>(c.after.size());
+        EXPECT_EQ(frames, end.frames);
+        EXPECT_EQ(frames, end.length);
+        EXPECT_FALSE(end.cut) << end.cutReason;
+    }
+}
+
+// A file whose data size is the unspecified 0x7FFFF000 (a sparse file here, past 2 GiB): its
+// data goes on to the file's end, past that size too, and its length is known; chunks after a
+// data chunk of just that size (to the file's end) show that it is its true size.
+TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
+{
+    Zephal::Testing::CTempFolder folder("plughost-unspecified");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string written = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 1, 1000);
+    ASSERT_FALSE(written.empty());
+    const size_t data = DataChunk(written) + 8;
+    const long long mark = PlugHost::kWaveUnspecifiedSize;
+    struct SCase
+    {
+        const char* name;
+        long long dataBytes;  // the file's bytes after the data chunk's header
+        std::string atTheEnd; // its last bytes
+        long long frames;
+    };
+    const SCase cases[] = {
+        {"2000 bytes past the size", mark + 2000, "", (mark + 2000) / 2},
+        {"just the size", mark, "", mark / 2},
+        {"just the size, then a LIST chunk", mark + 26, ListChunk(), mark / 2},
+        {"just the size, then 6 bytes", mark + 6, std::string(6, '\x10'), (mark + 6) / 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string start = written;
+        PutLittleEndian(start, 4, PlugHost::kWaveUnspecifiedSize + 36);
+        PutLittleEndian(start, data - 4, PlugHost::kWaveUnspecifiedSize);
+        const std::string path = folder.Join("unspecified.wav");
+        ASSERT_TRUE(folder.WriteFile("unspecified.wav", start));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + c.dataBytes)));
+        if (!c.atTheEnd.empty())
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(data + c.dataBytes - c.atTheEnd.size()));
+            file << c.atTheEnd;
+            ASSERT_TRUE(static_cast<bool>(file));
+        }
+        SF_INFO info = {};
+        SNDFILE* library = sf_open(folder.Join("written.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, library);
+        std::vector<float> expected(1000);
+        ASSERT_EQ(1000, sf_readf_float(library, expected.data(), 1000));
+        sf_close(library);
+
+        PlugHost::SOptions options;
+        options.input = path;
+        PlugHost::CInput input;
+        ASSERT_TRUE(input.Open(options, 0));
+        EXPECT_EQ(c.frames, input.Frames());
+        EXPECT_TRUE(input.IsLengthKnown());
+        std::vector<std::vector<float>> channels(1, std::vector<float>(1000));
+        ASSERT_EQ(1000, input.Read(channels, 1000));
+        EXPECT_TRUE(channels[0] == expected);
+        EXPECT_FALSE(input.IsCut());
+    }
+}
+
+// A stream whose data size is the unspecified 0x7FFFF000, as a program writing to a pipe leaves
+// it, goes on past that size to its end (4 hours 40 minutes of 64-bit float stereo at 8 kHz
+// here, its frames past the size marked), and its length is the frames read, not cut. A suite of
+// its own: 2 GiB through a pipe take a while.
+TEST(InputLongStreamTest, UnspecifiedSizeGoesOnPast2GiBThroughAPipe)
+{
+    const uint16_t channels = 2;
+    std::string header("RIFF\x24\xF0\xFF\x7FWAVEfmt \x10\0\0\0", 20);
+    for (const uint32_t value : {0x00020003u, 8000u, 8000u * 8 * channels, 0x00400010u})
+        for (int i = 0; i < 4; ++i)
+            header.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    header += "data";
+    for (int i = 0; i < 4; ++i)
+        header.push_back(static_cast<char>((PlugHost::kWaveUnspecifiedSize >> (8 * i)) & 0xFF));
+    // Silence, then frames past the size whose samples are 0.5.
+    const long long frameBytes = 8 * channels;
+    const long long past = 1000;
+    const long long frames = PlugHost::kWaveUnspecifiedSize / frameBytes + past;
+    int ends[2];
+    ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    std::thread writer(
+        [&]()
+        {
+            // Nobody reading (the test failed) ends the writing, not the test's process.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            auto writeAll = [&ends](const char* bytes, size_t count)
+            {
+                for (size_t done = 0; done < count;)
+                {
+                    const ssize_t n = ::write(ends[1], bytes + done, count - done);
+                    if (n <= 0)
+                        return false;
+                    done += static_cast<size_t>(n);
+                }
+                return true;
+            };
+            const std::string silence(1 << 20, '\0');
+            bool open = writeAll(header.data(), header.size());
+            for (long long left = (frames - past) * frameBytes; open && left > 0;
+                 left -= static_cast<long long>(silence.size()))
+                open = writeAll(silence.data(),
+                                static_cast<size_t>(std::min<long long>(left, 1 << 20)));
+            const std::vector<double> marked(static_cast<size_t>(past * channels), 0.5);
+            if (open)
+                writeAll(reinterpret_cast<const char*>(marked.data()),
+                         marked.size() * sizeof(double));
+            ::close(ends[1]);
+        });
+    PlugHost::SOptions options;
+    options.input = "/dev/fd/" + std::to_string(ends[0]);
+    PlugHost::CInput input;
+    const bool opened = input.Open(options, 0);
+    long long read = 0;
+    long long marked = 0;
+    const int32_t block = 1 << 16;
+    std::vector<std::vector<float>> blocks(channels, std::vector<float>(block));
+    for (int32_t n = 0; opened && (n = input.Read(blocks, block)) > 0; read += n)
+        marked += std::count(blocks[1].begin(), blocks[1].begin() + n, 0.5f);
+    ::close(ends[0]);
+    writer.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(frames, read);
+    EXPECT_EQ(past, marked);
+    EXPECT_EQ(frames, input.Frames());
+    EXPECT_FALSE(input.IsCut()) << input.CutReason();
+    EXPECT_TRUE(input.IsLengthKnown());
 }
