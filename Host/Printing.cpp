@@ -234,6 +234,29 @@ bool OneFileForBoth()
 
 void OnCutSignal(int) {}
 
+// The cut signal as a set, to block or unblock it.
+sigset_t CutSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, kCutSignal);
+    return set;
+}
+
+// The cut signal is the writer's alone: blocked from before main, so that every thread (the
+// run's, and those the libraries start) inherits it blocked and only the writer unblocks it. One
+// sent from outside to the process then reaches the writer alone, whose write or wait it
+// interrupts without effect (the write is taken up again unless the writer was cut): no read,
+// open or write of another thread fails with EINTR because of it.
+void BlockCutSignal(int, char**, char**)
+{
+    const sigset_t set = CutSignalSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*g_BlockCutSignal)(int, char**,
+                                                                          char**) = &BlockCutSignal;
+
 // Writes all of the bytes, taking up a write cut by a signal where it stopped.
 bool WriteAll(int fd, const char* at, size_t left, int* error)
 {
@@ -296,6 +319,8 @@ bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, in
 
 void Writer(SQueue* q)
 {
+    const sigset_t cut = CutSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &cut, nullptr);
     std::unique_lock<std::mutex> guard(q->lock);
     for (;;)
     {
@@ -466,7 +491,10 @@ void StartPrinting()
         (fd == 1 ? stdout : stderr) = stream;
     }
     // The writer's write is interrupted only once its time is over, by a signal of its own
-    // that restarts nothing.
+    // that restarts nothing. Blocked in every other thread (from before main; again here for a
+    // program that calls this without the loader's start), and reaching the writer from
+    // outside it changes nothing: so it is served even where the caller ignored it.
+    BlockCutSignal(0, nullptr, nullptr);
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = &OnCutSignal;
