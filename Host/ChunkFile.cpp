@@ -98,6 +98,9 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
         // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over
         // it.
         options.written = []() { SignalAtStage("saving"); };
+        // A signal that ends the run ends a wait for a reader that does not read, as it ends
+        // the wait for one to open the FIFO.
+        options.interrupted = []() { return g_Interrupted != 0; };
         ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
                                               static_cast<size_t>(written), options);
     }
@@ -105,7 +108,12 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     if (held >= 0)
         close(held);
     errno = error;
-    if (!ok)
+    if (!ok && errno == EINTR && g_Interrupted)
+        std::fprintf(stderr,
+                     "plughost: cannot write %s (%s): the run was ended by a signal while the "
+                     "chunk '%s' waited for its reader; its %d bytes were not written whole\n",
+                     path.c_str(), std::strerror(errno), CodeText(id).c_str(), written);
+    else if (!ok)
         std::fprintf(stderr, "plughost: cannot write %s (%s)%s\n", path.c_str(),
                      std::strerror(errno), wasFile ? "; the file there is left as it was" : "");
     else

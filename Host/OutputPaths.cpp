@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,9 +142,11 @@ int CheckOutputPaths(SOptions& o)
         if (!out.exists)
             continue;
         const mode_t mode = out.info.st_mode;
-        if (S_ISDIR(mode) || S_ISSOCK(mode))
-            return Refuse(named(out) + " is " + KindOf(out.info) + ", not a file");
         const bool wave = out.toStdout == &o.outputToStdout;
+        // A socket is written as a pipe is where it is standard output's own (inetd, a
+        // service manager, socketpair); another cannot be opened.
+        if (S_ISDIR(mode) || (S_ISSOCK(mode) && (wave || !IsFileOf(out, STDOUT_FILENO))))
+            return Refuse(named(out) + " is " + KindOf(out.info) + ", not a file");
         if (wave && !S_ISREG(mode) && !IsNullDevice(out.info))
             return Refuse(named(out) + " is " + KindOf(out.info) +
                           ": the output is a WAV file whose header is brought up to date as the "
@@ -221,10 +224,20 @@ bool WaitsForNoReader(const std::string& path, int* held)
 bool WriteToStandardOutput(const void* bytes, std::size_t size)
 {
     const char* at = static_cast<const char*>(bytes);
+    const bool endedBefore = g_Interrupted;
     while (size > 0)
     {
-        // Not taken up after EINTR: only a signal that ends the run interrupts a write here.
+        // Not taken up after EINTR: only a signal that ends the run interrupts a write here, or
+        // the wait for a pipe the caller left non-blocking to take more (its flags, shared with
+        // other processes, left as they are).
         const ssize_t n = write(STDOUT_FILENO, at, size);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&ready, 1, -1) < 0)
+                return false;
+            continue;
+        }
         if (n < 0)
             return false;
         if (n == 0)
@@ -234,6 +247,13 @@ bool WriteToStandardOutput(const void* bytes, std::size_t size)
         }
         at += n;
         size -= static_cast<std::size_t>(n);
+        // Written short by the signal that ends the run, where the reader did not take it all:
+        // the write waits no more.
+        if (size > 0 && g_Interrupted && !endedBefore)
+        {
+            errno = EINTR;
+            return false;
+        }
     }
     return true;
 }

@@ -8,8 +8,9 @@
 //   An output not made yet is one file with another only where both name the same entry of
 //   the same folder; the null device is never one file with anything.
 // - What cannot be an output by its kind is refused before anything waits for it: a folder or
-//   a socket; for --output, whose header is rewritten as the run goes, anything but a file, a
-//   name not taken yet or the null device (a FIFO, a pipe, a terminal, a device).
+//   a socket (but standard output's own, written as a pipe is); for --output, whose header is
+//   rewritten as the run goes, anything but a file, a name not taken yet or the null device (a
+//   FIFO, a pipe, a terminal, a device).
 // - An output that is standard output's own file (/dev/stdout, /dev/fd/1, /proc/self/fd/1 or
 //   its name) is written through standard output's descriptor, as any program's output: a log
 //   opened for appending gets the bytes appended. The lines the run prints go to standard
@@ -45,8 +46,10 @@ int StandardStreamNamed(const std::string& path);
 // not wait either, and closes *held once written.
 bool WaitsForNoReader(const std::string& path, int* held);
 
-// Writes the bytes whole through standard output's descriptor. A signal that ends the run
-// ends a wait for its reader (false, errno EINTR); false with errno set on a failure.
+// Writes the bytes whole through standard output's descriptor, waiting on one the caller left
+// non-blocking as on a blocking one. A signal that ends the run ends a wait for its reader
+// (false, errno EINTR), also once part of the bytes were written; false with errno set on a
+// failure.
 bool WriteToStandardOutput(const void* bytes, std::size_t size);
 
 } // namespace PlugHost

@@ -5,6 +5,7 @@
 #include "Platform/HostSDK/ControlConversion.h"
 
 #include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -156,6 +157,10 @@ namespace
 constexpr size_t kLinesBound = 1u << 20;
 constexpr size_t kStdoutBound = 2u << 20;
 constexpr size_t kStderrBound = 4u << 20;
+// A line longer than its stream's bound is not dropped for its length alone: such lines go past
+// the bound, not counted in it, up to this many bytes of them queued at once (a line longer
+// than this is dropped).
+constexpr size_t kLongLinesBound = 64u << 20;
 // What the writer takes from the queue at once, and writes at most in one write where its lines
 // allow: no more than a pipe takes whole, so that a line is never cut where a write is
 // interrupted, nor parted by another's write into the same pipe.
@@ -174,6 +179,7 @@ struct SEntry
 {
     int fd; // 1 or 2: the stream, standard output or error
     std::string bytes;
+    bool pastBound = false; // a line longer than the bound, queued past it
 };
 
 // The lines in bytes: each ended by its line break, and what follows the last one.
@@ -191,8 +197,9 @@ struct SQueue
     std::mutex lock;
     std::condition_variable changed;
     std::deque<SEntry> entries;
-    size_t queued[3] = {0, 0, 0}; // bytes queued for standard output [1] and error [2]
-    std::string partial[3];       // the start of each stream's line not ended yet
+    size_t queued[3] = {0, 0, 0};    // bytes queued for standard output [1] and error [2]
+    size_t pastBound[3] = {0, 0, 0}; // bytes of lines longer than the bound queued past it
+    std::string partial[3];          // the start of each stream's line not ended yet
     bool partialDropped[3] = {false, false, false}; // that line was dropped: its rest too
     pthread_t writer = {};
     bool busy = false; // the writer is writing (busyFd, busyLines)
@@ -202,6 +209,7 @@ struct SQueue
     bool closed = false;       // printing finished: the writer is gone (or held by its write)
     bool stuck = false;        // closed with the writer held by its write
     long dropped = 0;          // lines of standard output dropped
+    long droppedLong = 0;      // lines of standard output dropped for their length
     bool stdoutInLine = false; // the writer stopped in the middle of a line of standard output
     std::string errorLeft;     // what the writer stopped before writing of standard error
     int stdoutError = 0;       // why standard output failed (0: it has not)
@@ -235,13 +243,48 @@ bool OneFileForBoth()
 
 void OnCutSignal(int) {}
 
+// The cut signal as a set, to block or unblock it.
+sigset_t CutSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, kCutSignal);
+    return set;
+}
+
+// The cut signal is the writer's alone: blocked from before main, so that every thread (the
+// run's, and those the libraries start) inherits it blocked and only the writer unblocks it. One
+// sent from outside to the process then reaches the writer alone, whose write or wait it
+// interrupts without effect (the write is taken up again unless the writer was cut): no read,
+// open or write of another thread fails with EINTR because of it.
+void BlockCutSignal(int, char**, char**)
+{
+    const sigset_t set = CutSignalSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*g_BlockCutSignal)(int, char**,
+                                                                          char**) = &BlockCutSignal;
+
+// Whether a write that failed with the error is to wait for the stream to take more: standard
+// output or error left non-blocking by the caller (as some runtimes leave their pipes) is
+// waited on as a blocking one is, its file's flags, shared with other processes, left as they
+// are. A signal interrupts the wait as it interrupts a write.
+bool WaitedToWrite(int fd, int error)
+{
+    if (error != EAGAIN && error != EWOULDBLOCK)
+        return false;
+    struct pollfd ready = {fd, POLLOUT, 0};
+    return poll(&ready, 1, -1) >= 0 || errno == EINTR;
+}
+
 // Writes all of the bytes, taking up a write cut by a signal where it stopped.
 bool WriteAll(int fd, const char* at, size_t left, int* error)
 {
     while (left > 0)
     {
         const ssize_t n = write(fd, at, left);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || WaitedToWrite(fd, errno)))
             continue;
         if (n <= 0)
         {
@@ -282,7 +325,7 @@ bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, in
                     return false;
             }
             const ssize_t n = write(Descriptor(fd), bytes.data() + *written, end - *written);
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && (errno == EINTR || WaitedToWrite(Descriptor(fd), errno)))
                 continue;
             if (n <= 0)
             {
@@ -297,6 +340,8 @@ bool WriteLines(SQueue* q, int fd, const std::string& bytes, size_t* written, in
 
 void Writer(SQueue* q)
 {
+    const sigset_t cut = CutSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &cut, nullptr);
     std::unique_lock<std::mutex> guard(q->lock);
     for (;;)
     {
@@ -310,7 +355,8 @@ void Writer(SQueue* q)
                (bytes.empty() || bytes.size() + q->entries.front().bytes.size() <= kBatchSize))
         {
             bytes += q->entries.front().bytes;
-            q->queued[fd] -= q->entries.front().bytes.size();
+            (q->entries.front().pastBound ? q->pastBound : q->queued)[fd] -=
+                q->entries.front().bytes.size();
             q->entries.pop_front();
         }
         q->busy = true;
@@ -343,7 +389,7 @@ void Writer(SQueue* q)
             q->stdoutFailing = true;
             for (auto it = q->entries.begin(); it != q->entries.end();)
                 it = it->fd == 1 ? q->entries.erase(it) : it + 1;
-            q->queued[1] = 0;
+            q->queued[1] = q->pastBound[1] = 0;
             if (q->wake != nullptr)
                 q->wake(q->wakeInfo);
         }
@@ -352,19 +398,28 @@ void Writer(SQueue* q)
 }
 
 // Queues whole lines for standard output or error (under lock): never waits for the stream.
-// Beyond the bound standard output's lines are dropped and counted.
+// Beyond the bound standard output's lines are dropped and counted; but what is longer than the
+// bound by itself (a line no queue of that bound could hold) goes past it while there is room
+// for such lines, so that a reader that reads gets it.
 void PushLocked(SQueue* q, int fd, std::string bytes, size_t bound)
 {
     if (bytes.empty())
         return;
+    if (bytes.size() > bound && q->pastBound[fd] + bytes.size() <= kLongLinesBound)
+    {
+        q->pastBound[fd] += bytes.size();
+        q->entries.push_back({fd, std::move(bytes), true});
+        q->changed.notify_all();
+        return;
+    }
     if (q->queued[fd] + bytes.size() > bound)
     {
         if (fd == 1)
-            q->dropped += LinesIn(bytes);
+            (bytes.size() > kLongLinesBound ? q->droppedLong : q->dropped) += LinesIn(bytes);
         return;
     }
     q->queued[fd] += bytes.size();
-    q->entries.push_back({fd, std::move(bytes)});
+    q->entries.push_back({fd, std::move(bytes), false});
     q->changed.notify_all();
 }
 
@@ -400,7 +455,8 @@ void Push(int fd, const char* bytes, size_t size, size_t bound)
 }
 
 // What a stream's stdio hands over: its whole lines are queued, the start of a line not ended
-// yet waits for the rest. A line that outgrows the bound is dropped (and counted) once.
+// yet waits for the rest. A line that outgrows what the queue could take of it is dropped (and
+// counted) once.
 ssize_t WriteToQueue(void* cookie, const char* bytes, size_t size)
 {
     const int fd = static_cast<int>(reinterpret_cast<intptr_t>(cookie));
@@ -429,10 +485,10 @@ ssize_t WriteToQueue(void* cookie, const char* bytes, size_t size)
     if (q->partialDropped[fd])
         return static_cast<ssize_t>(size);
     partial.append(bytes, static_cast<size_t>(end - bytes));
-    if (q->queued[fd] + partial.size() > bound)
+    if (partial.size() > bound && q->pastBound[fd] + partial.size() > kLongLinesBound)
     {
         if (fd == 1)
-            ++q->dropped;
+            ++(partial.size() > kLongLinesBound ? q->droppedLong : q->dropped);
         partial.clear();
         partial.shrink_to_fit();
         q->partialDropped[fd] = true;
@@ -467,7 +523,10 @@ bool StartPrinting()
         (fd == 1 ? stdout : stderr) = stream;
     }
     // The writer's write is interrupted only once its time is over, by a signal of its own
-    // that restarts nothing.
+    // that restarts nothing. Blocked in every other thread (from before main; again here for a
+    // program that calls this without the loader's start), and reaching the writer from
+    // outside it changes nothing: so it is served even where the caller ignored it.
+    BlockCutSignal(0, nullptr, nullptr);
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = &OnCutSignal;
@@ -617,10 +676,13 @@ bool FinishPrinting(bool ended)
         dropped += q->busyLines;
     q->entries.clear();
     q->queued[1] = q->queued[2] = 0;
+    q->pastBound[1] = q->pastBound[2] = 0;
     q->stuck = q->busy;
     q->closed = true;
     q->dropped = 0;
     q->changed.notify_all();
+    const long droppedLong = q->droppedLong;
+    q->droppedLong = 0;
     const int error = q->stdoutError;
     const bool inLine = q->stdoutInLine;
     guard.unlock();
@@ -633,6 +695,11 @@ bool FinishPrinting(bool ended)
     if (dropped > 0)
         rest += "plughost: " + std::to_string(dropped) + (dropped == 1 ? " line" : " lines") +
                 " of standard output dropped: it was not read\n";
+    if (droppedLong > 0)
+        rest += "plughost: " + std::to_string(droppedLong) +
+                (droppedLong == 1 ? " line" : " lines") +
+                " of standard output dropped: longer than " +
+                std::to_string(kLongLinesBound >> 20) + " MiB\n";
     // Into the file that has a line of standard output cut short, a message starts a line of
     // its own.
     if (!rest.empty() && inLine && OneFileForBoth())
@@ -660,7 +727,7 @@ bool FinishPrinting(bool ended)
         guard.lock();
         q->changed.wait_for(guard, kMessageWait, [q]() { return q->restWritten; });
     }
-    return error == 0 && dropped == 0;
+    return error == 0 && dropped == 0 && droppedLong == 0;
 }
 
 } // namespace PlugHost

@@ -4,7 +4,14 @@
 // Standard output and standard error go through one bounded queue of whole lines, written in
 // their order by a thread of their own: nothing that prints (the audio thread, the main thread
 // serving an ending) waits for a reader, a write cut by a signal is taken up again, never lost,
-// and a line is one line however it was printed (in parts, or longer than stdio's buffer).
+// and a line is one line however it was printed (in parts, or longer than stdio's buffer). A line
+// longer than the queue's bound goes past it (up to 64 MiB of such lines at once): lines are
+// dropped only where the reader does not read. A stream the caller left non-blocking is waited
+// on as a blocking one is, its flags left as they are.
+//
+// The writer's write is cut short by SIGURG, sent to its thread alone: every other thread blocks
+// it from before main (and the threads they start inherit that), so a SIGURG from outside
+// reaches the writer only, and changes nothing, whatever the caller left it at.
 #pragma once
 
 #include "Host/Run.h"

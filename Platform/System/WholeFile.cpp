@@ -80,12 +80,21 @@ bool IgnoredSyncError(int error)
     return error == EINVAL || error == EROFS || error == ENOTSUP || error == EBADF;
 }
 
-// Writes the bytes whole; at offset with pwrite when offset >= 0, else with write.
-bool WriteAll(int fd, const char* at, std::size_t left, off_t offset)
+// Writes the bytes whole; at offset with pwrite when offset >= 0, else with write. A write
+// interrupted or written short is given up where interrupted answers true.
+bool WriteAll(int fd, const char* at, std::size_t left, off_t offset,
+              bool (*interrupted)() = nullptr)
 {
     while (left > 0)
     {
         const ssize_t n = offset >= 0 ? ::pwrite(fd, at, left, offset) : ::write(fd, at, left);
+        if (interrupted != nullptr &&
+            ((n < 0 && errno == EINTR) || (n > 0 && static_cast<std::size_t>(n) < left)) &&
+            interrupted())
+        {
+            errno = EINTR;
+            return false;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -148,7 +157,7 @@ bool WriteRegularInPlace(int fd, const char* bytes, std::size_t size)
 }
 
 // Anything else, as any program writes it.
-bool WriteOtherInPlace(const char* path, const char* bytes, std::size_t size)
+bool WriteOtherInPlace(const char* path, const char* bytes, std::size_t size, bool (*interrupted)())
 {
     const int fd = ::open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -161,7 +170,7 @@ bool WriteOtherInPlace(const char* path, const char* bytes, std::size_t size)
             WriteAll(fd, bytes, size, 0) && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
         return CloseKeepingError(fd, ok);
     }
-    bool ok = WriteAll(fd, bytes, size, -1);
+    bool ok = WriteAll(fd, bytes, size, -1, interrupted);
     ok = ok && (::fsync(fd) == 0 || IgnoredSyncError(errno));
     return CloseKeepingError(fd, ok);
 }
@@ -312,7 +321,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
         return Replace(target, nullptr, data, size, options) == EReplaced::kDone;
     }
     if (!S_ISREG(seen.st_mode))
-        return WriteOtherInPlace(path, data, size);
+        return WriteOtherInPlace(path, data, size, options.interrupted);
 
     // The name the regular file really has, where a rename would land. A link the kernel
     // follows but that names no path (/proc/self/fd/N to a file) is written through.
@@ -339,7 +348,7 @@ bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,
     {
         // Swapped for something else since it was looked at.
         ::close(fd);
-        return WriteOtherInPlace(path, data, size);
+        return WriteOtherInPlace(path, data, size, options.interrupted);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)

@@ -22,7 +22,8 @@
 // - Anything else (a FIFO, a terminal, a device, /dev/stdout leading to a pipe) is written as any
 //   program writes it: opened for writing (truncating where that means anything), given the
 //   bytes, never removed or turned into a file. A FIFO's open waits for a reader, as a shell's
-//   redirection does; a signal that interrupts that wait fails the write with EINTR.
+//   redirection does; a signal that interrupts that wait fails the write with EINTR. So does one
+//   that interrupts a write waiting for the reader to read, where options.interrupted says so.
 // - A file that could not be written in place is not replaced either (a read-only file in a
 //   folder that can be written fails with EACCES), unless options.byName asks for it.
 // - The temporary's name is the target's (shortened so that it stays within NAME_MAX) with an
@@ -70,6 +71,11 @@ struct SWholeFileOptions
     // Called as soon as the temporary exists, before anything else is done to it (the file
     // replaced by rename only): a seam for tests that look at that instant.
     void (*created)() = nullptr;
+    // Asked when a write to anything but a regular file (a FIFO, a pipe, a device) was
+    // interrupted by a signal or written short, as a signal leaves a write waiting for a reader
+    // that does not read: true gives the write up (EINTR). Unset, the write is taken up again
+    // where it stopped.
+    bool (*interrupted)() = nullptr;
 };
 
 bool WriteWholeFile(const char* path, const void* bytes, std::size_t size,

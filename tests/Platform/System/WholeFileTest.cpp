@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace Platform::System;
 using Zephal::Testing::CFileSystemUser;
@@ -459,4 +464,126 @@ TEST(WholeFileTest, AWriteThatFailsLeavesTheOldFileWhole)
         EXPECT_EQ(kOld, ReadFile(folder.Join("file")));
         EXPECT_EQ(before, Entries(folder.GetPath()));
     }
+}
+
+namespace
+{
+
+std::atomic<bool> g_WriteEnded{false};
+
+void OnEndingSignal(int) {}
+
+bool WriteEnded()
+{
+    return g_WriteEnded.load();
+}
+
+// Reads what the reader has until the flag is set (the write over), then what is left.
+std::string ReadUntil(int reader, const std::atomic<bool>& over)
+{
+    std::string got;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(reader, buffer, sizeof(buffer));
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        else if (over.load())
+            return got;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+// A FIFO whose reader holds it open and does not read: the write waits for it, and a signal that
+// interrupts that wait gives the write up (EINTR) where options.interrupted says so, whether it
+// came before any byte was written or after a part; where it does not, the write is taken up
+// again and the reader gets every byte.
+TEST(WholeFileTest, AWriteWaitingForAReaderIsGivenUpWhereInterruptedSaysSo)
+{
+    struct SCase
+    {
+        const char* name;
+        bool full;  // the FIFO full before the write: no byte of it is written before the signal
+        bool ended; // what options.interrupted answers
+    };
+    const SCase cases[] = {
+        {"full before the write, ended", true, true},
+        {"filled by the write, ended", false, true},
+        {"filled by the write, not ended", false, false},
+    };
+    struct sigaction action = {}, saved = {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = &OnEndingSignal; // no SA_RESTART: the signal interrupts the write
+    ASSERT_EQ(0, ::sigaction(SIGUSR1, &action, &saved));
+    const std::string bytes(256 * 1024, 'b');
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("wholefile-unread");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string path = folder.Join("fifo");
+        ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int holds = ::fcntl(reader, F_GETPIPE_SZ);
+        std::string filler;
+        int fill = -1;
+        if (c.full)
+        {
+            fill = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(fill, 0);
+            filler.assign(static_cast<size_t>(holds), 'f');
+            ASSERT_EQ(holds, ::write(fill, filler.data(), filler.size()));
+        }
+        g_WriteEnded = c.ended;
+        std::atomic<bool> over{false};
+        bool ok = true;
+        int error = 0;
+        std::thread writer(
+            [&]()
+            {
+                SWholeFileOptions options;
+                options.interrupted = &WriteEnded;
+                ok = WriteWholeFile(path.c_str(), bytes.data(), bytes.size(), options);
+                error = errno;
+                over = true;
+            });
+        // The writer waits in its write, the FIFO full.
+        int waiting = 0;
+        for (int i = 0; i < 500 && waiting < 20; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            int unread = 0;
+            ::ioctl(reader, FIONREAD, &unread);
+            waiting = unread == holds && !over.load() ? waiting + 1 : 0;
+        }
+        EXPECT_EQ(20, waiting);
+        ::pthread_kill(writer.native_handle(), SIGUSR1);
+        // A bound, not a measure: given up, the write is over at once.
+        for (int i = 0; i < 100 && !over.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool overBeforeRead = over.load();
+        // Read, so that a write that was not given up ends too.
+        const std::string received = ReadUntil(reader, over);
+        writer.join();
+        if (fill >= 0)
+            ::close(fill);
+        ::close(reader);
+        if (c.ended)
+        {
+            EXPECT_TRUE(overBeforeRead) << "the write went on waiting for its reader";
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(EINTR, error);
+        }
+        else
+        {
+            EXPECT_FALSE(overBeforeRead);
+            EXPECT_TRUE(ok) << std::strerror(error);
+            EXPECT_EQ(filler + bytes, received);
+        }
+    }
+    ::sigaction(SIGUSR1, &saved, nullptr);
 }
