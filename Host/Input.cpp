@@ -79,6 +79,31 @@ long long CountedFrames(const std::string& header, long long dataBytes)
     return FramesCounted(file);
 }
 
+// The frames the library counts in a WAV data chunk of the bytes given, header declaring that
+// size at sizeAt.
+long long SizedFrames(const std::string& header, size_t sizeAt, long long dataBytes)
+{
+    std::string sized = header;
+    for (int i = 0; i < 4; ++i)
+        sized[sizeAt + static_cast<size_t>(i)] = static_cast<char>((dataBytes >> (8 * i)) & 0xFF);
+    return CountedFrames(sized, dataBytes);
+}
+
+// Whether the library reads a codec's data in blocks of the bytes given: it counts the same
+// frames in each even number of them, few or many, and no more in a bit of one. Answers the
+// frames of a block (0: not so). The header's block align is most codecs' block; G.721's
+// blocks are of the library's own size, whatever the header says.
+long long FramesOfBlocks(const std::string& header, size_t sizeAt, long long bytes)
+{
+    const long long two = SizedFrames(header, sizeAt, 2 * bytes);
+    if (two <= 0 || two % 2 != 0 || SizedFrames(header, sizeAt, 2) > two / 2)
+        return 0;
+    for (long long blocks : {4ll, 6ll, 2048ll})
+        if (SizedFrames(header, sizeAt, blocks * bytes) != blocks * (two / 2))
+            return 0;
+    return two / 2;
+}
+
 // A file as the library would see it were it as long as the length given: its bytes, then
 // nothing (reads past its end come short).
 struct SLongerFile : TVirtualFile<SLongerFile>
@@ -557,7 +582,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
         // A codec the library does not read by the header's blocks (G.721 among them) cannot be
         // cut into chunks of them: it is given one chunk of the largest size.
-        if (perBlock <= 0 || CountedFrames(sized(4 * align), 4ll * align) != 4 * perBlock)
+        if (perBlock <= 0 || FramesOfBlocks(made, wave->sizeAt, align) != perBlock)
             segmentBlocks = 0;
     }
     // A stream of unknown length always; data of a known length (or a file's) only where the

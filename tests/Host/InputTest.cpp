@@ -481,6 +481,12 @@ TEST(InputTest, ReadTheSameEveryWayIn)
     cases.push_back({"GSM 6.10 of unknown length, 40 blocks", gsm40, "", 12800, false, -1});
     cases.push_back({"GSM 6.10 cut inside its 4th block", gsm.substr(0, DataChunk(gsm) + 8 + 230),
                      "", 960, true, 2240});
+    // G.721, which the library reads in blocks of its own whatever the header's block align, with
+    // a block align that divides them, of unknown length.
+    std::string g721 = unknownOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_G721_32, 1, 44160));
+    g721[g721.find("fmt ", 12) + 20] = 16;
+    g721[g721.find("fmt ", 12) + 21] = 0;
+    cases.push_back({"G.721 of block align 16, of unknown length", g721, "", 44160, false, -1});
     // Two format chunks before a data chunk of known size.
     const std::pair<const char*, int> encodings[] = {
         {"s16", SF_FORMAT_PCM_16},          {"u8", SF_FORMAT_PCM_U8},
