@@ -104,6 +104,24 @@ long long FramesOfBlocks(const std::string& header, size_t sizeAt, long long byt
     return two / 2;
 }
 
+// The bytes of the blocks the library reads a codec's data in where they are not the header's
+// (G.721's): the most bytes it counts as few frames in as in 2; 0 where those are no blocks.
+long long LibraryBlockBytes(const std::string& header, size_t sizeAt)
+{
+    const long long least = SizedFrames(header, sizeAt, 2);
+    long long low = 2;
+    long long high = 1 << 16;
+    if (least <= 0 || SizedFrames(header, sizeAt, high) <= least)
+        return 0;
+    // Even sizes: the library counts an odd size one byte longer.
+    while (high - low > 2)
+    {
+        const long long middle = (low + high) / 4 * 2;
+        (SizedFrames(header, sizeAt, middle) > least ? high : low) = middle;
+    }
+    return FramesOfBlocks(header, sizeAt, low) > 0 ? low : 0;
+}
+
 // A file as the library would see it were it as long as the length given: its bytes, then
 // nothing (reads past its end come short).
 struct SLongerFile : TVirtualFile<SLongerFile>
@@ -554,7 +572,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
     // counts right, one after the other, as a stream of unknown length is: a stream's data as
     // its header declares it, a file's as far as it goes.
-    const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
+    uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
     std::string made = header.substr(0, dataAt);
     auto sized = [&made, wave](uint32_t bytes)
     {
@@ -572,18 +590,20 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     if (blocks && !wave->empty &&
         (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, kCountedRight)))
     {
+        // The blocks the library reads the data in: the header's, or blocks of its own size
+        // (G.721's, whatever the header says).
+        if (FramesOfBlocks(made, wave->sizeAt, align) <= 0)
+            align = static_cast<uint32_t>(LibraryBlockBytes(made, wave->sizeAt));
         // As long as the library counts right, and of an even size (it counts an odd size one
         // byte longer).
-        perBlock = CountedFrames(sized(2 * align), 2ll * align) / 2;
-        segmentBlocks = std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
+        perBlock = align > 0 ? FramesOfBlocks(made, wave->sizeAt, align) : 0;
+        if (perBlock > 0)
+            segmentBlocks =
+                std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
         while (segmentBlocks > 2 &&
                CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
                    perBlock * segmentBlocks)
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
-        // A codec the library does not read by the header's blocks (G.721 among them) cannot be
-        // cut into chunks of them: it is given one chunk of the largest size.
-        if (perBlock <= 0 || FramesOfBlocks(made, wave->sizeAt, align) != perBlock)
-            segmentBlocks = 0;
     }
     // A stream of unknown length always; data of a known length (or a file's) only where the
     // library would count it wrong, or past the segment a test chose.
@@ -644,6 +664,11 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         made = sized(segmentBlocks * align);
         m_Segmented = true;
         m_BlockAlign = static_cast<uint16_t>(align);
+        // The library opened again on the next chunk is first given the last blocks of the one
+        // before, at most half a chunk (but GSM 6.10's, decoded afresh).
+        if (!m_Gsm)
+            m_Virtual.tailBytes =
+                std::min<size_t>(kPrimerBytes, 1ull * segmentBlocks * align / 2) / align * align;
     }
     else if (unknown)
         made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
@@ -699,11 +724,23 @@ bool CInput::NextSegment()
             return true;
         m_Virtual.rebase = false;
     }
-    // A codec the library cannot seek in (GSM 6.10) is opened again on the next chunk, its
-    // decoder afresh: that is after 4 GiB of its data (more than five days at 44.1 kHz).
+    // A codec the library cannot seek in is opened again on the next chunk (after 4 GiB of its
+    // data: more than five days at 44.1 kHz). Its decoder would start afresh there, where one
+    // going on keeps what it had from block to block (G.721's); it is given the last blocks of
+    // the chunk before first, and their frames are dropped: a decoder forgets how it started
+    // within a few thousand frames, and it goes on as one that read the whole. GSM 6.10 is
+    // decoded afresh.
     m_Virtual.streamAt = m_Virtual.dataStart;
+    size_t primer = std::min(m_Virtual.tail.size(), m_Virtual.tailBytes);
+    primer = m_BlockFrames > 0 ? primer / m_BlockAlign * m_BlockAlign : 0;
+    m_Virtual.header.append(m_Virtual.tail, m_Virtual.tail.size() - primer, primer);
+    m_Virtual.streamAt += static_cast<sf_count_t>(primer);
     SF_INFO info = {};
-    return TakeOver(OpenVirtual(&info), info);
+    if (!TakeOver(OpenVirtual(&info), info))
+        return false;
+    const sf_count_t dropped = static_cast<sf_count_t>(primer / m_BlockAlign) * m_BlockFrames;
+    std::vector<float> frames(static_cast<size_t>(dropped) * static_cast<size_t>(m_Channels));
+    return sf_readf_float(m_File, frames.data(), dropped) == dropped;
 }
 
 long long CInput::StreamFrames(long long dataBytes) const
@@ -824,7 +861,7 @@ long long CInput::DataFrames(const std::string& header, const SWaveData& wave, l
     };
     const long long two = counted(2 * align);
     // A codec the library does not count by the header's blocks: its own count.
-    if (two < 0 || counted(4 * align) != 2 * two)
+    if (two < 0 || FramesOfBlocks(header, wave.sizeAt, align) != two / 2)
         return counted(bytes);
     const long long between = std::max(0ll, bytes / align - 2);
     const long long rest = counted(bytes - between * align);
@@ -873,6 +910,12 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
                     f.sequentialAt += n;
                 if (f.opening)
                     f.header.append(bytes + done, static_cast<size_t>(n));
+                if (f.tailBytes > 0)
+                {
+                    f.tail.append(bytes + done, static_cast<size_t>(n));
+                    if (f.tail.size() > 2 * f.tailBytes)
+                        f.tail.erase(0, f.tail.size() - f.tailBytes);
+                }
             }
             // The source ended (or failed) within the data: the data ends there.
             f.ended = f.ended || (n <= 0 && at < f.dataEnd);
