@@ -30,6 +30,9 @@ constexpr uint16_t kGsmFormat = 0x31;
 constexpr long long kGsmBlockBytes = 65;
 constexpr long long kGsmBlockFrames = 320;
 
+// MPEG Layer III in WAV: its format tag.
+constexpr uint16_t kMpegLayer3Format = 0x55;
+
 uint32_t LittleEndian32(const std::string& bytes, size_t at)
 {
     uint32_t value = 0;
@@ -526,6 +529,16 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         else
             *refused = "it is not WAV (it does not start with RIFF/WAVE), and an input that is "
                        "not a file (a device, a pipe) is read only as WAV";
+        return false;
+    }
+    // The library's MPEG decoder looks at a file's end before its start (for a tag there), and
+    // reads a stream otherwise than the file: a stream cut inside an MPEG frame, or without a
+    // header counting its frames, gives other frames than the same bytes as a file.
+    if (!seekable && wave->format == kMpegLayer3Format)
+    {
+        *refused = "it is MPEG Layer III in WAV, which plughost reads only from a file (the "
+                   "library does not decode it through a pipe as it decodes the file); save it "
+                   "to a file to read it";
         return false;
     }
     const size_t dataAt = wave->sizeAt + 4;

@@ -8,8 +8,9 @@
 // a data chunk of known size ends the file (with its padding byte), whatever follows it.
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals the README lists (a pipe that
-//   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
-//   or whose data does not start within 1 MiB, more than 64 channels);
+//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header cut before its data, without a
+//   usable fmt chunk before it, or whose data does not start within 1 MiB, more than 64
+//   channels);
 // - where both open it, they read the same channels and frames, sample for sample (bit for
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
@@ -56,6 +57,7 @@ struct SWave
     bool riff = false;     // starts with RIFF/WAVE
     bool refused = false;  // a header plughost refuses: cut, no usable fmt, data past the bound
     bool tooWide = false;  // more than 64 channels
+    bool mpeg = false;     // MPEG Layer III (read only from a file)
     size_t dataAt = 0;     // where the audio starts
     uint32_t size = 0;     // the data chunk's size
     bool unknown = false;  // a length not known
@@ -93,6 +95,7 @@ SWave ReadWave(const std::string& bytes, bool pipe)
                 return wave;
             wave.refused = false;
             wave.tooWide = Word(bytes, format + 2, 2) > 64;
+            wave.mpeg = Word(bytes, format, 2) == 0x55;
             wave.dataAt = at + 8;
             wave.size = size;
             const long long after =
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const Testing::SInputEnd end = Testing::CompareWithLibrary(referencePath, in.Path(), block);
         const char* const name = Testing::WayInName(way);
-        const bool mayRefuse = (pipe && !wave.riff) || wave.refused || wave.tooWide;
+        const bool mayRefuse = (pipe && (!wave.riff || wave.mpeg)) || wave.refused || wave.tooWide;
         Check(end.opened || !end.libraryOpened || mayRefuse,
               "plughost refuses what the library reads", end, name);
         if (!end.opened || !end.libraryOpened)
