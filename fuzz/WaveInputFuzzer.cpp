@@ -15,7 +15,8 @@
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
 // - a WAV input is cut exactly where its data holds less than its header declares (a length
-//   not known is never cut), wherever the library read it without a decoding error.
+//   not known is never cut), wherever the library read it without a decoding error (but MPEG,
+//   whose frames its own header counts).
 
 #include "FuzzSupport.h"
 
@@ -151,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(end.difference.empty(), "plughost does not read what the library reads", end, name);
         Check(end.lengthKnown, "the input's length is not known once it was read", end, name);
         // The cut flag, where the input is a WAV whose data the library read without failing.
-        if (!wave.riff || wave.refused || end.libraryFailed)
+        // MPEG's frames are those its own header counts, not its data size's: one that decodes
+        // fewer is cut whatever the size.
+        if (!wave.riff || wave.refused || end.libraryFailed || wave.mpeg)
             continue;
         const long long held =
             static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt);
