@@ -30,6 +30,9 @@ constexpr uint16_t kGsmFormat = 0x31;
 constexpr long long kGsmBlockBytes = 65;
 constexpr long long kGsmBlockFrames = 320;
 
+// MPEG Layer III in WAV: its format tag.
+constexpr uint16_t kMpegLayer3Format = 0x55;
+
 uint32_t LittleEndian32(const std::string& bytes, size_t at)
 {
     uint32_t value = 0;
@@ -77,6 +80,49 @@ long long CountedFrames(const std::string& header, long long dataBytes)
     file.header = &header;
     file.length = static_cast<sf_count_t>(header.size()) + dataBytes;
     return FramesCounted(file);
+}
+
+// The frames the library counts in a WAV data chunk of the bytes given, header declaring that
+// size at sizeAt.
+long long SizedFrames(const std::string& header, size_t sizeAt, long long dataBytes)
+{
+    std::string sized = header;
+    for (int i = 0; i < 4; ++i)
+        sized[sizeAt + static_cast<size_t>(i)] = static_cast<char>((dataBytes >> (8 * i)) & 0xFF);
+    return CountedFrames(sized, dataBytes);
+}
+
+// Whether the library reads a codec's data in blocks of the bytes given: it counts the same
+// frames in each even number of them, few or many, and no more in a bit of one. Answers the
+// frames of a block (0: not so). The header's block align is most codecs' block; G.721's
+// blocks are of the library's own size, whatever the header says.
+long long FramesOfBlocks(const std::string& header, size_t sizeAt, long long bytes)
+{
+    const long long two = SizedFrames(header, sizeAt, 2 * bytes);
+    if (two <= 0 || two % 2 != 0 || SizedFrames(header, sizeAt, 2) > two / 2)
+        return 0;
+    for (long long blocks : {4ll, 6ll, 2048ll})
+        if (SizedFrames(header, sizeAt, blocks * bytes) != blocks * (two / 2))
+            return 0;
+    return two / 2;
+}
+
+// The bytes of the blocks the library reads a codec's data in where they are not the header's
+// (G.721's): the most bytes it counts as few frames in as in 2; 0 where those are no blocks.
+long long LibraryBlockBytes(const std::string& header, size_t sizeAt)
+{
+    const long long least = SizedFrames(header, sizeAt, 2);
+    long long low = 2;
+    long long high = 1 << 16;
+    if (least <= 0 || SizedFrames(header, sizeAt, high) <= least)
+        return 0;
+    // Even sizes: the library counts an odd size one byte longer.
+    while (high - low > 2)
+    {
+        const long long middle = (low + high) / 4 * 2;
+        (SizedFrames(header, sizeAt, middle) > least ? high : low) = middle;
+    }
+    return FramesOfBlocks(header, sizeAt, low) > 0 ? low : 0;
 }
 
 // A file as the library would see it were it as long as the length given: its bytes, then
@@ -488,6 +534,16 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
                        "not a file (a device, a pipe) is read only as WAV";
         return false;
     }
+    // The library's MPEG decoder looks at a file's end before its start (for a tag there), and
+    // reads a stream otherwise than the file: a stream cut inside an MPEG frame, or without a
+    // header counting its frames, gives other frames than the same bytes as a file.
+    if (!seekable && wave->format == kMpegLayer3Format)
+    {
+        *refused = "it is MPEG Layer III in WAV, which plughost reads only from a file (the "
+                   "library does not decode it through a pipe as it decodes the file); save it "
+                   "to a file to read it";
+        return false;
+    }
     const size_t dataAt = wave->sizeAt + 4;
     auto readAt = [source](long long at, size_t count, char* to)
     { return pread(source, to, count, static_cast<off_t>(at)) == static_cast<ssize_t>(count); };
@@ -546,7 +602,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // int, and 2^31 frames take more than 1 GiB) are given to it in data chunks as long as it
     // counts right, one after the other, as a stream of unknown length is: a stream's data as
     // its header declares it, a file's as far as it goes.
-    const uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
+    uint32_t align = std::max<uint16_t>(1, wave->blockAlign);
     std::string made = header.substr(0, dataAt);
     auto sized = [&made, wave](uint32_t bytes)
     {
@@ -564,18 +620,20 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     if (blocks && !wave->empty &&
         (counted < 0 || counted >= std::min<long long>(m_SegmentBytes, kCountedRight)))
     {
+        // The blocks the library reads the data in: the header's, or blocks of its own size
+        // (G.721's, whatever the header says).
+        if (FramesOfBlocks(made, wave->sizeAt, align) <= 0)
+            align = static_cast<uint32_t>(LibraryBlockBytes(made, wave->sizeAt));
         // As long as the library counts right, and of an even size (it counts an odd size one
         // byte longer).
-        perBlock = CountedFrames(sized(2 * align), 2ll * align) / 2;
-        segmentBlocks = std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
+        perBlock = align > 0 ? FramesOfBlocks(made, wave->sizeAt, align) : 0;
+        if (perBlock > 0)
+            segmentBlocks =
+                std::max<uint32_t>(2, std::min(m_SegmentBytes, 0xFFFFFFFEu) / align) & ~1u;
         while (segmentBlocks > 2 &&
                CountedFrames(sized(segmentBlocks * align), 1ll * segmentBlocks * align) !=
                    perBlock * segmentBlocks)
             segmentBlocks = std::max<uint32_t>(2, segmentBlocks / 2) & ~1u;
-        // A codec the library does not read by the header's blocks (G.721 among them) cannot be
-        // cut into chunks of them: it is given one chunk of the largest size.
-        if (perBlock <= 0 || CountedFrames(sized(4 * align), 4ll * align) != 4 * perBlock)
-            segmentBlocks = 0;
     }
     // A stream of unknown length always; data of a known length (or a file's) only where the
     // library would count it wrong, or past the segment a test chose.
@@ -636,6 +694,11 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         made = sized(segmentBlocks * align);
         m_Segmented = true;
         m_BlockAlign = static_cast<uint16_t>(align);
+        // The library opened again on the next chunk is first given the last blocks of the one
+        // before, at most half a chunk (but GSM 6.10's, decoded afresh).
+        if (!m_Gsm)
+            m_Virtual.tailBytes =
+                std::min<size_t>(kPrimerBytes, 1ull * segmentBlocks * align / 2) / align * align;
     }
     else if (unknown)
         made.replace(wave->sizeAt, 4, "\xFF\xFF\xFF\xFF", 4);
@@ -691,11 +754,23 @@ bool CInput::NextSegment()
             return true;
         m_Virtual.rebase = false;
     }
-    // A codec the library cannot seek in (GSM 6.10) is opened again on the next chunk, its
-    // decoder afresh: that is after 4 GiB of its data (more than five days at 44.1 kHz).
+    // A codec the library cannot seek in is opened again on the next chunk (after 4 GiB of its
+    // data: more than five days at 44.1 kHz). Its decoder would start afresh there, where one
+    // going on keeps what it had from block to block (G.721's); it is given the last blocks of
+    // the chunk before first, and their frames are dropped: a decoder forgets how it started
+    // within a few thousand frames, and it goes on as one that read the whole. GSM 6.10 is
+    // decoded afresh.
     m_Virtual.streamAt = m_Virtual.dataStart;
+    size_t primer = std::min(m_Virtual.tail.size(), m_Virtual.tailBytes);
+    primer = m_BlockFrames > 0 ? primer / m_BlockAlign * m_BlockAlign : 0;
+    m_Virtual.header.append(m_Virtual.tail, m_Virtual.tail.size() - primer, primer);
+    m_Virtual.streamAt += static_cast<sf_count_t>(primer);
     SF_INFO info = {};
-    return TakeOver(OpenVirtual(&info), info);
+    if (!TakeOver(OpenVirtual(&info), info))
+        return false;
+    const sf_count_t dropped = static_cast<sf_count_t>(primer / m_BlockAlign) * m_BlockFrames;
+    std::vector<float> frames(static_cast<size_t>(dropped) * static_cast<size_t>(m_Channels));
+    return sf_readf_float(m_File, frames.data(), dropped) == dropped;
 }
 
 long long CInput::StreamFrames(long long dataBytes) const
@@ -816,7 +891,7 @@ long long CInput::DataFrames(const std::string& header, const SWaveData& wave, l
     };
     const long long two = counted(2 * align);
     // A codec the library does not count by the header's blocks: its own count.
-    if (two < 0 || counted(4 * align) != 2 * two)
+    if (two < 0 || FramesOfBlocks(header, wave.sizeAt, align) != two / 2)
         return counted(bytes);
     const long long between = std::max(0ll, bytes / align - 2);
     const long long rest = counted(bytes - between * align);
@@ -865,6 +940,12 @@ sf_count_t CInput::SVirtualFile::Read(void* to, sf_count_t count, void* self)
                     f.sequentialAt += n;
                 if (f.opening)
                     f.header.append(bytes + done, static_cast<size_t>(n));
+                if (f.tailBytes > 0)
+                {
+                    f.tail.append(bytes + done, static_cast<size_t>(n));
+                    if (f.tail.size() > 2 * f.tailBytes)
+                        f.tail.erase(0, f.tail.size() - f.tailBytes);
+                }
             }
             // The source ended (or failed) within the data: the data ends there.
             f.ended = f.ended || (n <= 0 && at < f.dataEnd);

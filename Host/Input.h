@@ -95,6 +95,8 @@ public:
 
     // The most bytes of a data chunk a stream of a codec's blocks is given to the library in.
     static constexpr uint32_t kSegmentBytes = 0xFFFFFFFEu;
+    // The most bytes of the chunk before a decoder opened again on the next is given first.
+    static constexpr size_t kPrimerBytes = 16384;
 
 private:
     // The length a stream is given: it has none, and the library must not stop it short.
@@ -188,6 +190,10 @@ private:
         // The next read past the header made is of the stream's next byte, wherever the library
         // reads it: the library went back into its data chunk for the next segment.
         bool rebase = false;
+        // The last bytes of a stream's data read (at most twice tailBytes, at least tailBytes
+        // once that many were read): the next segment's decoder reads them first.
+        std::string tail;
+        size_t tailBytes = 0;
         const std::atomic<bool>* interrupted = nullptr;
         int wake = -1;
 

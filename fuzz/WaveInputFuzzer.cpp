@@ -11,13 +11,15 @@
 // byte), whatever follows it.
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
-//   is not RIFF/WAVE, a WAV header cut before its data, without a usable fmt chunk before it,
-//   or whose data does not start within 1 MiB, more than 64 channels);
+//   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header cut before its data, without a
+//   usable fmt chunk before it, or whose data does not start within 1 MiB, more than 64
+//   channels);
 // - where both open it, they read the same channels and frames, sample for sample (bit for
 //   bit), GSM 6.10's partial block aside (no audio to plughost: see WaveReading.h), and once
 //   read the input's length is known;
 // - a WAV input is cut exactly where its data holds less than its header declares (a length
-//   not known is never cut), wherever the library read it without a decoding error.
+//   not known is never cut), wherever the library read it without a decoding error (but MPEG,
+//   whose frames its own header counts).
 
 #include "FuzzSupport.h"
 
@@ -59,6 +61,7 @@ struct SWave
     bool riff = false;     // starts with RIFF/WAVE
     bool refused = false;  // a header plughost refuses: cut, no usable fmt, data past the bound
     bool tooWide = false;  // more than 64 channels
+    bool mpeg = false;     // MPEG Layer III (read only from a file)
     size_t dataAt = 0;     // where the audio starts
     uint32_t size = 0;     // the data chunk's size
     bool unknown = false;  // a length not known
@@ -121,6 +124,7 @@ SWave ReadWave(const std::string& bytes, bool pipe)
                 return wave;
             wave.refused = false;
             wave.tooWide = Word(bytes, format + 2, 2) > 64;
+            wave.mpeg = Word(bytes, format, 2) == 0x55;
             wave.dataAt = at + 8;
             wave.size = size;
             const long long after =
@@ -174,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const Testing::SInputEnd end = Testing::CompareWithLibrary(referencePath, in.Path(), block);
         const char* const name = Testing::WayInName(way);
-        const bool mayRefuse = (pipe && !wave.riff) || wave.refused || wave.tooWide;
+        const bool mayRefuse = (pipe && (!wave.riff || wave.mpeg)) || wave.refused || wave.tooWide;
         Check(end.opened || !end.libraryOpened || mayRefuse,
               "plughost refuses what the library reads", end, name);
         if (!end.opened || !end.libraryOpened)
@@ -182,7 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(end.difference.empty(), "plughost does not read what the library reads", end, name);
         Check(end.lengthKnown, "the input's length is not known once it was read", end, name);
         // The cut flag, where the input is a WAV whose data the library read without failing.
-        if (!wave.riff || wave.refused || end.libraryFailed)
+        // MPEG's frames are those its own header counts, not its data size's: one that decodes
+        // fewer is cut whatever the size.
+        if (!wave.riff || wave.refused || end.libraryFailed || wave.mpeg)
             continue;
         const long long held =
             static_cast<long long>(bytes.size()) - static_cast<long long>(wave.dataAt);

@@ -308,6 +308,8 @@ TEST(InputTest, StreamsOfBlocksGoOnPastTheirSegments)
     const SCase cases[] = {
         {"IMA ADPCM, small segments", SF_FORMAT_IMA_ADPCM, 2, 70001, 8192},
         {"MS ADPCM, small segments", SF_FORMAT_MS_ADPCM, 1, 70000, 4096},
+        // The library cannot seek in G.721, and reads blocks of its own.
+        {"G.721, small segments", SF_FORMAT_G721_32, 1, 300001, 65536},
     };
     for (const SCase& c : cases)
     {
@@ -527,6 +529,12 @@ TEST(InputTest, ReadTheSameEveryWayIn)
     cases.push_back({"GSM 6.10 of unknown length, 40 blocks", gsm40, "", 12800, false, -1});
     cases.push_back({"GSM 6.10 cut inside its 4th block", gsm.substr(0, DataChunk(gsm) + 8 + 230),
                      "", 960, true, 2240});
+    // G.721, which the library reads in blocks of its own whatever the header's block align, with
+    // a block align that divides them, of unknown length.
+    std::string g721 = unknownOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_G721_32, 1, 44160));
+    g721[g721.find("fmt ", 12) + 20] = 16;
+    g721[g721.find("fmt ", 12) + 21] = 0;
+    cases.push_back({"G.721 of block align 16, of unknown length", g721, "", 44160, false, -1});
     // Two format chunks before a data chunk of known size.
     const std::pair<const char*, int> encodings[] = {
         {"s16", SF_FORMAT_PCM_16},          {"u8", SF_FORMAT_PCM_U8},
@@ -619,6 +627,76 @@ TEST(InputTest, FilesPast2To31Frames)
         PlugHost::CInput input;
         ASSERT_TRUE(input.Open(options, 0));
         EXPECT_EQ(ImaFrames(dataBytes, align, 1), input.Frames());
+        EXPECT_TRUE(input.IsLengthKnown());
+        std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
+        ASSERT_EQ(static_cast<int32_t>(expected.size()),
+                  input.Read(channels, static_cast<int32_t>(expected.size())));
+        EXPECT_TRUE(channels[0] == expected);
+    }
+}
+
+// A G.721 file of unknown length holding more than 4 GiB (a sparse file: blocks the library
+// wrote, then silence), whatever its header's block align, says the frames it holds, counted
+// as the library counts them (its blocks of 60 bytes, 120 frames, a part of one as one), where
+// the library alone stops at 4 GiB; one declaring its length (past 1 GiB) says what the library
+// counts. Its first frames are those the library decodes.
+TEST(InputTest, G721FilesPast4GiB)
+{
+    Zephal::Testing::CTempFolder folder("plughost-g721");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string written =
+        LibraryWave(folder.Join("written.wav"), SF_FORMAT_G721_32, 1, 30000);
+    ASSERT_FALSE(written.empty());
+    const size_t data = DataChunk(written) + 8;
+    const size_t align = written.find("fmt ", 12) + 20;
+    const long long past = (9ll << 29) + 48;
+    struct SCase
+    {
+        const char* name;
+        uint8_t align;
+        uint32_t declared; // the data size its header declares
+        long long bytes;   // its data
+        long long frames;  // said once opened (-1: as the library counts the file)
+    };
+    const SCase cases[] = {
+        {"of unknown length", 64, 0xFFFFFFFFu, past, (past + 59) / 60 * 120},
+        {"of block align 16, of unknown length", 16, 0xFFFFFFFFu, past, (past + 59) / 60 * 120},
+        {"of block align 16, declaring 3 GiB", 16, 3u << 30, 3ll << 30, -1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string start = written.substr(0, data + 600);
+        start[align] = static_cast<char>(c.align);
+        PutLittleEndian(start, data - 4, c.declared);
+        const std::string path = folder.Join("past.wav");
+        ASSERT_TRUE(folder.WriteFile("past.wav", start));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + c.bytes)));
+        long long frames = c.frames;
+        if (frames < 0)
+        {
+            SF_INFO info = {};
+            SNDFILE* library = sf_open(path.c_str(), SFM_READ, &info);
+            ASSERT_NE(nullptr, library);
+            sf_close(library);
+            frames = info.frames;
+        }
+        // The library's reading of the first 600 bytes.
+        std::string first = start;
+        PutLittleEndian(first, data - 4, 600);
+        ASSERT_TRUE(folder.WriteFile("first.wav", first));
+        SF_INFO info = {};
+        SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(nullptr, library);
+        std::vector<float> expected(static_cast<size_t>(info.frames));
+        ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
+        sf_close(library);
+
+        PlugHost::SOptions options;
+        options.input = path;
+        PlugHost::CInput input;
+        ASSERT_TRUE(input.Open(options, 0));
+        EXPECT_EQ(frames, input.Frames());
         EXPECT_TRUE(input.IsLengthKnown());
         std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
         ASSERT_EQ(static_cast<int32_t>(expected.size()),

@@ -403,10 +403,48 @@ TEST(PlugHostInputTest, CompressedWavesRenderWhole)
     }
 }
 
+// MPEG Layer III frames the library writes, in a WAV file (format tag 0x55); empty where the
+// library does not write them.
+std::string MpegInWave(const Zephal::Testing::CTempFolder& folder, long frames)
+{
+    const std::string path = folder.Join("input.mp3");
+    if (!WriteCodedWave(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, frames))
+        return std::string();
+    const std::string mpeg = Testing::ReadBytes(path);
+    std::string bytes;
+    auto put = [&bytes](uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const uint32_t padded = static_cast<uint32_t>(mpeg.size() + (mpeg.size() & 1));
+    bytes += "RIFF";
+    put(4 + 8 + 30 + 8 + padded, 4);
+    bytes += "WAVEfmt ";
+    put(30, 4);
+    put(0x55, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(16000, 4);
+    put(1, 2);
+    put(0, 2);
+    // MPEG Layer III's 12 bytes: id, flags, block size, frames per block, codec delay.
+    put(12, 2);
+    put(1, 2);
+    put(2, 4);
+    put(418, 2);
+    put(1, 2);
+    put(1393, 2);
+    bytes += "data";
+    put(static_cast<uint32_t>(mpeg.size()), 4);
+    return bytes + mpeg + std::string(mpeg.size() & 1, '\0');
+}
+
 // A pipe is read only as WAV: another stream is refused with a message (exit 1) before any
 // decoder of the sound-file library sees it, so bytes that would crash one do no harm. The
 // same bytes as a file go to the library's detection, which refuses them; another format as a
-// file is read.
+// file is read. So is MPEG Layer III in WAV, which the library decodes otherwise through a pipe
+// (it looks for a tag at a file's end first): a pipe refuses it and says so.
 TEST(PlugHostInputTest, APipeTakesOnlyWave)
 {
     Zephal::Testing::CTempFolder folder("plughost-pipes");
@@ -414,6 +452,9 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
     const std::string twelve("\xff\xff\x54\xb4\xfa\x8e\x63\x80\x52\x52\x46\x46", 12);
     const std::string flac = folder.Join("input.flac");
     ASSERT_TRUE(WriteCodedWave(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3000));
+    const std::string mpeg = MpegInWave(folder, 44100);
+    ASSERT_FALSE(mpeg.empty());
+    ASSERT_TRUE(folder.WriteFile("mpeg.wav", mpeg));
     const std::string output = folder.Join("out.wav");
     const char* const refused = "a pipe is read only as WAV";
     struct SCase
@@ -426,6 +467,8 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
         {"twelve_bytes", twelve, refused},
         {"flac", Testing::ReadBytes(flac), refused},
         {"empty", "", "it is empty: no bytes came to read"},
+        {"mpeg_layer_3_in_wav", mpeg,
+         "it is MPEG Layer III in WAV, which plughost reads only from a file"},
     };
     for (const SCase& c : cases)
     {
@@ -446,6 +489,8 @@ TEST(PlugHostInputTest, APipeTakesOnlyWave)
     EXPECT_NE(std::string::npos, out.find("plughost: cannot open")) << out;
     EXPECT_EQ(0, RenderInput(flac, output, out, &written)) << out;
     EXPECT_EQ(3000, written) << out;
+    EXPECT_EQ(0, RenderInput(folder.Join("mpeg.wav"), output, out, &written)) << out;
+    EXPECT_EQ(44100, written) << out;
 }
 
 // A file cut short in a format plughost does not read itself fails as cut (exit 1), saying the
