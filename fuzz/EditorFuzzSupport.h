@@ -119,6 +119,8 @@ public:
             m_History.PushState();
     }
     void UpdateCurrentState() override { m_History.UpdateCurrentState(); }
+    void BeginStep() override { m_History.BeginStep(); }
+    void AbandonStep() override { m_History.AbandonStep(); }
     void Clear() override { m_History.Clear(); }
     Zephal::Core::IEventProvider& GetCanRedoChangedEvent() override
     {

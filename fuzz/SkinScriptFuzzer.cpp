@@ -1764,10 +1764,11 @@ void UndoFinding(const std::string& message)
 //   once, also when it put back a value a host step had moved. A user step that changed nothing
 //   may still record one: the audio or the timers changed what the history saves during it, or
 //   the step changed what a state holds beyond the live model;
-// - a gesture's start, and a command of the plug-in menu that records a step, rewrite the step
-//   the history stands at from the live model (what a host step, the audio or a restored state
-//   moved since goes into it, and undoing the user's step returns to it): after such moves, the
-//   live model of that step is learnt again;
+// - a gesture or a command of the plug-in menu that records a step first rewrites the step the
+//   history stands at to the live model it started from (what a host step, the audio or a
+//   restored state moved since goes into it, and undoing the user's step returns to it): after
+//   such moves, the live model of that step is learnt again. One that records nothing leaves
+//   that step as it was recorded, and undo and redo come back to it as it was;
 // - a control of the skin bound to Undo or Redo moves the history by at most one step per
 //   gesture, to a step whose recorded live model comes back.
 // Host steps, the audio and restored states record no step (one they recorded would be taken
@@ -1801,11 +1802,6 @@ void NoteHistory(SRun& run, const SStep& step, const SStepKind& kind)
         name == "plugin" && (Word(step, 1) == "undo" || Word(step, 1) == "redo") ? Word(step, 1)
                                                                                  : "";
     const std::string quoted = "\"" + name + (move.empty() ? "" : " " + move) + "\"";
-    // Moved since the step the history stands at was recorded: a gesture of this step may have
-    // rewritten it with what was moved.
-    if (kind.user && move.empty() && run.undoAt >= 0 && run.undoAt < held &&
-        model[run.undoAt].known && !SameLiveModels(model[run.undoAt].live, run.last))
-        model[run.undoAt].known = false;
     // Compares the live model with the one recorded for the model's step "to" (learnt when the
     // step is not known).
     auto landOn = [&](int to, const std::string& how)
@@ -1876,6 +1872,11 @@ void NoteHistory(SRun& run, const SStep& step, const SStepKind& kind)
         if (kind.user && added > Gestures(step))
             UndoFinding(quoted + " recorded " + std::to_string(added) +
                         " undo steps; its gestures make at most " + std::to_string(Gestures(step)));
+        // Moved since the step the history stood at was recorded: the user's step that recorded
+        // after it may have rewritten it with what was moved.
+        if (kind.user && run.undoAt >= 0 && model[run.undoAt].known &&
+            !SameLiveModels(model[run.undoAt].live, run.last))
+            model[run.undoAt].known = false;
         model.resize(first);
         for (int i = first; i <= at; ++i)
         {

@@ -1,6 +1,7 @@
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
 
 #include <iterator>
+#include <memory>
 
 namespace Zephal
 {
@@ -8,7 +9,7 @@ namespace Serialization
 {
 
 CIncrementalHistoryManager::CIncrementalHistoryManager(ISerializable* target)
-    : m_Current(m_Steps.end()), m_Target(target), m_Count(0), m_Maximum(-1)
+    : m_Current(m_Steps.end()), m_Start(nullptr), m_Target(target), m_Count(0), m_Maximum(-1)
 {
 }
 
@@ -66,24 +67,50 @@ void CIncrementalHistoryManager::PushState()
 {
     const bool wasRedo = CanRedo();
     const bool wasUndo = CanUndo();
+    std::unique_ptr<CIncrementalMemDataObject> start(m_Start);
+    m_Start = nullptr;
     if (m_Target == nullptr)
     {
         return;
     }
-    CIncrementalMemDataObject* reference = m_Current != m_Steps.end() ? *m_Current : nullptr;
+    // A begun step is judged against where it started, any other against the current step.
+    CIncrementalMemDataObject* reference = start.get();
+    if (reference == nullptr && m_Current != m_Steps.end())
+    {
+        reference = *m_Current;
+    }
     CIncrementalMemDataObject* snapshot = new CIncrementalMemDataObject(reference);
     m_Target->Serialize(*snapshot);
     if (snapshot->IsUnchanged())
     {
+        // Nothing recorded: the current step stays as it was recorded, whatever moved since.
         delete snapshot;
         return;
     }
     DropRedoSteps();
+    int added = 1;
+    if (start)
+    {
+        // The step's start becomes the current step (the first one of an empty history), so
+        // that undoing the new step returns to it.
+        if (m_Current == m_Steps.end())
+        {
+            m_Steps.push_back(start.release());
+            m_Current = m_Steps.begin();
+            ++m_Count;
+            ++added;
+        }
+        else if (!start->IsUnchanged())
+        {
+            (*m_Current)->SwapValues(*start);
+        }
+        snapshot->SetReference(*m_Current);
+    }
     m_Steps.push_back(snapshot);
     m_Current = std::prev(m_Steps.end());
     ++m_Count;
 
-    if (m_Maximum != -1 && m_Count > m_Maximum)
+    for (; added > 0 && m_Maximum != -1 && m_Count > m_Maximum; --added)
     {
         const bool droppedCurrent = m_Current == m_Steps.begin();
         delete m_Steps.front();
@@ -112,6 +139,7 @@ void CIncrementalHistoryManager::PushState()
 
 void CIncrementalHistoryManager::UpdateCurrentState()
 {
+    AbandonStep();
     if (m_Target == nullptr)
     {
         return;
@@ -127,8 +155,26 @@ void CIncrementalHistoryManager::UpdateCurrentState()
     m_Target->Serialize(*current);
 }
 
+void CIncrementalHistoryManager::BeginStep()
+{
+    AbandonStep();
+    if (m_Target == nullptr)
+    {
+        return;
+    }
+    m_Start = new CIncrementalMemDataObject(m_Current != m_Steps.end() ? *m_Current : nullptr);
+    m_Target->Serialize(*m_Start);
+}
+
+void CIncrementalHistoryManager::AbandonStep()
+{
+    delete m_Start;
+    m_Start = nullptr;
+}
+
 void CIncrementalHistoryManager::Undo()
 {
+    AbandonStep();
     if (!CanUndo() || m_Target == nullptr)
     {
         return;
@@ -148,6 +194,7 @@ void CIncrementalHistoryManager::Undo()
 
 void CIncrementalHistoryManager::Redo()
 {
+    AbandonStep();
     if (!CanRedo() || m_Target == nullptr)
     {
         return;
@@ -167,6 +214,7 @@ void CIncrementalHistoryManager::Redo()
 
 void CIncrementalHistoryManager::Clear()
 {
+    AbandonStep();
     const bool wasRedo = CanRedo();
     const bool wasUndo = CanUndo();
     for (CIncrementalMemDataObject* step : m_Steps)

@@ -1,8 +1,9 @@
 #pragma once
 // The undo history: a list of snapshots of the target's state, each written against the one
 // before it so that a step costs memory only for the values that changed. A state equal to the
-// current step records nothing. The can-undo and can-redo events run synchronously on the
-// calling thread; the history takes no lock and is used by one thread at a time.
+// current step records nothing. A step begun with BeginStep rewrites the current step only when
+// it records. The can-undo and can-redo events run synchronously on the calling thread; the
+// history takes no lock and is used by one thread at a time.
 //
 // Threads: as above: one thread at a time, events on the calling thread; nothing is locked.
 
@@ -33,12 +34,14 @@ public:
     void Undo() override;
     void PushState() override;
     void UpdateCurrentState() override;
+    void BeginStep() override;
+    void AbandonStep() override;
     void Clear() override;
     Core::IEventProvider& GetCanRedoChangedEvent() override { return m_CanRedoChangedEvent; }
     Core::IEventProvider& GetCanUndoChangedEvent() override { return m_CanUndoChangedEvent; }
 
-    // -1: no limit. Trims nothing by itself: each later changed PushState drops at most one
-    // oldest step.
+    // -1: no limit. Trims nothing by itself: each later changed PushState drops at most as many
+    // oldest steps as it adds (one, or two when a begun step starts an empty history).
     void SetMaxSteps(int maximum) { m_Maximum = maximum; }
     int GetMaxSteps() const { return m_Maximum; }
     int GetCount() const { return m_Count; }
@@ -54,6 +57,9 @@ private:
 
     Steps m_Steps;
     Steps::iterator m_Current;
+    // The state BeginStep took (written against the current step, or alone in an empty
+    // history), until the step it began records or is forgotten.
+    CIncrementalMemDataObject* m_Start;
     ISerializable* m_Target;
     Core::CEventProvider m_CanUndoChangedEvent;
     Core::CEventProvider m_CanRedoChangedEvent;

@@ -2,6 +2,8 @@
 
 #include "Zephal/Serialization/CellRead.h"
 
+#include <utility>
+
 namespace Zephal
 {
 namespace Serialization
@@ -127,6 +129,12 @@ void CIncrementalMemDataObject::SetReference(CIncrementalMemDataObject* referenc
 {
     m_Reference = reference;
     m_Unchanged = false;
+}
+
+void CIncrementalMemDataObject::SwapValues(CIncrementalMemDataObject& other)
+{
+    m_Values.swap(other.m_Values);
+    std::swap(m_Unchanged, other.m_Unchanged);
 }
 
 bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const

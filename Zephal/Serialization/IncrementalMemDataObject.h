@@ -58,6 +58,9 @@ public:
     // True when there is a reference, false otherwise: the state before a new write pass.
     void ResetUnchanged() { m_Unchanged = m_Reference != nullptr; }
     void SetReference(CIncrementalMemDataObject* reference);
+    // Exchanges the values (and the unchanged flags) with another snapshot; each keeps its own
+    // reference.
+    void SwapValues(CIncrementalMemDataObject& other);
     CIncrementalMemDataObject* GetReference() const { return m_Reference; }
 
     int GetCount() const { return static_cast<int>(m_Values.size()); }

@@ -474,10 +474,16 @@ void CAudioPluginSkinGUI::RecordHistoryStep() const
         history->PushState();
 }
 
-void CAudioPluginSkinGUI::TakeHostMovesIntoCurrentStep() const
+void CAudioPluginSkinGUI::BeginHistoryStep() const
 {
     if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
-        history->UpdateCurrentState();
+        history->BeginStep();
+}
+
+void CAudioPluginSkinGUI::AbandonHistoryStep() const
+{
+    if (Serialization::IHistoryManager* history = m_Connections.GetHistory())
+        history->AbandonStep();
 }
 
 } // namespace Plugin

@@ -118,10 +118,12 @@ public:
     // up at the mouse and runs the chosen item after the popup has closed, then destroys it.
     // ApplyFactoryPreset loads one preset of the bank (an index outside it does nothing);
     // LoadPreset, SavePreset and ResetPresetMIDISettings do nothing without their connections;
-    // the preset commands and the MIDI reset record one history step (a failed load too). Each
-    // command that records a step first has the history's current step take what the host moved
-    // since it was recorded, as a gesture's start does, so that a command bringing back the values
-    // that step holds is a step too, and its undo returns to the host's values.
+    // the preset commands and the MIDI reset record one history step (a failed load too). A
+    // command's step is judged against the live state it started from, as a gesture's is: when
+    // it records, the history's current step first takes what the host moved since it was
+    // recorded, so that a command bringing back the values that step holds is a step too, and
+    // its undo returns to the host's values; a command that changes nothing (a cancelled skin
+    // choice among them) records and rewrites nothing.
     virtual void DisplayAbout();
     virtual void OpenSkinsPage();
     virtual void OpenWebsite();
@@ -220,9 +222,12 @@ private:
     void ShowError(const char* text) const;
     void ShowInfo(const char* text) const;
     void RecordHistoryStep() const;
-    // Before a command that records a step changes anything: the current step is rewritten from
-    // the live state (see CGUISkinWindow's undo).
-    void TakeHostMovesIntoCurrentStep() const;
+    // Before a command that records a step changes anything: the live state is taken as where
+    // the step starts, and RecordHistoryStep rewrites the current step to it only when it
+    // records one (see CGUISkinWindow's undo); a command that ends without recording abandons
+    // the step.
+    void BeginHistoryStep() const;
+    void AbandonHistoryStep() const;
     // An alert (error or information) with the given headline, owned by the skin window's view.
     void ShowMessage(const char* text, const char* title, bool error) const;
     // The alerts about the global settings: while the editor opens they wait until Open has let

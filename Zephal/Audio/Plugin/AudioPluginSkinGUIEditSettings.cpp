@@ -99,7 +99,7 @@ void CAudioPluginSkinGUI::EditPresetSettings()
     if (!ok)
         return;
 
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     if (inputDefault.GetValue() && global)
         global->CopyInputCCSettingsTo(midi->GetInputCCSettings());
     else
@@ -189,7 +189,7 @@ void CAudioPluginSkinGUI::EditGlobalSettings()
     if (m_UseDefaultSkin && m_SkinPath.NotEqualsText(skinPath.GetValue()) &&
         m_SkinWindow.IsCreated())
     {
-        TakeHostMovesIntoCurrentStep();
+        BeginHistoryStep();
         m_SkinPath = skinPath.GetValue();
         LoadSkinWithFallback();
         RecordHistoryStep();

@@ -214,7 +214,7 @@ void CAudioPluginSkinGUI::ApplyFactoryPreset(int index)
     IPresets* bank = m_Connections.GetPresets();
     if (bank == nullptr || index < 0 || index >= bank->GetCount())
         return;
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     if (IPreset* preset = bank->Get(index))
     {
         // An entry the instance cannot read is not applied, and the user is told which.
@@ -241,7 +241,7 @@ void CAudioPluginSkinGUI::LoadPreset()
         if (!ChoosePresetFile(dialog, path))
             return;
     }
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
     if (!FileExists(path.GetString()))
     {
@@ -286,7 +286,7 @@ void CAudioPluginSkinGUI::ResetPresetMIDISettings()
     if (settings == nullptr || controller == nullptr || inputDefault == nullptr ||
         outputDefault == nullptr)
         return;
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     settings->CopyInputCCSettingsTo(controller->GetInputCCSettings());
     settings->CopyOutputCCSettingsTo(controller->GetOutputCCSettings());
     inputDefault->SetValue(true);

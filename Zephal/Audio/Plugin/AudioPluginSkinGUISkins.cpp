@@ -176,7 +176,7 @@ void CAudioPluginSkinGUI::SetPresetSkin()
     const Core::CCharString previousPath(m_SkinPath);
     const bool previousUseDefault = m_UseDefaultSkin;
     const Core::C2DPoint position = m_SkinWindow.GetPositionInParent();
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     m_UseDefaultSkin = false;
     if (ChooseSkinFile())
     {
@@ -192,21 +192,27 @@ void CAudioPluginSkinGUI::SetPresetSkin()
         {
             m_SkinWindow.SetPosition(position);
             RecordHistoryStep();
+            return;
         }
     }
+    // A cancelled choice: the current step stays as it was recorded.
+    AbandonHistoryStep();
 }
 
 void CAudioPluginSkinGUI::UseGlobalSkin()
 {
     if (m_UseDefaultSkin)
         return;
-    TakeHostMovesIntoCurrentStep();
+    BeginHistoryStep();
     m_UseDefaultSkin = true;
     const Core::CCharString previous(m_SkinPath);
     if (m_Connections.GetDefaultSettings() != nullptr)
         m_SkinPath = GetGlobalSkinFile();
     if (m_SkinPath == previous)
+    {
+        AbandonHistoryStep();
         return;
+    }
     LoadSkin();
     RecordHistoryStep();
 }

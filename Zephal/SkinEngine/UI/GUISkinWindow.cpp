@@ -360,19 +360,23 @@ void CGUISkinWindow::OnEditBegin()
 {
     m_EditModified = false;
     // The step the gesture makes is compared with the state it started from, not with the step
-    // recorded last: the host's moves since then go into that step (they are no step of their
-    // own), so the user's change is never taken for none, and undoing it returns to them.
+    // recorded last: when it records, the host's moves since then go into that step (they are
+    // no step of their own), so the user's change is never taken for none, and undoing it
+    // returns to them. A gesture that records nothing leaves that step as the user made it.
     if (m_HistoryManager)
-        m_HistoryManager->UpdateCurrentState();
+        m_HistoryManager->BeginStep();
 }
 
 void CGUISkinWindow::OnEditEnd()
 {
-    if (!m_EditModified)
-        return;
+    const bool modified = m_EditModified;
     m_EditModified = false;
-    if (m_HistoryManager)
+    if (!m_HistoryManager)
+        return;
+    if (modified)
         m_HistoryManager->PushState();
+    else
+        m_HistoryManager->AbandonStep();
 }
 
 void CGUISkinWindow::OnRightClick(const GUI::IMouseEvent& event)

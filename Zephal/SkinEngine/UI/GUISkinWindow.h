@@ -44,11 +44,11 @@
 //
 // Undo: the skin data merges the edit gestures of every control into one; at the end of a
 // gesture during which a history-relevant value changed, the history manager records one step.
-// At the gesture's start the history's current step is rewritten from the live state, so what
-// the gesture changed is judged against what the user started from: a value the host (or a
-// link, the audio) moved since that step was recorded belongs to it, and a gesture that puts
-// such a value back where the step held it is still a step, whose undo returns to the host's
-// value.
+// What the gesture changed is judged against the live state it started from (taken at its
+// start): a value the host (or a link, the audio) moved since the history's current step was
+// recorded belongs to that step, and a gesture that puts such a value back where the step held
+// it is still a step, whose undo returns to the host's value. Only a gesture that records a
+// step rewrites the current step so; one that changes nothing leaves it as it was recorded.
 //
 // Opacity: SetOpacity stores the value and, when the window has a host window, sets that
 // window's alpha to (220 x opacity + 35.5) / 255 in single precision (never fully

@@ -213,6 +213,108 @@ TEST_F(IncrementalHistory, UpdateCurrentStateRewritesOnlyTheCurrentStep)
     EXPECT_EQ(m_History.GetStep(0)->FindShared("name"), m_History.GetStep(1)->FindShared("name"));
 }
 
+namespace
+{
+// The values of every step, oldest first (the history is left at its last step).
+std::string StepValues(CIncrementalHistoryManager& history, CTarget& target)
+{
+    while (history.CanUndo())
+        history.Undo();
+    std::string values = std::to_string(target.value);
+    while (history.CanRedo())
+    {
+        history.Redo();
+        values += "," + std::to_string(target.value);
+    }
+    return values;
+}
+} // namespace
+
+// The user's step holds 5, then the target moves to 9 outside any step (a host's change): a step
+// begun then rewrites the step it stands at only when it records.
+TEST(IncrementalHistoryBegunStep, RewritesTheCurrentStepOnlyWhenItRecords)
+{
+    const struct
+    {
+        const char* name;
+        void (*run)(CIncrementalHistoryManager& history, CTarget& target);
+        const char* steps;
+    } cases[] = {
+        {"nothing changed",
+         [](CIncrementalHistoryManager& h, CTarget&)
+         {
+             h.BeginStep();
+             h.PushState();
+         },
+         "1,5"},
+        {"abandoned, then a step of its own",
+         [](CIncrementalHistoryManager& h, CTarget& t)
+         {
+             h.BeginStep();
+             h.AbandonStep();
+             t.value = 3;
+             h.PushState();
+         },
+         "1,5,3"},
+        {"the recorded value put back",
+         [](CIncrementalHistoryManager& h, CTarget& t)
+         {
+             h.BeginStep();
+             t.value = 5;
+             h.PushState();
+         },
+         "1,9,5"},
+        {"undone before it ends",
+         [](CIncrementalHistoryManager& h, CTarget&)
+         {
+             h.BeginStep();
+             h.Undo();
+             h.PushState();
+         },
+         "1,5"},
+        {"a second one begun",
+         [](CIncrementalHistoryManager& h, CTarget& t)
+         {
+             h.BeginStep();
+             t.value = 4;
+             h.BeginStep();
+             t.value = 6;
+             h.PushState();
+         },
+         "1,4,6"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTarget target;
+        CIncrementalHistoryManager history(&target);
+        target.value = 1;
+        history.PushState();
+        target.value = 5;
+        history.PushState();
+        const CIncrementalMemDataObject* first = history.GetStep(0);
+        const CIncrementalMemDataObject* users = history.GetStep(1);
+        target.value = 9;
+        c.run(history, target);
+        EXPECT_EQ(first, history.GetStep(0));
+        EXPECT_EQ(users, history.GetStep(1)) << "a step is rewritten in place";
+        EXPECT_EQ(c.steps, StepValues(history, target));
+    }
+
+    // An empty history: the step's start becomes its first step when it records.
+    CTarget target;
+    CIncrementalHistoryManager history(&target);
+    history.BeginStep();
+    history.PushState();
+    EXPECT_EQ(0, history.GetCount());
+    target.value = 2;
+    history.BeginStep();
+    target.value = 3;
+    history.PushState();
+    EXPECT_EQ(2, history.GetCount());
+    EXPECT_EQ("2,3", StepValues(history, target));
+}
+
 TEST_F(IncrementalHistory, ClearFiresRedoThenUndo)
 {
     m_History.Clear();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,7 +191,7 @@ TEST(QuorvanePluginTest, BothModulesLiveSideBySide)
 // and the instance keeps its state. The damaged chunks come from a state whose first
 // parameters were changed, so a chunk read up to the damage would show in the state saved
 // afterwards, which must be that of a fresh instance.
-TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
+TEST(QuorvanePluginStateTest, RefusedChunksAreReportedAndChangeNothing)
 {
     const std::string base = testing::TempDir() + "quorvane_refused_" + std::to_string(getpid());
     const std::string fresh = base + "_fresh.chunk";
@@ -264,7 +265,7 @@ TEST(QuorvanePluginTest, RefusedChunksAreReportedAndChangeNothing)
 // well-formed document of another kind, or of a later version, is refused like a damaged one,
 // and the instance keeps the state it had (its Precision and program name included); an older
 // state is read with its missing entries at their defaults.
-TEST(QuorvanePluginTest, AStateDocumentOfAnotherKindIsRefusedAndTheStateKept)
+TEST(QuorvanePluginStateTest, AStateDocumentOfAnotherKindIsRefusedAndTheStateKept)
 {
     SStereoInstance instance;
     ASSERT_NE(nullptr, instance.instance);
@@ -414,7 +415,7 @@ TEST(QuorvanePluginTest, ATone440ReadsCentre440AndPitch69)
 // A state saved by a process with the skinned editor (plughost runs a UI thread), restored and
 // saved again by one that runs none (this one, whose instances get the editor that shows
 // nothing), keeps the editor's entry: the state comes back whole.
-TEST(QuorvanePluginTest, AProcessWithoutAnEditorKeepsTheEditorStateOfAChunk)
+TEST(QuorvanePluginStateTest, AProcessWithoutAnEditorKeepsTheEditorStateOfAChunk)
 {
     const std::string chunk =
         testing::TempDir() + "quorvane_editor_state_" + std::to_string(getpid()) + ".chunk";
@@ -486,70 +487,100 @@ TEST(QuorvanePluginTest, HostSetBypassIsSavedAndRestored)
 // plughost --set reads a text as the control does: a stepped control's value names as its value
 // text shows them (in any case) or a number, followed by nothing but the control's unit. Any
 // other text leaves the control as it was (in the saved state too), and the run ends with a
-// message naming the control and what it reads.
-TEST(QuorvanePluginTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
+// message naming the control and what it reads. Each case runs plughost: the table is shared
+// out by topic among suites of their own (each a ctest test), so that none runs for minutes on
+// a busy machine.
+namespace
 {
-    const struct
-    {
-        const char* set;
-        int exitStatus;
-        const char* stored;
-        const char* message;
-    } cases[] = {
-        {"22=Mid-Side", 0, "<param20>1</param20>", nullptr},
-        {"22=mid-side", 0, "<param20>1</param20>", nullptr},
-        {"22=1", 0, "<param20>1</param20>", nullptr},
-        {"22=Mid", 1, "<param20>0</param20>",
-         "control 22 \"Stereo Mode\" cannot read \"Mid\": it reads a number or one of "
-         "\"Stereo\", \"Mid-Side\""},
-        {"2=abc", 1, "<param0>7</param0>",
-         "control 2 \"Precision\" cannot read \"abc\": it reads a number or one of \"1\""},
-        {"3=fast", 1, "<param1>100</param1>",
-         "control 3 \"Speed\" cannot read \"fast\": it reads a number"},
-        {"2=3", 0, "<param0>3</param0>", nullptr},
-        // After the number, the control's unit or nothing.
-        {"2=0x5", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"0x5\""},
-        {"2=5 pts", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"5 pts\""},
-        {"4=12 ms", 0, "<param2>12.", nullptr}, // 12 through the control units
-        {"4=12 s", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"12 s\""},
-        // A raw control value is a whole number and nothing else.
-        {"4=raw:", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:\""},
-        {"4=raw:-", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:-\""},
-        {"4=raw: 5", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw: 5\""},
-        {"2=raw:2147483648", 1, "<param0>7</param0>",
-         "control 2 \"Precision\" cannot read \"raw:2147483648\""},
-        {"2=raw:-2147483648", 0, "<param0>1</param0>", nullptr},
-        {"3=50%", 0, "<param1>50</param1>", nullptr},
-        // A number between two steps of a stepped control sets the step it rounds to.
-        {"2=7.5", 0, "<param0>8</param0>", nullptr},
-        {"13=0.5", 0, "<param11>1</param11>", nullptr},
-        {"22=0.5", 0, "<param20>1</param20>", nullptr},
-        // An output control is the plug-in's to set.
-        {"23=5000", 1, "<param0>7</param0>",
-         "control 23 \"OUT:Center Freq (1)\" is an output: the plug-in sets it, not the host"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.set);
-        const std::string chunk =
-            testing::TempDir() + "quorvane_set_" + std::to_string(getpid()) + ".chunk";
-        std::remove(chunk.c_str());
-        std::string out;
-        EXPECT_EQ(
-            c.exitStatus,
-            RunPlugHost(std::string("--signal silence --seconds 0.02 --print-every 0 --set '") +
-                            c.set + "' --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
-                        out))
-            << out;
-        const std::string text = ChunkText(ReadModuleFile(chunk));
-        std::remove(chunk.c_str());
-        EXPECT_NE(std::string::npos, text.find(c.stored)) << text;
-        if (c.message != nullptr)
-            EXPECT_NE(std::string::npos, out.find(c.message)) << out;
-        else
-            EXPECT_EQ(std::string::npos, out.find("cannot read")) << out;
-    }
+
+struct SSetCase
+{
+    const char* set;
+    int exitStatus;
+    const char* stored;
+    const char* message;
+};
+
+// A case is named by its setting in GoogleTest's lines.
+void PrintTo(const SSetCase& c, std::ostream* out)
+{
+    *out << c.set;
 }
+
+// Value names, numbers and other texts.
+const SSetCase kSetTexts[] = {
+    {"22=Mid-Side", 0, "<param20>1</param20>", nullptr},
+    {"22=mid-side", 0, "<param20>1</param20>", nullptr},
+    {"22=1", 0, "<param20>1</param20>", nullptr},
+    {"22=Mid", 1, "<param20>0</param20>",
+     "control 22 \"Stereo Mode\" cannot read \"Mid\": it reads a number or one of "
+     "\"Stereo\", \"Mid-Side\""},
+    {"2=abc", 1, "<param0>7</param0>",
+     "control 2 \"Precision\" cannot read \"abc\": it reads a number or one of \"1\""},
+    {"3=fast", 1, "<param1>100</param1>",
+     "control 3 \"Speed\" cannot read \"fast\": it reads a number"},
+    {"2=3", 0, "<param0>3</param0>", nullptr},
+};
+
+// After the number, the control's unit or nothing; a number between two steps of a stepped
+// control sets the step it rounds to.
+const SSetCase kSetUnitsAndSteps[] = {
+    {"2=0x5", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"0x5\""},
+    {"2=5 pts", 1, "<param0>7</param0>", "control 2 \"Precision\" cannot read \"5 pts\""},
+    {"4=12 ms", 0, "<param2>12.", nullptr}, // 12 through the control units
+    {"4=12 s", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"12 s\""},
+    {"3=50%", 0, "<param1>50</param1>", nullptr},
+    {"2=7.5", 0, "<param0>8</param0>", nullptr},
+    {"13=0.5", 0, "<param11>1</param11>", nullptr},
+    {"22=0.5", 0, "<param20>1</param20>", nullptr},
+};
+
+// A raw control value is a whole number and nothing else; an output control is the plug-in's
+// to set.
+const SSetCase kSetRawValuesAndOutputs[] = {
+    {"4=raw:", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:\""},
+    {"4=raw:-", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw:-\""},
+    {"4=raw: 5", 1, "<param2>0</param2>", "control 4 \"Attack\" cannot read \"raw: 5\""},
+    {"2=raw:2147483648", 1, "<param0>7</param0>",
+     "control 2 \"Precision\" cannot read \"raw:2147483648\""},
+    {"2=raw:-2147483648", 0, "<param0>1</param0>", nullptr},
+    {"23=5000", 1, "<param0>7</param0>",
+     "control 23 \"OUT:Center Freq (1)\" is an output: the plug-in sets it, not the host"},
+};
+
+class QuorvanePluginSetTest : public ::testing::TestWithParam<SSetCase>
+{
+};
+
+} // namespace
+
+TEST_P(QuorvanePluginSetTest, SetTakesValueNamesAndNumbersAndRefusesOtherText)
+{
+    const SSetCase& c = GetParam();
+    SCOPED_TRACE(c.set);
+    const std::string chunk =
+        testing::TempDir() + "quorvane_set_" + std::to_string(getpid()) + ".chunk";
+    std::remove(chunk.c_str());
+    std::string out;
+    EXPECT_EQ(c.exitStatus,
+              RunPlugHost(std::string("--signal silence --seconds 0.02 --print-every 0 --set '") +
+                              c.set + "' --save-chunk '" + chunk + "' '" QUORVANE_STEREO_MODULE "'",
+                          out))
+        << out;
+    const std::string text = ChunkText(ReadModuleFile(chunk));
+    std::remove(chunk.c_str());
+    EXPECT_NE(std::string::npos, text.find(c.stored)) << text;
+    if (c.message != nullptr)
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+    else
+        EXPECT_EQ(std::string::npos, out.find("cannot read")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, QuorvanePluginSetTest, ::testing::ValuesIn(kSetTexts));
+INSTANTIATE_TEST_SUITE_P(UnitsAndSteps, QuorvanePluginSetTest,
+                         ::testing::ValuesIn(kSetUnitsAndSteps));
+INSTANTIATE_TEST_SUITE_P(RawValuesAndOutputs, QuorvanePluginSetTest,
+                         ::testing::ValuesIn(kSetRawValuesAndOutputs));
 
 // A stepped control holds one of its steps whatever sets it: a value between two steps is the
 // step it rounds to (halfway, the upper one), and the host reads back that step's control
@@ -680,7 +711,7 @@ TEST(QuorvanePluginTest, SteppedControlsHoldTheStepTheyShowWhateverSetsThem)
 // Model files in the data folder beside the module: each instance loads the instance model
 // (which sees the shared model's objects) and its state rides in the state chunk; a model
 // file that does not parse leaves the instance without a model, and all else runs as before.
-TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
+TEST(QuorvanePluginModelTest, ModelFilesBesideTheModuleRideInTheState)
 {
     namespace fs = std::filesystem;
     // A copy of the module of its own, so that its data folder is one this test owns.
@@ -749,7 +780,7 @@ TEST(QuorvanePluginTest, ModelFilesBesideTheModuleRideInTheState)
 // A FOREACH (inside an item of A) over a collection that lives inside an item of B: a restored
 // state in which B has no item takes the FOREACH's source away, and plughost still renders,
 // saves and removes the instance (before, the instance's removal touched the freed source).
-TEST(QuorvanePluginTest, AForEachOutlivesTheItemThatHeldItsSource)
+TEST(QuorvanePluginModelTest, AForEachOutlivesTheItemThatHeldItsSource)
 {
     namespace fs = std::filesystem;
     const fs::path folder =

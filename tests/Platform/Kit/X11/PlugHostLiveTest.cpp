@@ -20,11 +20,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -1735,8 +1738,9 @@ SCutPlan LearnCutPoints(CLostDisplayScript& script, ::Testing::CX11CallLog& log,
 // Each row starts plughost and goes through the script up to its cut: a table of them all in one
 // test would run for minutes on a busy machine. The rows are shared out among tests of their
 // own, every kCutShares-th row to one, each test running its rows two at a time (a row mostly
-// waits for the program). The displays they run on, each with its window manager, and the
-// points are made once per process, by the first of these tests to run, and serve the others.
+// waits for the program). The displays they run on, each with its window manager, are made
+// once per process, by the first of these tests to run, and serve the others; the points once
+// per build (SharedCutPlan).
 constexpr int kCutShares = 24;
 
 // A display of the rows with its window manager, and the script that runs plughost on it.
@@ -1790,6 +1794,94 @@ struct SCutBench
     SCutPlan Plan; // its Failure also says why a lane could not start
 };
 
+// The files the points depend on (this program, plughost and the module), each by its size and
+// time of change: a build that changes any of them learns the points again.
+std::string CutPlanKey(const std::string& self)
+{
+    std::ostringstream key;
+    for (const std::string& path :
+         {self, std::string(PLUGHOST_PROGRAM), std::string(QUORVANE_MONO_MODULE)})
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0)
+            return "";
+        key << info.st_size << ":" << info.st_mtim.tv_sec << "." << info.st_mtim.tv_nsec << " ";
+    }
+    return key.str();
+}
+
+// A plan written by WriteCutPlan under the same key, or false.
+bool ReadCutPlan(const std::string& path, const std::string& key, SCutPlan& plan)
+{
+    std::ifstream in(path);
+    std::string line;
+    size_t count = 0;
+    if (!std::getline(in, line) || line != key || !(in >> count) || count == 0)
+        return false;
+    const size_t steps = CLostDisplayScript::Steps().size();
+    SCutPlan read;
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCutPoint point{0, 0};
+        if (!(in >> point.Step >> point.Call) || point.Step >= steps || point.Call == 0)
+            return false;
+        read.Points.push_back(point);
+    }
+    in.get(); // the end of the last point's line
+    read.Steps.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    plan = read;
+    return true;
+}
+
+void WriteCutPlan(const std::string& path, const std::string& key, const SCutPlan& plan)
+{
+    const std::string written = path + "." + std::to_string(getpid());
+    {
+        std::ofstream out(written);
+        out << key << "\n" << plan.Points.size() << "\n";
+        for (const SCutPoint& point : plan.Points)
+            out << point.Step << " " << point.Call << "\n";
+        out << plan.Steps;
+        if (!out.flush())
+        {
+            std::remove(written.c_str());
+            return;
+        }
+    }
+    if (std::rename(written.c_str(), path.c_str()) != 0)
+        std::remove(written.c_str());
+}
+
+// The points are learned once for a build, not once per process: the table's suites are
+// processes of their own (side by side under ctest -j), and a learning run costs about as much
+// as a share's rows. The first process to take the lock learns them and writes them beside this
+// program; the others wait for the lock and read them. A plan that cannot be read is learned
+// again; a learning run that failed writes nothing.
+SCutPlan SharedCutPlan(SCutLane& lane)
+{
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    const std::string program = length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+    const std::string key = program.empty() ? "" : CutPlanKey(program);
+    if (key.empty())
+        return LearnCutPoints(*lane.Script, *lane.Log, lane.Base, lane.Preferences);
+    const std::string path = program + "_cut_plan.txt";
+    const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    while (lock >= 0 && flock(lock, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+    SCutPlan plan;
+    if (!ReadCutPlan(path, key, plan))
+    {
+        plan = LearnCutPoints(*lane.Script, *lane.Log, lane.Base, lane.Preferences);
+        if (plan.Failure.empty() && !plan.Points.empty())
+            WriteCutPlan(path, key, plan);
+    }
+    if (lock >= 0)
+        close(lock);
+    return plan;
+}
+
 class PlugHostLiveCutTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -1813,10 +1905,7 @@ TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWho
             s_Bench->Plan.Failure =
                 s_Bench->Lanes[lane].Start(openbox, base + "_" + std::to_string(lane));
         if (s_Bench->Plan.Failure.empty())
-        {
-            SCutLane& lane = s_Bench->Lanes[0];
-            s_Bench->Plan = LearnCutPoints(*lane.Script, *lane.Log, lane.Base, lane.Preferences);
-        }
+            s_Bench->Plan = SharedCutPlan(s_Bench->Lanes[0]);
     }
     const std::vector<SCutPoint>& points = s_Bench->Plan.Points;
     ASSERT_EQ("", s_Bench->Plan.Failure);
@@ -1906,11 +1995,22 @@ TEST_P(PlugHostLiveCutTest, TheDisplayLostAtEachPointOfAScriptedRunEndsTheRunWho
     other.join();
 }
 
-// In two suites, each a ctest test of its own that learns the points once: each half of the table
-// stays well within ctest's limit for its suite, and the halves may run side by side.
-INSTANTIATE_TEST_SUITE_P(FirstRows, PlugHostLiveCutTest, ::testing::Range(0, kCutShares / 2));
-INSTANTIATE_TEST_SUITE_P(LastRows, PlugHostLiveCutTest,
-                         ::testing::Range(kCutShares / 2, kCutShares));
+// In twelve suites of two shares, each a ctest test of its own (a process that starts its two
+// displays), so that each stays within a third of the limit on two busy cores; the suites may
+// run side by side.
+static_assert(kCutShares == 24, "the suites share out every row");
+INSTANTIATE_TEST_SUITE_P(Rows1, PlugHostLiveCutTest, ::testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(Rows2, PlugHostLiveCutTest, ::testing::Range(2, 4));
+INSTANTIATE_TEST_SUITE_P(Rows3, PlugHostLiveCutTest, ::testing::Range(4, 6));
+INSTANTIATE_TEST_SUITE_P(Rows4, PlugHostLiveCutTest, ::testing::Range(6, 8));
+INSTANTIATE_TEST_SUITE_P(Rows5, PlugHostLiveCutTest, ::testing::Range(8, 10));
+INSTANTIATE_TEST_SUITE_P(Rows6, PlugHostLiveCutTest, ::testing::Range(10, 12));
+INSTANTIATE_TEST_SUITE_P(Rows7, PlugHostLiveCutTest, ::testing::Range(12, 14));
+INSTANTIATE_TEST_SUITE_P(Rows8, PlugHostLiveCutTest, ::testing::Range(14, 16));
+INSTANTIATE_TEST_SUITE_P(Rows9, PlugHostLiveCutTest, ::testing::Range(16, 18));
+INSTANTIATE_TEST_SUITE_P(Rows10, PlugHostLiveCutTest, ::testing::Range(18, 20));
+INSTANTIATE_TEST_SUITE_P(Rows11, PlugHostLiveCutTest, ::testing::Range(20, 22));
+INSTANTIATE_TEST_SUITE_P(Rows12, PlugHostLiveCutTest, ::testing::Range(22, 24));
 
 // A WAV input whose header announces 44,100 frames but that holds 10,000, on a live display:
 // the input cannot be read to its end, so the run neither loops nor holds it; it ends by

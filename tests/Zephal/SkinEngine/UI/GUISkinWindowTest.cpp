@@ -40,6 +40,8 @@ public:
     void Undo() override {}
     void PushState() override { ++pushes; }
     void UpdateCurrentState() override {}
+    void BeginStep() override {}
+    void AbandonStep() override {}
     void Clear() override {}
     Core::IEventProvider& GetCanRedoChangedEvent() override { return m_Event; }
     Core::IEventProvider& GetCanUndoChangedEvent() override { return m_Event; }
@@ -558,6 +560,105 @@ TEST_F(GUISkinWindowTest, AGestureThatPutsBackWhatTheHostMovedIsAStepOfItsOwn)
         history.Redo();
         m_Driver.PumpUntilIdle();
         EXPECT_FLOAT_EQ(recorded, Param("p")->GetValue());
+        Unload();
+        m_Window->SetHistoryManager(nullptr);
+    }
+}
+
+// The user's step holds 5; the host then sets 10 (automation) and the user makes a gesture that
+// changes nothing: it records no step and leaves the user's step as it was recorded, so Undo
+// returns to where the user started and Redo to the user's 5, not to the host's 10.
+TEST_F(GUISkinWindowTest, AGestureThatChangesNothingLeavesTheUsersStepAsRecorded)
+{
+    enum EGesture
+    {
+        kTypeTheSame,
+        kDragAndBack,
+        kPress
+    };
+    const struct
+    {
+        const char* name;
+        EGesture gesture;
+    } cases[] = {
+        {"the host's value typed", kTypeTheSame},
+        {"a knob dragged away and back", kDragAndBack},
+        {"a knob pressed and released", kPress},
+    };
+    WritePicture("knob.png", 20, 20 * 9);
+    const std::string skin = WriteSkin(
+        "<PARAM id=\"p\" max=\"10\" default=\"7\" persistent=\"true\"/><COLUMN>"
+        "<PARAM_TEXT_EDIT_BOX param_id=\"p\" width=\"80\" height=\"20\"/>"
+        "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"9\"/></COLUMN>");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Window.reset(new CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        ASSERT_TRUE(Load(skin)) << Text(m_Window->GetLastReport());
+        SkinEngine::TICaptureParam* p = Param("p");
+        ASSERT_NE(nullptr, p);
+        ASSERT_FLOAT_EQ(7.0f, p->GetValue());
+        history.PushState();
+        DataModel::GUIWidgets::CGUISysParamTextEditBox* box = nullptr;
+        for (GUI::IChildCreate* widget : m_Window->GetSkinData().GetWidgets())
+            if (auto* found = dynamic_cast<DataModel::GUIWidgets::CGUISysParamTextEditBox*>(widget))
+                box = found;
+        auto* knob = FindFirst<DataModel::GUIWidgets::CGUIImageParamKnob>();
+        ASSERT_NE(nullptr, box);
+        ASSERT_NE(nullptr, knob);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        auto type = [&](const std::string& text)
+        {
+            const Core::C2DPoint at = box->GetPositionInSystemParent();
+            m_Driver.Click(m_Host->window, at.x + 5, at.y + 5);
+            box->SelectAll();
+            for (char c : text + "\r")
+            {
+                m_Driver.KeyDown(m_Host->window, std::string(1, c));
+                m_Driver.KeyUp(m_Host->window, std::string(1, c));
+            }
+            m_Driver.PumpUntilIdle();
+        };
+        type("5");
+        ASSERT_FLOAT_EQ(5.0f, p->GetValue());
+        ASSERT_EQ(2, history.GetCount()) << "the user's step";
+
+        p->SetValue(10.0f); // from outside any gesture, as a host's call
+        m_Driver.PumpUntilIdle();
+        if (c.gesture == kTypeTheSame)
+            type("10");
+        else
+        {
+            Core::C2DPoint at = knob->GetPosition();
+            for (GUI::ILightWidget* parent = knob->GetParent(); parent != nullptr;
+                 parent = parent->GetParent())
+            {
+                at.x += parent->GetPosition().x;
+                at.y += parent->GetPosition().y;
+            }
+            at.x += knob->GetSize().width / 2;
+            at.y += knob->GetSize().height / 2;
+            m_Driver.MouseDown(m_Host->window, at.x, at.y);
+            if (c.gesture == kDragAndBack)
+            {
+                for (int y : {10, 20, 30, 20, 10, 0})
+                    m_Driver.MouseDragged(m_Host->window, at.x, at.y + y);
+            }
+            m_Driver.MouseUp(m_Host->window, at.x, at.y);
+            m_Driver.PumpUntilIdle();
+        }
+        ASSERT_FLOAT_EQ(10.0f, p->GetValue()) << "the gesture changed nothing";
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        EXPECT_EQ(2, history.GetCount()) << "and recorded nothing";
+
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_FLOAT_EQ(7.0f, Param("p")->GetValue());
+        history.Redo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_FLOAT_EQ(5.0f, Param("p")->GetValue()) << "the user's step as it was recorded";
         Unload();
         m_Window->SetHistoryManager(nullptr);
     }

@@ -21,7 +21,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <type_traits>
 
 namespace EditorTest
 {
@@ -464,6 +466,88 @@ TEST_F(AudioPluginSkinGUIMenuTest, APresetThatPutsBackWhatTheHostMovedIsAStepOfI
     m_Connections.SetHistory(&m_History);
     m_Connections.SetState(&m_State);
     m_Editor->SetConnections(&m_Connections);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The user's step holds 5, then the host sets 9 (automation), then a command that changes
+// nothing: it records no step and leaves the user's step as it was, so Undo and Redo come back to
+// 5, not to the host's 9 (a real history over the instance state).
+TEST_F(AudioPluginSkinGUIMenuTest, ACommandThatChangesNothingLeavesTheUsersStepAsRecorded)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a cancelled Set Preset Skin",
+         [this]
+         {
+             Cancel();
+             m_Editor->SetPresetSkin();
+         }},
+        {"a preset loaded that holds what the editor shows",
+         [this]
+         {
+             Choose(Path("now"));
+             m_Editor->SavePreset();
+             Choose(Path("now.preset"));
+             m_Editor->LoadPreset();
+         }},
+    };
+    ASSERT_TRUE(m_Folder.WriteFile(
+        "Skins/default.xml",
+        "<SKIN width=\"120\" height=\"40\"><PARAM id=\"p\" max=\"10\" default=\"7\" "
+        "persistent=\"true\"/><PARAM_TEXT_EDIT_BOX param_id=\"p\" width=\"80\" "
+        "height=\"20\"/></SKIN>"));
+    auto p = [this]()
+    {
+        return SkinEngine::FindDynamicObject<SkinEngine::TICaptureParam>(
+            m_Editor->GetSkinWindow().GetSkinData().GetModel().GetAllObjects(), "p", false);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        CEditorState state(*m_Editor);
+        Serialization::CIncrementalHistoryManager history(&state);
+        m_Connections.SetState(&state);
+        m_Connections.SetHistory(&history);
+        // The editor lets go of the history and state before they go, and the next case opens
+        // on the skin's default again.
+        using Test = std::remove_pointer_t<decltype(this)>;
+        struct SLetGo
+        {
+            Test* test;
+            std::function<SkinEngine::TICaptureParam*()> p;
+            ~SLetGo()
+            {
+                if (p() != nullptr)
+                    p()->SetValue(7.0f);
+                test->m_Editor->Close();
+                test->m_Connections.SetHistory(&test->m_History);
+                test->m_Connections.SetState(&test->m_State);
+                test->m_Editor->SetConnections(&test->m_Connections);
+                test->m_Driver.PumpUntilIdle();
+            }
+        } letGo{this, p};
+        Connect();
+        ASSERT_NE(nullptr, p());
+        ASSERT_EQ(1, history.GetCount()) << "the editor's opening records the first step";
+        const float opened = p()->GetValue();
+        ASSERT_EQ(7.0f, opened);
+        p()->SetValue(5.0f); // the user's step
+        m_Driver.PumpUntilIdle();
+        history.PushState();
+        ASSERT_EQ(2, history.GetCount());
+
+        p()->SetValue(9.0f); // the host's move
+        m_Driver.PumpUntilIdle();
+        c.second();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(9.0f, p()->GetValue()) << "nothing changed";
+        EXPECT_EQ(2, history.GetCount()) << "no step recorded";
+        history.Undo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(opened, p()->GetValue());
+        history.Redo();
+        m_Driver.PumpUntilIdle();
+        EXPECT_EQ(5.0f, p()->GetValue()) << "the user's step as it was recorded";
+    }
     EXPECT_TRUE(AlertTexts().empty());
 }
 

@@ -55,6 +55,8 @@ public:
     void Undo() override { ++undos; }
     void PushState() override { ++pushes; }
     void UpdateCurrentState() override { ++updates; }
+    void BeginStep() override {}
+    void AbandonStep() override {}
     void Clear() override {}
     Core::IEventProvider& GetCanRedoChangedEvent() override { return m_Event; }
     Core::IEventProvider& GetCanUndoChangedEvent() override { return m_Event; }
