@@ -192,6 +192,105 @@ TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
     }
 }
 
+// The modules the run maps, and standard output or error redirected onto a file the run reads,
+// are never written over either: refused at the start, both named, exit status 2 (standard
+// error onto an input says nothing, its message would land there). A module is compared as the
+// loader finds it: a bare name in LD_LIBRARY_PATH's folder. A chunk saved into standard
+// output's file goes round as into its own name.
+TEST(PlugHostOutputsTest, NothingTheRunReadsIsWrittenOverByItsModulesOrStandardStreams)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* modules;   // '@' is the case's folder, the run's current folder
+        const char* arguments; // the options
+        const char* streams;   // the redirections of standard output and error
+        int status;
+        const char* said; // what standard error says ("": nothing)
+    };
+    const SCase cases[] = {
+        {"--output is the module", "@/mod.so", "--output @/mod.so", ">@/out 2>@/err", 2,
+         "--output @/mod.so and the module @/mod.so are one file"},
+        {"--save-chunk is the module", "@/mod.so", "--save-chunk @/mod.so", ">@/out 2>@/err", 2,
+         "--save-chunk @/mod.so and the module @/mod.so are one file"},
+        {"--snapshot is the module through a link", "@/mod.so", "--snapshot @/link.so",
+         ">@/out 2>@/err", 2, "--snapshot @/link.so and the module @/mod.so are one file"},
+        {"--output is the second module", "@/other.so @/mod.so", "--output ./mod.so",
+         ">@/out 2>@/err", 2, "--output ./mod.so and the module @/mod.so are one file"},
+        {"--save-chunk is a module named without a folder", "LD_LIBRARY_PATH=@ mod.so",
+         "--save-chunk @/mod.so", ">@/out 2>@/err", 2,
+         "--save-chunk @/mod.so and the module mod.so are one file"},
+        {"standard output onto the input, read and written", "@/mod.so", "--input @/in.wav",
+         "1<>@/in.wav 2>@/err", 2, "standard output and --input @/in.wav are one file"},
+        {"standard output appended to the input", "@/mod.so", "--input @/in.wav",
+         ">>@/in.wav 2>@/err", 2, "standard output and --input @/in.wav are one file"},
+        {"standard output appended to the input read as /dev/stdin", "@/mod.so",
+         "--input /dev/stdin", "<@/in.wav >>@/in.wav 2>@/err", 2,
+         "standard output and --input /dev/stdin are one file"},
+        {"standard output appended to the chunk loaded", "@/mod.so", "--load-chunk @/state.chunk",
+         ">>@/state.chunk 2>@/err", 2,
+         "standard output and --load-chunk @/state.chunk are one file"},
+        {"standard output appended to the module", "@/mod.so", "", ">>@/mod.so 2>@/err", 2,
+         "standard output and the module @/mod.so are one file"},
+        {"standard error appended to the input", "@/mod.so", "--input @/in.wav",
+         ">@/out 2>>@/in.wav", 2, ""},
+        {"standard error appended to the module", "@/mod.so", "", ">@/out 2>>@/mod.so", 2, ""},
+        {"a chunk saved into standard output's file goes round", "@/mod.so",
+         "--load-chunk @/state.chunk --save-chunk /dev/stdout", "1<>@/state.chunk 2>@/err", 0,
+         "saved chunk"},
+        {"standard output into the null device", "@/mod.so", "--input @/in.wav",
+         ">/dev/null 2>@/err", 0, ""},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const std::string module = ReadBytes(PLUGHOST_FIXTURE_MONO);
+    ASSERT_FALSE(module.empty());
+    const auto row = [&](const SCase& c)
+    {
+        CTempFolder folder("plughost-outputs-read");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("in.wav", wave));
+        ASSERT_TRUE(folder.WriteFile("state.chunk", chunk));
+        // Copies of the module: the one the tests share is never put at risk.
+        ASSERT_TRUE(folder.WriteFile("mod.so", module));
+        ASSERT_TRUE(folder.WriteFile("other.so", module));
+        ASSERT_EQ(0, symlink("mod.so", folder.Join("link.so").c_str()));
+        std::string modules = In(folder, c.modules);
+        std::string environment;
+        const std::string::size_type space = modules.rfind(' ');
+        if (modules.compare(0, 16, "LD_LIBRARY_PATH=") == 0)
+        {
+            environment = modules.substr(0, space) + " ";
+            modules = modules.substr(space + 1);
+        }
+        std::string output;
+        const int status =
+            RunShell("cd '" + folder.GetPath() + "' && " + environment + "'" + PLUGHOST_PROGRAM +
+                         "' " + modules + " --seconds 0.1 --print-every 4 " +
+                         In(folder, c.arguments) + " " + In(folder, c.streams),
+                     output);
+        const std::string messages = ReadBytes(folder.Join("err"));
+        EXPECT_EQ(c.status, status) << messages;
+        if (*c.said != '\0')
+        {
+            EXPECT_NE(std::string::npos, messages.find(In(folder, c.said))) << messages;
+        }
+        else
+        {
+            EXPECT_EQ("", messages);
+        }
+        EXPECT_TRUE(wave == ReadBytes(folder.Join("in.wav"))) << "the input was written over";
+        EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk"))) << "the chunk was written over";
+        EXPECT_TRUE(module == ReadBytes(folder.Join("mod.so"))) << "the module was written over";
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
+}
+
 // An output that is standard output's own file, opened with and without O_APPEND, gets the
 // bytes as from any program, and the printed lines go to standard error: the WAV is the one a
 // file of its own gets (where its header can be rewritten in place: not appended to), the chunk
