@@ -78,7 +78,8 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     bool ok;
     bool wasFile = false;
     int held = -1;
-    if (!toStdout && !WaitsForNoReader(path, &held))
+    const std::string file = WritePath(path);
+    if (!toStdout && !WaitsForNoReader(file, &held))
     {
         std::fprintf(stderr,
                      "plughost: cannot write %s: nobody reads the FIFO, and the run was ended "
@@ -93,12 +94,12 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     else
     {
         struct stat there;
-        wasFile = stat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode);
+        wasFile = stat(file.c_str(), &there) == 0 && S_ISREG(there.st_mode);
         Platform::System::SWholeFileOptions options;
         // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over
         // it.
         options.written = []() { SignalAtStage("saving"); };
-        ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
+        ok = Platform::System::WriteWholeFile(file.c_str(), record.data(),
                                               static_cast<size_t>(written), options);
     }
     const int error = errno;
@@ -116,7 +117,7 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
 
 bool LoadChunk(const SInstance& s, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(ReadPath(path).c_str(), "rb");
     if (file == nullptr)
     {
         std::fprintf(stderr, "plughost: cannot read %s\n", path.c_str());

@@ -96,9 +96,11 @@ const char* const kUsage =
     "seconds for its last lines, and the lines dropped are counted on standard error and fail\n"
     "the run. The state chunk replaces its file only once written whole; the output WAV is\n"
     "written as the run goes, its header kept current about once a second, and becomes RF64\n"
-    "past 4 GiB of audio. An output that is a file the run reads, another output or standard\n"
-    "error's file is refused (status 2); one that is standard output's file is written through\n"
-    "it, and the lines then go to standard error.\n";
+    "past 4 GiB of audio. An output that is a file the run reads (a module among them), another\n"
+    "output or standard error's file is refused (status 2), as is standard output or error into\n"
+    "a file the run reads; an output that is standard output's file is written through it, and\n"
+    "the lines then go to standard error. A FILE of \"-\" is standard input for --input and\n"
+    "--load-chunk, standard output for the outputs.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
 {
@@ -275,7 +277,7 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     }
     // A pipe is read once: there is no start to go back to.
     struct stat status;
-    if (o.loop && !o.input.empty() && stat(o.input.c_str(), &status) == 0 &&
+    if (o.loop && !o.input.empty() && stat(ReadPath(o.input).c_str(), &status) == 0 &&
         !S_ISREG(status.st_mode))
     {
         std::fprintf(stderr,

@@ -170,6 +170,13 @@ int CheckOutputPaths(SOptions& o)
         outputs.emplace_back("--snapshot", &o.snapshot, &o.snapshotToStdout);
     if (!o.screenshot.empty())
         outputs.emplace_back("--screenshot", &o.screenshot, &o.screenshotToStdout);
+    // "-": standard input for an input, standard output for an output.
+    for (SPlace& place : inputs)
+        if (*place.path == "-")
+            place.file = ReadPath(*place.path);
+    for (SPlace& place : outputs)
+        if (*place.path == "-")
+            place.file = WritePath(*place.path);
     // An input that is not there is no file an output could destroy (its opening says so).
     for (SPlace& place : inputs)
     {
@@ -187,6 +194,14 @@ int CheckOutputPaths(SOptions& o)
         for (const SPlace& in : inputs)
             if (IsFileOf(in, STDERR_FILENO))
                 return 2;
+
+    // Two inputs that are one stream (a pipe, a FIFO, a terminal): each would take a part of
+    // what the other needs. A file is read by each from its start.
+    for (size_t i = 0; i < inputs.size(); ++i)
+        for (size_t j = i + 1; j < inputs.size(); ++j)
+            if (Same(inputs[i], inputs[j]) && !S_ISREG(inputs[i].info.st_mode))
+                return Refuse(named(inputs[i]) + " and " + named(inputs[j]) +
+                              " are one stream: each would read a part of what the other needs");
 
     // By its kind, before anything waits for it (a FIFO's reader).
     for (const SPlace& out : outputs)

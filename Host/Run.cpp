@@ -407,7 +407,8 @@ void SetUpInstances(SRun& run)
 bool OpensAtOnce(const SOptions& o)
 {
     struct stat status;
-    return o.input.empty() || (stat(o.input.c_str(), &status) == 0 && S_ISREG(status.st_mode));
+    return o.input.empty() ||
+           (stat(ReadPath(o.input).c_str(), &status) == 0 && S_ISREG(status.st_mode));
 }
 
 int EndedBeforeInput(SRun& run)

@@ -291,6 +291,92 @@ TEST(PlugHostOutputsTest, NothingTheRunReadsIsWrittenOverByItsModulesOrStandardS
     }
 }
 
+// "-" names standard input for --input and --load-chunk and standard output for the outputs:
+// each run with "-" does what the run with /dev/stdin and /dev/stdout does (the same exit
+// status, files and lines, the messages naming "-"), refusals among it, and makes no file of
+// that name.
+TEST(PlugHostOutputsTest, ADashIsStandardInputOrOutputAsTheirNamesAre)
+{
+    struct SCase
+    {
+        const char* name;
+        // '@' is the case's folder, %i the input's name, %o the output's; P the run, whose exit
+        // status a pipeline writes into @/status.
+        const char* command;
+        int status;
+    };
+    const SCase cases[] = {
+        {"--input from a file", "P --input %i <@/in.wav >@/out", 0},
+        {"--input from a pipe", "cat @/in.wav | P --input %i >@/out", 0},
+        {"--load-chunk", "P --load-chunk %i <@/state.chunk >@/out", 0},
+        {"--output into a file", "P --output %o >@/out", 0},
+        {"--output into the null device", "P --output %o >/dev/null", 0},
+        {"--output into a pipe", "(P --output %o; echo $? >@/status) | cat >@/out", 2},
+        {"--save-chunk appended to a log", "P --save-chunk %o >>@/out", 0},
+        {"--input and --load-chunk from one pipe",
+         "cat @/state.chunk @/in.wav | P --input %i --load-chunk %i >@/out", 2},
+        {"--output and --save-chunk into one file", "P --output %o --save-chunk %o >@/out", 2},
+        {"--output onto the input", "P --input @/in.wav --output %o 1<>@/in.wav", 2},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const std::string program = std::string("'") + PLUGHOST_PROGRAM + "' '" +
+                                PLUGHOST_FIXTURE_MONO + "' --seconds 0.1 --print-every 4";
+    const auto spelled = [](std::string text, const std::string& input, const std::string& output)
+    {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'i' || text[i + 1] == 'o'))
+                out += text[++i] == 'i' ? input : output;
+            else
+                out += text[i];
+        return out;
+    };
+    // What a run did: its exit status, standard output's file, standard error, the input; the
+    // names of standard input and output in them made "-".
+    const auto run = [&](const SCase& c, const CTempFolder& folder, const std::string& input,
+                         const std::string& output)
+    {
+        EXPECT_TRUE(folder.WriteFile("in.wav", wave));
+        EXPECT_TRUE(folder.WriteFile("state.chunk", chunk));
+        EXPECT_TRUE(folder.WriteFile("out", kEarlier));
+        std::string command = spelled(In(folder, c.command), input, output);
+        command.replace(command.find("P "), 1, program);
+        std::string ignored;
+        int status = RunShell("cd '" + folder.GetPath() + "' && { " + command + "; } 2>'" +
+                                  folder.Join("err") + "'",
+                              ignored);
+        if (Exists(folder.Join("status")))
+        {
+            status = std::atoi(ReadBytes(folder.Join("status")).c_str());
+            unlink(folder.Join("status").c_str());
+        }
+        std::string did =
+            std::to_string(status) + "\n" + ReadBytes(folder.Join("out")) + "\n" +
+            ReadBytes(folder.Join("err")) + "\n" +
+            (ReadBytes(folder.Join("in.wav")) == wave ? "input kept" : "input changed");
+        for (const std::string& name : {input, output})
+            for (size_t at = 0; (at = did.find(name, at)) != std::string::npos; ++at)
+                did.replace(at, name.size(), "-");
+        EXPECT_FALSE(Exists(folder.Join("-"))) << "a file named -";
+        return std::make_pair(status, did);
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-dash");
+        ASSERT_TRUE(folder.IsValid());
+        const auto named = run(c, folder, "/dev/stdin", "/dev/stdout");
+        const auto dash = run(c, folder, "-", "-");
+        EXPECT_EQ(c.status, named.first) << named.second;
+        EXPECT_EQ(c.status, dash.first) << dash.second;
+        EXPECT_TRUE(named.second == dash.second) << "with the names:\n"
+                                                 << named.second.substr(0, 2000) << "\nwith -:\n"
+                                                 << dash.second.substr(0, 2000);
+    }
+}
+
 // An output that is standard output's own file, opened with and without O_APPEND, gets the
 // bytes as from any program, and the printed lines go to standard error: the WAV is the one a
 // file of its own gets (where its header can be rewritten in place: not appended to), the chunk
