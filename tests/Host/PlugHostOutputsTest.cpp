@@ -636,6 +636,93 @@ TEST(PlugHostOutputsTest, AChunkWaitingForAFIFOsReaderEndsWithASignal)
     }
 }
 
+// A --load-chunk that did not load (refused, missing, or a FIFO the run was ended while it
+// waited for, or before) leaves --save-chunk's file and --output's as they were: the state and
+// the sound would be ones nobody asked for. The run says so and exits with status 1.
+TEST(PlugHostOutputsTest, AChunkNotLoadedLeavesTheFilesAsTheyWere)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* chunk; // --load-chunk: '@' is the case's folder
+        const char* stage; // PLUGHOST_TEST_END_AT (nullptr: none)
+        bool terminate;    // a SIGTERM once the run waits for the chunk
+        int status;
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a chunk the plug-in refuses", "@/refused.chunk", nullptr, false, 1,
+         "the plug-in refused chunk @/refused.chunk"},
+        {"a chunk file that is not there", "@/missing.chunk", nullptr, false, 1,
+         "cannot read @/missing.chunk"},
+        {"a FIFO nobody writes, a signal while the run waits for it", "@/fifo", nullptr, true, 1,
+         "the run was ended while @/fifo was read"},
+        {"a FIFO nobody writes, a signal before it is read", "@/fifo", "setup", false, 1,
+         "the run was ended while @/fifo was read"},
+        {"a chunk that loads", "@/good.chunk", nullptr, false, 0, "restored chunk"},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-unloaded");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("good.chunk", chunk));
+        ASSERT_TRUE(folder.WriteFile("refused.chunk", std::string(chunk.size(), 'x')));
+        ASSERT_EQ(0, mkfifo(folder.Join("fifo").c_str(), 0600));
+        ASSERT_TRUE(folder.WriteFile("state.chunk", kEarlier));
+        ASSERT_TRUE(folder.WriteFile("out.wav", kEarlier));
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        if (c.stage != nullptr)
+            setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+        pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0",
+                                   "--load-chunk", In(folder, c.chunk), "--save-chunk",
+                                   folder.Join("state.chunk"), "--output", folder.Join("out.wav")},
+                                  start);
+        unsetenv("PLUGHOST_TEST_END_AT");
+        ASSERT_GT(pid, 0);
+        if (c.terminate)
+        {
+            // Its instance made, it waits for the chunk (or will: the signal ends that as well).
+            for (int i = 0;
+                 i < 3000 && ReadBytes(start.log).find("instance [1]") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(pid, SIGTERM);
+        }
+        // A bound against a hang, not a measure.
+        const int status = WaitForPlugHost(pid, 30);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            WaitForPlugHost(pid, 10);
+        }
+        const std::string messages = ReadBytes(start.log);
+        EXPECT_EQ(c.status, status) << messages;
+        EXPECT_NE(std::string::npos, messages.find(In(folder, c.said))) << messages;
+        if (c.status != 0)
+        {
+            EXPECT_TRUE(kEarlier == ReadBytes(folder.Join("state.chunk")))
+                << "the chunk was replaced";
+            EXPECT_TRUE(kEarlier == ReadBytes(folder.Join("out.wav"))) << "the output was replaced";
+            for (const char* option : {"--save-chunk @/state.chunk", "--output @/out.wav"})
+                EXPECT_NE(std::string::npos,
+                          messages.find(In(folder, option) +
+                                        " was not written: the chunk of --load-chunk " +
+                                        In(folder, c.chunk) + " was not loaded"))
+                    << messages;
+        }
+        else
+        {
+            EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk"))) << "the chunk went round";
+            EXPECT_EQ(std::string::npos, messages.find("was not written")) << messages;
+        }
+    }
+}
+
 // A chunk that could not be saved says why, and that the file there is left as it was only
 // where a file was there.
 TEST(PlugHostOutputsTest, AChunkNotSavedSaysWhatIsLeft)
