@@ -6,6 +6,8 @@
 #include "Host/OutputPaths.h"
 #include "Host/Printing.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +80,8 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     bool ok;
     bool wasFile = false;
     int held = -1;
-    if (!toStdout && !WaitsForNoReader(path, &held))
+    const std::string file = WritePath(path);
+    if (!toStdout && !WaitsForNoReader(file, &held))
     {
         std::fprintf(stderr,
                      "plughost: cannot write %s: nobody reads the FIFO, and the run was ended "
@@ -93,7 +96,7 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
     else
     {
         struct stat there;
-        wasFile = stat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode);
+        wasFile = stat(file.c_str(), &there) == 0 && S_ISREG(there.st_mode);
         Platform::System::SWholeFileOptions options;
         // The tests' seam: a signal while the chunk lies beside its file, not yet renamed over
         // it.
@@ -101,7 +104,7 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
         // A signal that ends the run ends a wait for a reader that does not read, as it ends
         // the wait for one to open the FIFO.
         options.interrupted = []() { return g_Interrupted != 0; };
-        ok = Platform::System::WriteWholeFile(path.c_str(), record.data(),
+        ok = Platform::System::WriteWholeFile(file.c_str(), record.data(),
                                               static_cast<size_t>(written), options);
     }
     const int error = errno;
@@ -124,18 +127,60 @@ bool SaveChunk(const SInstance& s, const std::string& idText, const std::string&
 
 bool LoadChunk(const SInstance& s, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Opened without waiting: a FIFO's writer is waited for as its bytes are, and a signal that
+    // ends the run ends that wait. One that came before is not waited out: a stream (a FIFO, a
+    // pipe, a terminal) is then not read at all, a file is read as it opens at once.
+    const int fd = open(ReadPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0)
     {
-        std::fprintf(stderr, "plughost: cannot read %s\n", path.c_str());
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        std::fprintf(stderr, "plughost: cannot read %s (%s)\n", path.c_str(), std::strerror(error));
         return false;
     }
+    const bool stream = !S_ISREG(info.st_mode);
+    if (!stream)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::vector<unsigned char> record;
     unsigned char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && record.size() < (64u << 20))
+    bool failed = false;
+    bool ended = false;
+    while (record.size() < (64u << 20))
+    {
+        if (stream)
+        {
+            // A FIFO that no writer opened yet reads as ended: its bytes are waited for first.
+            struct pollfd ready = {fd, POLLIN, 0};
+            ended = g_Interrupted != 0;
+            if (ended)
+                break;
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+        }
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        failed = n < 0;
+        if (n <= 0)
+            break;
         record.insert(record.end(), buffer, buffer + n);
-    std::fclose(file);
+    }
+    const int error = errno;
+    close(fd);
+    if (ended)
+    {
+        std::fprintf(stderr,
+                     "plughost: the run was ended while %s was read: no chunk was restored\n",
+                     path.c_str());
+        return false;
+    }
+    if (failed)
+    {
+        std::fprintf(stderr, "plughost: cannot read %s (%s)\n", path.c_str(), std::strerror(error));
+        return false;
+    }
     if (record.size() < 56)
     {
         std::fprintf(stderr, "plughost: %s is not a chunk record\n", path.c_str());

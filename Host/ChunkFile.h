@@ -16,6 +16,8 @@ namespace PlugHost
 bool SaveChunk(const SInstance& s, const std::string& idText, const std::string& path,
                bool toStdout);
 // Restores the instance from the chunk record in the file; says what it did or why it could not.
+// A stream (a FIFO, a pipe) is waited for until the run is ended by a signal, and not read once
+// it was.
 bool LoadChunk(const SInstance& s, const std::string& path);
 
 } // namespace PlugHost

@@ -208,7 +208,7 @@ bool CInput::Open(const SOptions& o, int32_t wantedChannels)
         SF_INFO info = {};
         SWaveData wave;
         const char* refused = nullptr;
-        const bool isWave = OpenFile(o.input, &info, &wave, &refused);
+        const bool isWave = OpenFile(ReadPath(o.input), &info, &wave, &refused);
         if (m_File == nullptr)
         {
             if (m_Interrupted.load())

@@ -89,16 +89,19 @@ const char* const kUsage =
     "SIGINT, SIGTERM and SIGHUP end a run this way from its start to its end, with or without\n"
     "a display, also while it waits for its input (a second signal ends it at once), unless\n"
     "ignored as plughost starts (as under nohup): then they stay ignored. Ended before its\n"
-    "input (a pipe) is open, a run writes nothing. Standard output failing (its reader\n"
+    "input (a pipe) is open, a run writes nothing; nor does --output or --save-chunk once\n"
+    "--load-chunk did not load (status 1). Standard output failing (its reader\n"
     "gone, its disk full) ends it the same way, with status 1. Printing never holds the run: a\n"
     "standard output nobody reads holds at most about a MiB of lines (a run that is not paced\n"
     "waits for its reader, a paced one drops what is beyond); an ended run waits at most two\n"
     "seconds for its last lines, and the lines dropped are counted on standard error and fail\n"
     "the run. The state chunk replaces its file only once written whole; the output WAV is\n"
     "written as the run goes, its header kept current about once a second, and becomes RF64\n"
-    "past 4 GiB of audio. An output that is a file the run reads, another output or standard\n"
-    "error's file is refused (status 2); one that is standard output's file is written through\n"
-    "it, and the lines then go to standard error.\n"
+    "past 4 GiB of audio. An output that is a file the run reads (a module among them), another\n"
+    "output or standard error's file is refused (status 2), as is standard output or error into\n"
+    "a file the run reads; an output that is standard output's file is written through it, and\n"
+    "the lines then go to standard error. A FILE of \"-\" is standard input for --input and\n"
+    "--load-chunk, standard output for the outputs.\n"
     "The manual page says it whole: man -l doc/plughost.1 in the source tree.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
@@ -276,7 +279,7 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     }
     // A pipe is read once: there is no start to go back to.
     struct stat status;
-    if (o.loop && !o.input.empty() && stat(o.input.c_str(), &status) == 0 &&
+    if (o.loop && !o.input.empty() && stat(ReadPath(o.input).c_str(), &status) == 0 &&
         !S_ISREG(status.st_mode))
     {
         std::fprintf(stderr,

@@ -53,6 +53,19 @@ struct SOptions
     }
 };
 
+// "-" names standard input where the run reads (--input, --load-chunk) and standard output
+// where it writes (--output, --save-chunk, --snapshot, --screenshot), as /dev/stdin and
+// /dev/stdout do and under their rules; the messages name it "-", as it was given. The path to
+// open for a name as given:
+inline std::string ReadPath(const std::string& name)
+{
+    return name == "-" ? "/dev/stdin" : name;
+}
+inline std::string WritePath(const std::string& name)
+{
+    return name == "-" ? "/dev/stdout" : name;
+}
+
 // Reads the command line into o. 0 on success, 1 to stop successfully (--help), 2 on a usage
 // error (said on standard error), among them outputs that CheckOutputPaths refuses.
 int ParseArguments(int argc, char** argv, SOptions& o);

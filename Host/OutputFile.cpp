@@ -1,5 +1,7 @@
 #include "Host/OutputFile.h"
 
+#include "Host/Options.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,8 +109,8 @@ bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
     if (channels < 1 || channels > 65535 || rate < 1)
         return false;
     // Never waits: a FIFO without a reader (which is no output anyway) fails at once.
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(WritePath(path).c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
     {
         std::fprintf(stderr, "plughost: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
@@ -184,7 +186,7 @@ bool COutputFile::Start(int fd, const std::string& path, int rate, int32_t chann
         close(m_Fd);
         m_Fd = -1;
         if (m_Regular && m_OwnFile)
-            unlink(path.c_str());
+            unlink(WritePath(path).c_str());
         std::fprintf(stderr, "plughost: cannot write %s: %s%s\n", path.c_str(),
                      std::strerror(error),
                      m_Regular && m_OwnFile ? " (nothing is left of it)" : "");

@@ -40,7 +40,7 @@ public:
     ~COutputFile() { Close(); }
 
     // Creates (or empties) the file and writes its header; says why on standard error when it
-    // cannot.
+    // cannot. "-" is /dev/stdout (WritePath), named "-" in the messages.
     bool Open(const std::string& path, int rate, int32_t channels);
     // The same through a copy of the descriptor fd (a regular file not opened for appending);
     // name is what the messages call it.

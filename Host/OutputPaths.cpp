@@ -3,8 +3,10 @@
 #include "Platform/System/RegularFile.h"
 #include "Host/Endings.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +31,8 @@ struct SPlace
     }
     const char* option;
     std::string* path;
-    bool* toStdout; // for an output: set when it is standard output's file (null: an input)
+    bool* toStdout;   // for an output: set when it is standard output's file (null: an input)
+    std::string file; // the file looked at (empty: the path itself)
     bool exists = false;
     struct stat info = {};
     // A name not taken yet: the folder it would be made in, and its name there.
@@ -48,7 +51,7 @@ bool IsNullDevice(const struct stat& info)
 
 void Look(SPlace& place)
 {
-    const char* path = place.path->c_str();
+    const char* path = place.file.empty() ? place.path->c_str() : place.file.c_str();
     if (stat(path, &place.info) == 0)
     {
         place.exists = true;
@@ -90,6 +93,42 @@ bool IsFileOf(const SPlace& place, int fd)
            info.st_ino == place.info.st_ino && !IsNullDevice(info);
 }
 
+// The file the loader maps for a module: a name with a "/" is the file it names; a bare name is
+// found as dlopen finds it, in the folders the loader searches for this program
+// (LD_LIBRARY_PATH, its run path, the system's), the first that holds it. Empty where none
+// does (the loader's cache holds libraries of the system, not the user's files).
+std::string ModuleFile(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    void* self = dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size;
+    if (self == nullptr || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return std::string();
+    std::vector<Dl_serinfo> room(size.dls_size / sizeof(Dl_serinfo) + 1);
+    Dl_serinfo* folders = room.data();
+    folders->dls_size = size.dls_size;
+    folders->dls_cnt = size.dls_cnt;
+    if (dlinfo(self, RTLD_DI_SERINFO, folders) != 0)
+        return std::string();
+    for (unsigned int i = 0; i < folders->dls_cnt; ++i)
+    {
+        const std::string file = std::string(folders->dls_serpath[i].dls_name) + "/" + name;
+        struct stat info;
+        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return file;
+    }
+    return std::string();
+}
+
+// Whether what is written into the descriptor stays in a file (a regular file, a disk): the
+// standard streams that would write into what the run reads.
+bool KeepsWhatIsWritten(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
 const char* KindOf(const struct stat& info)
 {
     if (S_ISDIR(info.st_mode))
@@ -117,6 +156,14 @@ int CheckOutputPaths(SOptions& o)
         inputs.emplace_back("--input", &o.input, nullptr);
     if (!o.loadChunk.empty())
         inputs.emplace_back("--load-chunk", &o.loadChunk, nullptr);
+    // The modules are mapped as the run goes: a module written over ends it at its next page.
+    for (std::string& module : o.modules)
+    {
+        inputs.emplace_back("the module", &module, nullptr);
+        inputs.back().file = ModuleFile(module);
+        if (inputs.back().file.empty())
+            inputs.pop_back();
+    }
     if (!o.output.empty())
         outputs.emplace_back("--output", &o.output, &o.outputToStdout);
     if (!o.saveChunk.empty())
@@ -125,6 +172,13 @@ int CheckOutputPaths(SOptions& o)
         outputs.emplace_back("--snapshot", &o.snapshot, &o.snapshotToStdout);
     if (!o.screenshot.empty())
         outputs.emplace_back("--screenshot", &o.screenshot, &o.screenshotToStdout);
+    // "-": standard input for an input, standard output for an output.
+    for (SPlace& place : inputs)
+        if (*place.path == "-")
+            place.file = ReadPath(*place.path);
+    for (SPlace& place : outputs)
+        if (*place.path == "-")
+            place.file = WritePath(*place.path);
     // An input that is not there is no file an output could destroy (its opening says so).
     for (SPlace& place : inputs)
     {
@@ -135,6 +189,21 @@ int CheckOutputPaths(SOptions& o)
         Look(place);
     const auto named = [](const SPlace& place)
     { return std::string(place.option) + " " + *place.path; };
+
+    // Standard error into a file the run reads: every message, this refusal among them, would
+    // be written into it. The run ends at once, saying nothing.
+    if (KeepsWhatIsWritten(STDERR_FILENO))
+        for (const SPlace& in : inputs)
+            if (IsFileOf(in, STDERR_FILENO))
+                return 2;
+
+    // Two inputs that are one stream (a pipe, a FIFO, a terminal): each would take a part of
+    // what the other needs. A file is read by each from its start.
+    for (size_t i = 0; i < inputs.size(); ++i)
+        for (size_t j = i + 1; j < inputs.size(); ++j)
+            if (Same(inputs[i], inputs[j]) && !S_ISREG(inputs[i].info.st_mode))
+                return Refuse(named(inputs[i]) + " and " + named(inputs[j]) +
+                              " are one stream: each would read a part of what the other needs");
 
     // By its kind, before anything waits for it (a FIFO's reader).
     for (const SPlace& out : outputs)
@@ -162,6 +231,17 @@ int CheckOutputPaths(SOptions& o)
         for (const SPlace& in : inputs)
             if (Same(out, in) && !(in.path == &o.loadChunk && out.path == &o.saveChunk))
                 return Refuse(named(out) + " and " + named(in) +
+                              " are one file: the output would destroy what the run reads");
+    // Nor by the lines the run prints: standard output into a file the run reads. A chunk saved
+    // into standard output's file goes round as into its own name (the lines go to standard
+    // error then).
+    bool chunkToStdout = false;
+    for (const SPlace& out : outputs)
+        chunkToStdout = chunkToStdout || (out.path == &o.saveChunk && IsFileOf(out, STDOUT_FILENO));
+    if (KeepsWhatIsWritten(STDOUT_FILENO))
+        for (const SPlace& in : inputs)
+            if (IsFileOf(in, STDOUT_FILENO) && !(in.path == &o.loadChunk && chunkToStdout))
+                return Refuse("standard output and " + named(in) +
                               " are one file: the output would destroy what the run reads");
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)

@@ -1,10 +1,16 @@
 // Where a run writes, looked at as the command line is read, before anything is opened for
 // writing: the outputs (--output, --save-chunk, --snapshot, --screenshot) against what the run
-// reads (--input, --load-chunk), against one another, and against standard output and error.
+// reads (--input, --load-chunk, the modules), against one another, and against standard output
+// and error.
 //
 // - An output that is a file the run reads, by any name (a symbolic link, a hard link,
 //   /dev/stdin redirected from it), or two outputs that are one file, are refused: one would
 //   destroy the other. --load-chunk and --save-chunk may be one file (the state goes round).
+//   A module is the file the loader maps for it: the path given, or for a name without a "/"
+//   the file of that name in the folders the loader searches.
+// - Standard output into a file the run reads (a regular file or a disk, not a pipe or a
+//   terminal) is refused as an output is: the printed lines would be written into it. Standard
+//   error into one ends the run with status 2 and nothing said: the message would land there.
 //   An output not made yet is one file with another only where both name the same entry of
 //   the same folder; the null device is never one file with anything.
 // - What cannot be an output by its kind is refused before anything waits for it: a folder or

@@ -107,7 +107,7 @@ bool TakeSnapshot(SHost& host, const SInstance& s, const std::string& path, bool
 {
     Platform::Kit::CKitDriver().PumpFor(500);
     std::unique_ptr<CPictureForStdout> memory;
-    std::string target = path;
+    std::string target = WritePath(path);
     if (toStdout)
     {
         memory = std::make_unique<CPictureForStdout>();
@@ -209,7 +209,7 @@ void TakePictures(SRun& run)
         std::unique_ptr<CPictureForStdout> memory;
         if (o.screenshotToStdout)
             memory = std::make_unique<CPictureForStdout>();
-        const std::string target = memory ? memory->Path() : o.screenshot;
+        const std::string target = memory ? memory->Path() : WritePath(o.screenshot);
         if (shown && !target.empty() && presenter->CaptureScreen(shown, target.c_str()) &&
             (!memory || memory->Send()))
             std::printf("wrote screenshot %s\n", o.screenshot.c_str());

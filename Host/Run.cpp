@@ -342,7 +342,10 @@ void SetUpInstances(SRun& run)
         const auto& api = s.module->Api();
         api.PlugSDK_SetSampleRate(s.instance, input.Rate());
         if (!o.loadChunk.empty() && !LoadChunk(s, o.loadChunk))
+        {
             exitCode = 1;
+            run.chunkNotLoaded = run.chunkNotLoaded || &s == &instances.front();
+        }
         for (const auto& set : o.sets)
         {
             int32_t value = 0;
@@ -416,7 +419,7 @@ void SetUpInstances(SRun& run)
                             std::vector<float>(static_cast<size_t>(o.block), 0.0f));
     }
     // Into standard output's own file through its descriptor, as any program's output.
-    if (!o.output.empty() && !instances.empty() &&
+    if (!o.output.empty() && !instances.empty() && !run.chunkNotLoaded &&
         !(o.outputToStdout ? output.OpenDescriptor(STDOUT_FILENO, o.output, input.Rate(),
                                                    instances.front().outputs)
                            : output.Open(o.output, input.Rate(), instances.front().outputs)))
@@ -430,7 +433,8 @@ void SetUpInstances(SRun& run)
 bool OpensAtOnce(const SOptions& o)
 {
     struct stat status;
-    return o.input.empty() || (stat(o.input.c_str(), &status) == 0 && S_ISREG(status.st_mode));
+    return o.input.empty() ||
+           (stat(ReadPath(o.input).c_str(), &status) == 0 && S_ISREG(status.st_mode));
 }
 
 int EndedBeforeInput(SRun& run)
@@ -558,7 +562,20 @@ void Finish(SRun& run)
             exitCode = 1;
         }
     }
-    if (!o.saveChunk.empty() && !instances.empty() &&
+    // A chunk that was not loaded leaves the files as they were, as a run ended before its input
+    // opened does: what would be written is a state nobody asked for.
+    if (run.chunkNotLoaded)
+        for (const std::string* written : {&o.output, &o.saveChunk})
+            if (!written->empty())
+            {
+                std::fprintf(stderr,
+                             "plughost: %s %s was not written: the chunk of --load-chunk %s was "
+                             "not loaded\n",
+                             written == &o.output ? "--output" : "--save-chunk", written->c_str(),
+                             o.loadChunk.c_str());
+                exitCode = 1;
+            }
+    if (!o.saveChunk.empty() && !instances.empty() && !run.chunkNotLoaded &&
         !SaveChunk(instances.front(), o.chunkID, o.saveChunk, o.chunkToStdout))
         exitCode = 1;
     std::printf("host: %ld touches, %ld values, %ld releases from the plug-ins\n",
@@ -615,7 +632,9 @@ bool NamesNoClosedStream(const SOptions& o)
                   {o.saveChunk, false}, {o.snapshot, false}, {o.screenshot, false}};
     for (const auto& place : places)
     {
-        const int fd = place.path.empty() ? -1 : StandardStreamNamed(place.path);
+        const int fd = place.path.empty() ? -1
+                                          : StandardStreamNamed(place.read ? ReadPath(place.path)
+                                                                           : WritePath(place.path));
         if (fd >= 0 && StandardStreamClosed(fd))
         {
             std::fprintf(stderr, "plughost: cannot %s %s: %s is closed\n",

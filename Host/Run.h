@@ -73,6 +73,9 @@ struct SRun
     std::vector<SInstance> instances;
     int32_t maxInputs = 0;
     int exitCode = 0;
+    // --load-chunk did not restore the first instance (refused, unread, or the run ended while it
+    // was read): its output and its state are none the user asked for, and are not written.
+    bool chunkNotLoaded = false;
     CInput input;
     COutputFile output;
     std::unique_ptr<Platform::Kit::CX11Presenter> presenter;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,20 @@ bool CFilePath::CreateFolder(const char* path)
 {
     if (!path || !*path)
         return false;
+    // Each missing folder on the way made in turn, as mkdir -p makes them; one already there
+    // (a folder, or a link to one) is left as it is.
+    const std::string whole(path);
+    for (std::string::size_type slash = whole.find('/', 1); slash != std::string::npos;
+         slash = whole.find('/', slash + 1))
+    {
+        if (whole[slash - 1] == '/')
+            continue;
+        const std::string folder = whole.substr(0, slash);
+        struct stat info;
+        if (mkdir(folder.c_str(), S_IRWXU) != 0 &&
+            !(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+            return false;
+    }
     return mkdir(path, S_IRWXU) == 0 || errno == EEXIST;
 }
 

@@ -56,8 +56,9 @@ public:
 
     // Whether something exists at the path.
     static bool Exists(const char* path);
-    // Creates the folder (owner-only access); true when it was created or something of that
-    // name is already there. Parent folders are not created.
+    // Creates the folder, and each missing folder on its way, as mkdir -p does (those it makes
+    // with owner-only access; those already there keep theirs); true when it was created or
+    // something of that name is already there.
     static bool CreateFolder(const char* path);
 
 private:

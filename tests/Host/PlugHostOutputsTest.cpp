@@ -192,6 +192,191 @@ TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
     }
 }
 
+// The modules the run maps, and standard output or error redirected onto a file the run reads,
+// are never written over either: refused at the start, both named, exit status 2 (standard
+// error onto an input says nothing, its message would land there). A module is compared as the
+// loader finds it: a bare name in LD_LIBRARY_PATH's folder. A chunk saved into standard
+// output's file goes round as into its own name.
+TEST(PlugHostOutputsTest, NothingTheRunReadsIsWrittenOverByItsModulesOrStandardStreams)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* modules;   // '@' is the case's folder, the run's current folder
+        const char* arguments; // the options
+        const char* streams;   // the redirections of standard output and error
+        int status;
+        const char* said; // what standard error says ("": nothing)
+    };
+    const SCase cases[] = {
+        {"--output is the module", "@/mod.so", "--output @/mod.so", ">@/out 2>@/err", 2,
+         "--output @/mod.so and the module @/mod.so are one file"},
+        {"--save-chunk is the module", "@/mod.so", "--save-chunk @/mod.so", ">@/out 2>@/err", 2,
+         "--save-chunk @/mod.so and the module @/mod.so are one file"},
+        {"--snapshot is the module through a link", "@/mod.so", "--snapshot @/link.so",
+         ">@/out 2>@/err", 2, "--snapshot @/link.so and the module @/mod.so are one file"},
+        {"--output is the second module", "@/other.so @/mod.so", "--output ./mod.so",
+         ">@/out 2>@/err", 2, "--output ./mod.so and the module @/mod.so are one file"},
+        {"--save-chunk is a module named without a folder", "LD_LIBRARY_PATH=@ mod.so",
+         "--save-chunk @/mod.so", ">@/out 2>@/err", 2,
+         "--save-chunk @/mod.so and the module mod.so are one file"},
+        {"standard output onto the input, read and written", "@/mod.so", "--input @/in.wav",
+         "1<>@/in.wav 2>@/err", 2, "standard output and --input @/in.wav are one file"},
+        {"standard output appended to the input", "@/mod.so", "--input @/in.wav",
+         ">>@/in.wav 2>@/err", 2, "standard output and --input @/in.wav are one file"},
+        {"standard output appended to the input read as /dev/stdin", "@/mod.so",
+         "--input /dev/stdin", "<@/in.wav >>@/in.wav 2>@/err", 2,
+         "standard output and --input /dev/stdin are one file"},
+        {"standard output appended to the chunk loaded", "@/mod.so", "--load-chunk @/state.chunk",
+         ">>@/state.chunk 2>@/err", 2,
+         "standard output and --load-chunk @/state.chunk are one file"},
+        {"standard output appended to the module", "@/mod.so", "", ">>@/mod.so 2>@/err", 2,
+         "standard output and the module @/mod.so are one file"},
+        {"standard error appended to the input", "@/mod.so", "--input @/in.wav",
+         ">@/out 2>>@/in.wav", 2, ""},
+        {"standard error appended to the module", "@/mod.so", "", ">@/out 2>>@/mod.so", 2, ""},
+        {"a chunk saved into standard output's file goes round", "@/mod.so",
+         "--load-chunk @/state.chunk --save-chunk /dev/stdout", "1<>@/state.chunk 2>@/err", 0,
+         "saved chunk"},
+        {"standard output into the null device", "@/mod.so", "--input @/in.wav",
+         ">/dev/null 2>@/err", 0, ""},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const std::string module = ReadBytes(PLUGHOST_FIXTURE_MONO);
+    ASSERT_FALSE(module.empty());
+    const auto row = [&](const SCase& c)
+    {
+        CTempFolder folder("plughost-outputs-read");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("in.wav", wave));
+        ASSERT_TRUE(folder.WriteFile("state.chunk", chunk));
+        // Copies of the module: the one the tests share is never put at risk.
+        ASSERT_TRUE(folder.WriteFile("mod.so", module));
+        ASSERT_TRUE(folder.WriteFile("other.so", module));
+        ASSERT_EQ(0, symlink("mod.so", folder.Join("link.so").c_str()));
+        std::string modules = In(folder, c.modules);
+        std::string environment;
+        const std::string::size_type space = modules.rfind(' ');
+        if (modules.compare(0, 16, "LD_LIBRARY_PATH=") == 0)
+        {
+            environment = modules.substr(0, space) + " ";
+            modules = modules.substr(space + 1);
+        }
+        std::string output;
+        const int status =
+            RunShell("cd '" + folder.GetPath() + "' && " + environment + "'" + PLUGHOST_PROGRAM +
+                         "' " + modules + " --seconds 0.1 --print-every 4 " +
+                         In(folder, c.arguments) + " " + In(folder, c.streams),
+                     output);
+        const std::string messages = ReadBytes(folder.Join("err"));
+        EXPECT_EQ(c.status, status) << messages;
+        if (*c.said != '\0')
+        {
+            EXPECT_NE(std::string::npos, messages.find(In(folder, c.said))) << messages;
+        }
+        else
+        {
+            EXPECT_EQ("", messages);
+        }
+        EXPECT_TRUE(wave == ReadBytes(folder.Join("in.wav"))) << "the input was written over";
+        EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk"))) << "the chunk was written over";
+        EXPECT_TRUE(module == ReadBytes(folder.Join("mod.so"))) << "the module was written over";
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row(c);
+    }
+}
+
+// "-" names standard input for --input and --load-chunk and standard output for the outputs:
+// each run with "-" does what the run with /dev/stdin and /dev/stdout does (the same exit
+// status, files and lines, the messages naming "-"), refusals among it, and makes no file of
+// that name.
+TEST(PlugHostOutputsTest, ADashIsStandardInputOrOutputAsTheirNamesAre)
+{
+    struct SCase
+    {
+        const char* name;
+        // '@' is the case's folder, %i the input's name, %o the output's; P the run, whose exit
+        // status a pipeline writes into @/status.
+        const char* command;
+        int status;
+    };
+    const SCase cases[] = {
+        {"--input from a file", "P --input %i <@/in.wav >@/out", 0},
+        {"--input from a pipe", "cat @/in.wav | P --input %i >@/out", 0},
+        {"--load-chunk", "P --load-chunk %i <@/state.chunk >@/out", 0},
+        {"--output into a file", "P --output %o >@/out", 0},
+        {"--output into the null device", "P --output %o >/dev/null", 0},
+        {"--output into a pipe", "(P --output %o; echo $? >@/status) | cat >@/out", 2},
+        {"--save-chunk appended to a log", "P --save-chunk %o >>@/out", 0},
+        {"--input and --load-chunk from one pipe",
+         "cat @/state.chunk @/in.wav | P --input %i --load-chunk %i >@/out", 2},
+        {"--output and --save-chunk into one file", "P --output %o --save-chunk %o >@/out", 2},
+        {"--output onto the input", "P --input @/in.wav --output %o 1<>@/in.wav", 2},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::string wave = WaveBytes(4410, 4410 * 2);
+    const std::string program = std::string("'") + PLUGHOST_PROGRAM + "' '" +
+                                PLUGHOST_FIXTURE_MONO + "' --seconds 0.1 --print-every 4";
+    const auto spelled = [](std::string text, const std::string& input, const std::string& output)
+    {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'i' || text[i + 1] == 'o'))
+                out += text[++i] == 'i' ? input : output;
+            else
+                out += text[i];
+        return out;
+    };
+    // What a run did: its exit status, standard output's file, standard error, the input; the
+    // names of standard input and output in them made "-".
+    const auto run = [&](const SCase& c, const CTempFolder& folder, const std::string& input,
+                         const std::string& output)
+    {
+        EXPECT_TRUE(folder.WriteFile("in.wav", wave));
+        EXPECT_TRUE(folder.WriteFile("state.chunk", chunk));
+        EXPECT_TRUE(folder.WriteFile("out", kEarlier));
+        std::string command = spelled(In(folder, c.command), input, output);
+        command.replace(command.find("P "), 1, program);
+        std::string ignored;
+        int status = RunShell("cd '" + folder.GetPath() + "' && { " + command + "; } 2>'" +
+                                  folder.Join("err") + "'",
+                              ignored);
+        if (Exists(folder.Join("status")))
+        {
+            status = std::atoi(ReadBytes(folder.Join("status")).c_str());
+            unlink(folder.Join("status").c_str());
+        }
+        std::string did =
+            std::to_string(status) + "\n" + ReadBytes(folder.Join("out")) + "\n" +
+            ReadBytes(folder.Join("err")) + "\n" +
+            (ReadBytes(folder.Join("in.wav")) == wave ? "input kept" : "input changed");
+        for (const std::string& name : {input, output})
+            for (size_t at = 0; (at = did.find(name, at)) != std::string::npos; ++at)
+                did.replace(at, name.size(), "-");
+        EXPECT_FALSE(Exists(folder.Join("-"))) << "a file named -";
+        return std::make_pair(status, did);
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-dash");
+        ASSERT_TRUE(folder.IsValid());
+        const auto named = run(c, folder, "/dev/stdin", "/dev/stdout");
+        const auto dash = run(c, folder, "-", "-");
+        EXPECT_EQ(c.status, named.first) << named.second;
+        EXPECT_EQ(c.status, dash.first) << dash.second;
+        EXPECT_TRUE(named.second == dash.second) << "with the names:\n"
+                                                 << named.second.substr(0, 2000) << "\nwith -:\n"
+                                                 << dash.second.substr(0, 2000);
+    }
+}
+
 // An output that is standard output's own file, opened with and without O_APPEND, gets the
 // bytes as from any program, and the printed lines go to standard error: the WAV is the one a
 // file of its own gets (where its header can be rewritten in place: not appended to), the chunk
@@ -448,6 +633,93 @@ TEST(PlugHostOutputsTest, AChunkWaitingForAFIFOsReaderEndsWithASignal)
         struct stat info;
         ASSERT_EQ(0, lstat(fifo.c_str(), &info));
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
+}
+
+// A --load-chunk that did not load (refused, missing, or a FIFO the run was ended while it
+// waited for, or before) leaves --save-chunk's file and --output's as they were: the state and
+// the sound would be ones nobody asked for. The run says so and exits with status 1.
+TEST(PlugHostOutputsTest, AChunkNotLoadedLeavesTheFilesAsTheyWere)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* chunk; // --load-chunk: '@' is the case's folder
+        const char* stage; // PLUGHOST_TEST_END_AT (nullptr: none)
+        bool terminate;    // a SIGTERM once the run waits for the chunk
+        int status;
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a chunk the plug-in refuses", "@/refused.chunk", nullptr, false, 1,
+         "the plug-in refused chunk @/refused.chunk"},
+        {"a chunk file that is not there", "@/missing.chunk", nullptr, false, 1,
+         "cannot read @/missing.chunk"},
+        {"a FIFO nobody writes, a signal while the run waits for it", "@/fifo", nullptr, true, 1,
+         "the run was ended while @/fifo was read"},
+        {"a FIFO nobody writes, a signal before it is read", "@/fifo", "setup", false, 1,
+         "the run was ended while @/fifo was read"},
+        {"a chunk that loads", "@/good.chunk", nullptr, false, 0, "restored chunk"},
+    };
+    const std::string chunk = FixtureChunk();
+    ASSERT_FALSE(chunk.empty());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-unloaded");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_TRUE(folder.WriteFile("good.chunk", chunk));
+        ASSERT_TRUE(folder.WriteFile("refused.chunk", std::string(chunk.size(), 'x')));
+        ASSERT_EQ(0, mkfifo(folder.Join("fifo").c_str(), 0600));
+        ASSERT_TRUE(folder.WriteFile("state.chunk", kEarlier));
+        ASSERT_TRUE(folder.WriteFile("out.wav", kEarlier));
+        Testing::SPlugHostStart start;
+        start.preferences = folder.GetPath();
+        start.log = folder.Join("log");
+        if (c.stage != nullptr)
+            setenv("PLUGHOST_TEST_END_AT", c.stage, 1);
+        pid_t pid = StartPlugHost({PLUGHOST_FIXTURE_MONO, "--seconds", "0.1", "--print-every", "0",
+                                   "--load-chunk", In(folder, c.chunk), "--save-chunk",
+                                   folder.Join("state.chunk"), "--output", folder.Join("out.wav")},
+                                  start);
+        unsetenv("PLUGHOST_TEST_END_AT");
+        ASSERT_GT(pid, 0);
+        if (c.terminate)
+        {
+            // Its instance made, it waits for the chunk (or will: the signal ends that as well).
+            for (int i = 0;
+                 i < 3000 && ReadBytes(start.log).find("instance [1]") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(pid, SIGTERM);
+        }
+        // A bound against a hang, not a measure.
+        const int status = WaitForPlugHost(pid, 30);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            WaitForPlugHost(pid, 10);
+        }
+        const std::string messages = ReadBytes(start.log);
+        EXPECT_EQ(c.status, status) << messages;
+        EXPECT_NE(std::string::npos, messages.find(In(folder, c.said))) << messages;
+        if (c.status != 0)
+        {
+            EXPECT_TRUE(kEarlier == ReadBytes(folder.Join("state.chunk")))
+                << "the chunk was replaced";
+            EXPECT_TRUE(kEarlier == ReadBytes(folder.Join("out.wav"))) << "the output was replaced";
+            for (const char* option : {"--save-chunk @/state.chunk", "--output @/out.wav"})
+                EXPECT_NE(std::string::npos,
+                          messages.find(In(folder, option) +
+                                        " was not written: the chunk of --load-chunk " +
+                                        In(folder, c.chunk) + " was not loaded"))
+                    << messages;
+        }
+        else
+        {
+            EXPECT_TRUE(chunk == ReadBytes(folder.Join("state.chunk"))) << "the chunk went round";
+            EXPECT_EQ(std::string::npos, messages.find("was not written")) << messages;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "Support/TempFolder.h"
@@ -183,9 +184,50 @@ TEST(FilePath, CreateFolderAndExists)
     EXPECT_EQ(0700u, info.st_mode & 0777u);
     // Already there: still a success.
     EXPECT_TRUE(CFilePath::CreateFolder(folder.c_str()));
-    // Parents are not created.
-    EXPECT_FALSE(CFilePath::CreateFolder(base.Join("no/such").c_str()));
     EXPECT_FALSE(CFilePath::CreateFolder(""));
     EXPECT_FALSE(CFilePath::CreateFolder(nullptr));
     EXPECT_FALSE(CFilePath::Exists(nullptr));
+}
+
+// The missing folders on the way are made as mkdir -p makes them, each with owner-only access;
+// those already there keep their own. A file on the way is no folder to make one in.
+TEST(FilePath, CreateFolderMakesTheMissingFoldersOnTheWay)
+{
+    const CTempFolder base("zephal-filepath-deep");
+    ASSERT_TRUE(base.IsValid());
+    ASSERT_EQ(0, mkdir(base.Join("there").c_str(), 0755));
+    ASSERT_TRUE(base.WriteFile("file", "not a folder"));
+    struct SCase
+    {
+        const char* name;
+        const char* path; // under the base folder
+        bool made;
+        std::vector<const char*> folders; // made, owner-only
+    };
+    const SCase cases[] = {
+        {"three missing levels", "x/y/z", true, {"x", "x/y", "x/y/z"}},
+        {"under a folder that is there", "there/a/b", true, {"there/a", "there/a/b"}},
+        {"doubled and trailing slashes", "p//q/", true, {"p", "p/q"}},
+        {"a file on the way", "file/a", false, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.made, CFilePath::CreateFolder(base.Join(c.path).c_str()));
+        for (const char* made : c.folders)
+        {
+            struct stat info
+            {
+            };
+            ASSERT_EQ(0, stat(base.Join(made).c_str(), &info)) << made;
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+            EXPECT_EQ(0700u, info.st_mode & 0777u) << made;
+        }
+    }
+    struct stat there
+    {
+    };
+    ASSERT_EQ(0, stat(base.Join("there").c_str(), &there));
+    EXPECT_EQ(0755u, there.st_mode & 0777u);
+    EXPECT_FALSE(CFilePath::Exists(base.Join("file/a").c_str()));
 }

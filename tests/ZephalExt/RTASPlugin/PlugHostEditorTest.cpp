@@ -7,6 +7,7 @@
 #include "Host/PlugHostRunner.h"
 #include "Platform/Kit/X11/XvfbServer.h"
 #include "Support/FifoUnblocker.h"
+#include "Support/TempFolder.h"
 #include "Support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -585,6 +586,32 @@ TEST(PlugHostEditorTest, GlobalSettingsThatCannotBeSavedAreToldOnceNamingTheFile
     EXPECT_NE(std::string::npos,
               output.find("could not be written is:|" + plugin + "/global.pref", first))
         << output;
+}
+
+// A preferences folder (XDG_CONFIG_HOME) three levels deep, none of them there yet: the editor
+// makes every level, as mkdir -p does, each with owner-only access, and saves its global
+// settings there without an alert.
+TEST(PlugHostEditorTest, GlobalSettingsAreSavedUnderAPreferencesFolderSeveralLevelsDeep)
+{
+    const Zephal::Testing::CTempFolder temp("plughost-editor-deep");
+    ASSERT_TRUE(temp.IsValid());
+    const std::string& base = temp.GetPath();
+    const std::string folder = base + "/x/y/z";
+    std::string output;
+    ASSERT_EQ(0, Testing::RunPlugHost("'" QUORVANE_MONO_MODULE "' --editor --verbose "
+                                      "--signal silence --seconds 0.05",
+                                      output, "XDG_CONFIG_HOME='" + folder + "'"))
+        << output;
+    EXPECT_EQ(std::string::npos, output.find("Global Settings Not Saved")) << output;
+    const std::string plugin = folder + "/Velmora Audio/QuorvaneMono";
+    EXPECT_NE(std::string::npos, ReadFile(plugin + "/global.pref").find("<GlobalSettings>"));
+    for (const std::string& made :
+         {base + "/x", base + "/x/y", folder, folder + "/Velmora Audio", plugin})
+    {
+        struct stat info;
+        ASSERT_EQ(0, stat(made.c_str(), &info)) << made;
+        EXPECT_EQ(0700u, info.st_mode & 0777u) << made;
+    }
 }
 
 namespace

@@ -188,9 +188,9 @@ TEST(QuorvanePluginTest, BothModulesLiveSideBySide)
 }
 
 // A chunk the plug-in cannot use: plughost says the plug-in refused it and exits non-zero,
-// and the instance keeps its state. The damaged chunks come from a state whose first
-// parameters were changed, so a chunk read up to the damage would show in the state saved
-// afterwards, which must be that of a fresh instance.
+// leaving --save-chunk's file unwritten, and the instance keeps its state. The damaged chunks
+// come from a state whose first parameters were changed, so a chunk read up to the damage would
+// show in the state the instance holds afterwards, which must be the one it held before.
 TEST(QuorvanePluginStateTest, RefusedChunksAreReportedAndChangeNothing)
 {
     const std::string base = testing::TempDir() + "quorvane_refused_" + std::to_string(getpid());
@@ -248,7 +248,19 @@ TEST(QuorvanePluginStateTest, RefusedChunksAreReportedAndChangeNothing)
             << out;
         EXPECT_NE(std::string::npos, out.find("the plug-in refused chunk")) << c.name << out;
         EXPECT_EQ(std::string::npos, out.find("restored chunk")) << c.name << out;
-        EXPECT_EQ(freshRecord, ReadModuleFile(after)) << c.name;
+        EXPECT_NE(std::string::npos, out.find("--save-chunk " + after + " was not written"))
+            << c.name << out;
+        EXPECT_TRUE(ReadModuleFile(after).empty()) << c.name;
+        SStereoInstance instance;
+        ASSERT_NE(nullptr, instance.instance);
+        const std::string before = instance.StateText();
+        ASSERT_FALSE(before.empty());
+        std::vector<unsigned char> bytes = c.bytes;
+        EXPECT_NE(0,
+                  instance.Api().PlugSDK_SetChunk(instance.instance, MakeFourCharCode("kwtr"),
+                                                  bytes.data(), static_cast<int32_t>(bytes.size())))
+            << c.name;
+        EXPECT_EQ(before, instance.StateText()) << c.name;
     }
     // The whole changed chunk is taken.
     ASSERT_EQ(0, RunPlugHost(run + "--load-chunk '" + changed + "' --save-chunk '" + after +

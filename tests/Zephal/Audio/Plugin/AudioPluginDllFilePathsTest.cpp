@@ -73,6 +73,30 @@ TEST(AudioPluginDllFilePathsTest, GlobalSettingsUnderTheVendorFolder)
     EXPECT_NE('\0', own.GetGlobalSettingsFile()[0]);
 }
 
+// A preferences folder several levels deep that is not there yet is made whole, as mkdir -p
+// makes it, each level with owner-only access.
+TEST(AudioPluginDllFilePathsTest, APreferencesFolderSeveralLevelsDeepIsMade)
+{
+    const Testing::CTempFolder temp;
+    const std::string& base = temp.GetPath();
+    ASSERT_FALSE(base.empty());
+    const std::string preferences = base + "/x/y/z";
+    Platform::System::CScopedPreferencesFolder scoped(preferences.c_str());
+
+    CAudioPluginDllFilePaths paths("/A/B/Analyzer.so");
+    EXPECT_EQ(preferences + "/Velmora Audio/Analyzer/global.pref",
+              std::string(paths.GetGlobalSettingsFile()));
+    for (const std::string& made :
+         {base + "/x", base + "/x/y", preferences, preferences + "/Velmora Audio",
+          preferences + "/Velmora Audio/Analyzer"})
+    {
+        struct stat info;
+        ASSERT_EQ(0, stat(made.c_str(), &info)) << made;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
+        EXPECT_EQ(0700u, info.st_mode & 0777u) << made;
+    }
+}
+
 TEST(AudioPluginDllFilePathsTest, BaseGettersAreEmpty)
 {
     CAudioPluginFilePathsBase paths;
