@@ -427,6 +427,34 @@ long long ImaFrames(long long bytes, long long align, long long channels)
     return (bytes + align - 1) / align * perBlock;
 }
 
+// The mono file at path, whose first bytes are start (its data chunk's size at sizeAt), opens
+// saying its length, the frames given, and its first frames are those the library decodes from
+// start with that size set to firstBytes.
+void ExpectFramesAndTheLibrarysFirst(const Zephal::Testing::CTempFolder& folder,
+                                     const std::string& path, std::string start, size_t sizeAt,
+                                     uint32_t firstBytes, long long frames)
+{
+    PutLittleEndian(start, sizeAt, firstBytes);
+    ASSERT_TRUE(folder.WriteFile("first.wav", start));
+    SF_INFO info = {};
+    SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(nullptr, library);
+    std::vector<float> expected(static_cast<size_t>(info.frames));
+    ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
+    sf_close(library);
+
+    PlugHost::SOptions options;
+    options.input = path;
+    PlugHost::CInput input;
+    ASSERT_TRUE(input.Open(options, 0));
+    EXPECT_EQ(frames, input.Frames());
+    EXPECT_TRUE(input.IsLengthKnown());
+    std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
+    ASSERT_EQ(static_cast<int32_t>(expected.size()),
+              input.Read(channels, static_cast<int32_t>(expected.size())));
+    EXPECT_TRUE(channels[0] == expected);
+}
+
 } // namespace
 
 // Inputs whose reading once depended on the way in or on what their bytes look like, each as a
@@ -611,27 +639,10 @@ TEST(InputTest, FilesPast2To31Frames)
         const std::string path = folder.Join("past.wav");
         ASSERT_TRUE(folder.WriteFile("past.wav", start));
         ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + dataBytes)));
-        // The library's reading of the first 10 blocks.
-        std::string first = start;
-        PutLittleEndian(first, data - 4, static_cast<uint32_t>(10 * align));
-        ASSERT_TRUE(folder.WriteFile("first.wav", first));
-        SF_INFO info = {};
-        SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
-        ASSERT_NE(nullptr, library);
-        std::vector<float> expected(static_cast<size_t>(info.frames));
-        ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
-        sf_close(library);
-
-        PlugHost::SOptions options;
-        options.input = path;
-        PlugHost::CInput input;
-        ASSERT_TRUE(input.Open(options, 0));
-        EXPECT_EQ(ImaFrames(dataBytes, align, 1), input.Frames());
-        EXPECT_TRUE(input.IsLengthKnown());
-        std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
-        ASSERT_EQ(static_cast<int32_t>(expected.size()),
-                  input.Read(channels, static_cast<int32_t>(expected.size())));
-        EXPECT_TRUE(channels[0] == expected);
+        // Against the library's reading of the first 10 blocks.
+        ASSERT_NO_FATAL_FAILURE(ExpectFramesAndTheLibrarysFirst(folder, path, start, data - 4,
+                                                                static_cast<uint32_t>(10 * align),
+                                                                ImaFrames(dataBytes, align, 1)));
     }
 }
 
@@ -681,27 +692,9 @@ TEST(InputTest, G721FilesPast4GiB)
             sf_close(library);
             frames = info.frames;
         }
-        // The library's reading of the first 600 bytes.
-        std::string first = start;
-        PutLittleEndian(first, data - 4, 600);
-        ASSERT_TRUE(folder.WriteFile("first.wav", first));
-        SF_INFO info = {};
-        SNDFILE* library = sf_open(folder.Join("first.wav").c_str(), SFM_READ, &info);
-        ASSERT_NE(nullptr, library);
-        std::vector<float> expected(static_cast<size_t>(info.frames));
-        ASSERT_EQ(info.frames, sf_readf_float(library, expected.data(), info.frames));
-        sf_close(library);
-
-        PlugHost::SOptions options;
-        options.input = path;
-        PlugHost::CInput input;
-        ASSERT_TRUE(input.Open(options, 0));
-        EXPECT_EQ(frames, input.Frames());
-        EXPECT_TRUE(input.IsLengthKnown());
-        std::vector<std::vector<float>> channels(1, std::vector<float>(expected.size()));
-        ASSERT_EQ(static_cast<int32_t>(expected.size()),
-                  input.Read(channels, static_cast<int32_t>(expected.size())));
-        EXPECT_TRUE(channels[0] == expected);
+        // Against the library's reading of the first 600 bytes.
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectFramesAndTheLibrarysFirst(folder, path, start, data - 4, 600, frames));
     }
 }
 

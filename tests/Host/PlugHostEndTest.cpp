@@ -40,8 +40,8 @@ namespace PlugHostEnd
 
 using Testing::CFifoWriter;
 using Testing::ReadBytes;
+using Testing::ReapPlugHost;
 using Testing::StartPlugHost;
-using Testing::WaitForPlugHost;
 using Testing::WaveBytes;
 using Zephal::Testing::CTempFolder;
 
@@ -242,12 +242,7 @@ TEST_P(PlugHostEndingTest, EndsWithTheOutputAndTheStateKept)
         EXPECT_TRUE(waiting) << ReadBytes(log);
         kill(pid, c.signal);
     }
-    const int status = WaitForPlugHost(pid, kEndBound);
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const int status = ReapPlugHost(pid, kEndBound);
     const std::string output = ReadBytes(log);
     ASSERT_EQ(c.exitStatus, status) << output;
     const long long rendered = RenderedFrames(output);
@@ -357,12 +352,7 @@ TEST_P(PlugHostIgnoredSignalTest, AnIgnoredSignalLeavesTheRunWhole)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         kill(pid, c.signal);
     }
-    const int status = WaitForPlugHost(pid, kEndBound);
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const int status = ReapPlugHost(pid, kEndBound);
     const std::string output = ReadBytes(log);
     const SWaveFrames frames = ReadWaveFrames(wav);
     EXPECT_TRUE(frames.wave) << output;
@@ -914,12 +904,7 @@ TEST_P(PlugHostUnreadTest, TheRunEndsWhateverItsReader)
                     if (n > 0)
                         lines.append(buffer, static_cast<size_t>(n));
             });
-    const int status = WaitForPlugHost(pid, kEndBound);
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const int status = ReapPlugHost(pid, kEndBound);
     if (reading.joinable())
         reading.join();
     close(reader);

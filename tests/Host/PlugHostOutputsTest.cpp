@@ -33,10 +33,11 @@ namespace OutputsTests
 {
 
 using Testing::ReadBytes;
+using Testing::ReapPlugHost;
 using Testing::RunPlugHost;
 using Testing::RunShell;
 using Testing::StartPlugHost;
-using Testing::WaitForPlugHost;
+using Testing::WaitForMainThreadInCall;
 using Testing::WaveBytes;
 using Zephal::Testing::CTempFolder;
 
@@ -471,9 +472,7 @@ TEST(PlugHostOutputsTest, AnOutputIntoStandardOutputsFileGetsNoLines)
         if (fd >= 0)
             close(fd);
         ASSERT_GT(pid, 0);
-        const int status = WaitForPlugHost(pid, 120);
-        if (pid > 0)
-            kill(pid, SIGKILL);
+        const int status = ReapPlugHost(pid, 120);
         const std::string messages = ReadBytes(c.stderrToo ? out : log);
         EXPECT_EQ(c.status, status) << messages;
         const std::string got = ReadBytes(out);
@@ -553,12 +552,7 @@ TEST(PlugHostOutputsTest, AnOutputThatCannotBeAWaveFileIsRefusedAtOnce)
             start);
         close(lines[1]);
         // A bound against the hang this is about, not a measure.
-        const int status = WaitForPlugHost(pid, 30);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, 30);
         close(lines[0]);
         const std::string messages = ReadBytes(folder.Join("log"));
         EXPECT_EQ(2, status) << messages;
@@ -604,27 +598,14 @@ TEST(PlugHostOutputsTest, AChunkWaitingForAFIFOsReaderEndsWithASignal)
         ASSERT_GT(pid, 0);
         if (c.stage == nullptr)
         {
-            // Its main thread waits in the FIFO's open (the call it is in, as the kernel says).
-            const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
-            const std::string opening = std::to_string(SYS_openat) + " ";
-            bool waiting = false;
-            for (int i = 0; i < 3000 && !waiting; ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                waiting = ReadBytes(calls).compare(0, opening.size(), opening) == 0 &&
-                          ReadBytes(start.log).find("(end)") != std::string::npos;
-            }
-            EXPECT_TRUE(waiting) << ReadBytes(start.log);
+            // Its main thread waits in the FIFO's open.
+            EXPECT_TRUE(WaitForMainThreadInCall(pid, SYS_openat, start.log, 60))
+                << ReadBytes(start.log);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             kill(pid, SIGTERM);
         }
         // A bound against the hang this is about, not a measure.
-        const int status = WaitForPlugHost(pid, 20);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, 20);
         const std::string messages = ReadBytes(start.log);
         EXPECT_EQ(1, status) << messages;
         EXPECT_NE(std::string::npos, messages.find("cannot write " + fifo)) << messages;
@@ -694,12 +675,7 @@ TEST(PlugHostOutputsTest, AChunkNotLoadedLeavesTheFilesAsTheyWere)
             kill(pid, SIGTERM);
         }
         // A bound against a hang, not a measure.
-        const int status = WaitForPlugHost(pid, 30);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, 30);
         const std::string messages = ReadBytes(start.log);
         EXPECT_EQ(c.status, status) << messages;
         EXPECT_NE(std::string::npos, messages.find(In(folder, c.said))) << messages;

@@ -214,12 +214,7 @@ TEST_P(PlugHostPrintingTest, EveryLineIsReadWholeOrCountedOnce)
         if (c.slowly)
             pace = 1;
     }
-    const int status = Testing::WaitForPlugHost(pid, kEndBound);
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const int status = Testing::ReapPlugHost(pid, kEndBound);
     pace = 2;
     reading.join();
     close(ends[0]);
@@ -334,12 +329,7 @@ TEST(PlugHostUnreadErrorsTest, ARunWhoseStandardErrorIsNotReadEnds)
     // The pipe full of the blocks' lines.
     EXPECT_TRUE(WaitForAFullPipe(ends[0]));
     kill(pid, SIGTERM);
-    const int status = Testing::WaitForPlugHost(pid, kEndBound);
-    if (pid > 0)
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    const int status = Testing::ReapPlugHost(pid, kEndBound);
     close(ends[0]);
     EXPECT_EQ(1, status);
 }

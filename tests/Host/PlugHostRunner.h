@@ -4,6 +4,7 @@
 //
 // Threads: the test's own thread only.
 
+#include "Host/WaveInputs.h"
 #include "Support/ArgumentVector.h"
 
 #include <fcntl.h>
@@ -159,6 +160,39 @@ inline int WaitForPlugHost(pid_t& pid, double seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return -1;
+}
+
+// Waits as WaitForPlugHost does; a plughost that has not ended by then is killed and reaped, so
+// that no test leaves one behind. Answers what WaitForPlugHost answered; pid is -1 after.
+inline int ReapPlugHost(pid_t& pid, double seconds)
+{
+    const int status = WaitForPlugHost(pid, seconds);
+    if (pid > 0)
+    {
+        kill(pid, SIGKILL);
+        WaitForPlugHost(pid, 10);
+    }
+    return status;
+}
+
+// Waits (at most the seconds given: a bound against a hang, not a measure) until the main
+// thread of the plughost started in the background is in the system call given (as the kernel
+// says in /proc) and its log (start.log) shows the run's last line, its blocks done: there it
+// waits for the other side of what it reads or writes. Answers whether it came there.
+inline bool WaitForMainThreadInCall(pid_t pid, long call, const std::string& log,
+                                    double seconds = 30)
+{
+    const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
+    const std::string in = std::to_string(call) + " ";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (ReadBytes(calls).compare(0, in.size(), in) == 0 &&
+            ReadBytes(log).find("(end)") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 } // namespace Testing

@@ -31,9 +31,10 @@ namespace PlugHostStandardOutput
 {
 
 using Testing::ReadBytes;
+using Testing::ReapPlugHost;
 using Testing::RunPlugHost;
 using Testing::StartPlugHost;
-using Testing::WaitForPlugHost;
+using Testing::WaitForMainThreadInCall;
 using Zephal::Testing::CTempFolder;
 
 // A bound against a hang, not a measure.
@@ -187,12 +188,7 @@ TEST(PlugHostStandardOutputTest, StandardOutputIsWrittenAsTheCallerMadeIt)
             received = ReadAll(ends[0]);
             close(ends[0]);
         }
-        const int status = WaitForPlugHost(pid, kEndBound);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, kEndBound);
         if (c.out == EStdout::kFile)
             received = ReadBytes(folder.Join("out"));
         const std::string log = ReadBytes(start.log);
@@ -265,25 +261,11 @@ TEST(PlugHostStandardOutputTest, AChunkHeldByAReaderThatDoesNotReadEndsWithTheFi
         close(ends[1]);
         ASSERT_GT(pid, 0);
         // Its main thread waits in the chunk's write, its blocks done.
-        const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
-        const std::string writing = std::to_string(SYS_write) + " ";
-        bool waiting = false;
-        for (int i = 0; i < 1500 && !waiting; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            waiting = ReadBytes(calls).compare(0, writing.size(), writing) == 0 &&
-                      ReadBytes(start.log).find("(end)") != std::string::npos;
-        }
-        EXPECT_TRUE(waiting) << ReadBytes(start.log);
+        EXPECT_TRUE(WaitForMainThreadInCall(pid, SYS_write, start.log)) << ReadBytes(start.log);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(pid, SIGTERM);
         // A bound against the hang this is about, not a measure.
-        const int status = WaitForPlugHost(pid, 20);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, 20);
         close(ends[0]);
         const std::string log = ReadBytes(start.log);
         EXPECT_EQ(1, status) << log;

@@ -32,9 +32,10 @@ namespace PlugHostUrgentSignal
 {
 
 using Testing::ReadBytes;
+using Testing::ReapPlugHost;
 using Testing::RunPlugHost;
 using Testing::StartPlugHost;
-using Testing::WaitForPlugHost;
+using Testing::WaitForMainThreadInCall;
 using Zephal::Testing::CTempFolder;
 
 // A bound against a hang, not a measure.
@@ -87,22 +88,6 @@ private:
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;
 };
-
-// Waits (boundedly) until the process's main thread is in the system call given, the run's
-// blocks done: there it waits for the other side.
-bool WaitForCall(pid_t pid, long call, const std::string& log)
-{
-    const std::string calls = "/proc/" + std::to_string(pid) + "/syscall";
-    const std::string in = std::to_string(call) + " ";
-    for (int i = 0; i < 1500; ++i)
-    {
-        if (ReadBytes(calls).compare(0, in.size(), in) == 0 &&
-            ReadBytes(log).find("(end)") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 // Reads what the descriptor gives until its end, a little at a time.
 std::string ReadSlowly(int fd)
@@ -225,14 +210,15 @@ TEST_P(PlugHostUrgentSignalTest, ASignalFromOutsideChangesNothing)
             ASSERT_GT(writer, 0);
             break;
         case EWait::kSaveToFullPipe:
-            EXPECT_TRUE(WaitForCall(pid, SYS_write, start.log)) << ReadBytes(start.log);
+            EXPECT_TRUE(WaitForMainThreadInCall(pid, SYS_write, start.log)) << ReadBytes(start.log);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             received = ReadSlowly(pipeEnds[0]);
             close(pipeEnds[0]);
             break;
         case EWait::kSaveToWaitingFIFO:
         {
-            EXPECT_TRUE(WaitForCall(pid, SYS_openat, start.log)) << ReadBytes(start.log);
+            EXPECT_TRUE(WaitForMainThreadInCall(pid, SYS_openat, start.log))
+                << ReadBytes(start.log);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             // Not waiting in the open for a writer that may have given up.
             const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -247,12 +233,7 @@ TEST_P(PlugHostUrgentSignalTest, ASignalFromOutsideChangesNothing)
             break;
         }
         }
-        const int status = WaitForPlugHost(pid, kEndBound);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            WaitForPlugHost(pid, 10);
-        }
+        const int status = ReapPlugHost(pid, kEndBound);
         if (writer > 0)
         {
             kill(writer, SIGKILL);
