@@ -64,7 +64,7 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& displa
             const std::string& preferences, const std::string& log, int output,
             const std::string& programs = std::string())
 {
-    return Testing::StartPlugHost(arguments, {display, preferences, log, output, programs});
+    return Testing::StartPlugHost(arguments, {display, preferences, log, output, programs, {}});
 }
 
 enum class EEnding
