@@ -574,9 +574,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // take a data chunk among them for the audio.
     if (wave->empty)
         header.resize(dataAt);
-    // The unspecified size is the data's own in a file where chunks follow it to the file's end
+    // The length-unknown mark is the data's own in a file where chunks follow it to the file's end
     // (a data chunk of just that size); else the data goes on to its end, past that size too.
-    if (seekable && wave->IsUnspecifiedSize())
+    if (seekable && wave->IsLengthUnknownMark())
         wave->sized = IsChunkChain(readAt, static_cast<long long>(dataAt) + wave->size,
                                    static_cast<long long>(status.st_size));
     if (m_Interrupted.load())

@@ -14,13 +14,13 @@ namespace PlugHost
 
 // The data size some programs (sox among them) write to a pipe for a length they do not know,
 // made a whole number of the header's blocks (0x7FFFF000 for 16-bit samples, 0x7FFFEFFF for
-// 24-bit mono, 0x7FFFEFC2 for GSM 6.10): their mark of an unspecified length, read as one
+// 24-bit mono, 0x7FFFEFC2 for GSM 6.10): their mark of a length not known, read as one
 // that goes on to the data's end.
-constexpr uint32_t kWaveUnspecifiedSize = 0x7FFFF000u;
+constexpr uint32_t kWaveLengthUnknownMark = 0x7FFFF000u;
 
 // A WAV header's data chunk: where its size lies and what the header declares. Programs that
 // write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or the
-// unspecified size (kWaveUnspecifiedSize in whole blocks).
+// length-unknown mark (kWaveLengthUnknownMark in whole blocks).
 struct SWaveData
 {
     size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
@@ -32,7 +32,7 @@ struct SWaveData
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
-    // The unspecified size followed, in a file, by chunks to the file's end: the data's true
+    // The length-unknown mark followed, in a file, by chunks to the file's end: the data's true
     // size.
     bool sized = false;
     // The offsets of the fmt chunks after the first (before the data): the first gives the
@@ -42,13 +42,13 @@ struct SWaveData
 
     bool LengthUnknown() const
     {
-        return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsUnspecifiedSize());
+        return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsLengthUnknownMark());
     }
-    // Whether the size is the unspecified one (kWaveUnspecifiedSize in whole blocks).
-    bool IsUnspecifiedSize() const
+    // Whether the size is the length-unknown mark (kWaveLengthUnknownMark in whole blocks).
+    bool IsLengthUnknownMark() const
     {
         return size ==
-               kWaveUnspecifiedSize - kWaveUnspecifiedSize % std::max<uint32_t>(1, blockAlign);
+               kWaveLengthUnknownMark - kWaveLengthUnknownMark % std::max<uint32_t>(1, blockAlign);
     }
     // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
     // extensible) rather than a codec's blocks.

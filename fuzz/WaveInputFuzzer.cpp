@@ -136,10 +136,10 @@ SWave ReadWave(const std::string& bytes, bool pipe)
                   (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound)) ||
                  (!pipe && IsChain(bytes, static_cast<long long>(wave.dataAt))));
             const uint32_t align = std::max<uint32_t>(1, Word(bytes, format + 12, 2));
-            const bool unspecified =
+            const bool marked =
                 size == 0x7FFFF000u - 0x7FFFF000u % align &&
                 (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt) + size));
-            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || unspecified);
+            wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || marked);
             if (wave.unknown)
                 wave.reference.replace(at + 4, 4, "\xFF\xFF\xFF\xFF", 4);
             const size_t end = wave.dataAt + size + (size & 1);

@@ -514,27 +514,27 @@ TEST(InputTest, ReadTheSameEveryWayIn)
     // The data size some programs write to a pipe for a length they do not know (0x7FFFF000
     // made whole blocks, and a RIFF size to match): read to the data's end, frames or a codec's
     // blocks.
-    auto unspecifiedOf = [](std::string bytes)
+    auto markedOf = [](std::string bytes)
     {
         const uint32_t size =
-            PlugHost::kWaveUnspecifiedSize - PlugHost::kWaveUnspecifiedSize % BlockAlign(bytes);
+            PlugHost::kWaveLengthUnknownMark - PlugHost::kWaveLengthUnknownMark % BlockAlign(bytes);
         PutLittleEndian(bytes, 4, size + static_cast<uint32_t>(DataChunk(bytes)));
         PutLittleEndian(bytes, DataChunk(bytes) + 4, size);
         return bytes;
     };
-    cases.push_back({"PCM of the unspecified size 0x7FFFF000",
-                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 8000)),
-                     "", 8000, false, -1});
-    cases.push_back({"24-bit PCM of the unspecified size 0x7FFFEFFF",
-                     unspecifiedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_24, 1, 8000)),
-                     "", 8000, false, -1});
+    cases.push_back({"PCM of the length-unknown mark 0x7FFFF000",
+                     markedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 1, 8000)), "",
+                     8000, false, -1});
+    cases.push_back({"24-bit PCM of the length-unknown mark 0x7FFFEFFF",
+                     markedOf(LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_24, 1, 8000)), "",
+                     8000, false, -1});
     for (const auto& codec : {std::make_pair("IMA ADPCM", SF_FORMAT_IMA_ADPCM),
                               std::make_pair("GSM 6.10", SF_FORMAT_GSM610)})
     {
-        const std::string unspecified = unspecifiedOf(LibraryWave(
+        const std::string marked = markedOf(LibraryWave(
             folder.Join("w.wav"), codec.second, codec.second == SF_FORMAT_GSM610 ? 1 : 2, 8000));
-        cases.push_back({std::string(codec.first) + " of the unspecified size", unspecified,
-                         unknownOf(unspecified), -1, false, -1});
+        cases.push_back({std::string(codec.first) + " of the length-unknown mark", marked,
+                         unknownOf(marked), -1, false, -1});
     }
     // A header declaring bytes that do not come, short of a whole frame or block.
     const std::string pcm = LibraryWave(folder.Join("w.wav"), SF_FORMAT_PCM_16, 2, 11062);
@@ -857,17 +857,17 @@ TEST(InputTest, ChunksAfterAnEmptyDataChunkInAFile)
     }
 }
 
-// A file whose data size is the unspecified 0x7FFFF000 (a sparse file here, past 2 GiB): its
-// data goes on to the file's end, past that size too, and its length is known; chunks after a
+// A file whose data size is the length-unknown mark 0x7FFFF000 (a sparse file here, past 2 GiB):
+// its data goes on to the file's end, past that size too, and its length is known; chunks after a
 // data chunk of just that size (to the file's end) show that it is its true size.
-TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
+TEST(InputTest, LengthUnknownMarkInFilesPast2GiB)
 {
-    Zephal::Testing::CTempFolder folder("plughost-unspecified");
+    Zephal::Testing::CTempFolder folder("plughost-marked");
     ASSERT_TRUE(folder.IsValid());
     const std::string written = LibraryWave(folder.Join("written.wav"), SF_FORMAT_PCM_16, 1, 1000);
     ASSERT_FALSE(written.empty());
     const size_t data = DataChunk(written) + 8;
-    const long long mark = PlugHost::kWaveUnspecifiedSize;
+    const long long mark = PlugHost::kWaveLengthUnknownMark;
     struct SCase
     {
         const char* name;
@@ -885,10 +885,10 @@ TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
     {
         SCOPED_TRACE(c.name);
         std::string start = written;
-        PutLittleEndian(start, 4, PlugHost::kWaveUnspecifiedSize + 36);
-        PutLittleEndian(start, data - 4, PlugHost::kWaveUnspecifiedSize);
-        const std::string path = folder.Join("unspecified.wav");
-        ASSERT_TRUE(folder.WriteFile("unspecified.wav", start));
+        PutLittleEndian(start, 4, PlugHost::kWaveLengthUnknownMark + 36);
+        PutLittleEndian(start, data - 4, PlugHost::kWaveLengthUnknownMark);
+        const std::string path = folder.Join("marked.wav");
+        ASSERT_TRUE(folder.WriteFile("marked.wav", start));
         ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(data + c.dataBytes)));
         if (!c.atTheEnd.empty())
         {
@@ -917,11 +917,11 @@ TEST(InputTest, UnspecifiedSizeInFilesPast2GiB)
     }
 }
 
-// A stream whose data size is the unspecified 0x7FFFF000, as a program writing to a pipe leaves
-// it, goes on past that size to its end (4 hours 40 minutes of 64-bit float stereo at 8 kHz
+// A stream whose data size is the length-unknown mark 0x7FFFF000, as a program writing to a pipe
+// leaves it, goes on past that size to its end (4 hours 40 minutes of 64-bit float stereo at 8 kHz
 // here, its frames past the size marked), and its length is the frames read, not cut. A suite of
 // its own: 2 GiB through a pipe take a while.
-TEST(InputLongStreamTest, UnspecifiedSizeGoesOnPast2GiBThroughAPipe)
+TEST(InputLongStreamTest, LengthUnknownMarkGoesOnPast2GiBThroughAPipe)
 {
     const uint16_t channels = 2;
     std::string header("RIFF\x24\xF0\xFF\x7FWAVEfmt \x10\0\0\0", 20);
@@ -930,11 +930,11 @@ TEST(InputLongStreamTest, UnspecifiedSizeGoesOnPast2GiBThroughAPipe)
             header.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     header += "data";
     for (int i = 0; i < 4; ++i)
-        header.push_back(static_cast<char>((PlugHost::kWaveUnspecifiedSize >> (8 * i)) & 0xFF));
+        header.push_back(static_cast<char>((PlugHost::kWaveLengthUnknownMark >> (8 * i)) & 0xFF));
     // Silence, then frames past the size whose samples are 0.5.
     const long long frameBytes = 8 * channels;
     const long long past = 1000;
-    const long long frames = PlugHost::kWaveUnspecifiedSize / frameBytes + past;
+    const long long frames = PlugHost::kWaveLengthUnknownMark / frameBytes + past;
     int ends[2];
     ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
     std::thread writer(
