@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/ButtonUserControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 #include "Zephal/GUI/LightWidget.h"
 
 #include <cmath>
@@ -96,7 +98,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
     if (m_Widget->IsEnabled())
     {
         if (event.GetKeyCode() == GUI::KeyCode::kCharacter && event.GetCharacter() == 'd')
-            m_Control->ResetToDefault();
+            ResetInAGesture(*m_Control);
         else if (IsPushKey(event))
             SetDown(true, true);
     }

@@ -55,13 +55,36 @@ float GetSteppedPosition(const Controls::IParamControl& control, float move)
     return target; // at the end of the travel already
 }
 
-void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move)
+namespace
+{
+void BeginKeyEdit(Controls::IParamControl& control, bool& keyEditing)
 {
     if (!control.IsCaptured())
         keyEditing = true;
     control.BeginEdit();
+}
+} // namespace
+
+void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move)
+{
+    BeginKeyEdit(control, keyEditing);
     if (move != 0.0f)
         control.SetPosition(GetSteppedPosition(control, move));
+}
+
+void ResetByKeys(Controls::IParamControl& control, bool& keyEditing)
+{
+    BeginKeyEdit(control, keyEditing);
+    control.ResetToDefault();
+}
+
+void ResetInAGesture(Controls::IParamControl& control)
+{
+    const bool own = !control.IsCaptured();
+    control.BeginEdit();
+    control.ResetToDefault();
+    if (own)
+        control.EndEdit();
 }
 
 void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing)

@@ -1,6 +1,6 @@
 #pragma once
 // What the keyboard controllers of the parameter widgets (knobs, sliders, text controls, scratch
-// pads) share when keys edit a parameter control:
+// pads, buttons, menu buttons) share when keys edit a parameter control:
 // - GetKeyStep: the position change of one key step: one visible position when the control has
 //   discrete positions (none when it has a single one), else one pixel of the pixel range (a
 //   fine-ratio-th of a pixel in fine mode); none for a zero range.
@@ -14,6 +14,12 @@
 //   moves for 0) to GetSteppedPosition. The gesture is the keyboard's own (keyEditing set) unless a
 //   mouse capture already holds the control: that gesture then ends with the capture, not with the
 //   key.
+// - ResetByKeys: the reset key's MoveByKeys: the same gesture, in which the control's default is
+//   written. A reset is an edit as a step is: the history records it when the gesture ends
+//   (none when the value was at its default already).
+// - ResetInAGesture: for the controllers that keep no gesture of the keyboard's own: the default
+//   written in a gesture that ends at once, or in the one already open on the control (a held
+//   press), which then ends it as it would have.
 // - EndKeyEdit: ends the keyboard's own gesture, if one is open.
 // - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
 //   'E'/'e' (fine edit).
@@ -34,6 +40,8 @@ namespace GUIWidgets
 float GetKeyStep(const Controls::IParamControl& control, float pixelRange);
 float GetSteppedPosition(const Controls::IParamControl& control, float move);
 void MoveByKeys(Controls::IParamControl& control, bool& keyEditing, float move);
+void ResetByKeys(Controls::IParamControl& control, bool& keyEditing);
+void ResetInAGesture(Controls::IParamControl& control);
 void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing);
 bool IsKeyEditCharacter(int character);
 

@@ -56,7 +56,7 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                 break;
             case 'D':
             case 'd':
-                m_Control->ResetToDefault();
+                ResetByKeys(*m_Control, m_KeyEditing);
                 break;
             case 'E':
             case 'e':

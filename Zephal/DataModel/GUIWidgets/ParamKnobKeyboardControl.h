@@ -9,8 +9,8 @@
 // - Key-down: fine mode follows Shift, c = repeat count, then: "+" steps by c (by −c on a
 //   reversed control), "-" the other way; up and right arrows step by c, down and left by −c;
 //   page up and page down step by ±c pages of GetKeyStepRatio steps; "D"/"d" resets to the
-//   default without a gesture; "E"/"e" opens the fine-edit panel at the widget's top-left
-//   corner on the screen. A stepping key opens an edit gesture that lasts to the key-up.
+//   default; "E"/"e" opens the fine-edit panel at the widget's top-left corner on the screen.
+//   A stepping or reset key opens an edit gesture that lasts to the key-up.
 //   A zero step writes nothing. A step of a continuous control that would round back to the
 //   value of an integer or two-state parameter reaches its next value instead
 //   (GetSteppedPosition), so every press moves.

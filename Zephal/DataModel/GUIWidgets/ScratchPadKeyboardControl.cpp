@@ -53,8 +53,8 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             break;
         case 'D':
         case 'd':
-            for (Controls::IParamControl* c : m_Controls)
-                c->ResetToDefault();
+            for (int axis = 0; axis < 3; ++axis)
+                ResetByKeys(*m_Controls[axis], m_KeyEditing[axis]);
             break;
         case 'E':
         case 'e':

@@ -1,16 +1,17 @@
 #pragma once
 // CScratchPadKeyboardControl: edits three parameters with the keys. Arrows step X (left,
 // right) and Y (up, down); page keys step Y only, by the control's page ratio; "+" and "-"
-// step Z ("+" always raises the value, also on a reversed control); "D"/"d" reset all three
-// without a gesture; "E"/"e" opens the fine-edit panel on Z at the widget's centre on screen.
+// step Z ("+" always raises the value, also on a reversed control); "D"/"d" reset all three;
+// "E"/"e" opens the fine-edit panel on Z at the widget's centre on screen.
 //
 // Contract:
 // - Step of a control with pixel range r: n = the positions it shows (fine mode has multiplied
 //   it); 1 / (n - 1) when n > 1; 0 for a single position; else 1 / r (divided by the fine
 //   ratio in fine mode), 0 with r = 0. A key's repeat count multiplies the step.
 // - Key down sets fine mode from Shift on the three controls and opens a gesture on the
-//   control it steps; the key up of a wanted key closes the gestures keys opened (never a
-//   mouse drag's). Losing the focus closes them too, as does Abandon (the widget's death).
+//   control it steps (on all three for a reset); the key up of a wanted key closes the gestures
+//   keys opened (never a mouse drag's). Losing the focus closes them too, as does Abandon (the
+//   widget's death).
 // - WantsKey: "+", "-", "D", "d", "E", "e", the arrows and the page keys; anything else is the
 //   next target's answer. Every handler passes the event on.
 //

@@ -1,5 +1,7 @@
 #include "Zephal/DataModel/GUIWidgets/SkinParamDropDownUserControl.h"
 
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
+
 namespace Zephal
 {
 namespace DataModel
@@ -40,7 +42,7 @@ bool CSkinParamDropDownUserControl::WantsKey(const GUI::IKeyEvent& event)
 void CSkinParamDropDownUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
     if (IsResetKey(event))
-        m_Control->ResetToDefault();
+        ResetInAGesture(*m_Control);
     CKeyboardTarget::OnKeyDown(event);
 }
 

@@ -268,12 +268,12 @@ TEST_F(MenuButtonTest, TheRightButtonAndTheDKeyResetWithoutAMenu)
     ASSERT_TRUE(button->HasFocus());
     driver.KeyDown(host->window, "d");
     driver.KeyUp(host->window, "d");
-    EXPECT_EQ("50", recorder.Text()) << "no gesture for the key";
+    EXPECT_EQ("B 50 E", recorder.Text()) << "one gesture for the key";
     param.SetValue(10);
     recorder.Clear();
     driver.KeyDown(host->window, "D", kShift, 0, "d");
     driver.KeyUp(host->window, "D", kShift, 0, "d");
-    EXPECT_EQ("50", recorder.Text());
+    EXPECT_EQ("B 50 E", recorder.Text());
     EXPECT_EQ(0u, MenusShown());
 
     // Return opens the menu, on its release.
@@ -422,7 +422,7 @@ TEST_F(MenuButtonTest, TheInvisibleMenuButtonOpensTheSameMenu)
     recorder.Clear();
     button->SetFocus(true);
     driver.KeyDown(host->window, "d");
-    EXPECT_EQ("0", recorder.Text());
+    EXPECT_EQ("B 0 E", recorder.Text());
     EXPECT_EQ(2u, MenusShown());
     EXPECT_TRUE(Kit::GetFaults().empty()) << FaultText();
 }

@@ -166,7 +166,7 @@ TEST_F(ParamButtonTest, KeysStepOncePerPressAndOnlyLowerCaseDResets)
     EXPECT_FALSE(button->GetKeyboardTarget().WantsKey(CKey::Char('+')));
     recorder.Clear();
     tree.Key(*button, CKey::Char('d'));
-    EXPECT_EQ("2", recorder.Text());
+    EXPECT_EQ("B 2 E", recorder.Text()) << "the reset in one gesture";
 }
 
 TEST_F(ParamButtonTest, ALostFocusOrADeathClosesAHeldKey)

@@ -245,11 +245,13 @@ TEST_F(ParamKnobTest, ResetsAreOneGestureEach)
     knob->GetMouseTarget().OnRightButtonUp(CMouse(C2DPoint(5, 5)));
     EXPECT_EQ("B 0.25 E", recorder.Text());
 
-    // "D" resets without a gesture.
+    // "D" resets in a gesture that lasts to its key-up, as a stepping key's does.
     param.SetValue(0.75f);
     recorder.Clear();
-    tree.Key(*knob, CKey::Char('D'));
-    EXPECT_EQ("0.25", recorder.Text());
+    tree.KeyDown(*knob, CKey::Char('D'));
+    EXPECT_EQ("B 0.25", recorder.Text());
+    tree.KeyUp(*knob, CKey::Char('D'));
+    EXPECT_EQ("B 0.25 E", recorder.Text());
 }
 
 TEST_F(ParamKnobTest, PlusAndMinusFollowTheReverseFlagArrowsDoNot)

@@ -3,9 +3,14 @@
 #include "SkinKitFixture.h"
 
 #include "Platform/Kit/NSEvent.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamDropDownList.h"
 #include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
 #include "Zephal/DataModel/GUIWidgets/GUIInvisibleParamButton.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
 #include "Zephal/DataModel/GUIWidgets/GUISysParamTextEditBox.h"
+#include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
+#include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
 #include "Zephal/Graphics/ColorDrawer.h"
 #include "Zephal/Serialization/IncrementalHistoryManager.h"
 #include "Zephal/Serialization/MemDataObject.h"
@@ -661,6 +666,135 @@ TEST_F(GUISkinWindowTest, AGestureThatChangesNothingLeavesTheUsersStepAsRecorded
         EXPECT_FLOAT_EQ(5.0f, Param("p")->GetValue()) << "the user's step as it was recorded";
         Unload();
         m_Window->SetHistoryManager(nullptr);
+    }
+}
+
+// Every key that changes a control's value is one undo step of its own, whatever the key: the
+// reset to the default ("d") as the stepping keys (a pad's reset of its three values one step
+// too), and Undo returns to the values before the key, Redo to those after. A key that changes
+// nothing ("d" at the default) records none.
+TEST_F(GUISkinWindowTest, EveryKeyThatChangesAValueIsOneUndoStep)
+{
+    const std::string up = "\xEF\x9C\x80", down = "\xEF\x9C\x81", left = "\xEF\x9C\x82",
+                      right = "\xEF\x9C\x83", pageUp = "\xEF\x9C\xAC", pageDown = "\xEF\x9C\xAD";
+    // The parameters every case edits: the control's p (q and r for the pad's other axes).
+    const char* const params =
+        "<PARAM id=\"p\" max=\"10\" default=\"7\" persistent=\"true\"/>"
+        "<PARAM id=\"q\" max=\"10\" default=\"7\" persistent=\"true\"/>"
+        "<PARAM id=\"r\" max=\"10\" default=\"7\" persistent=\"true\"/>"
+        "<PARAM id=\"n\" type=\"integer\" max=\"3\" default=\"2\" persistent=\"true\"/>";
+    const char* const knob =
+        "<IMAGE_PARAM_KNOB param_id=\"p\" image=\"knob.png\" images_count=\"9\"/>";
+    const char* const slider =
+        "<IMAGE_PARAM_SLIDER param_id=\"p\" image=\"track.png\" thumb_image=\"thumb.png\"/>";
+    const char* const text = "<PARAM_TEXT_CONTROL param_id=\"p\" width=\"60\" height=\"20\"/>";
+    const char* const button =
+        "<IMAGE_PARAM_BUTTON param_id=\"n\" image=\"b.png\" images_count=\"4\"/>";
+    const char* const menu = "<IMAGE_PARAM_MENU_BUTTON param_id=\"n\" image=\"m.png\"/>";
+    const char* const pad = "<XYZ_PARAM_SCRATCH_PAD x_param_id=\"p\" y_param_id=\"q\" "
+                            "z_param_id=\"r\" width=\"40\" height=\"40\"/>";
+    const struct
+    {
+        const char* control;
+        std::string key;
+        float start;  // every parameter's value before the key
+        bool changes; // whether the key changes a value
+    } cases[] = {
+        {knob, "d", 3.0f, true},      {knob, "D", 3.0f, true},    {knob, "+", 3.0f, true},
+        {knob, "-", 3.0f, true},      {knob, up, 3.0f, true},     {knob, down, 3.0f, true},
+        {knob, left, 3.0f, true},     {knob, right, 3.0f, true},  {knob, pageUp, 3.0f, true},
+        {knob, pageDown, 3.0f, true}, {knob, "d", 7.0f, false},   {slider, "d", 3.0f, true},
+        {slider, up, 3.0f, true},     {text, "d", 3.0f, true},    {text, "+", 3.0f, true},
+        {button, "d", 0.0f, true},    {button, "\r", 0.0f, true}, {button, "d", 2.0f, false},
+        {menu, "d", 0.0f, true},      {menu, "D", 0.0f, true},    {pad, "d", 3.0f, true},
+        {pad, "+", 3.0f, true},       {pad, right, 3.0f, true},   {pad, up, 3.0f, true},
+    };
+    WritePicture("knob.png", 20, 20 * 9);
+    WritePicture("track.png", 8, 50);
+    WritePicture("thumb.png", 12, 6);
+    WritePicture("b.png", 20, 80);
+    WritePicture("m.png", 12, 12);
+    const char* const ids[] = {"p", "q", "r", "n"};
+    auto values = [&]()
+    {
+        std::vector<float> all;
+        for (const char* id : ids)
+            all.push_back(Param(id)->GetValue());
+        return all;
+    };
+    // One case; a failed assertion ends that case only.
+    auto run = [&](const auto& c)
+    {
+        m_Window.reset(new CGUISkinWindow);
+        Serialization::CIncrementalHistoryManager history(m_Window.get());
+        m_Window->SetHistoryManager(&history);
+        struct SDetach
+        {
+            CGUISkinWindow& window;
+            ~SDetach() { window.SetHistoryManager(nullptr); }
+        } detach{*m_Window};
+        ASSERT_TRUE(Load(WriteSkin(std::string(params) + "<COLUMN>" + c.control + "</COLUMN>")))
+            << Text(m_Window->GetLastReport());
+        for (const char* id : ids)
+        {
+            ASSERT_NE(nullptr, Param(id)) << id;
+            Param(id)->SetValue(c.start);
+        }
+        m_Driver.PumpUntilIdle();
+        const std::vector<float> before = values();
+        history.PushState();
+
+        GUI::CLightWidget* widget = nullptr;
+        for (GUI::CLightWidget* found :
+             {static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CGUIImageParamKnob>()),
+              static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CSkinLinearParamSlider>()),
+              static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CGUIParamTextControl>()),
+              static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CGUIImageParamButton>()),
+              static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CGUIImageParamDropDownList>()),
+              static_cast<GUI::CLightWidget*>(
+                  FindFirst<DataModel::GUIWidgets::CParamScratchPad>())})
+            if (widget == nullptr)
+                widget = found;
+        ASSERT_NE(nullptr, widget);
+        m_Host->window->MakeKeyAndOrderFront(nullptr);
+        widget->SetFocus(true);
+        ASSERT_TRUE(widget->HasFocus());
+        m_Driver.KeyDown(m_Host->window, c.key);
+        m_Driver.KeyUp(m_Host->window, c.key);
+        m_Driver.PumpUntilIdle();
+        const std::vector<float> after = values();
+        EXPECT_EQ(0, m_Window->GetSkinData().GetOpenGesturesCount());
+        if (!c.changes)
+        {
+            EXPECT_EQ(before, after) << "the key changes nothing";
+            EXPECT_EQ(1, history.GetCount()) << "and records no step";
+            EXPECT_FALSE(history.CanUndo());
+        }
+        else
+        {
+            EXPECT_NE(before, after) << "the key changes a value";
+            EXPECT_EQ(2, history.GetCount()) << "and records one step";
+            ASSERT_TRUE(history.CanUndo());
+            history.Undo();
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(before, values()) << "undo returns to the values before the key";
+            ASSERT_TRUE(history.CanRedo());
+            history.Redo();
+            m_Driver.PumpUntilIdle();
+            EXPECT_EQ(after, values());
+        }
+        Unload();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.control) + " key \"" + c.key + "\" from " +
+                     std::to_string(c.start));
+        run(c);
     }
 }
 
