@@ -1,20 +1,28 @@
 #pragma once
 // Shared pieces of the fuzz targets: the input as a NUL-terminated text, a private temporary
-// folder per process (removed at exit) with files written into it, the faulty writer of the
-// oracles' own test, and the values at which built functions are evaluated. Every target runs on
-// one thread; nothing here locks.
+// folder per process (removed at exit, and on SIGINT and SIGTERM) with files written into it, the
+// faulty writer of the oracles' own test, and the values at which built functions are evaluated.
+// Every target runs on one thread; nothing here locks.
 //
 // Threads: the target's one thread.
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Fuzz
@@ -25,8 +33,17 @@ inline std::string TextOf(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A folder of this process under the system's temporary folder, made on first use and removed
-// (with what the target left in it) when the process ends.
+// The exit status of a target whose harness could not write an input's file for a full disk
+// (or the file size limit): a failure of the fuzzing machine, which scripts/fuzz reports as
+// such, not a crash of the product (abort() would make libFuzzer keep the input as one).
+constexpr int kHarnessDiskFullExit = 74;
+
+// A folder of this process under the system's temporary folder ($TMPDIR, else /tmp), made on
+// first use and removed with what the target left in it when the process ends: at exit, and on
+// SIGINT or SIGTERM (libFuzzer ends a run it was asked to stop with _Exit, which no destructor
+// follows; the handler removes the folder, then passes the signal on to the handler that was
+// there, or ends the process with it). What ends it otherwise (a crash, SIGKILL) leaves it to
+// scripts/fuzz, which gives each target a TMPDIR of its own and removes it.
 class CTempFolder
 {
 public:
@@ -36,16 +53,24 @@ public:
         return folder.m_Path;
     }
 
-    // Writes exactly size bytes to name inside the folder; the full path.
+    // Writes exactly size bytes to name inside the folder; the full path. A full disk ends the
+    // process with kHarnessDiskFullExit, said as such; any other failure aborts.
     static std::string WriteFile(const char* name, const void* data, size_t size)
     {
         const std::string path = Get() + "/" + name;
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr)
-            std::abort();
-        if (size > 0 && std::fwrite(data, 1, size, file) != size)
-            std::abort();
-        std::fclose(file);
+            FailToWrite(path, errno);
+        bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+        int error = errno;
+        // What the stream still holds is written as it closes: that can fail too.
+        if (std::fclose(file) != 0 && written)
+        {
+            written = false;
+            error = errno;
+        }
+        if (!written)
+            FailToWrite(path, error);
         return path;
     }
 
@@ -55,14 +80,130 @@ private:
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
             std::string(base != nullptr && *base ? base : "/tmp") + "/zephal-fuzz-XXXXXX";
-        if (mkdtemp(&pattern[0]) == nullptr)
+        if (pattern.size() >= sizeof Removal().path || mkdtemp(&pattern[0]) == nullptr)
             std::abort();
         m_Path = pattern;
+        std::memcpy(Removal().path, m_Path.c_str(), m_Path.size() + 1);
+        for (int signal : {SIGINT, SIGTERM})
+            RemoveOnSignal(signal);
     }
     ~CTempFolder()
     {
         std::error_code error;
         std::filesystem::remove_all(m_Path, error);
+    }
+
+    // The message goes straight to descriptor 2: a target may point the stream stderr elsewhere
+    // around a call that talks too much.
+    [[noreturn]] static void FailToWrite(const std::string& path, int error)
+    {
+        const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        char message[4200];
+        const int length =
+            std::snprintf(message, sizeof message,
+                          full ? "fuzz: the fuzz harness's disk is full (%s: %s): this is no "
+                                 "crash of the product\n"
+                               : "fuzz: the fuzz harness cannot write %s (%s)\n",
+                          path.c_str(), std::strerror(error));
+        if (length > 0)
+        {
+            ssize_t written = write(STDERR_FILENO, message,
+                                    std::min(static_cast<size_t>(length), sizeof message - 1));
+            (void)written;
+        }
+        if (!full)
+            std::abort();
+        RemoveFolder(Removal().path);
+        _exit(kHarnessDiskFullExit);
+    }
+
+    // What the signal handler reads: the folder's path and the handlers it passes signals on to.
+    struct SRemoval
+    {
+        char path[4096];
+        struct sigaction previous[NSIG];
+    };
+    static SRemoval& Removal()
+    {
+        static SRemoval removal;
+        return removal;
+    }
+
+    // A signal the caller ignored stays ignored.
+    static void RemoveOnSignal(int signal)
+    {
+        struct sigaction& previous = Removal().previous[signal];
+        if (sigaction(signal, nullptr, &previous) != 0 ||
+            ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN))
+            return;
+        struct sigaction action = {};
+        action.sa_sigaction = &OnEndingSignal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+
+    static void OnEndingSignal(int signal, siginfo_t* info, void* context)
+    {
+        const int savedErrno = errno;
+        RemoveFolder(Removal().path);
+        const struct sigaction& previous = Removal().previous[signal];
+        if ((previous.sa_flags & SA_SIGINFO) != 0)
+            previous.sa_sigaction(signal, info, context);
+        else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
+            previous.sa_handler(signal);
+        else
+        {
+            // Ends the process with the signal as it returns (the signal is blocked until then).
+            struct sigaction fallback = {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            sigaction(signal, &fallback, nullptr);
+            raise(signal);
+            errno = savedErrno;
+            return;
+        }
+        // A handler that returned: the process goes on, with its folder.
+        mkdir(Removal().path, 0700);
+        errno = savedErrno;
+    }
+
+    // Removes a folder with what it holds, by system calls alone (async-signal-safe).
+    static void RemoveFolder(const char* path) { RemoveEntry(AT_FDCWD, path, 0); }
+    static void RemoveEntry(int parent, const char* name, int depth)
+    {
+        if (unlinkat(parent, name, 0) == 0 || errno != EISDIR || depth > 32)
+            return;
+        const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0)
+        {
+            // Entries removed while the folder is read may hide others: it is read again until
+            // nothing is left (a few times at most: what cannot be removed stays).
+            bool removed = true;
+            for (int pass = 0; removed && pass < 8; ++pass)
+            {
+                removed = false;
+                lseek(folder, 0, SEEK_SET);
+                alignas(struct dirent64) char buffer[4096];
+                ssize_t got;
+                while ((got = getdents64(folder, buffer, sizeof buffer)) > 0)
+                {
+                    for (ssize_t at = 0; at < got;)
+                    {
+                        const struct dirent64* entry =
+                            reinterpret_cast<const struct dirent64*>(buffer + at);
+                        at += entry->d_reclen;
+                        if (std::strcmp(entry->d_name, ".") == 0 ||
+                            std::strcmp(entry->d_name, "..") == 0)
+                            continue;
+                        RemoveEntry(folder, entry->d_name, depth + 1);
+                        removed = true;
+                    }
+                }
+            }
+            close(folder);
+        }
+        unlinkat(parent, name, AT_REMOVEDIR);
     }
 
     std::string m_Path;
