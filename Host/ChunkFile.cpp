@@ -3,8 +3,10 @@
 #include "Platform/HostSDK/FourCharCode.h"
 #include "Platform/System/WholeFile.h"
 #include "Host/Endings.h"
+#include "Host/Input.h"
 #include "Host/OutputPaths.h"
 #include "Host/Printing.h"
+#include "Host/StatusText.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -130,7 +132,8 @@ bool LoadChunk(const SInstance& s, const std::string& path)
     // Opened without waiting: a FIFO's writer is waited for as its bytes are, and a signal that
     // ends the run ends that wait. One that came before is not waited out: a stream (a FIFO, a
     // pipe, a terminal) is then not read at all, a file is read as it opens at once.
-    const int fd = open(ReadPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Standard input a socket is read through its own descriptor (no name opens a socket).
+    const int fd = OpenForReading(ReadPath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0)
     {
@@ -192,8 +195,10 @@ bool LoadChunk(const SInstance& s, const std::string& path)
                                                       static_cast<int32_t>(record.size()));
     if (status != PlugSDK_NoError)
     {
-        std::fprintf(stderr, "plughost: the plug-in refused chunk %s (status %d)\n", path.c_str(),
-                     status);
+        std::fprintf(stderr,
+                     "plughost: the plug-in refused chunk %s: %s; the instance keeps the state it "
+                     "had (status %d)\n",
+                     path.c_str(), StatusText(status), status);
         return false;
     }
     std::printf("[%d] restored chunk '%s' from %s\n", s.token, CodeText(id).c_str(), path.c_str());

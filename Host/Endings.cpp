@@ -3,6 +3,7 @@
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
 #include "Platform/Kit/X11/DesktopFileChooser.h"
+#include "Platform/System/CallerSignals.h"
 #include "Platform/System/WholeFile.h"
 #include "Host/Run.h"
 
@@ -151,6 +152,8 @@ void HoldClosedStreams()
 // process ends at once, with nothing written.
 void StartProcess(int argc, char** argv, char** environment)
 {
+    // The programs plughost starts get the signals its caller gave it, not those it sets here.
+    Platform::System::RecordCallerSignals();
     HoldClosedStreams();
     InstallSignals(argc, argv, environment);
 }

@@ -33,6 +33,9 @@ constexpr long long kGsmBlockFrames = 320;
 // MPEG Layer III in WAV: its format tag.
 constexpr uint16_t kMpegLayer3Format = 0x55;
 
+// G.721 ADPCM in WAV: its format tag.
+constexpr uint16_t kG721Format = 0x40;
+
 uint32_t LittleEndian32(const std::string& bytes, size_t at)
 {
     uint32_t value = 0;
@@ -181,7 +184,30 @@ long long Wave64DataEnd(int fd, long long bytes)
 
 } // namespace
 
-CInput::CInput(uint32_t segmentBytes) : m_SegmentBytes(std::max<uint32_t>(segmentBytes, 1))
+int OpenForReading(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), flags);
+    if (fd >= 0 || errno != ENXIO)
+        return fd;
+    // A socket cannot be opened by a name in /proc (/dev/stdin, /dev/fd/0, /proc/self/fd/0 or a
+    // link to one): standard input a socket (inetd, systemd's Accept=yes, socat, a parent's
+    // socketpair) is read through its own descriptor.
+    const int error = errno;
+    struct stat named, standard;
+    if (stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode) && fstat(0, &standard) == 0 &&
+        named.st_dev == standard.st_dev && named.st_ino == standard.st_ino)
+    {
+        const int copy = fcntl(0, (flags & O_CLOEXEC) != 0 ? F_DUPFD_CLOEXEC : F_DUPFD, 3);
+        if (copy >= 0)
+            return copy;
+    }
+    errno = error;
+    return -1;
+}
+
+CInput::CInput(uint32_t segmentBytes, long long decoderBytes)
+    : m_SegmentBytes(std::max<uint32_t>(segmentBytes, 1)),
+      m_DecoderBytes(std::clamp(decoderBytes, 0ll, kDecoderBytes))
 {
     // The wake pipe is there from the start, so that Interrupt may come at any time.
     if (pipe2(m_Wake, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -392,8 +418,11 @@ int32_t CInput::Read(std::vector<std::vector<float>>& channels, int32_t n)
                                   count - got);
         // The data's end is where the virtual file found it. A codec's decoder goes on past it
         // with blocks of its own (what its buffer held, or silence): the frames are those the
-        // library decodes from the data as a file of the same bytes.
-        bool ended = got < count || m_Virtual.ended;
+        // library decodes from the data as a file of the same bytes. A stream of frames ends
+        // once the library read what came of it: one it took in whole while it opened (a few
+        // frames) is read from what was kept.
+        bool ended = got < count || (m_Virtual.ended && (m_Blocks || m_Virtual.seekable ||
+                                                         m_Virtual.position >= m_Virtual.streamAt));
         // A read cut off by Interrupt says nothing of the input: it just ends here.
         if (ended && m_Interrupted.load())
             return 0;
@@ -473,7 +502,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // Opened without waiting: a FIFO's opening would wait for its writer where nothing could
     // wake it. Its writer is waited for as its data is, by the reads below (which the run's
     // end wakes); anything else is read as it was opened.
-    m_Source = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_Source = OpenForReading(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status;
     if (m_Source < 0 || fstat(m_Source, &status) != 0)
         return false;
@@ -482,7 +511,9 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         *refused = "it is a folder, not a sound file";
         return false;
     }
-    if (!S_ISFIFO(status.st_mode))
+    // A socket is standard input's own descriptor, whose flags are the caller's too: it is
+    // read as it is (a read that finds nothing yet waits in poll).
+    if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode))
         fcntl(m_Source, F_SETFL, fcntl(m_Source, F_GETFL) & ~O_NONBLOCK);
     const bool seekable = S_ISREG(status.st_mode);
     m_Seekable = seekable;
@@ -614,6 +645,7 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     };
     uint32_t segmentBlocks = 0;
     long long perBlock = 0;
+    long long decoderBytes = 0; // G.721's one chunk, read to the file's end (0: not so)
     const long long counted = unknown
                                   ? (seekable ? held : -1)
                                   : (seekable ? std::min<long long>(held, wave->size) : wave->size);
@@ -694,6 +726,25 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
         made = sized(segmentBlocks * align);
         m_Segmented = true;
         m_BlockAlign = static_cast<uint16_t>(align);
+        // G.721's decoder keeps what it had from block to block, and the library cannot take it
+        // back to a block for the next chunk: it is given one chunk, that of a file not closed
+        // (a RIFF size of 8, a data size of 0), which the library reads to the file's end, past
+        // 4 GiB; the file is said as long as the most blocks it counts (in an int: 120 GiB).
+        if (wave->format == kG721Format)
+        {
+            std::string unclosed = sized(0);
+            unclosed.replace(4, 4, "\x08\0\0\0", 4);
+            uint32_t most = static_cast<uint32_t>(
+                std::min<long long>(m_DecoderBytes / align, std::numeric_limits<int32_t>::max()));
+            while (most > 2 && CountedFrames(unclosed, 1ll * most * align) != perBlock * most)
+                most /= 2;
+            if (most > 2)
+            {
+                made = unclosed;
+                segmentBlocks = most;
+                decoderBytes = 1ll * most * align;
+            }
+        }
         // The library opened again on the next chunk is first given the last blocks of the one
         // before, at most half a chunk (but GSM 6.10's, decoded afresh).
         if (!m_Gsm)
@@ -724,6 +775,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // segments, the data's end is counted in the stream's bytes.
     m_Virtual.dataEnd =
         unknown || segmented ? m_Virtual.length : declaredEnd + (seekable ? 0 : wave->size & 1);
+    if (decoderBytes > 0)
+        m_Virtual.length = m_Virtual.dataEnd = m_Virtual.dataStart + decoderBytes;
     if (segmented && !unknown)
         m_Virtual.dataLimit = static_cast<long long>(wave->size) + (wave->size & 1);
     if (inOrder && !unknown)
@@ -737,6 +790,8 @@ bool CInput::OpenFile(const std::string& path, SF_INFO* info, SWaveData* wave, c
     // after the first.
     if (m_File != nullptr && m_Segmented && info->frames % segmentBlocks == 0)
         m_BlockFrames = static_cast<long long>(info->frames / segmentBlocks);
+    if (m_File != nullptr && m_Segmented)
+        m_DecoderFrames = static_cast<long long>(info->frames);
     // A file of unknown length read in segments holds the frames of its bytes.
     if (m_File != nullptr && m_Segmented && seekable && unknown)
         m_KnownFrames = StreamFrames(held);
@@ -754,11 +809,12 @@ bool CInput::NextSegment()
             return true;
         m_Virtual.rebase = false;
     }
-    // A codec the library cannot seek in is opened again on the next chunk (after 4 GiB of its
-    // data: more than five days at 44.1 kHz). Its decoder would start afresh there, where one
-    // going on keeps what it had from block to block (G.721's); it is given the last blocks of
-    // the chunk before first, and their frames are dropped: a decoder forgets how it started
-    // within a few thousand frames, and it goes on as one that read the whole. GSM 6.10 is
+    // A codec the library cannot seek in is opened again on the next chunk (GSM 6.10's after
+    // 4 GiB of its data, G.721's after 120 GiB: more than five and 67 days at 44.1 kHz). Its
+    // decoder would start afresh there, where one going on keeps what it had from block to block
+    // (G.721's); it is given the last blocks of the chunk before first, and their frames are
+    // dropped. That decoder mostly comes to decode as one that read the whole, but not after
+    // silence or a constant, which leave it where it started: the run is told. GSM 6.10 is
     // decoded afresh.
     m_Virtual.streamAt = m_Virtual.dataStart;
     size_t primer = std::min(m_Virtual.tail.size(), m_Virtual.tailBytes);
@@ -769,6 +825,17 @@ bool CInput::NextSegment()
     if (!TakeOver(OpenVirtual(&info), info))
         return false;
     const sf_count_t dropped = static_cast<sf_count_t>(primer / m_BlockAlign) * m_BlockFrames;
+    if (dropped > 0 && !m_RestartSaid)
+    {
+        m_RestartSaid = true;
+        std::fprintf(stderr,
+                     "plughost: %s: libsndfile decodes %lld frames of it with one decoder; from "
+                     "frame %lld on (and every %lld frames after) another goes on from the last "
+                     "%zu bytes before, and its samples may differ slightly from one decoder's "
+                     "after silence or a constant\n",
+                     m_Options != nullptr ? m_Options->input.c_str() : "the input", m_DecoderFrames,
+                     m_DecoderFrames, m_DecoderFrames - static_cast<long long>(dropped), primer);
+    }
     std::vector<float> frames(static_cast<size_t>(dropped) * static_cast<size_t>(m_Channels));
     return sf_readf_float(m_File, frames.data(), dropped) == dropped;
 }

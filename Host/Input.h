@@ -38,6 +38,12 @@ template <class F> struct TVirtualFile
     static SF_VIRTUAL_IO Io() { return {&F::Length, &F::Seek, &F::Read, &F::Write, &F::Tell}; }
 };
 
+// Opens the path (as ReadPath gives it) for reading, as open(2) does with the flags given;
+// where the path names standard input and that is a socket, which no name opens, answers a
+// descriptor of its own on it (sharing its flags with the caller's). -1 (errno set) where it
+// cannot.
+int OpenForReading(const std::string& path, int flags);
+
 // The input, read from the file or generated one block at a time, so that memory stays the
 // same whatever the length.
 class CInput
@@ -45,8 +51,10 @@ class CInput
 public:
     // A stream of a codec's blocks whose length is not known is given to the library as data
     // chunks of at most segmentBytes (whole blocks) each, one after the other (the default: as
-    // long as the library counts right; a test gives less).
-    explicit CInput(uint32_t segmentBytes = kSegmentBytes);
+    // long as the library counts right; a test gives less). G.721's, which the library cannot
+    // take back to a block, are given to one decoder as one chunk of at most decoderBytes (the
+    // default: as many as the library reads with one; a test gives less).
+    explicit CInput(uint32_t segmentBytes = kSegmentBytes, long long decoderBytes = kDecoderBytes);
     CInput(const CInput&) = delete;
     CInput& operator=(const CInput&) = delete;
     ~CInput();
@@ -97,6 +105,8 @@ public:
     static constexpr uint32_t kSegmentBytes = 0xFFFFFFFEu;
     // The most bytes of the chunk before a decoder opened again on the next is given first.
     static constexpr size_t kPrimerBytes = 16384;
+    // The most bytes of G.721's blocks one decoder is given: the library counts them in an int.
+    static constexpr long long kDecoderBytes = 60ll * 0x7FFFFFFF;
 
 private:
     // The length a stream is given: it has none, and the library must not stop it short.
@@ -211,6 +221,11 @@ private:
     bool m_LibraryLength = false; // the library does not know the file's length
     bool m_ShortData = false;     // a file whose data is shorter than its header declares
     uint32_t m_SegmentBytes = kSegmentBytes;
+    long long m_DecoderBytes = kDecoderBytes;
+    // The frames the first decoder of a stream in segments gives; whether the run was told that
+    // another went on from it.
+    long long m_DecoderFrames = 0;
+    bool m_RestartSaid = false;
     long long m_BlockFrames = 0; // the frames of a codec's block, for a stream in segments
     uint16_t m_BlockAlign = 0;
     long long m_StreamFrames = -1;  // a stream of blocks: its frames, once its data ended

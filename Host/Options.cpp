@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace PlugHost
 {
@@ -21,7 +22,7 @@ const char* const kUsage =
     "Loads plug-in modules (side by side in one process), names them and renders audio\n"
     "through their instances in blocks on an audio thread.\n"
     "\n"
-    "Options:\n"
+    "Options (a value may also follow its option after \"=\", as in --seconds=2):\n"
     "  -h, --help             show this text\n"
     "  --list                 print names, effect types and controls, then stop\n"
     "  --type N               effect type index to instantiate (default 0)\n"
@@ -29,7 +30,9 @@ const char* const kUsage =
     "  --input FILE           render this sound file (WAV or another libsndfile format, at most\n"
     "                         64 channels), or what a pipe brings (WAV only), as libsndfile\n"
     "                         decodes the same bytes as a file; a WAV header that does not know\n"
-    "                         its length (0xFFFFFFFF, 0 or 0x7FFFF000) ends where the data ends\n"
+    "                         its length (0xFFFFFFFF, 0, or a mark a writer to a pipe leaves:\n"
+    "                         0x7FFFF000 in whole blocks, 0x7FFF0000, 0x7FFFFFFF, 0x80000000)\n"
+    "                         ends where the data ends\n"
     "  --signal KIND          generated input when no file is given: sine, noise or silence\n"
     "                         (default sine)\n"
     "  --frequency HZ         frequency of the sine (default 1000)\n"
@@ -150,8 +153,18 @@ int ParseArguments(int argc, char** argv, SOptions& o)
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
+        // A long option's value may follow it after "=" (--seconds=2), as in the next argument.
+        const char* attached = nullptr;
+        const std::string::size_type equals = a.find('=');
+        if (a.compare(0, 2, "--") == 0 && equals != std::string::npos)
+        {
+            attached = argv[i] + equals + 1;
+            a.erase(equals);
+        }
         auto value = [&](const char* name) -> const char*
         {
+            if (attached != nullptr)
+                return std::exchange(attached, nullptr);
             if (i + 1 >= argc)
             {
                 std::fprintf(stderr, "plughost: %s needs a value\n", name);
@@ -163,8 +176,11 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         bool ok = true;
         if (a == "-h" || a == "--help")
         {
-            std::fputs(kUsage, stdout);
-            return 1;
+            if (attached == nullptr) // else refused below: it takes no value
+            {
+                std::fputs(kUsage, stdout);
+                return 1;
+            }
         }
         else if (a == "--list")
             o.list = true;
@@ -241,11 +257,16 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             ok = (v = value("--print-every")) && ParseInt(v, 0, 1 << 20, &o.printEvery);
         else if (!a.empty() && a[0] == '-')
         {
-            std::fprintf(stderr, "plughost: unknown option %s (see --help)\n", a.c_str());
+            std::fprintf(stderr, "plughost: unknown option %s (see --help)\n", argv[i]);
             return 2;
         }
         else
             o.modules.push_back(a);
+        if (attached != nullptr)
+        {
+            std::fprintf(stderr, "plughost: %s takes no value (see --help)\n", a.c_str());
+            return 2;
+        }
         if (!ok)
         {
             std::fprintf(stderr, "plughost: bad value for %s (see --help)\n", a.c_str());

@@ -1,5 +1,6 @@
 #include "Host/OutputFile.h"
 
+#include "Platform/System/RegularFile.h"
 #include "Host/Options.h"
 
 #include <fcntl.h>
@@ -108,6 +109,9 @@ bool COutputFile::Open(const std::string& path, int rate, int32_t channels)
 {
     if (channels < 1 || channels > 65535 || rate < 1)
         return false;
+    // Whether the run makes the file: only then is it its own to remove.
+    struct stat before;
+    m_Made = stat(WritePath(path).c_str(), &before) != 0 && errno == ENOENT;
     // Never waits: a FIFO without a reader (which is no output anyway) fails at once.
     const int fd = open(WritePath(path).c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -151,6 +155,7 @@ bool COutputFile::OpenDescriptor(int fd, const std::string& name, int rate, int3
     }
     m_Regular = true;
     m_OwnFile = false;
+    m_Made = false;
     return Start(own, name, rate, channels, static_cast<uint64_t>(base));
 }
 
@@ -180,19 +185,38 @@ bool COutputFile::Start(int fd, const std::string& path, int rate, int32_t chann
     {
         const int error = errno;
         // A file that is not even a WAV header is not left pretending to be one: a file of its
-        // own is removed, standard output's file is cut back to where the output began.
+        // own is removed (or emptied), standard output's file is cut back to where the output
+        // began.
+        std::string left;
         if (m_Regular && !m_OwnFile)
             (void)ftruncate(m_Fd, static_cast<off_t>(m_Base));
+        else if (m_Regular)
+            left = Unmake(path);
         close(m_Fd);
         m_Fd = -1;
-        if (m_Regular && m_OwnFile)
-            unlink(WritePath(path).c_str());
         std::fprintf(stderr, "plughost: cannot write %s: %s%s\n", path.c_str(),
-                     std::strerror(error),
-                     m_Regular && m_OwnFile ? " (nothing is left of it)" : "");
+                     std::strerror(error), left.c_str());
         return false;
     }
     return true;
+}
+
+std::string COutputFile::Unmake(const std::string& path)
+{
+    // The file's own name: behind the user's symbolic links, which stay whatever happens.
+    const std::string named = WritePath(path);
+    const std::string real = Platform::System::FollowLinks(named.c_str());
+    const bool linked = real != named;
+    struct stat own, there;
+    const bool same = !real.empty() && fstat(m_Fd, &own) == 0 && lstat(real.c_str(), &there) == 0 &&
+                      there.st_dev == own.st_dev && there.st_ino == own.st_ino;
+    // What the run made goes. A file that was there goes only where the name given is its one
+    // name: a link would be left naming nothing, another name of it would lose it.
+    if (same && (m_Made || (!linked && own.st_nlink == 1)) && unlink(real.c_str()) == 0)
+        return linked ? " (" + real + ", which the run made for it, is removed; the link stays)"
+                      : " (nothing is left of it)";
+    (void)ftruncate(m_Fd, 0);
+    return " (it is left empty)";
 }
 
 bool COutputFile::UpdateHeader()

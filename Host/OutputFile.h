@@ -22,8 +22,10 @@ namespace PlugHost
 // A write that fails (the disk full, the file size limit) keeps what was written whole: the
 // file is cut back to its last whole frame and its header declares those frames; nothing more
 // is written. An output whose header cannot even be written is removed rather than left as a
-// file that is not a WAV. The output must be a file that can be rewritten in place (not a pipe);
-// opening it never waits (a FIFO without a reader fails at once).
+// file that is not a WAV: the file the run made, by its own name (behind a symbolic link, which
+// stays), or a file that was there under its one name; a file a link of the user's names, or
+// one with other names, is left empty instead. The output must be a file that can be rewritten
+// in place (not a pipe); opening it never waits (a FIFO without a reader fails at once).
 //
 // OpenDescriptor writes through a descriptor the process already holds (standard output's,
 // when that is a file): from where the descriptor stands, which it is left past the WAV's end
@@ -71,12 +73,16 @@ public:
 
 private:
     bool Start(int fd, const std::string& path, int rate, int32_t channels, uint64_t base);
+    // Removes or empties the file whose header could not be written; answers what is left,
+    // for the message.
+    std::string Unmake(const std::string& path);
     bool UpdateHeader();
     void Fail(int error);
 
     int m_Fd = -1;
     bool m_Regular = false;
     bool m_OwnFile = true; // opened by its path (else a copy of a descriptor given)
+    bool m_Made = false;   // the file was not there before Open made it
     std::string m_Path;
     int m_Rate = 0;
     int32_t m_Channels = 0;

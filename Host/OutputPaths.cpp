@@ -3,17 +3,17 @@
 #include "Platform/System/RegularFile.h"
 #include "Host/Endings.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <link.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlugHost
@@ -93,32 +93,15 @@ bool IsFileOf(const SPlace& place, int fd)
            info.st_ino == place.info.st_ino && !IsNullDevice(info);
 }
 
-// The file the loader maps for a module: a name with a "/" is the file it names; a bare name is
-// found as dlopen finds it, in the folders the loader searches for this program
-// (LD_LIBRARY_PATH, its run path, the system's), the first that holds it. Empty where none
-// does (the loader's cache holds libraries of the system, not the user's files).
+// The file of a module, as far as it is known before the loader looks: the path given, also a
+// name without a "/" that names a file (the file of that name in the current folder, which is
+// what is opened). Empty for a name the loader will search for: where its search ends is known
+// once the modules are open (CheckOutputsAgainstModules).
 std::string ModuleFile(const std::string& name)
 {
-    if (name.find('/') != std::string::npos)
-        return name;
-    void* self = dlopen(nullptr, RTLD_LAZY);
-    Dl_serinfo size;
-    if (self == nullptr || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
-        return std::string();
-    std::vector<Dl_serinfo> room(size.dls_size / sizeof(Dl_serinfo) + 1);
-    Dl_serinfo* folders = room.data();
-    folders->dls_size = size.dls_size;
-    folders->dls_cnt = size.dls_cnt;
-    if (dlinfo(self, RTLD_DI_SERINFO, folders) != 0)
-        return std::string();
-    for (unsigned int i = 0; i < folders->dls_cnt; ++i)
-    {
-        const std::string file = std::string(folders->dls_serpath[i].dls_name) + "/" + name;
-        struct stat info;
-        if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            return file;
-    }
-    return std::string();
+    struct stat info;
+    return name.find('/') != std::string::npos || lstat(name.c_str(), &info) == 0 ? name
+                                                                                  : std::string();
 }
 
 // Whether what is written into the descriptor stays in a file (a regular file, a disk): the
@@ -255,6 +238,113 @@ int CheckOutputPaths(SOptions& o)
     for (SPlace& out : outputs)
         *out.toStdout = IsFileOf(out, STDOUT_FILENO);
     return 0;
+}
+
+int CheckOutputsAgainstModules(const SOptions& o, const std::vector<std::string>& mapped)
+{
+    // The names said, kept in place for the places that point at them.
+    std::vector<std::string> names;
+    names.reserve(mapped.size() + 4);
+    std::vector<SPlace> modules;
+    for (size_t i = 0; i < mapped.size() && i < o.modules.size(); ++i)
+    {
+        if (mapped[i].empty())
+            continue;
+        // Where the loader found a name it searched for, that is said too.
+        const std::string& given = o.modules[i];
+        names.push_back(given.find('/') != std::string::npos || mapped[i] == "./" + given
+                            ? given
+                            : given + " (" + mapped[i] + ", where the loader found it)");
+        modules.emplace_back("the module", &names.back(), nullptr);
+        modules.back().file = mapped[i];
+        Look(modules.back());
+        modules.back().placed = false;
+    }
+    std::vector<SPlace> outputs;
+    const std::pair<const char*, const std::string*> written[] = {{"--output", &o.output},
+                                                                  {"--save-chunk", &o.saveChunk},
+                                                                  {"--snapshot", &o.snapshot},
+                                                                  {"--screenshot", &o.screenshot}};
+    for (const auto& out : written)
+    {
+        if (out.second->empty())
+            continue;
+        names.push_back(*out.second);
+        outputs.emplace_back(out.first, &names.back(), nullptr);
+        if (*out.second == "-")
+            outputs.back().file = WritePath(*out.second);
+        Look(outputs.back());
+    }
+    const auto named = [](const SPlace& place)
+    { return std::string(place.option) + " " + *place.path; };
+    // Standard error into a module: its message would be written into it.
+    if (KeepsWhatIsWritten(STDERR_FILENO))
+        for (const SPlace& module : modules)
+            if (IsFileOf(module, STDERR_FILENO))
+                return 2;
+    for (const SPlace& out : outputs)
+        for (const SPlace& module : modules)
+            if (Same(out, module))
+                return Refuse(named(out) + " and " + named(module) +
+                              " are one file: the output would destroy what the run reads");
+    if (KeepsWhatIsWritten(STDOUT_FILENO))
+        for (const SPlace& module : modules)
+            if (IsFileOf(module, STDOUT_FILENO))
+                return Refuse("standard output and " + named(module) +
+                              " are one file: the output would destroy what the run reads");
+    return 0;
+}
+
+bool OutputFoldersWritable(const SOptions& o)
+{
+    const struct
+    {
+        const char* option;
+        const std::string& path;
+        bool toStdout;
+    } outputs[] = {{"--output", o.output, o.outputToStdout},
+                   {"--save-chunk", o.saveChunk, o.chunkToStdout},
+                   {"--snapshot", o.snapshot, o.snapshotToStdout},
+                   {"--screenshot", o.screenshot, o.screenshotToStdout}};
+    for (const auto& out : outputs)
+    {
+        struct stat info;
+        if (out.path.empty() || out.path == "-" || out.toStdout ||
+            stat(out.path.c_str(), &info) == 0)
+            continue;
+        // Where the file would be made: behind the links, in the folder of the file they name.
+        const std::string target = Platform::System::FollowLinks(out.path.c_str());
+        if (target.empty())
+            continue; // a loop of links: said by the write
+        const std::string::size_type slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : target.substr(0, slash);
+        int error = 0;
+        const char* why = nullptr;
+        if (stat(folder.c_str(), &info) != 0)
+        {
+            error = errno;
+            why = error == ENOENT || error == ENOTDIR ? "is not there" : "cannot be reached";
+        }
+        else if (!S_ISDIR(info.st_mode))
+        {
+            error = ENOTDIR;
+            why = "is not a folder";
+        }
+        else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        {
+            error = errno;
+            why = "cannot be written to";
+        }
+        if (why != nullptr)
+        {
+            std::fprintf(stderr, "plughost: cannot write %s (%s): the folder of %s, %s, %s\n",
+                         out.path.c_str(), std::strerror(error), out.option, folder.c_str(), why);
+            return false;
+        }
+    }
+    return true;
 }
 
 int StandardStreamNamed(const std::string& path)

@@ -6,8 +6,9 @@
 // - An output that is a file the run reads, by any name (a symbolic link, a hard link,
 //   /dev/stdin redirected from it), or two outputs that are one file, are refused: one would
 //   destroy the other. --load-chunk and --save-chunk may be one file (the state goes round).
-//   A module is the file the loader maps for it: the path given, or for a name without a "/"
-//   the file of that name in the folders the loader searches.
+//   A module is the file the loader maps for it: the path given, a name without a "/" that
+//   names a file (which is opened), or, for a name the loader searches for, the file it found,
+//   compared once the modules are open and before anything is written.
 // - Standard output into a file the run reads (a regular file or a disk, not a pipe or a
 //   terminal) is refused as an output is: the printed lines would be written into it. Standard
 //   error into one ends the run with status 2 and nothing said: the message would land there.
@@ -32,6 +33,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace PlugHost
 {
@@ -40,11 +42,25 @@ namespace PlugHost
 // reason said on standard error (naming both files where two are one).
 int CheckOutputPaths(SOptions& o);
 
+// Once the modules are open: the outputs, standard output and standard error against the files
+// the loader mapped for them (mapped[i] for o.modules[i], as the loader names it; empty: not
+// known), wherever its search found them. 0, or 2 with the reason said on standard error as
+// CheckOutputPaths says it (standard error into a module: nothing said).
+int CheckOutputsAgainstModules(const SOptions& o, const std::vector<std::string>& mapped);
+
 // The standard descriptor (0, 1 or 2) the path names through the process's own descriptor
 // folder (/dev/stdin, /dev/fd/1, /proc/self/fd/2, or a link to one of them), -1 for any other
 // path. What the descriptor holds is not looked at: a stream the caller closed, held on the
 // null device, is named by /dev/stdout all the same, and /dev/null names none.
 int StandardStreamNamed(const std::string& path);
+
+// Whether every output that is not there yet can be made where it is named: its folder (for a
+// symbolic link, the folder of the file it names) is there, a folder, and can be written to.
+// Else says which output and why on standard error. Looked at as the run starts, before
+// anything is rendered: an output that could not be made would find it out only once the run
+// had played its input. Nothing is made or touched. An output that is there, "-" and standard
+// output's own file are left to their writing.
+bool OutputFoldersWritable(const SOptions& o);
 
 // Once a signal has ended the run, an output into a FIFO waits for no reader: false (errno
 // ENXIO) when the path is a FIFO nobody reads. Else true, with *held a write end kept open to

@@ -3,6 +3,7 @@
 #include "Host/Endings.h"
 
 #include "Platform/HostSDK/ControlConversion.h"
+#include "Platform/System/CallerSignals.h"
 
 #include <limits.h>
 #include <poll.h>
@@ -74,7 +75,7 @@ void PrintModule(const CPluginModule& module)
     }
 }
 
-void PrintControls(const SInstance& s)
+void PrintControls(const SInstance& s, const std::function<std::string(int32_t)>& tail)
 {
     const auto& api = s.module->Api();
     int32_t count = api.PlugSDK_GetControlCount(s.instance);
@@ -85,10 +86,10 @@ void PrintControls(const SInstance& s)
         if (api.PlugSDK_GetControlInfo(s.instance, i, &info) != PlugSDK_NoError)
             continue;
         api.PlugSDK_GetControlValueText(s.instance, i, info.value, value, sizeof(value));
-        std::printf("  control %d '%s' \"%s\" = %s (%d)%s%s, steps %d\n", i,
+        std::printf("  control %d '%s' \"%s\" = %s (%d)%s%s, steps %d; %s\n", i,
                     CodeText(info.id).c_str(), info.name, value, info.value,
                     info.isMasterBypass ? ", master bypass" : "",
-                    info.continuous ? ", continuous" : "", info.numSteps);
+                    info.continuous ? ", continuous" : "", info.numSteps, tail(i).c_str());
     }
     int32_t chunks = api.PlugSDK_GetChunkCount(s.instance);
     for (int32_t c = 0; c < chunks; ++c)
@@ -259,6 +260,8 @@ sigset_t CutSignalSet()
 // open or write of another thread fails with EINTR because of it.
 void BlockCutSignal(int, char**, char**)
 {
+    // The programs plughost starts get the mask its caller gave it (the first hook records it).
+    Platform::System::RecordCallerSignals();
     const sigset_t set = CutSignalSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

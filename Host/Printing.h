@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace PlugHost
@@ -32,7 +33,9 @@ std::string CodeText(uint32_t code);
 std::string OneLine(std::string text);
 
 void PrintModule(const CPluginModule& module);
-void PrintControls(const SInstance& s);
+// Each control as the host sees it, what tail(index) says of it after a "; ", then the state
+// chunks.
+void PrintControls(const SInstance& s, const std::function<std::string(int32_t)>& tail);
 // "control N" and its name, for messages.
 std::string ControlName(const SInstance& s, int32_t index);
 // What a control reads from a typed text, for the message when it cannot read one: a number,

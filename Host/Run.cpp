@@ -9,6 +9,7 @@
 #include "Host/OutputPaths.h"
 #include "Host/Pictures.h"
 #include "Host/Printing.h"
+#include "Host/StatusText.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -230,29 +231,137 @@ void SetUpHost(SRun& run)
     };
 }
 
-// Modules: each loaded with the host's services, named, and kept mapped. False when one cannot
-// be loaded.
-bool LoadModules(SRun& run)
+// Why a module did not load, as the user can act on it: a file that is no module (a sound file
+// given without --input), a name found nowhere (saying where the loader looked), or what the
+// loader or the module said.
+void SayNotLoaded(const CPluginModule& module, const std::string& path, const std::string& error)
+{
+    if (module.GetFailure() == CPluginModule::EFailure::kNotAModule)
+    {
+        struct stat info;
+        char head[12] = {};
+        FILE* file = std::fopen(path.c_str(), "rb");
+        const bool wave =
+            file != nullptr && std::fread(head, 1, sizeof head, file) == sizeof head &&
+            (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0) &&
+            std::memcmp(head + 8, "WAVE", 4) == 0;
+        if (file != nullptr)
+            std::fclose(file);
+        const std::string why =
+            wave ? "it is a WAV file: a sound file to render is given with --input"
+            : stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+                ? "it is a folder"
+                : "it is no shared object: " + error.substr(error.rfind(": ") + 2);
+        std::fprintf(stderr, "plughost: %s is not a plug-in module (%s)\n", path.c_str(),
+                     why.c_str());
+        return;
+    }
+    if (module.GetFailure() == CPluginModule::EFailure::kNotFound)
+    {
+        // The folders as the loader answers for this process: LD_LIBRARY_PATH's, a run path
+        // that applies, the default ones.
+        std::string where;
+        for (const std::string& folder : CPluginModule::GetSearchedFolders())
+            where += (where.empty() ? "in the folders it searches (" : ", ") + folder;
+        if (!where.empty())
+            where += "; in each, the subfolders it tries for this processor too)";
+        struct stat info;
+        const char* const cache = "/etc/ld.so.cache";
+        if (stat(cache, &info) == 0)
+            where += std::string(where.empty() ? "in " : ", nor in ") + "its cache " + cache;
+        const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
+        if (libraryPath != nullptr && *libraryPath == '\0')
+            libraryPath = nullptr;
+        std::fprintf(stderr,
+                     "plughost: %s: no such module: no file of that name in the current folder, "
+                     "and the loader found none %s; LD_LIBRARY_PATH is %s%s\n",
+                     path.c_str(), where.empty() ? "where it looked" : where.c_str(),
+                     libraryPath != nullptr ? "" : "not set",
+                     libraryPath != nullptr ? libraryPath : "");
+        return;
+    }
+    std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
+}
+
+// Modules: each loaded with the host's services and kept mapped; once all are open, the files
+// the loader mapped are compared with the outputs, then the modules are named. 0, else the exit
+// status: 1 when one cannot be loaded, 2 when an output would write over one.
+int LoadModules(SRun& run)
 {
     const SOptions& o = run.o;
     const PlugSDK_HostServices& services = run.services;
     std::vector<std::unique_ptr<CPluginModule>>& modules = run.modules;
+    std::vector<std::string> mapped;
     for (const std::string& path : o.modules)
     {
         auto module = std::make_unique<CPluginModule>();
         std::string error;
         if (!module->Load(path.c_str(), &services, &error))
         {
-            std::fprintf(stderr, "plughost: %s: %s\n", path.c_str(), error.c_str());
-            return false;
+            SayNotLoaded(*module, path, error);
+            return 1;
         }
         // A module stays mapped until the process ends, as hosts keep them: what it caches
         // for the whole process (fonts, classes) is released with the process, not at unload.
-        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        PrintModule(*module);
+        mapped.push_back(module->GetMappedFile());
+        dlopen(mapped.back().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         modules.push_back(std::move(module));
     }
-    return true;
+    // Where the loader's search ended is known only now; nothing is written before (the lines
+    // naming the modules among it).
+    if (const int refused = CheckOutputsAgainstModules(o, mapped))
+        return refused;
+    for (const auto& module : modules)
+        PrintModule(*module);
+    return 0;
+}
+
+// The unit a control reads after a number, asked of the control: the host interface names no
+// unit, but a control that knows one reads "0 <unit>" and no other word after the number. One
+// that reads any word there has no unit of its own (""); a unit none of these is not found ("").
+// The table holds the units of the plug-ins' parameters and the usual ones besides.
+std::string ControlUnit(const SInstance& s, int32_t index)
+{
+    static const char* const kUnits[] = {"%",      "ms", "s",  "Hz",  "kHz",     "dB", "dB/s",
+                                         "dB/Oct", "ct", "st", "oct", "samples", "bpm"};
+    const auto& api = s.module->Api();
+    const auto reads = [&](const std::string& text)
+    {
+        int32_t value = 0;
+        return api.PlugSDK_GetControlValueFromText(s.instance, index, text.c_str(), &value) ==
+               PlugSDK_NoError;
+    };
+    if (reads("0 plughost"))
+        return std::string();
+    for (const char* unit : kUnits)
+        if (reads(std::string("0 ") + unit))
+            return unit;
+    return std::string();
+}
+
+// What --set reads for a control: a number (in its unit), or one of its value names.
+std::string SetTexts(const SInstance& s, int32_t index)
+{
+    std::string texts = AcceptedTexts(s, index); // "a number", then the names
+    const std::string unit = ControlUnit(s, index);
+    if (!unit.empty())
+        texts.insert(std::strlen("a number"), " in " + unit);
+    return texts;
+}
+
+// The listing of --list: each control as the host sees it and what --set reads for it, then the
+// state chunks.
+void ListControls(const SInstance& s)
+{
+    PrintControls(s,
+                  [&s](int32_t i)
+                  {
+                      const bool output =
+                          std::find(s.outputControls.begin(), s.outputControls.end(), i) !=
+                          s.outputControls.end();
+                      return output ? std::string("an output: --set refuses it")
+                                    : "--set reads " + SetTexts(s, i);
+                  });
 }
 
 // Instances: the channel counts come from the type's formats, else from the input.
@@ -308,7 +417,7 @@ bool CreateInstances(SRun& run)
             std::printf("instance [%d] of %s: %d in, %d out\n", s.token, module->GetPath().c_str(),
                         s.inputs, s.outputs);
             if (o.list)
-                PrintControls(s);
+                ListControls(s);
             instances.push_back(std::move(s));
         }
     }
@@ -329,10 +438,41 @@ void DestroyInstances(SRun& run)
     host.Clear();
 }
 
+// What of an input whose channels are not the plug-in's reaches it, said once a module: the
+// audio thread gives an instance the input's first channels and silence past the input's last,
+// mixing and spreading nothing.
+void SayChannels(const SRun& run)
+{
+    const int32_t has = run.input.Channels();
+    const CPluginModule* said = nullptr;
+    for (const SInstance& s : run.instances)
+    {
+        if (run.o.input.empty() || s.inputs == has || s.module == said)
+            continue;
+        said = s.module;
+        const int32_t takes = s.inputs;
+        std::string what;
+        if (has > takes)
+            what = takes == 1
+                       ? std::string("it gets channel 1") + (has == 2 ? " (left)" : "") + " only"
+                       : "it gets channels 1 to " + std::to_string(takes) + " only";
+        else if (takes - has == 1)
+            what = "its input " + std::to_string(takes) + (takes == 2 ? " (right)" : "") +
+                   " is silent";
+        else
+            what = "its inputs " + std::to_string(has + 1) + " to " + std::to_string(takes) +
+                   " are silent";
+        std::fprintf(stderr, "plughost: --input %s has %d channel%s and %s takes %d: %s\n",
+                     run.o.input.c_str(), has, has == 1 ? "" : "s", s.module->GetPath().c_str(),
+                     takes, what.c_str());
+    }
+}
+
 // Main-thread set-up: sample rate, chunk, controls, MIDI. Then the output file.
 void SetUpInstances(SRun& run)
 {
     const SOptions& o = run.o;
+    SayChannels(run);
     CInput& input = run.input;
     COutputFile& output = run.output;
     std::vector<SInstance>& instances = run.instances;
@@ -391,7 +531,7 @@ void SetUpInstances(SRun& run)
                 {
                     std::fprintf(stderr, "plughost: [%d] %s cannot read \"%s\": it reads %s\n",
                                  s.token, ControlName(s, set.first).c_str(), set.second.c_str(),
-                                 AcceptedTexts(s, set.first).c_str());
+                                 SetTexts(s, set.first).c_str());
                     exitCode = 1;
                     continue;
                 }
@@ -400,8 +540,14 @@ void SetUpInstances(SRun& run)
                 status = api.PlugSDK_SetControlValue(s.instance, set.first, value);
             if (status != PlugSDK_NoError)
             {
-                std::fprintf(stderr, "plughost: cannot set control %d (status %d)\n", set.first,
-                             status);
+                // A control number past the plug-in's says which numbers it has.
+                const int32_t count = api.PlugSDK_GetControlCount(s.instance);
+                const std::string has = status != PlugSDK_ErrUnknownControl ? std::string()
+                                        : count > 0
+                                            ? "; its controls are 1 to " + std::to_string(count)
+                                            : std::string("; it has no controls");
+                std::fprintf(stderr, "plughost: [%d] cannot set control %d: %s%s (status %d)\n",
+                             s.token, set.first, StatusText(status), has.c_str(), status);
                 exitCode = 1;
             }
         }
@@ -521,6 +667,20 @@ void Render(SRun& run)
     }
     if (run.audio.joinable())
         run.audio.join();
+    // A --snapshot-block past the input's end: the audio never paused, and the snapshot is taken
+    // once the run is over (TakePictures). The blocks are whole but for the last.
+    if (editors && run.snapshotWanted && o.snapshotBlock > 0 && !run.pausedForSnapshot &&
+        !run.stop.load())
+    {
+        const long long blocks = (run.rendered.load() + o.block - 1) / o.block;
+        const std::string where =
+            blocks > 0 ? "after block " + std::to_string(blocks) : "the input holding no block";
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "plughost: --snapshot-block %d is past the input's end: the snapshot is "
+                     "taken at the end, %s\n",
+                     o.snapshotBlock, where.c_str());
+    }
     PrintLines(run);
 }
 
@@ -651,8 +811,13 @@ int RunStages(SRun& run)
     SignalAtStage("start");
     if (!NamesNoClosedStream(o))
         return 1;
+    // An output that cannot be made fails the run before anything loads; a listing writes none.
+    if (!o.list && !OutputFoldersWritable(o))
+        return 1;
     SetUpHost(run);
-    if (!LoadModules(run) || !CreateInstances(run))
+    if (const int loaded = LoadModules(run))
+        return loaded;
+    if (!CreateInstances(run))
         return 1;
     if (run.exitCode != 0 || o.list)
     {
@@ -687,6 +852,13 @@ int RunStages(SRun& run)
     // and the state chunk are written with what was rendered.
     SignalAtStage("setup");
     SetUpInstances(run);
+    // An output that could not be opened fails the run here, before its first block: nothing
+    // would keep what the input played.
+    if (!o.output.empty() && !run.instances.empty() && !run.chunkNotLoaded && !run.output.IsOpen())
+    {
+        DestroyInstances(run);
+        return 1;
+    }
     FlushStdout(&run);
     OpenEditors(run);
     Render(run);

@@ -18,16 +18,15 @@ uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
     return value;
 }
 
-} // namespace
-
-EWaveHeader ReadWaveHeader(std::string& bytes,
-                           const std::function<bool(std::string&, size_t)>& read, SWaveData* wave)
+// Reads the chunks of a RIFF/WAVE header (or an RF64 one) up to its data chunk's size. An RF64
+// header is the RIFF/WAVE header it would be with a data size of 0 where its ds64 chunk (its
+// first) declares no data (made JUNK) and its data chunk's size is 0xFFFFFFFF; kNotWave
+// otherwise.
+EWaveHeader ReadChunks(std::string& bytes, const std::function<bool(std::string&, size_t)>& read,
+                       SWaveData* wave, bool rf64)
 {
-    if (!read(bytes, 12))
-        return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
-                                                                     : EWaveHeader::kNotWave;
-    if (bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return EWaveHeader::kNotWave;
+    size_t ds64At = 0;
+    bool noData = false; // the ds64 chunk declares no data
     for (size_t at = 12;;)
     {
         if (at + 8 > kWaveHeaderBound)
@@ -35,10 +34,27 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
         if (!read(bytes, at + 8))
             return EWaveHeader::kCut;
         const uint32_t size = LittleEndian(bytes, at + 4, 4);
+        if (rf64 && at == 12 && bytes.compare(at, 4, "ds64") == 0)
+        {
+            // The first chunk: its RIFF size, then its data size (64 bits each).
+            if (size < 28 || !read(bytes, at + 8 + 16))
+                return EWaveHeader::kNotWave;
+            ds64At = at;
+            noData =
+                LittleEndian(bytes, at + 8 + 8, 4) == 0 && LittleEndian(bytes, at + 8 + 12, 4) == 0;
+        }
         if (bytes.compare(at, 4, "data") == 0)
         {
+            if (rf64 && (!noData || size != 0xFFFFFFFFu))
+                return EWaveHeader::kNotWave;
+            if (rf64)
+            {
+                bytes.replace(0, 4, "RIFF", 4);
+                bytes.replace(ds64At, 4, "JUNK", 4);
+                bytes.replace(at + 4, 4, std::string(4, '\0'));
+            }
             wave->sizeAt = at + 4;
-            wave->size = size;
+            wave->size = rf64 ? 0 : size;
             // Frames of samples of no bits are no format (the library refuses them too).
             const bool usable =
                 wave->channels > 0 && (!wave->HoldsFrames() || wave->FrameBytes() > 0);
@@ -65,6 +81,25 @@ EWaveHeader ReadWaveHeader(std::string& bytes,
         }
         at = next;
     }
+}
+
+} // namespace
+
+EWaveHeader ReadWaveHeader(std::string& bytes,
+                           const std::function<bool(std::string&, size_t)>& read, SWaveData* wave)
+{
+    if (!read(bytes, 12))
+        return bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0 ? EWaveHeader::kCut
+                                                                     : EWaveHeader::kNotWave;
+    // RF64 is read here only where its writer, writing to a pipe, could not go back to fill in
+    // its sizes (ffmpeg's -rf64 always leaves its ds64 chunk's sizes 0): it is then read as the
+    // RIFF/WAVE header of a data size of 0 it would be, under the same rules. Any other RF64 is
+    // another format, which the library reads from a file (whatever came short of its data).
+    const bool rf64 = bytes.compare(0, 4, "RF64") == 0;
+    if ((bytes.compare(0, 4, "RIFF") != 0 && !rf64) || bytes.compare(8, 4, "WAVE") != 0)
+        return EWaveHeader::kNotWave;
+    const EWaveHeader kind = ReadChunks(bytes, read, wave, rf64);
+    return rf64 && kind != EWaveHeader::kWave ? EWaveHeader::kNotWave : kind;
 }
 
 std::string RF64Header(const std::string& header, const SWaveData& wave, long long data)

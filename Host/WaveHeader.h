@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,17 @@ namespace PlugHost
 // 24-bit mono, 0x7FFFEFC2 for GSM 6.10): their mark of a length not known, read as one
 // that goes on to the data's end.
 constexpr uint32_t kWaveLengthUnknownMark = 0x7FFFF000u;
+// The marks other programs write to a pipe as they are, in the frames of samples they write
+// (not rounded: none is a whole number of frames of every format): gstreamer's wavenc
+// 0x7FFF0000, lame --decode's and opusdec --force-wav's 0x7FFFFFFF, arecord's 0x80000000
+// (recording with no duration). A codec's blocks of such a size are a length (2 GiB of IMA
+// ADPCM is more than 2^31 frames).
+constexpr uint32_t kWaveLengthUnknownWriterMarks[] = {0x7FFF0000u, 0x7FFFFFFFu, 0x80000000u};
 
 // A WAV header's data chunk: where its size lies and what the header declares. Programs that
-// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or the
-// length-unknown mark (kWaveLengthUnknownMark in whole blocks).
+// write WAV to a pipe cannot go back to fill in the size: they leave 0xFFFFFFFF, 0, or a
+// length-unknown mark (kWaveLengthUnknownMark in whole blocks, or one of
+// kWaveLengthUnknownWriterMarks).
 struct SWaveData
 {
     size_t sizeAt = 0;      // the offset of the data chunk's size field; the audio follows it
@@ -32,7 +40,7 @@ struct SWaveData
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
     bool empty = false; // a size of 0 with another chunk after it: no audio
-    // The length-unknown mark followed, in a file, by chunks to the file's end: the data's true
+    // A length-unknown mark followed, in a file, by chunks to the file's end: the data's true
     // size.
     bool sized = false;
     // The offsets of the fmt chunks after the first (before the data): the first gives the
@@ -44,11 +52,15 @@ struct SWaveData
     {
         return !empty && !sized && (size == 0 || size == 0xFFFFFFFFu || IsLengthUnknownMark());
     }
-    // Whether the size is the length-unknown mark (kWaveLengthUnknownMark in whole blocks).
+    // Whether the size is a length-unknown mark (kWaveLengthUnknownMark in whole blocks, or one
+    // of kWaveLengthUnknownWriterMarks of frames of samples).
     bool IsLengthUnknownMark() const
     {
-        return size ==
-               kWaveLengthUnknownMark - kWaveLengthUnknownMark % std::max<uint32_t>(1, blockAlign);
+        return size == kWaveLengthUnknownMark -
+                           kWaveLengthUnknownMark % std::max<uint32_t>(1, blockAlign) ||
+               (HoldsFrames() && std::find(std::begin(kWaveLengthUnknownWriterMarks),
+                                           std::end(kWaveLengthUnknownWriterMarks),
+                                           size) != std::end(kWaveLengthUnknownWriterMarks));
     }
     // Whether the data is a sequence of frames of samples (PCM, float, A-law, mu-law or
     // extensible) rather than a codec's blocks.
@@ -83,7 +95,10 @@ enum class EWaveHeader
 };
 
 // Reads a WAV header from its first bytes, as many as read(buffer, wanted) appends (fewer at
-// the end of the input); once it found the data chunk, the bytes end with its size field.
+// the end of the input); once it found the data chunk, the bytes end with its size field. An
+// RF64 header whose ds64 chunk declares no data and whose data chunk's size is 0xFFFFFFFF (as a
+// writer leaves it in a pipe) is made the RIFF/WAVE header of a data size of 0 (its ds64 chunk
+// JUNK); any other RF64 header is kNotWave.
 EWaveHeader ReadWaveHeader(std::string& bytes,
                            const std::function<bool(std::string&, size_t)>& read, SWaveData* wave);
 

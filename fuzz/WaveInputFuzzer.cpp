@@ -6,9 +6,12 @@
 // others handed to the library as JUNK); a data size of 0 is an empty chunk where a chunk WAV
 // files carry, whose size fits, follows it, or (in a file) a chain of chunks of printable ids to
 // the file's end, and else a length not known (said as 0xFFFFFFFF), as is a data size of
-// 0x7FFFF000 made whole blocks of the fmt chunk's block align but where (in a file) such a
-// chain follows that many bytes; a data chunk of known size ends the file (with its padding
-// byte), whatever follows it.
+// 0x7FFFF000 made whole blocks of the fmt chunk's block align, or of frames of samples (PCM,
+// float, A-law, mu-law, extensible) 0x7FFF0000, 0x7FFFFFFF or 0x80000000, but where (in a
+// file) such a chain follows that many bytes; a data chunk of known size ends the file (with
+// its padding byte), whatever follows it. RF64 whose ds64 chunk declares no data and whose data
+// size is 0xFFFFFFFF is the RIFF/WAVE header of a data size of 0 it would be (its ds64 chunk
+// JUNK).
 // Whatever the bytes:
 // - plughost opens what the library opens, but for the refusals plughost.1 lists (a pipe that
 //   is not RIFF/WAVE or is MPEG Layer III in WAV, a WAV header cut before its data, without a
@@ -106,12 +109,43 @@ bool IsChain(const std::string& bytes, long long at)
     return false;
 }
 
-SWave ReadWave(const std::string& bytes, bool pipe)
+// RF64 whose ds64 chunk (its first chunk here) declares no data and whose first data chunk's size
+// is 0xFFFFFFFF, within the bound: the RIFF/WAVE bytes it is read as (RIFF, the ds64 chunk
+// JUNK, a data size of 0); else the bytes as they are.
+std::string AsRiff(const std::string& bytes)
+{
+    if (bytes.size() < 12 + 8 + 16 || bytes.compare(0, 4, "RF64") != 0 ||
+        bytes.compare(8, 4, "WAVE") != 0 || bytes.compare(12, 4, "ds64") != 0 ||
+        Word(bytes, 16, 4) < 28 || Word(bytes, 28, 4) != 0 || Word(bytes, 32, 4) != 0)
+        return bytes;
+    for (size_t at = 12; at + 8 <= bytes.size() && at + 8 <= kBound;)
+    {
+        const uint32_t size = Word(bytes, at + 4, 4);
+        if (bytes.compare(at, 4, "data") == 0)
+        {
+            if (size != 0xFFFFFFFFu)
+                return bytes;
+            std::string riff = bytes;
+            riff.replace(0, 4, "RIFF");
+            riff.replace(12, 4, "JUNK");
+            riff.replace(at + 4, 4, std::string(4, '\0'));
+            return riff;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return bytes;
+}
+
+SWave ReadWave(const std::string& input, bool pipe)
 {
     SWave wave;
+    const std::string bytes = AsRiff(input);
     wave.reference = bytes;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    {
+        wave.reference = input;
         return wave;
+    }
     wave.riff = true;
     wave.refused = true;
     size_t format = 0;
@@ -136,8 +170,11 @@ SWave ReadWave(const std::string& bytes, bool pipe)
                   (!pipe || wave.dataAt + 8 + Word(bytes, wave.dataAt + 4, 4) <= kBound)) ||
                  (!pipe && IsChain(bytes, static_cast<long long>(wave.dataAt))));
             const uint32_t align = std::max<uint32_t>(1, Word(bytes, format + 12, 2));
+            const uint32_t tag = Word(bytes, format, 2);
+            const bool frames = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
             const bool marked =
-                size == 0x7FFFF000u - 0x7FFFF000u % align &&
+                (size == 0x7FFFF000u - 0x7FFFF000u % align ||
+                 (frames && (size == 0x7FFF0000u || size == 0x7FFFFFFFu || size == 0x80000000u))) &&
                 (pipe || !IsChain(bytes, static_cast<long long>(wave.dataAt) + size));
             wave.unknown = !empty && (size == 0 || size == 0xFFFFFFFFu || marked);
             if (wave.unknown)

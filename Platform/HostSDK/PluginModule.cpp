@@ -1,13 +1,38 @@
 #include "Platform/HostSDK/PluginModule.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace Platform
 {
 namespace HostSDK
 {
+
+namespace
+{
+
+// Whether the file begins as an ELF file does: a shared object, a program, an object file.
+bool IsELFFile(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // unreadable: the loader's own words say why
+    char magic[4] = {};
+    const ssize_t got = read(fd, magic, sizeof magic);
+    close(fd);
+    return got == 4 && std::memcmp(magic, "\177ELF", 4) == 0;
+}
+
+} // namespace
 
 CPluginModule::CPluginModule() = default;
 CPluginModule::~CPluginModule()
@@ -18,21 +43,35 @@ CPluginModule::~CPluginModule()
 bool CPluginModule::Load(const char* path, const PlugSDK_HostServices* services, std::string* error)
 {
     Close();
-    auto fail = [&](const std::string& message)
+    m_Failure = EFailure::kNone;
+    auto fail = [&](const std::string& message, EFailure kind = EFailure::kOther)
     {
         if (error)
             *error = message;
+        m_Failure = kind;
         Close();
         return false;
     };
     if (path == nullptr || *path == '\0')
         return fail("no module path given");
     m_Path = path;
-    m_Handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // A plug-in is taken by its path: a name without a "/" that names a file is that file,
+    // which the loader, searching its folders for such a name, would never look at.
+    const bool bare = std::strchr(path, '/') == nullptr;
+    struct stat info;
+    const bool exists = lstat(path, &info) == 0;
+    const std::string opened = bare && exists ? "./" + m_Path : m_Path;
+    m_Handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_Handle == nullptr)
     {
         const char* message = dlerror();
-        return fail(std::string("cannot open module: ") + (message ? message : path));
+        const std::string said = message != nullptr ? message : opened;
+        EFailure kind = EFailure::kOther;
+        if (bare && !exists && said.rfind(m_Path + ": cannot open shared object file", 0) == 0)
+            kind = EFailure::kNotFound;
+        else if (exists && !IsELFFile(opened))
+            kind = EFailure::kNotAModule;
+        return fail("cannot open module: " + said, kind);
     }
 #define PLUGSDK_RESOLVE(name)                                                                      \
     m_Api.name = reinterpret_cast<decltype(m_Api.name)>(dlsym(m_Handle, #name));                   \
@@ -57,6 +96,56 @@ void CPluginModule::Close()
         dlclose(m_Handle);
     m_Handle = nullptr;
     m_Api = SPlugSDKFunctions();
+}
+
+std::string CPluginModule::GetMappedFile() const
+{
+    struct link_map* map = nullptr;
+    if (m_Handle == nullptr || dlinfo(m_Handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr)
+        return std::string();
+    return map->l_name;
+}
+
+namespace
+{
+
+// The object whose call to the system's dlopen opens the modules, which decides where the
+// loader searches: this code's own, or the object whose dlopen stands in for the system's (a
+// sanitizer's runtime), which calls the system's from there.
+void* ModuleOpener()
+{
+    Dl_info dlopenAt, dladdrAt;
+    const bool systems = dladdr(reinterpret_cast<void*>(&dlopen), &dlopenAt) != 0 &&
+                         dladdr(reinterpret_cast<void*>(&dladdr), &dladdrAt) != 0 &&
+                         dlopenAt.dli_fbase == dladdrAt.dli_fbase;
+    void* const code =
+        systems ? reinterpret_cast<void*>(&ModuleOpener) : reinterpret_cast<void*>(&dlopen);
+    Dl_info at;
+    struct link_map* map = nullptr;
+    if (dladdr1(code, &at, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0)
+        return nullptr;
+    return map; // the handle of that object
+}
+
+} // namespace
+
+std::vector<std::string> CPluginModule::GetSearchedFolders()
+{
+    std::vector<std::string> folders;
+    void* const opener = ModuleOpener();
+    Dl_serinfo size;
+    if (opener == nullptr || dlinfo(opener, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return folders;
+    std::vector<Dl_serinfo> room(size.dls_size / sizeof(Dl_serinfo) + 1);
+    Dl_serinfo* const list = room.data();
+    list->dls_size = size.dls_size;
+    list->dls_cnt = size.dls_cnt;
+    if (dlinfo(opener, RTLD_DI_SERINFO, list) != 0)
+        return folders;
+    for (unsigned int i = 0; i < list->dls_cnt; ++i)
+        folders.emplace_back(list->dls_serpath[i].dls_name);
+    return folders;
 }
 
 namespace

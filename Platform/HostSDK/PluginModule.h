@@ -8,6 +8,7 @@
 #include "Platform/HostSDK/HostInterface.h"
 
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -64,15 +65,30 @@ public:
     CPluginModule(const CPluginModule&) = delete;
     CPluginModule& operator=(const CPluginModule&) = delete;
 
+    // Why a module did not load.
+    enum class EFailure
+    {
+        kNone,
+        kNotFound,   // a name without a "/" that is no file, found nowhere the loader searched
+        kNotAModule, // a file that is no shared object (not an ELF file, a folder)
+        kOther       // anything else: said in the error
+    };
+
     // Opens the module, resolves every function and calls NewMachOPlugIn with the services
-    // (which must outlive the module). False with a message in error on any failure; the
-    // module is closed again then.
+    // (which must outlive the module). A path that names a file is that file, also a name
+    // without a "/" (the file of that name in the current folder): only a name that is no file
+    // is looked for by the loader, as a library is. False with a message in error on any
+    // failure (GetFailure says what kind); the module is closed again then.
     bool Load(const char* path, const PlugSDK_HostServices* services, std::string* error);
     // Deletes the group (CloseMachOPlugIn) and closes the module. Instances must be gone.
     void Close();
 
     bool IsLoaded() const { return m_Group != nullptr; }
     const std::string& GetPath() const { return m_Path; }
+    EFailure GetFailure() const { return m_Failure; }
+    // The file the loader mapped for the loaded module (as the loader names it: the path
+    // opened, or where its search found it). Empty when none is loaded.
+    std::string GetMappedFile() const;
     PlugSDK_Group* GetGroup() const { return m_Group; }
     const SPlugSDKFunctions& Api() const { return m_Api; }
 
@@ -80,9 +96,16 @@ public:
     std::string GetPluginNames() const;
     std::string GetManufacturerNames() const;
 
+    // The folders the loader searches, in its order, for a module named without a "/" that
+    // is no file: LD_LIBRARY_PATH's, the run path of the object that asks where it has one,
+    // the default ones, as the loader itself answers. Not among them: its cache, consulted
+    // before the default folders, and the subfolders it tries in each for this processor.
+    static std::vector<std::string> GetSearchedFolders();
+
 private:
     void* m_Handle = nullptr;
     std::string m_Path;
+    EFailure m_Failure = EFailure::kNone;
     PlugSDK_Group* m_Group = nullptr;
     SPlugSDKFunctions m_Api;
 };

@@ -1,5 +1,6 @@
 #include "Platform/System/Opener.h"
 
+#include "Platform/System/ChildStart.h"
 #include "Platform/System/ExecutableSearch.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ std::atomic<IOpener*> g_opener{nullptr};
 // Starts the opener as a grandchild: the child forks it and exits at once, so the opener is
 // re-parented to the system and nobody in this process waits for it. No thread is left behind
 // (a module that started it may be unloaded while the opener still runs). A pipe closed on
-// exec tells whether the program started.
+// exec tells whether the program started. The opener gets the signals this process's caller
+// gave it and no descriptor of this process's but standard input, output and error.
 bool SpawnOpener(const char* text)
 {
     // Looked up before forking, so that the child runs only async-signal-safe calls.
@@ -35,6 +37,7 @@ bool SpawnOpener(const char* text)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const SChildSignals signals = GetChildSignals();
 
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -53,6 +56,8 @@ bool SpawnOpener(const char* text)
         if (grandchild == 0)
         {
             ::setsid();
+            CloseDescriptorsFrom3(report[1]);
+            ApplyChildSignals(signals);
             ::execve(program.c_str(), argv.data(), environ);
             const int error = errno;
             ssize_t written;

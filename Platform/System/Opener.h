@@ -2,7 +2,9 @@
 // Opens a file or an address with the user's default application, the way a desktop does:
 // "xdg-open" is started with the text as its one argument, directly, never through a shell.
 // It runs as a grandchild that the system adopts: nothing of this process (no thread, no
-// handler) waits for it, so the module that started it may be unloaded while it runs.
+// handler) waits for it, so the module that started it may be unloaded while it runs. It gets
+// the signal mask and dispositions this process's caller gave it, and no descriptor but
+// standard input, output and error (ChildStart.h).
 // Tests put an opener of their own in place, which records the request and launches nothing.
 //
 // Threads: any thread; a test's opener is put in place before other threads open anything.

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,40 +33,8 @@ using Testing::CWayIn;
 using Testing::EWayIn;
 using Testing::SInputEnd;
 
-void PutLittleEndian(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The bytes of a WAV file the library writes in the encoding given: a sine in each channel,
-// each channel its own; empty where the library does not write that encoding with that many
-// channels.
-std::string LibraryWave(const std::string& path, int encoding, int channels, long frames)
-{
-    SF_INFO info = {};
-    info.samplerate = 44100;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | encoding;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
-        return std::string();
-    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    for (long f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(f * channels + c)] =
-                static_cast<float>(0.6 * std::sin(0.013 * (c + 1) * static_cast<double>(f)));
-    const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
-    return sf_close(file) == 0 && whole ? FileBytes(path) : std::string();
-}
+using Testing::LibraryWave;
+using Testing::PutLittleEndian;
 
 // Where the data chunk's id is, and its fmt chunk's block align.
 size_t DataChunk(const std::string& bytes)
@@ -784,7 +750,7 @@ TEST(InputTest, AReportWhileTheComparedInputOpensReachesStandardError)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status))
         << "2 no log, 3 the report not written, 4 the input opened, 5 its opening ended";
-    const std::string text = FileBytes(said);
+    const std::string text = Testing::FileBytesAt(said);
     EXPECT_NE(std::string::npos, text.find(kReportWhileOpening)) << text;
     EXPECT_EQ(std::string::npos, text.find("plughost:")) << text;
 }

@@ -41,14 +41,7 @@ using Testing::WaitForMainThreadInCall;
 using Testing::WaveBytes;
 using Zephal::Testing::CTempFolder;
 
-// The text with every '@' replaced by the folder's path.
-std::string In(const CTempFolder& folder, const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '@' ? folder.GetPath() : std::string(1, c);
-    return out;
-}
+using Testing::In;
 
 std::vector<std::string> In(const CTempFolder& folder, const std::vector<std::string>& words)
 {
@@ -196,8 +189,9 @@ TEST(PlugHostOutputsTest, AnOutputNeverDestroysTheInputOrAnotherOutput)
 // The modules the run maps, and standard output or error redirected onto a file the run reads,
 // are never written over either: refused at the start, both named, exit status 2 (standard
 // error onto an input says nothing, its message would land there). A module is compared as the
-// loader finds it: a bare name in LD_LIBRARY_PATH's folder. A chunk saved into standard
-// output's file goes round as into its own name.
+// file the loader mapped: a bare name is the file of that name in the current folder (here also
+// LD_LIBRARY_PATH's folder). A chunk saved into standard output's file goes round as into its
+// own name.
 TEST(PlugHostOutputsTest, NothingTheRunReadsIsWrittenOverByItsModulesOrStandardStreams)
 {
     struct SCase
@@ -792,6 +786,190 @@ TEST(PlugHostOutputsTest, AChunkLongerThanItsSizeIsNotSaved)
         {
             EXPECT_NE(std::string::npos, output.find("saved chunk 'fxst'")) << output;
             EXPECT_GE(saved.size(), 56u);
+        }
+    }
+}
+
+// The words before plughost that run it without writing into a folder it has no write
+// permission on: as root (who writes anywhere) without the capabilities that override file
+// permissions, else nothing. Empty with *able false where that cannot be done here.
+std::string WithoutOverride(const std::string& locked, bool* able)
+{
+    std::string prefix;
+    if (geteuid() == 0)
+        prefix = "setpriv --bounding-set -dac_override,-dac_read_search -- ";
+    std::string output;
+    *able = RunShell(prefix + "sh -c 'test -w \"" + locked + "\"' 2>/dev/null", output) == 1;
+    return *able ? prefix : std::string();
+}
+
+// An output that cannot be made fails the run at its start, before a block is rendered (the
+// long input is not played, whatever its length): a folder that is not there, that is not a
+// folder, or that cannot be written to, said with the output's option; an --output whose file
+// cannot be opened (a file there that cannot be written). Status 1, and the files there stay.
+TEST(PlugHostOutputsTest, AnOutputThatCannotBeMadeFailsTheRunAtItsStart)
+{
+    CTempFolder folder("plughost-outputs-unmade");
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_EQ(0, mkdir(folder.Join("locked").c_str(), 0700));
+    ASSERT_TRUE(folder.WriteFile("file", kEarlier));
+    ASSERT_TRUE(folder.WriteFile("locked/there.wav", kEarlier));
+    ASSERT_EQ(0, chmod(folder.Join("locked/there.wav").c_str(), 0444));
+    ASSERT_EQ(0, chmod(folder.Join("locked").c_str(), 0555));
+    bool able = false;
+    const std::string prefix = WithoutOverride(folder.Join("locked"), &able);
+    struct SPlace
+    {
+        const char* path; // '@' is the folder
+        bool locked;      // needs a run that cannot write into locked
+        const char* said; // '@' is the folder; '%' the option
+    };
+    const SPlace places[] = {
+        {"@/missing/out", false,
+         "cannot write @/missing/out (No such file or directory): the folder of %, @/missing, is "
+         "not there"},
+        {"@/file/out", false,
+         "cannot write @/file/out (Not a directory): the folder of %, @/file, is not a folder"},
+        {"@/locked/out", true,
+         "cannot write @/locked/out (Permission denied): the folder of %, @/locked, cannot be "
+         "written to"},
+    };
+    for (const char* option : {"--output", "--save-chunk", "--snapshot", "--screenshot"})
+        for (const SPlace& place : places)
+        {
+            SCOPED_TRACE(std::string(option) + " " + place.path);
+            if (place.locked && !able)
+            {
+                ADD_FAILURE() << "no way to run without writing anywhere here";
+                continue;
+            }
+            std::string said = In(folder, place.said);
+            said.replace(said.find('%'), 1, option);
+            std::string output;
+            const int status =
+                RunShell(std::string("env -u DISPLAY ") + (place.locked ? prefix : "") + "'" +
+                             PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                             "' --seconds 20 --print-every 1 " +
+                             (std::string(option) == "--screenshot" ? "--show " : "") + option +
+                             " '" + In(folder, place.path) + "' 2>&1",
+                         output);
+            EXPECT_EQ(1, status) << output;
+            EXPECT_NE(std::string::npos, output.find(said)) << output;
+            EXPECT_EQ(std::string::npos, output.find("] block ")) << "the input was played";
+            EXPECT_EQ(std::string::npos, output.find("instance [1]")) << "not said at the start";
+        }
+    // A file there that cannot be written: found out as --output opens it, still before the
+    // first block.
+    if (able)
+    {
+        std::string output;
+        const std::string there = folder.Join("locked/there.wav");
+        const int status =
+            RunShell(prefix + "'" + PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                         "' --seconds 20 --print-every 1 --output '" + there + "' 2>&1",
+                     output);
+        EXPECT_EQ(1, status) << output;
+        EXPECT_NE(std::string::npos, output.find("cannot write " + there + ": Permission denied"))
+            << output;
+        EXPECT_EQ(std::string::npos, output.find("] block ")) << "the input was played";
+        EXPECT_TRUE(kEarlier == ReadBytes(there));
+    }
+    chmod(folder.Join("locked").c_str(), 0700);
+}
+
+// An --output whose header cannot even be written (the file size limit at nothing) leaves no
+// file that is not a WAV, and removes only what the run made, by the file's own name: a
+// symbolic link of the user's stays (the file it names is removed where the run made it, else
+// left empty), and so does a file's other name. The message says what is left; the input is
+// not played.
+TEST(PlugHostOutputsTest, AnOutputWhoseHeaderCannotBeWrittenKeepsTheUsersLinks)
+{
+    enum class EBefore
+    {
+        kNothing,
+        kFile,
+        kLinkToFile,
+        kLinkToNothing,
+        kHardLinked,
+    };
+    struct SCase
+    {
+        const char* name;
+        EBefore before;
+        const char* said; // '@' is the case's folder
+        bool targetLeft;  // target.wav (or the output itself) is there after, empty
+    };
+    const SCase cases[] = {
+        {"a new file", EBefore::kNothing,
+         "cannot write @/out.wav: File too large (nothing is "
+         "left of it)",
+         false},
+        {"a file that was there, under its one name", EBefore::kFile,
+         "cannot write @/out.wav: File too large (nothing is left of it)", false},
+        {"a link to a file that is there", EBefore::kLinkToFile,
+         "cannot write @/out.wav: File too large (it is left empty)", true},
+        {"a link to a file not there yet", EBefore::kLinkToNothing,
+         "cannot write @/out.wav: File too large (@/target.wav, which the run made for it, is "
+         "removed; the link stays)",
+         false},
+        {"a file with another hard link", EBefore::kHardLinked,
+         "cannot write @/out.wav: File too large (it is left empty)", true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-outputs-header");
+        ASSERT_TRUE(folder.IsValid());
+        const std::string out = folder.Join("out.wav");
+        const std::string target = folder.Join("target.wav");
+        const bool linked = c.before == EBefore::kLinkToFile || c.before == EBefore::kLinkToNothing;
+        if (c.before == EBefore::kFile || c.before == EBefore::kHardLinked)
+        {
+            ASSERT_TRUE(folder.WriteFile("out.wav", kEarlier));
+        }
+        if (c.before == EBefore::kLinkToFile)
+        {
+            ASSERT_TRUE(folder.WriteFile("target.wav", kEarlier));
+        }
+        if (linked)
+        {
+            ASSERT_EQ(0, symlink("target.wav", out.c_str()));
+        }
+        if (c.before == EBefore::kHardLinked)
+        {
+            ASSERT_EQ(0, link(out.c_str(), target.c_str()));
+        }
+        std::string output;
+        // Standard output and error a pipe: the limit is the files'.
+        const int status =
+            RunShell(std::string("sh -c \"ulimit -f 0; exec '") + PLUGHOST_PROGRAM + "' '" +
+                         PLUGHOST_FIXTURE_MONO + "' --seconds 20 --print-every 1 --output '" + out +
+                         "' 2>&1\"",
+                     output);
+        EXPECT_EQ(1, status) << output;
+        EXPECT_NE(std::string::npos, output.find(In(folder, c.said))) << output;
+        EXPECT_EQ(std::string::npos, output.find("] block ")) << "the input was played";
+        struct stat info;
+        if (linked)
+        {
+            EXPECT_TRUE(lstat(out.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+                << "the link was removed";
+        }
+        const std::string left = c.before == EBefore::kLinkToFile ? target : out;
+        if (c.targetLeft)
+        {
+            EXPECT_TRUE(stat(left.c_str(), &info) == 0 && info.st_size == 0) << "not left empty";
+        }
+        else
+        {
+            EXPECT_NE(0, stat(out.c_str(), &info)) << "left";
+        }
+        if (c.before == EBefore::kHardLinked)
+        {
+            struct stat other;
+            EXPECT_TRUE(stat(target.c_str(), &other) == 0 && other.st_nlink == 2 &&
+                        other.st_ino == info.st_ino)
+                << "a name of the file was removed";
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Host/WaveInputs.h"
 #include "Support/ArgumentVector.h"
+#include "Support/TempFolder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,6 +27,15 @@
 
 namespace Testing
 {
+
+// The text of a case with every '@' replaced by the folder's path.
+inline std::string In(const Zephal::Testing::CTempFolder& folder, const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? folder.GetPath() : std::string(1, c);
+    return out;
+}
 
 // Runs plughost with the arguments (already quoted for the shell), after the optional
 // environment assignments; answers its exit status (-1 when it could not run or did not exit)

@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +44,156 @@ TEST(PlugHostTest, HelpDocumentsTheOptions)
     EXPECT_EQ(2, RunPlugHost("", out));
     EXPECT_EQ(2, RunPlugHost("--block 0 x.so", out));
     EXPECT_EQ(1, RunPlugHost("/nonexistent/module.so", out));
+}
+
+// The text with every '@' replaced by the path (or every path by '@').
+std::string Placed(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// What a run of the fixture with the words given leaves, in a folder of its own ('@' in the
+// words, and in what is answered): its status, what it said and the files it wrote.
+std::string SeenOfRun(const std::string& words, const std::string& chunk)
+{
+    Zephal::Testing::CTempFolder folder("plughost-equals");
+    if (!folder.IsValid() || !folder.WriteFile("in.wav", Testing::WaveBytes(2205, 4410)) ||
+        !folder.WriteFile("good.chunk", chunk) || mkdir(folder.Join("config").c_str(), 0700) != 0)
+        return "no folder";
+    const std::string command = std::string("env -u DISPLAY XDG_CONFIG_HOME=@/config '") +
+                                PLUGHOST_PROGRAM + "' '" + PLUGHOST_FIXTURE_MONO +
+                                "' --seconds 0.02 --print-every 0 --output @/out.wav" + words +
+                                " 2>&1";
+    std::string said;
+    const int status = Testing::RunShell(Placed(command, "@", folder.GetPath()), said);
+    std::string seen = "status " + std::to_string(status) + "\n" + said;
+    for (const char* name : {"out.wav", "other.wav", "state.chunk", "view.png", "screen.png"})
+    {
+        struct stat info;
+        const std::string path = folder.Join(name);
+        seen += std::string("\n") + name + ": " +
+                (stat(path.c_str(), &info) == 0 ? Testing::ReadBytes(path) : "none");
+    }
+    return Placed(seen, folder.GetPath(), "@");
+}
+
+// Every option that takes a value takes it after "=" as well: the run is the one the value as
+// the next argument gives (what it prints, its exit status, the files it writes), and differs
+// from the run without that option, so the value was not dropped.
+TEST(PlugHostTest, AValueMayFollowItsOptionAfterAnEqualsSign)
+{
+    // A chunk that is not the default state: loading it shows.
+    std::string chunk;
+    {
+        Zephal::Testing::CTempFolder folder("plughost-equals-chunk");
+        std::string said;
+        ASSERT_EQ(0, RunPlugHost(std::string("'") + PLUGHOST_FIXTURE_MONO +
+                                     "' --seconds 0.02 --print-every 0 --cc 1:7:127 "
+                                     "--save-chunk '" +
+                                     folder.Join("good.chunk") + "'",
+                                 said))
+            << said;
+        chunk = Testing::ReadBytes(folder.Join("good.chunk"));
+    }
+    // The option looked at last, after those it needs (a value of nullptr: a flag).
+    using SWord = std::pair<const char*, const char*>;
+    const std::vector<std::vector<SWord>> cases = {
+        {{"--type", "1"}},
+        {{"--instances", "2"}},
+        {{"--input", "@/in.wav"}},
+        {{"--signal", "silence"}},
+        {{"--frequency", "100"}},
+        {{"--amplitude", "0.25"}},
+        {{"--seconds", "0.01"}},
+        {{"--rate", "22050"}},
+        {{"--block", "100"}},
+        {{"--block", "0"}},
+        {{"--output", "@/other.wav"}},
+        {{"--set", "1=on"}},
+        {{"--cc", "1:7:127"}},
+        {{"--cc", "1:7:127"}, {"--cc-count", "3"}},
+        {{"--load-chunk", "@/good.chunk"}},
+        {{"--save-chunk", "@/state.chunk"}},
+        {{"--save-chunk", "@/state.chunk"}, {"--chunk", "none"}},
+        {{"--print-every", "1"}},
+        {{"--snapshot", "@/view.png"}},
+        {{"--snapshot", "@/view.png"}, {"--snapshot-block", "1"}},
+        {{"--show", nullptr}, {"--screenshot", "@/screen.png"}},
+    };
+    struct SForms
+    {
+        std::string spaced, joined, without;
+    };
+    std::vector<SForms> forms;
+    std::map<std::string, std::string> seen;
+    for (const std::vector<SWord>& words : cases)
+    {
+        SForms f;
+        for (const SWord& word : words)
+        {
+            f.without = f.spaced;
+            f.spaced += std::string(" ") + word.first +
+                        (word.second ? std::string(" '") + word.second + "'" : "");
+            f.joined += word.second ? std::string(" '") + word.first + "=" + word.second + "'"
+                                    : std::string(" ") + word.first;
+        }
+        for (const std::string* run : {&f.spaced, &f.joined, &f.without})
+            seen[*run];
+        forms.push_back(f);
+    }
+    // The runs side by side, each in its own folder: what one run leaves depends on nothing
+    // else.
+    std::vector<std::pair<const std::string*, std::future<std::string>>> running;
+    for (auto& run : seen)
+        running.emplace_back(
+            &run.first, std::async(std::launch::async, SeenOfRun, run.first, std::cref(chunk)));
+    for (auto& run : running)
+        seen[*run.first] = run.second.get();
+    for (const SForms& f : forms)
+    {
+        SCOPED_TRACE(f.joined);
+        EXPECT_EQ(seen[f.spaced], seen[f.joined]);
+        EXPECT_NE(seen[f.without], seen[f.spaced]) << "the option changed nothing";
+    }
+}
+
+// An option that takes no value refuses one after "=", saying so (status 2); an unknown one is
+// named as it was given.
+TEST(PlugHostTest, AnOptionWithoutAValueRefusesOne)
+{
+    const std::string module = std::string(" '") + PLUGHOST_FIXTURE_MONO + "'";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--help=yes", "plughost: --help takes no value (see --help)\n"},
+        {"--list=", "plughost: --list takes no value (see --help)\n"},
+        {"--list=yes", "plughost: --list takes no value (see --help)\n"},
+        {"--verbose=1", "plughost: --verbose takes no value (see --help)\n"},
+        {"--editor=on", "plughost: --editor takes no value (see --help)\n"},
+        {"--show=yes", "plughost: --show takes no value (see --help)\n"},
+        {"--realtime=1", "plughost: --realtime takes no value (see --help)\n"},
+        {"--loop=1", "plughost: --loop takes no value (see --help)\n"},
+        {"--hold=1", "plughost: --hold takes no value (see --help)\n"},
+        {"--bogus=1", "plughost: unknown option --bogus=1 (see --help)\n"},
+    };
+    std::vector<std::future<std::pair<int, std::string>>> runs;
+    for (const auto& c : cases)
+        runs.push_back(std::async(
+            std::launch::async,
+            [&module](const std::string& words)
+            {
+                std::string out;
+                const int status = RunPlugHost(words + module, out);
+                return std::make_pair(status, out);
+            },
+            c.first));
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].first);
+        const std::pair<int, std::string> run = runs[i].get();
+        EXPECT_EQ(2, run.first);
+        EXPECT_EQ(cases[i].second, run.second);
+    }
 }
 
 TEST(PlugHostTest, RendersTwoModulesSavesAndRestoresTheChunk)

@@ -18,6 +18,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -215,6 +216,35 @@ inline std::string FileBytesAt(const std::string& path)
     if (fd >= 0)
         ::close(fd);
     return bytes;
+}
+
+// Writes a WAV size field: value as 4 little-endian bytes at the offset.
+inline void PutLittleEndian(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The bytes of a WAV file the library writes at path in the encoding given: a sine in each
+// channel, each channel its own (step radians a frame, times the channel's number); empty where
+// the library does not write that encoding with that many channels.
+inline std::string LibraryWave(const std::string& path, int encoding, int channels, long frames,
+                               double step = 0.013)
+{
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | encoding;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return std::string();
+    std::vector<float> samples(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (long f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(f * channels + c)] =
+                static_cast<float>(0.6 * std::sin(step * (c + 1) * static_cast<double>(f)));
+    const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && whole ? FileBytesAt(path) : std::string();
 }
 
 // Reads the input at path with CInput, block frames at a time (a codec's stream of unknown

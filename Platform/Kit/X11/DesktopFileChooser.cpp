@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/NSApplication.h"
 #include "Platform/Kit/NSRunLoop.h"
+#include "Platform/System/ChildStart.h"
 #include "Platform/System/ExecutableSearch.h"
 
 #include <fcntl.h>
@@ -144,12 +145,21 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
+    // The chooser gets the signals this process's caller gave it, no descriptor of this
+    // process's but its standard error, and a standard input and output of its own.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    const bool prepared = System::CloseDescriptorsOnSpawn(&actions) &&
+                          System::SetSpawnSignals(&attributes, System::GetChildSignals());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        prepared ? posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                 : -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0)

@@ -17,6 +17,8 @@
 //   When the session is ended from outside (NSApplication::EndModalSessions), the chooser is
 //   sent SIGTERM (SIGKILL a second later if it is still there) and Run answers a cancel; so it
 //   does for a chooser that SIGINT or SIGTERM ended.
+// - The chooser gets the signal mask and dispositions this process's caller gave it, and no
+//   descriptor of this process's but standard error (Platform/System/ChildStart.h).
 // - RunningChooser answers the process id of the chooser Run is running now (0: none), for a
 //   signal handler that ends the process at once to end the chooser with it.
 //

@@ -1295,14 +1295,15 @@ TEST(PlugHostEditorTest, ASnapshotNotWrittenSaysWhy)
         std::string path;
         const char* limit; // the shell's ulimit -f before the run, or nullptr
         int error;
+        bool atStart; // a folder that cannot take it is said as the run starts
     };
     const SCase cases[] = {
-        {"a missing folder", folder + "/missing/out.png", nullptr, ENOENT},
+        {"a missing folder", folder + "/missing/out.png", nullptr, ENOENT, true},
         {"a name of 256 characters", folder + "/" + std::string(252, 'n') + ".png", nullptr,
-         ENAMETOOLONG},
-        {"the file size limit", folder + "/limited.png", "0", EFBIG},
-        {"a full disk", "/dev/full", nullptr, ENOSPC},
-        {"a folder it may not write", closed + "/out.png", nullptr, EACCES},
+         ENAMETOOLONG, false},
+        {"the file size limit", folder + "/limited.png", "0", EFBIG, false},
+        {"a full disk", "/dev/full", nullptr, ENOSPC, false},
+        {"a folder it may not write", closed + "/out.png", nullptr, EACCES, true},
     };
     for (const SCase& c : cases)
     {
@@ -1326,9 +1327,12 @@ TEST(PlugHostEditorTest, ASnapshotNotWrittenSaysWhy)
             output.append(buffer, n);
         const int status = pclose(pipe);
         EXPECT_EQ(1, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << output;
-        EXPECT_NE(std::string::npos, output.find("cannot write a snapshot of [1] to " + c.path +
-                                                 " (" + std::strerror(c.error) + ")"))
-            << output;
+        const std::string said = c.atStart
+                                     ? "cannot write " + c.path + " (" + std::strerror(c.error) +
+                                           "): the folder of --snapshot"
+                                     : "cannot write a snapshot of [1] to " + c.path + " (" +
+                                           std::strerror(c.error) + ")";
+        EXPECT_NE(std::string::npos, output.find(said)) << output;
     }
     chmod(closed.c_str(), 0700);
 }

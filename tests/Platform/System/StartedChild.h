@@ -1,0 +1,221 @@
+#pragma once
+// What a program started by the code under test inherited, seen from outside: a stand-in for
+// the program (a script put where the starter looks) that writes its process id beside itself
+// and becomes `sleep`, which keeps what it inherited, unchanged, for the test to read in
+// /proc: its blocked and ignored signals and its open descriptors. The stand-in is killed when
+// the object goes.
+//
+// CAlteredSignals is a caller's record of signals (blocked: SIGUSR2; ignored: SIGQUIT and
+// SIGHUP) and a process that changed them since, as plughost does: the calling thread blocks
+// SIGURG instead, SIGPIPE is ignored, SIGHUP handled, and a descriptor is open without
+// close-on-exec. Everything is put back when it goes.
+
+#include "Platform/System/CallerSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace StartedChildTest
+{
+
+class CStandIn
+{
+public:
+    // A stand-in named name in a folder of its own.
+    explicit CStandIn(const char* name)
+    {
+        char folder[] = "/tmp/started_child_XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        m_Folder = folder;
+        m_Program = m_Folder + "/" + name;
+        // Builtins only before the exec: the shell sets its own mask as it starts a command.
+        std::ofstream(m_Program) << "#!/bin/sh\necho $$ > '" << m_Folder
+                                 << "/pid'\nexec sleep 30\n";
+        ::chmod(m_Program.c_str(), 0755);
+    }
+    ~CStandIn()
+    {
+        if (m_Pid > 0)
+            ::kill(m_Pid, SIGKILL);
+        std::error_code ignored;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, ignored);
+    }
+    CStandIn(const CStandIn&) = delete;
+    CStandIn& operator=(const CStandIn&) = delete;
+
+    // Kills the stand-in now (once read), not when the object goes.
+    void End()
+    {
+        if (m_Pid > 0)
+            ::kill(m_Pid, SIGKILL);
+        m_Pid = -1;
+    }
+    const std::string& GetFolder() const { return m_Folder; }
+    const std::string& GetProgram() const { return m_Program; }
+
+    // Waits (at most about 10 s) for the stand-in to have become `sleep`, then reads what it
+    // inherited. False when it never did.
+    bool Read()
+    {
+        for (int tries = 0; tries < 1000; ++tries)
+        {
+            // Read until the process it names is `sleep`: the file may be read half written.
+            std::ifstream in(m_Folder + "/pid");
+            in >> m_Pid;
+            if (m_Pid > 0)
+            {
+                std::ifstream comm("/proc/" + std::to_string(m_Pid) + "/comm");
+                std::string name;
+                std::getline(comm, name);
+                if (name == "sleep")
+                    return ReadProcess();
+            }
+            ::usleep(10000);
+        }
+        return false;
+    }
+    // The blocked and ignored signals, as /proc shows them ("0000000000000800").
+    const std::string& GetBlocked() const { return m_Blocked; }
+    const std::string& GetIgnored() const { return m_Ignored; }
+    // The open descriptors, "number -> what" each.
+    const std::vector<std::string>& GetDescriptors() const { return m_Descriptors; }
+    std::string DescribeDescriptors() const
+    {
+        std::string text;
+        for (const std::string& entry : m_Descriptors)
+            text += entry + "\n";
+        return text;
+    }
+    std::vector<int> GetDescriptorNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const std::string& entry : m_Descriptors)
+            numbers.push_back(std::atoi(entry.c_str()));
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+
+private:
+    bool ReadProcess()
+    {
+        const std::string process = "/proc/" + std::to_string(m_Pid);
+        std::ifstream status(process + "/status");
+        for (std::string line; std::getline(status, line);)
+        {
+            if (line.rfind("SigBlk:", 0) == 0)
+                m_Blocked = line.substr(line.find_first_not_of(" \t", 7));
+            else if (line.rfind("SigIgn:", 0) == 0)
+                m_Ignored = WithoutLibrarySignals(line.substr(line.find_first_not_of(" \t", 7)));
+        }
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", error))
+        {
+            std::error_code ignored;
+            m_Descriptors.push_back(entry.path().filename().string() + " -> " +
+                                    std::filesystem::read_symlink(entry.path(), ignored).string());
+        }
+        return !error && !m_Blocked.empty() && !m_Ignored.empty();
+    }
+
+    // The C library's own signals (32 and 33, its threads' cancellation and set-id calls) are
+    // left out: its posix_spawn leaves them ignored in a child of a process that handles them,
+    // whatever the attributes say.
+    static std::string WithoutLibrarySignals(const std::string& hex)
+    {
+        const unsigned long long bits =
+            std::strtoull(hex.c_str(), nullptr, 16) & ~((1ull << 31) | (1ull << 32));
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", bits);
+        return text;
+    }
+
+    std::string m_Folder;
+    std::string m_Program;
+    pid_t m_Pid = 0;
+    std::string m_Blocked;
+    std::string m_Ignored;
+    std::vector<std::string> m_Descriptors;
+};
+
+class CAlteredSignals
+{
+public:
+    // What the stand-in is to show: the caller's mask and ignored signals.
+    static constexpr const char* kCallerBlocked = "0000000000000800"; // SIGUSR2
+    static constexpr const char* kCallerIgnored = "0000000000000005"; // SIGHUP, SIGQUIT
+    // What the spawner's own posix_spawn shows: it cannot make a signal ignored, so SIGHUP,
+    // handled here, is at its default.
+    static constexpr const char* kCallerIgnoredSpawned = "0000000000000004"; // SIGQUIT
+
+    CAlteredSignals()
+    {
+        sigemptyset(&m_Record.Mask);
+        sigaddset(&m_Record.Mask, SIGUSR2);
+        sigemptyset(&m_Record.Ignored);
+        sigaddset(&m_Record.Ignored, SIGQUIT);
+        sigaddset(&m_Record.Ignored, SIGHUP);
+        m_PreviousRecord = Platform::System::SetCallerSignals(&m_Record);
+
+        sigset_t urgent;
+        sigemptyset(&urgent);
+        sigaddset(&urgent, SIGURG);
+        pthread_sigmask(SIG_SETMASK, &urgent, &m_SavedMask);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction handle = {};
+        handle.sa_handler = &OnSignal;
+        sigaction(SIGPIPE, &ignore, &m_SavedPipe);
+        sigaction(SIGQUIT, &ignore, &m_SavedQuit);
+        sigaction(SIGHUP, &handle, &m_SavedHangUp);
+        m_Extra = ::open("/dev/null", O_RDONLY);
+    }
+    ~CAlteredSignals()
+    {
+        if (m_Extra >= 0)
+            ::close(m_Extra);
+        sigaction(SIGPIPE, &m_SavedPipe, nullptr);
+        sigaction(SIGQUIT, &m_SavedQuit, nullptr);
+        sigaction(SIGHUP, &m_SavedHangUp, nullptr);
+        pthread_sigmask(SIG_SETMASK, &m_SavedMask, nullptr);
+        Platform::System::SetCallerSignals(m_PreviousRecord);
+    }
+    CAlteredSignals(const CAlteredSignals&) = delete;
+    CAlteredSignals& operator=(const CAlteredSignals&) = delete;
+
+    bool IsValid() const { return m_Extra > 2; }
+
+    // The standard descriptors open here, which a started program may keep.
+    static std::vector<int> OpenStandardDescriptors()
+    {
+        std::vector<int> open;
+        for (int fd = 0; fd <= 2; ++fd)
+            if (::fcntl(fd, F_GETFD) >= 0)
+                open.push_back(fd);
+        return open;
+    }
+
+private:
+    static void OnSignal(int) {}
+
+    Platform::System::SCallerSignals m_Record;
+    const Platform::System::SCallerSignals* m_PreviousRecord = nullptr;
+    sigset_t m_SavedMask;
+    struct sigaction m_SavedPipe = {};
+    struct sigaction m_SavedQuit = {};
+    struct sigaction m_SavedHangUp = {};
+    int m_Extra = -1;
+};
+
+} // namespace StartedChildTest
