@@ -154,7 +154,8 @@ TEST(ManualPageTest, NamesEveryOptionOfHelpInItsOptions)
         EXPECT_EQ(1u, documented.count(option)) << option << " has no entry in the page's OPTIONS";
 }
 
-// Rendered for a terminal of 60 and of 80 columns, as man renders it (groff, plain text): no
+// Rendered for terminals from 56 to 100 columns, as man renders it (groff, plain text; where a
+// line breaks moves with the width, and a break point hides at one width only): no
 // word parted by a hyphenation mark (U+2010, or a soft hyphen), no option, path or number parted
 // after a hyphen of its own, and every option of --help whole somewhere in the text.
 TEST(ManualPageTest, RenderedPageHyphenatesNoWordAndKeepsEveryOptionWhole)
@@ -163,7 +164,7 @@ TEST(ManualPageTest, RenderedPageHyphenatesNoWordAndKeepsEveryOptionWhole)
     ASSERT_EQ(0, RunPlugHost("--help", help));
     const std::set<std::string> options = OptionsOfHelp(help);
     ASSERT_TRUE(options.count("--snapshot-block")) << help;
-    for (int width : {60, 80})
+    for (int width = 56; width <= 100; width += 2)
     {
         std::string text;
         ASSERT_EQ(0, RunShell("groff -man -Tutf8 -P-cbou -rLL=" + std::to_string(width) + "n " +
