@@ -19,53 +19,15 @@
 namespace
 {
 
+using Testing::In;
 using Testing::ReadBytes;
 using Testing::RunPlugHost;
 using Testing::WaveBytes;
 using Zephal::Testing::CTempFolder;
 
-// A 16-bit 44.1 kHz WAV file of two channels holding the frames given (the test's sine on
-// the left, silence on the right).
-std::string StereoWaveBytes(long frames)
-{
-    std::string bytes;
-    auto put = [&bytes](uint32_t value, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const uint32_t dataSize = static_cast<uint32_t>(frames) * 4;
-    bytes += "RIFF";
-    put(36 + dataSize, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(2, 2);
-    put(44100, 4);
-    put(4 * 44100, 4);
-    put(4, 2);
-    put(16, 2);
-    bytes += "data";
-    put(dataSize, 4);
-    for (long i = 0; i < frames; ++i)
-    {
-        put(static_cast<uint16_t>(Testing::WaveSample(i)), 2);
-        put(0, 2);
-    }
-    return bytes;
-}
-
 std::string Quoted(const std::string& path)
 {
     return "'" + path + "'";
-}
-
-// Each '@' of the text replaced by the folder's path.
-std::string InFolder(std::string text, const std::string& folder)
-{
-    for (size_t at; (at = text.find('@')) != std::string::npos;)
-        text.replace(at, 1, folder);
-    return text;
 }
 
 } // namespace
@@ -75,7 +37,7 @@ TEST(PlugHostMessagesTest, SaysWhatItDidWithWhatItWasGiven)
     CTempFolder folder("plughost-messages");
     ASSERT_TRUE(folder.IsValid());
     ASSERT_TRUE(folder.WriteFile("mono.wav", WaveBytes(4410, 4410 * 2)));
-    ASSERT_TRUE(folder.WriteFile("stereo.wav", StereoWaveBytes(4410)));
+    ASSERT_TRUE(folder.WriteFile("stereo.wav", WaveBytes(4410, 4410 * 4, 2)));
     const std::string environment =
         "env -u DISPLAY XDG_CONFIG_HOME=" + Quoted(folder.Join("config"));
     const std::string mono = PLUGHOST_FIXTURE_MONO;
@@ -175,12 +137,11 @@ TEST(PlugHostMessagesTest, SaysWhatItDidWithWhatItWasGiven)
     };
     for (const SCase& c : cases)
     {
-        const int status =
-            RunPlugHost(InFolder(c.arguments, folder.GetPath()), output, environment);
+        const int status = RunPlugHost(In(folder, c.arguments), output, environment);
         EXPECT_EQ(c.status, status) << c.name << "\n" << output;
         for (const std::string& said : c.said)
         {
-            const std::string text = InFolder(said, folder.GetPath());
+            const std::string text = In(folder, said);
             const size_t at = output.find(text);
             EXPECT_NE(std::string::npos, at) << c.name << ": does not say " << text << "\n"
                                              << output;

@@ -34,10 +34,10 @@ inline int16_t WaveSample(long i)
     return static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.06));
 }
 
-// The bytes of a mono 16-bit 44.1 kHz WAV file holding the frames given of the test's sine,
-// whose header declares dataSize bytes of audio (and a RIFF size to match, or the same
-// unknown length).
-inline std::string WaveBytes(long frames, uint32_t dataSize)
+// The bytes of a 16-bit 44.1 kHz WAV file holding the frames given of the test's sine (in its
+// first channel; any other is silent), whose header declares dataSize bytes of audio (and a
+// RIFF size to match, or the same unknown length).
+inline std::string WaveBytes(long frames, uint32_t dataSize, uint16_t channels = 1)
 {
     std::string bytes;
     auto put = [&bytes](uint32_t value, int count)
@@ -50,15 +50,19 @@ inline std::string WaveBytes(long frames, uint32_t dataSize)
     bytes += "WAVEfmt ";
     put(16, 4);
     put(1, 2);
-    put(1, 2);
+    put(channels, 2);
     put(44100, 4);
-    put(2 * 44100, 4);
-    put(2, 2);
+    put(2u * channels * 44100, 4);
+    put(2u * channels, 2);
     put(16, 2);
     bytes += "data";
     put(dataSize, 4);
     for (long i = 0; i < frames; ++i)
+    {
         put(static_cast<uint16_t>(WaveSample(i)), 2);
+        for (uint16_t c = 1; c < channels; ++c)
+            put(0, 2);
+    }
     return bytes;
 }
 
