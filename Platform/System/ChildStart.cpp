@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace Platform
 {
@@ -38,6 +41,66 @@ void CloseRange(unsigned int first, unsigned int last)
         ::close(static_cast<int>(fd));
 }
 
+// Puts every signal this process handles back to its default, as exec would: a signal that
+// comes between the unblocking and the exec is not handled in the child as if it were this
+// process (whose handlers end it, removing what it was writing).
+void ResetHandlers()
+{
+    struct sigaction reset = {};
+    sigemptyset(&reset.sa_mask);
+    reset.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+    {
+        struct sigaction now = {};
+        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &now) != 0)
+            continue;
+        if ((now.sa_flags & SA_SIGINFO) != 0 ||
+            (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN))
+            sigaction(signal, &reset, nullptr);
+    }
+}
+
+// Moves fd to a number from 3 up (closed on exec), so that setting up the standard
+// descriptors cannot overwrite it; answers the new number (fd itself when already there).
+int AboveStandard(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    return moved < 0 ? fd : moved;
+}
+
+// Writes error to report and ends the child that could not start its program.
+[[noreturn]] void Fail(int report, int error)
+{
+    ssize_t written;
+    do
+        written = ::write(report, &error, sizeof(error));
+    while (written < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+// Makes output the standard output and /dev/null the standard input: false when it cannot.
+bool SetStandardInputOutput(int output)
+{
+    if (output == 1)
+    {
+        // Already there, and closed on exec as the pipe was made.
+        if (::fcntl(1, F_SETFD, 0) != 0)
+            return false;
+    }
+    else if (::dup2(output, 1) != 1)
+        return false;
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0)
+        return false;
+    if (input == 0)
+        return ::fcntl(0, F_SETFD, 0) == 0;
+    const bool ok = ::dup2(input, 0) == 0;
+    ::close(input);
+    return ok;
+}
+
 } // namespace
 
 SChildSignals GetChildSignals()
@@ -65,24 +128,6 @@ SChildSignals GetChildSignals()
     return signals;
 }
 
-bool SetSpawnSignals(posix_spawnattr_t* attributes, const SChildSignals& signals)
-{
-    if (!signals.Known)
-        return true;
-    short flags = 0;
-    if (posix_spawnattr_getflags(attributes, &flags) != 0)
-        return false;
-    return posix_spawnattr_setsigmask(attributes, &signals.Mask) == 0 &&
-           posix_spawnattr_setsigdefault(attributes, &signals.ToDefault) == 0 &&
-           posix_spawnattr_setflags(attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK |
-                                                                   POSIX_SPAWN_SETSIGDEF)) == 0;
-}
-
-bool CloseDescriptorsOnSpawn(posix_spawn_file_actions_t* actions)
-{
-    return posix_spawn_file_actions_addclosefrom_np(actions, 3) == 0;
-}
-
 void ApplyChildSignals(const SChildSignals& signals)
 {
     if (!signals.Known)
@@ -92,6 +137,7 @@ void ApplyChildSignals(const SChildSignals& signals)
     sigset_t all;
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, nullptr);
+    ResetHandlers();
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal)
@@ -116,6 +162,45 @@ void CloseDescriptorsFrom3(int keep)
     }
     CloseRange(3, static_cast<unsigned int>(keep) - 1);
     CloseRange(static_cast<unsigned int>(keep) + 1, UINT_MAX);
+}
+
+void ExecInChild(const char* program, char* const argv[], const SChildSignals& signals, int report,
+                 int output)
+{
+    // No handler of this process's runs here while the child is set up.
+    sigset_t all;
+    sigset_t own;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, &own);
+    report = AboveStandard(report);
+    if (output >= 0)
+    {
+        output = AboveStandard(output);
+        if (!SetStandardInputOutput(output))
+            Fail(report, errno);
+    }
+    if (signals.Known)
+        ApplyChildSignals(signals);
+    else
+    {
+        ResetHandlers();
+        sigprocmask(SIG_SETMASK, &own, nullptr);
+    }
+    CloseDescriptorsFrom3(report);
+    ::execve(program, argv, environ);
+    Fail(report, errno);
+}
+
+bool ReadExecReport(int report)
+{
+    // End of file: the program started (the pipe closed on exec); an errno: it did not.
+    int error = 0;
+    ssize_t got;
+    do
+        got = ::read(report, &error, sizeof(error));
+    while (got < 0 && errno == EINTR);
+    ::close(report);
+    return got == 0;
 }
 
 } // namespace System

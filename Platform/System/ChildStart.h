@@ -11,19 +11,24 @@
 //   default for the caller) and those to ignore again (ignored by the caller, handled or at
 //   their default here). A handled signal is at its default after exec anyway. Without a
 //   record of the caller's (a program that made none) nothing is changed: Known is false.
-// - For posix_spawn, SetSpawnSignals sets the mask and the defaults in the attributes, and
-//   CloseDescriptorsOnSpawn adds the closing of every descriptor from 3 to the file actions
-//   (after the actions added before it). posix_spawn cannot make a signal ignored: a signal the
-//   caller ignored that this process handles reaches such a program at its default.
 // - In a forked child, just before execve, ApplyChildSignals sets the dispositions and then
-//   the mask, and CloseDescriptorsFrom3 closes every descriptor from 3 but keep (-1: none;
-//   one closed on exec, that tells the parent whether the exec failed). Both are
-//   async-signal-safe.
+//   the mask (a signal this process handles is put back to its default first, so that none of
+//   its handlers runs in the child), and CloseDescriptorsFrom3 closes every descriptor from 3
+//   but keep (-1: none; one closed on exec, that tells the parent whether the exec failed).
+//   Both are async-signal-safe.
+// - ExecInChild, in a forked child, starts program with those steps: every signal blocked
+//   first; when output is a descriptor (not -1), standard input read from /dev/null and
+//   standard output written to output (standard error kept), otherwise all three kept; then
+//   the signals, the descriptors, and execve with this process's environment. It does not
+//   return: when the program cannot start, the errno is written to report (a pipe's write end,
+//   closed on exec) and the child exits with 127. Async-signal-safe.
+// - ReadExecReport, in the parent, once its own copy of report's write end is closed, reads
+//   report's read end to its end and closes it: true when the program started (nothing came
+//   but the end of file), false when it did not.
 //
 // Threads: any thread.
 
 #include <signal.h>
-#include <spawn.h>
 
 namespace Platform
 {
@@ -39,10 +44,11 @@ struct SChildSignals
 };
 
 SChildSignals GetChildSignals();
-bool SetSpawnSignals(posix_spawnattr_t* attributes, const SChildSignals& signals);
-bool CloseDescriptorsOnSpawn(posix_spawn_file_actions_t* actions);
 void ApplyChildSignals(const SChildSignals& signals);
 void CloseDescriptorsFrom3(int keep);
+[[noreturn]] void ExecInChild(const char* program, char* const argv[], const SChildSignals& signals,
+                              int report, int output);
+bool ReadExecReport(int report);
 
 } // namespace System
 } // namespace Platform

@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace Platform
 {
 namespace System
@@ -56,15 +54,7 @@ bool SpawnOpener(const char* text)
         if (grandchild == 0)
         {
             ::setsid();
-            CloseDescriptorsFrom3(report[1]);
-            ApplyChildSignals(signals);
-            ::execve(program.c_str(), argv.data(), environ);
-            const int error = errno;
-            ssize_t written;
-            do
-                written = ::write(report[1], &error, sizeof(error));
-            while (written < 0 && errno == EINTR);
-            ::_exit(127);
+            ExecInChild(program.c_str(), argv.data(), signals, report[1], -1);
         }
         ::_exit(grandchild < 0 ? 1 : 0);
     }
@@ -73,14 +63,8 @@ bool SpawnOpener(const char* text)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
     {
     }
-    // End of file: the program started (the pipe closed on exec); an errno: it did not.
-    int error = 0;
-    ssize_t got;
-    do
-        got = ::read(report[0], &error, sizeof(error));
-    while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
+    const bool started = ReadExecReport(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && started;
 }
 } // namespace
 

@@ -8,15 +8,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-
-extern char** environ;
 
 namespace Platform
 {
@@ -142,28 +139,34 @@ bool Run(const std::string& program, const FilePanel::SRequest& request, unsigne
     for (std::string& a : args)
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
+    // The chooser gets the signals this process's caller gave it (those the caller ignored
+    // too), no descriptor of this process's but its standard error, and a standard input and
+    // output of its own. A second pipe, closed on exec, tells whether it started.
+    const System::SChildSignals signals = System::GetChildSignals();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    // The chooser gets the signals this process's caller gave it, no descriptor of this
-    // process's but its standard error, and a standard input and output of its own.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    const bool prepared = System::CloseDescriptorsOnSpawn(&actions) &&
-                          System::SetSpawnSignals(&attributes, System::GetChildSignals());
-    pid_t pid = -1;
-    const int spawned =
-        prepared ? posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                 : -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0)
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
     {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+        System::ExecInChild(program.c_str(), argv.data(), signals, report[1], fds[1]);
+    close(fds[1]);
+    close(report[1]);
+    const bool spawned = pid > 0 && System::ReadExecReport(report[0]);
+    if (pid < 0)
+        close(report[0]);
+    if (!spawned)
+    {
+        if (pid > 0)
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+            {
+            }
         close(fds[0]);
         return false;
     }

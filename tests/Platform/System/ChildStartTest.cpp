@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,6 +35,29 @@ TEST(ChildStart, TheOpenerGetsTheCallersSignalsAndTheStandardDescriptorsOnly)
     EXPECT_EQ(CAlteredSignals::kCallerIgnored, standIn.GetIgnored());
     EXPECT_EQ(CAlteredSignals::OpenStandardDescriptors(), standIn.GetDescriptorNumbers())
         << standIn.DescribeDescriptors();
+}
+
+// A signal the caller ignored and this process handles since (SIGPIPE, as plughost handles
+// it) is ignored in the default application, as in the desktop's chooser.
+TEST(ChildStart, TheOpenerGetsASignalTheCallerIgnoredIgnored)
+{
+    CStandIn standIn("xdg-open");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (standIn.GetFolder() + ":" + path).c_str(), 1);
+    bool opened = false;
+    std::string callerIgnored;
+    {
+        CCallerIgnoredPipe caller;
+        EXPECT_TRUE(caller.IsHandled());
+        callerIgnored = caller.GetCallerIgnored();
+        opened = Platform::System::OpenWithDefaultApplication("/tmp/a file.txt");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(standIn.Read());
+    EXPECT_TRUE(standIn.IsIgnored(SIGPIPE)) << standIn.GetIgnored();
+    EXPECT_EQ(callerIgnored, standIn.GetIgnored());
 }
 
 // Without a record of the caller's signals (a program that made none), a started program gets

@@ -9,6 +9,9 @@
 // SIGHUP) and a process that changed them since, as plughost does: the calling thread blocks
 // SIGURG instead, SIGPIPE is ignored, SIGHUP handled, and a descriptor is open without
 // close-on-exec. Everything is put back when it goes.
+//
+// CCallerIgnoredPipe is this process as plughost's caller left it, SIGPIPE ignored, recorded
+// then (as plughost records at its start), and SIGPIPE handled since, as plughost handles it.
 
 #include "Platform/System/CallerSignals.h"
 
@@ -27,6 +30,18 @@
 
 namespace StartedChildTest
 {
+
+// The C library's own signals (32 and 33, its threads' cancellation and set-id calls) are left
+// out of a set of ignored signals as /proc shows it: a starter's C library may leave them
+// ignored in a child of a process that handles them, whatever it was asked.
+inline std::string WithoutLibrarySignals(const std::string& hex)
+{
+    const unsigned long long bits =
+        std::strtoull(hex.c_str(), nullptr, 16) & ~((1ull << 31) | (1ull << 32));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", bits);
+    return text;
+}
 
 class CStandIn
 {
@@ -89,6 +104,10 @@ public:
     // The blocked and ignored signals, as /proc shows them ("0000000000000800").
     const std::string& GetBlocked() const { return m_Blocked; }
     const std::string& GetIgnored() const { return m_Ignored; }
+    bool IsIgnored(int signal) const
+    {
+        return ((std::strtoull(m_Ignored.c_str(), nullptr, 16) >> (signal - 1)) & 1) == 1;
+    }
     // The open descriptors, "number -> what" each.
     const std::vector<std::string>& GetDescriptors() const { return m_Descriptors; }
     std::string DescribeDescriptors() const
@@ -129,18 +148,6 @@ private:
         return !error && !m_Blocked.empty() && !m_Ignored.empty();
     }
 
-    // The C library's own signals (32 and 33, its threads' cancellation and set-id calls) are
-    // left out: its posix_spawn leaves them ignored in a child of a process that handles them,
-    // whatever the attributes say.
-    static std::string WithoutLibrarySignals(const std::string& hex)
-    {
-        const unsigned long long bits =
-            std::strtoull(hex.c_str(), nullptr, 16) & ~((1ull << 31) | (1ull << 32));
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", bits);
-        return text;
-    }
-
     std::string m_Folder;
     std::string m_Program;
     pid_t m_Pid = 0;
@@ -155,9 +162,6 @@ public:
     // What the stand-in is to show: the caller's mask and ignored signals.
     static constexpr const char* kCallerBlocked = "0000000000000800"; // SIGUSR2
     static constexpr const char* kCallerIgnored = "0000000000000005"; // SIGHUP, SIGQUIT
-    // What the spawner's own posix_spawn shows: it cannot make a signal ignored, so SIGHUP,
-    // handled here, is at its default.
-    static constexpr const char* kCallerIgnoredSpawned = "0000000000000004"; // SIGQUIT
 
     CAlteredSignals()
     {
@@ -216,6 +220,64 @@ private:
     struct sigaction m_SavedQuit = {};
     struct sigaction m_SavedHangUp = {};
     int m_Extra = -1;
+};
+
+class CCallerIgnoredPipe
+{
+public:
+    CCallerIgnoredPipe()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &m_SavedPipe);
+        // Recorded as the process's start records: the calling thread's mask and every
+        // signal ignored now.
+        sigemptyset(&m_Record.Ignored);
+        pthread_sigmask(SIG_BLOCK, nullptr, &m_Record.Mask);
+        for (int signal = 1; signal < NSIG; ++signal)
+        {
+            struct sigaction action = {};
+            if (sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+                action.sa_handler == SIG_IGN)
+                sigaddset(&m_Record.Ignored, signal);
+        }
+        m_PreviousRecord = Platform::System::SetCallerSignals(&m_Record);
+        struct sigaction handle = {};
+        handle.sa_handler = &OnSignal;
+        sigaction(SIGPIPE, &handle, nullptr);
+    }
+    ~CCallerIgnoredPipe()
+    {
+        sigaction(SIGPIPE, &m_SavedPipe, nullptr);
+        Platform::System::SetCallerSignals(m_PreviousRecord);
+    }
+    CCallerIgnoredPipe(const CCallerIgnoredPipe&) = delete;
+    CCallerIgnoredPipe& operator=(const CCallerIgnoredPipe&) = delete;
+
+    // Whether SIGPIPE is handled here now, not ignored.
+    bool IsHandled() const
+    {
+        struct sigaction now = {};
+        return sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler == &OnSignal;
+    }
+    // The caller's ignored signals, as /proc shows them in a started program.
+    std::string GetCallerIgnored() const
+    {
+        unsigned long long bits = 0;
+        for (int signal = 1; signal <= 64 && signal < NSIG; ++signal)
+            if (sigismember(&m_Record.Ignored, signal) == 1)
+                bits |= 1ull << (signal - 1);
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", bits);
+        return WithoutLibrarySignals(text);
+    }
+
+private:
+    static void OnSignal(int) {}
+
+    Platform::System::SCallerSignals m_Record;
+    const Platform::System::SCallerSignals* m_PreviousRecord = nullptr;
+    struct sigaction m_SavedPipe = {};
 };
 
 } // namespace StartedChildTest

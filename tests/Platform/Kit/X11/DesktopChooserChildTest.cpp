@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 using namespace Platform::Kit;
@@ -19,9 +21,10 @@ class DesktopChooserChildTest : public Testing::CKitTest
 } // namespace
 
 // The desktop's chooser is started with the signals the caller gave this process, not those
-// this process blocked or ignored since (plughost blocks SIGURG in every thread and ignores
-// SIGPIPE), and with its own standard input and output, this process's standard error and
-// nothing else: not a descriptor this process holds without close-on-exec.
+// this process blocked, ignored or handled since (plughost blocks SIGURG in every thread and
+// ignores SIGPIPE; a signal the caller ignored stays ignored, also one this process handles),
+// exactly as the default application is, and with its own standard input and output, this process's
+// standard error and nothing else: not a descriptor this process holds without close-on-exec.
 TEST_F(DesktopChooserChildTest, TheChooserGetsTheCallersSignalsAndTheStandardDescriptorsOnly)
 {
     CStandIn standIn("zenity");
@@ -43,7 +46,55 @@ TEST_F(DesktopChooserChildTest, TheChooserGetsTheCallersSignalsAndTheStandardDes
     }
     ASSERT_TRUE(read);
     EXPECT_EQ(CAlteredSignals::kCallerBlocked, standIn.GetBlocked());
-    EXPECT_EQ(CAlteredSignals::kCallerIgnoredSpawned, standIn.GetIgnored());
+    EXPECT_EQ(CAlteredSignals::kCallerIgnored, standIn.GetIgnored());
     EXPECT_EQ((std::vector<int>{0, 1, 2}), standIn.GetDescriptorNumbers())
         << standIn.DescribeDescriptors();
+}
+
+// A caller that ignored SIGPIPE (so that a write to a closed pipe answers an error) has it
+// ignored in the chooser too, though plughost handles SIGPIPE since: the chooser is the
+// caller's program as much as plughost is.
+TEST_F(DesktopChooserChildTest, ASignalTheCallerIgnoredStaysIgnoredThoughThisProcessHandlesIt)
+{
+    CStandIn standIn("zenity");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    bool read = false;
+    std::string callerIgnored;
+    {
+        CCallerIgnoredPipe caller;
+        EXPECT_TRUE(caller.IsHandled());
+        callerIgnored = caller.GetCallerIgnored();
+        FilePanel::SRequest request;
+        request.Title = "Save Preset";
+        request.Save = true;
+        bool ok = false;
+        std::string path;
+        DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path,
+                                [&](int)
+                                {
+                                    read = standIn.Read();
+                                    standIn.End();
+                                });
+    }
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(standIn.IsIgnored(SIGPIPE)) << standIn.GetIgnored();
+    EXPECT_EQ(callerIgnored, standIn.GetIgnored());
+}
+
+// A chooser that is there but cannot be started (not executable) is not run: Run answers
+// false, so that the Kit's own panel is shown, and nobody is told of a process.
+TEST_F(DesktopChooserChildTest, AChooserThatCannotStartIsNotRun)
+{
+    CStandIn standIn("zenity");
+    ASSERT_FALSE(standIn.GetFolder().empty());
+    ASSERT_EQ(0, ::chmod(standIn.GetProgram().c_str(), 0644));
+    FilePanel::SRequest request;
+    request.Title = "Open Preset";
+    bool ok = true;
+    std::string path;
+    bool started = false;
+    EXPECT_FALSE(DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path,
+                                         [&](int) { started = true; }));
+    EXPECT_FALSE(started);
+    EXPECT_EQ(0, DesktopFileChooser::RunningChooser());
 }
