@@ -17,6 +17,24 @@ namespace
 {
 class DesktopChooserChildTest : public Testing::CKitTest
 {
+protected:
+    // Runs the stand-in as the chooser; answers whether it read what it was started with.
+    static bool RunChooser(CStandIn& standIn, bool save)
+    {
+        FilePanel::SRequest request;
+        request.Title = save ? "Save Preset" : "Open Preset";
+        request.Save = save;
+        bool ok = false;
+        std::string path;
+        bool read = false;
+        DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path,
+                                [&](int)
+                                {
+                                    read = standIn.Read();
+                                    standIn.End();
+                                });
+        return read;
+    }
 };
 } // namespace
 
@@ -33,16 +51,7 @@ TEST_F(DesktopChooserChildTest, TheChooserGetsTheCallersSignalsAndTheStandardDes
     {
         CAlteredSignals altered;
         EXPECT_TRUE(altered.IsValid());
-        FilePanel::SRequest request;
-        request.Title = "Open Preset";
-        bool ok = false;
-        std::string path;
-        DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path,
-                                [&](int)
-                                {
-                                    read = standIn.Read();
-                                    standIn.End();
-                                });
+        read = RunChooser(standIn, false);
     }
     ASSERT_TRUE(read);
     EXPECT_EQ(CAlteredSignals::kCallerBlocked, standIn.GetBlocked());
@@ -64,17 +73,7 @@ TEST_F(DesktopChooserChildTest, ASignalTheCallerIgnoredStaysIgnoredThoughThisPro
         CCallerIgnoredPipe caller;
         EXPECT_TRUE(caller.IsHandled());
         callerIgnored = caller.GetCallerIgnored();
-        FilePanel::SRequest request;
-        request.Title = "Save Preset";
-        request.Save = true;
-        bool ok = false;
-        std::string path;
-        DesktopFileChooser::Run(standIn.GetProgram(), request, 0, &ok, &path,
-                                [&](int)
-                                {
-                                    read = standIn.Read();
-                                    standIn.End();
-                                });
+        read = RunChooser(standIn, true);
     }
     ASSERT_TRUE(read);
     EXPECT_TRUE(standIn.IsIgnored(SIGPIPE)) << standIn.GetIgnored();
