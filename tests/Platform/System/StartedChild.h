@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,8 +81,8 @@ public:
     const std::string& GetFolder() const { return m_Folder; }
     const std::string& GetProgram() const { return m_Program; }
 
-    // Waits (at most about 10 s) for the stand-in to have become `sleep`, then reads what it
-    // inherited. False when it never did.
+    // Waits (at most about 10 s) for the stand-in to have become `sleep` and to sleep, then
+    // reads what it inherited. False when it never did.
     bool Read()
     {
         for (int tries = 0; tries < 1000; ++tries)
@@ -89,14 +90,8 @@ public:
             // Read until the process it names is `sleep`: the file may be read half written.
             std::ifstream in(m_Folder + "/pid");
             in >> m_Pid;
-            if (m_Pid > 0)
-            {
-                std::ifstream comm("/proc/" + std::to_string(m_Pid) + "/comm");
-                std::string name;
-                std::getline(comm, name);
-                if (name == "sleep")
-                    return ReadProcess();
-            }
+            if (m_Pid > 0 && IsSleeping())
+                return ReadProcess();
             ::usleep(10000);
         }
         return false;
@@ -127,6 +122,22 @@ public:
     }
 
 private:
+    // Whether the stand-in is `sleep`, waiting in its sleep: until then the loader may hold a
+    // library it maps open as a descriptor of its own, which is not one the stand-in inherited.
+    bool IsSleeping() const
+    {
+        const std::string process = "/proc/" + std::to_string(m_Pid);
+        std::ifstream comm(process + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "sleep")
+            return false;
+        std::ifstream syscall(process + "/syscall");
+        long call = -1;
+        syscall >> call;
+        return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+    }
+
     bool ReadProcess()
     {
         const std::string process = "/proc/" + std::to_string(m_Pid);
