@@ -154,6 +154,45 @@ TEST(ManualPageTest, NamesEveryOptionOfHelpInItsOptions)
         EXPECT_EQ(1u, documented.count(option)) << option << " has no entry in the page's OPTIONS";
 }
 
+// The variables the run reads, each with an entry (a tag of its own) in the page's ENVIRONMENT:
+// those a user sets, the loader's search path that a module not found is told with, and those
+// of the project's tests.
+TEST(ManualPageTest, EnvironmentNamesEveryVariableTheRunReads)
+{
+    std::ifstream page(PLUGHOST_MANUAL_PAGE);
+    ASSERT_TRUE(page) << PLUGHOST_MANUAL_PAGE;
+    std::set<std::string> tagged;
+    std::string line;
+    bool inside = false;
+    bool tag = false;
+    while (std::getline(page, line))
+    {
+        if (line.compare(0, 4, ".SH ") == 0)
+            inside = line == ".SH ENVIRONMENT";
+        else if (inside && line == ".TP")
+            tag = true;
+        else if (inside && tag)
+        {
+            tag = false;
+            std::string word;
+            for (char c : line + " ")
+                if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(c) || c == '_')
+                    word += c;
+                else
+                {
+                    if (word.size() > 1)
+                        tagged.insert(word);
+                    word.clear();
+                }
+        }
+    }
+    for (const char* variable :
+         {"DISPLAY", "HOME", "LD_LIBRARY_PATH", "PATH", "PLUGHOST_KIT_PANELS", "XDG_CONFIG_HOME",
+          "XDG_CURRENT_DESKTOP", "PLUGHOST_TEST_END_AT", "ZEPHAL_X11_CUT_AT",
+          "ZEPHAL_X11_CUT_WRITES", "ZEPHAL_X11_CALLS", "FIXTURE_PRINT_LINES"})
+        EXPECT_EQ(1u, tagged.count(variable)) << variable << " has no entry in ENVIRONMENT";
+}
+
 // Rendered for terminals from 56 to 100 columns, as man renders it (groff, plain text; where a
 // line breaks moves with the width, and a break point hides at one width only): no
 // word parted by a hyphenation mark (U+2010, or a soft hyphen), no option, path or number parted
