@@ -4,11 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace PlugHost
 {
@@ -22,9 +25,12 @@ const char* const kUsage =
     "Loads plug-in modules (side by side in one process), names them and renders audio\n"
     "through their instances in blocks on an audio thread.\n"
     "\n"
-    "Options (a value may also follow its option after \"=\", as in --seconds=2):\n"
+    "Options (a value may also follow its option after \"=\", as in --seconds=2; an empty\n"
+    "value is refused; \"--\" ends the options: every argument after it is a MODULE):\n"
     "  -h, --help             show this text\n"
-    "  --list                 print names, effect types and controls, then stop\n"
+    "  --list                 print names, effect types and controls, then stop (of the other\n"
+    "                         options only --type, --instances, --rate and --verbose apply;\n"
+    "                         the others are refused)\n"
     "  --type N               effect type index to instantiate (default 0)\n"
     "  --instances N          instances per module (default 1)\n"
     "  --input FILE           render this sound file (WAV or another libsndfile format, at most\n"
@@ -50,11 +56,11 @@ const char* const kUsage =
     "                         nearest to the value\n"
     "  --cc CH:NUM:VAL        queue a MIDI control change (channel 1-16, number and value\n"
     "                         0-127) before rendering; repeatable\n"
-    "  --cc-count N           queue each --cc N times (default 1)\n"
+    "  --cc-count N           queue each --cc N times (default 1); needs --cc\n"
     "  --load-chunk FILE      restore the state chunk from FILE before rendering\n"
     "  --save-chunk FILE      save the state chunk to FILE after rendering\n"
     "  --chunk ID             four-character id of the state chunk (default: the first one\n"
-    "                         the plug-in registers)\n"
+    "                         the plug-in registers); needs --save-chunk\n"
     "  --print-every N        print the output controls every N blocks (default 20; 0: at the\n"
     "                         end only)\n"
     "  --verbose              also print control gestures, the plug-ins' log lines, host\n"
@@ -150,8 +156,18 @@ bool ParseCC(const char* text, PlugSDK_MIDIEventRecord* event)
 
 int ParseArguments(int argc, char** argv, SOptions& o)
 {
+    // The options given, in their order: those a mode does not use are refused below, not
+    // dropped.
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i)
     {
+        // "--" ends the options: every argument after it is a module, also one that starts
+        // with a hyphen.
+        if (std::strcmp(argv[i], "--") == 0)
+        {
+            o.modules.insert(o.modules.end(), argv + i + 1, argv + argc);
+            break;
+        }
         std::string a = argv[i];
         // A long option's value may follow it after "=" (--seconds=2), as in the next argument.
         const char* attached = nullptr;
@@ -161,16 +177,23 @@ int ParseArguments(int argc, char** argv, SOptions& o)
             attached = argv[i] + equals + 1;
             a.erase(equals);
         }
+        // An empty value names nothing: taken as given, it would leave the option as if it
+        // had not been given, with nothing said.
+        bool empty = false;
         auto value = [&](const char* name) -> const char*
         {
+            const char* text = nullptr;
             if (attached != nullptr)
-                return std::exchange(attached, nullptr);
-            if (i + 1 >= argc)
+                text = std::exchange(attached, nullptr);
+            else if (i + 1 < argc)
+                text = argv[++i];
+            else
             {
                 std::fprintf(stderr, "plughost: %s needs a value\n", name);
                 return nullptr;
             }
-            return argv[++i];
+            empty = *text == '\0';
+            return empty ? nullptr : text;
         };
         const char* v = nullptr;
         bool ok = true;
@@ -269,13 +292,43 @@ int ParseArguments(int argc, char** argv, SOptions& o)
         }
         if (!ok)
         {
-            std::fprintf(stderr, "plughost: bad value for %s (see --help)\n", a.c_str());
+            std::fprintf(stderr, "plughost: %s value for %s (see --help)\n",
+                         empty ? "empty" : "bad", a.c_str());
             return 2;
         }
+        if (a[0] == '-')
+            given.push_back(a);
     }
     if (o.modules.empty())
     {
         std::fprintf(stderr, "plughost: no module given (see --help)\n");
+        return 2;
+    }
+    const auto has = [&given](const std::string& option)
+    { return std::find(given.begin(), given.end(), option) != given.end(); };
+    // A listing makes the instances (of --type, --instances of each, at --rate) and renders
+    // nothing: what only a rendering uses would be dropped.
+    static const std::string kRenderingOnly =
+        " --input --signal --frequency --amplitude --seconds --block --output --set --cc"
+        " --cc-count --load-chunk --save-chunk --chunk --print-every --editor --snapshot"
+        " --snapshot-block --show --realtime --screenshot --loop --hold ";
+    for (const std::string& option : given)
+        if (o.list && kRenderingOnly.find(" " + option + " ") != std::string::npos)
+        {
+            std::fprintf(stderr,
+                         "plughost: %s is not used with --list, which renders nothing (see "
+                         "--help)\n",
+                         option.c_str());
+            return 2;
+        }
+    if (has("--cc-count") && o.ccs.empty())
+    {
+        std::fprintf(stderr, "plughost: --cc-count needs --cc (see --help)\n");
+        return 2;
+    }
+    if (has("--chunk") && o.saveChunk.empty())
+    {
+        std::fprintf(stderr, "plughost: --chunk needs --save-chunk (see --help)\n");
         return 2;
     }
     if (o.snapshotBlock > 0 && o.snapshot.empty())

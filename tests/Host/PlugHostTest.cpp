@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(PLUGHOST_PROGRAM) && defined(PLUGHOST_FIXTURE_MONO) && defined(PLUGHOST_FIXTURE_STEREO)
@@ -194,6 +195,168 @@ TEST(PlugHostTest, AnOptionWithoutAValueRefusesOne)
         EXPECT_EQ(2, run.first);
         EXPECT_EQ(cases[i].second, run.second);
     }
+}
+
+// Runs plughost once for each case (its words, '@' being the folder), side by side; answers
+// each run's exit status and what it said, in the order of the cases.
+std::vector<std::pair<int, std::string>> RunEach(const Zephal::Testing::CTempFolder& folder,
+                                                 const std::vector<std::string>& cases)
+{
+    std::vector<std::future<std::pair<int, std::string>>> runs;
+    for (const std::string& words : cases)
+        runs.push_back(std::async(
+            std::launch::async,
+            [&folder](const std::string& each)
+            {
+                std::string out;
+                const int status = RunPlugHost(Testing::In(folder, each), out,
+                                               "cd " + folder.GetPath() + " && env -u DISPLAY");
+                return std::make_pair(status, out);
+            },
+            words));
+    std::vector<std::pair<int, std::string>> seen;
+    for (auto& run : runs)
+        seen.push_back(run.get());
+    return seen;
+}
+
+// An empty value names nothing: every option that takes a value refuses one, after "=" as
+// after a blank, naming the option (status 2), before anything runs or is written.
+TEST(PlugHostTest, AnEmptyValueIsRefused)
+{
+    Zephal::Testing::CTempFolder folder("plughost-empty");
+    ASSERT_TRUE(folder.IsValid());
+    const std::string module = std::string("'") + PLUGHOST_FIXTURE_MONO + "'";
+    const char* const options[] = {
+        "--type",      "--instances",   "--input",    "--signal",         "--frequency",
+        "--amplitude", "--seconds",     "--rate",     "--block",          "--output",
+        "--set",       "--cc",          "--cc-count", "--load-chunk",     "--save-chunk",
+        "--chunk",     "--print-every", "--snapshot", "--snapshot-block", "--screenshot"};
+    std::vector<std::string> cases;
+    for (const char* option : options)
+    {
+        cases.push_back(module + " " + option + " ''");
+        cases.push_back(module + " " + option + "=");
+    }
+    const std::vector<std::pair<int, std::string>> seen = RunEach(folder, cases);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i]);
+        EXPECT_EQ(2, seen[i].first);
+        EXPECT_EQ(std::string("plughost: empty value for ") + options[i / 2] + " (see --help)\n",
+                  seen[i].second);
+    }
+}
+
+// "--" ends the options, as getopt's programs take it: every argument after it is a module,
+// also one that starts with a hyphen; one that is an option's value is that value.
+TEST(PlugHostTest, TwoHyphensEndTheOptions)
+{
+    Zephal::Testing::CTempFolder folder("plughost-hyphens");
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_EQ(0, symlink(PLUGHOST_FIXTURE_MONO, folder.Join("-Mono.so").c_str()));
+    struct SCase
+    {
+        std::string words;
+        int status;
+        std::string said; // in what it said
+    };
+    const std::string module = std::string("'") + PLUGHOST_FIXTURE_MONO + "'";
+    const std::vector<SCase> cases = {
+        {"--list -- -Mono.so", 0, "names: Fixture Meter (Mono)"},
+        {"--list -- " + module + " -Mono.so", 0, "instance [2] of -Mono.so"},
+        {"--print-every 0 --seconds 0.01 -- -Mono.so", 0, "(end)"},
+        {"-- -Mono.so --list", 1, "plughost: --list: no such module"},
+        {"--list --", 2, "plughost: no module given (see --help)\n"},
+        {"--list --input -- " + module, 2,
+         "plughost: --input is not used with --list, which renders nothing"},
+        {"--list --=1 " + module, 2, "plughost: unknown option --=1 (see --help)\n"},
+    };
+    std::vector<std::string> words;
+    for (const SCase& c : cases)
+        words.push_back(c.words);
+    const std::vector<std::pair<int, std::string>> seen = RunEach(folder, words);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].words);
+        EXPECT_EQ(cases[i].status, seen[i].first) << seen[i].second;
+        EXPECT_NE(std::string::npos, seen[i].second.find(cases[i].said)) << seen[i].second;
+    }
+}
+
+// An option the run would not use is refused, naming it and what leaves it unused (status 2),
+// before any module loads or anything is written: with --list, which renders nothing, every
+// option of a rendering; --cc-count without --cc, --chunk without --save-chunk. The options a
+// listing uses list as asked.
+TEST(PlugHostTest, AnOptionTheRunDoesNotUseIsRefused)
+{
+    Zephal::Testing::CTempFolder folder("plughost-unused");
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(folder.WriteFile("in.wav", Testing::WaveBytes(441, 882)));
+    const std::string module = std::string("'") + PLUGHOST_FIXTURE_MONO + "' ";
+    const std::string listing = "plughost: %s is not used with --list, which renders nothing "
+                                "(see --help)\n";
+    struct SCase
+    {
+        std::string words;
+        std::string refused; // the option named ("": the run lists, status 0)
+        std::string said;    // all it says when refused, %s being the option
+    };
+    const std::vector<SCase> cases = {
+        {"--list --input @/in.wav", "--input", listing},
+        {"--list --signal noise", "--signal", listing},
+        {"--list --frequency 100", "--frequency", listing},
+        {"--list --amplitude 0.1", "--amplitude", listing},
+        {"--list --seconds 2", "--seconds", listing},
+        {"--list --block 64", "--block", listing},
+        {"--list --output @/lo.wav", "--output", listing},
+        {"--list --set 1=on", "--set", listing},
+        {"--list --cc 1:7:127", "--cc", listing},
+        {"--list --cc 1:7:127 --cc-count 2", "--cc", listing},
+        {"--list --load-chunk @/missing", "--load-chunk", listing},
+        {"--list --save-chunk @/l.chunk", "--save-chunk", listing},
+        {"--list --save-chunk=@/l.chunk --chunk fxst", "--save-chunk", listing},
+        {"--list --print-every 1", "--print-every", listing},
+        {"--list --editor", "--editor", listing},
+        {"--list --snapshot @/view.png", "--snapshot", listing},
+        {"--list --snapshot @/view.png --snapshot-block 2", "--snapshot", listing},
+        {"--list --show", "--show", listing},
+        {"--list --realtime", "--realtime", listing},
+        {"--list --show --screenshot @/screen.png", "--show", listing},
+        {"--list --show --loop", "--show", listing},
+        {"--list --show --hold", "--show", listing},
+        {"--output @/lo.wav --set 99=5 --load-chunk missing --save-chunk @/l.chunk --list",
+         "--output", listing},
+        {"--seconds 0.01 --cc-count 3", "--cc-count", "plughost: %s needs --cc (see --help)\n"},
+        {"--seconds 0.01 --cc-count=1", "--cc-count", "plughost: %s needs --cc (see --help)\n"},
+        {"--seconds 0.01 --chunk fxst", "--chunk",
+         "plughost: %s needs --save-chunk (see --help)\n"},
+        {"--seconds 0.01 --chunk fxst --load-chunk @/missing", "--chunk",
+         "plughost: %s needs --save-chunk (see --help)\n"},
+        {"--list", "", ""},
+        {"--list --type 0 --instances 2 --rate 48000 --verbose", "", ""},
+    };
+    std::vector<std::string> words;
+    for (const SCase& c : cases)
+        words.push_back(module + c.words);
+    const std::vector<std::pair<int, std::string>> seen = RunEach(folder, words);
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const SCase& c = cases[i];
+        SCOPED_TRACE(c.words);
+        if (c.refused.empty())
+        {
+            EXPECT_EQ(0, seen[i].first) << seen[i].second;
+            EXPECT_NE(std::string::npos, seen[i].second.find("names: Fixture Meter (Mono)"))
+                << seen[i].second;
+            continue;
+        }
+        EXPECT_EQ(2, seen[i].first);
+        EXPECT_EQ(Placed(c.said, "%s", c.refused), seen[i].second);
+    }
+    // Nothing was written.
+    for (const char* name : {"lo.wav", "l.chunk", "view.png", "screen.png"})
+        EXPECT_NE(0, access(folder.Join(name).c_str(), F_OK)) << name;
 }
 
 TEST(PlugHostTest, RendersTwoModulesSavesAndRestoresTheChunk)
