@@ -132,7 +132,7 @@ bool LoadChunk(const SInstance& s, const std::string& path)
     // Opened without waiting: a FIFO's writer is waited for as its bytes are, and a signal that
     // ends the run ends that wait. One that came before is not waited out: a stream (a FIFO, a
     // pipe, a terminal) is then not read at all, a file is read as it opens at once.
-    // Standard input a socket is read through its own descriptor (no name opens a socket).
+    // Standard input, by any of its names, is read through descriptor 0 as the caller gave it.
     const int fd = OpenForReading(ReadPath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0)
@@ -162,7 +162,11 @@ bool LoadChunk(const SInstance& s, const std::string& path)
             if (poll(&ready, 1, 100) <= 0)
                 continue;
         }
-        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        // A file is read from its start, at offsets: standard input's is the caller's own
+        // descriptor, whose offset is left where the caller left it.
+        const ssize_t n =
+            stream ? read(fd, buffer, sizeof(buffer))
+                   : pread(fd, buffer, sizeof(buffer), static_cast<off_t>(record.size()));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         failed = n < 0;

@@ -186,12 +186,31 @@ long long Wave64DataEnd(int fd, long long bytes)
 
 int OpenForReading(const std::string& path, int flags)
 {
+    // Standard input is the descriptor the caller gave, read as any program reads it: opened
+    // again by its name in /proc, it would be checked against this process's user (a pipe or a
+    // file of another user, as under sudo, is refused), and a socket could not be opened at
+    // all. The copy shares the caller's offset and flags: nothing is set on it here, and a file
+    // is read from its start all the same (at offsets, or by the library once it seeks there).
+    if (path == "/dev/stdin" || path == "/dev/fd/0" || path == "/proc/self/fd/0" ||
+        path == "/proc/thread-self/fd/0")
+    {
+        const int mode = fcntl(STDIN_FILENO, F_GETFL);
+        if (mode < 0)
+            return -1;
+        // Open for writing only (as "0>file" leaves it), it cannot be read.
+        if ((mode & O_ACCMODE) == O_WRONLY)
+        {
+            errno = EBADF;
+            return -1;
+        }
+        return fcntl(STDIN_FILENO, (flags & O_CLOEXEC) != 0 ? F_DUPFD_CLOEXEC : F_DUPFD, 3);
+    }
     const int fd = open(path.c_str(), flags);
     if (fd >= 0 || errno != ENXIO)
         return fd;
-    // A socket cannot be opened by a name in /proc (/dev/stdin, /dev/fd/0, /proc/self/fd/0 or a
-    // link to one): standard input a socket (inetd, systemd's Accept=yes, socat, a parent's
-    // socketpair) is read through its own descriptor.
+    // A socket cannot be opened by a name in /proc: a link to one of those names, standard
+    // input a socket (inetd, systemd's Accept=yes, socat, a parent's socketpair), is read
+    // through its own descriptor too.
     const int error = errno;
     struct stat named, standard;
     if (stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode) && fstat(0, &standard) == 0 &&

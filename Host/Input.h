@@ -38,10 +38,11 @@ template <class F> struct TVirtualFile
     static SF_VIRTUAL_IO Io() { return {&F::Length, &F::Seek, &F::Read, &F::Write, &F::Tell}; }
 };
 
-// Opens the path (as ReadPath gives it) for reading, as open(2) does with the flags given;
-// where the path names standard input and that is a socket, which no name opens, answers a
-// descriptor of its own on it (sharing its flags with the caller's). -1 (errno set) where it
-// cannot.
+// Opens the path (as ReadPath gives it) for reading, as open(2) does with the flags given.
+// Standard input (/dev/stdin, /dev/fd/0, /proc/self/fd/0; a link to one where it is a socket)
+// is not opened again: the answer is a copy of descriptor 0, whatever its kind and owner,
+// sharing the caller's offset and flags (those given are not set on it but O_CLOEXEC). -1
+// (errno set) where it cannot, EBADF for a standard input open for writing only.
 int OpenForReading(const std::string& path, int flags);
 
 // The input, read from the file or generated one block at a time, so that memory stays the

@@ -110,7 +110,9 @@ const char* const kUsage =
     "output or standard error's file is refused (status 2), as is standard output or error into\n"
     "a file the run reads; an output that is standard output's file is written through it, and\n"
     "the lines then go to standard error. A FILE of \"-\" is standard input for --input and\n"
-    "--load-chunk, standard output for the outputs.\n"
+    "--load-chunk, standard output for the outputs. Standard input (\"-\", /dev/stdin,\n"
+    "/dev/fd/0, /proc/self/fd/0) is read through descriptor 0 as the caller gave it, whoever\n"
+    "opened it; a file there is read from its start.\n"
     "The manual page says it whole: man -l doc/plughost.1 in the source tree.\n";
 
 bool ParseInt(const char* text, int minimum, int maximum, int* value)
