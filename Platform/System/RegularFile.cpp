@@ -67,24 +67,31 @@ bool ReadRegularFile(const char* path, std::size_t limit, std::string& content)
     if (fd < 0)
         return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && static_cast<unsigned long long>(info.st_size) <= limit;
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (static_cast<unsigned long long>(info.st_size) > limit)
+        error = EFBIG;
     char buffer[16384];
-    while (ok)
+    while (error == 0)
     {
         const ssize_t n = ::read(fd, buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            ok = false;
+            error = errno;
         else if (n == 0)
             break;
         else if (content.size() + static_cast<std::size_t>(n) > limit)
-            ok = false;
+            error = EFBIG;
         else
             content.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ok;
+    // The reason is the read's, whatever closing did to errno.
+    if (error != 0)
+        errno = error;
+    return error == 0;
 }
 
 std::string FollowLinks(const char* path)

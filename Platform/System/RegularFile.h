@@ -27,8 +27,9 @@ std::FILE* OpenRegularFileStream(const char* path);
 // Whether the path names a regular file (following links). Only a look-up: nothing is opened.
 bool IsRegularFile(const char* path);
 
-// Reads a whole regular file into content (replaced). False when it is not one, cannot be read,
-// or holds more than limit bytes (content is then unspecified).
+// Reads a whole regular file into content (replaced). False with errno set when it is not one
+// or cannot be read (the open's or the read's error), and with EFBIG when it holds more than
+// limit bytes (content is then unspecified).
 bool ReadRegularFile(const char* path, std::size_t limit, std::string& content);
 
 // The path a file written at path really lands on: each symbolic link is followed (a relative

@@ -15,6 +15,11 @@
 // - GetCharacter: the typed character (modifiers applied) when the event carries exactly one
 //   character, as its low 8 bits; otherwise, and for modifier-key records, -1.
 // - GetRepeatCount is 1 on this platform.
+// - GetPhysicalKey: the key on the keyboard that made a key-down or key-up (the platform's own
+//   key number), the same for its down, its repeats and its up whatever modifiers come and go
+//   in between, while the character may change ("+" typed with Shift released before "=" comes
+//   up as "="); -1 where the record does not know it (modifier-key records, records made by
+//   portable code).
 // - Key codes (KeyCode::): see below; 3, 13 and 14 are never produced on this platform.
 //
 // Lifetime: records live on the stack of the call that made them; nobody keeps them.
@@ -100,6 +105,7 @@ public:
     virtual signed char GetCharacter() const = 0;
     virtual bool IsModifierPressed(int modifier) const = 0;
     virtual int GetRepeatCount() const = 0;
+    virtual int GetPhysicalKey() const { return -1; }
 };
 
 // The new size of a native widget (OnSize).

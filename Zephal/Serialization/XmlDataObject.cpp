@@ -413,18 +413,28 @@ void NormalizeLineEnds(std::string& text)
 
 // Writes beside the target and renames over it, so that the target is either the old file
 // or the whole new one.
+// False with errno set.
 bool ReplaceFile(const char* path, const std::string& content)
 {
     if (!path || !*path)
+    {
+        errno = ENOENT;
         return false;
+    }
     // Replace what a symbolic link points to (also a target not made yet), not the link; only a
     // regular file holds a document, anything else is refused.
     const std::string target = ::Platform::System::FollowLinks(path);
     if (target.empty())
+    {
+        errno = ELOOP;
         return false;
+    }
     struct stat info;
     if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
     // The new file keeps the old one's mode, but its user may always read and write it: a
     // mode that shut the user out would make the next start find the file unreadable again.
     // Replaced by its name, as before: another hard link keeps the old content (the settings
@@ -932,7 +942,7 @@ CXmlDataObject::CXmlDataObject(const char* rootName, int mode)
 
 CXmlDataObject::~CXmlDataObject() = default;
 
-bool CXmlDataObject::SaveToFile(const char* path)
+bool CXmlDataObject::SaveToFile(const char* path, int* writeError)
 {
     std::string content;
     for (const TiXmlNode* node = m_Document.FirstChild(); node; node = node->NextSibling())
@@ -940,15 +950,25 @@ bool CXmlDataObject::SaveToFile(const char* path)
         AppendIndented(content, *node, 0, m_Mode == 1);
         content += '\n';
     }
-    return ReplaceFile(path, content);
+    const bool saved = ReplaceFile(path, content);
+    if (writeError != nullptr)
+        *writeError = saved ? 0 : errno;
+    return saved;
 }
 
-bool CXmlDataObject::LoadFromFile(const char* path)
+bool CXmlDataObject::LoadFromFile(const char* path, int* readError)
 {
     Unload();
+    if (readError != nullptr)
+        *readError = 0;
     std::string content;
     if (!path || !ReadWholeFile(path, CXmlInputGate::kMaxDocumentSize, content))
+    {
+        // Too large is the gate's refusal, met before the whole text is read.
+        if (readError != nullptr)
+            *readError = !path ? ENOENT : errno == EFBIG ? 0 : errno;
         return false;
+    }
     return LoadText(content);
 }
 

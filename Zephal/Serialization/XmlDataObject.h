@@ -181,14 +181,19 @@ public:
     // (with any previous file left as it was) when anything fails, and for a path that names
     // no regular file (a FIFO, a device, a folder). Behind a symbolic link the file it points
     // to is replaced and the link stays. The new file has the old one's mode, owner and group
-    // (a new one the process's), with read and write for its user added.
-    bool SaveToFile(const char* path);
+    // (a new one the process's), with read and write for its user added. writeError, when
+    // given, receives why it failed, as the system's error number (EISDIR or EINVAL for a path
+    // that names no regular file, ELOOP for a loop of links), and 0 when it is saved.
+    bool SaveToFile(const char* path, int* writeError = nullptr);
     // Replaces the whole document with the file's; the stream then works on its first element,
     // whatever its name. The text must pass CXmlInputGate whole (well-formed, UTF-8, no NUL,
     // no document type, bounded size and nesting) before the document is built from it.
     // False, with an empty document and no element, when the file cannot be read, the gate
-    // refuses it or the document has no element; nothing of a refused text is kept.
-    bool LoadFromFile(const char* path);
+    // refuses it or the document has no element; nothing of a refused text is kept. readError,
+    // when given, tells a file that could not be read (the system's error number: ENOENT, EACCES,
+    // EISDIR, EIO...) from one that was read: it is 0 when the text was read, whether taken or
+    // refused, and for a file larger than the gate takes (refused unread, as the gate would).
+    bool LoadFromFile(const char* path, int* readError = nullptr);
     // The same from exactly size bytes at data, just as strict: a text cut short, or with
     // anything after its root element, is refused whole.
     bool LoadFromMemory(const char* data, int size);

@@ -119,6 +119,8 @@ public:
     // ApplyFactoryPreset loads one preset of the bank (an index outside it does nothing);
     // LoadPreset, SavePreset and ResetPresetMIDISettings do nothing without their connections;
     // the preset commands and the MIDI reset record one history step (a failed load too). A
+    // preset file that fails is named in an alert that says why: not there, not readable or
+    // not writable (with the system's reason), or read and invalid. A
     // command's step is judged against the live state it started from, as a gesture's is: when
     // it records, the history's current step first takes what the host moved since it was
     // recorded, so that a command bringing back the values that step holds is a step too, and

@@ -20,6 +20,7 @@
 #include "Zephal/Serialization/XmlDataObject.h"
 #include "Zephal/System/FilePath.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,11 +40,14 @@ const char* const CAudioPluginSkinGUI::kSkinsPageAddress = "https://velmora.exam
 namespace
 {
 
-const char* const kLoadPresetError = "Could not load preset file. Invalid preset file.";
-const char* const kMissingPresetError = "Could not load preset file. There is no such file:\n";
+const char* const kLoadPresetError = "Could not load preset file.";
+const char* const kInvalidPresetError = " Invalid preset file. The file is:\n";
+const char* const kMissingPresetError = " There is no such file:\n";
+const char* const kUnreadablePresetError = " The file could not be read";
 const char* const kFactoryPresetError = "Could not load factory preset \"";
 const char* const kFactoryPresetErrorEnd = "\". Invalid preset.";
 const char* const kSavePresetError = "Could not save preset file.";
+const char* const kUnwritablePresetError = " The file could not be written";
 const char* const kPresetFilter = "Presets Files (*.preset)";
 const char* const kCopyright = "Copyright ";
 
@@ -93,6 +97,16 @@ typedef Core::TArgCommandWrapper<CPresetCommand> CPresetCall;
 bool FileExists(const char* path)
 {
     return path != nullptr && path[0] != '\0' && System::CFilePath::Exists(path);
+}
+
+// "<failure> The file could not be <...> (<the system's reason>):\n<path>"; the reason is left
+// out where there is none to give.
+std::string FileFailure(const char* failure, const char* couldNot, int error, const char* path)
+{
+    std::string text = std::string(failure) + couldNot;
+    if (error != 0)
+        text += std::string(" (") + std::strerror(error) + ")";
+    return text + ":\n" + path;
 }
 
 // Shows the preset file panel, set up by the caller, with the preset filter; false on Cancel,
@@ -243,17 +257,22 @@ void CAudioPluginSkinGUI::LoadPreset()
     }
     BeginHistoryStep();
     Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
-    if (!FileExists(path.GetString()))
+    int readError = 0;
+    if (!(document.LoadFromFile(path.GetString(), &readError) &&
+          CAudioPluginInternalsBase::IsStateDocument(document) && state->DeSerialize(document)))
     {
-        // A file that is not there (typed into the panel, or gone since) is not an invalid one.
-        const std::string text = std::string(kMissingPresetError) + path.GetString();
+        // Only a file that was read can be an invalid one: one that is not there (typed into
+        // the panel, or gone since) or that the system would not give (permissions, a disk
+        // error) is said to be so, with the system's reason.
+        std::string text;
+        if (readError == ENOENT)
+            text = std::string(kLoadPresetError) + kMissingPresetError + path.GetString();
+        else if (readError != 0)
+            text =
+                FileFailure(kLoadPresetError, kUnreadablePresetError, readError, path.GetString());
+        else
+            text = std::string(kLoadPresetError) + kInvalidPresetError + path.GetString();
         ShowMessage(text.c_str(), "Load Preset Error", true);
-    }
-    else if (!(document.LoadFromFile(path.GetString()) &&
-               CAudioPluginInternalsBase::IsStateDocument(document) &&
-               state->DeSerialize(document)))
-    {
-        ShowMessage(kLoadPresetError, "Load Preset Error", true);
     }
     RecordHistoryStep();
 }
@@ -272,9 +291,15 @@ void CAudioPluginSkinGUI::SavePreset()
             return;
     }
     Serialization::CXmlDataObject document(CAudioPluginInternalsBase::kStateRootName, 0);
-    const bool saved = state->Serialize(document) && document.SaveToFile(path.GetString());
+    int writeError = 0;
+    const bool saved =
+        state->Serialize(document) && document.SaveToFile(path.GetString(), &writeError);
     if (!saved)
-        ShowMessage(kSavePresetError, "Save Preset Error", true);
+    {
+        const std::string text =
+            FileFailure(kSavePresetError, kUnwritablePresetError, writeError, path.GetString());
+        ShowMessage(text.c_str(), "Save Preset Error", true);
+    }
 }
 
 void CAudioPluginSkinGUI::ResetPresetMIDISettings()

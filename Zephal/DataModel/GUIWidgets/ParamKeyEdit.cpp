@@ -111,6 +111,19 @@ bool IsKeyEditCharacter(int character)
     }
 }
 
+void CEditKeys::Add(const GUI::IKeyEvent& event)
+{
+    const int key = event.GetPhysicalKey();
+    if (key >= 0 && !Holds(event))
+        m_Keys.push_back(key);
+}
+
+bool CEditKeys::Holds(const GUI::IKeyEvent& event) const
+{
+    const int key = event.GetPhysicalKey();
+    return key >= 0 && std::find(m_Keys.begin(), m_Keys.end(), key) != m_Keys.end();
+}
+
 } // namespace GUIWidgets
 } // namespace DataModel
 } // namespace Zephal

@@ -23,12 +23,21 @@
 // - EndKeyEdit: ends the keyboard's own gesture, if one is open.
 // - IsKeyEditCharacter: the characters the controllers take: '+', '-', 'D'/'d' (default) and
 //   'E'/'e' (fine edit).
+// - CEditKeys: the keys (GUI::IKeyEvent::GetPhysicalKey) that opened or moved a controller's
+//   keyboard gestures and have not come up yet, so that each key's release ends them whatever
+//   modifiers came or went since its press: "+" typed with Shift released first comes up as
+//   "=", "-" with Shift pressed after it as "_", characters no controller takes. Add keeps the
+//   key of a key-down (a key the record does not know, -1, is not kept); Holds tells whether an
+//   event is one of a key kept; Clear forgets them all, once the gestures have ended.
 //
 // Ownership: nothing is kept; the control is borrowed for the call.
 //
 // Threads: the UI thread that delivers the key events.
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
+#include "Zephal/GUI/Event.h"
+
+#include <vector>
 
 namespace Zephal
 {
@@ -44,6 +53,17 @@ void ResetByKeys(Controls::IParamControl& control, bool& keyEditing);
 void ResetInAGesture(Controls::IParamControl& control);
 void EndKeyEdit(Controls::IParamControl& control, bool& keyEditing);
 bool IsKeyEditCharacter(int character);
+
+class CEditKeys
+{
+public:
+    void Add(const GUI::IKeyEvent& event);
+    bool Holds(const GUI::IKeyEvent& event) const;
+    void Clear() { m_Keys.clear(); }
+
+private:
+    std::vector<int> m_Keys;
+};
 
 } // namespace GUIWidgets
 } // namespace DataModel

@@ -21,6 +21,19 @@ CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* next,
 
 CParamKnobKeyboardControl::~CParamKnobKeyboardControl() {}
 
+namespace
+{
+// "+", "-", "D", "d", "E", "e", Shift, the arrows and the page keys.
+bool IsKnobKey(const GUI::IKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (code == GUI::KeyCode::kCharacter)
+        return IsKeyEditCharacter(event.GetCharacter());
+    return code == GUI::KeyCode::kShift ||
+           (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown);
+}
+} // namespace
+
 float CParamKnobKeyboardControl::GetStep() const
 {
     return GetKeyStep(*m_Control, m_PixelRange);
@@ -80,6 +93,8 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             StepPages(event.GetRepeatCount());
         else if (code == GUI::KeyCode::kPageDown)
             StepPages(-event.GetRepeatCount());
+        if (m_KeyEditing && IsKnobKey(event))
+            m_EditKeys.Add(event);
     }
     CKeyboardTarget::OnKeyDown(event);
 }
@@ -94,17 +109,8 @@ void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 bool CParamKnobKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
 {
-    int code = event.GetKeyCode();
-    if (code == GUI::KeyCode::kCharacter)
-    {
-        if (IsKeyEditCharacter(event.GetCharacter()))
-            return true;
-    }
-    else if (code == GUI::KeyCode::kShift ||
-             (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown))
-    {
+    if (IsKnobKey(event) || m_EditKeys.Holds(event))
         return true;
-    }
     return CKeyboardTarget::WantsKey(event);
 }
 
@@ -117,6 +123,7 @@ void CParamKnobKeyboardControl::OnFocusLost(const GUI::IEvent& event)
 void CParamKnobKeyboardControl::Abandon()
 {
     EndKeyEdit(*m_Control, m_KeyEditing);
+    m_EditKeys.Clear();
 }
 
 } // namespace GUIWidgets

@@ -15,11 +15,15 @@
 //   value of an integer or two-state parameter reaches its next value instead
 //   (GetSteppedPosition), so every press moves.
 // - Key-up: fine mode follows Shift; a wanted key ends the gesture a key opened (only that
-//   one: a Shift released during a mouse drag leaves the drag's gesture alone).
+//   one: a Shift released during a mouse drag leaves the drag's gesture alone). Each key that
+//   opened or moved the gesture is kept (CEditKeys) until it ends, so that its key-up ends it
+//   whatever modifiers came or went since its key-down ("-" with Shift pressed after it comes
+//   up as "_").
 // - Focus lost: a gesture a key opened is ended (its key-up goes elsewhere).
 // - A disabled widget ignores key-downs; key-ups still end a gesture.
-// - WantsKey: "+", "-", "D", "d", "E", "e", Shift, the arrows and the page keys; anything else
-//   is the next target's answer. Every handler passes the event on to the next target.
+// - WantsKey: "+", "-", "D", "d", "E", "e", Shift, the arrows, the page keys and the keys kept;
+//   anything else is the next target's answer. Every handler passes the event on to the next
+//   target.
 //
 // Ownership: widget and control are borrowed; the controller owns the last panel it opened.
 //
@@ -27,6 +31,7 @@
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
 #include "Zephal/GUI/KeyboardTarget.h"
 
 namespace Zephal
@@ -72,6 +77,7 @@ private:
     CFineEditOpener m_Dialog;
     GUI::CLightWidget* m_Widget; // not owned
     bool m_KeyEditing;
+    CEditKeys m_EditKeys;
 };
 
 } // namespace GUIWidgets

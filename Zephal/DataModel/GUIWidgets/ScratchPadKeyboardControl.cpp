@@ -24,6 +24,18 @@ CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* nex
 {
 }
 
+namespace
+{
+// "+", "-", "D", "d", "E", "e", the arrows and the page keys.
+bool IsPadKey(const GUI::IKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (code == GUI::KeyCode::kCharacter)
+        return IsKeyEditCharacter(event.GetCharacter());
+    return code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown;
+}
+} // namespace
+
 float CScratchPadKeyboardControl::GetStep(int axis) const
 {
     return GetKeyStep(*m_Controls[axis], m_PixelRanges[axis]);
@@ -93,6 +105,8 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     default:
         break;
     }
+    if (IsPadKey(event) && (m_KeyEditing[kX] || m_KeyEditing[kY] || m_KeyEditing[kZ]))
+        m_EditKeys.Add(event);
     GUI::CKeyboardTarget::OnKeyDown(event);
 }
 
@@ -108,16 +122,8 @@ void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 
 bool CScratchPadKeyboardControl::WantsKey(const GUI::IKeyEvent& event)
 {
-    int code = event.GetKeyCode();
-    if (code == GUI::KeyCode::kCharacter)
-    {
-        if (IsKeyEditCharacter(event.GetCharacter()))
-            return true;
-    }
-    else if (code >= GUI::KeyCode::kUp && code <= GUI::KeyCode::kPageDown)
-    {
+    if (IsPadKey(event) || m_EditKeys.Holds(event))
         return true;
-    }
     return GUI::CKeyboardTarget::WantsKey(event);
 }
 
@@ -131,6 +137,7 @@ void CScratchPadKeyboardControl::Abandon()
 {
     for (int axis = 0; axis < 3; ++axis)
         EndKeyEdit(*m_Controls[axis], m_KeyEditing[axis]);
+    m_EditKeys.Clear();
 }
 
 } // namespace GUIWidgets

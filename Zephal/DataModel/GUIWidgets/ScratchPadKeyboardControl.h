@@ -12,8 +12,11 @@
 //   control it steps (on all three for a reset); the key up of a wanted key closes the gestures
 //   keys opened (never a mouse drag's). Losing the focus closes them too, as does Abandon (the
 //   widget's death).
-// - WantsKey: "+", "-", "D", "d", "E", "e", the arrows and the page keys; anything else is the
-//   next target's answer. Every handler passes the event on.
+// - Each key that opened or moved a gesture is kept (CEditKeys) until they close, so that its
+//   key up closes them whatever modifiers came or went since its key down ("+" with Shift
+//   released first comes up as "=").
+// - WantsKey: "+", "-", "D", "d", "E", "e", the arrows, the page keys and the keys kept;
+//   anything else is the next target's answer. Every handler passes the event on.
 //
 // Ownership: widget and controls are borrowed; the controller owns the last panel it opened.
 //
@@ -21,6 +24,7 @@
 
 #include "Zephal/DataModel/Controls/ParamControl.h"
 #include "Zephal/DataModel/GUIWidgets/FineEditDialog.h"
+#include "Zephal/DataModel/GUIWidgets/ParamKeyEdit.h"
 #include "Zephal/GUI/KeyboardTarget.h"
 
 namespace Zephal
@@ -72,6 +76,7 @@ private:
     float m_PixelRanges[3];
     bool m_FineEditEnabled;
     bool m_KeyEditing[3];
+    CEditKeys m_EditKeys;
     CFineEditOpener m_Dialog;
 };
 

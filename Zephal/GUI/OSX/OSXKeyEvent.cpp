@@ -109,6 +109,14 @@ signed char COSXKeyEvent::GetCharacter() const
     return static_cast<signed char>(character);
 }
 
+int COSXKeyEvent::GetPhysicalKey() const
+{
+    Kit::CNSEvent* event = OSXGUIUtils::AsNSEvent(m_Native->GetNSEvent());
+    if (!event || (event->GetType() != Kit::kNSKeyDown && event->GetType() != Kit::kNSKeyUp))
+        return -1;
+    return event->GetKeyCode();
+}
+
 bool COSXKeyEvent::IsModifierPressed(int modifier) const
 {
     return IsNSEventModifierPressed(m_Native->GetNSEvent(), modifier);

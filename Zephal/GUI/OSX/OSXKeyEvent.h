@@ -14,10 +14,12 @@
 //   (none, several, or a character the one-byte answer cannot carry: a character of 0x80 and
 //   above would otherwise arrive as some unrelated ASCII letter, "ń" as "D").
 // - IsModifierPressed as the mouse records; GetRepeatCount 1.
+// - GetPhysicalKey: the event's key code (keyCode, the key on the keyboard) for a key down or
+//   up; -1 for any other event type, or no event.
 //
 // COSXModifierKeyEvent (flags changed as the translation sees it): the key code given by the
-// maker (5 Shift or 6 Alt), character -1, modifiers of the event; its native event is a
-// CDummyEvent, so handing it to the default handling does nothing.
+// maker (5 Shift or 6 Alt), character -1, physical key -1, modifiers of the event; its native
+// event is a CDummyEvent, so handing it to the default handling does nothing.
 //
 // Threads: the UI thread.
 
@@ -45,6 +47,7 @@ public:
     signed char GetCharacter() const override;
     bool IsModifierPressed(int modifier) const override;
     int GetRepeatCount() const override { return 1; }
+    int GetPhysicalKey() const override;
 
 private:
     COSXNativeNSEvent* m_Native;

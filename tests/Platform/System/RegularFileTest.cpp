@@ -89,11 +89,20 @@ TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingBlocks)
     EXPECT_FALSE(unblocker.Stop()) << "a reader blocked on the FIFO";
 }
 
+// A file over the limit says so (EFBIG), and one that cannot be read gives the read's reason, so
+// that a caller can tell the user why.
 TEST_F(RegularFileTest, AFileOverTheLimitIsNotRead)
 {
     std::string content;
     EXPECT_TRUE(ReadRegularFile(Path("file.xml").c_str(), 4, content));
+    errno = 0;
     EXPECT_FALSE(ReadRegularFile(Path("file.xml").c_str(), 3, content));
+    EXPECT_EQ(EFBIG, errno);
+    // The first page of the process's own memory is never mapped: reading it fails as a disk
+    // error does.
+    errno = 0;
+    EXPECT_FALSE(ReadRegularFile("/proc/self/mem", 4, content));
+    EXPECT_EQ(EIO, errno);
 }
 
 // Where a write lands: links are followed to their end (relative targets from the link's

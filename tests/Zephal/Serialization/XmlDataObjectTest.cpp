@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -914,6 +915,59 @@ TEST(XmlDataObjectTest, LoadFromFileReadsOnlyRegularFilesWithoutBlocking)
         EXPECT_FALSE(object.ReadInt("v", value)) << path;
     }
     EXPECT_FALSE(unblocker.Stop()) << "the load blocked on the FIFO";
+}
+
+// A file that could not be read or written gives the system's reason; one that was read gives
+// none, whether its text was taken or refused (a file larger than the gate takes included).
+TEST(XmlDataObjectTest, FilesThatCannotBeReadOrWrittenGiveTheSystemsReason)
+{
+    Zephal::Testing::CTempFolder folder("xml-reason");
+    ASSERT_FALSE(folder.GetPath().empty());
+    std::filesystem::create_directories(folder.Join("folder.xml"));
+    ASSERT_TRUE(folder.WriteFile("good.xml", "<R><v>1</v></R>"));
+    ASSERT_TRUE(folder.WriteFile("bad.xml", "<R><v>1</R>"));
+    // Larger than the gate takes, without the room: a file with a hole.
+    ASSERT_TRUE(folder.WriteFile("large.xml", ""));
+    std::filesystem::resize_file(folder.Join("large.xml"),
+                                 Zephal::Serialization::CXmlInputGate::kMaxDocumentSize + 1);
+    std::filesystem::create_symlink("loop.xml", folder.Join("loop.xml"));
+    const struct
+    {
+        std::string path;
+        bool loaded;
+        int error;
+    } loads[] = {
+        {folder.Join("good.xml"), true, 0},         {folder.Join("bad.xml"), false, 0},
+        {folder.Join("large.xml"), false, 0},       {folder.Join("none.xml"), false, ENOENT},
+        {folder.Join("folder.xml"), false, EISDIR}, {"/proc/self/mem", false, EIO},
+    };
+    for (const auto& c : loads)
+    {
+        CXmlDataObject object("Root", 0);
+        int error = -1;
+        EXPECT_EQ(c.loaded, object.LoadFromFile(c.path.c_str(), &error)) << c.path;
+        EXPECT_EQ(c.error, error) << c.path;
+    }
+    const struct
+    {
+        std::string path;
+        bool saved;
+        int error;
+    } saves[] = {
+        {folder.Join("new.xml"), true, 0},
+        {folder.Join("folder.xml"), false, EISDIR},
+        {folder.Join("none/new.xml"), false, ENOENT},
+        {folder.Join("loop.xml"), false, ELOOP},
+        {"", false, ENOENT},
+    };
+    for (const auto& c : saves)
+    {
+        CXmlDataObject object("Root", 0);
+        ASSERT_TRUE(object.WriteInt("v", 2));
+        int error = -1;
+        EXPECT_EQ(c.saved, object.SaveToFile(c.path.c_str(), &error)) << c.path;
+        EXPECT_EQ(c.error, error) << c.path;
+    }
 }
 
 TEST(XmlDataObjectTest, LoadsAnyRootFromExactlySizeBytes)

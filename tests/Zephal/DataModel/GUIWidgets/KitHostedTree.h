@@ -98,15 +98,20 @@ public:
     {
         driver.ScrollWheel(host.window, x, y, 0, delta, modifiers);
     }
-    // A key by its characters ("+", "E", or the UTF-8 of a function key such as Up).
-    void KeyDown(const std::string& characters, unsigned long modifiers = 0)
+    // A key by its characters ("+", "E", or the UTF-8 of a function key such as Up) and the
+    // key on the keyboard that types them (its key code).
+    void KeyDown(const std::string& characters, unsigned long modifiers = 0,
+                 unsigned short keyCode = 0)
     {
-        driver.KeyDown(host.window, characters, modifiers);
+        driver.KeyDown(host.window, characters, modifiers, keyCode);
     }
-    void KeyUp(const std::string& characters, unsigned long modifiers = 0)
+    void KeyUp(const std::string& characters, unsigned long modifiers = 0,
+               unsigned short keyCode = 0)
     {
-        driver.KeyUp(host.window, characters, modifiers);
+        driver.KeyUp(host.window, characters, modifiers, keyCode);
     }
+    // A modifier key pressed or released: the modifiers held from now on.
+    void Modifiers(unsigned long modifiers) { driver.FlagsChanged(host.window, modifiers); }
     void Key(const std::string& characters, unsigned long modifiers = 0)
     {
         KeyDown(characters, modifiers);

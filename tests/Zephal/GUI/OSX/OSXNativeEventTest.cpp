@@ -27,13 +27,14 @@ class OSXNativeEventTest : public Kit::Testing::CKitTest
 protected:
     // A new event (the caller releases it).
     static Kit::CNSEvent* NewKey(int type, const std::string& characters,
-                                 unsigned long modifiers = 0)
+                                 unsigned long modifiers = 0, unsigned short keyCode = 0)
     {
         Kit::SEventData data;
         data.Type = type;
         data.Characters = characters;
         data.CharactersIgnoringModifiers = characters;
         data.ModifierFlags = modifiers;
+        data.KeyCode = keyCode;
         return Kit::CNSEvent::New(data, nullptr);
     }
 
@@ -127,6 +128,38 @@ TEST_F(OSXNativeEventTest, KeyCodesAndCharacters)
     EXPECT_EQ(KeyCode::kNone, key.GetKeyCode());
     EXPECT_EQ(-1, key.GetCharacter());
     EXPECT_FALSE(key.IsModifierPressed(Modifier::kShift));
+}
+
+// The key on the keyboard is the event's key code, the same for a key's down and up whatever
+// characters the modifiers made of them; records of no key down or up know no key.
+TEST_F(OSXNativeEventTest, ThePhysicalKeyIsTheKeyCodeOfAKeyDownOrUp)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        const char* characters;
+        unsigned long modifiers;
+        int physical;
+    } cases[] = {
+        {"\"+\" with Shift", Kit::kNSKeyDown, "+", Kit::kNSShiftKeyMask, 21},
+        {"its key up as \"=\", Shift released first", Kit::kNSKeyUp, "=", 0, 21},
+        {"flags: Shift", Kit::kNSFlagsChanged, "", Kit::kNSShiftKeyMask, -1},
+        {"mouse down", Kit::kNSLeftMouseDown, "", 0, -1},
+    };
+    const Kit::SEL keyDown = Kit::RegisterSelector("keyDown:");
+    for (const auto& test : cases)
+    {
+        Kit::CNSEvent* event = NewKey(test.type, test.characters, test.modifiers, 21);
+        Private::COSXNativeNSEvent native(nullptr, keyDown, event);
+        EXPECT_EQ(test.physical, Private::COSXKeyEvent(native).GetPhysicalKey()) << test.what;
+        EXPECT_EQ(-1, Private::COSXModifierKeyEvent(native, KeyCode::kShift).GetPhysicalKey())
+            << test.what;
+        Kit::Release(event);
+    }
+    Private::COSXNativeNSEvent none(nullptr, keyDown, nullptr);
+    EXPECT_EQ(-1, Private::COSXKeyEvent(none).GetPhysicalKey());
+    EXPECT_EQ(0u, Kit::GetFaults().size()) << FaultText();
 }
 
 TEST_F(OSXNativeEventTest, ModifiersOfEveryRecord)

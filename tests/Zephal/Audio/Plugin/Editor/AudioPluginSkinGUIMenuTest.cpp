@@ -18,7 +18,11 @@
 #include "Zephal/Serialization/MemDataObject.h"
 #include "Zephal/Serialization/Serialize.h"
 #include "Zephal/SkinEngine/FindDynamicObject.h"
+#include "Support/FileSystemUser.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -706,8 +710,6 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
         ASSERT_TRUE(m_Folder.WriteFile(names.back(), std::string("<Preset><version>") + version +
                                                          "</version><value>3</value></Preset>"));
     }
-    const std::string error =
-        "Could not load preset file. Invalid preset file. | Load Preset Error";
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name + ": " + ReadFile(Path(name)));
@@ -716,7 +718,10 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
         Choose(Path(name));
         Alerts(1);
         m_Editor->LoadPreset();
-        EXPECT_EQ(std::vector<std::string>{error}, AlertTexts());
+        EXPECT_EQ(std::vector<std::string>{"Could not load preset file. Invalid preset file. The "
+                                           "file is:\n" +
+                                           Path(name) + " | Load Preset Error"},
+                  AlertTexts());
         EXPECT_EQ(1, m_History.pushes.load());
         EXPECT_EQ(7, m_State.value);
     }
@@ -751,12 +756,92 @@ TEST_F(AudioPluginSkinGUIMenuTest, BadPresetFilesAreRefusedWithOneHistoryStepEac
     Cancel();
     m_Editor->SavePreset();
 
-    // A folder that cannot be written to.
+    // A folder that is not there.
     Choose(Path("no/such/folder/x.preset"));
     Alerts(1);
     m_Editor->SavePreset();
-    EXPECT_EQ(std::vector<std::string>{"Could not save preset file. | Save Preset Error"},
+    EXPECT_EQ(std::vector<std::string>{"Could not save preset file. The file could not be written "
+                                       "(No such file or directory):\n" +
+                                       Path("no/such/folder/x.preset") + " | Save Preset Error"},
               AlertTexts());
+}
+
+// A preset file that is there but that the system will not give (no read permission, a folder
+// that cannot be searched, a folder in its place, an input/output error), and a save the system
+// refuses (a folder that cannot be written, a folder in the file's place), are not called
+// invalid: the alert keeps the words users know and adds the system's reason and the file. A
+// refused load is still one history step and changes nothing; a refused save leaves no file.
+// Run as root, the permission cases work as user nobody, since root passes by permissions.
+TEST_F(AudioPluginSkinGUIMenuTest, APresetFileTheSystemRefusesIsNamedWithTheReason)
+{
+    Connect();
+    const std::string preset = "<Preset><version>2</version><value>3</value></Preset>";
+    ASSERT_TRUE(m_Folder.WriteFile("locked.preset", preset));
+    std::filesystem::create_directories(Path("Shut"));
+    ASSERT_TRUE(m_Folder.WriteFile("Shut/inside.preset", preset));
+    std::filesystem::create_directories(Path("folder.preset"));
+    std::filesystem::create_directories(Path("ReadOnly"));
+    // Reading the first page of the process's own memory, never mapped, fails as a disk error
+    // does.
+    std::filesystem::create_symlink("/proc/self/mem", Path("memory.preset"));
+    Testing::CFileSystemUser::GiveToNobody(m_Folder.GetPath());
+    ASSERT_EQ(0, ::chmod(Path("locked.preset").c_str(), 0200));
+    ASSERT_EQ(0, ::chmod(Path("Shut").c_str(), 0600));
+    ASSERT_EQ(0, ::chmod(Path("ReadOnly").c_str(), 0555));
+    const bool permissionsBind = Testing::CFileSystemUser().Binds();
+    const struct
+    {
+        bool save;
+        std::string path;
+        bool permissions; // needs permissions that bind
+        std::string said;
+    } cases[] = {
+        {false, Path("locked.preset"), true,
+         "Could not load preset file. The file could not be read (Permission denied):\n"},
+        {false, Path("Shut/inside.preset"), true,
+         "Could not load preset file. The file could not be read (Permission denied):\n"},
+        {false, Path("folder.preset"), false,
+         "Could not load preset file. The file could not be read (Is a directory):\n"},
+        {false, Path("memory.preset"), false,
+         "Could not load preset file. The file could not be read (Input/output error):\n"},
+        {true, Path("ReadOnly/new.preset"), true,
+         "Could not save preset file. The file could not be written (Permission denied):\n"},
+        {true, Path("folder.preset"), false,
+         "Could not save preset file. The file could not be written (Is a directory):\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        if (c.permissions && !permissionsBind)
+        {
+            std::printf("[ SKIPPED  ] %s: file permissions cannot bind this process\n",
+                        c.path.c_str());
+            continue;
+        }
+        Kit::Scripts::ResetScripts();
+        m_History.pushes = 0;
+        Choose(c.path);
+        Alerts(1);
+        {
+            std::unique_ptr<Testing::CFileSystemUser> nobody;
+            if (c.permissions)
+                nobody.reset(new Testing::CFileSystemUser);
+            if (c.save)
+                m_Editor->SavePreset();
+            else
+                m_Editor->LoadPreset();
+        }
+        EXPECT_EQ(
+            std::vector<std::string>{c.said + c.path +
+                                     (c.save ? " | Save Preset Error" : " | Load Preset Error")},
+            AlertTexts());
+        EXPECT_EQ(c.save ? 0 : 1, m_History.pushes.load());
+        EXPECT_EQ(7, m_State.value);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("ReadOnly/new.preset")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder.preset")));
+    ::chmod(Path("Shut").c_str(), 0700);
+    ::chmod(Path("ReadOnly").c_str(), 0700);
 }
 
 // Global settings whose MIDI mappings are recognisable: every input number 12, every output

@@ -1,0 +1,205 @@
+// Key gestures through a Kit window: every widget that opens an edit gesture with a key (the
+// scratch pad, the joystick, and the knob's keyboard controller in the knob, the linear slider
+// and the text control) ends it with that key's release, whatever modifiers come and go between
+// the key's press and its release, so that each key is one undo step and the host hears every
+// touch released.
+#include "KitHostedTree.h"
+#include "ParamRecorder.h"
+
+#include "Zephal/Core/Command.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamJoystick.h"
+#include "Zephal/DataModel/GUIWidgets/GUIImageParamKnob.h"
+#include "Zephal/DataModel/GUIWidgets/GUIParamTextControl.h"
+#include "Zephal/DataModel/GUIWidgets/ParamScratchPad.h"
+#include "Zephal/DataModel/GUIWidgets/SkinLinearParamSlider.h"
+#include "Zephal/DataModel/Objects/CaptureParam.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace GUIWidgetsTest;
+using Zephal::DataModel::Objects::CCaptureParam;
+using Zephal::DataModel::Objects::CParamInfo;
+using Zephal::DataModel::Objects::IConstParamInfo;
+namespace W = Zephal::DataModel::GUIWidgets;
+
+// The steps an undo history makes of the parameters' gestures, as the skin's data gathers them:
+// a step runs from a gesture opening while none is open to the last one closing, and counts
+// when a value changed in it.
+class CUndoSteps
+{
+public:
+    explicit CUndoSteps(std::vector<CCaptureParam*> params)
+        : m_Params(std::move(params)), m_Begin(this, &CUndoSteps::OnBegin),
+          m_End(this, &CUndoSteps::OnEnd), m_Value(this, &CUndoSteps::OnValue)
+    {
+        for (CCaptureParam* p : m_Params)
+        {
+            p->GetBeginCaptureEvent().AddListener(m_Begin);
+            p->GetEndCaptureEvent().AddListener(m_End);
+            p->GetValueChangedEvent().AddListener(m_Value);
+        }
+    }
+    ~CUndoSteps()
+    {
+        for (CCaptureParam* p : m_Params)
+        {
+            p->GetBeginCaptureEvent().RemoveListener(&m_Begin);
+            p->GetEndCaptureEvent().RemoveListener(&m_End);
+            p->GetValueChangedEvent().RemoveListener(&m_Value);
+        }
+    }
+    CUndoSteps(const CUndoSteps&) = delete;
+    CUndoSteps& operator=(const CUndoSteps&) = delete;
+
+    int steps = 0;
+    int open = 0;
+
+private:
+    void OnBegin() { ++open; }
+    void OnEnd()
+    {
+        if (--open == 0 && m_Changed)
+            ++steps;
+        if (open == 0)
+            m_Changed = false;
+    }
+    void OnValue() { m_Changed = m_Changed || open > 0; }
+
+    std::vector<CCaptureParam*> m_Params;
+    Zephal::Core::TCommand<CUndoSteps> m_Begin;
+    Zephal::Core::TCommand<CUndoSteps> m_End;
+    Zephal::Core::TCommand<CUndoSteps> m_Value;
+    bool m_Changed = false;
+};
+
+// What the keyboard sends, key by key: a key's down and up carry the characters the modifiers
+// held at that instant make of it, and the same key code (the key on the keyboard).
+struct SInput
+{
+    char type; // 'd' key down, 'u' key up, 'm' modifiers changed (Shift pressed or released)
+    const char* characters;
+    bool shift; // Shift held during the event (for 'm': from now on)
+    unsigned short key;
+    // After a key's release: the undo steps made so far, with no gesture open. -1: not checked.
+    int steps;
+};
+
+const unsigned short kEqualsKey = 21;
+const unsigned short kMinusKey = 20;
+const unsigned short kUpKey = 111;
+const char* const kUp = "\xEF\x9C\x80"; // U+F700
+
+class HostedKeyGestureTest : public CKitHostedTest
+{
+protected:
+    void SetUp() override
+    {
+        CKitHostedTest::SetUp();
+        for (CCaptureParam* p : {&x, &y, &z})
+        {
+            p->GetInfo() = CParamInfo(IConstParamInfo::kReal, 0, 1, 0.5f, "p", "", "");
+            p->SetValue(0.5f);
+        }
+    }
+    void Send(const SInput& input)
+    {
+        const unsigned long modifiers = input.shift ? CKitHostedTree::kShift : 0;
+        if (input.type == 'd')
+            tree->KeyDown(input.characters, modifiers, input.key);
+        else if (input.type == 'u')
+            tree->KeyUp(input.characters, modifiers, input.key);
+        else
+            tree->Modifiers(modifiers);
+    }
+
+    CCaptureParam x, y, z;
+};
+
+TEST_F(HostedKeyGestureTest, EveryKeyGestureEndsWithItsKeyWhateverTheModifiersDo)
+{
+    const struct
+    {
+        const char* name;
+        std::function<Zephal::GUI::CLightWidget*(CCaptureParam&, CCaptureParam&, CCaptureParam&)>
+            make;
+    } widgets[] = {
+        {"scratch pad", [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
+         { return new W::CParamScratchPad(a, b, c); }},
+        {"joystick", [](CCaptureParam& a, CCaptureParam& b, CCaptureParam& c)
+         { return new W::CGUIImageParamJoystick(a, b, c); }},
+        {"knob", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CGUIImageParamKnob(a); }},
+        {"linear slider", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CSkinLinearParamSlider(a); }},
+        {"text control", [](CCaptureParam& a, CCaptureParam&, CCaptureParam&)
+         { return new W::CGUIParamTextControl(a, false); }},
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<SInput> inputs;
+    } sequences[] = {
+        // As `xdotool key plus` types it, and many people: Shift comes up before "=".
+        {"\"+\" with Shift released before the key, then Up",
+         {{'m', "", true, 0, -1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'m', "", false, 0, -1},
+          {'u', "=", false, kEqualsKey, 1},
+          {'d', kUp, false, kUpKey, -1},
+          {'u', kUp, false, kUpKey, 2}}},
+        {"\"+\" with Shift released before the key, then \"-\"",
+         {{'m', "", true, 0, -1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'m', "", false, 0, -1},
+          {'u', "=", false, kEqualsKey, 1},
+          {'d', "-", false, kMinusKey, -1},
+          {'u', "-", false, kMinusKey, 2}}},
+        // Shift pressed while "-" is held makes its release "_"; "+" follows with Shift still
+        // held.
+        {"\"-\" with Shift pressed after it, then \"+\"",
+         {{'d', "-", false, kMinusKey, -1},
+          {'m', "", true, 0, -1},
+          {'u', "_", true, kMinusKey, 1},
+          {'d', "+", true, kEqualsKey, -1},
+          {'u', "+", true, kEqualsKey, 2},
+          {'m', "", false, 0, -1}}},
+    };
+    for (const auto& w : widgets)
+        for (const auto& sequence : sequences)
+        {
+            SCOPED_TRACE(std::string(w.name) + ": " + sequence.name);
+            for (CCaptureParam* p : {&x, &y, &z})
+                p->SetValue(0.5f);
+            Zephal::GUI::CLightWidget* widget = tree->Add(w.make(x, y, z), 10, 10);
+            widget->SetSize(C2DSize(80, 60));
+            widget->SetFocus(true);
+            ASSERT_TRUE(widget->HasFocus());
+            CParamRecorder rx(x), ry(y), rz(z);
+            {
+                CUndoSteps undo({&x, &y, &z});
+                for (const SInput& input : sequence.inputs)
+                {
+                    Send(input);
+                    if (input.steps < 0)
+                        continue;
+                    EXPECT_EQ(input.steps, undo.steps) << "after the release of key " << input.key;
+                    EXPECT_EQ(0, undo.open) << "after the release of key " << input.key;
+                }
+                EXPECT_EQ(2, undo.steps) << "one undo step per key";
+            }
+            for (CParamRecorder* r : {&rx, &ry, &rz})
+                EXPECT_EQ(r->Begins(), r->Ends()) << "every touch is released: " << r->Text();
+            EXPECT_FALSE(x.IsCaptured() || y.IsCaptured() || z.IsCaptured());
+            delete widget;
+        }
+}
+
+} // namespace
