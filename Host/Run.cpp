@@ -232,13 +232,27 @@ void SetUpHost(SRun& run)
 }
 
 // Why a module did not load, as the user can act on it: a file that is no module (a sound file
-// given without --input), a name found nowhere (saying where the loader looked), or what the
-// loader or the module said.
+// given without --input), no regular file (opened by nobody: a FIFO would wait for its writer),
+// a link whose target is missing, a name found nowhere (saying where the loader looked), or
+// what the loader or the module said.
 void SayNotLoaded(const CPluginModule& module, const std::string& path, const std::string& error)
 {
+    if (module.GetFailure() == CPluginModule::EFailure::kNotAFile)
+    {
+        std::fprintf(stderr, "plughost: %s is not a plug-in module (%s)\n", path.c_str(),
+                     error.c_str());
+        return;
+    }
+    if (module.GetFailure() == CPluginModule::EFailure::kNoTarget)
+    {
+        std::fprintf(stderr,
+                     "plughost: %s: no such module: it is a symbolic link, and its target %s is "
+                     "missing\n",
+                     path.c_str(), error.c_str());
+        return;
+    }
     if (module.GetFailure() == CPluginModule::EFailure::kNotAModule)
     {
-        struct stat info;
         char head[12] = {};
         FILE* file = std::fopen(path.c_str(), "rb");
         const bool wave =
@@ -249,9 +263,7 @@ void SayNotLoaded(const CPluginModule& module, const std::string& path, const st
             std::fclose(file);
         const std::string why =
             wave ? "it is a WAV file: a sound file to render is given with --input"
-            : stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-                ? "it is a folder"
-                : "it is no shared object: " + error.substr(error.rfind(": ") + 2);
+                 : "it is no shared object: " + error.substr(error.rfind(": ") + 2);
         std::fprintf(stderr, "plughost: %s is not a plug-in module (%s)\n", path.c_str(),
                      why.c_str());
         return;
