@@ -5,6 +5,7 @@
 #include "Platform/Kit/X11/DesktopFileChooser.h"
 #include "Platform/System/CallerSignals.h"
 #include "Platform/System/WholeFile.h"
+#include "Host/Printing.h"
 #include "Host/Run.h"
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -51,6 +53,94 @@ std::atomic<bool> g_Served{false};
 
 // Whether the run was ended by something other than its input's end (main thread).
 bool g_RunEnded = false;
+
+} // namespace
+
+// A call that may not return, as CMayNotReturn made it: one for each thread that can make one
+// at a time (the main thread opening the input or loading a module, the audio thread reading
+// the input). The watch holds its lock from its look to the end of the process, so that a call
+// that returns meanwhile goes no further than its end.
+struct SCallMade
+{
+    std::mutex lock;
+    bool made = false;
+    std::chrono::steady_clock::time_point since;
+    const char* what = nullptr;
+    const char* name = nullptr;
+    const char* done = nullptr;
+    const char* who = nullptr;
+};
+
+namespace
+{
+
+SCallMade g_Calls[2];
+
+// The end of a run whose call did not return (its lock held): what can be finished without it
+// is, the rest said. The stuck thread is inside the call: the output is written by the audio
+// thread only between its reads, and before the audio starts there is none.
+[[noreturn]] void EndStuck(SRun& run, const SCallMade& call)
+{
+    const SOptions& o = run.o;
+    const long long rendered = run.rendered.load();
+    char kept[2048] = "nothing was rendered or written";
+    const bool some = run.output.IsOpen() || rendered > 0;
+    if (run.output.IsOpen())
+    {
+        const bool whole = run.output.Close();
+        const long long held = run.output.FramesHeld();
+        if (whole || held == rendered)
+            std::snprintf(kept, sizeof kept,
+                          "%lld frames were rendered, and %s is a WAV file of them", rendered,
+                          o.output.c_str());
+        else
+            std::snprintf(kept, sizeof kept,
+                          "%lld frames were rendered, and %s is a WAV file of the first %lld (%s)",
+                          rendered, o.output.c_str(), held, std::strerror(run.output.Error()));
+    }
+    else if (rendered > 0)
+        std::snprintf(kept, sizeof kept, "%lld frames were rendered", rendered);
+    // Saved only once the run is over, which it is not: what --save-chunk names stays as it was.
+    char chunk[1024] = "";
+    if (some && !o.saveChunk.empty())
+        std::snprintf(chunk, sizeof chunk, "; --save-chunk %s was not written",
+                      o.saveChunk.c_str());
+    if (const char* temporary = Platform::System::WholeFileTemporary())
+        unlink(temporary);
+    const int chooser = Platform::Kit::DesktopFileChooser::RunningChooser();
+    if (chooser > 0)
+        kill(chooser, SIGTERM);
+    std::fprintf(stderr,
+                 "plughost: the run was ended while %s %s was %s: %s did not return within %d "
+                 "seconds; %s%s\n",
+                 call.what, call.name, call.done, call.who, kStuckSeconds, kept, chunk);
+    // The lines printed so far wait for their reader a bounded time, as at any ended run's end.
+    FinishPrinting(true);
+    _exit(1);
+}
+
+// After the first signal is served, until the run is over (UnwatchSignals' 0 down the pipe; a
+// signal's 1 may follow the one served, written again by WatchSignals): a call that has not
+// returned within the bound, from the later of the signal and its start, ends the process.
+void WatchCalls(SRun& run, int fd)
+{
+    const auto served = std::chrono::steady_clock::now();
+    const auto bound = std::chrono::seconds(kStuckSeconds);
+    for (;;)
+    {
+        struct pollfd over = {fd, POLLIN, 0};
+        char byte = 1;
+        if (poll(&over, 1, 50) > 0 && read(fd, &byte, 1) == 1 && byte == 0)
+            return;
+        for (SCallMade& call : g_Calls)
+        {
+            std::unique_lock<std::mutex> guard(call.lock);
+            if (call.made &&
+                std::chrono::steady_clock::now() - std::max(call.since, served) >= bound)
+                EndStuck(run, call);
+        }
+    }
+}
 
 // SIGINT, SIGTERM and SIGHUP: only a flag and a byte down each pipe; the run, woken by them
 // wherever it waits, ends as at the end of its input (every dialog closed, the output and the
@@ -293,7 +383,7 @@ bool WatchSignals(SRun& run)
                     while (read(fd, &byte, 1) < 0 && errno == EINTR)
                     {
                     }
-                    if (!g_Interrupted)
+                    if (byte == 0 || !g_Interrupted)
                         return; // the run is over
                     run.stop = true;
                     if (run.inputOpening.load())
@@ -303,6 +393,7 @@ bool WatchSignals(SRun& run)
                         run.host.wake.notify_all();
                     }
                     g_Served = true;
+                    WatchCalls(run, fd);
                 });
         }
         catch (const std::system_error& failure)
@@ -325,6 +416,33 @@ bool WatchSignals(SRun& run)
                 (void)written;
             }
     return true;
+}
+
+CMayNotReturn::CMayNotReturn(const char* what, const std::string& name, const char* done,
+                             const char* who)
+{
+    for (SCallMade& call : g_Calls)
+    {
+        std::lock_guard<std::mutex> guard(call.lock);
+        if (call.made)
+            continue;
+        call.made = true;
+        call.since = std::chrono::steady_clock::now();
+        call.what = what;
+        call.name = name.c_str();
+        call.done = done;
+        call.who = who;
+        m_Call = &call;
+        return;
+    }
+}
+
+CMayNotReturn::~CMayNotReturn()
+{
+    if (m_Call == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(m_Call->lock);
+    m_Call->made = false;
 }
 
 // The run is over: the signals set the flag only, until the process ends.

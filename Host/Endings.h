@@ -7,6 +7,7 @@
 #include "Host/Run.h"
 
 #include <csignal>
+#include <string>
 
 namespace PlugHost
 {
@@ -57,6 +58,43 @@ void SayAtOnce(const char* what, int error);
 // its own behind (the temporary of a file being written whole, a desktop chooser it started).
 // Lines not written yet are lost with it. Any thread; makes nothing.
 [[noreturn]] void EndAtOnce(const char* what, int error);
+
+// Made on the thread that makes a call which may never return and which looks at no ending of
+// the run (the sound-file library's opening or reading of the input, a module's load with its
+// initialisers and its own opening), for as long as that call lasts. Such a call, stuck, would
+// hold the run past any signal. Once a signal has ended the run, its watch waits for the call
+// at most kStuckSeconds from the later of the signal and the call's start; past that the
+// process ends itself (status 1), having finished what can be finished without the call: the
+// output made a whole WAV file of the frames written, the temporary of a file being written
+// whole removed, a desktop chooser it started ended; and says why:
+// "plughost: the run was ended while WHAT NAME was DONE: WHO did not return ...". Their texts
+// outlive the call. A call ended within the bound leaves the run to end as it does.
+struct SCallMade;
+class CMayNotReturn
+{
+public:
+    CMayNotReturn(const char* what, const std::string& name, const char* done, const char* who);
+    ~CMayNotReturn();
+    CMayNotReturn(const CMayNotReturn&) = delete;
+    CMayNotReturn& operator=(const CMayNotReturn&) = delete;
+
+private:
+    SCallMade* m_Call = nullptr;
+};
+
+// How long the end of the run waits for a call that may not return, in seconds: longer under
+// the sanitizers, where a module's load takes ten times as long and more.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kStuckSeconds = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kStuckSeconds = 10;
+#else
+constexpr int kStuckSeconds = 2;
+#endif
+#else
+constexpr int kStuckSeconds = 2;
+#endif
 
 // The run is over: the signals set the flag only, until the process ends. The pipes are
 // closed once no signal's handler can still write into them.

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace PlugHost
@@ -48,8 +49,17 @@ void StartAudioThread(SRun& run)
             std::vector<float> silence(static_cast<size_t>(o.block), 0.0f);
             std::vector<std::vector<float>> in(static_cast<size_t>(input.Channels()),
                                                std::vector<float>(static_cast<size_t>(o.block)));
+            // The library's reading may never return (a file it loops in): the end of the run
+            // waits for it a bounded time only. The generated signal is no library's.
+            const auto read = [&]()
+            {
+                if (o.input.empty())
+                    return input.Read(in, o.block);
+                const CMayNotReturn call("--input", o.input, "read", "the sound-file library");
+                return input.Read(in, o.block);
+            };
             long block = 0;
-            for (int32_t n; !run.stop.load() && (n = input.Read(in, o.block)) > 0; ++block)
+            for (int32_t n; !run.stop.load() && (n = read()) > 0; ++block)
             {
                 for (SInstance& s : run.instances)
                 {
@@ -232,13 +242,27 @@ void SetUpHost(SRun& run)
 }
 
 // Why a module did not load, as the user can act on it: a file that is no module (a sound file
-// given without --input), a name found nowhere (saying where the loader looked), or what the
-// loader or the module said.
+// given without --input), no regular file (opened by nobody: a FIFO would wait for its writer),
+// a link whose target is missing, a name found nowhere (saying where the loader looked), or
+// what the loader or the module said.
 void SayNotLoaded(const CPluginModule& module, const std::string& path, const std::string& error)
 {
+    if (module.GetFailure() == CPluginModule::EFailure::kNotAFile)
+    {
+        std::fprintf(stderr, "plughost: %s is not a plug-in module (%s)\n", path.c_str(),
+                     error.c_str());
+        return;
+    }
+    if (module.GetFailure() == CPluginModule::EFailure::kNoTarget)
+    {
+        std::fprintf(stderr,
+                     "plughost: %s: no such module: it is a symbolic link, and its target %s is "
+                     "missing\n",
+                     path.c_str(), error.c_str());
+        return;
+    }
     if (module.GetFailure() == CPluginModule::EFailure::kNotAModule)
     {
-        struct stat info;
         char head[12] = {};
         FILE* file = std::fopen(path.c_str(), "rb");
         const bool wave =
@@ -249,9 +273,7 @@ void SayNotLoaded(const CPluginModule& module, const std::string& path, const st
             std::fclose(file);
         const std::string why =
             wave ? "it is a WAV file: a sound file to render is given with --input"
-            : stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-                ? "it is a folder"
-                : "it is no shared object: " + error.substr(error.rfind(": ") + 2);
+                 : "it is no shared object: " + error.substr(error.rfind(": ") + 2);
         std::fprintf(stderr, "plughost: %s is not a plug-in module (%s)\n", path.c_str(),
                      why.c_str());
         return;
@@ -296,7 +318,14 @@ int LoadModules(SRun& run)
     {
         auto module = std::make_unique<CPluginModule>();
         std::string error;
-        if (!module->Load(path.c_str(), &services, &error))
+        bool loaded = false;
+        {
+            // The module's initialisers and its own opening run here, and may never return:
+            // the end of the run waits for them a bounded time only.
+            const CMayNotReturn call("the module", path, "loaded", "its code");
+            loaded = module->Load(path.c_str(), &services, &error);
+        }
+        if (!loaded)
         {
             SayNotLoaded(*module, path, error);
             return 1;
@@ -841,7 +870,16 @@ int RunStages(SRun& run)
     if (g_Interrupted && !atOnce)
         return EndedBeforeInput(run);
     SignalAtStage("opening");
-    if (!run.input.Open(o, run.maxInputs))
+    bool opened = false;
+    {
+        // The library's opening may never return (a header it loops in): the end of the run
+        // waits for it a bounded time only. The generated signal is no library's.
+        std::optional<CMayNotReturn> call;
+        if (!o.input.empty())
+            call.emplace("--input", o.input, "opened", "the sound-file library");
+        opened = run.input.Open(o, run.maxInputs);
+    }
+    if (!opened)
     {
         if (g_Interrupted)
             return EndedBeforeInput(run);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,48 @@ bool IsELFFile(const std::string& path)
     const ssize_t got = read(fd, magic, sizeof magic);
     close(fd);
     return got == 4 && std::memcmp(magic, "\177ELF", 4) == 0;
+}
+
+// What a file that is not a regular one is, for the message.
+const char* KindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a regular file";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO or a pipe, not a regular file";
+    if (S_ISCHR(mode))
+        return "it is a character device, not a regular file";
+    if (S_ISBLK(mode))
+        return "it is a block device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+// The target that is missing at the end of the chain of symbolic links that begins at path, as
+// a path from where path is (empty: none found, the chain being too long or unreadable).
+std::string MissingTarget(const std::string& path)
+{
+    std::string link = path;
+    for (int links = 0; links < 40; ++links)
+    {
+        char target[4096];
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            return std::string();
+        const std::string named(target, static_cast<size_t>(length));
+        const size_t slash = link.rfind('/');
+        const std::string next = named[0] == '/' || slash == std::string::npos
+                                     ? named
+                                     : link.substr(0, slash + 1) + named;
+        struct stat info;
+        if (lstat(next.c_str(), &info) != 0)
+            return next;
+        if (!S_ISLNK(info.st_mode))
+            return std::string();
+        link = next;
+    }
+    return std::string();
 }
 
 } // namespace
@@ -61,6 +104,15 @@ bool CPluginModule::Load(const char* path, const PlugSDK_HostServices* services,
     struct stat info;
     const bool exists = lstat(path, &info) == 0;
     const std::string opened = bare && exists ? "./" + m_Path : m_Path;
+    struct stat target;
+    if (exists && stat(opened.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        return fail(KindOfFile(target.st_mode), EFailure::kNotAFile);
+    if (exists && S_ISLNK(info.st_mode) && stat(opened.c_str(), &target) != 0 && errno == ENOENT)
+    {
+        const std::string missing = MissingTarget(m_Path);
+        if (!missing.empty())
+            return fail(missing, EFailure::kNoTarget);
+    }
     m_Handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_Handle == nullptr)
     {

@@ -70,15 +70,21 @@ public:
     {
         kNone,
         kNotFound,   // a name without a "/" that is no file, found nowhere the loader searched
-        kNotAModule, // a file that is no shared object (not an ELF file, a folder)
+        kNotAModule, // a file that is no shared object (not an ELF file)
+        kNotAFile,   // no regular file (a folder, a FIFO or pipe, a device, a socket): the
+                     // error says which ("it is a FIFO or a pipe, not a regular file")
+        kNoTarget,   // a symbolic link whose target is missing: the error is that target's
+                     // path (from where the link is named), at the end of a chain of links
         kOther       // anything else: said in the error
     };
 
     // Opens the module, resolves every function and calls NewMachOPlugIn with the services
     // (which must outlive the module). A path that names a file is that file, also a name
     // without a "/" (the file of that name in the current folder): only a name that is no file
-    // is looked for by the loader, as a library is. False with a message in error on any
-    // failure (GetFailure says what kind); the module is closed again then.
+    // is looked for by the loader, as a library is. A module is a regular file: anything else
+    // is refused before the loader opens it, which would wait for a FIFO's writer or a
+    // device's data without end. False with a message in error on any failure (GetFailure says
+    // what kind); the module is closed again then.
     bool Load(const char* path, const PlugSDK_HostServices* services, std::string* error);
     // Deletes the group (CloseMachOPlugIn) and closes the module. Instances must be gone.
     void Close();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,66 @@ TEST(PlugHostModulesTest, AModuleIsTheFileItNamesElseWhereTheLoaderLooked)
         EXPECT_EQ(std::string::npos, printed.find("No such file or directory")) << printed;
         EXPECT_TRUE(wave == ReadBytes(folder.Join("voice.wav")));
     }
+}
+
+// A module is a regular file (or a link to one). Anything else is said to be no plug-in module
+// at once, before the loader opens it: a FIFO or standard input fed by a pipe that says nothing
+// (which the loader would wait on without end), a folder, a device. A link whose target is
+// missing says that target, at the end of a chain of links too, whether it is named bare (a
+// file of the current folder) or by its path. Each run ends with status 1 within a bound: one
+// that waits is killed, and fails.
+TEST(PlugHostModulesTest, AModuleIsARegularFileAndAnythingElseIsSaidAtOnce)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* module; // '@' is the case's folder, the run's current folder
+        const char* said;
+    };
+    const SCase cases[] = {
+        {"a FIFO nobody writes", "fifo.so",
+         "plughost: fifo.so is not a plug-in module (it is a FIFO or a pipe, not a regular file)"},
+        {"standard input fed by a pipe that says nothing", "/dev/stdin",
+         "plughost: /dev/stdin is not a plug-in module (it is a FIFO or a pipe, not a regular "
+         "file)"},
+        {"a folder", "lib",
+         "plughost: lib is not a plug-in module (it is a folder, not a regular file)"},
+        {"a device", "/dev/zero",
+         "plughost: /dev/zero is not a plug-in module (it is a character device, not a regular "
+         "file)"},
+        {"a link whose target is missing, named bare", "gone.so",
+         "plughost: gone.so: no such module: it is a symbolic link, and its target missing.so is "
+         "missing"},
+        {"a chain of links whose last target is missing, by its path", "@/link.so",
+         "plughost: @/link.so: no such module: it is a symbolic link, and its target "
+         "@/lib/missing.so is missing"},
+    };
+    // Standard input: a pipe whose writing end the test alone holds, and never writes.
+    int silent[2] = {-1, -1};
+    ASSERT_EQ(0, pipe2(silent, O_CLOEXEC));
+    ASSERT_EQ(0, fcntl(silent[0], F_SETFD, 0));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder("plughost-modules-files");
+        ASSERT_TRUE(folder.IsValid());
+        ASSERT_EQ(0, mkdir(folder.Join("lib").c_str(), 0700));
+        ASSERT_EQ(0, mkfifo(folder.Join("fifo.so").c_str(), 0600));
+        ASSERT_EQ(0, symlink("missing.so", folder.Join("gone.so").c_str()));
+        ASSERT_EQ(0, symlink("lib/last.so", folder.Join("link.so").c_str()));
+        ASSERT_EQ(0, symlink("missing.so", folder.Join("lib/last.so").c_str()));
+        std::string ignored;
+        const int status =
+            RunShell("cd '" + folder.GetPath() + "' && exec timeout -s KILL 30 '" +
+                         PLUGHOST_PROGRAM + "' " + In(folder, c.module) + " --list <&" +
+                         std::to_string(silent[0]) + " " + In(folder, ">@/out 2>@/err"),
+                     ignored);
+        const std::string messages = ReadBytes(folder.Join("err"));
+        EXPECT_EQ(1, status) << messages;
+        EXPECT_EQ(In(folder, c.said) + "\n", messages);
+    }
+    close(silent[0]);
+    close(silent[1]);
 }
 
 // Whether the loader searches the x86-64-v2 subfolder of each folder it searches (glibc-hwcaps),
